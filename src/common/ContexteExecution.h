@@ -1,0 +1,18 @@
+#pragma once
+// The state of one run: what the old program kept process-wide. `main`
+// creates one, tests create a fresh one each; nothing else is a mutable
+// global.
+#include "common/EtatRequete.h"
+#include "common/Horloge.h"
+#include "platform/dialogs/Dialogues.h"
+
+#include <memory>
+
+struct ContexteExecution {
+    EtatRequete requete;
+    Horloge horloge;
+    // Set by main (Qt or whole-run script) or by the test (scripted).
+    std::shared_ptr<dialogues::Dialogues> dialogues;
+
+    dialogues::Dialogues& ihm() { return *dialogues; }
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The one way the program talks to the person at the screen. Every message
+// box, question, text input, common dialog and modal window goes through an
+// implementation of this interface: Qt on a real screen, a script in tests
+// and in whole runs driven by CARVONEL_DIALOGUES.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QObject;
+
+namespace dialogues {
+
+enum class Icone { Aucune, Information, Question, Exclamation, Critique };
+
+enum class Boutons { OK, OKAnnuler, AbandonRecommencerIgnorer, OuiNonAnnuler, OuiNon, RecommencerAnnuler };
+
+// The button a box was closed with. Cancel choices (Escape, the window's
+// close box, an exhausted script) give the box's cancel button: Annuler
+// where it has one, Non for Yes/No, OK for a plain box.
+enum class Reponse { OK, Annuler, Abandon, Recommencer, Ignorer, Oui, Non };
+
+// The French caption of a button, as a whole-run script names it.
+QString libelle(Reponse r);
+std::optional<Reponse> reponseDepuisLibelle(const QString& libelle);
+
+struct Message {
+    QString texte;
+    QString titre;
+    Icone icone = Icone::Information;
+    Boutons boutons = Boutons::OK;
+    int boutonParDefaut = 0; // 0 first button, 1 second, 2 third
+};
+
+struct ChoixFichier {
+    QString titre;
+    QString dossierInitial;
+    QString nomInitial;
+    QString filtre;   // old style "Libellé (*.txt)|*.txt|Tous (*.*)|*.*"
+    int indexFiltre = 1;
+};
+
+class Dialogues {
+public:
+    virtual ~Dialogues() = default;
+
+    virtual Reponse message(const Message& m) = 0;
+    // nullopt when cancelled.
+    virtual std::optional<QString> saisie(const QString& invite, const QString& titre,
+                                          const QString& defaut) = 0;
+    virtual std::optional<QString> fichierAOuvrir(const ChoixFichier& c) = 0;
+    virtual std::optional<QString> fichierAEnregistrer(const ChoixFichier& c) = 0;
+    virtual std::optional<QString> dossier(const QString& titre, const QString& dossierInitial) = 0;
+    // Printer, font and colour choices; each answers a text (printer name,
+    // "family,size", "#rrggbb") or nullopt when cancelled.
+    virtual std::optional<QString> imprimante(const QString& titre) = 0;
+    virtual std::optional<QString> police(const QString& titre, const QString& actuelle) = 0;
+    virtual std::optional<QString> couleur(const QString& titre, const QString& actuelle) = 0;
+
+    // A modal window of the program (a QDialog given as a QObject so the
+    // logic layers need no widget header). Returns the dialog's result code
+    // (QDialog::Accepted = 1, Rejected = 0). A script drives the window
+    // instead of a person.
+    virtual int fenetre(QObject& fenetre) = 0;
+
+    // Shortcut for a plain box.
+    Reponse information(const QString& texte, const QString& titre,
+                        Icone icone = Icone::Information) {
+        return message({texte, titre, icone, Boutons::OK, 0});
+    }
+};
+
+} // namespace dialogues
