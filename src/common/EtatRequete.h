@@ -1,14 +1,51 @@
 #pragma once
-// The request state set by the dispatcher and read everywhere.
+// The request state: one record per run, filled by the entry point and the
+// dispatcher, read everywhere. Created empty and never reset: a process
+// serves one request and ends. The database handles live beside it in the
+// run context.
 #include <QString>
+#include <array>
+#include <cstdint>
 
 struct EtatRequete {
     QString LigneCommande;
-    QString CodeCommande;
-    QString OptionCommande;
-    QString RepEchange;     // ends with "/"
-    QString RepApplication; // ends with "/"
-    QString RepWindows;     // ends with "/"
-    QString RepBaseGroupe;  // ends with "/"
+    bool ModeConsoleTest = false;
+    QString RepWindows;     // directories all end with "/"
+    QString RepApplication;
+    QString RepEchange;
     QString ParamLecteur;
+    QString RepBaseGroupe;
+    // Paths of the three bases. Kept as given (never upper-cased: Linux
+    // names are case-sensitive); compare them with the canonical-path helper.
+    QString CheminBaseLocale;
+    QString CheminBaseGroupe;
+    QString CheminBaseDico;
+    QString CodeCommande;
+    std::int16_t OptionCommande = 0;
+    bool TraceActive = false;
+    QString RepTrace;
+    QString NomLogicielAppelant;
+    QString VersionLogicielAppelant;
+    QString InfoLogicielAppelant;
+    QString NoAgrementLogiciel;
+    bool ModeCentreSante = false;
+    std::int16_t CodeErreurAppel = 0;
+    std::int16_t SpecialitePS = 0;
+    QString CategoriePS;
+    QString LigneReponse;
+    bool BasesMarqueesOuvertes = false;
+    std::int32_t ErreurMaintenanceBase = 0;
+    // [0] payment-assignment option, [1] currency: 1 Euro, else Franc.
+    std::array<std::int16_t, 2> MonnaieTarifs{0, 0};
+    bool AfficherErreursSSV = false;
+    std::int16_t TypeTransmissionParam = 0;
+    std::int32_t TypeTransmission = 0;
+    bool CommandeTraitee = false;
+    bool CarteVoraraPresente = false;
+    bool OptionDVBit0 = false;
+    bool OptionDVBit1 = false;
+    QString DateReferenceDroits; // DD/MM/YYYY
+    bool AfficherOngletIdent = false;
+    // The card holder's secret code: wiped after use, never written out.
+    QString CodePorteurCPS;
 };
