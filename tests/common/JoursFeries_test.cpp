@@ -1,6 +1,6 @@
 #include "common/ContexteExecution.h"
+#include "common/DialoguesNotes.h"
 #include "common/JoursFeries.h"
-#include "support/DialoguesNotes.h"
 #include "support/TableJoursFeriesMemoire.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST_F(MaintenanceJoursFeries, ListeChronologiqueEtLibelleNul) {
 
     table.erreurOuverture = 3024;
     EXPECT_TRUE(ChargerJoursFeries(ctx, table).isEmpty());
-    ASSERT_EQ(ihm->messages.size(), 1u);
+    ASSERT_EQ(ihm->messages.size(), 1);
     EXPECT_EQ(ihm->messages[0].texte, QString::fromUtf8("Problème de lecture la liste des jours fériés."));
     EXPECT_EQ(s(ihm->messages[0].titre), "Erreur 3024");
 }
@@ -145,7 +145,7 @@ TEST_F(MaintenanceJoursFeries, Enregistrement) {
         EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, QString::fromUtf8(c.nom)), c.issue) << c.date;
         EXPECT_EQ(s(date), c.dateRendue) << c.date;
         if (c.message) {
-            ASSERT_EQ(ihm->messages.size(), 1u) << c.date;
+            ASSERT_EQ(ihm->messages.size(), 1) << c.date;
             EXPECT_EQ(ihm->messages[0].texte, QString::fromUtf8(c.message)) << c.date;
         }
     }
@@ -158,7 +158,7 @@ TEST_F(MaintenanceJoursFeries, UneSecondeSaisieRenomme) {
     table.lignes["2004/06/07"] = QString("Ancien");
     QString date = "07/06/2004";
     EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, "Nouveau"), IssueSaisieFerie::Enregistre);
-    ASSERT_EQ(ihm->messages.size(), 1u);
+    ASSERT_EQ(ihm->messages.size(), 1);
     EXPECT_EQ(ihm->messages[0].texte,
               QString::fromUtf8("Ce jour férié avait déja été saisi, le nom va être mis à jour. "));
     EXPECT_EQ(s(ihm->messages[0].titre), "Information");
@@ -173,7 +173,7 @@ TEST_F(MaintenanceJoursFeries, TableIndisponibleOuEcritureRefusee) {
         table.erreurEcriture = ouverture ? 0 : 3022;
         QString date = "07/06/2004";
         EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, "Fête"), IssueSaisieFerie::ErreurTable);
-        ASSERT_EQ(ihm->messages.size(), 1u);
+        ASSERT_EQ(ihm->messages.size(), 1);
         EXPECT_EQ(ihm->messages[0].texte, QString::fromUtf8("Problème d'enregistrement du jour férié."));
         EXPECT_EQ(s(ihm->messages[0].titre), ouverture ? "Erreur 3024" : "Erreur 3022");
         EXPECT_TRUE(table.lignes.empty());
@@ -186,7 +186,7 @@ TEST_F(MaintenanceJoursFeries, SuppressionConfirmee) {
     ihm->reponses = {dialogues::Reponse::Non};
     EXPECT_FALSE(SupprimerJourFerie(ctx, table, ligne));
     EXPECT_EQ(table.lignes.size(), 1u);
-    ASSERT_EQ(ihm->messages.size(), 1u);
+    ASSERT_EQ(ihm->messages.size(), 1);
     EXPECT_EQ(ihm->messages[0].texte,
               QString::fromUtf8("Confirmez vous la suppression du Jour Férié \r\n«Fête»"));
     EXPECT_EQ(s(ihm->messages[0].titre), "Attention !");
