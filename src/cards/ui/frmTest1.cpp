@@ -1,37 +1,16 @@
 #include "cards/ui/frmTest1.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Cp1252.h"
+#include "common/FichiersEchange.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The longest file the program reads whole.
-constexpr qint64 kTailleMaxiLecture = 64000;
-
-// The part of `texte` before the first separator (all of it when there is
-// none); `texte` keeps what follows the separator.
-QString ExtraireChamp(QString& texte, QChar separateur) {
-    if (texte.isEmpty()) return {};
-    const qsizetype i = texte.indexOf(separateur);
-    if (i < 0) {
-        QString champ = texte;
-        texte.clear();
-        return champ;
-    }
-    QString champ = texte.left(i);
-    texte = texte.mid(i + 1);
-    return champ;
-}
-
-} // namespace
 
 frmTest1::frmTest1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setWindowTitle(QStringLiteral("Simulation de lecture d'une carte de test"));
@@ -118,13 +97,13 @@ void frmTest1::RemplirArbreCartesTest() {
         QDir(m_dossierBase + m_dossierChoisi).entryList({QStringLiteral("*.grp")}, QDir::Files, QDir::Name);
     for (const QString& fichier : fichiers) {
         QString reste = fichier;
-        const QString nom = ExtraireChamp(reste, '_');
-        QString prenom, numero;
+        QString nom, prenom, numero;
+        ExtraireChamp(reste, nom, QStringLiteral("_"));
         if (iMode != 0) {
-            prenom = ExtraireChamp(reste, '_');
-            numero = ExtraireChamp(reste, '.');
+            ExtraireChamp(reste, prenom, QStringLiteral("_"));
+            ExtraireChamp(reste, numero, QStringLiteral("."));
         } else {
-            prenom = ExtraireChamp(reste, '.');
+            ExtraireChamp(reste, prenom, QStringLiteral("."));
         }
         new QTreeWidgetItem(fpList1, {nom, prenom, numero, fichier});
     }
@@ -137,8 +116,9 @@ void frmTest1::MajBoutons() {
 void frmTest1::OKButton_Click() {
     const auto lignes = fpList1->selectedItems();
     if (lignes.isEmpty()) return;
-    QFile f(m_dossierBase + m_dossierChoisi + QStringLiteral("/") + lignes.first()->text(3));
-    const QByteArray contenu = f.open(QIODevice::ReadOnly) ? f.read(kTailleMaxiLecture) : QByteArray();
+    // The file's bytes (at most its first 64000), one character each.
+    const QByteArray contenu = cp1252::encoder(
+        LireFichier(m_dossierBase + m_dossierChoisi + QStringLiteral("/") + lignes.first()->text(3)));
     if (contenu.isEmpty()) {
         m_ctx.ihm().information(QStringLiteral("Aucune information n'a pu être lue"),
                                 QStringLiteral("Erreur de lecture fichier"), dialogues::Icone::Exclamation);

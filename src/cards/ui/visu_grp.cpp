@@ -2,12 +2,13 @@
 
 #include "cards/VisualisationGroupes.h"
 #include "common/ContexteExecution.h"
+#include "common/Cp1252.h"
+#include "common/FichiersEchange.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 visu_grp::visu_grp(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
@@ -69,8 +70,7 @@ void visu_grp::Cmd_Enreg_Click() {
     if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".grp");
     // The raw buffer, nothing added. A failed write leaves the file as it
     // was and, as every file write of the program, says nothing.
-    QSaveFile f(chemin);
-    if (f.open(QIODevice::WriteOnly) && f.write(GroupInfo) == GroupInfo.size()) f.commit();
+    EcrireFichier(chemin, cp1252::decoder(GroupInfo));
 }
 
 void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {
