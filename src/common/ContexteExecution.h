@@ -6,12 +6,14 @@
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/Processus.h"
 
 #include <memory>
 
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
+    EtatProcessus processus;
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
