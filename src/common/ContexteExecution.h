@@ -2,6 +2,7 @@
 // The state of one run: what the old program kept process-wide. `main`
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
+#include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
@@ -15,6 +16,7 @@ struct ContexteExecution {
     Horloge horloge;
     EtatProcessus processus;
     DialoguesCommuns communs;
+    ConfigLecteur lecteur;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
 
