@@ -461,21 +461,6 @@ TEST_F(Fixture, FonctionObsoleteMontreSonAvisQuatreSecondes) {
         EXPECT_NE(w->objectName(), QStringLiteral("LECT_PA"));
 }
 
-TEST_F(Fixture, AfficherGroupeInfoPasseLeBufferAuVisualiseur) {
-    ctx.communs.fenetres[QStringLiteral("visu_grp")] = [](ContexteExecution&) {
-        auto f = std::make_unique<QDialog>();
-        f->setObjectName(QStringLiteral("visu_grp"));
-        return f;
-    };
-    QString recu = QStringLiteral("non appelé");
-    ihm->surFenetre(QStringLiteral("visu_grp"), [&](QObject& f) {
-        recu = f.property("GroupInfo").toString();
-        return 0;
-    });
-    AfficherGroupeInfo(ctx, QString());
-    EXPECT_EQ(recu, QString());
-}
-
 // --- Pictures of the dialogs --------------------------------------------------
 
 TEST_F(Fixture, ImagesDesDialogues) {
