@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -220,6 +221,20 @@ TEST_F(Fixture, AfficheInfosGardeUneTailleMinimaleEtCacheLImpression) {
         EXPECT_GT(enfant<QPlainTextEdit>(f, "txtInfos")->width(), 800);
         fermer->click();
         return d.result();
+    });
+    MontrerAfficheInfos(ctx);
+}
+
+TEST_F(Fixture, AfficheInfosSansImprimanteSignaleLErreur) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "une imprimante réelle imprimerait";
+    ChargerAfficheInfos(ctx);
+    ctx.communs.afficheInfos.titre = QStringLiteral("Rapport");
+    ctx.communs.afficheInfos.txtInfos = QStringLiteral("l1");
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur n° : 482"), QStringLiteral("Impression"));
+    ihm->surFenetre(QStringLiteral("AfficheInfos"), [](QObject& f) {
+        enfant<QPushButton>(f, "btImprimer")->click();
+        EXPECT_FALSE(QApplication::overrideCursor());
+        return 0;
     });
     MontrerAfficheInfos(ctx);
 }
