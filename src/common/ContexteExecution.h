@@ -4,6 +4,7 @@
 // global.
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ struct ContexteExecution {
     Horloge horloge;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
+    db::BasesOuvertes bases;
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };
