@@ -1180,8 +1180,11 @@ Erreur Base::definitionTable(const QString& table, DefinitionTable& def) const {
 }
 
 namespace {
-Erreur ecrireCatalogue(const Base& b, const QString& table, const DefinitionChamp& c) {
-    const bool utile = !c.zeroAutorise || !c.regleValidation.isEmpty();
+// `requisHorsSql`: the field is required but SQLite holds it without NOT NULL
+// (added to a table that has rows, or rebuilt with Null values in it).
+Erreur ecrireCatalogue(const Base& b, const QString& table, const DefinitionChamp& c,
+                       bool requisHorsSql = false) {
+    const bool utile = !c.zeroAutorise || !c.regleValidation.isEmpty() || requisHorsSql;
     if (!utile && b.nomReel(QStringLiteral("__champs")).isEmpty()) return {};
     if (Erreur e = b.executer(
             QStringLiteral("CREATE TABLE IF NOT EXISTS \"__champs\" (nom_table TEXT(255) NOT NULL, nom_champ "
@@ -1194,8 +1197,9 @@ Erreur ecrireCatalogue(const Base& b, const QString& table, const DefinitionCham
         e.echec())
         return e;
     if (!utile) return {};
-    return b.executer(QStringLiteral("INSERT INTO \"__champs\" VALUES (?, ?, ?, NULL, ?, ?)"),
-                      {table, c.nom, Valeur(c.zeroAutorise), c.regleValidation, c.texteValidation});
+    return b.executer(QStringLiteral("INSERT INTO \"__champs\" VALUES (?, ?, ?, ?, ?, ?)"),
+                      {table, c.nom, Valeur(c.zeroAutorise), requisHorsSql ? Valeur(true) : Valeur(),
+                       c.regleValidation, c.texteValidation});
 }
 
 QString creationIndex(const QString& schema, const QString& table, const DefinitionIndex& ix,
@@ -1283,13 +1287,14 @@ namespace {
 // the old one's name and indexes.
 Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
                     const QStringList& colonnesCopiees) {
-    if (c.recordsets > 0) {
-        // Cached statements on the old table would point at a dropped one.
-    }
     const QString temporaire = QStringLiteral("__reconstruction");
     QStringList cols;
-    for (const auto& ch : def.champs)
+    // Rows already there may hold Nulls in a required field, as the old
+    // engine allowed: the rule goes to the catalogue, not to NOT NULL.
+    for (auto ch : def.champs) {
+        ch.requis = false;
         cols << declarationSql(ch);
+    }
     QStringList copie;
     for (const auto& n : colonnesCopiees)
         copie << guillemets(n);
@@ -1322,7 +1327,7 @@ Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
         e = c.executerSimple(creationIndex(b.schema(), def.nom, def.index[i], t.get()));
     }
     for (std::size_t i = 0; e.ok() && i < def.champs.size(); ++i)
-        e = ecrireCatalogue(b, def.nom, def.champs[i]);
+        e = ecrireCatalogue(b, def.nom, def.champs[i], def.champs[i].requis && !def.champs[i].compteur);
     if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO reconstruction"));
     c.executerSimple(QStringLiteral("RELEASE reconstruction"));
     c.executerSimple(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
@@ -1335,23 +1340,20 @@ Erreur Base::ajouterChamp(const QString& table, const DefinitionChamp& champ) co
     DefinitionTable def;
     if (Erreur e = definitionTable(table, def); e.echec()) return e;
     if (def.champ(champ.nom)) return erreur(code::ChampExiste, champ.nom);
-    if (champ.requis && champ.defaut.estNul() && !champ.compteur) {
-        // SQLite adds no NOT NULL column without a default: rebuild.
-        QStringList anciennes;
-        for (const auto& c : def.champs)
-            anciennes << c.nom;
-        def.champs.push_back(champ);
-        return reconstruire(*this, *m_cnx, def, anciennes);
-    }
+    // SQLite adds no NOT NULL column without a default, and the old engine
+    // left the rows already there Null: the rule goes to the catalogue.
+    const bool requisHorsSql = champ.requis && champ.defaut.estNul() && !champ.compteur;
+    DefinitionChamp ajoute = champ;
+    if (requisHorsSql) ajoute.requis = false;
     Erreur e = m_cnx->executerSimple(QStringLiteral("SAVEPOINT definition"));
     if (e.echec()) return e;
     e = executer(
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(guillemets(def.nom), declarationSql(champ)));
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(guillemets(def.nom), declarationSql(ajoute)));
     if (e.ok() && champ.compteur)
         e = executer(
             QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %1 AS a WHERE a.rowid <= %1.rowid)")
                 .arg(guillemets(def.nom), guillemets(champ.nom)));
-    if (e.ok()) e = ecrireCatalogue(*this, def.nom, champ);
+    if (e.ok()) e = ecrireCatalogue(*this, def.nom, champ, requisHorsSql);
     if (e.echec()) m_cnx->executerSimple(QStringLiteral("ROLLBACK TO definition"));
     m_cnx->executerSimple(QStringLiteral("RELEASE definition"));
     m_cnx->viderCaches();

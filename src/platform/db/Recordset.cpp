@@ -111,11 +111,8 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     QString texte = sql.trimmed();
     // The name of a table or saved query alone opens all its rows.
-    if (!texte.contains(QLatin1Char(' ')) ||
-        (texte.startsWith(QLatin1Char('[')) && texte.endsWith(QLatin1Char(']')))) {
-        const QString reel = nomReel(texte);
-        if (!reel.isEmpty()) texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
-    }
+    if (const QString reel = nomReel(texte); !reel.isEmpty())
+        texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
     texte = qualifier(texte);
     sqlite3_stmt* st = nullptr;
     const QByteArray u = texte.toUtf8();
@@ -370,8 +367,10 @@ Erreur Recordset::dernier() {
 }
 
 namespace {
-Erreur deplacer(Recordset::Etat& e, bool avant) {
+Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
     using P = Recordset::Etat::Position;
+    if (avant && e.position == P::Avant) return rs.premier();
+    if (!avant && e.position == P::Apres) return rs.dernier();
     if (e.position == P::Vide || e.position == P::Indefinie || (avant && e.position == P::Apres) ||
         (!avant && e.position == P::Avant))
         return erreur(code::PasEnregistrementCourant);
@@ -415,7 +414,7 @@ Erreur Recordset::suivant() {
         ++m_e->curseur;
         return {};
     }
-    return deplacer(*m_e, true);
+    return deplacer(*this, *m_e, true);
 }
 
 Erreur Recordset::precedent() {
@@ -426,7 +425,7 @@ Erreur Recordset::precedent() {
         --m_e->curseur;
         return {};
     }
-    return deplacer(*m_e, false);
+    return deplacer(*this, *m_e, false);
 }
 
 bool Recordset::finFichier() const {
