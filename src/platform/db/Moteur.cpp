@@ -622,24 +622,29 @@ Erreur Connexion::executerSimple(const QString& sql, Contexte c) {
     return {};
 }
 
-QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete) {
+QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err) {
     Erreur e;
     sqlite3_stmt* st =
         preparer(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')")
                      .arg(guillemets(schema)),
                  e);
-    if (!st) return {};
+    if (!st) {
+        if (err) *err = e;
+        return {};
+    }
     Remise r{st};
     QString n = nom.trimmed();
     if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
     const QString cle = nomReplie(n);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const QString reel = texteColonne(st, 0);
         if (nomReplie(reel) == cle) {
             if (estRequete) *estRequete = texteColonne(st, 1) == QLatin1String("view");
             return reel;
         }
     }
+    if (rc != SQLITE_DONE && err) *err = erreurSqlite(rc, Contexte::Lecture);
     return {};
 }
 
@@ -868,7 +873,6 @@ Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin) 
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        if ((rc & 0xff) == SQLITE_BUSY) return erreur(code::BaseVerrouillee, chemin);
         return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
     }
     return {};

@@ -77,14 +77,10 @@ Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     bool requete = false;
-    const QString reel = nomReel(table, &requete);
-    if (reel.isEmpty()) {
-        // A name the engine cannot read at all (damaged, locked) says so.
-        Erreur e;
-        if (!m_cnx->preparer(QStringLiteral("SELECT 1 FROM %1.sqlite_master").arg(guillemets(m_schema)), e))
-            return e;
-        return erreur(code::ObjetIntrouvable, table);
-    }
+    Erreur lecture;
+    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
+    // A base that cannot be read (locked, damaged) says so rather than "no such table".
+    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
     if (requete) return erreur(code::OperationInvalide, reel);
     Erreur e;
     auto t = m_cnx->table(m_schema, reel, e);
