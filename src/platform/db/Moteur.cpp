@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <cmath>
 #include <limits>
@@ -469,6 +470,23 @@ QString qualifierSql(const QString& sql, const QString& schema) {
             ++k;
         return k;
     };
+    // Names of common table expressions ("WITH n AS (…)", "n(v) AS (…)") are
+    // not tables of the base.
+    QSet<QString> cte;
+    for (std::size_t k = 0; k < j.size(); ++k) {
+        if (j[k].sorte != Jeton::Mot && j[k].sorte != Jeton::Nom) continue;
+        std::size_t p = suivant(k);
+        if (p < j.size() && j[p].sorte == Jeton::Ponctuation && sql[j[p].debut] == QLatin1Char('(')) {
+            while (p < j.size() && !(j[p].sorte == Jeton::Ponctuation && sql[j[p].debut] == QLatin1Char(')')))
+                ++p;
+            p = suivant(p);
+        }
+        if (p < j.size() && j[p].sorte == Jeton::Mot && mot(p) == u"AS") {
+            const std::size_t q = suivant(p);
+            if (q < j.size() && j[q].sorte == Jeton::Ponctuation && sql[j[q].debut] == QLatin1Char('('))
+                cte.insert(nomReplie(sql.mid(j[k].debut, j[k].fin - j[k].debut)));
+        }
+    }
     std::vector<std::size_t> aQualifier;
     bool dansVue = false;
     bool dernierCreerIndex = false;
@@ -497,7 +515,8 @@ QString qualifierSql(const QString& sql, const QString& schema) {
                                       sql[j[apres].debut] == QLatin1Char('.');
             const bool fonction = apres < j.size() && j[apres].sorte == Jeton::Ponctuation &&
                                   sql[j[apres].debut] == QLatin1Char('(') && m != u"INTO" && m != u"TABLE";
-            if (!dejaQualifie && !fonction) aQualifier.push_back(p);
+            const bool estCte = cte.contains(nomReplie(sql.mid(j[p].debut, j[p].fin - j[p].debut)));
+            if (!dejaQualifie && !fonction && !estCte) aQualifier.push_back(p);
             if (m != u"FROM") break;
             // FROM a [AS] x, b …
             std::size_t q = dejaQualifie ? suivant(suivant(apres)) : apres;

@@ -548,6 +548,8 @@ TEST(Qualification, LesTablesDUneBaseAttacheeSontPrefixees) {
         {"SELECT * FROM main.T", "SELECT * FROM main.T"},
         {"SELECT * FROM (SELECT 1)", "SELECT * FROM (SELECT 1)"},
         {"CREATE VIEW V AS SELECT * FROM T", "CREATE VIEW \"g\".V AS SELECT * FROM T"},
+        {"WITH n(v) AS (SELECT 1) INSERT INTO T SELECT v FROM n",
+         "WITH n(v) AS (SELECT 1) INSERT INTO \"g\".T SELECT v FROM n"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(qualifierSql(QString::fromUtf8(c.sql), QStringLiteral("g")), QString::fromUtf8(c.attendu));
