@@ -17,6 +17,7 @@ struct Colonne {
     bool requis = false;
     bool zeroAutorise = true;
     bool compteur = false;
+    bool sansCasse = false;
     bool aliasRowid = false;
     Valeur defaut;
     QString regle;

@@ -372,6 +372,8 @@ QString nomType(const DefinitionChamp& c) {
 
 QString declarationSql(const DefinitionChamp& c) {
     QString s = guillemets(c.nom) + QLatin1Char(' ') + nomType(c);
+    if (c.sansCasse && (c.type == TypeChamp::Texte || c.type == TypeChamp::Memo))
+        s += QStringLiteral(" COLLATE NOCASE");
     if (c.requis && !c.compteur) s += QStringLiteral(" NOT NULL");
     if (!c.defaut.estNul()) {
         Colonne col;
@@ -727,6 +729,12 @@ std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString
             if (rang > 0) pk.push_back({rang, int(t->colonnes.size())});
             if (rang > 0 && decl.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 c.aliasRowid = true;
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, schema.toUtf8().constData(), nomReel.toUtf8().constData(),
+                                              c.nom.toUtf8().constData(), nullptr, &collation, nullptr,
+                                              nullptr, nullptr) == SQLITE_OK &&
+                collation)
+                c.sansCasse = qstricmp(collation, "NOCASE") == 0;
             t->colonnes.push_back(c);
         }
         std::sort(pk.begin(), pk.end());
@@ -1185,6 +1193,7 @@ Erreur Base::definitionTable(const QString& table, DefinitionTable& def) const {
         d.requis = c.requis;
         d.zeroAutorise = c.zeroAutorise;
         d.compteur = c.compteur;
+        d.sansCasse = c.sansCasse;
         d.regleValidation = c.regle;
         d.texteValidation = c.texteRegle;
         def.champs.push_back(d);

@@ -495,6 +495,62 @@ TEST_F(MoteurTest, DefinitionsDeTablesChampsEtIndex) {
     EXPECT_TRUE(bl.nomReel(QStringLiteral("LOTS")).isEmpty());
 }
 
+TEST_F(MoteurTest, LesTextesSeComparentSansEgardALaCasseCommeDansLAncienMoteur) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("CODES");
+    DefinitionChamp code;
+    code.nom = QStringLiteral("Code");
+    code.taille = 5;
+    DefinitionChamp lib;
+    lib.nom = QStringLiteral("Libellé");
+    t.champs = {code, lib};
+    t.index = {{QStringLiteral("PrimaryKey"), {QStringLiteral("Code")}, true, true, false}};
+    ASSERT_TRUE(bg.creerTable(t).ok());
+    ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO CODES VALUES ('CS', 'consultation')")).ok());
+    EXPECT_EQ(bg.executer(QStringLiteral("INSERT INTO CODES VALUES ('cs', 'doublon')")).numero, 3022);
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("CODES"), rs).ok());
+    ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+    ASSERT_TRUE(rs.chercher(QStringLiteral("="), {"cs"}).ok());
+    EXPECT_FALSE(rs.aucuneCorrespondance());
+    rs.fermer();
+    // A rebuild keeps the comparison.
+    DefinitionChamp autre = lib;
+    autre.taille = 100;
+    ASSERT_TRUE(bg.modifierChamp(QStringLiteral("CODES"), autre).ok());
+    DefinitionTable lue;
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("CODES"), lue).ok());
+    EXPECT_TRUE(lue.champ(QStringLiteral("Code"))->sansCasse);
+    EXPECT_EQ(lue.champ(QStringLiteral("Libellé"))->taille, 100);
+    // A plain CREATE TABLE without COLLATE compares exactly.
+    DefinitionTable p;
+    ASSERT_TRUE(bl.definitionTable(QStringLiteral("PARAMETRES"), p).ok());
+    EXPECT_FALSE(p.champ(QStringLiteral("Libelle"))->sansCasse);
+}
+
+TEST_F(MoteurTest, JournalDeRetourEtEcritureSynchronePleine) {
+    for (const char* schema : {"main", "groupe"}) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(
+                      espace.connexion(),
+                      QStringLiteral("SELECT * FROM pragma_journal_mode('%1'), pragma_synchronous('%1')")
+                          .arg(QString::fromLatin1(schema))
+                          .toUtf8()
+                          .constData(),
+                      -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(espace.connexion(), "PRAGMA groupe.synchronous", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2); // FULL
+    sqlite3_finalize(st);
+}
+
 TEST_F(MoteurTest, ReparationEtCompactage) {
     ajouterActe(bg, QStringLiteral("A"), QDate(2020, 1, 1), Montant::depuisUnites(20));
     espace.fermerTout();
