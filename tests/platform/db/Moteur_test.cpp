@@ -92,6 +92,32 @@ TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
     EXPECT_TRUE(a.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
 }
 
+TEST_F(MoteurTest, LesBasesSeRouvrentApresUneReparationAutourDuDictionnaire) {
+    const QString dico = dir.filePath(QStringLiteral("v_dico3.mdb"));
+    ASSERT_TRUE(test::creerBase(dico, {QStringLiteral("CREATE TABLE D (x TEXT(5))"),
+                                       QStringLiteral("INSERT INTO D VALUES ('dico')")}));
+    Base bd;
+    ASSERT_TRUE(espace.ouvrir(dico, QStringLiteral("dico"), bd).ok());
+    // The local and group bases are closed for a repair, the dictionary stays.
+    espace.fermer(bg);
+    espace.fermer(bl);
+    Recordset rs;
+    ASSERT_TRUE(bd.ouvrirTable(QStringLiteral("D"), rs).ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("dico"));
+    rs.fermer();
+    ASSERT_TRUE(espace.ouvrir(local, QStringLiteral("main"), bl).ok());
+    ASSERT_TRUE(espace.ouvrir(groupe, QStringLiteral("groupe"), bg).ok());
+    // One transaction spans them again, the local base being main.
+    ASSERT_TRUE(espace.commencerTransaction().ok());
+    ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+    ASSERT_TRUE(bd.executer(QStringLiteral("INSERT INTO D VALUES ('deux')")).ok());
+    ASSERT_TRUE(espace.annulerTransaction().ok());
+    EXPECT_EQ(test::lireSql(dico, QStringLiteral("SELECT COUNT(*) FROM D")), QStringLiteral("1"));
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")), QStringLiteral("0"));
+    ASSERT_TRUE(bd.ouvrirTable(QStringLiteral("D"), rs).ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("dico"));
+}
+
 TEST_F(MoteurTest, UneTransactionCouvreLesBasesLocaleEtGroupe) {
     for (bool valider : {false, true}) {
         ASSERT_TRUE(espace.commencerTransaction().ok());
@@ -331,6 +357,17 @@ TEST_F(MoteurTest, DynasetsAvecParametresLiesEtInstantanesEnLectureSeule) {
     ASSERT_TRUE(rs.miseAJour().ok());
     EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT Tarif FROM ACTES WHERE \"Code Acte\" = 'B'")),
               QStringLiteral("210000"));
+    // A row added and one deleted through the dynaset reach the table.
+    ASSERT_TRUE(rs.ajouter().ok());
+    EXPECT_EQ(rs.definir(QStringLiteral("Tarif"), Montant::depuisUnites(30)).numero, 0);
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("C")).ok());
+    EXPECT_EQ(rs.miseAJour().numero, 3314); // Date Effet, required, is not in the query
+    rs.annulerMiseAJour();
+    ASSERT_TRUE(rs.premier().ok());
+    ASSERT_TRUE(rs.supprimer().ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(\"Code Acte\") FROM ACTES")),
+              QStringLiteral("A"));
+    ajouterActe(bg, QStringLiteral("B"), QDate(2020, 1, 1), Montant::depuisUnites(21));
     Recordset snap;
     ASSERT_TRUE(bg.ouvrirRequete(QStringLiteral("ACTES"), {}, snap, TypeRecordset::Snapshot).ok());
     EXPECT_EQ(snap.nombreEnregistrements(), 2);
