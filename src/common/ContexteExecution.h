@@ -6,12 +6,14 @@
 #include "common/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/Processus.h"
 
 #include <memory>
 
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
+    EtatProcessus processus;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
