@@ -1,21 +1,12 @@
 #include "common/Bases.h"
 
-#include "common/Cp1252.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "common/FichiersEchange.h"
+#include "common/Trace.h"
 
 namespace bases {
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
-
-// The answer file of the command, replaced by one line.
-void ecrireReponse(const EtatRequete& r, const QString& ligne) {
-    QFile f(r.RepEchange + QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    f.write(cp1252::encoder(ligne + kCRLF));
-}
 
 enum class Quelle { Locale, Dico, Groupe };
 
@@ -41,8 +32,10 @@ bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
                                                   : QStringLiteral(" Sur Open Base "))
                     .arg(chemin);
     ctx.requete.LigneReponse = ligne;
-    ecrireReponse(ctx.requete, ligne);
-    if (b.trace) b.trace(QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
+    EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +
+                      QStringLiteral(".REP"),
+                  ligne + kCRLF);
+    EcrireTrace(ctx, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
     QString texte = QStringLiteral("Erreur %1").arg(n) + kCRLF + e.description;
     if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)
         texte =

@@ -6,7 +6,7 @@
 #include "common/Parametres.h"
 #include "common/Specialite.h"
 #include "support/BaseTemporaire.h"
-#include "support/DialoguesEnregistres.h"
+#include "support/DialoguesDeTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +39,7 @@ struct BasesTest : ::testing::Test {
     QTemporaryDir dir;
     QString echange, locale, groupe, dico;
     ContexteExecution ctx;
-    std::shared_ptr<test::DialoguesEnregistres> ihm = std::make_shared<test::DialoguesEnregistres>();
-    QStringList traces;
+    std::shared_ptr<DialoguesDeTest> ihm;
 
     void SetUp() override {
         echange = dir.path() + QStringLiteral("/echange/");
@@ -54,11 +53,20 @@ struct BasesTest : ::testing::Test {
         ASSERT_TRUE(test::creerBase(dico, kDico));
         ctx.requete.RepEchange = echange;
         ctx.requete.CodeCommande = QStringLiteral("SFC");
-        ctx.dialogues = ihm;
-        ctx.bases.trace = [this](const QString& l) { traces << l; };
+        ihm = installerDialogues(ctx);
+        ctx.requete.TraceActive = true;
+        ctx.requete.RepTrace = dir.path() + QStringLiteral("/");
         ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     }
     void ouvrir() { ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, groupe)); }
+    QStringList traces() {
+        QFile f(dir.path() + QStringLiteral("/messages.dbg"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList l = cp1252::decoder(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (QString& ligne : l)
+            ligne = ligne.section(QStringLiteral("  "), 1); // after time and memory
+        return l;
+    }
     QString reponse() {
         QFile f(echange + QStringLiteral("B_SFC.REP"));
         return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QStringLiteral("<absent>");
@@ -69,14 +77,15 @@ struct BasesTest : ::testing::Test {
 
 TEST_F(BasesTest, BaseLocaleAbsenteRepondErr3024EtNOuvreRienDAutre) {
     const QString absente = echange + QStringLiteral("absente.mdb");
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur 3024\r\n"),
+                         QStringLiteral("Ouverture de la base de données"));
     EXPECT_FALSE(bases::OuvrirBases(ctx, absente, dico, groupe));
     EXPECT_EQ(reponse(), QStringLiteral("ERR3024 Base ") + absente + QStringLiteral(" Non Trouvée\r\n"));
-    ASSERT_EQ(traces.size(), 1);
-    EXPECT_EQ(traces[0],
-              QStringLiteral("Erreur 3024: ERR3024 Base ") + absente + QStringLiteral(" Non Trouvée"));
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages[0].titre, QStringLiteral("Ouverture de la base de données"));
-    EXPECT_TRUE(ihm->messages[0].texte.startsWith(QStringLiteral("Erreur 3024\r\n")));
+    EXPECT_EQ(traces(), QStringList{QStringLiteral("Erreur 3024: ERR3024 Base ") + absente +
+                                    QStringLiteral(" Non Trouvée")});
+    ASSERT_EQ(ihm->vues().size(), 1);
+    // The engine's description follows the number.
+    EXPECT_GT(ihm->vues()[0].texte.size(), QStringLiteral("Erreur 3024\r\n").size());
     EXPECT_FALSE(ctx.bases.BaseDico.ouverte());
     EXPECT_FALSE(ctx.bases.BaseGroupe.ouverte());
 }
@@ -108,16 +117,15 @@ TEST_F(BasesTest, BaseEndommageeNommeLaBaseEnCause) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quelle);
         bases::FermerBases(ctx);
-        ihm->messages.clear();
+        const auto vues = ihm->vues().size();
+        ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur 3043\r\n"), c.titre);
         EXPECT_FALSE(bases::OuvrirBases(ctx, c.quelle == 0 ? abimee : locale, c.quelle == 1 ? abimee : dico,
                                         c.quelle == 2 ? abimee : groupe));
         EXPECT_EQ(reponse(), c.reponse + QStringLiteral("\r\n"));
-        ASSERT_EQ(ihm->messages.size(), 1u);
-        EXPECT_EQ(ihm->messages[0].titre, c.titre);
-        if (!c.texte.isEmpty())
-            EXPECT_EQ(ihm->messages[0].texte, c.texte);
-        else
-            EXPECT_TRUE(ihm->messages[0].texte.startsWith(QStringLiteral("Erreur 3043\r\n")));
+        ASSERT_EQ(ihm->vues().size(), vues + 1);
+        if (!c.texte.isEmpty()) {
+            EXPECT_EQ(ihm->vues().back().texte, c.texte);
+        }
         // The bases before the failing one stay open.
         EXPECT_EQ(ctx.bases.BaseLocale.ouverte(), c.quelle > 0);
     }
@@ -125,7 +133,7 @@ TEST_F(BasesTest, BaseEndommageeNommeLaBaseEnCause) {
 
 TEST_F(BasesTest, TroisCheminsVidesNOuvrentRienSansMessage) {
     EXPECT_FALSE(bases::OuvrirBases(ctx, {}, {}, {}));
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
     EXPECT_EQ(reponse(), QStringLiteral("<absent>"));
 }
 
@@ -279,7 +287,7 @@ TEST_F(BasesTest, EcritureDesParametres) {
     bases::FermerBases(ctx);
     EXPECT_EQ(parametres::LireParametre(ctx, 12), QString());
     parametres::EcrireParametre(ctx, 14, QStringLiteral("perdu"));
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 TEST_F(BasesTest, ExportDesParametresDansLOrdreDesCodes) {
@@ -336,7 +344,6 @@ TEST_F(NumerosTest, NumeroSuivant) {
     oublierReservations();
     stocker({999999999});
     EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 3); // the search starts again at 1
-    EXPECT_TRUE(ihm->messages.empty());
 }
 
 TEST_F(NumerosTest, NumeroDansLaPlageDUnPrefixe) {
@@ -379,12 +386,14 @@ TEST_F(NumerosTest, ExisteFSEEtTableIllisible) {
     EXPECT_TRUE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000042")));
     EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
     ASSERT_TRUE(ctx.bases.BaseGroupe.executer(QStringLiteral("DROP TABLE FSE")).ok());
+    for (int i = 0; i < 3; ++i)
+        ihm->attendreMessage(dialogues::Reponse::OK,
+                             QStringLiteral("Erreur N° 3011 pendant l'accès à la table FSE\r\n"),
+                             QStringLiteral("Lecture table FSE"));
     EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 0);
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages[0].titre, QStringLiteral("Lecture table FSE"));
-    EXPECT_TRUE(ihm->messages[0].texte.startsWith(
-        QStringLiteral("Erreur N° 3011 pendant l'accès à la table FSE\r\n")));
+    EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx, 12), 0);
     EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000042")));
+    EXPECT_EQ(ihm->vues().back().icone, dialogues::Icone::Exclamation);
 }
 
 TEST_F(NumerosTest, UneReservationAncienneEstOubliee) {
