@@ -651,3 +651,21 @@ TEST(Qualification, LesTablesDUneBaseAttacheeSontPrefixees) {
 }
 
 } // namespace
+
+namespace {
+TEST(Valeur, ConversionsDesValeurs) {
+    EXPECT_EQ(Valeur(qint64(5)).entier(), 5);
+    EXPECT_EQ(Valeur(qint16(-3)).entier(), -3);
+    EXPECT_EQ(Valeur(true).entier(), -1);
+    EXPECT_EQ(Valeur(QStringLiteral("12,3456")).montant().dixMilliemes(), 123456);
+    EXPECT_EQ(Valeur(QStringLiteral("-0.5")).montant().dixMilliemes(), -5000);
+    EXPECT_EQ(Valeur(Montant::depuisDixMilliemes(-123450)).texte(), QStringLiteral("-12.345"));
+    EXPECT_EQ(Valeur(QDateTime(QDate(2024, 2, 29), QTime(0, 0))).texte(), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(Valeur(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1))).texte(),
+              QStringLiteral("2024-02-29 08:05:01"));
+    EXPECT_EQ(Valeur(QStringLiteral("2024-02-29 08:05:01")).date(),
+              QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1)));
+    EXPECT_TRUE(Valeur().texte().isEmpty());
+    EXPECT_EQ(Valeur().entier(), 0);
+}
+} // namespace
