@@ -80,6 +80,14 @@ Erreur reparerBase(const QString& chemin) {
         sqlite3_exec(f.db, "ROLLBACK", nullptr, nullptr, nullptr);
         return {};
     }
+    // A file whose list of tables cannot be read at all is no base this
+    // engine can rebuild (another program's file, a wrong path): it is left
+    // as it is rather than replaced by an empty base.
+    if (sqlite3_exec(f.db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_exec(f.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return erreur(code::BaseEndommagee, chemin);
+    }
     // Rebuild: every object's definition, then every row that can still be
     // read, into a fresh file that then takes the old one's place. Outside
     // any transaction, so that a read that meets the damage cancels nothing
@@ -193,7 +201,8 @@ Erreur reparerBase(const QString& chemin) {
         QFile::rename(ancien, chemin);
         return erreur(code::AccesRefuse, chemin);
     }
-    QFile::remove(ancien);
+    // The damaged file stays beside the rebuilt one: rows the rebuild could
+    // not read may still be saved from it by hand.
     return {};
 }
 

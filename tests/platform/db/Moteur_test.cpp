@@ -623,6 +623,19 @@ TEST_F(MoteurTest, ReparationReconstruitUnFichierEndommage) {
     ASSERT_TRUE(r.ok()) << r.numero << " " << r.description.toStdString();
     EXPECT_TRUE(verifierIntegrite(f).ok());
     EXPECT_EQ(test::lireSql(f, QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("300"));
+    EXPECT_TRUE(QFile::exists(f + QStringLiteral(".endommagee")));
+}
+
+TEST_F(MoteurTest, UnFichierQuiNEstPasUneBaseNEstPasRemplace) {
+    const QString f = dir.filePath(QStringLiteral("autre.mdb"));
+    const QByteArray contenu(8192, '\x5a');
+    QFile fichier(f);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(contenu);
+    fichier.close();
+    EXPECT_EQ(reparerBase(f).numero, 3043);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), contenu);
 }
 
 TEST(Qualification, LesTablesDUneBaseAttacheeSontPrefixees) {
