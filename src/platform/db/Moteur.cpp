@@ -583,13 +583,13 @@ Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const 
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
             return erreur(code::ChampRequis, message.section(QLatin1Char('.'), -1));
         if (rc == SQLITE_CONSTRAINT_CHECK) return erreur(code::RegleValidation, detail);
-        return erreur(code::Doublon, message);
+        return erreur(code::Doublon); // the user sees the old French text alone
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
         return erreur(code::BaseEndommagee, detail);
     case SQLITE_FULL:
-        return erreur(code::DisqueSature, message);
+        return erreur(code::DisqueSature);
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
@@ -597,7 +597,7 @@ Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const 
         return erreur(code::AccesRefuse, detail);
     case SQLITE_RANGE:
     case SQLITE_MISMATCH:
-        return erreur(code::ConversionType, message);
+        return erreur(code::ConversionType, detail);
     default:
         break;
     }

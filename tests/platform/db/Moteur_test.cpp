@@ -253,7 +253,9 @@ TEST_F(MoteurTest, AjoutModificationSuppressionEtDernierModifie) {
     // A second row with the same key breaks the primary key: 3022, and nothing is written.
     ASSERT_TRUE(rs.ajouter().ok());
     ASSERT_TRUE(rs.definir(QStringLiteral("Code"), 7).ok());
-    EXPECT_EQ(rs.miseAJour().numero, 3022);
+    const Erreur doublon = rs.miseAJour();
+    EXPECT_EQ(doublon.numero, 3022);
+    EXPECT_FALSE(doublon.description.contains(QStringLiteral("UNIQUE"))); // French only
     rs.annulerMiseAJour();
     ASSERT_TRUE(rs.supprimer().ok());
     EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")), QStringLiteral("0"));
@@ -680,5 +682,19 @@ TEST(Valeur, ConversionsDesValeurs) {
               QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1)));
     EXPECT_TRUE(Valeur().texte().isEmpty());
     EXPECT_EQ(Valeur().entier(), 0);
+}
+} // namespace
+
+namespace {
+TEST(Erreur, DescriptionsFrancaisesAvecOuSansNom) {
+    EXPECT_EQ(erreur(3024, QStringLiteral("/x/v_data3.mdb")).description,
+              QStringLiteral("Le fichier '/x/v_data3.mdb' est introuvable."));
+    EXPECT_EQ(
+        erreur(3163).description,
+        QStringLiteral(
+            "Le champ est trop petit pour accepter la quantité de données que vous avez tenté d'ajouter."));
+    EXPECT_EQ(erreur(3021).description, QStringLiteral("Aucun enregistrement en cours."));
+    for (int n : {3006, 3011, 3021, 3022, 3024, 3043, 3051, 3260, 3356})
+        EXPECT_FALSE(erreur(n).description.contains(QLatin1Char('%'))) << n;
 }
 } // namespace
