@@ -2,8 +2,12 @@
 // The state of one run: what the old program kept process-wide. `main`
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
+#include "cards/LiaisonLexbrid.h"
+#include "common/ConfigGalss.h"
+#include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "platform/sys/Processus.h"
 
@@ -13,8 +17,12 @@ struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
     EtatProcessus processus;
+    DialoguesCommuns communs;
+    ConfigLecteur lecteur;
+    LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
+    db::BasesOuvertes bases;
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };
