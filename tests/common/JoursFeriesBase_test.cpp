@@ -4,6 +4,7 @@
 #include "platform/db/Moteur.h"
 #include "support/BaseTemporaire.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,4 +106,22 @@ TEST_F(TableJoursFeriesSurBase, LeContexteLitLaBaseDeGroupeDuRun) {
     ASSERT_TRUE(TableJoursFeriesBase(groupe).ecrire({"2004/06/07", QString("Fête")}) == 0);
     ctx.bases.BaseGroupe = groupe;
     EXPECT_TRUE(EstJourFerie(7, 6, 2004, ctx));
+}
+
+// The table as the delivered empty base holds it: names and key as the
+// holiday logic uses them.
+TEST(TableJoursFeriesLivree, AjoutEtRelectureSurLaBaseVideLivree) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb"), chemin));
+    QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner);
+    ContexteExecution ctx;
+    ASSERT_TRUE(ctx.bases.espace.ouvrir(chemin, QStringLiteral("main"), ctx.bases.BaseGroupe).ok());
+    TableJoursFeriesBase table(ctx.bases.BaseGroupe);
+    ASSERT_EQ(table.ecrire({"2004/06/07", QString(30, u'x')}), 0);
+    EXPECT_TRUE(EstJourFerie(7, 6, 2004, ctx));
+    QList<JourFerie> lignes;
+    ASSERT_EQ(table.lire(lignes), 0);
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_EQ(lignes[0].LibelleFerie, QString(30, u'x'));
 }
