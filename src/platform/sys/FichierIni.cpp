@@ -17,10 +17,10 @@ struct Ligne {
     qsizetype fin = 0;
 };
 
-enum class Genre { Vide, Commentaire, Section, Cle, Autre };
+enum class Genre { Vide, Commentaire, Section, Cle };
 
 struct LigneLue {
-    Genre genre = Genre::Autre;
+    Genre genre = Genre::Vide;
     QString nom;    // section or key name, trimmed
     QString valeur; // value of a key line, trimmed, quotes kept
     bool aValeur = false;
@@ -57,7 +57,7 @@ std::vector<Ligne> decouper(const QByteArray& o) {
             ++i;
         l.finTexte = i;
         if (i < o.size() && o[i] == '\r') ++i;
-        if (i < o.size() && o[i] == '\n' && (i == l.finTexte || o[i - 1] == '\r')) ++i;
+        if (i < o.size() && o[i] == '\n') ++i;
         l.fin = i;
         lignes.push_back(l);
     }
@@ -118,7 +118,7 @@ Position chercher(const QByteArray& o, const std::vector<Ligne>& lignes, const Q
             continue;
         }
         if (!dansSection) continue;
-        if (l.genre == Genre::Cle || l.genre == Genre::Autre) p.derniereDeSection = i;
+        if (l.genre == Genre::Cle) p.derniereDeSection = i;
         if (l.genre == Genre::Cle && memeNom(l.nom, cle)) {
             p.cle = i;
             p.ligneCle = l;
