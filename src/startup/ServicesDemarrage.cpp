@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // Stand-ins, until the services they name are built, are marked so.
 
@@ -12,6 +13,22 @@ QString ServicesDemarrage::repertoireWindows() {
     // Stand-in for the files-and-directories service.
     const QString rep = qEnvironmentVariable("CARVONEL_WINDOWS_DIR", QStringLiteral("/etc/carvonel/"));
     return rep.endsWith(u'/') ? rep : rep + u'/';
+}
+
+namespace {
+QFileInfo programmeCourant() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+} // namespace
+
+QString ServicesDemarrage::repertoireProgramme() {
+    return programmeCourant().absolutePath();
+}
+
+std::optional<QDate> ServicesDemarrage::dateProgramme() {
+    const QFileInfo programme = programmeCourant();
+    if (!programme.exists()) return std::nullopt;
+    return programme.lastModified().date();
 }
 
 void ServicesDemarrage::initTraceDebug() {}
