@@ -1,0 +1,69 @@
+#pragma once
+// The exchange files between the host and the program (B_<cmd>.PAR,
+// B_<cmd>.REP, data files) and the helpers that read, write and cut them.
+// Every file is Windows-1252 text; lines end with CR LF. The writers add
+// no line end: each caller ends every line it writes, the last one too.
+#include <QFile>
+#include <QString>
+#include <optional>
+
+// A text file open for reading line by line. A line ends at CR LF, at a
+// CR alone or at a LF alone (files made on Linux); the line end is not
+// part of the line.
+class FichierLignes {
+public:
+    explicit FichierLignes(const QString& chemin);
+    FichierLignes(const FichierLignes&) = delete;
+    FichierLignes& operator=(const FichierLignes&) = delete;
+
+    bool estOuvert() const { return m_fichier.isOpen(); }
+    // The next line, or nullopt at the end of the file or when the file
+    // could not be opened.
+    std::optional<QString> ligneSuivante();
+
+private:
+    QFile m_fichier;
+};
+
+// Reads the next line into a value and a comment split at the first ";",
+// tabs taken as blanks and both parts trimmed. False at the end of the
+// file (value and comment then empty).
+bool LireLigneValeurCommentaire(FichierLignes& fichier, QString& valeur, QString& commentaire);
+
+// What the care sheet's parameter reader left from its last line.
+struct ParametreLu {
+    QString LigneParametreLue; // the raw line; empty at the end of the file
+    QString ValeurParametre;   // the text before ";", trailing blanks and tabs
+                               // and leading blanks dropped (leading tabs kept)
+};
+
+// Reads the next line of the care sheet's parameter file. The end of the
+// file reads as an empty line.
+void LireLigneParametre(FichierLignes& fichier, ParametreLu& lu);
+
+// The text before the first ";", without its trailing blanks.
+QString SansCommentaire(const QString& texte);
+
+// At most the first 64000 characters of a file; empty when the file cannot
+// be read.
+QString LireFichier(const QString& chemin);
+
+// Replaces the whole content of a file (creating it) with the text. The new
+// content is written beside and renamed over the old one, so a failure
+// leaves the previous file whole. The old callers ignore the result.
+bool EcrireFichier(const QString& chemin, const QString& texte);
+
+// Adds the text at the end of a file, creating it when missing. True when
+// opening, writing and closing all succeeded.
+bool AjouterAuFichier(const QString& chemin, const QString& texte);
+
+// Cuts the first field off the text at the first separator (case counts,
+// the separator may be longer than one character). Returns the field's
+// length, or -1 when the text was already empty. A text ending with a
+// separator gives no empty last field.
+int ExtraireChamp(QString& texte, QString& champ, const QString& separateur);
+
+// The field of that index (from 0; a negative index counts as 0), or an
+// empty text when the text has fewer separators. Unlike ExtraireChamp, a
+// text ending with a separator has an empty last field.
+QString ChampNumero(const QString& texte, const QString& separateur, int index);

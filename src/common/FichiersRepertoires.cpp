@@ -1,0 +1,227 @@
+#include "common/FichiersRepertoires.h"
+
+#include "common/ContexteExecution.h"
+#include "common/FichiersEchange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray natif(const QString& chemin) {
+    return QFile::encodeName(chemin);
+}
+
+bool statut(const QString& chemin, struct stat& st, bool suivreLiens = true) {
+    if (chemin.isEmpty()) return false;
+    const QByteArray n = natif(chemin);
+    return (suivreLiens ? ::stat(n.constData(), &st) : ::lstat(n.constData(), &st)) == 0;
+}
+
+QString avecBarre(QString rep) {
+    if (!rep.endsWith(u'/')) rep += u'/';
+    return rep;
+}
+
+// A name pattern of the old file services: "*" any run of characters, "?"
+// one character, a trailing ".*" also matching a name without extension.
+QRegularExpression motifNom(const QString& motif) {
+    QString base = motif;
+    bool extensionFacultative = false;
+    if (base.endsWith(QLatin1String(".*"))) {
+        base.chop(2);
+        extensionFacultative = true;
+    }
+    QString re;
+    for (QChar c : base) {
+        if (c == u'*')
+            re += QLatin1String(".*");
+        else if (c == u'?')
+            re += u'.';
+        else
+            re += QRegularExpression::escape(QString(c));
+    }
+    if (extensionFacultative) re += QLatin1String("(\\..*)?");
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool supprimerUn(const QString& chemin) {
+    struct stat st;
+    if (!statut(chemin, st, false) || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(natif(chemin).constData()) == 0;
+}
+
+} // namespace
+
+bool FichierPresent(const QString& chemin) {
+    QFile f(chemin);
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    return f.size() != 0;
+}
+
+bool FichierExiste(const QString& chemin) {
+    return FichierAccessible(chemin, 0);
+}
+
+bool FichierAccessible(const QString& chemin, int mode) {
+    struct stat st;
+    if (!statut(chemin, st)) return false;
+    if (mode & 2) {
+        // Write permission bits stand for the read-only attribute; they bind
+        // even a process that the system would let write anyway.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+        if (::access(natif(chemin).constData(), W_OK) != 0) return false;
+    }
+    return true;
+}
+
+bool EstRepertoire(const QString& chemin) {
+    struct stat st;
+    return statut(chemin, st) && S_ISDIR(st.st_mode);
+}
+
+bool SupprimerFichier(const QString& chemin) {
+    const QString repertoire = RepertoireDuChemin(chemin);
+    const QString nom = chemin.mid(repertoire.size());
+    if (nom.isEmpty() || repertoire.contains(u'*') || repertoire.contains(u'?')) return false;
+    if (!nom.contains(u'*') && !nom.contains(u'?')) return supprimerUn(chemin);
+
+    const QRegularExpression motif = motifNom(nom);
+    const QDir dossier(repertoire.isEmpty() ? QStringLiteral(".") : repertoire);
+    bool unTrouve = false;
+    bool toutSupprime = true;
+    for (const QString& n : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!motif.match(n).hasMatch()) continue;
+        unTrouve = true;
+        if (!supprimerUn(repertoire + n)) toutSupprime = false;
+    }
+    return unTrouve && toutSupprime;
+}
+
+bool RenommerFichier(const QString& ancien, const QString& nouveau) {
+    struct stat st;
+    if (!statut(ancien, st, false) || nouveau.isEmpty() || statut(nouveau, st, false)) return false;
+    if (S_ISDIR(st.st_mode)) return ::rename(natif(ancien).constData(), natif(nouveau).constData()) == 0;
+    // QFile also moves across file systems, by copy and removal.
+    return QFile::rename(ancien, nouveau);
+}
+
+QString RepertoireWindows() {
+    const QString env = qEnvironmentVariable("CARVONEL_WINDOWS_DIR");
+    return avecBarre(env.isEmpty() ? QStringLiteral("/etc/carvonel") : env);
+}
+
+QString RepertoireTemporaire() {
+    const QString systeme = QDir::tempPath();
+    if (systeme.isEmpty()) return {};
+    const QString prive =
+        avecBarre(systeme) + QStringLiteral("carvonel-%1").arg(static_cast<qulonglong>(::geteuid()));
+    const QByteArray n = natif(prive);
+    if (::mkdir(n.constData(), 0700) != 0 && errno != EEXIST) return {};
+    // Another user may have made the name first: use the folder only when
+    // it is a real folder of ours that nobody else can enter.
+    struct stat st;
+    if (::lstat(n.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+    if ((st.st_mode & 077) != 0 && ::chmod(n.constData(), 0700) != 0) return {};
+    return avecBarre(prive);
+}
+
+QString RepertoireDuChemin(const QString& chemin) {
+    const qsizetype p = chemin.lastIndexOf(u'/');
+    return p < 0 ? QString() : chemin.left(p + 1);
+}
+
+QString NomSansExtension(const QString& chemin) {
+    const qsizetype p = chemin.lastIndexOf(u'.');
+    return p < 0 ? QString() : chemin.left(p);
+}
+
+QString NomFichierLibre(const QString& repertoire, const QString& prefixe, const QString& extension) {
+    const QString p = prefixe.left(5);
+    const QString e = extension.left(3);
+    QSet<QString> pris;
+    // Hidden files are not looked at, as the old directory listing of
+    // normal files did not show them.
+    for (const QString& n : QDir(repertoire).entryList(QDir::Files))
+        pris.insert(n.toUpper());
+    for (int i = 0; i < 1000; ++i) {
+        const QString candidat = p + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) + u'.' + e;
+        if (!pris.contains(candidat.toUpper())) return candidat;
+    }
+    return p + QStringLiteral("xxx.") + e;
+}
+
+bool CreerArborescence(const QString& chemin) {
+    QString courant = chemin.startsWith(u'/') ? QStringLiteral("/") : QString();
+    QString reste = chemin.startsWith(u'/') ? chemin.mid(1) : chemin;
+    QString niveau;
+    while (ExtraireChamp(reste, niveau, QStringLiteral("/")) >= 0) {
+        if (niveau.isEmpty()) continue;
+        courant += niveau + u'/';
+        if (EstRepertoire(courant)) continue;
+        // A file in the way is not a folder: the walk stops there.
+        if (FichierExiste(courant.chopped(1))) return false;
+        if (::mkdir(natif(courant).constData(), 0777) != 0 && !EstRepertoire(courant)) return false;
+    }
+    return true;
+}
+
+bool VerifierDossier(ContexteExecution& ctx, const QString& chemin, bool demander, const QString& question) {
+    if (FichierExiste(chemin)) return true;
+    if (demander) {
+        const QString texte = question.isEmpty()
+                                  ? QStringLiteral("Le dossier indiqué :\n%1\nn'existe pas, voulez-vous le "
+                                                   "créer maintenant ?")
+                                        .arg(chemin)
+                                  : question;
+        const auto r = ctx.ihm().message({texte, QStringLiteral("Dossier introuvable"),
+                                          dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0});
+        if (r != dialogues::Reponse::Oui) return false;
+    }
+    if (CreerArborescence(chemin)) return true;
+    if (demander)
+        ctx.ihm().information(QStringLiteral("Impossible de créer le dossier :\n%1").arg(chemin),
+                              QStringLiteral("Création de dossier"), dialogues::Icone::Critique);
+    return false;
+}
+
+QString TrouverFichierSansCasse(const QString& repertoire, const QString& nom) {
+    if (nom.isEmpty() || nom.contains(u'/') || nom == QLatin1String(".") || nom == QLatin1String(".."))
+        return {};
+    const QString rep = repertoire.isEmpty() ? QString() : avecBarre(repertoire);
+    if (QFileInfo(rep + nom).isFile()) return rep + nom;
+    const QDir dossier(rep.isEmpty() ? QStringLiteral(".") : rep);
+    for (const QString& n : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (n.compare(nom, Qt::CaseInsensitive) == 0) return rep + n;
+    return {};
+}
+
+namespace {
+
+QString cheminCanonique(const QString& chemin) {
+    const QString c = QDir::cleanPath(QFileInfo(chemin).absoluteFilePath());
+    const QFileInfo fi(c);
+    if (fi.exists()) return fi.canonicalFilePath();
+    // A path not made yet: its nearest existing parent gives the spelling.
+    if (c == QLatin1String("/")) return c;
+    return avecBarre(cheminCanonique(fi.absolutePath())) + fi.fileName();
+}
+
+} // namespace
+
+bool MemeChemin(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    struct stat sa, sb;
+    if (statut(a, sa) && statut(b, sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return cheminCanonique(a) == cheminCanonique(b);
+}

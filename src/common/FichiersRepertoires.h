@@ -1,0 +1,60 @@
+#pragma once
+// Small services on paths, files and folders. Paths are Linux paths and a
+// directory text always ends with "/".
+#include <QString>
+
+struct ContexteExecution;
+
+// The file opens for reading and is not empty.
+bool FichierPresent(const QString& chemin);
+// The path names an existing file or directory.
+bool FichierExiste(const QString& chemin);
+// The path exists and, when the bit 2 of the mode asks for writing, is
+// not read-only (no write permission at all, or none for this process).
+bool FichierAccessible(const QString& chemin, int mode);
+bool EstRepertoire(const QString& chemin);
+
+// Deletes a file. The name (never the directory part) may hold "*" and
+// "?": every normal file of that one directory whose name matches, without
+// regard to case, is deleted. False when nothing was deleted or a deletion
+// failed.
+bool SupprimerFichier(const QString& chemin);
+// Renames or moves a file or a directory; never replaces an existing
+// target.
+bool RenommerFichier(const QString& ancien, const QString& nouveau);
+
+// The Windows directory of the installation (reader server, GALSS.INI,
+// the fallback VORARA.INI): CARVONEL_WINDOWS_DIR, else /etc/carvonel/.
+QString RepertoireWindows();
+// A private folder of this user (mode 0700) under the system's temporary
+// directory, created when missing; an empty text when no such folder can
+// be had safely (another owner, a link, a folder that cannot be made).
+QString RepertoireTemporaire();
+
+// The path up to and including its last "/"; empty when there is none.
+QString RepertoireDuChemin(const QString& chemin);
+// The path without its last "." and what follows (directories included);
+// empty when the path has no ".".
+QString NomSansExtension(const QString& chemin);
+// A name "<prefix on 5><nnn>.<extension on 3>" that no normal file of the
+// directory holds (compared without regard to case); "<prefix>xxx.<ext>"
+// when all 1000 are taken.
+QString NomFichierLibre(const QString& repertoire, const QString& prefixe, const QString& extension);
+
+// Creates every missing folder of the path. True when the whole path is a
+// folder at the end.
+bool CreerArborescence(const QString& chemin);
+// True when the folder exists at the end; creates it, after a question
+// when demander is true (with an error box when that fails).
+bool VerifierDossier(ContexteExecution& ctx, const QString& chemin, bool demander, const QString& question);
+
+// The path of the file of that name in the directory, the name matched
+// without regard to case when no file has it exactly (the old program named
+// some files in varying case: V_CTA3.MDB and v_cta3.mdb are one base).
+// Empty when none is found or when the name is not a plain file name.
+QString TrouverFichierSansCasse(const QString& repertoire, const QString& nom);
+
+// True when both paths name the same file or folder, whatever their
+// spelling ("a/../b", links, a trailing "/"). Paths are compared this way
+// wherever the old program upper-cased them to compare.
+bool MemeChemin(const QString& a, const QString& b);

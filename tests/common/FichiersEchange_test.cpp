@@ -1,0 +1,162 @@
+#include "common/FichiersEchange.h"
+
+#include "common/Cp1252.h"
+#include "support/OctetsFichier.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using test::ecrireOctets;
+using test::lireOctets;
+
+namespace {
+
+class FichiersEchange : public ::testing::Test {
+protected:
+    QTemporaryDir dossier;
+    QString chemin(const QString& nom = QStringLiteral("B_SFC.PAR")) const { return dossier.filePath(nom); }
+};
+
+TEST_F(FichiersEchange, LignesDeParametresLuesParLesDeuxLecteurs) {
+    struct Cas {
+        QByteArray ligne;
+        QString valeur, commentaire; // LireLigneValeurCommentaire
+        QString valeurParametre;     // LireLigneParametre
+    };
+    const Cas cas[] = {
+        {"  123456789 ;\tNo de facture", "123456789", "No de facture", "123456789"},
+        {"\t 42\t; x", "42", "x", "\t 42"},
+        {"\t 42\t", "42", "", "\t 42"},
+        {"  sans commentaire  ", "sans commentaire", "", "sans commentaire"},
+        {"a\tb ; c ; d", "a b", "c ; d", "a\tb"},
+        {"Cr\xE9teil;", QStringLiteral("Créteil"), "", QStringLiteral("Créteil")},
+        {"", "", "", ""},
+    };
+    QByteArray fichier;
+    for (const Cas& c : cas)
+        fichier += c.ligne + "\r\n";
+    ecrireOctets(chemin(), fichier);
+
+    FichierLignes f1(chemin());
+    FichierLignes f2(chemin());
+    ParametreLu lu;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.ligne.toStdString());
+        QString valeur, commentaire;
+        EXPECT_TRUE(LireLigneValeurCommentaire(f1, valeur, commentaire));
+        EXPECT_EQ(valeur, c.valeur);
+        EXPECT_EQ(commentaire, c.commentaire);
+        LireLigneParametre(f2, lu);
+        EXPECT_EQ(lu.LigneParametreLue, cp1252::decoder(c.ligne));
+        EXPECT_EQ(lu.ValeurParametre, c.valeurParametre);
+    }
+    // The end of the file: false for one reader, an empty line for the other.
+    QString valeur = "x", commentaire = "y";
+    EXPECT_FALSE(LireLigneValeurCommentaire(f1, valeur, commentaire));
+    EXPECT_TRUE(valeur.isEmpty() && commentaire.isEmpty());
+    LireLigneParametre(f2, lu);
+    EXPECT_TRUE(lu.LigneParametreLue.isEmpty() && lu.ValeurParametre.isEmpty());
+}
+
+TEST_F(FichiersEchange, FinsDeLigneEtDerniereLigneSansFin) {
+    ecrireOctets(chemin(), "a\r\nb\rc\nd\r\n\r\ne");
+    FichierLignes f(chemin());
+    QStringList lues;
+    while (auto l = f.ligneSuivante())
+        lues << *l;
+    EXPECT_EQ(lues, QStringList({"a", "b", "c", "d", "", "e"}));
+
+    FichierLignes absent(chemin(QStringLiteral("absent.par")));
+    EXPECT_FALSE(absent.estOuvert());
+    QString v, c;
+    EXPECT_FALSE(LireLigneValeurCommentaire(absent, v, c));
+}
+
+TEST(SansCommentaire, GardeLeDebutEtOteLesBlancsDeFin) {
+    EXPECT_EQ(SansCommentaire("  abc  ; commentaire"), "  abc");
+    EXPECT_EQ(SansCommentaire("\tabc\t "), "\tabc\t");
+    EXPECT_EQ(SansCommentaire(";tout"), "");
+    EXPECT_EQ(SansCommentaire(""), "");
+}
+
+TEST(ExtraireChamp, CoupeChampParChamp) {
+    struct Cas {
+        QString texte, separateur;
+        QList<std::pair<QString, int>> attendus; // field and result, until -1
+    };
+    const Cas cas[] = {
+        {"A@@B", "@", {{"A", 1}, {"", 0}, {"B", 1}, {"", -1}}},
+        {"A@", "@", {{"A", 1}, {"", -1}}},
+        {"ab; cd;e", "; ", {{"ab", 2}, {"cd;e", 4}, {"", -1}}},
+        {"aXb", "x", {{"aXb", 3}, {"", -1}}}, // case counts
+        {"", "@", {{"", -1}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte.toStdString());
+        QString texte = c.texte, champ = "?";
+        for (const auto& [champAttendu, resultat] : c.attendus) {
+            EXPECT_EQ(ExtraireChamp(texte, champ, c.separateur), resultat);
+            EXPECT_EQ(champ, champAttendu);
+        }
+    }
+    // An empty separator is found at the start: empty field, text unchanged.
+    QString texte = "abc", champ;
+    EXPECT_EQ(ExtraireChamp(texte, champ, ""), 0);
+    EXPECT_EQ(champ, "");
+    EXPECT_EQ(texte, "abc");
+}
+
+TEST(ChampNumero, ChampParIndex) {
+    struct Cas {
+        QString texte, separateur;
+        int index;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"a;b;;c", ";", 0, "a"},   {"a;b;;c", ";", 1, "b"},  {"a;b;;c", ";", 2, ""}, {"a;b;;c", ";", 3, "c"},
+        {"a;b;;c", ";", 4, ""},    {"a;b;;c", ";", -1, "a"}, {"a;b;", ";", 2, ""},   {"a;b;", ";", 3, ""},
+        {"a, b, c", ", ", 2, "c"}, {"", ";", 0, ""},         {"abc", "", 0, ""},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(ChampNumero(c.texte, c.separateur, c.index), c.attendu)
+            << c.texte.toStdString() << " [" << c.index << "]";
+}
+
+TEST_F(FichiersEchange, LireFichierRendAuPlus64000Caracteres) {
+    QByteArray grand(70000, 'x');
+    grand[0] = '\xE9';
+    ecrireOctets(chemin(), grand);
+    const QString lu = LireFichier(chemin());
+    EXPECT_EQ(lu.size(), 64000);
+    EXPECT_EQ(lu.front(), u'é');
+    EXPECT_EQ(LireFichier(chemin(QStringLiteral("absent"))), "");
+}
+
+TEST_F(FichiersEchange, EcrireFichierRemplaceToutSansAjouterDeFinDeLigne) {
+    const QString rep = chemin(QStringLiteral("B_SFC.REP"));
+    EXPECT_TRUE(EcrireFichier(rep, "ERR0999 Abandon\r\nligne de plus\r\n"));
+    EXPECT_TRUE(EcrireFichier(rep, "ERR0000 Facture réglée € ŒΩ"));
+    EXPECT_EQ(lireOctets(rep), "ERR0000 Facture r\xE9gl\xE9"
+                               "e \x80 \x8C?");
+}
+
+TEST_F(FichiersEchange, EcrireFichierEnEchecLaisseLAncienFichier) {
+    const QString rep = chemin(QStringLiteral("B_SFC.REP"));
+    ecrireOctets(rep, "ERR0999\r\n");
+    QFile::setPermissions(rep, QFileDevice::ReadOwner);
+    EXPECT_FALSE(EcrireFichier(rep, "ERR0000\r\n"));
+    EXPECT_EQ(lireOctets(rep), "ERR0999\r\n");
+    EXPECT_FALSE(EcrireFichier(dossier.filePath("manque/B_SFC.REP"), "ERR0000\r\n"));
+    EXPECT_FALSE(QFile::exists(dossier.filePath("manque")));
+}
+
+TEST_F(FichiersEchange, AjouterAuFichierCreeEtProlonge) {
+    const QString f = chemin(QStringLiteral("B_NOE.FAC"));
+    EXPECT_TRUE(AjouterAuFichier(f, "un\r\n"));
+    EXPECT_TRUE(AjouterAuFichier(f, "deux é"));
+    EXPECT_EQ(lireOctets(f), "un\r\ndeux \xE9");
+    EXPECT_FALSE(AjouterAuFichier(dossier.filePath("manque/B_NOE.FAC"), "x"));
+}
+
+} // namespace
