@@ -1,9 +1,9 @@
 #include "startup/Demarrage.h"
 
+#include "common/ConfigVorara.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
 #include "startup/SpecialiteGeree.h"
-#include "startup/ValeurTexte.h"
 #include "startup/VersionProgramme.h"
 
 namespace {
@@ -27,16 +27,16 @@ void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
     // The help file (code 60) has no use on this platform: the windows have no
     // help system to hand it to.
     if (const auto erreurs = s.chercherParametre(kCodeAfficherErreursSSV)) {
-        r.AfficherErreursSSV = ValeurNumerique(*erreurs) == 1;
+        r.AfficherErreursSSV = NombreEnTete(*erreurs) == 1;
     } else {
         s.ecrireParametre(kCodeAfficherErreursSSV, QStringLiteral("1"));
         r.AfficherErreursSSV = true;
     }
     if (const auto type = s.chercherParametre(kCodeTypeTransmission)) {
-        const double valeur = ValeurNumerique(*type);
+        const double valeur = NombreEnTete(*type);
         if (valeur == 1) {
             if (const auto normalise = s.chercherParametre(kCodeTypeTransmissionNormalise))
-                r.TypeTransmissionParam = static_cast<std::int16_t>(ValeurNumerique(*normalise));
+                r.TypeTransmissionParam = static_cast<std::int16_t>(NombreEnTete(*normalise));
         } else {
             r.TypeTransmissionParam = typeTransmissionNormalise(valeur);
         }
@@ -116,7 +116,7 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
 
     // A previous run that did not reach its end step left the flag at "0".
     const QString drapeau = s.lireParametre(kCodeBasesEnService);
-    if (!drapeau.isEmpty() && ValeurNumerique(drapeau) == 0) {
+    if (!drapeau.isEmpty() && NombreEnTete(drapeau) == 0) {
         if (!s.reparationAutomatique()) return;
     }
 

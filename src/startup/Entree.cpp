@@ -1,13 +1,14 @@
 #include "startup/Entree.h"
 
+#include "common/FichiersRepertoires.h"
 #include "startup/Demarrage.h"
 #include "startup/FinCommande.h"
 
-#include <QFileInfo>
-
 bool VerifierInstallationAPI(ContexteExecution& contexte, ServicesDemarrage& s) {
     contexte.requete.RepWindows = s.repertoireWindows();
-    if (QFileInfo(contexte.requete.RepWindows + kProgrammeServeurLecteur).isFile()) return true;
+    // Named as on Windows, where letter case did not count.
+    if (!TrouverFichierSansCasse(contexte.requete.RepWindows, kProgrammeServeurLecteur).isEmpty())
+        return true;
     contexte.ihm().information(QStringLiteral("Les API Sesam/Vorara ne sont pas installées."),
                                QStringLiteral("Attention Système Incomplet"), dialogues::Icone::Critique);
     return false;
