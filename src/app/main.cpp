@@ -5,6 +5,7 @@
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/F_QUORIN.h"
+#include "startup/ui/ServicesProgramme.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         assurerApplication();
         return std::make_shared<DialoguesSortieErreur>();
     });
-    ServicesDemarrage services(contexte);
+    ServicesProgramme services(contexte, assurerApplication);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

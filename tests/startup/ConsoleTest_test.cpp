@@ -2,6 +2,7 @@
 #include "startup/ConsoleTest.h"
 #include "startup/Entree.h"
 #include "startup/ui/F_QUORIN.h"
+#include "startup/ui/ServicesProgramme.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -144,6 +145,31 @@ TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
     Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false, [] {});
     EXPECT_EQ(contexte.requete.LigneCommande, QStringLiteral("XPA@/mon echange"));
     EXPECT_EQ(contexte.requete.RepEchange, QStringLiteral("/mon echange/"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServicesProgramme, MontreLaFenetreEnregistreeApresAvoirFaitLApplication) {
+    ContexteExecution contexte;
+    auto d = std::make_shared<DialoguesEnregistres>();
+    contexte.dialogues = d;
+    int applications = 0;
+    QString construite;
+    ServicesProgramme services(contexte, [&] { ++applications; });
+    services.enregistrerFenetre(QStringLiteral("M_VIT_TP"),
+                                [&](ContexteExecution&, const AppelGestionnaire& a) {
+                                    construite = a.nom;
+                                    auto f = std::make_unique<QDialog>();
+                                    f->setObjectName(a.nom);
+                                    return f;
+                                });
+    services.gestionnaire({QStringLiteral("M_VIT_TP")});
+    EXPECT_EQ(applications, 1);
+    EXPECT_EQ(construite, QStringLiteral("M_VIT_TP"));
+    EXPECT_TRUE(d->messages.empty());
+    EXPECT_EQ(d->fenetres, QStringList{QStringLiteral("M_VIT_TP")});
 }
 
 } // namespace
