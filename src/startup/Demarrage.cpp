@@ -6,6 +6,9 @@
 #include "startup/SpecialiteGeree.h"
 #include "startup/VersionProgramme.h"
 
+#include <array>
+#include <cmath>
+
 namespace {
 
 constexpr int kCodeBasesEnService = 52;
@@ -23,6 +26,14 @@ std::int16_t typeTransmissionNormalise(double valeurParametre) {
     return 0;
 }
 
+// A stored number as a 16-bit integer; one that does not fit reads as 0
+// (not set) rather than as a wrapped value.
+std::int16_t entier16(double valeur) {
+    const double arrondi = std::nearbyint(valeur);
+    if (arrondi < -32768.0 || arrondi > 32767.0) return 0;
+    return static_cast<std::int16_t>(arrondi);
+}
+
 void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
     // The help file (code 60) has no use on this platform: the windows have no
     // help system to hand it to.
@@ -36,7 +47,7 @@ void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
         const double valeur = NombreEnTete(*type);
         if (valeur == 1) {
             if (const auto normalise = s.chercherParametre(kCodeTypeTransmissionNormalise))
-                r.TypeTransmissionParam = static_cast<std::int16_t>(NombreEnTete(*normalise));
+                r.TypeTransmissionParam = entier16(NombreEnTete(*normalise));
         } else {
             r.TypeTransmissionParam = typeTransmissionNormalise(valeur);
         }
@@ -125,7 +136,7 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
     r.MonnaieTarifs[0] = s.optionAffectationReglements();
     s.miseAJourFormatBase();
     lireParametresGeneraux(r, s);
-    s.fixeMonnaie(static_cast<std::int16_t>(s.lireParametreEntier(kCodeMonnaieTarifs)));
+    s.fixeMonnaie(s.lireParametreEntier(kCodeMonnaieTarifs) == 1 ? 1 : 0);
 
     ExecuterCommande(contexte, s, etat);
 }
