@@ -1,6 +1,6 @@
 #include "startup/CompatibiliteDictionnaire.h"
 
-#include "startup/ValeurTexte.h"
+#include "common/ConfigVorara.h"
 
 #include <cmath>
 
@@ -41,7 +41,7 @@ QString LibelleVersionDictionnaire(ServicesDemarrage& services, bool deuxLignes,
 std::int16_t NumVersionDictionnaire(ServicesDemarrage& services) {
     const auto edition = services.versionDictionnaire();
     if (!edition) return -1;
-    const double valeur = ValeurNumerique(edition->NumVersion.value_or(QString()));
+    const double valeur = NombreEnTete(edition->NumVersion.value_or(QString()));
     // The integer conversion rounds half to even and fails beyond 16 bits.
     const double arrondi = std::nearbyint(valeur);
     if (arrondi < -32768.0 || arrondi > 32767.0) return -1;

@@ -1,10 +1,13 @@
 #include "startup/Demarrage.h"
 
+#include "common/ConfigVorara.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
 #include "startup/SpecialiteGeree.h"
-#include "startup/ValeurTexte.h"
 #include "startup/VersionProgramme.h"
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -23,20 +26,28 @@ std::int16_t typeTransmissionNormalise(double valeurParametre) {
     return 0;
 }
 
+// A stored number as a 16-bit integer; one that does not fit reads as 0
+// (not set) rather than as a wrapped value.
+std::int16_t entier16(double valeur) {
+    const double arrondi = std::nearbyint(valeur);
+    if (arrondi < -32768.0 || arrondi > 32767.0) return 0;
+    return static_cast<std::int16_t>(arrondi);
+}
+
 void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
     // The help file (code 60) has no use on this platform: the windows have no
     // help system to hand it to.
     if (const auto erreurs = s.chercherParametre(kCodeAfficherErreursSSV)) {
-        r.AfficherErreursSSV = ValeurNumerique(*erreurs) == 1;
+        r.AfficherErreursSSV = NombreEnTete(*erreurs) == 1;
     } else {
         s.ecrireParametre(kCodeAfficherErreursSSV, QStringLiteral("1"));
         r.AfficherErreursSSV = true;
     }
     if (const auto type = s.chercherParametre(kCodeTypeTransmission)) {
-        const double valeur = ValeurNumerique(*type);
+        const double valeur = NombreEnTete(*type);
         if (valeur == 1) {
             if (const auto normalise = s.chercherParametre(kCodeTypeTransmissionNormalise))
-                r.TypeTransmissionParam = static_cast<std::int16_t>(ValeurNumerique(*normalise));
+                r.TypeTransmissionParam = entier16(NombreEnTete(*normalise));
         } else {
             r.TypeTransmissionParam = typeTransmissionNormalise(valeur);
         }
@@ -116,7 +127,7 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
 
     // A previous run that did not reach its end step left the flag at "0".
     const QString drapeau = s.lireParametre(kCodeBasesEnService);
-    if (!drapeau.isEmpty() && ValeurNumerique(drapeau) == 0) {
+    if (!drapeau.isEmpty() && NombreEnTete(drapeau) == 0) {
         if (!s.reparationAutomatique()) return;
     }
 
@@ -125,7 +136,7 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
     r.MonnaieTarifs[0] = s.optionAffectationReglements();
     s.miseAJourFormatBase();
     lireParametresGeneraux(r, s);
-    s.fixeMonnaie(static_cast<std::int16_t>(s.lireParametreEntier(kCodeMonnaieTarifs)));
+    s.fixeMonnaie(s.lireParametreEntier(kCodeMonnaieTarifs) == 1 ? 1 : 0);
 
     ExecuterCommande(contexte, s, etat);
 }

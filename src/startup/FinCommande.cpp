@@ -1,5 +1,7 @@
 #include "startup/FinCommande.h"
 
+#include "common/FichiersEchange.h"
+
 namespace {
 constexpr int kCodeBasesEnService = 52;
 constexpr int kCodePlanArchivage = 87;
@@ -13,20 +15,16 @@ std::optional<QDate> dateValide(const QString& texte) {
     return std::nullopt;
 }
 
-// The text before the first blank, and what follows it.
-std::pair<QString, QString> couperAuBlanc(const QString& texte) {
-    const qsizetype blanc = texte.indexOf(u' ');
-    if (blanc < 0) return {texte, QString()};
-    return {texte.left(blanc), texte.mid(blanc + 1)};
-}
-
 // Returns the archiving argument when the user asked for the archiving now.
 std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDemarrage& s) {
     const EtatRequete& r = contexte.requete;
     const QString plan = s.lireParametre(kCodePlanArchivage).trimmed();
     if (plan.isEmpty()) return std::nullopt;
-    const auto [texteDatePrevue, reste] = couperAuBlanc(plan);
-    const QString dernierJour = couperAuBlanc(reste).first;
+    QString reste = plan;
+    QString texteDatePrevue;
+    QString dernierJour;
+    ExtraireChamp(reste, texteDatePrevue, QStringLiteral(" "));
+    ExtraireChamp(reste, dernierJour, QStringLiteral(" "));
     const auto datePrevue = dateValide(texteDatePrevue);
     if (!datePrevue) return std::nullopt;
     const QDate aujourdhui = contexte.horloge.aujourdhui();

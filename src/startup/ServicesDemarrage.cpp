@@ -1,26 +1,42 @@
 #include "startup/ServicesDemarrage.h"
 
-#include "common/Cp1252.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/Trace.h"
 #include "startup/Demarrage.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 // Stand-ins, until the services they name are built, are marked so.
 
 QString ServicesDemarrage::repertoireWindows() {
-    // Stand-in for the files-and-directories service.
-    const QString rep = qEnvironmentVariable("CARVONEL_WINDOWS_DIR", QStringLiteral("/etc/carvonel/"));
-    return rep.endsWith(u'/') ? rep : rep + u'/';
+    return RepertoireWindows();
 }
 
-void ServicesDemarrage::initTraceDebug() {}
-void ServicesDemarrage::ecrireTrace(const QString&) {}
+namespace {
+QFileInfo programmeCourant() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+} // namespace
 
+QString ServicesDemarrage::repertoireProgramme() {
+    return programmeCourant().absolutePath();
+}
+
+std::optional<QDate> ServicesDemarrage::dateProgramme() {
+    const QFileInfo programme = programmeCourant();
+    if (!programme.exists()) return std::nullopt;
+    return programme.lastModified().date();
+}
+
+void ServicesDemarrage::initTraceDebug() {
+    InitTraceDebug(m_contexte.requete);
+}
+void ServicesDemarrage::ecrireTrace(const QString& ligne) {
+    EcrireTrace(m_contexte, ligne);
+}
 void ServicesDemarrage::ecrireFichier(const QString& chemin, const QString& texte) {
-    // Stand-in for the exchange-file writer.
-    QFile fichier(chemin);
-    if (fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) fichier.write(cp1252::encoder(texte));
+    EcrireFichier(chemin, texte);
 }
 
 void ServicesDemarrage::lireOptionsCNDA() {}

@@ -37,6 +37,9 @@ public:
 
     // Directories, exchange files and traces.
     virtual QString repertoireWindows();
+    // The directory of the running program and the date of its last change.
+    virtual QString repertoireProgramme();
+    virtual std::optional<QDate> dateProgramme();
     virtual void initTraceDebug();
     virtual void ecrireTrace(const QString& ligne);
     // Replaces the file with the text, in CP1252; failures leave no sign.

@@ -81,6 +81,16 @@ TEST_F(DemarrageTest, VerMarqueLAgrementDeTestEtLeCentreDeSante) {
     EXPECT_TRUE(contexte.requete.ModeCentreSante);
 }
 
+TEST_F(DemarrageTest, TraceLaLigneDeCommandeEtSesOptionsTellesQueDonnees) {
+    executer(QStringLiteral("MNT@/e@LECTEUR=1,2@BASEREGROUP=/groupe"));
+    EXPECT_EQ(services.traces,
+              (QStringList{QString(), QStringLiteral("Le 15 mars 2004"),
+                           QStringLiteral(
+                               "Début d'exécution ligne de commande: MNT@/e@LECTEUR=1,2@BASEREGROUP=/groupe"),
+                           QStringLiteral("ParamLecteurLignedeCommande: 1,2"),
+                           QStringLiteral("ParamBaseGlobaleLignedeCommande: /groupe")}));
+}
+
 TEST_F(DemarrageTest, LaCommandeVideMontreLaBoiteAProposSansFichier) {
     services.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, std::nullopt};
     executer(QStringLiteral("@") + kEchange);

@@ -5,6 +5,7 @@
 #include "startup/ServicesDemarrage.h"
 
 #include <QMap>
+#include <QObject>
 #include <QStringList>
 #include <deque>
 #include <ostream>
@@ -41,7 +42,11 @@ public:
     std::optional<QString> imprimante(const QString&) override { return std::nullopt; }
     std::optional<QString> police(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> couleur(const QString&, const QString&) override { return std::nullopt; }
-    int fenetre(QObject&) override { return 0; }
+    QStringList fenetres; // object names of the windows shown
+    int fenetre(QObject& f) override {
+        fenetres << f.objectName();
+        return 0;
+    }
 };
 
 class ServicesFactices : public ServicesDemarrage {
