@@ -78,12 +78,14 @@ using InitTrace_t = std::int32_t (*)(const char* valeur1, const char* valeur2, c
 using Lire_Droits_t = std::int32_t (*)(const char* ressourcePS, const char* ressourceSV,
                                        const char* codePorteur, const char* dateConsultation,
                                        ChaineOctets* sortie, std::int32_t drapeau);
-using Maj_DateLecteur_t = std::int32_t (*)(const char* ressourceSV, const char* dateHeure, std::int32_t ignore);
+using Maj_DateLecteur_t = std::int32_t (*)(const char* ressourceSV, const char* dateHeure,
+                                           std::int32_t ignore);
 using Lire_DateLecteur_t = std::int32_t (*)(const char* ressourceSV, char* tampon, std::int32_t ignore);
 using IdentifierTLA_t = std::int32_t (*)(const char* ressourceSV, const char* version, ChaineOctets* sortie,
                                          std::int32_t drapeau);
-using Decharger_t = std::int32_t (*)(const char* ressourcePS, const char* ressourceSV, const char* codePorteur,
-                                     const char* numeroPS, ChaineOctets* sortie, std::int32_t drapeau);
+using Decharger_t = std::int32_t (*)(const char* ressourcePS, const char* ressourceSV,
+                                     const char* codePorteur, const char* numeroPS, ChaineOctets* sortie,
+                                     std::int32_t drapeau);
 using Charger_FSE_PDT_t = std::int32_t (*)(const char* ressourceSV, const char* numeroPS,
                                            std::int32_t nbZonesEntree, const char* donnees,
                                            std::int32_t longueur);

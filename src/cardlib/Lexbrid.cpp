@@ -105,7 +105,8 @@ std::int32_t ZoneEntree(const Services& s, const char* donnees, std::int32_t lon
 }
 
 // Common path of the zone-list exports.
-template <class Appel> std::int32_t ListeZones(const Services& s, ChaineOctets* sortie, std::int16_t* nb, Appel appel) {
+template <class Appel>
+std::int32_t ListeZones(const Services& s, ChaineOctets* sortie, std::int16_t* nb, Appel appel) {
     std::array<void*, 8> zones{};
     std::array<std::uint32_t, 8> tailles{};
     *nb = 8;
@@ -113,9 +114,10 @@ template <class Appel> std::int32_t ListeZones(const Services& s, ChaineOctets* 
     if (code != 0) return code;
     const int n = *nb <= 0 ? 0 : (*nb > 8 ? 8 : *nb);
     std::uint64_t total = 0;
-    for (int i = 0; i < n; ++i) total += tailles[static_cast<std::size_t>(i)];
-    ChaineOctets jointe = total <= 0xFFFFFFF0u ? AllouerChaineOctets(nullptr, static_cast<std::uint32_t>(total))
-                                               : nullptr;
+    for (int i = 0; i < n; ++i)
+        total += tailles[static_cast<std::size_t>(i)];
+    ChaineOctets jointe =
+        total <= 0xFFFFFFF0u ? AllouerChaineOctets(nullptr, static_cast<std::uint32_t>(total)) : nullptr;
     if (!jointe) {
         code = lexbrid::kMemoireListe;
     } else {
@@ -137,8 +139,9 @@ template <class Appel> std::int32_t ListeZones(const Services& s, ChaineOctets* 
     return code;
 }
 
-template <class F> std::int32_t ExportDecharger(const char* nom, const char* ps, const char* sv, const char* code,
-                                                const char* numeroPS, ChaineOctets* sortie) {
+template <class F>
+std::int32_t ExportDecharger(const char* nom, const char* ps, const char* sv, const char* code,
+                             const char* numeroPS, ChaineOctets* sortie) {
     Services s;
     F f = nullptr;
     if (const auto rc = Preparer(s, nom, f)) return rc;
@@ -161,8 +164,8 @@ std::int32_t AvecZoneEntree(const Services& s, const char* donnees, std::int32_t
 
 } // namespace
 
-LEXBRID_EXPORT std::int32_t Lire_CPS(const char* ressourcePS, const char* ressourceSV, const char* codePorteur,
-                                     ChaineOctets* sortie, std::int32_t) {
+LEXBRID_EXPORT std::int32_t Lire_CPS(const char* ressourcePS, const char* ressourceSV,
+                                     const char* codePorteur, ChaineOctets* sortie, std::int32_t) {
     Services s;
     SSV_LireCartePS_t f = nullptr;
     if (const auto rc = Preparer(s, "SSV_LireCartePS", f)) return rc;
@@ -192,7 +195,8 @@ LEXBRID_EXPORT std::int32_t Formater_FSE(const char* ressourcePS, const char* re
     // Only the first character of the mode travels.
     const char m = mode ? mode[0] : '\0';
     return UneZone(s, sortie, [&](void** z, std::uint32_t* t) {
-        return f(ressourcePS, ressourceSV, codePorteur, m, groupes, static_cast<std::uint32_t>(longueur), z, t);
+        return f(ressourcePS, ressourceSV, codePorteur, m, groupes, static_cast<std::uint32_t>(longueur), z,
+                 t);
     });
 }
 
@@ -234,8 +238,8 @@ LEXBRID_EXPORT std::int32_t Lire_Config(ChaineOctets* sortie, std::int32_t) {
     return UneZone(s, sortie, [&](void** z, std::uint32_t* t) { return f(z, t); });
 }
 
-LEXBRID_EXPORT std::int32_t Traduire_ARL(std::int32_t nbZonesEntree, const char* entree, std::int32_t longueur,
-                                         ChaineOctets* sortie, std::int32_t) {
+LEXBRID_EXPORT std::int32_t Traduire_ARL(std::int32_t nbZonesEntree, const char* entree,
+                                         std::int32_t longueur, ChaineOctets* sortie, std::int32_t) {
     if (longueur < 0) return lexbrid::kLongueurIncorrecte;
     Services s;
     SSV_TraduireARL_t f = nullptr;
@@ -276,7 +280,9 @@ LEXBRID_EXPORT std::int32_t Lire_Droits(const char* ressourcePS, const char* res
     // Without a professional's card the services still answer the rights.
     return UneZone(
         s, sortie,
-        [&](void** z, std::uint32_t* t) { return f(ressourcePS, ressourceSV, codePorteur, dateConsultation, z, t); },
+        [&](void** z, std::uint32_t* t) {
+            return f(ressourcePS, ressourceSV, codePorteur, dateConsultation, z, t);
+        },
         true);
 }
 
@@ -305,8 +311,8 @@ LEXBRID_EXPORT std::int32_t IdentifierTLA(const char* ressourceSV, const char* v
 LEXBRID_EXPORT std::int32_t DechargerBeneficiaires(const char* ressourcePS, const char* ressourceSV,
                                                    const char* codePorteur, const char* numeroPS,
                                                    ChaineOctets* sortie, std::int32_t) {
-    return ExportDecharger<SSV_Decharger_t>("SSV_DechargerBeneficiaires", ressourcePS, ressourceSV, codePorteur,
-                                            numeroPS, sortie);
+    return ExportDecharger<SSV_Decharger_t>("SSV_DechargerBeneficiaires", ressourcePS, ressourceSV,
+                                            codePorteur, numeroPS, sortie);
 }
 
 LEXBRID_EXPORT std::int32_t Charger_FSE_PDT(const char* ressourceSV, const char* numeroPS,
@@ -321,17 +327,17 @@ LEXBRID_EXPORT std::int32_t Charger_FSE_PDT(const char* ressourceSV, const char*
 }
 
 LEXBRID_EXPORT std::int32_t DechargerFSE_PDT(const char* ressourcePS, const char* ressourceSV,
-                                             const char* codePorteur, const char* numeroPS, ChaineOctets* sortie,
-                                             std::int32_t) {
-    return ExportDecharger<SSV_Decharger_t>("SSV_DechargerFSEPdT", ressourcePS, ressourceSV, codePorteur, numeroPS,
-                                            sortie);
+                                             const char* codePorteur, const char* numeroPS,
+                                             ChaineOctets* sortie, std::int32_t) {
+    return ExportDecharger<SSV_Decharger_t>("SSV_DechargerFSEPdT", ressourcePS, ressourceSV, codePorteur,
+                                            numeroPS, sortie);
 }
 
 LEXBRID_EXPORT std::int32_t DechargerFSE_TLA(const char* ressourcePS, const char* ressourceSV,
-                                             const char* codePorteur, const char* numeroPS, ChaineOctets* sortie,
-                                             std::int32_t) {
-    return ExportDecharger<SSV_Decharger_t>("SSV_DechargerFSETLA", ressourcePS, ressourceSV, codePorteur, numeroPS,
-                                            sortie);
+                                             const char* codePorteur, const char* numeroPS,
+                                             ChaineOctets* sortie, std::int32_t) {
+    return ExportDecharger<SSV_Decharger_t>("SSV_DechargerFSETLA", ressourcePS, ressourceSV, codePorteur,
+                                            numeroPS, sortie);
 }
 
 LEXBRID_EXPORT std::int32_t Traduire_FSE(const char* entree, std::int32_t longueur, ChaineOctets* sortie,
@@ -345,16 +351,16 @@ LEXBRID_EXPORT std::int32_t Traduire_FSE(const char* entree, std::int32_t longue
     });
 }
 
-LEXBRID_EXPORT std::int32_t Effacer_TLA(const char* ressourcePS, const char* ressourceSV, const char* codePorteur,
-                                        const char* numeroPS, const char* nature) {
+LEXBRID_EXPORT std::int32_t Effacer_TLA(const char* ressourcePS, const char* ressourceSV,
+                                        const char* codePorteur, const char* numeroPS, const char* nature) {
     Services s;
     SSV_EffacerTLA_t f = nullptr;
     if (const auto rc = Preparer(s, "SSV_EffacerTLA", f)) return rc;
     return f(ressourcePS, ressourceSV, codePorteur, numeroPS, nature);
 }
 
-LEXBRID_EXPORT std::int32_t Charger_Appli(const char* ressourceSV, std::int32_t nbZonesEntree, const char* donnees,
-                                          std::int32_t longueur) {
+LEXBRID_EXPORT std::int32_t Charger_Appli(const char* ressourceSV, std::int32_t nbZonesEntree,
+                                          const char* donnees, std::int32_t longueur) {
     Services s;
     SSV_ChargerAppli_t f = nullptr;
     if (const auto rc = Preparer(s, "SSV_ChargerAppli", f)) return rc;

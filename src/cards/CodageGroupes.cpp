@@ -37,7 +37,8 @@ std::optional<Longueur> LireLongueur(std::string_view t, std::size_t p) {
     const std::size_t n = b - 0x80u;
     if (t.size() - p - 1 < n) return std::nullopt;
     std::uint32_t v = 0;
-    for (std::size_t i = 1; i <= n; ++i) v = (v << 8) | static_cast<unsigned char>(t[p + i]);
+    for (std::size_t i = 1; i <= n; ++i)
+        v = (v << 8) | static_cast<unsigned char>(t[p + i]);
     return Longueur{v, n + 1};
 }
 
@@ -51,7 +52,8 @@ std::string CoderGroupe(std::uint32_t numero, std::string_view donnees) {
 
 std::string CoderGroupeChamps(std::uint32_t numero, const std::vector<std::string>& champs) {
     std::string donnees;
-    for (const auto& c : champs) donnees += CoderChamp(c);
+    for (const auto& c : champs)
+        donnees += CoderChamp(c);
     return CoderGroupe(numero, donnees);
 }
 

@@ -8,8 +8,8 @@
 // Plain C++ with no Qt: the same source is compiled into the program, the
 // simulated services library and the card generator, so that all three agree
 // on every byte.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,9 +50,9 @@ std::string CoderGroupeChamps(std::uint32_t numero, const std::vector<std::strin
 
 struct GroupeDecoupe {
     std::uint16_t numero = 0;
-    std::size_t debut = 0;          // offset of the group's first byte in the buffer
-    std::size_t taille = 0;         // bytes of the whole group (number, length, data)
-    std::string_view donnees;       // the group's data, a view into the buffer
+    std::size_t debut = 0;    // offset of the group's first byte in the buffer
+    std::size_t taille = 0;   // bytes of the whole group (number, length, data)
+    std::string_view donnees; // the group's data, a view into the buffer
     std::vector<std::string_view> champs;
 };
 
@@ -80,9 +80,9 @@ std::optional<std::vector<std::string_view>> ChampsStricts(std::string_view donn
 
 struct GroupeLu {
     std::uint16_t numero = 0;
-    std::size_t debut = 0;     // offset of the group in the buffer
-    std::string_view donnees;  // the data (possibly cut short)
-    std::string_view codage;   // number, length bytes and data, as in the buffer
+    std::size_t debut = 0;    // offset of the group in the buffer
+    std::string_view donnees; // the data (possibly cut short)
+    std::string_view codage;  // number, length bytes and data, as in the buffer
 };
 
 // Walk of a card-services answer: a group is read while at least two bytes

@@ -4,20 +4,30 @@
 
 namespace {
 
-std::string_view Vue(const QByteArray& b) { return {b.constData(), static_cast<std::size_t>(b.size())}; }
-QByteArray Octets(std::string_view v) { return QByteArray(v.data(), static_cast<qsizetype>(v.size())); }
-QByteArray Octets(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+std::string_view Vue(const QByteArray& b) {
+    return {b.constData(), static_cast<std::size_t>(b.size())};
+}
+QByteArray Octets(std::string_view v) {
+    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+}
+QByteArray Octets(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 } // namespace
 
-QByteArray Entier2Octets(qint64 numero) { return Octets(groupes::Entier2Octets(static_cast<std::uint32_t>(numero))); }
+QByteArray Entier2Octets(qint64 numero) {
+    return Octets(groupes::Entier2Octets(static_cast<std::uint32_t>(numero)));
+}
 
 QByteArray CodageLongueur(qint64 longueur) {
     if (longueur < 0) return {};
     return Octets(groupes::CodageLongueur(static_cast<std::uint64_t>(longueur)));
 }
 
-QByteArray CoderChamp(const QByteArray& valeur) { return CodageLongueur(valeur.size()) + valeur; }
+QByteArray CoderChamp(const QByteArray& valeur) {
+    return CodageLongueur(valeur.size()) + valeur;
+}
 
 QByteArray CoderGroupe(int numero, const QByteArray& donnees) {
     return Entier2Octets(numero) + CodageLongueur(donnees.size()) + donnees;
@@ -25,7 +35,8 @@ QByteArray CoderGroupe(int numero, const QByteArray& donnees) {
 
 QByteArray CoderGroupeChamps(int numero, const QList<QByteArray>& champs) {
     QByteArray donnees;
-    for (const auto& c : champs) donnees += CoderChamp(c);
+    for (const auto& c : champs)
+        donnees += CoderChamp(c);
     return CoderGroupe(numero, donnees);
 }
 
@@ -38,7 +49,8 @@ QList<GroupeInformation> GroupesDeReponse(const QByteArray& reponse) {
 
 QList<QByteArray> ChampsDeGroupe(const QByteArray& donnees) {
     QList<QByteArray> r;
-    for (const auto v : groupes::ChampsDeGroupe(Vue(donnees))) r.append(Octets(v));
+    for (const auto v : groupes::ChampsDeGroupe(Vue(donnees)))
+        r.append(Octets(v));
     return r;
 }
 
@@ -46,7 +58,8 @@ ChampsGroupes DecoupeBufferGroupes(const QByteArray& tampon) {
     ChampsGroupes t;
     for (const auto& g : groupes::GroupesDeListe(Vue(tampon))) {
         qint32 i = 0;
-        for (const auto v : groupes::ChampsDeListe(g.donnees)) t.champs.append({g.numero, ++i, Octets(v)});
+        for (const auto v : groupes::ChampsDeListe(g.donnees))
+            t.champs.append({g.numero, ++i, Octets(v)});
     }
     return t;
 }

@@ -41,7 +41,8 @@ template <class F> F Lier(ContexteExecution& ctx, Rang rang, const char* nom, Ap
             l.bibliotheque = dlopen(dansProgramme.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!l.bibliotheque) l.bibliotheque = dlopen(kFichierLexbrid, RTLD_NOW | RTLD_LOCAL);
         if (!l.bibliotheque) {
-            appel.erreurSysteme = QStringLiteral("Fichier introuvable : %1").arg(QLatin1String(kFichierLexbrid));
+            appel.erreurSysteme =
+                QStringLiteral("Fichier introuvable : %1").arg(QLatin1String(kFichierLexbrid));
             return nullptr;
         }
     }
@@ -55,17 +56,19 @@ template <class F> F Lier(ContexteExecution& ctx, Rang rang, const char* nom, Ap
     return reinterpret_cast<F>(f);
 }
 
-AppelLexbrid Fait(std::int32_t code) { return {true, code, {}}; }
+AppelLexbrid Fait(std::int32_t code) {
+    return {true, code, {}};
+}
 
 // The caller's byte string as the library's string; copied back after the
 // call, so an export that leaves it alone leaves the caller's bytes alone.
 class ChaineAppel {
 public:
     explicit ChaineAppel(QByteArray& cible)
-        : m_cible(cible), m_chaine(AllouerChaineOctets(cible.constData(), static_cast<std::uint32_t>(cible.size()))) {}
+        : m_cible(cible),
+          m_chaine(AllouerChaineOctets(cible.constData(), static_cast<std::uint32_t>(cible.size()))) {}
     ~ChaineAppel() {
-        if (m_chaine)
-            m_cible = QByteArray(m_chaine, static_cast<qsizetype>(LongueurChaineOctets(m_chaine)));
+        if (m_chaine) m_cible = QByteArray(m_chaine, static_cast<qsizetype>(LongueurChaineOctets(m_chaine)));
         LibererChaineOctets(m_chaine);
     }
     ChaineAppel(const ChaineAppel&) = delete;
@@ -77,9 +80,13 @@ private:
     ChaineOctets m_chaine;
 };
 
-std::int32_t Longueur(const QByteArray& b) { return static_cast<std::int32_t>(b.size()); }
+std::int32_t Longueur(const QByteArray& b) {
+    return static_cast<std::int32_t>(b.size());
+}
 
-QByteArray Ansi(const QString& s) { return cp1252::encoder(s); }
+QByteArray Ansi(const QString& s) {
+    return cp1252::encoder(s);
+}
 
 } // namespace
 
@@ -87,9 +94,9 @@ LiaisonLexbrid::~LiaisonLexbrid() {
     if (bibliotheque) dlclose(bibliotheque);
 }
 
-#define LIER(nom, type)                                                                                            \
-    AppelLexbrid appel;                                                                                            \
-    const auto f = Lier<type>(ctx, r##nom, #nom, appel);                                                           \
+#define LIER(nom, type)                                                                                      \
+    AppelLexbrid appel;                                                                                      \
+    const auto f = Lier<type>(ctx, r##nom, #nom, appel);                                                     \
     if (!f) return appel
 
 AppelLexbrid Lire_CPS(ContexteExecution& ctx, const QString& ressourcePS, const QString& ressourceSV,
@@ -181,16 +188,17 @@ AppelLexbrid IdentifierTLA(ContexteExecution& ctx, const QString& ressourceSV, c
 
 namespace {
 template <class F>
-AppelLexbrid Decharger(F f, const QString& ps, const QString& sv, const QString& code, const QString& numeroPS,
-                       QByteArray& sortie) {
+AppelLexbrid Decharger(F f, const QString& ps, const QString& sv, const QString& code,
+                       const QString& numeroPS, QByteArray& sortie) {
     ChaineAppel s(sortie);
-    return Fait(f(Ansi(ps).constData(), Ansi(sv).constData(), Ansi(code).constData(), Ansi(numeroPS).constData(),
-                  s.poignee(), 0));
+    return Fait(f(Ansi(ps).constData(), Ansi(sv).constData(), Ansi(code).constData(),
+                  Ansi(numeroPS).constData(), s.poignee(), 0));
 }
 } // namespace
 
-AppelLexbrid DechargerBeneficiaires(ContexteExecution& ctx, const QString& ressourcePS, const QString& ressourceSV,
-                                    const QString& codePorteur, const QString& numeroPS, QByteArray& sortie) {
+AppelLexbrid DechargerBeneficiaires(ContexteExecution& ctx, const QString& ressourcePS,
+                                    const QString& ressourceSV, const QString& codePorteur,
+                                    const QString& numeroPS, QByteArray& sortie) {
     LIER(DechargerBeneficiaires, Decharger_t);
     return Decharger(f, ressourcePS, ressourceSV, codePorteur, numeroPS, sortie);
 }
@@ -198,8 +206,8 @@ AppelLexbrid DechargerBeneficiaires(ContexteExecution& ctx, const QString& resso
 AppelLexbrid Charger_FSE_PDT(ContexteExecution& ctx, const QString& ressourceSV, const QString& numeroPS,
                              std::int32_t nbZonesEntree, const QByteArray& donnees) {
     LIER(Charger_FSE_PDT, Charger_FSE_PDT_t);
-    return Fait(f(Ansi(ressourceSV).constData(), Ansi(numeroPS).constData(), nbZonesEntree, donnees.constData(),
-                  Longueur(donnees)));
+    return Fait(f(Ansi(ressourceSV).constData(), Ansi(numeroPS).constData(), nbZonesEntree,
+                  donnees.constData(), Longueur(donnees)));
 }
 
 AppelLexbrid DechargerFSE_PDT(ContexteExecution& ctx, const QString& ressourcePS, const QString& ressourceSV,

@@ -60,8 +60,9 @@ AppelLexbrid Maj_DateLecteur(ContexteExecution& ctx, const QString& ressourceSV,
 AppelLexbrid Lire_DateLecteur(ContexteExecution& ctx, const QString& ressourceSV, QByteArray& tampon);
 AppelLexbrid IdentifierTLA(ContexteExecution& ctx, const QString& ressourceSV, const QString& version,
                            QByteArray& sortie);
-AppelLexbrid DechargerBeneficiaires(ContexteExecution& ctx, const QString& ressourcePS, const QString& ressourceSV,
-                                    const QString& codePorteur, const QString& numeroPS, QByteArray& sortie);
+AppelLexbrid DechargerBeneficiaires(ContexteExecution& ctx, const QString& ressourcePS,
+                                    const QString& ressourceSV, const QString& codePorteur,
+                                    const QString& numeroPS, QByteArray& sortie);
 AppelLexbrid Charger_FSE_PDT(ContexteExecution& ctx, const QString& ressourceSV, const QString& numeroPS,
                              std::int32_t nbZonesEntree, const QByteArray& donnees);
 AppelLexbrid DechargerFSE_PDT(ContexteExecution& ctx, const QString& ressourcePS, const QString& ressourceSV,

@@ -7,11 +7,14 @@ namespace {
 
 QByteArray O(std::initializer_list<int> octets) {
     QByteArray b;
-    for (int o : octets) b.append(static_cast<char>(o));
+    for (int o : octets)
+        b.append(static_cast<char>(o));
     return b;
 }
 
-std::string_view V(const QByteArray& b) { return {b.constData(), static_cast<std::size_t>(b.size())}; }
+std::string_view V(const QByteArray& b) {
+    return {b.constData(), static_cast<std::size_t>(b.size())};
+}
 
 } // namespace
 
@@ -31,7 +34,8 @@ TEST(CodageGroupes, CodageLongueurDonneChaqueFormeDeLongueur) {
         {16777215, O({0x83, 0xFF, 0xFF, 0xFF})},
         {16777216, QByteArray()},
     };
-    for (const auto& c : cas) EXPECT_EQ(CodageLongueur(c.longueur).toHex(), c.attendu.toHex()) << c.longueur;
+    for (const auto& c : cas)
+        EXPECT_EQ(CodageLongueur(c.longueur).toHex(), c.attendu.toHex()) << c.longueur;
 }
 
 TEST(CodageGroupes, Entier2OctetsPoidsFortEnTete) {
@@ -128,7 +132,9 @@ TEST(CodageGroupes, ReponseAvecOctetFinalNeDonnePasDeGroupeEnTrop) {
     EXPECT_EQ(lus[1].numero, 41);
 }
 
-TEST(ListeChamps, TamponVideDonneUneTableVide) { EXPECT_EQ(DecoupeBufferGroupes({}).NbChampsGroupes(), 0); }
+TEST(ListeChamps, TamponVideDonneUneTableVide) {
+    EXPECT_EQ(DecoupeBufferGroupes({}).NbChampsGroupes(), 0);
+}
 
 TEST(ListeChamps, ChampVideFinalEstListe) {
     const QByteArray tampon = CoderGroupeChamps(1110, {"X", ""}) + CoderGroupeChamps(1120, {"20020115"});

@@ -15,7 +15,8 @@ namespace ssv {
 namespace {
 
 std::string Minuscules(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -52,7 +53,8 @@ long long DecalageHorloge(const fs::path& lecteur) {
 fs::path DossierLecteur() {
     if (const char* rep = std::getenv("CARVONEL_LECTEUR"); rep && *rep) return fs::path(rep);
     const fs::path windows = RepertoireWindows();
-    if (const auto lu = LireIni(TrouverSansCasse(windows, "GALSS.INI"), "SIMULATION", "Lecteur"); lu && !lu->empty()) {
+    if (const auto lu = LireIni(TrouverSansCasse(windows, "GALSS.INI"), "SIMULATION", "Lecteur");
+        lu && !lu->empty()) {
         const fs::path p(*lu);
         return p.is_absolute() ? p : windows / p;
     }
@@ -84,7 +86,8 @@ bool EcrireFichierLecteur(const fs::path& chemin, const std::string& contenu) {
     return !ec;
 }
 
-std::optional<std::string> LireIni(const fs::path& fichier, const std::string& section, const std::string& cle) {
+std::optional<std::string> LireIni(const fs::path& fichier, const std::string& section,
+                                   const std::string& cle) {
     const auto texte = LireFichierLecteur(fichier);
     if (!texte) return std::nullopt;
     std::istringstream lignes(*texte);
@@ -97,13 +100,15 @@ std::optional<std::string> LireIni(const fs::path& fichier, const std::string& s
         if (ligne.empty() || ligne[0] == ';') continue;
         if (ligne.front() == '[') {
             const auto fin = ligne.find(']');
-            dansSection = fin != std::string::npos && Minuscules(SansBlancs(ligne.substr(1, fin - 1))) == sectionCherchee;
+            dansSection = fin != std::string::npos &&
+                          Minuscules(SansBlancs(ligne.substr(1, fin - 1))) == sectionCherchee;
             continue;
         }
         if (!dansSection) continue;
         const auto egal = ligne.find('=');
         if (egal == std::string::npos) continue;
-        if (Minuscules(SansBlancs(ligne.substr(0, egal))) == cleCherchee) return SansBlancs(ligne.substr(egal + 1));
+        if (Minuscules(SansBlancs(ligne.substr(0, egal))) == cleCherchee)
+            return SansBlancs(ligne.substr(egal + 1));
     }
     return std::nullopt;
 }
@@ -161,7 +166,8 @@ bool ReglerHorloge(const fs::path& lecteur, const std::string& dateHeure) {
         return false;
     std::time_t maintenant = std::time(nullptr);
     maintenant -= maintenant % 60; // the reader keeps minutes
-    return EcrireFichierLecteur(lecteur / "horloge.txt", std::to_string(static_cast<long long>(t - maintenant)) + "\n");
+    return EcrireFichierLecteur(lecteur / "horloge.txt",
+                                std::to_string(static_cast<long long>(t - maintenant)) + "\n");
 }
 
 } // namespace ssv

@@ -13,8 +13,8 @@ using SSV_AllouerZoneMem_t = std::uint16_t (*)(void** zone, std::uint32_t taille
 using SSV_LibererZoneMem_t = std::uint16_t (*)(void* zone);
 using SSV_LireCartePS_t = std::uint16_t (*)(const char* ressourcePS, const char* ressourceSV,
                                             const char* codePorteur, void** zone, std::uint32_t* taille);
-using SSV_LireVORARA_t = std::uint16_t (*)(const char* ressourceSV, const char* groupes, std::uint32_t longueur,
-                                           void** zone, std::uint32_t* taille);
+using SSV_LireVORARA_t = std::uint16_t (*)(const char* ressourceSV, const char* groupes,
+                                           std::uint32_t longueur, void** zone, std::uint32_t* taille);
 using SSV_FormaterFSE_t = std::uint16_t (*)(const char* ressourcePS, const char* ressourceSV,
                                             const char* codePorteur, char mode, const char* groupes,
                                             std::uint32_t longueur, void** zone, std::uint32_t* taille);

@@ -69,7 +69,9 @@ bool EstDate(std::string_view t) {
     return true;
 }
 
-std::string Texte(const char* s) { return s ? std::string(s) : std::string(); }
+std::string Texte(const char* s) {
+    return s ? std::string(s) : std::string();
+}
 
 // A card of the reader, checked byte by byte.
 enum class EtatCarte { Absente, Illisible, Lue };
@@ -90,7 +92,8 @@ std::string CodePorteurCarte(const fs::path& lecteur) {
     const auto texte = LireFichierLecteur(lecteur / "codeporteur.txt");
     if (!texte) return "1234";
     std::string code = texte->substr(0, texte->find_first_of("\r\n"));
-    while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.pop_back();
+    while (!code.empty() && (code.back() == ' ' || code.back() == '\t'))
+        code.pop_back();
     return code;
 }
 
@@ -149,7 +152,8 @@ std::string LectureComplete(const groupes::Decoupage& carte, const std::string& 
         const auto& f = g.champs;
         auto champ = [&f](std::size_t n) { return n <= f.size() ? std::string(f[n - 1]) : std::string(); };
         if (g.numero == 40) {
-            r += groupes::CoderGroupeChamps(4, {champ(3), champ(4), champ(5), champ(6), champ(7), champ(8), champ(9)});
+            r += groupes::CoderGroupeChamps(
+                4, {champ(3), champ(4), champ(5), champ(6), champ(7), champ(8), champ(9)});
         } else if (g.numero == 41) {
             const Periodes p = LirePeriodes(f);
             const Periodes::Couverture* enVigueur = nullptr;
@@ -160,12 +164,13 @@ std::string LectureComplete(const groupes::Decoupage& carte, const std::string& 
                 }
             if (!enVigueur && !p.couvertures.empty()) enVigueur = &p.couvertures.front();
             bool amcOuverte = false;
-            for (const auto& [debut, fin] : p.amc) amcOuverte = amcOuverte || Contient(debut, fin, dateReference);
-            r += groupes::CoderGroupeChamps(
-                5, {champ(1), champ(2), champ(3), champ(4), champ(5), champ(6), champ(7), std::string(),
-                    enVigueur ? enVigueur->indicateur : std::string(),
-                    enVigueur ? Sur4Chiffres(enVigueur->code) : std::string(), champ(8), amcOuverte ? "O" : "N",
-                    champ(9)});
+            for (const auto& [debut, fin] : p.amc)
+                amcOuverte = amcOuverte || Contient(debut, fin, dateReference);
+            r += groupes::CoderGroupeChamps(5, {champ(1), champ(2), champ(3), champ(4), champ(5), champ(6),
+                                                champ(7), std::string(),
+                                                enVigueur ? enVigueur->indicateur : std::string(),
+                                                enVigueur ? Sur4Chiffres(enVigueur->code) : std::string(),
+                                                champ(8), amcOuverte ? "O" : "N", champ(9)});
         }
     }
     return r;
@@ -222,8 +227,8 @@ SSV_EXPORT std::uint16_t SSV_LireCartePS(const char*, const char*, const char* c
     return RendreZone(cps.octets, zone, taille);
 }
 
-SSV_EXPORT std::uint16_t SSV_LireVORARA(const char*, const char* groupesEntree, std::uint32_t longueur, void** zone,
-                                        std::uint32_t* taille) {
+SSV_EXPORT std::uint16_t SSV_LireVORARA(const char*, const char* groupesEntree, std::uint32_t longueur,
+                                        void** zone, std::uint32_t* taille) {
     const fs::path lecteur = DossierLecteur();
     if (const auto f = Forcage(lecteur, "SSV_LireVORARA", zone, taille)) return *f;
     if (!groupesEntree && longueur > 0) return kParametreIncorrect;
@@ -235,12 +240,14 @@ SSV_EXPORT std::uint16_t SSV_LireVORARA(const char*, const char* groupesEntree, 
     const Carte vorara = LireCarte(lecteur / "vorara.grp");
     if (vorara.etat == EtatCarte::Absente) return kCarteVoraraAbsente;
     if (vorara.etat == EtatCarte::Illisible) return kCarteIllisible;
-    return RendreZone(LectureComplete(groupes::DecouperStrict(vorara.octets), std::string(d.groupes[0].champs[1])),
-                      zone, taille);
+    return RendreZone(
+        LectureComplete(groupes::DecouperStrict(vorara.octets), std::string(d.groupes[0].champs[1])), zone,
+        taille);
 }
 
-SSV_EXPORT std::uint16_t SSV_LireDroitsVorara(const char*, const char*, const char*, const char* dateConsultation,
-                                              void** zone, std::uint32_t* taille) {
+SSV_EXPORT std::uint16_t SSV_LireDroitsVorara(const char*, const char*, const char*,
+                                              const char* dateConsultation, void** zone,
+                                              std::uint32_t* taille) {
     const fs::path lecteur = DossierLecteur();
     const auto force = CodeForce(lecteur, "SSV_LireDroitsVorara");
     if (force && *force != kCarteCPSAbsente) return *force;
@@ -265,7 +272,8 @@ SSV_EXPORT std::uint16_t SSV_LireConfig(void** zone, std::uint32_t* taille) {
     if (const auto f = Forcage(lecteur, "SSV_LireConfig", zone, taille)) return *f;
     const Carte config = LireCarte(lecteur / "configuration.grp");
     if (config.etat == EtatCarte::Illisible) return kCarteIllisible;
-    return RendreZone(config.etat == EtatCarte::Lue ? config.octets : ConfigurationParDefaut(lecteur), zone, taille);
+    return RendreZone(config.etat == EtatCarte::Lue ? config.octets : ConfigurationParDefaut(lecteur), zone,
+                      taille);
 }
 
 SSV_EXPORT std::uint16_t SSV_LireDateLecteur(const char*, char* tampon) {
@@ -291,14 +299,16 @@ SSV_EXPORT std::uint16_t SSV_ChargerLecteur(const char*, std::int16_t nbZonesEnt
     if (const auto f = CodeForce(lecteur, "SSV_ChargerLecteur")) return *f;
     if (nbZonesEntree != 1 || !zonesEntree || !taillesEntree || (!zonesEntree[0] && taillesEntree[0] > 0))
         return kParametreIncorrect;
-    const std::string_view entree(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "", taillesEntree[0]);
+    const std::string_view entree(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "",
+                                  taillesEntree[0]);
     const auto d = groupes::DecouperStrict(entree);
     if (!d.valide || d.groupes.size() != 1 || d.groupes[0].numero != 50 || d.groupes[0].champs.size() != 2 ||
         d.groupes[0].champs[0].size() != 4)
         return kParametreIncorrect;
     const std::string version(d.groupes[0].champs[0]);
     if (version != "0000" && version <= VersionLogicielInstallee(lecteur)) return kTelechargementRefuse;
-    return EcrireFichierLecteur(lecteur / "telechargement.grp", std::string(entree)) ? 0 : kParametreIncorrect;
+    return EcrireFichierLecteur(lecteur / "telechargement.grp", std::string(entree)) ? 0
+                                                                                     : kParametreIncorrect;
 }
 
 SSV_EXPORT std::uint16_t SSV_InitTrace(const char*, const char*, const char*, const char*) {
@@ -311,21 +321,24 @@ SSV_EXPORT std::uint16_t SSV_InitTrace(const char*, const char*, const char*, co
 // Formatting of care sheets, lots and files, return translation and the
 // portable reader: only forced answers for now.
 
-SSV_EXPORT std::uint16_t SSV_FormaterFSE(const char*, const char*, const char*, char, const char*, std::uint32_t,
-                                         void** zone, std::uint32_t* taille) {
+SSV_EXPORT std::uint16_t SSV_FormaterFSE(const char*, const char*, const char*, char, const char*,
+                                         std::uint32_t, void** zone, std::uint32_t* taille) {
     return Forcage(DossierLecteur(), "SSV_FormaterFSE", zone, taille).value_or(kFonctionNonDisponible);
 }
 
-SSV_EXPORT std::uint16_t SSV_FormaterLot(const char*, const char*, const char*, std::int16_t, void**, std::uint32_t*,
-                                         std::int16_t* nb, void** zones, std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_FormaterLot", nb, zones, tailles).value_or(kFonctionNonDisponible);
+SSV_EXPORT std::uint16_t SSV_FormaterLot(const char*, const char*, const char*, std::int16_t, void**,
+                                         std::uint32_t*, std::int16_t* nb, void** zones,
+                                         std::uint32_t* tailles) {
+    return ForcageListe(DossierLecteur(), "SSV_FormaterLot", nb, zones, tailles)
+        .value_or(kFonctionNonDisponible);
 }
 
 SSV_EXPORT std::uint16_t SSV_FormaterFichier(const char*, std::uint32_t, void** zone, std::uint32_t* taille) {
     return Forcage(DossierLecteur(), "SSV_FormaterFichier", zone, taille).value_or(kFonctionNonDisponible);
 }
 
-SSV_EXPORT std::uint16_t SSV_TraduireARL(std::int16_t, void**, std::uint32_t*, void** zone, std::uint32_t* taille) {
+SSV_EXPORT std::uint16_t SSV_TraduireARL(std::int16_t, void**, std::uint32_t*, void** zone,
+                                         std::uint32_t* taille) {
     return Forcage(DossierLecteur(), "SSV_TraduireARL", zone, taille).value_or(kFonctionNonDisponible);
 }
 
@@ -343,14 +356,16 @@ SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, co
         .value_or(kFonctionNonDisponible);
 }
 
-SSV_EXPORT std::uint16_t SSV_DechargerFSEPdT(const char*, const char*, const char*, const char*, std::int16_t* nb,
-                                             void** zones, std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_DechargerFSEPdT", nb, zones, tailles).value_or(kFonctionNonDisponible);
+SSV_EXPORT std::uint16_t SSV_DechargerFSEPdT(const char*, const char*, const char*, const char*,
+                                             std::int16_t* nb, void** zones, std::uint32_t* tailles) {
+    return ForcageListe(DossierLecteur(), "SSV_DechargerFSEPdT", nb, zones, tailles)
+        .value_or(kFonctionNonDisponible);
 }
 
-SSV_EXPORT std::uint16_t SSV_DechargerFSETLA(const char*, const char*, const char*, const char*, std::int16_t* nb,
-                                             void** zones, std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_DechargerFSETLA", nb, zones, tailles).value_or(kFonctionNonDisponible);
+SSV_EXPORT std::uint16_t SSV_DechargerFSETLA(const char*, const char*, const char*, const char*,
+                                             std::int16_t* nb, void** zones, std::uint32_t* tailles) {
+    return ForcageListe(DossierLecteur(), "SSV_DechargerFSETLA", nb, zones, tailles)
+        .value_or(kFonctionNonDisponible);
 }
 
 SSV_EXPORT std::uint16_t SSV_ChargerFSEPdT(const char*, const char*, std::int16_t, void**, std::uint32_t*) {
