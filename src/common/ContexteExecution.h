@@ -7,6 +7,7 @@
 #include "common/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/Processus.h"
 
 #include <memory>
 
@@ -14,6 +15,7 @@ struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
+    EtatProcessus processus;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
