@@ -5,12 +5,14 @@
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/Processus.h"
 
 #include <memory>
 
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
+    EtatProcessus processus;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
 
