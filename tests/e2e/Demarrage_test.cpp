@@ -56,6 +56,21 @@ TEST(Demarrage, UneCommandeInconnueEstDiteNonSupporteeSansFichierReponse) {
     EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
 }
 
+// The console keeps what followed its "???": here the exchange directory.
+TEST(Demarrage, LaConsoleDeTestLanceLaCommandeChoisie) {
+    ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("???@") + run.echange(),
+                           {QStringLiteral("Option1_27=true\tBouton_Executer")}),
+              0)
+        << run.sortieErreur().toStdString();
+    const QStringList journal = run.journal();
+    ASSERT_EQ(journal.size(), 2) << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        journal.at(0).startsWith(QStringLiteral("Fenetre\tFonction Carte Vorara 1996 CdC 1.31\tF_QUORIN")));
+    EXPECT_TRUE(journal.at(1).startsWith(
+        QStringLiteral("Message\tLibrairie de Fonctions SESAM/VORARA\tVersion 3.1")));
+}
+
 TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
     ExecutionCarvonel run;
     InstanceUnique premiere(run.repertoireTemporairePrive());
