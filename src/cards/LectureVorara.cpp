@@ -6,10 +6,10 @@
 #include "cards/LiaisonLexbrid.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "cards/ParametresCartes.h"
 #include "cards/SelectionLecteur.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
+#include "common/Parametres.h"
 #include "common/Trace.h"
 #include "identification/DroitsBeneficiaire.h"
 
@@ -199,14 +199,13 @@ void MemoriserDerniereLecture(ContexteExecution& ctx) {
     const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
-    if (!EcrireParametreCarte(ctx, 19, valeur, QString()))
-        EcrireTrace(ctx, QStringLiteral("Dernière carte lue non mémorisée (PARAMETRES 19)"));
-    EcrireParametreCarte(ctx, 67, TexteCarte(d.AssureCarte.Champ[2]), QString());
+    parametres::EcrireParametre(ctx, 19, valeur);
+    parametres::EcrireParametre(ctx, 67, TexteCarte(d.AssureCarte.Champ[2]));
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {
     const QString aujourdhui = AAAAMMJJ(ctx.horloge.aujourdhui());
-    if (LireParametreCarte(ctx, 77) == aujourdhui) return;
+    if (parametres::LireParametre(ctx, 77) == aujourdhui) return;
     ctx.ihm().message(
         {QStringLiteral(
              "Le logiciel de votre lecteur de cartes Sesam Vorara n'est pas comptatible avec la version du "
@@ -214,6 +213,7 @@ void AvertirVersionLecteur(ContexteExecution& ctx) {
              "demande de lecture carte va s'effectuer avec l'ancienne méthode"),
          QStringLiteral("Attention Version du Logiciel Lecteur"), dialogues::Icone::Critique,
          dialogues::Boutons::OK, 0});
-    EcrireParametreCarte(ctx, 77, aujourdhui,
-                         QStringLiteral("Flag quotidien d'indication Fonction Droits Vorara Inexistante"));
+    parametres::EcrireParametre(
+        ctx, 77, aujourdhui,
+        QStringLiteral("Flag quotidien d'indication Fonction Droits Vorara Inexistante"));
 }

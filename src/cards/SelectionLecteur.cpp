@@ -1,11 +1,10 @@
 #include "cards/SelectionLecteur.h"
 
 #include "cards/NombresCarte.h"
-#include "cards/ParametresCartes.h"
 #include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
+#include "common/Parametres.h"
 #include "platform/sys/FichierIni.h"
-
 
 namespace {
 
@@ -69,7 +68,7 @@ QString NomLADLecteur(ContexteExecution& ctx, int index) {
     ConfigLecteur& s = ctx.lecteur;
     if (s.CanalLecteur < 1) {
         const QString& option = ctx.requete.ParamLecteur;
-        const QString coordonnees = option.isEmpty() ? LireParametreCarte(ctx, 53) : option;
+        const QString coordonnees = option.isEmpty() ? parametres::LireParametre(ctx, 53) : option;
         const qsizetype virgule = coordonnees.indexOf(u',');
         if (virgule >= 0) {
             s.CanalLecteur = Nombre(coordonnees.left(virgule));
@@ -83,12 +82,12 @@ QString NomLADLecteur(ContexteExecution& ctx, int index) {
                     QStringLiteral(
                         "Paramètre incorrect, Utilisation du Lecteur dédié au Poste de Travail ! "),
                     QStringLiteral("Coordonnées du Lecteur En Mode Ligne de Commande"));
-            const QString nom = LireParametreCarte(ctx, 5).section(u'@', 0, 0).trimmed();
+            const QString nom = parametres::LireParametre(ctx, 5).section(u'@', 0, 0).trimmed();
             std::int16_t canal = 1, pad = 1;
             RechercheLecteurGALSS(ctx, nom, canal, pad);
             s.CanalLecteur = canal;
             s.PADLecteur = pad;
-            EcrireParametreCarte(ctx, 53, QStringLiteral("%1,%2").arg(canal).arg(pad), QString());
+            parametres::EcrireParametre(ctx, 53, QStringLiteral("%1,%2").arg(canal).arg(pad));
         }
         if (s.CanalLecteur < 1) s.CanalLecteur = 1;
         if (s.PADLecteur < 1) s.PADLecteur = 1;

@@ -7,7 +7,6 @@
 
 struct ContexteExecution;
 
-
 // Resource names by index: 0 the CPS card (the PS resource of every card
 // function), 1 the Vorara card, 2 the SV software (their SV resource).
 // The first call of a run chooses the channel and PAD: the LECTEUR= option,

@@ -3,6 +3,7 @@
 #include "cards/CommandesVorara.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
+#include "common/Specialite.h"
 #include "common/Textes.h"
 #include "startup/ServicesDemarrage.h"
 
@@ -97,6 +98,7 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
     dateE2 = zone(QStringLiteral("dateE2"), 2, QStringLiteral("asc_de2"), 1, 12, 2, asc_de2);
     dateE3 = zone(QStringLiteral("dateE3"), 4, QStringLiteral("asc_de3"), 1900, 2050, 4, asc_de3);
     auto* indications = new QVBoxLayout;
+    ctx.requete.SpecialitePS = specialite::LireSpecialitePS(ctx);
     const auto textes = IndicationsDateReference(ctx, ctx.requete.SpecialitePS);
     for (std::size_t i = 0; i < 3; ++i) {
         labelDateRef[i] = new QLabel(textes[i], this);
