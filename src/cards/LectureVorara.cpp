@@ -8,6 +8,7 @@
 #include "cards/NombresCarte.h"
 #include "cards/SelectionLecteur.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
@@ -48,9 +49,7 @@ void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
 // The failure answer of a reading for the commands DVF and DVB.
 void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
-    if (ctx.requete.AfficherErreursSSV)
-        ctx.ihm().message({QStringLiteral("Erreur N° ") + CodeHexa(code) + QStringLiteral("\r\n") + texte,
-                           titre, dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+    if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx, code, texte, titre, QString());
     ctx.requete.LigneReponse = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
     EcrireTrace(ctx, titre + QStringLiteral(" : ") + ctx.requete.LigneReponse);
     EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +

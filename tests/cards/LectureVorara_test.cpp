@@ -172,8 +172,9 @@ TEST(LectureDroitsVorara, ReplisEnEchecSousSonPropreTitre) {
     l.t.ctx.requete.AfficherErreursSSV = true;
     l.t.ihm->attendreMessage(dialogues::Reponse::OK, {},
                              QStringLiteral("Attention Version du Logiciel Lecteur"));
-    l.t.ihm->attendreMessage(dialogues::Reponse::OK, {},
-                             QStringLiteral("Fonction SSV : Lecture Carte Vorara"));
     EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'L'), 0xF002);
+    // The error window is given the code, its text and the reading's title.
+    EXPECT_EQ(l.t.ctx.communs.infoMess.sTitre, u"Fonction SSV : Lecture Carte Vorara");
+    EXPECT_EQ(l.t.ctx.communs.infoMess.lNumErreur, 0xF002);
     EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")), "ERRF002 Code Retour F002\r\n");
 }
