@@ -3,6 +3,8 @@
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
 #include "cards/LiaisonLexbrid.h"
+#include "common/ConfigGalss.h"
+#include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
 #include "platform/dialogs/Dialogues.h"
@@ -14,6 +16,8 @@ struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
     EtatProcessus processus;
+    DialoguesCommuns communs;
+    ConfigLecteur lecteur;
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
