@@ -6,6 +6,7 @@
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichiersEchange.h"
 #include "common/Textes.h"
 #include "common/Trace.h"
@@ -171,4 +172,17 @@ void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code) {
     ctx.cartes.NoBeneficiaire = static_cast<std::int16_t>(index + 1);
     EcrireReponse(ctx, LignesReponseDVB(ctx, code));
     MemoriserDerniereLecture(ctx);
+}
+
+void ExecuterDVF(ContexteExecution& ctx) {
+    EcrireAbandon(ctx);
+    const std::unique_ptr<QObject> fenetre = CreerFenetre(ctx, QStringLiteral("F_VIT_DebLect"));
+    if (!fenetre) {
+        EcrireTrace(ctx, QStringLiteral("Fenêtre F_VIT_DebLect indisponible"));
+        return;
+    }
+    if (ctx.requete.OptionDVBit0)
+        QMetaObject::invokeMethod(fenetre.get(), "Ok_Click", Qt::DirectConnection);
+    else
+        ctx.ihm().fenetre(*fenetre);
 }

@@ -50,3 +50,9 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
 
 // The Ok of the choice window: answers DVB with the row `index` + 1.
 void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code);
+
+// The handler of DVF and DVB, once the dispatcher has set the reference
+// date and the option bits: writes the abandon line first (an interrupted
+// run never leaves the answer of an earlier one), then shows the date
+// window, or with option bit 0 only loads it, its Ok reading at once.
+void ExecuterDVF(ContexteExecution& ctx);

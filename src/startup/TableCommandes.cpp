@@ -1,3 +1,4 @@
+#include "cards/CommandesVorara.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
 
@@ -86,7 +87,7 @@ QString dateReferenceDepuisArgument(const QString& argument) {
            chiffres.right(4);
 }
 
-void lectureCarteVorara(ContexteExecution& contexte, ServicesDemarrage& s, const QString& partieCommande) {
+void lectureCarteVorara(ContexteExecution& contexte, ServicesDemarrage&, const QString& partieCommande) {
     EtatRequete& r = contexte.requete;
     r.OptionDVBit0 = (r.OptionCommande & 1) != 0;
     r.OptionDVBit1 = (r.OptionCommande & 2) != 0;
@@ -96,8 +97,7 @@ void lectureCarteVorara(ContexteExecution& contexte, ServicesDemarrage& s, const
         r.DateReferenceDroits = dateReferenceDepuisArgument(partieCommande.mid(3, 8));
     // With bit 0 the window reads the card while it loads and is never shown:
     // the window owns that choice.
-    s.gestionnaire(
-        {QStringLiteral("F_VIT_DebLect"), QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP")});
+    ExecuterDVF(contexte);
 }
 
 void paiementCarte(ContexteExecution& contexte, ServicesDemarrage& s) {

@@ -2,10 +2,10 @@
 #include "cards/CommandesVorara.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
-#include "common/Parametres.h"
 #include "cards/ui/F_VIT_DebLect.h"
+#include "cards/ui/FenetresCartes.h"
 #include "common/Cp1252.h"
-#include "startup/ServicesDemarrage.h"
+#include "common/Parametres.h"
 #include "support/ContexteCartes.h"
 
 #include <QLabel>
@@ -33,8 +33,8 @@ struct Commande {
     // Runs the command as the table does: the window shown through the
     // dialog layer unless option bit 0 read the card already.
     void executer() {
-        const auto fenetre = FenetreLectureVorara(t.ctx, AppelGestionnaire(QStringLiteral("F_VIT_DebLect")));
-        if (fenetre) t.ctx.ihm().fenetre(*fenetre);
+        installerFenetresCartes(t.ctx);
+        ExecuterDVF(t.ctx);
     }
 };
 

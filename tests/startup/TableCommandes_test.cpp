@@ -151,7 +151,7 @@ TEST_P(DateReferenceTest, LitLaDateEtLesBitsDeLOption) {
     EXPECT_EQ(contexte.requete.DateReferenceDroits, QString::fromUtf8(GetParam().date));
     EXPECT_EQ(contexte.requete.OptionDVBit0, GetParam().bit0);
     EXPECT_EQ(contexte.requete.OptionDVBit1, GetParam().bit1);
-    EXPECT_EQ(services.appels, QStringList{QStringLiteral("F_VIT_DebLect")});
+    EXPECT_TRUE(services.appels.isEmpty()); // the date window comes from the run's window constructors
 }
 
 INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,

@@ -5,7 +5,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
 #include "common/Textes.h"
-#include "startup/ServicesDemarrage.h"
+#include "common/ui/LECT_PA.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -21,27 +21,13 @@
 
 namespace {
 
-// The wait window shown without blocking while the card is read.
-class FenetreAttente : public QDialog {
-public:
-    explicit FenetreAttente(bool dessus) {
-        setObjectName(QStringLiteral("LECT_PA"));
-        setWindowTitle(QStringLiteral("Lecture Carte VORARA"));
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       (dessus ? Qt::WindowStaysOnTopHint : Qt::Widget));
-        auto* cadre = new QGroupBox(this);
-        auto* message = new QLabel(QStringLiteral("\r\nLecture Carte Assuré"), cadre);
-        message->setObjectName(QStringLiteral("MESSAGE"));
-        message->setAlignment(Qt::AlignCenter);
-        (new QVBoxLayout(cadre))->addWidget(message);
-        (new QVBoxLayout(this))->addWidget(cadre);
-    }
-};
-
-void Attente(std::unique_ptr<FenetreAttente>& fenetre, bool dessus, bool afficher) {
+void Attente(std::unique_ptr<LECT_PA>& fenetre, bool dessus, bool afficher) {
     if (!qApp) return;
     if (afficher) {
-        fenetre = std::make_unique<FenetreAttente>(dessus);
+        fenetre = std::make_unique<LECT_PA>();
+        fenetre->setWindowTitle(QStringLiteral("Lecture Carte VORARA"));
+        fenetre->setMessage(QStringLiteral("\r\nLecture Carte Assuré"));
+        if (dessus) fenetre->setWindowFlag(Qt::WindowStaysOnTopHint);
         fenetre->show();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::processEvents();
@@ -138,7 +124,7 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
 
 void F_VIT_DebLect::Ok_Click() {
     std::int32_t code = 0;
-    std::unique_ptr<FenetreAttente> attente;
+    std::unique_ptr<LECT_PA> attente;
     const bool dessus = m_ctx.requete.OptionDVBit1;
     const IssueLecture issue = LireCarteALaDate(m_ctx, dateE1->text(), dateE2->text(), dateE3->text(), code,
                                                 [&](bool afficher) { Attente(attente, dessus, afficher); });
@@ -291,17 +277,4 @@ void F_VITAL1::reject() {
     if (!m_fait) EcrireAbandon(m_ctx);
     m_fait = true;
     QDialog::reject();
-}
-
-std::unique_ptr<QDialog> FenetreLectureVorara(ContexteExecution& ctx, const AppelGestionnaire&) {
-    // Until an answer is written, the host finds the abandon line rather
-    // than the answer of an earlier run.
-    EcrireAbandon(ctx);
-    auto fenetre = std::make_unique<F_VIT_DebLect>(ctx);
-    if (!ctx.requete.OptionDVBit0) {
-        if (ctx.requete.OptionDVBit1) fenetre->setWindowFlag(Qt::WindowStaysOnTopHint);
-        return fenetre;
-    }
-    fenetre->Ok_Click();
-    return nullptr;
 }

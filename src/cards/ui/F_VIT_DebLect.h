@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-struct AppelGestionnaire;
 struct ContexteExecution;
 
 class F_VIT_DebLect : public QDialog {
@@ -29,9 +28,11 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdAnnuler;
 
+    bool fait() const { return m_fait; }
+
+public slots:
     // The reading and its answer; stays in the window on a refused date.
     void Ok_Click();
-    bool fait() const { return m_fait; }
 
     void reject() override;
 
@@ -79,7 +80,3 @@ private:
     bool m_active = false;
     bool m_fait = false;
 };
-
-// The handler of DVF and DVB as the command table calls it: the date window
-// to show, or nothing when option bit 0 has already read the card.
-std::unique_ptr<QDialog> FenetreLectureVorara(ContexteExecution& ctx, const AppelGestionnaire& appel);
