@@ -2,11 +2,13 @@
 // The state of one run: what the old program kept process-wide. `main`
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
+#include "cards/DonneesCartes.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
+#include "identification/DroitsBeneficiaire.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "platform/sys/Processus.h"
@@ -24,6 +26,8 @@ struct ContexteExecution {
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
     QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
+    DonneesCartes cartes;         // card data decoded in this run
+    ListeDroitsDates droitsDates; // rights of the care sheet by act date
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

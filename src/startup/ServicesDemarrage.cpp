@@ -1,0 +1,166 @@
+#include "startup/ServicesDemarrage.h"
+
+#include "common/Bases.h"
+#include "common/DialoguesCommuns.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/Parametres.h"
+#include "common/Specialite.h"
+#include "common/Trace.h"
+#include "platform/sys/Processus.h"
+#include "startup/Demarrage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+// Stand-ins, until the services they name are built, are marked so.
+
+QString ServicesDemarrage::repertoireWindows() {
+    return RepertoireWindows();
+}
+
+namespace {
+QFileInfo programmeCourant() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+} // namespace
+
+QString ServicesDemarrage::repertoireProgramme() {
+    return programmeCourant().absolutePath();
+}
+
+std::optional<QDate> ServicesDemarrage::dateProgramme() {
+    const QFileInfo programme = programmeCourant();
+    if (!programme.exists()) return std::nullopt;
+    return programme.lastModified().date();
+}
+
+void ServicesDemarrage::initTraceDebug() {
+    InitTraceDebug(m_contexte.requete);
+}
+void ServicesDemarrage::ecrireTrace(const QString& ligne) {
+    EcrireTrace(m_contexte, ligne);
+}
+void ServicesDemarrage::ecrireFichier(const QString& chemin, const QString& texte) {
+    EcrireFichier(chemin, texte);
+}
+
+void ServicesDemarrage::lireOptionsCNDA() {}
+
+bool ServicesDemarrage::ouvrirBases(const QString& local, const QString& dico, const QString& groupe) {
+    return bases::OuvrirBases(m_contexte, local, dico, groupe);
+}
+
+void ServicesDemarrage::fermerBases() {
+    bases::FermerBases(m_contexte);
+}
+
+std::optional<QString> ServicesDemarrage::chercherParametre(int code) {
+    db::Recordset table;
+    if (m_contexte.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), table).echec() ||
+        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
+        table.chercher(QStringLiteral("="), {db::Valeur(code)}).echec() || table.aucuneCorrespondance())
+        return std::nullopt;
+    return table.champ(QStringLiteral("Libelle")).texte();
+}
+
+QString ServicesDemarrage::lireParametre(int code) {
+    return parametres::LireParametre(m_contexte, static_cast<qint16>(code));
+}
+
+std::int32_t ServicesDemarrage::lireParametreEntier(int code) {
+    return parametres::LireParametreEntier(m_contexte, static_cast<qint16>(code));
+}
+
+void ServicesDemarrage::ecrireParametre(int code, const QString& libelle, const QString& commentaire) {
+    parametres::EcrireParametre(m_contexte, static_cast<qint16>(code), libelle, commentaire);
+}
+
+std::int16_t ServicesDemarrage::lireSpecialitePS() {
+    return specialite::LireSpecialitePS(m_contexte);
+}
+
+QString ServicesDemarrage::familleSpecialite(std::int16_t code) {
+    QString famille;
+    // An unreadable dictionary gives no family: the care-sheet windows then
+    // match no family rule.
+    if (specialite::FamilleSpecialite(m_contexte, code, famille).echec()) return {};
+    return famille;
+}
+
+std::optional<VersionDictionnaire> ServicesDemarrage::versionDictionnaire() {
+    db::Recordset rs;
+    if (m_contexte.bases.BaseDico
+            .ouvrirRequete(QStringLiteral("SELECT * FROM VERSION ORDER BY Date DESC;"), {}, rs)
+            .echec() ||
+        !rs.courant())
+        return std::nullopt;
+    VersionDictionnaire v;
+    v.Date = rs.champ(QStringLiteral("Date")).date().date();
+    const db::Valeur version = rs.champ(QStringLiteral("Version"));
+    if (!version.estNul()) v.Version = version.texte();
+    const db::Valeur numero = rs.champ(QStringLiteral("NumVersion"));
+    if (!numero.estNul()) v.NumVersion = numero.texte();
+    return v;
+}
+
+bool ServicesDemarrage::reparationAutomatique() {
+    return true;
+}
+void ServicesDemarrage::miseAJourFormatBase() {}
+std::int16_t ServicesDemarrage::optionAffectationReglements() {
+    return 0;
+}
+void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
+    m_contexte.requete.MonnaieTarifs[1] = code == 1 ? 1 : 0;
+}
+void ServicesDemarrage::fermerMoteurImpression() {}
+void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
+    // A normal window with the focus, the start error shown, not waited for.
+    constexpr std::int16_t kFenetreNormaleActive = 1;
+    LancerProgramme(m_contexte, QStringList{programme} + arguments, kFenetreNormaleActive, true, true);
+}
+
+void ServicesDemarrage::traiterEvenements() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
+    if (appel.nom == u"FonctionObsolete") return FonctionObsolete(m_contexte);
+    // A window of the table, built by the constructor its subsystem installed.
+    if (auto fenetre = CreerFenetre(m_contexte, appel.nom)) {
+        if (appel.lectureSeule) fenetre->setProperty("bLectureSeule", true);
+        m_contexte.ihm().fenetre(*fenetre);
+        return;
+    }
+    EtatRequete& r = m_contexte.requete;
+    const QString fichier = appel.fichierReponse.isEmpty()
+                                ? QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP")
+                                : appel.fichierReponse;
+    r.LigneReponse = kReponseNonDisponible;
+    ecrireFichier(r.RepEchange + fichier, kReponseNonDisponible + QStringLiteral("\r\n"));
+    ecrireTrace(QStringLiteral("Fonction non encore disponible : ") + appel.nom);
+    m_contexte.ihm().information(QStringLiteral("La fonction «") + r.CodeCommande +
+                                     QStringLiteral("» n'est pas encore disponible dans cette version."),
+                                 kTitreProgramme);
+}
+
+std::int32_t ServicesDemarrage::nbFichiersPrets() {
+    return 0;
+}
+bool ServicesDemarrage::parametrageSansCarte() {
+    gestionnaire({QStringLiteral("ParametrageSansCarte"), QStringLiteral("B_VIT.REP")});
+    return false;
+}
+void ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
+    montant = Montant();
+    monnaie = 0;
+    saisieMontant = false;
+}
+std::int16_t ServicesDemarrage::paiementCarteBancaire(Montant&, Montant&, std::int32_t&, bool&) {
+    gestionnaire({QStringLiteral("PaiementCarteBancaire"), QStringLiteral("B_PCB.REP")});
+    return 0;
+}
+std::int16_t ServicesDemarrage::monnaieCourante() {
+    return m_contexte.requete.MonnaieTarifs[1];
+}
