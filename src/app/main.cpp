@@ -10,6 +10,7 @@
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/F_QUORIN.h"
+#include "startup/ui/ServicesFenetres.h"
 
 #include <QApplication>
 #include <memory>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
             assurerApplication();
             return construire(c);
         };
-    ServicesDemarrage services(contexte);
+    ServicesFenetres services(contexte, assurerApplication);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

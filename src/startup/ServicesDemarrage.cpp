@@ -4,6 +4,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "common/Monnaie.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"
 #include "common/Trace.h"
@@ -109,10 +110,10 @@ bool ServicesDemarrage::reparationAutomatique() {
 }
 void ServicesDemarrage::miseAJourFormatBase() {}
 std::int16_t ServicesDemarrage::optionAffectationReglements() {
-    return 0;
+    return OptionAffectationReglements();
 }
 void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
-    m_contexte.requete.MonnaieTarifs[1] = code == 1 ? 1 : 0;
+    FixeMonnaie(m_contexte.requete, code);
 }
 void ServicesDemarrage::fermerMoteurImpression() {}
 void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
@@ -162,5 +163,5 @@ std::int16_t ServicesDemarrage::paiementCarteBancaire(Montant&, Montant&, std::i
     return 0;
 }
 std::int16_t ServicesDemarrage::monnaieCourante() {
-    return m_contexte.requete.MonnaieTarifs[1];
+    return MonnaieCourante(m_contexte.requete);
 }

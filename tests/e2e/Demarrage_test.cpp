@@ -90,6 +90,18 @@ TEST(Demarrage, LeDrapeauDesBasesEnServiceEstRemisALaFin) {
     EXPECT_EQ(run.parametre(52), QStringLiteral("0"));
 }
 
+// A command whose window is built: the public holidays, closed at once.
+TEST(Demarrage, FerOuvreLaFenetreDesJoursFeries) {
+    ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("FER@") + run.echange(), {QStringLiteral("Annuler")}), 0)
+        << run.sortieErreur().toStdString();
+    const QStringList journal = run.journal();
+    ASSERT_EQ(journal.size(), 1) << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(journal.front().startsWith(QStringLiteral("Fenetre\t"))) << journal.front().toStdString();
+    EXPECT_TRUE(journal.front().contains(QStringLiteral("\tF_VIT_FE\t"))) << journal.front().toStdString();
+    EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
+}
+
 TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
     ExecutionCarvonel run;
     InstanceUnique premiere(run.repertoireTemporairePrive());
