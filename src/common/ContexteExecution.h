@@ -2,6 +2,7 @@
 // The state of one run: what the old program kept process-wide. `main`
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
+#include "cards/LiaisonLexbrid.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
 #include "platform/dialogs/Dialogues.h"
@@ -11,6 +12,7 @@
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
+    LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
 
