@@ -6,6 +6,7 @@
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/Processus.h"
 
 #include <memory>
 
@@ -13,6 +14,7 @@ struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
+    EtatProcessus processus;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
 

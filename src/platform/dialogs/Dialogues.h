@@ -3,6 +3,7 @@
 // box, question, text input, common dialog and modal window goes through an
 // implementation of this interface: Qt on a real screen, a script in tests
 // and in whole runs driven by CARVONEL_DIALOGUES.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,8 +37,47 @@ struct ChoixFichier {
     QString titre;
     QString dossierInitial;
     QString nomInitial;
-    QString filtre;   // old style "Libellé (*.txt)|*.txt|Tous (*.*)|*.*"
+    QString filtre; // old style "Libellé (*.txt)|*.txt|Tous (*.*)|*.*"
     int indexFiltre = 1;
+    QString extensionParDefaut; // added to a typed name without one ("prn")
+};
+
+// The buttons of a box, in order, and the one its cancel choice gives.
+QList<Reponse> reponsesPossibles(Boutons b);
+Reponse choixAnnulation(Boutons b);
+
+// The old "Libellé|motif|Libellé|motif" filter as Qt's "Libellé (motifs);;…"
+// list; "*.*" becomes "*" and ";" between patterns a blank.
+QStringList filtresQt(const QString& filtreAncien);
+
+// A font as the font dialog hands it over in text: "famille,taille" then,
+// when set, the words gras, italique, souligne, barre
+// ("Arial,10.5,gras,italique"). The size keeps its tenths.
+struct Police {
+    QString famille;
+    double taille = 0;
+    bool gras = false;
+    bool italique = false;
+    bool souligne = false;
+    bool barre = false;
+};
+QString textePolice(const Police& p);
+std::optional<Police> policeDepuisTexte(const QString& texte);
+
+// The printer choice with what a print job needs back. Pages are asked
+// from dePage to aPage within min..max; pagesChoisies tells the user chose
+// a page range rather than everything.
+struct ChoixImprimante {
+    QString titre;
+    QString nom;
+    int copies = 1;
+    int orientation = 1; // 1 portrait, 2 landscape (the old device-mode codes)
+    int dePage = 1;
+    int aPage = -1;
+    int min = 1;
+    int max = -1;
+    bool pagesChoisies = false;
+    bool parDefaut = false; // the chosen printer is the system's default
 };
 
 class Dialogues {
@@ -54,6 +94,15 @@ public:
     // Printer, font and colour choices; each answers a text (printer name,
     // "family,size", "#rrggbb") or nullopt when cancelled.
     virtual std::optional<QString> imprimante(const QString& titre) = 0;
+    // The printer dialog with its copies, orientation and page range. By
+    // default only the printer name is asked, through imprimante().
+    virtual std::optional<ChoixImprimante> imprimanteDetaillee(const ChoixImprimante& c) {
+        auto nom = imprimante(c.titre);
+        if (!nom) return std::nullopt;
+        ChoixImprimante r = c;
+        r.nom = *nom;
+        return r;
+    }
     virtual std::optional<QString> police(const QString& titre, const QString& actuelle) = 0;
     virtual std::optional<QString> couleur(const QString& titre, const QString& actuelle) = 0;
 
@@ -64,8 +113,7 @@ public:
     virtual int fenetre(QObject& fenetre) = 0;
 
     // Shortcut for a plain box.
-    Reponse information(const QString& texte, const QString& titre,
-                        Icone icone = Icone::Information) {
+    Reponse information(const QString& texte, const QString& titre, Icone icone = Icone::Information) {
         return message({texte, titre, icone, Boutons::OK, 0});
     }
 };

@@ -1,0 +1,172 @@
+#include "platform/dialogs/DialoguesFichier.h"
+
+#include <QFile>
+#include <QMetaProperty>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <cstdio>
+
+namespace dialogues {
+
+namespace {
+
+QString uneLigne(QString t) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    t.replace(u'\n', QStringLiteral("\\n"));
+    t.replace(u'\r', QStringLiteral("\\n"));
+    t.replace(u'\t', QStringLiteral("\\t"));
+    return t;
+}
+
+bool estAnnulation(const QString& ligne) {
+    return reponseDepuisLibelle(ligne) == Reponse::Annuler;
+}
+
+QString sansEsperluette(QString t) {
+    t.remove(u'&');
+    return t.trimmed();
+}
+
+QObject* boutonNomme(QObject& fenetre, const QString& action) {
+    const auto enfants = fenetre.findChildren<QObject*>();
+    for (QObject* o : enfants)
+        if (o->inherits("QAbstractButton") && o->objectName() == action) return o;
+    for (QObject* o : enfants)
+        if (o->inherits("QAbstractButton") &&
+            sansEsperluette(o->property("text").toString())
+                    .compare(sansEsperluette(action), Qt::CaseInsensitive) == 0)
+            return o;
+    return nullptr;
+}
+
+void avertir(const QString& texte) {
+    std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+}
+
+} // namespace
+
+DialoguesFichier::DialoguesFichier(const QString& cheminScript, const QString& cheminJournal)
+    : m_journal(cheminJournal) {
+    QFile f(cheminScript);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Every box then takes its cancel choice: the run still ends.
+        avertir(QStringLiteral("Script de dialogues illisible : ") + cheminScript);
+        return;
+    }
+    QString tout = QString::fromUtf8(f.readAll());
+    tout.remove(u'\r');
+    m_lignes = tout.split(u'\n');
+    if (!m_lignes.isEmpty() && m_lignes.last().isEmpty()) m_lignes.removeLast();
+}
+
+std::optional<QString> DialoguesFichier::prochaineLigne() {
+    if (m_suivante >= m_lignes.size()) return std::nullopt;
+    return m_lignes[m_suivante++];
+}
+
+void DialoguesFichier::journaliser(Genre genre, const QString& titre, const QString& texte,
+                                   const QString& reponse) {
+    if (m_journal.isEmpty()) return;
+    QFile f(m_journal);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        avertir(QStringLiteral("Journal de dialogues impossible à écrire : ") + m_journal);
+        return;
+    }
+    const QString ligne =
+        QStringList{nomGenre(genre), uneLigne(titre), uneLigne(texte), uneLigne(reponse)}.join(u'\t');
+    f.write((ligne + u'\n').toUtf8());
+}
+
+Reponse DialoguesFichier::message(const Message& m) {
+    Reponse r = choixAnnulation(m.boutons);
+    if (auto ligne = prochaineLigne()) {
+        const auto lue = reponseDepuisLibelle(*ligne);
+        if (lue && reponsesPossibles(m.boutons).contains(*lue)) r = *lue;
+    }
+    journaliser(Genre::Message, m.titre, m.texte, libelle(r));
+    return r;
+}
+
+std::optional<QString> DialoguesFichier::valeur(Genre genre, const QString& titre, const QString& texte) {
+    std::optional<QString> v = prochaineLigne();
+    if (v && estAnnulation(*v)) v.reset();
+    journaliser(genre, titre, texte, v.value_or(libelle(Reponse::Annuler)));
+    return v;
+}
+
+std::optional<QString> DialoguesFichier::saisie(const QString& invite, const QString& titre, const QString&) {
+    return valeur(Genre::Saisie, titre, invite);
+}
+std::optional<QString> DialoguesFichier::fichierAOuvrir(const ChoixFichier& c) {
+    return valeur(Genre::FichierAOuvrir, c.titre, c.nomInitial);
+}
+std::optional<QString> DialoguesFichier::fichierAEnregistrer(const ChoixFichier& c) {
+    return valeur(Genre::FichierAEnregistrer, c.titre, c.nomInitial);
+}
+std::optional<QString> DialoguesFichier::dossier(const QString& titre, const QString& dossierInitial) {
+    return valeur(Genre::Dossier, titre, dossierInitial);
+}
+std::optional<QString> DialoguesFichier::imprimante(const QString& titre) {
+    return valeur(Genre::Imprimante, titre, {});
+}
+std::optional<QString> DialoguesFichier::police(const QString& titre, const QString& actuelle) {
+    return valeur(Genre::Police, titre, actuelle);
+}
+std::optional<QString> DialoguesFichier::couleur(const QString& titre, const QString& actuelle) {
+    return valeur(Genre::Couleur, titre, actuelle);
+}
+
+// The window runs its own exec() (reached through the meta-object so this
+// layer needs no widget header); the script acts once its loop has started.
+int DialoguesFichier::fenetre(QObject& f) {
+    QPointer<QObject> garde(&f);
+    QTimer::singleShot(0, &f, [this, garde] {
+        if (garde) agir(*garde);
+    });
+    int code = 0;
+    if (!QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code))) {
+        journaliser(Genre::Fenetre, f.property("windowTitle").toString(), f.objectName(),
+                    QStringLiteral("fenêtre non modale"));
+        return 0;
+    }
+    return code;
+}
+
+void DialoguesFichier::agir(QObject& f) {
+    const QString titre = f.property("windowTitle").toString();
+    const auto ligne = prochaineLigne();
+    if (!ligne) {
+        journaliser(Genre::Fenetre, titre, f.objectName(), libelle(Reponse::Annuler));
+        QMetaObject::invokeMethod(&f, "reject", Qt::DirectConnection);
+        return;
+    }
+    journaliser(Genre::Fenetre, titre, f.objectName(), *ligne);
+    QStringList parts = ligne->split(u'\t');
+    const QString action = parts.takeLast().trimmed();
+    for (const QString& affectation : parts) {
+        const qsizetype egal = affectation.indexOf(u'=');
+        QObject* enfant = egal > 0 ? f.findChild<QObject*>(affectation.left(egal)) : nullptr;
+        const QMetaProperty prop = enfant ? enfant->metaObject()->userProperty() : QMetaProperty();
+        if (!prop.isValid() || !prop.write(enfant, QVariant(affectation.mid(egal + 1))))
+            avertir(QStringLiteral("Affectation impossible dans %1 : %2").arg(f.objectName(), affectation));
+    }
+    QPointer<QObject> garde(&f);
+    if (QObject* bouton = boutonNomme(f, action)) {
+        QMetaObject::invokeMethod(bouton, "click", Qt::DirectConnection);
+    } else if (reponseDepuisLibelle(action) == Reponse::OK) {
+        QMetaObject::invokeMethod(&f, "accept", Qt::DirectConnection);
+    } else {
+        if (!estAnnulation(action))
+            avertir(QStringLiteral("Bouton introuvable dans %1 : %2").arg(f.objectName(), action));
+        QMetaObject::invokeMethod(&f, "reject", Qt::DirectConnection);
+    }
+    // Still open (a refused entry, a message shown): the next line acts.
+    if (garde && garde->property("visible").toBool())
+        QTimer::singleShot(0, garde.data(), [this, garde] {
+            if (garde) agir(*garde);
+        });
+}
+
+} // namespace dialogues

@@ -1,0 +1,187 @@
+#include "platform/dialogs/ui/DialoguesQt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace dialogues {
+
+namespace {
+
+QMessageBox::Icon iconeQt(Icone i) {
+    switch (i) {
+    case Icone::Aucune:
+        return QMessageBox::NoIcon;
+    case Icone::Information:
+        return QMessageBox::Information;
+    case Icone::Question:
+        return QMessageBox::Question;
+    case Icone::Exclamation:
+        return QMessageBox::Warning;
+    case Icone::Critique:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole role(Reponse r) {
+    switch (r) {
+    case Reponse::OK:
+    case Reponse::Oui:
+        return QMessageBox::YesRole;
+    case Reponse::Non:
+        return QMessageBox::NoRole;
+    case Reponse::Annuler:
+    case Reponse::Abandon:
+        return QMessageBox::RejectRole;
+    case Reponse::Recommencer:
+    case Reponse::Ignorer:
+        return QMessageBox::ActionRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+QWidget* parent() {
+    return QApplication::activeModalWidget();
+}
+
+std::optional<QString> choixFichier(const ChoixFichier& c, QFileDialog::AcceptMode mode) {
+    QFileDialog d(parent(), c.titre, c.dossierInitial);
+    d.setAcceptMode(mode);
+    d.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filtres = filtresQt(c.filtre);
+    if (!filtres.isEmpty()) {
+        d.setNameFilters(filtres);
+        if (c.indexFiltre >= 1 && c.indexFiltre <= filtres.size())
+            d.selectNameFilter(filtres[c.indexFiltre - 1]);
+    }
+    if (!c.extensionParDefaut.isEmpty()) d.setDefaultSuffix(c.extensionParDefaut);
+    if (!c.nomInitial.isEmpty()) d.selectFile(c.nomInitial);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return d.selectedFiles().first();
+}
+
+} // namespace
+
+Reponse DialoguesQt::message(const Message& m) {
+    QMessageBox box(iconeQt(m.icone), m.titre, m.texte, QMessageBox::NoButton, parent());
+    const QList<Reponse> reponses = reponsesPossibles(m.boutons);
+    QList<QPushButton*> boutons;
+    for (Reponse r : reponses)
+        boutons << box.addButton(libelle(r), role(r));
+    const int parDefaut =
+        (m.boutonParDefaut >= 0 && m.boutonParDefaut < boutons.size()) ? m.boutonParDefaut : 0;
+    box.setDefaultButton(boutons[parDefaut]);
+    box.setEscapeButton(boutons[reponses.indexOf(choixAnnulation(m.boutons))]);
+    box.exec();
+    const auto i = boutons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return i >= 0 ? reponses[i] : choixAnnulation(m.boutons);
+}
+
+std::optional<QString> DialoguesQt::saisie(const QString& invite, const QString& titre,
+                                           const QString& defaut) {
+    QInputDialog d(parent());
+    d.setWindowTitle(titre);
+    d.setLabelText(invite);
+    d.setTextValue(defaut);
+    d.setOkButtonText(libelle(Reponse::OK));
+    d.setCancelButtonText(libelle(Reponse::Annuler));
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return d.textValue();
+}
+
+std::optional<QString> DialoguesQt::fichierAOuvrir(const ChoixFichier& c) {
+    return choixFichier(c, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> DialoguesQt::fichierAEnregistrer(const ChoixFichier& c) {
+    return choixFichier(c, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> DialoguesQt::dossier(const QString& titre, const QString& dossierInitial) {
+    const QString d = QFileDialog::getExistingDirectory(parent(), titre, dossierInitial);
+    if (d.isEmpty()) return std::nullopt;
+    return d;
+}
+
+std::optional<QString> DialoguesQt::imprimante(const QString& titre) {
+    ChoixImprimante c;
+    c.titre = titre;
+    auto r = imprimanteDetaillee(c);
+    if (!r) return std::nullopt;
+    return r->nom;
+}
+
+std::optional<ChoixImprimante> DialoguesQt::imprimanteDetaillee(const ChoixImprimante& c) {
+    QPrinter printer;
+    if (!c.nom.isEmpty()) printer.setPrinterName(c.nom);
+    printer.setCopyCount(c.copies > 0 ? c.copies : 1);
+    printer.setPageOrientation(c.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog d(&printer, parent());
+    d.setWindowTitle(c.titre);
+    const int min = c.min > 0 ? c.min : 1;
+    const int max = c.max > 0 ? c.max : 9999;
+    d.setMinMax(min, max);
+    if (c.dePage > 0 && c.aPage > 0) printer.setFromTo(c.dePage, c.aPage);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    ChoixImprimante r = c;
+    r.nom = printer.printerName();
+    r.copies = printer.copyCount();
+    r.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    r.pagesChoisies = printer.printRange() == QPrinter::PageRange;
+    if (r.pagesChoisies) {
+        r.dePage = printer.fromPage();
+        r.aPage = printer.toPage();
+    }
+    r.parDefaut = r.nom == QPrinterInfo::defaultPrinterName();
+    return r;
+}
+
+std::optional<QString> DialoguesQt::police(const QString& titre, const QString& actuelle) {
+    QFont initiale;
+    if (auto p = policeDepuisTexte(actuelle)) {
+        initiale.setFamily(p->famille);
+        initiale.setPointSizeF(p->taille);
+        initiale.setBold(p->gras);
+        initiale.setItalic(p->italique);
+        initiale.setUnderline(p->souligne);
+        initiale.setStrikeOut(p->barre);
+    }
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initiale, parent(), titre);
+    if (!ok) return std::nullopt;
+    Police p;
+    p.famille = f.family();
+    p.taille = f.pointSizeF();
+    p.gras = f.weight() >= QFont::Bold;
+    p.italique = f.italic();
+    p.souligne = f.underline();
+    p.barre = f.strikeOut();
+    return textePolice(p);
+}
+
+std::optional<QString> DialoguesQt::couleur(const QString& titre, const QString& actuelle) {
+    const QColor initiale = QColor::fromString(actuelle);
+    const QColor c =
+        QColorDialog::getColor(initiale.isValid() ? initiale : QColor(Qt::white), parent(), titre);
+    if (!c.isValid()) return std::nullopt;
+    return c.name();
+}
+
+int DialoguesQt::fenetre(QObject& f) {
+    auto* d = qobject_cast<QDialog*>(&f);
+    if (!d) return 0;
+    return d->exec();
+}
+
+} // namespace dialogues

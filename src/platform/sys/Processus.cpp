@@ -1,0 +1,121 @@
+#include "platform/sys/Processus.h"
+
+#include "common/ContexteExecution.h"
+
+#include <cerrno>
+#include <limits>
+#include <spawn.h>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::int32_t NORMAL_PRIORITY_CLASS = 0x20;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The messages stay French whatever the locale of the machine.
+QString descriptionErreur(int numero) {
+    switch (numero) {
+    case ENOENT:
+        return QStringLiteral("Fichier introuvable");
+    case EACCES:
+        return QStringLiteral("Permission refusée");
+    case ENOEXEC:
+        return QStringLiteral("Format de fichier exécutable incorrect");
+    case E2BIG:
+        return QStringLiteral("Liste d'arguments trop longue");
+    case ENOMEM:
+        return QStringLiteral("Mémoire insuffisante");
+    case EAGAIN:
+        return QStringLiteral("Ressources insuffisantes");
+    case ENOTDIR:
+        return QStringLiteral("Chemin d'accès introuvable");
+    case EINVAL:
+        return QStringLiteral("Commande vide ou incorrecte");
+    default:
+        return QStringLiteral("Erreur système");
+    }
+}
+
+// posix_spawnp with the argument vector as given; 0 or an errno value.
+int demarrer(const QStringList& commande, pid_t* pid) {
+    if (commande.isEmpty() || commande.first().isEmpty()) return EINVAL;
+    std::vector<std::string> octets;
+    octets.reserve(commande.size());
+    for (const QString& a : commande)
+        octets.push_back(a.toLocal8Bit().toStdString());
+    std::vector<char*> argv;
+    for (auto& a : octets)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return posix_spawnp(pid, argv[0], nullptr, nullptr, argv.data(), environ);
+}
+
+bool attendre(pid_t pid) {
+    int statut = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid, &statut, 0);
+    } while (r < 0 && errno == EINTR);
+    return r == pid;
+}
+
+void signaler(ContexteExecution& ctx, const QString& texte) {
+    if (ctx.dialogues)
+        ctx.ihm().message({texte, QString(), dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+}
+
+} // namespace
+
+QString texteCommande(const QStringList& commande) {
+    QStringList parts;
+    for (const QString& a : commande) {
+        if (a.isEmpty() || a.contains(u' ') || a.contains(u'"') || a.contains(u'\t'))
+            parts << u'"' + QString(a).replace(u'"', QStringLiteral("\\\"")) + u'"';
+        else
+            parts << a;
+    }
+    return parts.join(u' ');
+}
+
+bool LancerProgramme(ContexteExecution& ctx, const QStringList& commande, std::int16_t styleFenetre,
+                     bool afficherErreurs, bool retourImmediat) {
+    (void)styleFenetre;
+    pid_t pid = 0;
+    const int erreur = demarrer(commande, &pid);
+    if (erreur != 0) {
+        if (afficherErreurs)
+            signaler(ctx, QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) +
+                              kCrLf + kCrLf + QStringLiteral("Erreur ") + QString::number(erreur) + kCrLf +
+                              descriptionErreur(erreur));
+        return false;
+    }
+    ctx.processus.IdProcessusLance = pid;
+    if (retourImmediat) return true;
+    ctx.processus.HandleProcessusLance = pid;
+    ctx.processus.ResultatAttenteProcessus = attendre(pid) ? 0 : -1;
+    return true;
+}
+
+bool LancerProcessus(ContexteExecution& ctx, const QStringList& commande, bool afficherErreurs,
+                     bool attendreFin, std::int32_t drapeauxCreation) {
+    if (drapeauxCreation > std::numeric_limits<std::int32_t>::max() - NORMAL_PRIORITY_CLASS) {
+        signaler(ctx, QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) + kCrLf +
+                          QStringLiteral("Dépassement de capacité"));
+        return false;
+    }
+    pid_t pid = 0;
+    const int erreur = demarrer(commande, &pid);
+    if (erreur != 0) {
+        if (afficherErreurs)
+            signaler(ctx,
+                     QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) + kCrLf);
+        return false;
+    }
+    if (attendreFin) attendre(pid);
+    return true;
+}

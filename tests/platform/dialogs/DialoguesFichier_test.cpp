@@ -1,0 +1,121 @@
+#include "platform/dialogs/DialoguesFichier.h"
+#include "platform/dialogs/ui/DialoguesQt.h"
+#include "platform/dialogs/ui/FabriqueDialogues.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace dialogues;
+
+namespace {
+
+void ecrire(const QString& chemin, const QByteArray& contenu) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+QStringList lignesDe(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Sets the two variables for the life of the object, as a whole run has them.
+struct Environnement {
+    Environnement(const QString& script, const QString& journal) {
+        qputenv("CARVONEL_DIALOGUES", script.toUtf8());
+        qputenv("CARVONEL_JOURNAL_DIALOGUES", journal.toUtf8());
+    }
+    ~Environnement() {
+        qunsetenv("CARVONEL_DIALOGUES");
+        qunsetenv("CARVONEL_JOURNAL_DIALOGUES");
+    }
+};
+
+} // namespace
+
+TEST(DialoguesFichier, ChaqueBoitePrendLaLigneSuivanteEtSeJournalise) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "Oui\r\nJean Dupont\r\nAnnuler\r\nPeut-être\r\n");
+    Environnement env(script, journal);
+    auto d = creerDialogues();
+    ASSERT_TRUE(dynamic_cast<DialoguesFichier*>(d.get()));
+
+    EXPECT_EQ(d->message({QStringLiteral("Supprimer ?\r\nDéfinitivement"), QStringLiteral("Suppression"),
+                          Icone::Question, Boutons::OuiNon, 1}),
+              Reponse::Oui);
+    EXPECT_EQ(d->saisie(QStringLiteral("Nom :"), QStringLiteral("Patient"), {}),
+              QStringLiteral("Jean Dupont"));
+    EXPECT_EQ(d->dossier(QStringLiteral("Dossier d'export :"), {}), std::nullopt);
+    // A caption the box does not have, then an exhausted script: cancel choices.
+    EXPECT_EQ(d->message({QStringLiteral("Continuer ?"), QStringLiteral("T"), Icone::Question,
+                          Boutons::OKAnnuler, 0}),
+              Reponse::Annuler);
+    EXPECT_EQ(
+        d->message({QStringLiteral("Réessayer ?"), QStringLiteral("T"), Icone::Question, Boutons::OuiNon, 0}),
+        Reponse::Non);
+    EXPECT_EQ(d->information(QStringLiteral("Fin"), QStringLiteral("T")), Reponse::OK);
+
+    EXPECT_EQ(
+        lignesDe(journal),
+        (QStringList{QStringLiteral("Message\tSuppression\tSupprimer ?\\nDéfinitivement\tOui"),
+                     QStringLiteral("Saisie\tPatient\tNom :\tJean Dupont"),
+                     QStringLiteral("Dossier\tDossier d'export :\t\tAnnuler"),
+                     QStringLiteral("Message\tT\tContinuer ?\tAnnuler"),
+                     QStringLiteral("Message\tT\tRéessayer ?\tNon"), QStringLiteral("Message\tT\tFin\tOK")}));
+}
+
+TEST(DialoguesFichier, SansVariableLaFabriqueDonneQt) {
+    qunsetenv("CARVONEL_DIALOGUES");
+    auto d = creerDialogues();
+    EXPECT_TRUE(dynamic_cast<DialoguesQt*>(d.get()));
+}
+
+TEST(DialoguesFichier, UneFenetreEstRempliePuisValideeParSonBouton) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    // First press: the check refuses (the window stays and shows a box that
+    // takes the next line), second press closes it.
+    ecrire(script, "txtNom=\tcmdOK\nOK\ntxtNom=Jean \"Jo\" Dupont\tchkTiers=true\t&Valider\n");
+    DialoguesFichier d(script, journal);
+
+    QDialog f;
+    f.setObjectName(QStringLiteral("PATIENT"));
+    f.setWindowTitle(QStringLiteral("Patient"));
+    auto* nom = new QLineEdit(&f);
+    nom->setObjectName(QStringLiteral("txtNom"));
+    auto* tiers = new QCheckBox(&f);
+    tiers->setObjectName(QStringLiteral("chkTiers"));
+    auto* ok = new QPushButton(QStringLiteral("&Valider"), &f);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    QObject::connect(ok, &QPushButton::clicked, &f, [&] {
+        if (nom->text().isEmpty())
+            d.information(QStringLiteral("Le nom est obligatoire."), QStringLiteral("Patient"));
+        else
+            f.accept();
+    });
+
+    EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
+    EXPECT_EQ(nom->text(), QStringLiteral("Jean \"Jo\" Dupont"));
+    EXPECT_TRUE(tiers->isChecked());
+    const QStringList j = lignesDe(journal);
+    ASSERT_EQ(j.size(), 3);
+    EXPECT_EQ(j[0], QStringLiteral("Fenetre\tPatient\tPATIENT\ttxtNom=\\tcmdOK"));
+    EXPECT_EQ(j[1], QStringLiteral("Message\tPatient\tLe nom est obligatoire.\tOK"));
+}
+
+TEST(DialoguesFichier, UnScriptEpuiseFermeLaFenetreEnAnnulant) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("vide.txt");
+    ecrire(script, "");
+    DialoguesFichier d(script, {});
+    QDialog f;
+    EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
+}
