@@ -3,6 +3,7 @@
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
 #include "cards/LiaisonLexbrid.h"
+#include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
 #include "platform/dialogs/Dialogues.h"
@@ -15,6 +16,7 @@ struct ContexteExecution {
     Horloge horloge;
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     EtatProcessus processus;
+    DialoguesCommuns communs;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
 

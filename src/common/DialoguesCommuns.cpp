@@ -1,0 +1,277 @@
+#include "common/DialoguesCommuns.h"
+
+#include "common/ContexteExecution.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+#include <QVariant>
+
+using dialogues::Boutons;
+using dialogues::Icone;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+std::unique_ptr<QObject> CreerFenetre(ContexteExecution& ctx, const QString& nom) {
+    const auto it = ctx.communs.fenetres.find(nom);
+    if (it == ctx.communs.fenetres.end() || !it->second) return nullptr;
+    return it->second(ctx);
+}
+
+int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom) {
+    auto fenetre = CreerFenetre(ctx, nom);
+    if (!fenetre || !ctx.dialogues) return 0;
+    return ctx.ihm().fenetre(*fenetre);
+}
+
+// --- InfoMess -------------------------------------------------------------
+
+QString TexteInfoMess(std::int32_t numero, const QString& message) {
+    if (numero == 0) return message;
+    // Negative numbers in their 32-bit two's-complement form; the last four
+    // digits only, as the card-services codes have them.
+    const QString hexa = QString::number(static_cast<std::uint32_t>(numero), 16).toUpper();
+    const QString quatre = (QStringLiteral("0000") + hexa).right(4);
+    return QStringLiteral("Erreur N° ") + quatre + QStringLiteral("H") + kCrLf + message;
+}
+
+QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero) {
+    if (!ctx.communs.rechercheAide) return {};
+    return ctx.communs.rechercheAide(numero).value_or(QString());
+}
+
+void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QString& message,
+                           const QString& titre, const QString& aide) {
+    ctx.communs.infoMess = ChampsInfoMess{numero, message, titre, aide};
+    OuvrirFenetreCommune(ctx, QStringLiteral("InfoMess"));
+}
+
+// --- SaisieInfo -----------------------------------------------------------
+
+void ChargerSaisieInfo(ContexteExecution& ctx) {
+    ctx.communs.saisieInfo = ChampsSaisieInfo{};
+}
+
+QString MontrerSaisieInfo(ContexteExecution& ctx) {
+    OuvrirFenetreCommune(ctx, QStringLiteral("SaisieInfo"));
+    return ctx.communs.saisieInfo.sInfoSaisie;
+}
+
+namespace {
+// A letter as a capital without its accent; other characters unchanged.
+QChar majusculeSansAccent(QChar c) {
+    const QString d = QString(c).normalized(QString::NormalizationForm_D);
+    const QChar base = d.isEmpty() ? c : d.at(0);
+    if (base.isLetter() && base.unicode() < 128) return base.toUpper();
+    if (c.isLetter() && c.unicode() < 128) return c.toUpper();
+    return c;
+}
+} // namespace
+
+QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c) {
+    if (champs.bChiffresSeulement) {
+        if (c.isDigit() && c.unicode() < 128) return c;
+        if (champs.bAutoriserDecimales && (c == u',' || c == u'.')) return c;
+        return QChar();
+    }
+    if (champs.bChiffreOuMajuscule) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) return c;
+        const QChar m = majusculeSansAccent(c);
+        if (m == u' ') return champs.bAutoriserEspaces ? m : QChar();
+        if (m >= u'A' && m <= u'Z') return m;
+        return champs.bStric ? QChar() : c;
+    }
+    return c;
+}
+
+bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte) {
+    auto& champs = ctx.communs.saisieInfo;
+    champs.sInfoSaisie = texte;
+    if (texte.trimmed().isEmpty()) {
+        ctx.ihm().message({QStringLiteral("Vous n'avez saisi aucune information."), champs.sTitreFen,
+                           Icone::Exclamation, Boutons::OK, 0});
+        return false;
+    }
+    return true;
+}
+
+// --- AfficheInfos ---------------------------------------------------------
+
+void ChargerAfficheInfos(ContexteExecution& ctx) {
+    ctx.communs.afficheInfos = ChampsAfficheInfos{};
+}
+
+void MontrerAfficheInfos(ContexteExecution& ctx) {
+    OuvrirFenetreCommune(ctx, QStringLiteral("AfficheInfos"));
+}
+
+QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
+    if (texte.isEmpty()) return {};
+    QStringList lignes{titre, QString(), QString(), QString(), QString()};
+    lignes << texte.split(kCrLf);
+    lignes << QString();
+    return lignes;
+}
+
+// --- saisie_date ----------------------------------------------------------
+
+namespace {
+QString jjmmaaaa(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<QDate> dateDepuisTexte(const QString& t) {
+    const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (d.isValid()) return d;
+    return std::nullopt;
+}
+} // namespace
+
+QString TexteBornesDate(const ChampsSaisieDate& c) {
+    const bool inf = !c.sMessInf.isEmpty(), sup = !c.sMessSup.isEmpty();
+    if (!inf && !sup) return {};
+    QString t = kCrLf + QStringLiteral("Date autorisée : ");
+    if (inf && sup)
+        t += c.dDateInf != c.dDateSup ? QStringLiteral("entre ") + jjmmaaaa(c.dDateInf) +
+                                            QStringLiteral(" et ") + jjmmaaaa(c.dDateSup)
+                                      : jjmmaaaa(c.dDateInf);
+    else if (inf)
+        t += QStringLiteral("supérieure ou égale au ") + jjmmaaaa(c.dDateInf);
+    else
+        t += QStringLiteral("inférieure ou égale au ") + jjmmaaaa(c.dDateSup);
+    return t;
+}
+
+bool TestLimitesDate(ContexteExecution& ctx, const QDate& date) {
+    const auto& c = ctx.communs.saisieDate;
+    const QString* message = nullptr;
+    if (!c.sMessInf.isEmpty() && date < c.dDateInf)
+        message = &c.sMessInf;
+    else if (!c.sMessSup.isEmpty() && date > c.dDateSup)
+        message = &c.sMessSup;
+    if (!message) return true;
+    ctx.ihm().message({*message + TexteBornesDate(c), QStringLiteral("Date incorrecte"), Icone::Exclamation,
+                       Boutons::OK, 0});
+    return false;
+}
+
+bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& titreFenetre) {
+    if (!ctx.communs.analyseSaisieDate) return false;
+    QString lu = texte;
+    if (ctx.communs.analyseSaisieDate(ctx, lu, titreFenetre) != 0) return false;
+    texte = lu;
+    const auto date = dateDepuisTexte(lu);
+    if (!date || !TestLimitesDate(ctx, *date)) return false;
+    ctx.communs.saisieDate.sDate = jjmmaaaa(*date);
+    ctx.communs.saisieDate.bOk = true;
+    return true;
+}
+
+bool SaisirDate(ContexteExecution& ctx, const QString& titre, QString& date, const QString& dateInf,
+                const QString& messInf, const QString& dateSup, const QString& messSup) {
+    auto& c = ctx.communs.saisieDate;
+    // Loading empties the texts and the answer; the bound dates stay and
+    // count only with their message.
+    c.sDate.clear();
+    c.sTitre.clear();
+    c.sMessInf.clear();
+    c.sMessSup.clear();
+    c.bOk = false;
+    if (auto d = dateDepuisTexte(dateInf); d && !messInf.isEmpty()) {
+        c.dDateInf = *d;
+        c.sMessInf = messInf;
+    }
+    if (auto d = dateDepuisTexte(dateSup); d && !messSup.isEmpty()) {
+        c.dDateSup = *d;
+        c.sMessSup = messSup;
+    }
+    c.sTitre = titre;
+    c.sDate = date;
+    OuvrirFenetreCommune(ctx, QStringLiteral("saisie_date"));
+    if (!c.bOk) return false;
+    date = c.sDate;
+    return true;
+}
+
+QString AideFormatsDate() {
+    const QStringList lignes{
+        QStringLiteral("Principaux formats de date abrégée reconnus :"),
+        QString(73, u'-'),
+        QStringLiteral("JJ/MM/AAAA ou JJMMAAAA    (exemples: 18/02/2002, 18022002)"),
+        QStringLiteral("JJ/MM/AA ou JJMMAA        (année pivot = 30, année 1930 à 2029)"),
+        QStringLiteral("JJMAA ou JMMAA            (exemples: 31702 -> 31/07/2002, 31202 -> 03/12/2002)"),
+        QStringLiteral("JMAA                           (exemple: 1299 -> 01/02/1999)"),
+        QStringLiteral("JMA                       (exemple: 122 sera interprété 01/02/2002)"),
+        QString(),
+        QStringLiteral("La date est interprétée et remise au format JJ/MM/AAAA lorsque vous changez de champ "
+                       "(touche Tabulation "),
+        QStringLiteral("ou clic de souris hors du champ date). Vérifiez systématiquement la date interprétée "
+                       "d'après votre saisie."),
+        QString(),
+        QStringLiteral("Autres exemples de dates reconnues :"),
+        QString(60, u'-'),
+        QStringLiteral("1 février 2002, 1 fév 02, 01.02.02, 01-02-02, 01 02 02, etc.."),
+        QString(),
+        QStringLiteral("Note:"),
+        QString(8, u'-'),
+        QStringLiteral(
+            "Pour rectifier une date d'un jour, un mois ou un an, lorsque le curseur de saisie est dans "
+            "le champ date,"),
+        QStringLiteral("appuyez sur :"),
+        QStringLiteral("<Flèche Haut> ou <Flèche Bas> pour avancer ou reculer la date d'un jour"),
+        QStringLiteral("Shift + <Flèche Haut> ou <Flèche Bas> pour avancer ou reculer la date d'un mois"),
+        QStringLiteral("Ctrl + <Flèche Haut> ou <Flèche Bas> pour avancer ou reculer la date d'un an"),
+    };
+    return lignes.join(kCrLf) + kCrLf;
+}
+
+// --- SelecTypeImp ---------------------------------------------------------
+
+void ChargerSelecTypeImp(ContexteExecution& ctx) {
+    auto& c = ctx.communs.selecTypeImp;
+    const QString premier = c.sOptSelect0; // the opener's, never reset
+    c = ChampsSelecTypeImp{};
+    c.sOptSelect0 = premier;
+}
+
+QString LibellePremierChoix(const ChampsSelecTypeImp& c) {
+    if (!c.sOptSelect0.isEmpty()) return c.sOptSelect0;
+    if (c.iNbElem >= 2)
+        return QStringLiteral("Les X éléments sélectionnés dans la liste")
+            .replace(u'X', QString::number(c.iNbElem));
+    return QStringLiteral("Les éléments sélectionnés dans la liste ");
+}
+
+// --- Wait and obsolete commands -------------------------------------------
+
+void Attente(int secondes) {
+    const qint64 debut = QDateTime::currentSecsSinceEpoch();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (QDateTime::currentSecsSinceEpoch() - debut >= secondes) return;
+        // A short pause instead of a busy loop; events are handled each pass.
+        QThread::msleep(20);
+    }
+}
+
+void FonctionObsolete(ContexteExecution& ctx) {
+    auto fenetre = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
+    if (fenetre) {
+        fenetre->setProperty("agrandi", true);
+        fenetre->setProperty(
+            "message", QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"));
+        fenetre->setProperty("windowTitle", QStringLiteral("Fonction obsolète..."));
+        QMetaObject::invokeMethod(fenetre.get(), "show", Qt::DirectConnection);
+        QMetaObject::invokeMethod(fenetre.get(), "repaint", Qt::DirectConnection);
+    }
+    Attente(4);
+}
+
+void AfficherGroupeInfo(ContexteExecution& ctx, const QString& buffer) {
+    auto fenetre = CreerFenetre(ctx, QStringLiteral("visu_grp"));
+    if (!fenetre || !ctx.dialogues) return;
+    fenetre->setProperty("GroupInfo", buffer);
+    ctx.ihm().fenetre(*fenetre);
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The small shared dialogs of the program: error box with help (InfoMess),
+// one-line text entry (SaisieInfo), text viewer (AfficheInfos), date entry
+// (saisie_date), print choice (SelecTypeImp), and the wait window (LECT_PA).
+// Each exists once per process: its public fields live here, in the run
+// context; loading a dialog resets them, the opener sets them, shows the
+// dialog modally and reads them after it has closed.
+//
+// The windows themselves live in the ui library, which the logic does not
+// include: the ui installs its constructor (installerFenetresCommunes) and
+// the logic opens a window by name through the dialog layer.
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+struct ContexteExecution;
+
+struct ChampsInfoMess {
+    std::int32_t lNumErreur = 0;
+    QString sMessage;
+    QString sTitre;
+    QString sAide;
+};
+
+struct ChampsSaisieInfo {
+    QString sTitreFen = QStringLiteral("saisie d'information");
+    QString sTitrezone;
+    QString sInfoSaisie;
+    bool bChiffresSeulement = false;
+    bool bAutoriserDecimales = false;
+    bool bChiffreOuMajuscule = false;
+    bool bAutoriserEspaces = false;
+    bool bStric = false;
+    std::int16_t iNbCaracteresMaxi = 0;
+};
+
+struct ChampsAfficheInfos {
+    bool bHideBtImprimer = false;
+    QString titre;      // window caption, first line of the printout
+    QString labelInfos; // one line above the text
+    QString txtInfos;   // lines separated by CR LF
+};
+
+struct ChampsSaisieDate {
+    QString sDate;
+    QString sTitre;
+    QDate dDateInf; // kept from one load to the next; in force only with sMessInf
+    QDate dDateSup;
+    QString sMessInf;
+    QString sMessSup;
+    bool bOk = false;
+};
+
+struct ChampsSelecTypeImp {
+    std::int16_t iSelect = -1;
+    bool bValidationOk = false;
+    QString sTitre;
+    std::int32_t iNbElem = 0;
+    QString sOptSelect0; // not reset by loading
+    std::int16_t iFlag = 0;
+    QString sTitreElem;
+};
+
+// The typed-date reader and the arrow-key stepping of date fields, as the
+// date fields of the whole program use them. Result of the reader: 0 the
+// text accepted and rewritten as DD/MM/YYYY, else refused (the reader has
+// shown why, under the title given).
+using AnalyseurDate = std::function<int(ContexteExecution&, QString& texte, const QString& titre)>;
+// Key: +1 Up, -1 Down; modifiers: 0 a day, 1 (Shift) a month, 2 (Ctrl) a year.
+using PasDate = std::function<QString(const QString& texte, int sens, int unite)>;
+
+struct DialoguesCommuns {
+    ChampsInfoMess infoMess;
+    ChampsSaisieInfo saisieInfo;
+    ChampsAfficheInfos afficheInfos;
+    ChampsSaisieDate saisieDate;
+    ChampsSelecTypeImp selecTypeImp;
+
+    // Constructors of the windows opened by name (the ui library installs
+    // these; other subsystems may add theirs, such as "visu_grp").
+    std::map<QString, std::function<std::unique_ptr<QObject>(ContexteExecution&)>> fenetres;
+    // Help text of an error number from the dictionary's "CODE ERREUR"
+    // table; nullopt when there is no row. Installed with the dictionary.
+    std::function<std::optional<QString>(std::int32_t numero)> rechercheAide;
+    AnalyseurDate analyseSaisieDate;
+    PasDate dateFlecheHautBas;
+};
+
+// Builds the named window; null when no constructor is installed for it.
+std::unique_ptr<QObject> CreerFenetre(ContexteExecution& ctx, const QString& nom);
+// Builds the named window and shows it modally through the dialog layer;
+// its result code, 0 when no such window can be built.
+int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom);
+
+// --- InfoMess -------------------------------------------------------------
+void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QString& message,
+                           const QString& titre, const QString& aide);
+QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero);
+// "Erreur N° F001H" then CR LF and the message; the message alone for 0.
+QString TexteInfoMess(std::int32_t numero, const QString& message);
+
+// --- SaisieInfo -----------------------------------------------------------
+// Opens the text entry with the fields the caller set (after
+// ChargerSaisieInfo); the entry, or an empty text when cancelled.
+void ChargerSaisieInfo(ContexteExecution& ctx);
+QString MontrerSaisieInfo(ContexteExecution& ctx);
+// The character that reaches the field for a typed one; QChar() refuses it.
+QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c);
+// OK pressed with this text: true when accepted (the caller closes), false
+// after the refusal message.
+bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte);
+
+// --- AfficheInfos ---------------------------------------------------------
+void ChargerAfficheInfos(ContexteExecution& ctx);
+void MontrerAfficheInfos(ContexteExecution& ctx);
+// The lines of the printout: the caption (centred by the printer), four
+// empty lines, then the text's lines and one more empty line.
+QStringList LignesImpressionInfos(const QString& titre, const QString& texte);
+
+// --- saisie_date ----------------------------------------------------------
+bool SaisirDate(ContexteExecution& ctx, const QString& titre, QString& date, const QString& dateInf,
+                const QString& messInf, const QString& dateSup, const QString& messSup);
+// The second part of every bound message, built at activation.
+QString TexteBornesDate(const ChampsSaisieDate& champs);
+// True when the date respects the bounds in force; else shows the bound's
+// message under "Date incorrecte".
+bool TestLimitesDate(ContexteExecution& ctx, const QDate& date);
+// "&Ok": the typed text read, bounds checked. The normalised text is
+// written back into `texte` when it reads; true when the dialog may close.
+bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& titreFenetre);
+// The help on date formats (22 lines, each ended by CR LF).
+QString AideFormatsDate();
+
+// --- SelecTypeImp ---------------------------------------------------------
+void ChargerSelecTypeImp(ContexteExecution& ctx);
+// Caption of the first choice and whether it can be chosen.
+QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
+
+// --- Wait and obsolete commands -------------------------------------------
+// Waits `secondes` while the windows of the process keep handling their
+// events (at least once). The start is cut to the whole second, as the old
+// clock read it, so the wait lasts between secondes - 1 and secondes. A
+// wait measures real time: the run's clock, which tests may fix, dates
+// things and does not time them.
+void Attente(int secondes);
+// Answers a retired command: a notice in the wait window for four seconds.
+void FonctionObsolete(ContexteExecution& ctx);
+// Shows an information-group buffer in the group viewer, when the card
+// subsystem has installed it.
+void AfficherGroupeInfo(ContexteExecution& ctx, const QString& buffer);
