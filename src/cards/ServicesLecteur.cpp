@@ -2,6 +2,7 @@
 
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/Trace.h"
 
 QString ServicesLecteur::nomLADLecteur(int) {
@@ -13,16 +14,13 @@ QString ServicesLecteur::libelleErreurSSV(std::int32_t code) {
 }
 
 void ServicesLecteur::afficherMessageErreur(std::int32_t numero, const QString& message, const QString& titre,
-                                            const QString&) {
-    // Stand-in for the error dialog: the same texts in a plain box.
-    m_contexte.ihm().message(
-        {QStringLiteral("Erreur N° ") + CodeHexa(numero) + QStringLiteral("\r\n") + message.trimmed(), titre,
-         dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+                                            const QString& aide) {
+    AfficherMessageErreur(m_contexte, numero, message, titre, aide);
 }
 
 void ServicesLecteur::afficherGroupeInfo(const QByteArray& tampon) {
-    // Stand-in until the group viewer is built: the buffer goes to the trace.
-    ecrireTrace(QStringLiteral("Groupes d'informations : ") + QString::fromLatin1(tampon.toHex(' ')));
+    // The viewer takes the buffer one byte a character.
+    AfficherGroupeInfo(m_contexte, QString::fromLatin1(tampon));
 }
 
 QString ServicesLecteur::confirmerDateHeure(const QString&) {
