@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -125,17 +124,13 @@ M_VIT_CFG::M_VIT_CFG(ServicesLecteur& services, QWidget* parent)
     resize(760, 560);
 }
 
-void M_VIT_CFG::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!m_activationDemandee) {
-        m_activationDemandee = true;
-        // Once shown and painted, as the window was repainted before reading.
-        QTimer::singleShot(0, this, &M_VIT_CFG::activer);
-    }
+int M_VIT_CFG::exec() {
+    activer();
+    if (!m_etat.ConfigLue) return QDialog::Rejected;
+    return QDialog::exec();
 }
 
 void M_VIT_CFG::activer() {
-    m_activationDemandee = true;
     if (m_etat.ConfigLue) return;
     if (!ActiverConfiguration(m_s, m_etat)) {
         reject();

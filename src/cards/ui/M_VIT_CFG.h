@@ -24,16 +24,15 @@ public:
     void activer();
     void majDate();
     void creerFichiers();
-
-protected:
-    void showEvent(QShowEvent* e) override;
+    // Reads the configuration before the window shows; a failed reading
+    // closes it at once (Rejected) after its error box.
+    int exec() override;
 
 private:
     void afficher();
 
     ServicesLecteur& m_s;
     EtatConfiguration m_etat;
-    bool m_activationDemandee = false;
 
     QList<QLineEdit*> m_versions;
     QLabel* m_libelleTables = nullptr;

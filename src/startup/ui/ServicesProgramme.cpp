@@ -1,6 +1,8 @@
 #include "startup/ui/ServicesProgramme.h"
 
 void ServicesProgramme::gestionnaire(const AppelGestionnaire& appel) {
+    if (const auto procedure = m_procedures.find(appel.nom); procedure != m_procedures.end())
+        return procedure->second(m_contexte, appel);
     const auto trouvee = m_fenetres.find(appel.nom);
     if (trouvee == m_fenetres.end()) return ServicesDemarrage::gestionnaire(appel);
     m_assurerApplication();

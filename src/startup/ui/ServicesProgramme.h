@@ -23,9 +23,17 @@ public:
         m_fenetres[nom] = std::move(fabrique);
     }
 
+    // A handler without a window of its own (it opens none, or only boxes
+    // through the dialog layer): run without making the Qt application first.
+    using Procedure = std::function<void(ContexteExecution&, const AppelGestionnaire&)>;
+    void enregistrerProcedure(const QString& nom, Procedure procedure) {
+        m_procedures[nom] = std::move(procedure);
+    }
+
     void gestionnaire(const AppelGestionnaire& appel) override;
 
 private:
     std::function<void()> m_assurerApplication;
     std::map<QString, FabriqueFenetre> m_fenetres;
+    std::map<QString, Procedure> m_procedures;
 };
