@@ -29,10 +29,11 @@ void EnregistrerCommandesLecteur(ServicesProgramme& s) {
     s.enregistrerFenetre(QStringLiteral("M_VIT_TL"), [](ContexteExecution& ctx, const AppelGestionnaire&) {
         return std::unique_ptr<QDialog>(new FenetreProgramme<M_VIT_TL>(ctx));
     });
-    s.enregistrerProcedure(QStringLiteral("EcrireReponseLDH"), [](ContexteExecution& ctx, const AppelGestionnaire&) {
-        ServicesLecteur services(ctx);
-        EcrireReponseLDH(services);
-    });
+    s.enregistrerProcedure(QStringLiteral("EcrireReponseLDH"),
+                           [](ContexteExecution& ctx, const AppelGestionnaire&) {
+                               ServicesLecteur services(ctx);
+                               EcrireReponseLDH(services);
+                           });
     s.enregistrerProcedure(QStringLiteral("MAJ_DateHeureLecteur"),
                            [](ContexteExecution& ctx, const AppelGestionnaire& appel) {
                                // The command text is cut at its first "#": the
@@ -40,6 +41,7 @@ void EnregistrerCommandesLecteur(ServicesProgramme& s) {
                                ServicesLecteur services(ctx);
                                MAJ_DateHeureLecteur(services, appel.argument.section(u'#', 0, 0));
                            });
-    s.enregistrerProcedure(QStringLiteral("ArreterServeurGALSS"),
-                           [](ContexteExecution& ctx, const AppelGestionnaire&) { ArreterServeurGALSS(ctx); });
+    s.enregistrerProcedure(
+        QStringLiteral("ArreterServeurGALSS"),
+        [](ContexteExecution& ctx, const AppelGestionnaire&) { ArreterServeurGALSS(ctx); });
 }
