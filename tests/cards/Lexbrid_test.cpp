@@ -9,6 +9,7 @@
 #include "platform/ssv/ServicesSSV.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -313,4 +314,31 @@ TEST(Lexbrid, ConfigurationEtTelechargement) {
     lecteur.ecrire("configuration.grp", CoderGroupeChamps(60, {"0200", "0300", "0200"}));
     ASSERT_EQ(Lire_Config(c.ctx, sortie).code, 0);
     EXPECT_EQ(sortie, CoderGroupeChamps(60, {"0200", "0300", "0200"}) + '\0');
+}
+
+// Without CARVONEL_LECTEUR the reader is the folder that GALSS.INI names
+// (relative to the Windows directory), else the Windows directory's lecteur/.
+TEST(Lexbrid, DossierDuLecteurSelonLaConfiguration) {
+    QTemporaryDir windows;
+    const QByteArray ancienLecteur = qgetenv("CARVONEL_LECTEUR");
+    const bool avaitLecteur = qEnvironmentVariableIsSet("CARVONEL_LECTEUR");
+    qunsetenv("CARVONEL_LECTEUR");
+    Environnement e("CARVONEL_WINDOWS_DIR", windows.path().toLocal8Bit() + "/");
+    auto ecrire = [&](const QString& nom, const QByteArray& contenu) {
+        QDir().mkpath(QFileInfo(windows.filePath(nom)).absolutePath());
+        QFile f(windows.filePath(nom));
+        f.open(QIODevice::WriteOnly);
+        f.write(contenu);
+    };
+    Contexte c;
+    QByteArray sortie;
+    ecrire("lecteur/cps.grp", CarteCPS());
+    EXPECT_EQ(Lire_CPS(c.ctx, "CPS", "SV", "", sortie).code, 0);
+
+    ecrire("galss.ini", "[CONFIG]\r\nNbCanaux=1\r\n[SIMULATION]\r\nLecteur=poste2\r\n");
+    EXPECT_EQ(Lire_CPS(c.ctx, "CPS", "SV", "", sortie).code, ssv::kCarteCPSAbsente);
+    ecrire("poste2/cps.grp", CarteCPS());
+    EXPECT_EQ(Lire_CPS(c.ctx, "CPS", "SV", "", sortie).code, 0);
+
+    if (avaitLecteur) qputenv("CARVONEL_LECTEUR", ancienLecteur);
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The information-group viewer: a buffer of the card services shown as
+// text, one line per field, and saved raw as a .grp file on request.
+#include <QByteArray>
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+struct ContexteExecution;
+
+class visu_grp : public QDialog {
+    Q_OBJECT
+public:
+    explicit visu_grp(ContexteExecution& ctx, QWidget* parent = nullptr);
+
+    // The buffer to show; set by the opener before showing.
+    QByteArray GroupInfo;
+    QString GetTitreGroupe(qint64 numero) const;
+
+    QPlainTextEdit* Texte_grp;
+    QPushButton* Cmd_Enreg;
+    QPushButton* Cmd_Ok;
+
+    // "&Enregistrer...": the raw buffer into the file the user names.
+    void Cmd_Enreg_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    ContexteExecution& m_ctx;
+    bool m_decode = false;
+};
+
+// Shows a buffer in the viewer, modally; returns when the user closes it.
+void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon);

@@ -1,0 +1,98 @@
+#include "DialoguesFactices.h"
+#include "cards/GroupesInformation.h"
+#include "cards/VisualisationGroupes.h"
+#include "cards/ui/visu_grp.h"
+#include "common/ContexteExecution.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fenetre {
+    std::shared_ptr<DialoguesFactices> ihm = std::make_shared<DialoguesFactices>();
+    ContexteExecution ctx;
+    Fenetre() { ctx.dialogues = ihm; }
+};
+
+} // namespace
+
+TEST(VisualisationGroupes, TexteDesChamps) {
+    const struct {
+        const char* nom;
+        QByteArray tampon;
+        QString attendu;
+    } cas[] = {
+        {"logiciel lecteur", CoderGroupe(50, CoderChamp("0107") + CoderChamp(QByteArray(300, 'L'))),
+         "< Groupe 50 > Logiciel lecteur\r\nChamp N° 001: 0107\r\nChamp N° 002: (...300 octets...)\r\n\r\n"},
+        {"valeur binaire", CoderGroupeChamps(2, {QByteArray(1, '\x01'), "AB", QByteArray(1, '9')}),
+         QStringLiteral("< Groupe 2 > Situation PS\r\nChamp N° 001: \x01 => Valeur Binaire 1\r\n"
+                        "Champ N° 002: AB\r\nChamp N° 003: 9\r\n\r\n")},
+        {"groupe sans titre", CoderGroupeChamps(999, {""}), "< Groupe 999 > \r\nChamp N° 001: \r\n\r\n"},
+        {"tampon vide", {}, "Pas de données à afficher...\r\n"},
+        {"groupe vide en tête", CoderGroupe(1, {}) + CoderGroupeChamps(2, {"A"}),
+         "Pas de données à afficher...\r\n"},
+        {"groupe vide après un bon",
+         CoderGroupeChamps(2, {"A"}) + CoderGroupe(1, {}) + CoderGroupeChamps(2, {"B"}),
+         "< Groupe 2 > Situation PS\r\nChamp N° 001: A\r\n\r\n"},
+        {"longueur coupée", CoderGroupeChamps(2, {"A"}) + QByteArray("\x00\x07\x82\x01", 4),
+         "< Groupe 2 > Situation PS\r\nChamp N° 001: A\r\n\r\n"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(TexteGroupesInformation(c.tampon), c.attendu) << c.nom;
+}
+
+TEST(VisualisationGroupes, ChampsNumerotesSurToutLeTamponEnHexadecimal) {
+    const QByteArray tampon = CoderGroupeChamps(1, {"a", "b", "c"}) + CoderGroupeChamps(4, {"d", "e", "f"}) +
+                              CoderGroupeChamps(5, {"g", "h", "i", "j", "k", "l"});
+    const QString texte = TexteGroupesInformation(tampon);
+    EXPECT_TRUE(texte.contains("Champ N° 004: d\r\n"));
+    EXPECT_TRUE(texte.contains("Champ N° 006: f\r\n\r\n< Groupe 5 > Données bénéficiaire\r\n"));
+    EXPECT_TRUE(texte.contains("Champ N° 00C: l\r\n"));
+}
+
+TEST(visu_grp, TamponVideDesactiveEnregistrer) {
+    Fenetre f;
+    visu_grp w(f.ctx);
+    w.show();
+    EXPECT_FALSE(w.Cmd_Enreg->isEnabled());
+    EXPECT_EQ(w.Texte_grp->toPlainText(), "Pas de données à afficher...\n");
+    EXPECT_EQ(w.windowTitle(), "Visualisation des groupes d'informations");
+}
+
+TEST(visu_grp, EnregistreLeTamponBrut) {
+    Fenetre f;
+    QTemporaryDir dossier;
+    f.ctx.requete.RepEchange = dossier.path() + "/";
+    visu_grp w(f.ctx);
+    w.GroupInfo = CoderGroupeChamps(1, {"0", QByteArray("\x00\xFF", 2)});
+    w.show();
+    ASSERT_TRUE(w.Cmd_Enreg->isEnabled());
+
+    f.ihm->reponsesEnregistrement = {dossier.filePath("carte"), std::nullopt};
+    w.Cmd_Enreg->click();
+    ASSERT_EQ(f.ihm->choixEnregistrement.size(), 1);
+    const auto& choix = f.ihm->choixEnregistrement[0];
+    EXPECT_EQ(choix.titre, "Enregistrer les groupes d'informations sous");
+    EXPECT_EQ(choix.filtre, "Tous les fichiers|*.*|Fichiers de groupes|*.grp");
+    EXPECT_EQ(choix.indexFiltre, 2);
+    EXPECT_EQ(choix.nomInitial, "groupes.grp");
+    EXPECT_EQ(choix.dossierInitial, f.ctx.requete.RepEchange);
+    QFile fichier(dossier.filePath("carte.grp"));
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), w.GroupInfo);
+
+    // Cancel does nothing.
+    w.Cmd_Enreg->click();
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(f.ihm->messages.isEmpty());
+}
+
+TEST(visu_grp, AfficherGroupeInfoPasseParLaCoucheDeDialogue) {
+    Fenetre f;
+    AfficherGroupeInfo(f.ctx, CoderGroupeChamps(1, {"x"}));
+    EXPECT_EQ(f.ihm->fenetres, QList<QString>{"visu_grp"});
+}
