@@ -4,7 +4,21 @@
 #include "cards/HorlogeLecteur.h"
 #include "cards/LiaisonLexbrid.h"
 #include "cards/ServicesLecteur.h"
+#include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/Cp1252.h"
+
+#include <cmath>
+
+QString TexteConfiguration(const QByteArray& champ) {
+    return cp1252::decoder(champ);
+}
+
+int CompteConfiguration(const QByteArray& champ) {
+    const double n = NombreEnTete(TexteConfiguration(champ));
+    if (!(n > 0)) return 0;
+    return n > 1e6 ? 1000000 : static_cast<int>(std::lround(n));
+}
 
 QString VersionAffichee(const QString& v) {
     return v.left(2) + u'.' + v.right(2);
@@ -16,28 +30,27 @@ QString DateLogicielAffichee(const QString& d) {
 
 namespace {
 
-void AjouterPageLecteur(EtatConfiguration& etat) {
-    const ConfigurationSSV& c = etat.config;
+void AjouterPageLecteur(const ConfigurationSSV& c, EtatConfiguration& etat) {
     etat.NbLecteurs += 1;
-    const int n = std::min(CompteConfiguration(c.NbLogicielsLecteur), kLogicielsParLecteur);
+    const int n = std::min(CompteConfiguration(c.Lecteur.Champ[5]), kLogicielsParLecteur);
     // The arrays always describe the reader just decoded: a reader announcing
     // more entries than are kept still gets its own first three.
     for (int e = 1; e <= n; ++e) {
-        const auto base = static_cast<std::size_t>(4 * e - 4);
-        etat.NomLogiciel[e] = c.LogicielsLecteur[base];
-        etat.VersionLogiciel[e] = c.LogicielsLecteur[base + 1];
-        etat.DateLogiciel[e] = c.LogicielsLecteur[base + 2];
-        etat.ChecksumLogiciel[e] = c.LogicielsLecteur[base + 3];
+        const auto base = static_cast<std::size_t>(4 * e - 3);
+        etat.NomLogiciel[e] = TexteConfiguration(c.LogicielsLecteur[base]);
+        etat.VersionLogiciel[e] = TexteConfiguration(c.LogicielsLecteur[base + 1]);
+        etat.DateLogiciel[e] = TexteConfiguration(c.LogicielsLecteur[base + 2]);
+        etat.ChecksumLogiciel[e] = TexteConfiguration(c.LogicielsLecteur[base + 3]);
     }
     etat.NbLogicielsRetenus = n;
     if (etat.NbLecteurs > kPagesLecteurs) return;
 
     PageLecteur page;
     page.legende = QStringLiteral("Lecteur ") + QString::number(etat.NbLecteurs);
-    page.Champ1 = c.ConstructeurLecteur;
-    page.Champ2 = c.TypeLecteur;
-    page.Champ3 = c.NoSerieLecteur;
-    page.Champ4 = c.SystemeExploitation;
+    page.Champ1 = TexteConfiguration(c.Lecteur.Champ[1]);
+    page.Champ2 = TexteConfiguration(c.Lecteur.Champ[2]);
+    page.Champ3 = TexteConfiguration(c.Lecteur.Champ[3]);
+    page.Champ4 = TexteConfiguration(c.Lecteur.Champ[4]);
     for (int e = 1; e <= n; ++e)
         page.Logiciel << etat.NomLogiciel[e] + u'\t' + VersionAffichee(etat.VersionLogiciel[e]) + u'\t' +
                              DateLogicielAffichee(etat.DateLogiciel[e]) + u'\t' + etat.ChecksumLogiciel[e];
@@ -45,26 +58,28 @@ void AjouterPageLecteur(EtatConfiguration& etat) {
 }
 
 void RemplirChamps(ServicesLecteur& s, EtatConfiguration& etat) {
-    const ConfigurationSSV& c = etat.config;
-    etat.VersionSSV = VersionAffichee(c.VersionSSV);
-    etat.VersionGALSS = VersionAffichee(c.VersionGALSS);
-    etat.VersionPSS = VersionAffichee(c.VersionPSS);
+    const ConfigurationSSV& c = s.contexte().cartes.ConfigurationSSV;
+    auto version = [](const QByteArray& champ) { return VersionAffichee(TexteConfiguration(champ)); };
+    etat.VersionSSV = version(c.Entete.Champ[1]);
+    etat.VersionGALSS = version(c.Entete.Champ[2]);
+    etat.VersionPSS = version(c.Entete.Champ[3]);
     AfficherDateHeureLecteur(s, etat);
-    etat.VersionDllSSV = VersionAffichee(c.VersionDllSSV);
-    etat.NoVersionTabExterne = VersionAffichee(c.VersionTablesExternes);
+    etat.VersionDllSSV = version(c.Composants.Champ[1]);
+    etat.NoVersionTabExterne = version(c.Composants.Champ[3]);
     etat.Label_LibelleFichierTableExterne =
-        QStringLiteral("Libellé Fichier Tables Externes : ") + c.LibelleTablesExternes;
-    etat.VersionGalss63 = VersionAffichee(c.VersionGalss63);
-    etat.VersionGalssClient = VersionAffichee(c.VersionGalssClient);
-    etat.VersionGalssServeur = VersionAffichee(c.VersionGalssServeur);
-    etat.VersionGalssInfo = VersionAffichee(c.VersionGalssInfo);
+        QStringLiteral("Libellé Fichier Tables Externes : ") + TexteConfiguration(c.Composants.Champ[2]);
+    etat.VersionGalss63 = version(c.GALSS.Champ[1]);
+    etat.VersionGalssClient = version(c.GALSS.Champ[3]);
+    etat.VersionGalssServeur = version(c.GALSS.Champ[2]);
+    etat.VersionGalssInfo = version(c.GALSS.Champ[4]);
     // One row per destination table: its number, then the scheme and the
     // file version that the entry holds separated by a blank.
     etat.fpListeTableDest.clear();
-    const int n = std::min<int>(CompteConfiguration(c.NbTablesDestinataires),
-                                static_cast<int>(c.TablesDestinataires.size()));
+    const int n = std::min<int>(CompteConfiguration(c.Composants.Champ[4]),
+                                static_cast<int>(c.TablesDestinataires.size()) - 1);
     for (int i = 1; i <= n; ++i) {
-        const QString entree = c.TablesDestinataires[static_cast<std::size_t>(i - 1)].trimmed();
+        const QString entree =
+            TexteConfiguration(c.TablesDestinataires[static_cast<std::size_t>(i)]).trimmed();
         const qsizetype blanc = entree.indexOf(u' ');
         const QString regime = blanc < 0 ? entree : entree.left(blanc);
         const QString version = blanc < 0 ? QString() : entree.mid(blanc + 1).trimmed();
@@ -74,10 +89,10 @@ void RemplirChamps(ServicesLecteur& s, EtatConfiguration& etat) {
 
 } // namespace
 
-void ParcourirConfiguration(EtatConfiguration& etat, const QByteArray& tampon) {
+void ParcourirConfiguration(DonneesCartes& cartes, EtatConfiguration& etat, const QByteArray& tampon) {
     for (const GroupeInformation& g : GroupesDeReponse(tampon)) {
-        DecoderGroupeConfiguration(etat.config, g.numero, g.donnees);
-        if (g.numero == 61) AjouterPageLecteur(etat);
+        DecoderGroupe(cartes, g.numero, g.donnees);
+        if (g.numero == 61) AjouterPageLecteur(cartes.ConfigurationSSV, etat);
     }
 }
 
@@ -97,7 +112,7 @@ bool ActiverConfiguration(ServicesLecteur& s, EtatConfiguration& etat) {
         s.afficherMessageErreur(a.code, s.libelleErreurSSV(a.code), titre, QString());
         return false;
     }
-    ParcourirConfiguration(etat, tampon);
+    ParcourirConfiguration(ctx.cartes, etat, tampon);
     RemplirChamps(s, etat);
     etat.ConfigLue = true;
     return true;

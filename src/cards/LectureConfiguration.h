@@ -3,7 +3,7 @@
 // widgets: reading the configuration, the reader pages, the version fields,
 // the reader clock. The window shows `EtatConfiguration` and calls the
 // events below.
-#include "cards/ConfigurationSSV.h"
+#include "cards/DonneesCartes.h"
 
 #include <QList>
 #include <QString>
@@ -37,18 +37,23 @@ struct EtatConfiguration {
     QString Label_LibelleFichierTableExterne;
     QStringList fpListeTableDest; // rows: entry number, scheme, file version
     QString txtDateHeure;
-
-    ConfigurationSSV config;
 };
+
+// A field of the configuration as text (the card services write
+// Windows-1252, one byte a character).
+QString TexteConfiguration(const QByteArray& champ);
+// A count field (software entries, destination tables): its leading number,
+// 0 when empty or not a number.
+int CompteConfiguration(const QByteArray& champ);
 
 // A version of four characters ABCD shown as AB.CD.
 QString VersionAffichee(const QString& version);
 // "YYYYMMDD" shown as "DD/MM/YYYY".
 QString DateLogicielAffichee(const QString& date);
 
-// Walks the configuration buffer, decoding each group and adding a reader
-// page after each group 61.
-void ParcourirConfiguration(EtatConfiguration& etat, const QByteArray& tampon);
+// Walks the configuration buffer, decoding each group into the run's card
+// data and adding a reader page after each group 61.
+void ParcourirConfiguration(DonneesCartes& cartes, EtatConfiguration& etat, const QByteArray& tampon);
 
 // First activation of the window: reads the configuration and fills the
 // state. False when the reading failed (the error was shown): the window

@@ -198,45 +198,47 @@ QString TexteMIF(const EtatConfiguration& etat, const QDateTime& maintenant, con
 }
 
 QString TexteTXT(const ConfigurationSSV& c) {
+    auto t_ = [](const QByteArray& champ) { return TexteConfiguration(champ); };
     QString t = QStringLiteral("[Configuration SSV - GROUPE 60]") + kFin;
-    t += QStringLiteral("Version SSV=") + c.VersionSSV + kFin;
-    t += QStringLiteral("Version GALSS=") + c.VersionGALSS + kFin;
-    t += QStringLiteral("Version PSS=") + c.VersionPSS + kFin + kFin;
+    t += QStringLiteral("Version SSV=") + t_(c.Entete.Champ[1]) + kFin;
+    t += QStringLiteral("Version GALSS=") + t_(c.Entete.Champ[2]) + kFin;
+    t += QStringLiteral("Version PSS=") + t_(c.Entete.Champ[3]) + kFin + kFin;
 
     t += QStringLiteral("[Configuration SSV - GROUPE 61]") + kFin;
-    t += QStringLiteral("Constructeur LecteurCarte=") + c.ConstructeurLecteur + kFin;
-    t += QStringLiteral("Type de Lecteur =") + c.TypeLecteur + kFin;
-    t += QStringLiteral("No Serie Lecteur =") + c.NoSerieLecteur + kFin;
-    t += QStringLiteral("Systeme Exploitation=") + c.SystemeExploitation + kFin;
-    t += QStringLiteral("Nombre de Logiciel Lecteur=") + c.NbLogicielsLecteur + kFin;
-    // Only the entries of this reader's count: the software fields of an
-    // earlier reader with more entries stay in the record and are not its own.
-    const int n = std::min(CompteConfiguration(c.NbLogicielsLecteur), kLogicielsParLecteur);
-    static const QString cles[] = {QStringLiteral("Checksum Logiciel ="), QStringLiteral("Nom Logiciel ="),
-                                   QStringLiteral("Version Logiciel ="), QStringLiteral("Date Logiciel =")};
-    for (int p = 1; p <= 4 * n; ++p) {
-        const QString& v = c.LogicielsLecteur[static_cast<std::size_t>(p - 1)];
-        if (!v.trimmed().isEmpty()) t += cles[p % 4] + v + kFin;
+    t += QStringLiteral("Constructeur LecteurCarte=") + t_(c.Lecteur.Champ[1]) + kFin;
+    t += QStringLiteral("Type de Lecteur =") + t_(c.Lecteur.Champ[2]) + kFin;
+    t += QStringLiteral("No Serie Lecteur =") + t_(c.Lecteur.Champ[3]) + kFin;
+    t += QStringLiteral("Systeme Exploitation=") + t_(c.Lecteur.Champ[4]) + kFin;
+    t += QStringLiteral("Nombre de Logiciel Lecteur=") + t_(c.Lecteur.Champ[5]) + kFin;
+    if (CompteConfiguration(c.Lecteur.Champ[5]) > 0) {
+        static const QString cles[] = {QStringLiteral("Checksum Logiciel ="),
+                                       QStringLiteral("Nom Logiciel ="), QStringLiteral("Version Logiciel ="),
+                                       QStringLiteral("Date Logiciel =")};
+        for (int p = 1; p <= 12; ++p) {
+            const QString v = t_(c.LogicielsLecteur[static_cast<std::size_t>(p)]);
+            if (!v.trimmed().isEmpty()) t += cles[p % 4] + v + kFin;
+        }
     }
     t += kFin;
 
     t += QStringLiteral("[Configuration SSV - GROUPE 62]") + kFin;
-    t += QStringLiteral("Version Dll SSV=") + c.VersionDllSSV + kFin;
-    t += QStringLiteral("No Version Tables Externes=") + c.VersionTablesExternes + kFin;
-    t += QStringLiteral("Libelle Tables Externes=") + c.LibelleTablesExternes + kFin;
-    t += QStringLiteral("Nombre Fichiers Table Organime Destinataires=") + c.NbTablesDestinataires + kFin;
-    const int nTables = std::min<int>(CompteConfiguration(c.NbTablesDestinataires),
-                                      static_cast<int>(c.TablesDestinataires.size()));
+    t += QStringLiteral("Version Dll SSV=") + t_(c.Composants.Champ[1]) + kFin;
+    t += QStringLiteral("No Version Tables Externes=") + t_(c.Composants.Champ[3]) + kFin;
+    t += QStringLiteral("Libelle Tables Externes=") + t_(c.Composants.Champ[2]) + kFin;
+    t += QStringLiteral("Nombre Fichiers Table Organime Destinataires=") + t_(c.Composants.Champ[4]) + kFin;
+    // The record keeps 99 entries: a count beyond writes those it has.
+    const int nTables = std::min<int>(CompteConfiguration(c.Composants.Champ[4]),
+                                      static_cast<int>(c.TablesDestinataires.size()) - 1);
     for (int i = 1; i <= nTables; ++i)
         t += QStringLiteral("Regime + Version (") + QString::number(i) + QStringLiteral(") =") +
-             c.TablesDestinataires[static_cast<std::size_t>(i - 1)] + kFin;
+             t_(c.TablesDestinataires[static_cast<std::size_t>(i)]) + kFin;
     t += kFin;
 
     t += QStringLiteral("[Configuration SSV - GROUPE 63]") + kFin;
-    t += QStringLiteral("Version GALSS (Groupe 63)=") + c.VersionGalss63 + kFin;
-    t += QStringLiteral("Version GALSS Informations=") + c.VersionGalssInfo + kFin;
-    t += QStringLiteral("Version GALSS Serveur=") + c.VersionGalssServeur + kFin;
-    t += QStringLiteral("Version GALSS Client=") + c.VersionGalssClient + kFin;
+    t += QStringLiteral("Version GALSS (Groupe 63)=") + t_(c.GALSS.Champ[1]) + kFin;
+    t += QStringLiteral("Version GALSS Informations=") + t_(c.GALSS.Champ[4]) + kFin;
+    t += QStringLiteral("Version GALSS Serveur=") + t_(c.GALSS.Champ[2]) + kFin;
+    t += QStringLiteral("Version GALSS Client=") + t_(c.GALSS.Champ[3]) + kFin;
     return t + kFin;
 }
 
@@ -245,8 +247,8 @@ bool Ecriture_MIF(ServicesLecteur& s, const EtatConfiguration& etat, const QStri
     return EcrireFichier(chemin, TexteMIF(etat, ctx.horloge.maintenant(), ctx.requete.NoAgrementLogiciel));
 }
 
-bool Ecriture_TXT(ServicesLecteur&, const EtatConfiguration& etat, const QString& chemin) {
-    return EcrireFichier(chemin, TexteTXT(etat.config));
+bool Ecriture_TXT(ServicesLecteur& s, const EtatConfiguration&, const QString& chemin) {
+    return EcrireFichier(chemin, TexteTXT(s.contexte().cartes.ConfigurationSSV));
 }
 
 void CreerFichiersConfiguration(ServicesLecteur& s, const EtatConfiguration& etat) {

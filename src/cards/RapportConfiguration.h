@@ -14,7 +14,8 @@ class ServicesLecteur;
 // before their letter.
 QString BaseNomRapport(const QDate& date);
 
-// The texts of the two reports.
+// The texts of the two reports: the MIF from what the window shows, the
+// text report from the run's card data as stored.
 QString TexteMIF(const EtatConfiguration& etat, const QDateTime& maintenant, const QString& noAgrement);
 QString TexteTXT(const ConfigurationSSV& config);
 

@@ -1,16 +1,18 @@
 #include "cards/ServicesLecteur.h"
 
+#include "cards/LibellesSSV.h"
+#include "cards/SelectionLecteur.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/Trace.h"
 
-QString ServicesLecteur::nomLADLecteur(int) {
-    return {};
+QString ServicesLecteur::nomLADLecteur(int index) {
+    return NomLADLecteur(m_contexte, index);
 }
 
 QString ServicesLecteur::libelleErreurSSV(std::int32_t code) {
-    return QStringLiteral("Code Retour ") + CodeHexa(code) + QStringLiteral("\r\n");
+    return LibelleErreurSSV(m_contexte.bases.BaseDico, code);
 }
 
 void ServicesLecteur::afficherMessageErreur(std::int32_t numero, const QString& message, const QString& titre,
@@ -29,15 +31,6 @@ QString ServicesLecteur::confirmerDateHeure(const QString&) {
 
 void ServicesLecteur::ecrireTrace(const QString& texte) {
     EcrireTrace(m_contexte, texte);
-}
-
-QString CodeHexa(std::int32_t code) {
-    return QString::number(static_cast<std::uint32_t>(code), 16).toUpper();
-}
-
-QString PremiereLigne(const QString& texte) {
-    const qsizetype fin = texte.indexOf(QStringLiteral("\r\n"));
-    return fin < 0 ? texte : texte.left(fin);
 }
 
 QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code) {

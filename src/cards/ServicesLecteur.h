@@ -3,8 +3,7 @@
 // the services around them: the reader resource names, the texts of the
 // card-services codes, the error dialog, the group viewer and the clock
 // confirmation window. The run uses ServicesLecteur itself, whose methods call
-// the real services or, for one not built yet, a plain stand-in; tests derive
-// from it to watch or replace a call.
+// the real services; tests derive from it to watch or replace a call.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -18,12 +17,10 @@ public:
 
     ContexteExecution& contexte() { return m_contexte; }
 
-    // Resource of the reader: 0 the CPS slot, 1 the Vorara slot, 2 the
-    // SESAM-Vorara software. Stand-in until the reader selection is built:
-    // the empty text (the simulated reader does not look at it).
+    // Resource of the reader chosen for the run: 0 the CPS card, 1 the
+    // Vorara card, 2 the SESAM-Vorara software.
     virtual QString nomLADLecteur(int index);
-    // Text of a card-services code, trimmed and ended by CR LF. Stand-in
-    // until the dictionary's error table is read: "Code Retour " and the code.
+    // Text of a card-services code, trimmed and ended by CR LF.
     virtual QString libelleErreurSSV(std::int32_t code);
     // The error dialog of the common services (number, message, title, help).
     virtual void afficherMessageErreur(std::int32_t numero, const QString& message, const QString& titre,
@@ -47,7 +44,3 @@ protected:
 // and the first line of the code's text: the answer to a card-services
 // failure.
 QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code);
-// The text up to its first CR LF (all of it when it has none).
-QString PremiereLigne(const QString& texte);
-// The card-services code as the answers write it: capital hexadecimal.
-QString CodeHexa(std::int32_t code);

@@ -34,6 +34,7 @@ TEST(FenetresLecteur, ConfigurationPagesEtFichiers) {
     EXPECT_EQ(onglets->tabText(0), QStringLiteral("Lecteur 1"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("VersionSSV"))->text(), QStringLiteral("01.31"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("Champ1_0"))->text(), QStringLiteral("CARVONEL"));
+    run.ihm->reponses = {dialogues::Reponse::OK};
     f.findChild<QPushButton*>(QStringLiteral("Bouton_Config"))->click();
     const QString base = QStringLiteral("SV26348A");
     EXPECT_FALSE(run.reponse(base + QStringLiteral(".MIF")).isEmpty());

@@ -20,6 +20,11 @@ struct RunConfiguration : RunLecteur {
         ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(8, 15, 42)));
         ctx.requete.NoAgrementLogiciel = QStringLiteral("AGR0000042");
     }
+    // "Création Fichier de Configuration" confirmed by OK.
+    void creer() {
+        ihm->reponses.push_back(dialogues::Reponse::OK);
+        CreerFichiersConfiguration(s, etat);
+    }
     QStringList fichiers() const { return QDir(ctx.requete.RepEchange).entryList(QDir::Files, QDir::Name); }
 };
 
@@ -31,6 +36,7 @@ QByteArray Lecteur(const QByteArray& nom, const QList<QByteArray>& logiciels) {
 } // namespace
 
 TEST(LectureConfiguration, DeuxLecteursDonnentDeuxPages) {
+    DonneesCartes cartes;
     EtatConfiguration etat;
     const QByteArray tampon =
         CoderGroupeChamps(60, {"0131", "0300", "0131"}) +
@@ -38,7 +44,7 @@ TEST(LectureConfiguration, DeuxLecteursDonnentDeuxPages) {
         Lecteur("DEUX", {"L1", "0001", "20200101", "C1", "L2", "0002", "20200102", "C2", "L3", "0003",
                          "20200103", "C3"}) +
         '\0';
-    ParcourirConfiguration(etat, tampon);
+    ParcourirConfiguration(cartes, etat, tampon);
     EXPECT_EQ(etat.NbLecteurs, 2);
     ASSERT_EQ(etat.pages.size(), 2);
     EXPECT_EQ(etat.pages[0].legende, QStringLiteral("Lecteur 1"));
@@ -58,22 +64,24 @@ TEST(LectureConfiguration, LogicielsAbsentsOuEnSurnombre) {
         int lignes;
     };
     for (const Cas& c : {Cas{"0", 0}, Cas{"", 0}, Cas{"x", 0}, Cas{"5", 3}}) {
+        DonneesCartes cartes;
         EtatConfiguration etat;
         QList<QByteArray> champs = {"M", "T", "S", "O", c.compte};
         for (int i = 0; i < 20; ++i)
             champs << QByteArray::number(i);
-        ParcourirConfiguration(etat, CoderGroupeChamps(61, champs));
+        ParcourirConfiguration(cartes, etat, CoderGroupeChamps(61, champs));
         ASSERT_EQ(etat.pages.size(), 1);
         EXPECT_EQ(etat.pages[0].Logiciel.size(), c.lignes) << c.compte.toStdString();
     }
 }
 
 TEST(LectureConfiguration, AuDelaDeDixLecteursPasDePage) {
+    DonneesCartes cartes;
     EtatConfiguration etat;
     QByteArray tampon;
     for (int i = 0; i < 11; ++i)
         tampon += Lecteur("L" + QByteArray::number(i), {});
-    ParcourirConfiguration(etat, tampon);
+    ParcourirConfiguration(cartes, etat, tampon);
     EXPECT_EQ(etat.NbLecteurs, 11);
     EXPECT_EQ(etat.pages.size(), kPagesLecteurs);
 }
@@ -139,7 +147,7 @@ TEST(LectureConfiguration, MajDateHeureRepondDansBCFG) {
 TEST(RapportConfiguration, LesDeuxFichiersOctetPourOctet) {
     RunConfiguration run;
     ASSERT_TRUE(ActiverConfiguration(run.s, run.etat));
-    CreerFichiersConfiguration(run.s, run.etat);
+    run.creer();
     EXPECT_EQ(run.fichiers(), QStringList({QStringLiteral("SV26348A.MIF"), QStringLiteral("SV26348A.TXT")}));
     EXPECT_EQ(run.reponse(QStringLiteral("SV26348A.MIF")),
               test::lireOctets(kFixtures + "configuration-simulee.MIF"));
@@ -158,10 +166,10 @@ TEST(RapportConfiguration, LettresDuJour) {
     ASSERT_TRUE(ActiverConfiguration(run.s, run.etat));
     // A lone .TXT does not make its letter used; a .MIF in small letters does.
     test::ecrireOctets(run.chemin(QStringLiteral("SV26348A.TXT")), "ancien");
-    CreerFichiersConfiguration(run.s, run.etat);
+    run.creer();
     EXPECT_NE(run.reponse(QStringLiteral("SV26348A.TXT")), "ancien");
     test::ecrireOctets(run.chemin(QStringLiteral("sv26348b.mif")), "x");
-    CreerFichiersConfiguration(run.s, run.etat);
+    run.creer();
     EXPECT_TRUE(QFile::exists(run.chemin(QStringLiteral("SV26348C.MIF"))));
 
     // Refused confirmation: nothing.
@@ -178,7 +186,7 @@ TEST(RapportConfiguration, VingtCinqPairesParJourAuPlus) {
     ASSERT_TRUE(ActiverConfiguration(run.s, run.etat));
     for (char l = 'A'; l <= 'Y'; ++l)
         test::ecrireOctets(run.chemin(QStringLiteral("SV26348%1.MIF").arg(QLatin1Char(l))), "x");
-    CreerFichiersConfiguration(run.s, run.etat);
+    run.creer();
     EXPECT_EQ(run.fichiers().size(), 25);
     ASSERT_EQ(run.ihm->messages.size(), 2);
     EXPECT_EQ(run.ihm->messages[1].texte,
@@ -190,15 +198,16 @@ TEST(RapportConfiguration, DossierAbsentNeLaissePasDeDemiPaire) {
     RunConfiguration run;
     ASSERT_TRUE(ActiverConfiguration(run.s, run.etat));
     run.ctx.requete.RepEchange = run.echange.path() + QStringLiteral("/absent/");
-    CreerFichiersConfiguration(run.s, run.etat);
+    run.creer();
     ASSERT_EQ(run.ihm->messages.size(), 2);
     EXPECT_EQ(run.ihm->messages[1].titre, QStringLiteral(" Attention"));
     EXPECT_TRUE(run.ihm->messages[1].texte.contains(QStringLiteral("SV26348A")));
 }
 
 TEST(RapportConfiguration, LignesDesTablesDeLecteursEtDeLogiciels) {
+    DonneesCartes cartes;
     EtatConfiguration etat;
-    ParcourirConfiguration(etat, Lecteur("UN", {"A", "0102", "20260101", "X"}) + Lecteur("DEUX", {}));
+    ParcourirConfiguration(cartes, etat, Lecteur("UN", {"A", "0102", "20260101", "X"}) + Lecteur("DEUX", {}));
     const QString mif = TexteMIF(etat, QDateTime(QDate(2026, 1, 1), QTime(0, 0)), {});
     EXPECT_TRUE(
         mif.contains(QStringLiteral("\t\t\t{\"UN\",\"TYPE UN\",\"NSUN\",1,7}\r\n\t\t\t{\"DEUX\",\"TYPE "
@@ -212,10 +221,12 @@ TEST(RapportConfiguration, LignesDesTablesDeLecteursEtDeLogiciels) {
 }
 
 TEST(RapportConfiguration, LeTexteNeGardeQueLesLogicielsDuDernierLecteur) {
+    DonneesCartes cartes;
     EtatConfiguration etat;
-    ParcourirConfiguration(etat, Lecteur("UN", {"A", "0101", "20260101", "X", "B", "0202", "20260202", "Y"}) +
-                                     Lecteur("DEUX", {"C", "0303", "20260303", "Z"}));
-    const QString txt = TexteTXT(etat.config);
+    ParcourirConfiguration(cartes, etat,
+                           Lecteur("UN", {"A", "0101", "20260101", "X", "B", "0202", "20260202", "Y"}) +
+                               Lecteur("DEUX", {"C", "0303", "20260303", "Z"}));
+    const QString txt = TexteTXT(cartes.ConfigurationSSV);
     EXPECT_TRUE(txt.contains(QStringLiteral("Constructeur LecteurCarte=DEUX\r\n")));
     EXPECT_TRUE(txt.contains(
         QStringLiteral("Nombre de Logiciel Lecteur=1\r\nNom Logiciel =C\r\nVersion Logiciel =0303\r\n"

@@ -3,9 +3,10 @@
 // dialogs and viewer calls, a scripted clock confirmation; the card services
 // themselves are the simulated library of the build (see LecteurTest.h).
 #include "LecteurTest.h"
+#include "cards/LibellesSSV.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
-#include "common/DialoguesNotes.h"
+#include "support/DialoguesNotes.h"
 #include "support/OctetsFichier.h"
 
 #include <QTemporaryDir>

@@ -63,7 +63,7 @@ TEST(TelechargementLecteur, UneVersionPlusRecenteEstChargee) {
     EXPECT_EQ(run.fenetre.etat.message, QStringLiteral("Téléchargement Logiciel Terminé\r\n"));
     EXPECT_FALSE(run.fenetre.etat.okActif);
     EXPECT_EQ(run.fenetre.etat.libelleAnnuler, QStringLiteral("Quitter"));
-    EXPECT_TRUE(run.ihm->messages.isEmpty());
+    EXPECT_TRUE(run.ihm->messages.empty());
 
     // "Quitter" after the attempt leaves the answer as it is.
     run.fenetre.annuler();
