@@ -144,39 +144,40 @@ CREATE TABLE "EditionFacture" (
 CREATE UNIQUE INDEX "EditionFacture.PrimaryKey" ON "EditionFacture" ("NoFeuille");
 
 -- Rows of the one care sheet last prepared for the paper form; at most one
--- row per act date. Dates are real dates here (the form prints them).
+-- row per act date. Dates are real dates here (the form prints them). The
+-- codes copied from the information groups get room beyond their usual width.
 CREATE TABLE "TABLE_EDITION_FSE" (
   "DateExecutionActe" DATETIME,
-  "NoFSE" TEXT(9),
+  "NoFSE" TEXT(20),
   "DateFSE" DATETIME,
   "NoIdentPS" TEXT(20),
   "NomPS" TEXT(100),
   "Adresse1" TEXT(100),
   "Adresse2" TEXT(100),
-  "CodeConventionPS" TEXT(2),
+  "CodeConventionPS" TEXT(10),
   "LibCodeConventionPS" TEXT(100),
   "CodeSpecialitePS" TEXT(100),
-  "CodeZoneTarif" TEXT(2),
-  "CodeZoneIK" TEXT(2),
+  "CodeZoneTarif" TEXT(10),
+  "CodeZoneIK" TEXT(10),
   "NoImmat" TEXT(20),
   "NomBeneficiaire" TEXT(100),
   "DateNaissance" TEXT(10),
-  "RangGemellaire" TEXT(2),
-  "Qualite" TEXT(2),
-  "Regime" TEXT(2),
-  "CaisseGestionnaire" TEXT(3),
-  "CentreGestionnaire" TEXT(4),
-  "CentreDestinataire" TEXT(3),
-  "CentreInformatique" TEXT(3),
-  "TiersPayant" TEXT(2),
-  "Monnaie" TEXT(2),
-  "PieceJustificative" TEXT(2),
+  "RangGemellaire" TEXT(10),
+  "Qualite" TEXT(10),
+  "Regime" TEXT(10),
+  "CaisseGestionnaire" TEXT(10),
+  "CentreGestionnaire" TEXT(10),
+  "CentreDestinataire" TEXT(10),
+  "CentreInformatique" TEXT(10),
+  "TiersPayant" TEXT(10),
+  "Monnaie" TEXT(10),
+  "PieceJustificative" TEXT(10),
   "DateAccidentDR" DATETIME,
-  "IndicAlsMoselle" TEXT(2),
+  "IndicAlsMoselle" TEXT(10),
   "DateMaternite" DATETIME,
   "DateAccidentAT" DATETIME,
-  "CodeJustifExoneration" TEXT(2),
-  "CodeEntentePrealable" TEXT(2),
+  "CodeJustifExoneration" TEXT(10),
+  "CodeEntentePrealable" TEXT(10),
   "DateEntentePrealable" DATETIME,
   "Cotation" TEXT(255),
   "NombreIK" LONG,
@@ -192,7 +193,7 @@ CREATE TABLE "TABLE_EDITION_FSE" (
   "TotalFacture" CURRENCY,
   "TotalAMO" CURRENCY,
   "TotalAMC" CURRENCY,
-  "CodeLieu" TEXT(2)
+  "CodeLieu" TEXT(10)
 );
 CREATE UNIQUE INDEX "TABLE_EDITION_FSE.PrimaryKey" ON "TABLE_EDITION_FSE" ("DateExecutionActe");
 
@@ -220,11 +221,11 @@ CREATE TABLE "LISTE_FSE" (
 CREATE TABLE "FSE_LOT" (
   "No Lot" TEXT(3) NOT NULL,
   "Date Lot" TEXT(8) NOT NULL,
-  "Norme" TEXT(20),
+  "Norme" TEXT(50),
   "Coordonées" TEXT(15),
   "No Emetteur lot" TEXT(14),
   "Destinataire" TEXT(50),
-  "Type Emetteur lot" TEXT(2),
+  "Type Emetteur lot" TEXT(10),
   "Regroupement" TEXT(50),
   "LOT Facture" LONGBINARY,
   "Nombre_Facture" LONG,
@@ -305,11 +306,11 @@ CREATE TABLE "NOEMIE" (
   "Noemie_Lib_Rejet" TEXT(80),
   "Date Creation ARL" TEXT(8),
   "No Arl" DOUBLE,
-  "Type Emetteur" TEXT(2),
+  "Type Emetteur" TEXT(10),
   "No Emetteur" TEXT(14),
   "No Destinataire" TEXT(14),
   "Date reception LOT" TEXT(8),
-  "Type Code TT" TEXT(2),
+  "Type Code TT" TEXT(10),
   "Code Traitement" TEXT(10),
   "Noemie_Date_Ok" TEXT(8) DEFAULT '00000000',
   "Noemie_Reference" TEXT(3),
@@ -564,6 +565,20 @@ CREATE UNIQUE INDEX "AMC_Organismes.Index" ON "AMC_Organismes" ("No Mutuelle", "
 CREATE VIEW "SQLEditFacture" AS SELECT EditionFacture.* FROM EditionFacture WHERE EditionFacture.NoFeuille = 0;
 CREATE VIEW "SQLEditFSEManuelle" AS SELECT TABLE_EDITION_FSE.* FROM TABLE_EDITION_FSE;
 CREATE VIEW "SQLEditBordereau" AS SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION;
+
+-- ===================================================================
+-- What the engine keeps beside SQLite: the fields that refuse the empty text
+-- (the CHECK constraints above hold the same rule for plain SQL writes).
+-- ===================================================================
+CREATE TABLE IF NOT EXISTS "__champs" (nom_table TEXT(255) NOT NULL, nom_champ TEXT(255) NOT NULL, zero_autorise YESNO, requis YESNO, regle LONGTEXT, texte_regle LONGTEXT, PRIMARY KEY (nom_table, nom_champ));
+INSERT INTO "__champs" (nom_table, nom_champ, zero_autorise, requis, regle, texte_regle) VALUES
+  ('INFOS_CONV', 'NumFacturation', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'NumeroImmatriculation', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'Qualite', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'RangGemellaire', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'DateNaissance', 0, NULL, '', ''),
+  ('FACT_TLA', 'No_Facture', 0, NULL, '', ''),
+  ('FACT_TLA_ERRONEES', 'NoFacture', 0, NULL, '', '');
 
 -- ===================================================================
 -- Format level of the template: the updates have nothing left to add.

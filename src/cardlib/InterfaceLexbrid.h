@@ -19,7 +19,11 @@ inline ChaineOctets AllouerChaineOctets(const char* octets, std::uint32_t longue
     if (!bloc) return nullptr;
     std::memcpy(bloc, &longueur, sizeof longueur);
     char* donnees = bloc + sizeof longueur;
-    if (longueur && octets) std::memcpy(donnees, octets, longueur);
+    // Without bytes to copy the string starts zeroed, never with stale memory.
+    if (longueur && octets)
+        std::memcpy(donnees, octets, longueur);
+    else if (longueur)
+        std::memset(donnees, 0, longueur);
     donnees[longueur] = '\0';
     donnees[longueur + 1] = '\0';
     return donnees;

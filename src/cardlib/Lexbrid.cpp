@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #define LEXBRID_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -20,16 +21,27 @@ extern "C" __attribute__((used, visibility("default"))) const char LexbridIdenti
 namespace {
 
 // The services library's file: CARVONEL_SSV names another one (tests, or a
-// real library installed elsewhere); the usual search finds ours beside this
-// library first.
-const char* NomServices() {
+// real library installed elsewhere). By default it is looked for beside this
+// library first, then by the usual search.
+void* ChargerServices() {
     const char* nom = std::getenv("CARVONEL_SSV");
-    return (nom && *nom) ? nom : "libssvw32.so";
+    if (nom && *nom) return dlopen(nom, RTLD_NOW | RTLD_LOCAL);
+    constexpr const char* kNom = "libssvw32.so";
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ChargerServices), &info) && info.dli_fname) {
+        std::string chemin(info.dli_fname);
+        const auto barre = chemin.rfind('/');
+        if (barre != std::string::npos) {
+            chemin.replace(barre + 1, std::string::npos, kNom);
+            if (void* p = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL)) return p;
+        }
+    }
+    return dlopen(kNom, RTLD_NOW | RTLD_LOCAL);
 }
 
 class Services {
 public:
-    Services() : m_poignee(dlopen(NomServices(), RTLD_NOW | RTLD_LOCAL)) {}
+    Services() : m_poignee(ChargerServices()) {}
     ~Services() {
         if (m_poignee) dlclose(m_poignee);
     }

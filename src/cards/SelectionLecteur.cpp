@@ -2,15 +2,15 @@
 
 #include "cards/NombresCarte.h"
 #include "cards/ParametresCartes.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "platform/sys/FichierIni.h"
 
-#include <QFile>
 
 namespace {
 
 QString FichierGALSS(const ContexteExecution& ctx) {
-    return ctx.requete.RepWindows + QStringLiteral("GALSS.INI");
+    return CheminGalssIni(ctx);
 }
 
 QString Lire(const QString& fichier, const QString& section, const QString& cle) {
@@ -30,53 +30,12 @@ QString SectionLAD(int canal, int pad, int lad) {
 
 } // namespace
 
-bool LireConfigGALSS(ContexteExecution& ctx, std::int16_t& canal, std::int16_t& pad) {
-    SelectionLecteur& s = ctx.lecteur;
-    s.ConfigGALSS = {-1, 0};
-    s.TypePortLecteur.clear();
-    s.NumeroPortLecteur.clear();
-    s.VitessePortLecteur.clear();
-    s.RessourcesGALSS = {};
-    const QString f = FichierGALSS(ctx);
-    if (!QFile::exists(f)) return false;
-    if (canal < 1) canal = 1;
-    s.ConfigGALSS[0] = Nombre(Lire(f, QStringLiteral("CONFIG"), QStringLiteral("NbCanaux")));
-    if (s.ConfigGALSS[0] < canal) canal = 1;
-    const QString sectionCanal = QStringLiteral("CANAL%1").arg(canal);
-    s.ConfigGALSS[1] = Nombre(Lire(f, sectionCanal, QStringLiteral("NbPAD")));
-    if (s.ConfigGALSS[1] < pad) pad = 1;
-    const std::int16_t tcanal = Nombre(Lire(f, sectionCanal, QStringLiteral("Tcanal")));
-    if (tcanal == 2)
-        s.TypePortLecteur = QStringLiteral("LPT");
-    else if (tcanal == 1)
-        s.TypePortLecteur = QStringLiteral("COM");
-    s.NumeroPortLecteur = Lire(f, sectionCanal, QStringLiteral("Index"));
-    const QString carac = Lire(f, sectionCanal, QStringLiteral("Caracteristiques"));
-    if (carac.contains(QStringLiteral("19200")))
-        s.VitessePortLecteur = QStringLiteral("19200");
-    else if (carac.contains(QStringLiteral("9600")))
-        s.VitessePortLecteur = QStringLiteral("9600");
-    else
-        s.VitessePortLecteur = carac.section(u',', 0, 0);
-    for (int k = 1; k <= 3; ++k) {
-        const QString section = SectionLAD(canal, pad, k);
-        const QString lad = Lire(f, section, QStringLiteral("LAD"));
-        if (lad.isEmpty()) continue;
-        std::int16_t n = Nombre(lad);
-        if (n < 0) n = 0;
-        if (n > 2) n = 2;
-        QString& entree = s.RessourcesGALSS[static_cast<std::size_t>(n)];
-        if (entree.isEmpty()) entree = Lire(f, section, QStringLiteral("NomLAD"));
-    }
-    return true;
-}
-
 bool RechercheLecteurGALSS(ContexteExecution& ctx, const QString& nom, std::int16_t& canal,
                            std::int16_t& pad) {
     canal = 1;
     pad = 1;
     const QString f = FichierGALSS(ctx);
-    if (nom.trimmed().isEmpty() || !QFile::exists(f)) return false;
+    if (nom.trimmed().isEmpty() || f.isEmpty()) return false;
     const std::int16_t nbCanaux = Nombre(Lire(f, QStringLiteral("CONFIG"), QStringLiteral("NbCanaux")));
     for (int i = 1; i <= nbCanaux; ++i) {
         const std::int16_t nbPad = Nombre(Lire(f, QStringLiteral("CANAL%1").arg(i), QStringLiteral("NbPAD")));
@@ -107,7 +66,7 @@ bool RechercheLecteurGALSS(ContexteExecution& ctx, const QString& nom, std::int1
 }
 
 QString NomLADLecteur(ContexteExecution& ctx, int index) {
-    SelectionLecteur& s = ctx.lecteur;
+    ConfigLecteur& s = ctx.lecteur;
     if (s.CanalLecteur < 1) {
         const QString& option = ctx.requete.ParamLecteur;
         const QString coordonnees = option.isEmpty() ? LireParametreCarte(ctx, 53) : option;

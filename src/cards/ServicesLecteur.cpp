@@ -21,8 +21,8 @@ void ServicesLecteur::afficherMessageErreur(std::int32_t numero, const QString& 
 }
 
 void ServicesLecteur::afficherGroupeInfo(const QByteArray& tampon) {
-    // The viewer takes the buffer one byte a character.
-    AfficherGroupeInfo(m_contexte, QString::fromLatin1(tampon));
+    // The viewer is a window: the core notes the buffer in the trace.
+    ecrireTrace(QStringLiteral("Groupes d'informations : ") + QString::fromLatin1(tampon.toHex(' ')));
 }
 
 QString ServicesLecteur::confirmerDateHeure(const QString&) {

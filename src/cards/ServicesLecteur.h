@@ -25,7 +25,8 @@ public:
     // The error dialog of the common services (number, message, title, help).
     virtual void afficherMessageErreur(std::int32_t numero, const QString& message, const QString& titre,
                                        const QString& aide);
-    // Shows a group buffer in the information-group viewer, modally.
+    // Shows a group buffer in the information-group viewer, modally (the
+    // core, which has no window, notes it in the trace).
     virtual void afficherGroupeInfo(const QByteArray& tampon);
     // The confirmation window of the reader clock: shows the date and time
     // "YYYYMMDDHHNN" and gives back the one chosen, or the empty text when

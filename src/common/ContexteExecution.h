@@ -4,7 +4,7 @@
 // global.
 #include "cards/DonneesCartes.h"
 #include "cards/LiaisonLexbrid.h"
-#include "cards/SelectionLecteur.h"
+#include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
@@ -18,14 +18,14 @@
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
-    LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     EtatProcessus processus;
     DialoguesCommuns communs;
+    ConfigLecteur lecteur;
+    LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
     DonneesCartes cartes;         // card data decoded in this run
-    SelectionLecteur lecteur;     // reader chosen for this run
     ListeDroitsDates droitsDates; // rights of the care sheet by act date
 
     dialogues::Dialogues& ihm() { return *dialogues; }

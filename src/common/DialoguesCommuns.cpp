@@ -268,10 +268,3 @@ void FonctionObsolete(ContexteExecution& ctx) {
     }
     Attente(4);
 }
-
-void AfficherGroupeInfo(ContexteExecution& ctx, const QString& buffer) {
-    auto fenetre = CreerFenetre(ctx, QStringLiteral("visu_grp"));
-    if (!fenetre || !ctx.dialogues) return;
-    fenetre->setProperty("GroupInfo", buffer);
-    ctx.ihm().fenetre(*fenetre);
-}

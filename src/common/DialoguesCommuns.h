@@ -82,7 +82,7 @@ struct DialoguesCommuns {
     ChampsSelecTypeImp selecTypeImp;
 
     // Constructors of the windows opened by name (the ui library installs
-    // these; other subsystems may add theirs, such as "visu_grp").
+    // these; other subsystems may add theirs).
     std::map<QString, std::function<std::unique_ptr<QObject>(ContexteExecution&)>> fenetres;
     // Help text of an error number from the dictionary's "CODE ERREUR"
     // table; nullopt when there is no row. Installed with the dictionary.
@@ -150,6 +150,3 @@ QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
 void Attente(int secondes);
 // Answers a retired command: a notice in the wait window for four seconds.
 void FonctionObsolete(ContexteExecution& ctx);
-// Shows an information-group buffer in the group viewer, when the card
-// subsystem has installed it.
-void AfficherGroupeInfo(ContexteExecution& ctx, const QString& buffer);

@@ -158,10 +158,16 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
         monnaie = kMonnaieEuro;
     }
     if (lettre >= 0) t = t.left(lettre);
-    Montant m = ConvertirEnMontant(t);
-    if (monnaie >= 0 && monnaie != (cible == kMonnaieEuro ? kMonnaieEuro : kMonnaieFranc))
-        m = ConvertirFrancEuro(m, cible == kMonnaieEuro ? 1 : 0);
-    return FormatMontant2(m);
+    const bool versEuros = cible == kMonnaieEuro;
+    std::int64_t centimes = 0;
+    // The typed number goes to the cent in one rounding, converted or not.
+    if (monnaie < 0 || (monnaie == kMonnaieEuro) == versEuros)
+        centimes = ConvertirEnCentimes(t);
+    else if (versEuros)
+        centimes = ConvertirEnCentimes(t, 1000000, kFrancsParEuroMillioniemes);
+    else
+        centimes = ConvertirEnCentimes(t, kFrancsParEuroMillioniemes, 1000000);
+    return FormatMontant2(Montant::depuisCentimes(centimes));
 }
 
 QString FormatMontantMonnaieCourante(const QString& texte, const EtatRequete& etat) {

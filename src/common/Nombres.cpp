@@ -85,7 +85,43 @@ std::optional<QString> separateurEchange(const QString& texte) {
     return std::nullopt;
 }
 
+std::optional<NombreLu> lireAvecRepli(const QString& texte) {
+    if (auto n = lire(texte)) return n;
+    const auto autre = separateurEchange(texte);
+    if (!autre) return std::nullopt;
+    return lire(*autre);
+}
+
 } // namespace
+
+std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num, std::int64_t den) {
+    using Large = __int128;
+    const auto n = lireAvecRepli(texte);
+    if (!n) return 0;
+    QString entiers = n->entiers;
+    while (entiers.size() > 1 && entiers.startsWith(u'0'))
+        entiers.remove(0, 1);
+    if (entiers.size() > 15) return 0; // far beyond any amount
+    // Decimals beyond the 20th only matter as "something after": a sticky
+    // last digit keeps a tie from being taken for exact.
+    QString decimales = n->decimales;
+    if (decimales.size() > 20) {
+        const bool reste = decimales.mid(20).contains(QRegularExpression("[1-9]"));
+        decimales = decimales.left(20) + (reste ? u'1' : u'0');
+    }
+    Large mantisse = 0, echelle = 1;
+    for (QChar c : entiers)
+        mantisse = mantisse * 10 + (c.unicode() - u'0');
+    for (QChar c : decimales) {
+        mantisse = mantisse * 10 + (c.unicode() - u'0');
+        echelle *= 10;
+    }
+    const Large a = mantisse * 100 * num;
+    const Large b = echelle * den;
+    Large q = a / b;
+    if (2 * (a % b) >= b) ++q;
+    return static_cast<std::int64_t>(n->negatif ? -q : q);
+}
 
 std::optional<double> LireNombreRegional(const QString& texte) {
     const auto n = lire(texte);
@@ -100,17 +136,13 @@ std::optional<Montant> LireMontantRegional(const QString& texte) {
 }
 
 double ConvertirEnNombre(const QString& texte) {
-    if (const auto v = LireNombreRegional(texte)) return *v;
-    const auto autre = separateurEchange(texte);
-    if (!autre) return 0;
-    return LireNombreRegional(*autre).value_or(0);
+    const auto n = lireAvecRepli(texte);
+    return n ? enDouble(*n) : 0;
 }
 
 Montant ConvertirEnMontant(const QString& texte) {
-    if (const auto v = LireMontantRegional(texte)) return *v;
-    const auto autre = separateurEchange(texte);
-    if (!autre) return {};
-    return LireMontantRegional(*autre).value_or(Montant{});
+    const auto n = lireAvecRepli(texte);
+    return n ? enMontant(*n).value_or(Montant{}) : Montant{};
 }
 
 QString FormatMontant2(Montant m) {

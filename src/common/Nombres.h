@@ -5,6 +5,7 @@
 #include "common/Montant.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 // The whole text read by the French conventions alone; nullopt when it is
@@ -18,6 +19,11 @@ std::optional<Montant> LireMontantRegional(const QString& texte);
 double ConvertirEnNombre(const QString& texte);
 // The same reading, exact to 4 decimals (half to even beyond), for amounts.
 Montant ConvertirEnMontant(const QString& texte);
+
+// The number ConvertirEnNombre reads, times num / den, rounded to the cent
+// half away from zero in one step from its exact decimal writing (no rounding
+// to 4 decimals on the way). den > 0.
+std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num = 1, std::int64_t den = 1);
 
 // "#0.00" with the French decimal separator: at least one integer digit,
 // exactly 2 decimals, rounded half away from zero, no grouping ("-1234,50").

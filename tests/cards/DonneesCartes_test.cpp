@@ -7,19 +7,22 @@ namespace {
 
 QByteArray Octets(std::initializer_list<int> l) {
     QByteArray b;
-    for (int c : l) b.append(static_cast<char>(c));
+    for (int c : l)
+        b.append(static_cast<char>(c));
     return b;
 }
 
 QByteArray Champs(const QList<QByteArray>& champs) {
     QByteArray b;
-    for (const QByteArray& c : champs) b += CoderChamp(c);
+    for (const QByteArray& c : champs)
+        b += CoderChamp(c);
     return b;
 }
 
 QList<QByteArray> Numerotes(int n, const char* prefixe = "v") {
     QList<QByteArray> l;
-    for (int i = 1; i <= n; ++i) l << QByteArray(prefixe) + QByteArray::number(i);
+    for (int i = 1; i <= n; ++i)
+        l << QByteArray(prefixe) + QByteArray::number(i);
     return l;
 }
 
@@ -61,7 +64,15 @@ TEST(DecoderGroupe, DroitsSansBlocNHeritentRienDuBeneficiairePrecedent) {
     DonneesCartes d;
     // 10 fields, then the block: no AMO, one AMC period, one coverage period.
     QList<QByteArray> premier = Numerotes(9);
-    premier << "0" << "1" << "20050101" << "20051231" << "1" << "20050101" << "" << "0" << "100";
+    premier << "0"
+            << "1"
+            << "20050101"
+            << "20051231"
+            << "1"
+            << "20050101"
+            << ""
+            << "0"
+            << "100";
     DecoderGroupe(d, 41, Champs(premier));
     EXPECT_EQ(d.BeneficiaireDroits.DonneesAMCCarte(), "0");
     EXPECT_EQ(d.MutuelleCarte.DebutAMC[1], "20050101");

@@ -6,7 +6,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
-#include "support/DialoguesNotes.h"
+#include "common/DialoguesNotes.h"
 #include "support/OctetsFichier.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "DialoguesFactices.h"
 #include "cards/ui/frmTest1.h"
 #include "common/ContexteExecution.h"
+#include "support/DialoguesDeTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +15,10 @@ namespace {
 // A program directory holding test cards.
 struct Programme {
     QTemporaryDir dossier;
-    std::shared_ptr<DialoguesFactices> ihm = std::make_shared<DialoguesFactices>();
     ContexteExecution ctx;
+    std::shared_ptr<DialoguesDeTest> ihm = installerDialogues(ctx);
 
-    Programme() {
-        ctx.dialogues = ihm;
-        ctx.requete.RepApplication = dossier.path() + "/";
-    }
+    Programme() { ctx.requete.RepApplication = dossier.path() + "/"; }
     void carte(const QString& chemin, const QByteArray& contenu) const {
         const QString complet = dossier.filePath("lib/" + chemin);
         QDir().mkpath(QFileInfo(complet).absolutePath());
@@ -108,13 +105,14 @@ TEST(frmTest1, FichierTropGrandCoupeEtFichierVideRefuse) {
     Cliquer(w, 0);
     ASSERT_EQ(w.fpList1->topLevelItemCount(), 2);
 
+    p.ihm->attendreMessage(dialogues::Reponse::OK, "Aucune information n'a pu être lue",
+                           "Erreur de lecture fichier");
     w.fpList1->setCurrentItem(w.fpList1->topLevelItem(1)); // VIDE_CARTE
     w.OKButton->click();
     EXPECT_FALSE(w.bValidationOk);
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(p.ihm->messages.size(), 1);
-    EXPECT_EQ(p.ihm->messages[0].texte, "Aucune information n'a pu être lue");
-    EXPECT_EQ(p.ihm->messages[0].titre, "Erreur de lecture fichier");
+    ASSERT_EQ(p.ihm->vues().size(), 1);
+    EXPECT_EQ(p.ihm->vues()[0].icone, dialogues::Icone::Exclamation);
 
     w.fpList1->setCurrentItem(w.fpList1->topLevelItem(0));
     w.OKButton->click();
@@ -133,5 +131,4 @@ TEST(frmTest1, DossierAbsentDonneUnArbreVideEtAnnulerNeRendRien) {
     w.CancelButton->click();
     EXPECT_FALSE(w.bValidationOk);
     EXPECT_EQ(w.result(), QDialog::Rejected);
-    EXPECT_TRUE(p.ihm->messages.isEmpty());
 }

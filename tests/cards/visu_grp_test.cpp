@@ -1,8 +1,8 @@
-#include "DialoguesFactices.h"
 #include "cards/GroupesInformation.h"
 #include "cards/VisualisationGroupes.h"
 #include "cards/ui/visu_grp.h"
 #include "common/ContexteExecution.h"
+#include "support/DialoguesDeTest.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -12,9 +12,19 @@
 
 namespace {
 
+// The scripted dialogs, keeping what the save dialog was asked.
+class DialoguesVisu : public DialoguesDeTest {
+public:
+    QList<dialogues::ChoixFichier> choix;
+    std::optional<QString> fichierAEnregistrer(const dialogues::ChoixFichier& c) override {
+        choix.append(c);
+        return DialoguesDeTest::fichierAEnregistrer(c);
+    }
+};
+
 struct Fenetre {
-    std::shared_ptr<DialoguesFactices> ihm = std::make_shared<DialoguesFactices>();
     ContexteExecution ctx;
+    std::shared_ptr<DialoguesVisu> ihm = std::make_shared<DialoguesVisu>();
     Fenetre() { ctx.dialogues = ihm; }
 };
 
@@ -72,15 +82,18 @@ TEST(visu_grp, EnregistreLeTamponBrut) {
     w.show();
     ASSERT_TRUE(w.Cmd_Enreg->isEnabled());
 
-    f.ihm->reponsesEnregistrement = {dossier.filePath("carte"), std::nullopt};
+    f.ihm->attendre(dialogues::Genre::FichierAEnregistrer, dossier.filePath("carte.grp"), {},
+                    "Enregistrer les groupes d'informations sous");
+    f.ihm->attendre(dialogues::Genre::FichierAEnregistrer, std::nullopt);
     w.Cmd_Enreg->click();
-    ASSERT_EQ(f.ihm->choixEnregistrement.size(), 1);
-    const auto& choix = f.ihm->choixEnregistrement[0];
+    ASSERT_EQ(f.ihm->choix.size(), 1);
+    const auto& choix = f.ihm->choix[0];
     EXPECT_EQ(choix.titre, "Enregistrer les groupes d'informations sous");
     EXPECT_EQ(choix.filtre, "Tous les fichiers|*.*|Fichiers de groupes|*.grp");
     EXPECT_EQ(choix.indexFiltre, 2);
     EXPECT_EQ(choix.nomInitial, "groupes.grp");
     EXPECT_EQ(choix.dossierInitial, f.ctx.requete.RepEchange);
+    EXPECT_EQ(choix.extensionParDefaut, "grp");
     QFile fichier(dossier.filePath("carte.grp"));
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     EXPECT_EQ(fichier.readAll(), w.GroupInfo);
@@ -88,11 +101,15 @@ TEST(visu_grp, EnregistreLeTamponBrut) {
     // Cancel does nothing.
     w.Cmd_Enreg->click();
     EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).size(), 1);
-    EXPECT_TRUE(f.ihm->messages.isEmpty());
 }
 
 TEST(visu_grp, AfficherGroupeInfoPasseParLaCoucheDeDialogue) {
     Fenetre f;
+    QByteArray montre;
+    f.ihm->surFenetre("visu_grp", [&](QObject& o) {
+        montre = static_cast<visu_grp&>(o).GroupInfo;
+        return 0;
+    });
     AfficherGroupeInfo(f.ctx, CoderGroupeChamps(1, {"x"}));
-    EXPECT_EQ(f.ihm->fenetres, QList<QString>{"visu_grp"});
+    EXPECT_EQ(montre, CoderGroupeChamps(1, {"x"}));
 }

@@ -1,6 +1,6 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
-#include "support/DialoguesNotes.h"
+#include "common/DialoguesNotes.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,7 +36,7 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateAccepteLesFormesCourantes) {
         EXPECT_EQ(r, kDateAcceptee) << saisi;
         EXPECT_EQ(texte, "18/02/2002") << saisi;
     }
-    EXPECT_EQ(ihm->messages.size(), 1u); // only the capital É case
+    EXPECT_EQ(ihm->messages.size(), 1); // only the capital É case
     for (const char* saisi : {"822", "8202"}) {
         QString texte = saisi;
         EXPECT_EQ(AnalyseSaisieDate(texte, "Titre", 0, ctx), kDateAcceptee) << saisi;
@@ -65,7 +65,7 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateRefuseEtExplique) {
             EXPECT_TRUE(ihm->messages.empty()) << c.saisi;
             continue;
         }
-        ASSERT_EQ(ihm->messages.size(), 1u) << c.saisi;
+        ASSERT_EQ(ihm->messages.size(), 1) << c.saisi;
         const auto& m = ihm->messages[0];
         EXPECT_EQ(m.titre, QString::fromUtf8("Date de naissance"));
         EXPECT_EQ(m.icone, dialogues::Icone::Exclamation);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -220,6 +221,20 @@ TEST_F(Fixture, AfficheInfosGardeUneTailleMinimaleEtCacheLImpression) {
         EXPECT_GT(enfant<QPlainTextEdit>(f, "txtInfos")->width(), 800);
         fermer->click();
         return d.result();
+    });
+    MontrerAfficheInfos(ctx);
+}
+
+TEST_F(Fixture, AfficheInfosSansImprimanteSignaleLErreur) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "une imprimante réelle imprimerait";
+    ChargerAfficheInfos(ctx);
+    ctx.communs.afficheInfos.titre = QStringLiteral("Rapport");
+    ctx.communs.afficheInfos.txtInfos = QStringLiteral("l1");
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur n° : 482"), QStringLiteral("Impression"));
+    ihm->surFenetre(QStringLiteral("AfficheInfos"), [](QObject& f) {
+        enfant<QPushButton>(f, "btImprimer")->click();
+        EXPECT_FALSE(QApplication::overrideCursor());
+        return 0;
     });
     MontrerAfficheInfos(ctx);
 }
@@ -459,21 +474,6 @@ TEST_F(Fixture, FonctionObsoleteMontreSonAvisQuatreSecondes) {
     EXPECT_EQ(taille.width(), twips(4800 + 2400));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), QStringLiteral("LECT_PA"));
-}
-
-TEST_F(Fixture, AfficherGroupeInfoPasseLeBufferAuVisualiseur) {
-    ctx.communs.fenetres[QStringLiteral("visu_grp")] = [](ContexteExecution&) {
-        auto f = std::make_unique<QDialog>();
-        f->setObjectName(QStringLiteral("visu_grp"));
-        return f;
-    };
-    QString recu = QStringLiteral("non appelé");
-    ihm->surFenetre(QStringLiteral("visu_grp"), [&](QObject& f) {
-        recu = f.property("GroupInfo").toString();
-        return 0;
-    });
-    AfficherGroupeInfo(ctx, QString());
-    EXPECT_EQ(recu, QString());
 }
 
 // --- Pictures of the dialogs --------------------------------------------------

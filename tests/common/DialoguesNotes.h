@@ -6,10 +6,6 @@
 
 #include <QList>
 
-// Unnamed namespace: tests/support has a fixture of the same name, and both
-// may end up in one test program.
-namespace {
-
 class DialoguesNotes : public dialogues::Dialogues {
 public:
     QList<dialogues::Message> messages;
@@ -29,5 +25,3 @@ public:
     std::optional<QString> couleur(const QString&, const QString&) override { return {}; }
     int fenetre(QObject&) override { return 0; }
 };
-
-} // namespace

@@ -129,7 +129,7 @@ TEST(Monnaie, FormatEntierZeros) {
     };
     for (const Cas& c : {Cas{1234, 7, "0001234"}, Cas{-5, 7, "0000000"}, Cas{123456789, 7, "3456789"},
                          Cas{1234, 0, "1234"}, Cas{1.15 * 100, 7, "0000115"}, Cas{1234.999996, 0, "1235"},
-                         Cas{1234.99999, 0, "1234"}, Cas{0.5, 3, "000"}}) {
+                         Cas{1234.99999, 0, "1234"}, Cas{0.5, 3, "000"}, Cas{0.29 * 100, 8, "00000029"}}) {
         EXPECT_EQ(s(FormatEntierZeros(c.nombre, c.largeur)), c.attendu) << c.nombre;
     }
     EXPECT_EQ(s(FormatEntierZeros(m(1.15) * 100, 7)), "0000115");

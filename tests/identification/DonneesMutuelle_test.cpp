@@ -8,8 +8,10 @@ namespace {
 // A group 41 whose first nine fields are filled and whose block is given.
 MutuelleCarte Bloc(const QList<QByteArray>& bloc) {
     QByteArray donnees;
-    for (int i = 1; i <= 9; ++i) donnees += CoderChamp("x");
-    for (const QByteArray& c : bloc) donnees += CoderChamp(c);
+    for (int i = 1; i <= 9; ++i)
+        donnees += CoderChamp("x");
+    for (const QByteArray& c : bloc)
+        donnees += CoderChamp(c);
     DonneesCartes d;
     DecoderGroupe(d, 41, donnees);
     return d.MutuelleCarte;
@@ -51,14 +53,14 @@ TEST(ChargeDonneesMutuelle, ComptesNulsOuIllisibles) {
             EXPECT_TRUE(m.DebutAMO[j].isEmpty()) << c.nom;
             EXPECT_TRUE(m.DebutAMC[j].isEmpty()) << c.nom;
         }
-        for (std::size_t j = 1; j <= 5; ++j) EXPECT_TRUE(m.CodeDroits[j].isEmpty()) << c.nom;
+        for (std::size_t j = 1; j <= 5; ++j)
+            EXPECT_TRUE(m.CodeDroits[j].isEmpty()) << c.nom;
     }
 }
 
 TEST(ChargeDonneesMutuelle, ComptesAuDelaDuMaximumLimites) {
     // 4 AMO periods announced: 3 are read, the next field is the AMC count.
-    const MutuelleCarte m =
-        Bloc({"4", "a1", "b1", "a2", "b2", "a3", "b3", "1", "c1", "d1", "0"});
+    const MutuelleCarte m = Bloc({"4", "a1", "b1", "a2", "b2", "a3", "b3", "1", "c1", "d1", "0"});
     EXPECT_EQ(m.FinAMO[3], "b3");
     EXPECT_EQ(m.NbPeriodesAMC, "1");
     EXPECT_EQ(m.DebutAMC[1], "c1");

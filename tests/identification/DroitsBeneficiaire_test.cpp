@@ -47,14 +47,16 @@ TEST(DroitsMutuelle, PeriodesBornesIncluesOuvertesEtChevauchantes) {
         {"sans début", Ligne({{"", "20051231", {}}}), "19000101", "O"},
         {"non datée ne compte pas", Ligne({{"", "", {}}}), "20050601", "N"},
         {"aucune période", Ligne({}), "20050601", "N"},
-        {"la troisième période", Ligne({{"20010101", "20011231", {}}, {"", "", {}}, {"20050101", "20050630", {}}}),
-         "20050315", "O"},
-        {"chevauchement", Ligne({{"20050101", "20050630", {}}, {"20050401", "20051231", {}}}), "20050501", "O"},
-        {"entre deux périodes", Ligne({{"20050101", "20050331", {}}, {"20050501", "20051231", {}}}), "20050415",
-         "N"},
+        {"la troisième période",
+         Ligne({{"20010101", "20011231", {}}, {"", "", {}}, {"20050101", "20050630", {}}}), "20050315", "O"},
+        {"chevauchement", Ligne({{"20050101", "20050630", {}}, {"20050401", "20051231", {}}}), "20050501",
+         "O"},
+        {"entre deux périodes", Ligne({{"20050101", "20050331", {}}, {"20050501", "20051231", {}}}),
+         "20050415", "N"},
         {"dates stockées plus longues", Ligne({{"200501011200", "200512311200", {}}}), "20051231", "O"},
     };
-    for (const Cas& c : cas) EXPECT_EQ(DroitsMutuelleLigne(c.ligne, D(c.date)), QLatin1String(c.attendu)) << c.nom;
+    for (const Cas& c : cas)
+        EXPECT_EQ(DroitsMutuelleLigne(c.ligne, D(c.date)), QLatin1String(c.attendu)) << c.nom;
     EXPECT_EQ(DroitsMutuelleLigne(Ligne({{"", "20051231", {}}}), std::nullopt), u"N");
 }
 
@@ -67,21 +69,26 @@ TEST(CodeCouverture, PremierePeriodeQuiDecide) {
         const char* aLaDate;   // CodeCouvertureALaDate
     };
     const Cas cas[] = {
-        {"non datée puis datée", Ligne({}, {{"", "", "00100"}, {"20050101", "20051231", "00300"}}), "20050601",
-         "00100", "00100"},
+        {"non datée puis datée", Ligne({}, {{"", "", "00100"}, {"20050101", "20051231", "00300"}}),
+         "20050601", "00100", "00100"},
         {"datée autour de la date", Ligne({}, {{"20040101", "20041231", "00100"}, {"20050101", "", "00300"}}),
          "20050601", "00300", "00300"},
-        {"non datée en 2e période", Ligne({}, {{"20040101", "20041231", "00100"}, {"", "", "00500"}}), "20050601",
-         "00500", ""},
-        {"non datée sans code passée", Ligne({}, {{"", "", ""}, {"20050101", "20051231", "00300"}}), "20050601",
-         "00300", "00300"},
+        {"non datée en 2e période", Ligne({}, {{"20040101", "20041231", "00100"}, {"", "", "00500"}}),
+         "20050601", "00500", ""},
+        {"non datée sans code passée", Ligne({}, {{"", "", ""}, {"20050101", "20051231", "00300"}}),
+         "20050601", "00300", "00300"},
         {"datée sans code passée", Ligne({}, {{"20050101", "20051231", ""}, {"", "20051231", "00300"}}),
          "20050601", "00300", "00300"},
-        {"chevauchement : la première", Ligne({}, {{"20050101", "20051231", "00100"}, {"20050601", "", "40100"}}),
-         "20050701", "00100", "00100"},
+        {"chevauchement : la première",
+         Ligne({}, {{"20050101", "20051231", "00100"}, {"20050601", "", "40100"}}), "20050701", "00100",
+         "00100"},
         {"aucune ne tient la date", Ligne({}, {{"20040101", "20041231", "00100"}}), "20050601", "", ""},
-        {"cinquième période", Ligne({}, {{"1", "2", "a"}, {"1", "2", "b"}, {"1", "2", "c"}, {"1", "2", "d"},
-                                         {"20050101", "20050101", "00500"}}),
+        {"cinquième période",
+         Ligne({}, {{"1", "2", "a"},
+                    {"1", "2", "b"},
+                    {"1", "2", "c"},
+                    {"1", "2", "d"},
+                    {"20050101", "20050101", "00500"}}),
          "20050101", "00500", "00500"},
     };
     for (const Cas& c : cas) {

@@ -13,23 +13,30 @@
 #include <QVBoxLayout>
 
 frmTest1::frmTest1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("frmTest1"));
     setWindowTitle(QStringLiteral("Simulation de lecture d'une carte de test"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
     Label1 = new QLabel(QStringLiteral("Cartes VORARA :"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(false);
     Label2 = new QLabel(QStringLiteral("Bénéficiaires :"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     fpList1 = new QTreeWidget(this);
+    fpList1->setObjectName(QStringLiteral("fpList1"));
     fpList1->setRootIsDecorated(false);
     fpList1->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Prénom"),
                               QStringLiteral("N° national ident."), QStringLiteral("Fichier")});
     fpList1->setSelectionMode(QAbstractItemView::SingleSelection);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
 
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();

@@ -5,18 +5,19 @@
 #include "common/Cp1252.h"
 #include "common/FichiersEchange.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 visu_grp::visu_grp(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("visu_grp"));
     setWindowTitle(QStringLiteral("Visualisation des groupes d'informations"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
     Texte_grp = new QPlainTextEdit(this);
+    Texte_grp->setObjectName(QStringLiteral("Texte_grp"));
     Texte_grp->setReadOnly(true);
     Texte_grp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Texte_grp->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -26,9 +27,11 @@ visu_grp::visu_grp(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     Texte_grp->setFont(police);
 
     Cmd_Enreg = new QPushButton(QStringLiteral("&Enregistrer..."), this);
+    Cmd_Enreg->setObjectName(QStringLiteral("Cmd_Enreg"));
     Cmd_Enreg->setToolTip(QStringLiteral("Enregistre les données dans un fichier de votre choix"));
     Cmd_Enreg->setAutoDefault(false);
     Cmd_Ok = new QPushButton(QStringLiteral("&Fermer"), this);
+    Cmd_Ok->setObjectName(QStringLiteral("Cmd_Ok"));
     Cmd_Ok->setDefault(true);
 
     auto* boutons = new QHBoxLayout;
@@ -63,14 +66,12 @@ void visu_grp::Cmd_Enreg_Click() {
     choix.indexFiltre = 2;
     choix.nomInitial = QStringLiteral("groupes.grp");
     choix.dossierInitial = m_ctx.requete.RepEchange;
-    const auto nom = m_ctx.ihm().fichierAEnregistrer(choix);
-    if (!nom || nom->isEmpty()) return;
-    QString chemin = *nom;
-    // The save dialog's default extension.
-    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".grp");
+    choix.extensionParDefaut = QStringLiteral("grp");
+    const auto chemin = m_ctx.ihm().fichierAEnregistrer(choix);
+    if (!chemin || chemin->isEmpty()) return;
     // The raw buffer, nothing added. A failed write leaves the file as it
     // was and, as every file write of the program, says nothing.
-    EcrireFichier(chemin, cp1252::decoder(GroupInfo));
+    EcrireFichier(*chemin, cp1252::decoder(GroupInfo));
 }
 
 void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {

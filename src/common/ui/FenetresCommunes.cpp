@@ -4,6 +4,7 @@
 #include "common/ui/AfficheInfos.h"
 #include "common/ui/InfoMess.h"
 #include "common/ui/LECT_PA.h"
+#include "common/ui/Modif_INI.h"
 #include "common/ui/SaisieInfo.h"
 #include "common/ui/SelecTypeImp.h"
 #include "common/ui/saisie_date.h"
@@ -32,6 +33,9 @@ void installerFenetresCommunes(ContexteExecution& ctx) {
     };
     f[QStringLiteral("SelecTypeImp")] = [](ContexteExecution& c) {
         return std::make_unique<SelecTypeImp>(c, proprietaire());
+    };
+    f[QStringLiteral("Modif_INI")] = [](ContexteExecution& c) {
+        return std::make_unique<Modif_INI>(c, proprietaire());
     };
     f[QStringLiteral("LECT_PA")] = [](ContexteExecution&) {
         return std::make_unique<LECT_PA>(proprietaire());

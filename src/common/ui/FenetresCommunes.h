@@ -1,6 +1,7 @@
 #pragma once
 // Installs in the run context the constructors of the shared dialogs
-// (InfoMess, SaisieInfo, AfficheInfos, saisie_date, SelecTypeImp, LECT_PA)
+// (InfoMess, SaisieInfo, AfficheInfos, saisie_date, SelecTypeImp,
+// Modif_INI, LECT_PA)
 // so the logic can open them by name. main and the tests call it once.
 struct ContexteExecution;
 

@@ -90,7 +90,13 @@ QString texte(int numero) {
 
 Erreur erreur(int numero, const QString& detail) {
     QString t = texte(numero);
-    if (t.contains(QLatin1String("%1"))) t = t.arg(detail);
+    if (detail.isEmpty()) {
+        // No name to show: the quotes around it go too.
+        t.replace(QLatin1String(" '%1'"), QString()).replace(QLatin1String("'%1' "), QString());
+        t.replace(QLatin1String("%1"), QString());
+    } else if (t.contains(QLatin1String("%1"))) {
+        t = t.arg(detail);
+    }
     return {numero, t.trimmed()};
 }
 

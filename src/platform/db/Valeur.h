@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace db {
@@ -17,8 +18,9 @@ public:
 
     Valeur() = default;
     Valeur(bool v) : m_v(v) {}
-    Valeur(int v) : m_v(static_cast<std::int64_t>(v)) {}
-    Valeur(std::int64_t v) : m_v(v) {}
+    // Every integer type (int, qint16, qint64…) is held as 64 bits.
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    Valeur(T v) : m_v(static_cast<std::int64_t>(v)) {}
     Valeur(double v) : m_v(v) {}
     Valeur(Montant v) : m_v(v) {}
     Valeur(const QDateTime& v) : m_v(v) {}

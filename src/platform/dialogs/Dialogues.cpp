@@ -104,7 +104,7 @@ std::optional<Police> policeDepuisTexte(const QString& texte) {
     bool ok = false;
     // Sizes are written with a point; a comma would have split the text.
     p.taille = parts[1].trimmed().toDouble(&ok);
-    if (!ok || p.famille.isEmpty() || p.taille <= 0) return std::nullopt;
+    if (!ok || p.taille <= 0) return std::nullopt;
     for (qsizetype i = 2; i < parts.size(); ++i) {
         const QString mot = parts[i].trimmed().toLower();
         if (mot == u"gras")

@@ -52,7 +52,8 @@ QStringList filtresQt(const QString& filtreAncien);
 
 // A font as the font dialog hands it over in text: "famille,taille" then,
 // when set, the words gras, italique, souligne, barre
-// ("Arial,10.5,gras,italique"). The size keeps its tenths.
+// ("Arial,10.5,gras,italique"). The size keeps its tenths; an empty
+// family leaves the choice of the face to the dialog.
 struct Police {
     QString famille;
     double taille = 0;

@@ -59,6 +59,9 @@ TEST(Dialogues, LaPolicePasseEnTexteEtRevient) {
     EXPECT_EQ(lue->famille, p.famille);
     EXPECT_DOUBLE_EQ(lue->taille, 10.5);
     EXPECT_TRUE(lue->gras && lue->souligne && !lue->italique && !lue->barre);
-    for (const char* mauvais : {"", "Arial", "Arial,dix", ",10", "Arial,10,penché", "Arial,0"})
+    for (const char* mauvais : {"", "Arial", "Arial,dix", "Arial,10,penché", "Arial,0"})
         EXPECT_FALSE(policeDepuisTexte(QString::fromUtf8(mauvais))) << mauvais;
+    // No family: the dialog keeps its own face.
+    ASSERT_TRUE(policeDepuisTexte(QStringLiteral(",10,gras")));
+    EXPECT_TRUE(policeDepuisTexte(QStringLiteral(",10,gras"))->gras);
 }

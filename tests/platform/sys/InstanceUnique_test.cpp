@@ -1,9 +1,11 @@
 #include "platform/sys/InfosSysteme.h"
 #include "platform/sys/InstanceUnique.h"
+#include "platform/sys/ui/ProfondeurCouleurs.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -71,4 +73,12 @@ TEST(InfosSysteme, ChoisirRepertoireRendLeDossierTelQuelOuRien) {
     EXPECT_EQ(ChoisirRepertoire(d, QStringLiteral("Dossier d'export :")), dir.path());
     EXPECT_EQ(ChoisirRepertoire(d, QStringLiteral("Dossier d'export :")), QString());
     EXPECT_EQ(ChoisirRepertoire(d, QStringLiteral("Dossier d'export :")), QString());
+}
+
+TEST(InfosSysteme, ProfondeurDesCouleursDeLEcran) {
+    QWidget fenetre;
+    // The offscreen screen has a true-colour depth: the care sheet then
+    // takes its light tints, not plain cyan.
+    EXPECT_GE(ProfondeurCouleurs(&fenetre), 8);
+    EXPECT_EQ(ProfondeurCouleurs(nullptr), ProfondeurCouleurs(&fenetre));
 }

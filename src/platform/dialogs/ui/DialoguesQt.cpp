@@ -150,7 +150,7 @@ std::optional<ChoixImprimante> DialoguesQt::imprimanteDetaillee(const ChoixImpri
 std::optional<QString> DialoguesQt::police(const QString& titre, const QString& actuelle) {
     QFont initiale;
     if (auto p = policeDepuisTexte(actuelle)) {
-        initiale.setFamily(p->famille);
+        if (!p->famille.isEmpty()) initiale.setFamily(p->famille);
         initiale.setPointSizeF(p->taille);
         initiale.setBold(p->gras);
         initiale.setItalic(p->italique);
