@@ -2,6 +2,7 @@
 #include "cards/ui/CommandesLecteur.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
+#include "common/ui/FenetresCommunes.h"
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
 #include "platform/sys/InstanceUnique.h"
@@ -9,7 +10,6 @@
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/F_QUORIN.h"
-#include "startup/ui/ServicesProgramme.h"
 
 #include <QApplication>
 #include <memory>
@@ -27,8 +27,15 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("CARVONEL_DIALOGUES")) assurerApplication();
         return dialogues::creerDialogues();
     });
-    ServicesProgramme services(contexte, assurerApplication);
-    EnregistrerCommandesLecteur(services);
+    ServicesDemarrage services(contexte);
+    installerFenetresCommunes(contexte);
+    EnregistrerCommandesLecteur(contexte, services);
+    // Every window needs the Qt application, made only when the first is built.
+    for (auto& [nom, construire] : contexte.communs.fenetres)
+        construire = [&assurerApplication, construire](ContexteExecution& c) {
+            assurerApplication();
+            return construire(c);
+        };
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -5,7 +5,7 @@
 #include "cards/ui/M_VIT_CFG.h"
 #include "cards/ui/M_VIT_TL.h"
 #include "cards/ui/ServicesLecteurFenetres.h"
-#include "startup/ui/ServicesProgramme.h"
+#include "startup/ServicesDemarrage.h"
 
 namespace {
 
@@ -22,26 +22,26 @@ public:
 
 } // namespace
 
-void EnregistrerCommandesLecteur(ServicesProgramme& s) {
-    s.enregistrerFenetre(QStringLiteral("M_VIT_CFG"), [](ContexteExecution& ctx, const AppelGestionnaire&) {
-        return std::unique_ptr<QDialog>(new FenetreProgramme<M_VIT_CFG>(ctx));
-    });
-    s.enregistrerFenetre(QStringLiteral("M_VIT_TL"), [](ContexteExecution& ctx, const AppelGestionnaire&) {
-        return std::unique_ptr<QDialog>(new FenetreProgramme<M_VIT_TL>(ctx));
-    });
-    s.enregistrerProcedure(QStringLiteral("EcrireReponseLDH"),
-                           [](ContexteExecution& ctx, const AppelGestionnaire&) {
-                               ServicesLecteur services(ctx);
-                               EcrireReponseLDH(services);
-                           });
-    s.enregistrerProcedure(QStringLiteral("MAJ_DateHeureLecteur"),
-                           [](ContexteExecution& ctx, const AppelGestionnaire& appel) {
-                               // The command text is cut at its first "#": the
-                               // confirmation window never opens from a command line.
-                               ServicesLecteur services(ctx);
-                               MAJ_DateHeureLecteur(services, appel.argument.section(u'#', 0, 0));
-                           });
-    s.enregistrerProcedure(
-        QStringLiteral("ArreterServeurGALSS"),
-        [](ContexteExecution& ctx, const AppelGestionnaire&) { ArreterServeurGALSS(ctx); });
+void EnregistrerCommandesLecteur(ContexteExecution& ctx, ServicesDemarrage& s) {
+    ctx.communs.fenetres[QStringLiteral("M_VIT_CFG")] = [](ContexteExecution& c) -> std::unique_ptr<QObject> {
+        return std::make_unique<FenetreProgramme<M_VIT_CFG>>(c);
+    };
+    ctx.communs.fenetres[QStringLiteral("M_VIT_TL")] = [](ContexteExecution& c) -> std::unique_ptr<QObject> {
+        return std::make_unique<FenetreProgramme<M_VIT_TL>>(c);
+    };
+    s.procedures[QStringLiteral("EcrireReponseLDH")] = [](ContexteExecution& c, const AppelGestionnaire&) {
+        ServicesLecteur services(c);
+        EcrireReponseLDH(services);
+    };
+    s.procedures[QStringLiteral("MAJ_DateHeureLecteur")] = [](ContexteExecution& c,
+                                                              const AppelGestionnaire& appel) {
+        // The command text is cut at its first "#": the confirmation window
+        // never opens from a command line.
+        ServicesLecteur services(c);
+        MAJ_DateHeureLecteur(services, appel.argument.section(u'#', 0, 0));
+    };
+    s.procedures[QStringLiteral("ArreterServeurGALSS")] = [](ContexteExecution& c, const AppelGestionnaire&) {
+        ArreterServeurGALSS(c);
+    };
+    ctx.lecteur.arreterServeurGALSS = [](ContexteExecution& c) { ArreterServeurGALSS(c); };
 }

@@ -32,8 +32,9 @@
 // constraint is the index "PrimaryKey"; a partial index "WHERE c IS NOT NULL"
 // ignores nulls. Text keys compared without regard to case, as the old engine
 // compared them, take COLLATE NOCASE (the engine's own tables do). Tables
-// keep their rowid (no WITHOUT ROWID). What SQLite does not hold (zero-length texts refused, a
-// validation rule) lives in the hidden table "__champs" of the base.
+// keep their rowid (no WITHOUT ROWID). What SQLite does not hold (zero-length
+// texts refused, a validation rule, a required field added to a table that
+// has rows) lives in the hidden table "__champs" of the base.
 #include "platform/db/Erreur.h"
 #include "platform/db/Valeur.h"
 

@@ -270,6 +270,7 @@ TEST_F(MoteurTest, ValeursDesChampsEtRefusDeLAncienMoteur) {
     EXPECT_EQ(rs.champ(QStringLiteral("Tarif")).montant(), Montant());
     EXPECT_EQ(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("TROPLONG")).numero, 3163);
     EXPECT_EQ(rs.definir(QStringLiteral("Nb"), 70000).numero, 6);
+    EXPECT_EQ(rs.definir(QStringLiteral("Total"), qint64(2147483648LL)).numero, 6);
     EXPECT_EQ(rs.definir(QStringLiteral("Nb"), QStringLiteral("abc")).numero, 3421);
     EXPECT_EQ(rs.definir(QStringLiteral("Date Effet"), QStringLiteral("pas une date")).numero, 3421);
     EXPECT_EQ(rs.definir(QStringLiteral("Inconnu"), 1).numero, 3265);
