@@ -1,4 +1,5 @@
 // The program: one request of the host per process.
+#include "cards/ui/CommandesLecteur.h"
 #include "cards/ui/FenetresCartes.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
@@ -28,15 +29,16 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("CARVONEL_DIALOGUES")) assurerApplication();
         return dialogues::creerDialogues();
     });
+    ServicesFenetres services(contexte, assurerApplication);
     installerFenetresCommunes(contexte);
     installerFenetresCartes(contexte);
+    EnregistrerCommandesLecteur(contexte, services);
     // Every window needs the Qt application, made only when the first is built.
     for (auto& [nom, construire] : contexte.communs.fenetres)
         construire = [&assurerApplication, construire](ContexteExecution& c) {
             assurerApplication();
             return construire(c);
         };
-    ServicesFenetres services(contexte, assurerApplication);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

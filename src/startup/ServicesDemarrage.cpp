@@ -127,6 +127,8 @@ void ServicesDemarrage::traiterEvenements() {
 }
 
 void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
+    if (const auto procedure = procedures.find(appel.nom); procedure != procedures.end())
+        return procedure->second(m_contexte, appel);
     if (appel.nom == u"FonctionObsolete") return FonctionObsolete(m_contexte);
     // A window of the table, built by the constructor its subsystem installed.
     if (auto fenetre = CreerFenetre(m_contexte, appel.nom)) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -78,6 +80,11 @@ public:
     // name, and shown modally. Until that subsystem is built the handler
     // answers that the function is not available yet.
     virtual void gestionnaire(const AppelGestionnaire& appel);
+    // Handlers without a window of their own (they open none, or only boxes
+    // through the dialog layer), by the name the table calls: run before any
+    // window is looked for, without making the Qt application.
+    using Procedure = std::function<void(ContexteExecution&, const AppelGestionnaire&)>;
+    std::map<QString, Procedure> procedures;
     // Handlers whose result the dispatcher reads.
     virtual std::int32_t nbFichiersPrets();
     virtual bool parametrageSansCarte();

@@ -193,7 +193,11 @@ std::string ConfigurationParDefaut(const fs::path& lecteur) {
     return CoderGroupeChamps(60, {"0131", "0300", "0131"}) +
            CoderGroupeChamps(61, {"CARVONEL", "LECTEUR SIMULE", "0000000001", "LINUX", "1", "SIMU",
                                   VersionLogicielInstallee(lecteur), "20261201", "0000"}) +
-           CoderGroupeChamps(62, {"0131", "Tables externes simulées", "0001", "2", "01 0100", "02 0100"}) +
+           // Card-services texts are Windows-1252, one byte a character.
+           CoderGroupeChamps(62, {"0131",
+                                  "Tables externes simul\xE9"
+                                  "es",
+                                  "0001", "2", "01 0100", "02 0100"}) +
            CoderGroupeChamps(63, {"0300", "0300", "0300", "0300"});
 }
 

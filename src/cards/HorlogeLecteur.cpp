@@ -1,0 +1,108 @@
+#include "cards/HorlogeLecteur.h"
+
+#include "cards/LiaisonLexbrid.h"
+#include "cards/ServicesLecteur.h"
+#include "common/ContexteExecution.h"
+#include "common/Cp1252.h"
+#include "common/FichiersEchange.h"
+
+namespace {
+
+ResultatLecteur Resultat(const AppelLexbrid& a) {
+    return {a.effectue, a.code, a.erreurSysteme};
+}
+
+QString FichierReponse(const ContexteExecution& ctx) {
+    return ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande + QStringLiteral(".REP");
+}
+
+// The answer line of a failed call. The interface library out of reach is
+// answered like any failure of the function, with its own French reason.
+QString LigneEchec(ServicesLecteur& s, const ResultatLecteur& r, const QString& titre) {
+    if (!r.effectue) {
+        s.ecrireTrace(r.erreurSysteme);
+        s.contexte().ihm().information(r.erreurSysteme, titre, dialogues::Icone::Critique);
+        return QStringLiteral("ERR0999 ") + r.erreurSysteme;
+    }
+    if (s.contexte().requete.AfficherErreursSSV)
+        s.afficherMessageErreur(r.code, s.libelleErreurSSV(r.code), titre, QString());
+    return LigneErreurSSV(s, r.code);
+}
+
+void Repondre(ServicesLecteur& s, const QString& texte) {
+    ContexteExecution& ctx = s.contexte();
+    const QString fichier = FichierReponse(ctx);
+    if (!EcrireFichier(fichier, texte)) s.ecrireTrace(QStringLiteral("Ecriture impossible : ") + fichier);
+}
+
+} // namespace
+
+ResultatLecteur LireDateHeureLecteur(ServicesLecteur& s, QString& dateHeure) {
+    dateHeure.clear();
+    QByteArray tampon(255, ' ');
+    const AppelLexbrid a = Lire_DateLecteur(s.contexte(), s.nomLADLecteur(2), tampon);
+    if (!a.effectue || a.code != 0) return Resultat(a);
+    // The reader writes over the blanks; a NUL or any other filler it may
+    // leave ends the text.
+    const qsizetype nul = tampon.indexOf('\0');
+    if (nul >= 0) tampon.truncate(nul);
+    dateHeure = cp1252::decoder(tampon).trimmed();
+    return Resultat(a);
+}
+
+ResultatLecteur EcrireDateHeureLecteur(ServicesLecteur& s, const QString& dateHeure) {
+    return Resultat(Maj_DateLecteur(s.contexte(), s.nomLADLecteur(2), dateHeure));
+}
+
+void EcrireReponseLDH(ServicesLecteur& s) {
+    ContexteExecution& ctx = s.contexte();
+    // The failure answer goes first, so an interrupted reading never leaves
+    // an earlier success in place.
+    Repondre(s, QStringLiteral("ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue\r\n"));
+    QString dateHeure;
+    const ResultatLecteur r = LireDateHeureLecteur(s, dateHeure);
+    if (!r.reussi()) {
+        ctx.requete.LigneReponse =
+            LigneEchec(s, r, QStringLiteral("Fonction SSV : Lecture Date Heure du Lecteur Vorara"));
+        Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+        return;
+    }
+    ctx.requete.LigneReponse = QStringLiteral("ERR0000 Lecture Date et Heure du Lecteur Vorara OK ");
+    Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n") + dateHeure +
+                    QStringLiteral(" ; AAAAMMJJHHMN\r\n"));
+}
+
+void MAJ_DateHeureLecteur(ServicesLecteur& s, const QString& texte) {
+    ContexteExecution& ctx = s.contexte();
+    QString t = texte;
+    const qsizetype marque = t.indexOf(QStringLiteral("#1"));
+    const bool confirmation = marque >= 0;
+    if (confirmation) t = t.left(marque);
+    QString dateHeure = !t.isEmpty() ? t : ctx.horloge.maintenant().toString(QStringLiteral("yyyyMMddHHmm"));
+    if (confirmation) dateHeure = s.confirmerDateHeure(dateHeure);
+
+    if (dateHeure.isEmpty()) {
+        ctx.requete.LigneReponse = QStringLiteral("ERR9999 Abandon Utilisateur ");
+        Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+        return;
+    }
+    Repondre(s, QStringLiteral("ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue\r\n"));
+    const ResultatLecteur r = EcrireDateHeureLecteur(s, dateHeure);
+    ctx.requete.LigneReponse =
+        r.reussi()
+            ? QStringLiteral("ERR0000 Mise a Jour Date et Heure du Lecteur Vorara OK ")
+            : LigneEchec(s, r, QStringLiteral("Fonction SSV : Mise à Jour Date Heure du Lecteur Vorara"));
+    Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+}
+
+QString DateHeureAffichee(const QString& d) {
+    return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4) + u' ' + d.mid(8, 2) + u':' + d.mid(10, 2);
+}
+
+QDateTime DateHeureDepuisTexte(const QString& d) {
+    return QDateTime::fromString(d.left(12), QStringLiteral("yyyyMMddHHmm"));
+}
+
+QString TexteDepuisDateHeure(const QDateTime& d) {
+    return d.toString(QStringLiteral("yyyyMMddHHmm"));
+}

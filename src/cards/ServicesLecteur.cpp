@@ -1,0 +1,44 @@
+#include "cards/ServicesLecteur.h"
+
+#include "cards/LibellesSSV.h"
+#include "cards/SelectionLecteur.h"
+#include "common/ConfigVorara.h"
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Trace.h"
+
+QString ServicesLecteur::nomLADLecteur(int index) {
+    return NomLADLecteur(m_contexte, index);
+}
+
+QString ServicesLecteur::libelleErreurSSV(std::int32_t code) {
+    return LibelleErreurSSV(m_contexte.bases.BaseDico, code);
+}
+
+void ServicesLecteur::afficherMessageErreur(std::int32_t numero, const QString& message, const QString& titre,
+                                            const QString& aide) {
+    AfficherMessageErreur(m_contexte, numero, message, titre, aide);
+}
+
+void ServicesLecteur::afficherGroupeInfo(const QByteArray& tampon) {
+    // The viewer is a window: the core notes the buffer in the trace.
+    ecrireTrace(QStringLiteral("Groupes d'informations : ") + QString::fromLatin1(tampon.toHex(' ')));
+}
+
+QString ServicesLecteur::confirmerDateHeure(const QString&) {
+    return {};
+}
+
+void ServicesLecteur::ecrireTrace(const QString& texte) {
+    EcrireTrace(m_contexte, texte);
+}
+
+QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code) {
+    return QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(s.libelleErreurSSV(code));
+}
+
+bool ServicesLecteur::visuGroupesSSV() {
+    const EtatRequete& r = m_contexte.requete;
+    return DrapeauOui(LireINI(r, r.RepEchange + QStringLiteral("VORARA.INI"), QStringLiteral("CNDA"),
+                              QStringLiteral("Visu_API")));
+}
