@@ -1,0 +1,82 @@
+// A whole run of `carvonel 'VER@<dir>'`, as the host starts it, against the
+// floor: a process linked to the same libraries that only opens the three
+// bases. The counter "rapport" is the ratio of the two (goal: 1.3 at most).
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+QString repertoireBench() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+QString repertoireProgramme() {
+    return QDir(repertoireBench() + QStringLiteral("/../prog")).canonicalPath();
+}
+
+struct Installation {
+    QTemporaryDir echange;
+    QTemporaryDir windows;
+    Installation() {
+        const QString prog = repertoireProgramme();
+        QFile::copy(prog + QStringLiteral("/v_data3.mdb"), echange.filePath(QStringLiteral("v_data3.mdb")));
+        QFile(echange.filePath(QStringLiteral("v_data3.mdb")))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile galss(windows.filePath(QStringLiteral("GALSVW32.exe")));
+        galss.open(QIODevice::WriteOnly);
+        QFile identite(windows.filePath(QStringLiteral("identite_hote.txt")));
+        identite.open(QIODevice::WriteOnly);
+        identite.write("1.0\r\nHOTE BENCH\r\nBanc\r\nFalse\r\nBENCH0000001\r\n");
+        qputenv("CARVONEL_WINDOWS_DIR", (windows.path() + u'/').toUtf8());
+    }
+};
+
+// One process, started without a shell, waited for; seconds.
+double chronometrer(const QStringList& commande) {
+    std::vector<QByteArray> octets;
+    for (const QString& a : commande)
+        octets.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (auto& o : octets)
+        argv.push_back(o.data());
+    argv.push_back(nullptr);
+    const auto debut = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+}
+
+void BM_VerContreOuvertureMinimale(benchmark::State& state) {
+    Installation inst;
+    const QString prog = repertoireProgramme();
+    const QString local = inst.echange.filePath(QStringLiteral("v_data3.mdb"));
+    const QStringList carvonel{prog + QStringLiteral("/carvonel"),
+                               QStringLiteral("VER@") + inst.echange.path()};
+    const QStringList minimale{repertoireBench() + QStringLiteral("/ouverture_minimale"), local,
+                               prog + QStringLiteral("/v_dico3.mdb"), local};
+    double totalCarvonel = 0;
+    double totalMinimale = 0;
+    for (auto _ : state) {
+        totalCarvonel += chronometrer(carvonel);
+        totalMinimale += chronometrer(minimale);
+    }
+    state.counters["carvonel_ms"] = 1000 * totalCarvonel / static_cast<double>(state.iterations());
+    state.counters["minimale_ms"] = 1000 * totalMinimale / static_cast<double>(state.iterations());
+    state.counters["rapport"] = totalMinimale > 0 ? totalCarvonel / totalMinimale : 0;
+    if (!QFile::exists(inst.echange.filePath(QStringLiteral("B_VER.REP"))))
+        state.SkipWithError("carvonel n'a pas écrit B_VER.REP");
+}
+BENCHMARK(BM_VerContreOuvertureMinimale)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "cards/LectureVorara.h"
+
+#include "cards/BeneficiairesTLA.h"
+#include "cards/DonneesCartes.h"
+#include "cards/GroupesInformation.h"
+#include "cards/LiaisonLexbrid.h"
+#include "cards/LibellesSSV.h"
+#include "cards/NombresCarte.h"
+#include "cards/ParametresCartes.h"
+#include "cards/SelectionLecteur.h"
+#include "common/ContexteExecution.h"
+#include "common/FichiersEchange.h"
+#include "common/Trace.h"
+#include "identification/DroitsBeneficiaire.h"
+
+namespace {
+
+QString AAAAMMJJ(const QDate& d) {
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+std::int32_t DateNaissance(const QByteArray& champ) {
+    return DateNombreDepuisAAAAMMJJ(TexteCarte(champ));
+}
+
+std::int16_t Entier16(const QByteArray& champ) {
+    const std::int64_t n = NombreEnTeteCarte(champ);
+    return static_cast<std::int16_t>(n > 32767 ? 32767 : (n < -32768 ? -32768 : n));
+}
+
+// The next row, emptied; nullptr when the table is full.
+LigneBeneficiaireCarte* NouvelleLigne(DonneesCartes& d) {
+    if (d.NbBeneficiaires < 0) d.NbBeneficiaires = 0;
+    if (d.NbBeneficiaires >= kNbMaxBeneficiaires) return nullptr;
+    ++d.NbBeneficiaires;
+    LigneBeneficiaireCarte& l = d.BeneficiaireCarte[static_cast<std::size_t>(d.NbBeneficiaires)];
+    l = {};
+    return &l;
+}
+
+void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
+    if (!ajoute)
+        EcrireTrace(
+            ctx,
+            QStringLiteral("Bénéficiaire ignoré : la carte en porte plus de %1").arg(kNbMaxBeneficiaires));
+}
+
+// The failure answer of a reading for the commands DVF and DVB.
+void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
+    const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
+    if (ctx.requete.AfficherErreursSSV)
+        ctx.ihm().message({QStringLiteral("Erreur N° ") + CodeHexa(code) + QStringLiteral("\r\n") + texte,
+                           titre, dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+    ctx.requete.LigneReponse = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
+    EcrireTrace(ctx, titre + QStringLiteral(" : ") + ctx.requete.LigneReponse);
+    EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +
+                      QStringLiteral(".REP"),
+                  ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString LigneErreurSSV(ContexteExecution& ctx, std::int32_t code) {
+    return QStringLiteral("ERR") + CodeHexa(code) + u' ' +
+           PremiereLigne(LibelleErreurSSV(ctx.bases.BaseDico, code));
+}
+
+bool AjouterBeneficiaireCarte(DonneesCartes& d) {
+    // A full reading carries no periods: the block and the row's periods
+    // stay empty.
+    InitDonneesMutuelle(d.MutuelleCarte);
+    LigneBeneficiaireCarte* l = NouvelleLigne(d);
+    if (!l) return false;
+    const auto& f = d.BeneficiaireLu.Champ;
+    l->Nom = TexteCarte(f[1]);
+    l->NomPatronymique = TexteCarte(f[2]);
+    l->Prenom = TexteCarte(f[3]);
+    l->Adresse = TexteCarte(f[4]);
+    l->DateNaissance = DateNaissance(f[5]);
+    l->RangGemellaire = Entier16(f[6]);
+    l->Qualite = Entier16(f[7]);
+    l->CodeCouverture = TexteCarte(f[9]) + FormatZeros(TexteCarte(f[10]), 4);
+    l->NumeroAMC = TexteCarte(f[11]);
+    l->DroitsAMC = TexteCarte(f[12]);
+    l->DonneeAMC = TexteCarte(f[13]);
+    return true;
+}
+
+bool AjouterBeneficiaireDroits(DonneesCartes& d, const EtatRequete& requete) {
+    LigneBeneficiaireCarte* l = NouvelleLigne(d);
+    if (!l) return false;
+    const auto& f = d.BeneficiaireDroits.Champ;
+    const MutuelleCarte& m = d.MutuelleCarte;
+    l->Nom = TexteCarte(f[1]);
+    l->NomPatronymique = TexteCarte(f[2]);
+    l->Prenom = TexteCarte(f[3]);
+    l->Adresse = TexteCarte(f[4]);
+    l->DateNaissance = DateNaissance(f[5]);
+    l->RangGemellaire = Entier16(f[6]);
+    l->Qualite = Entier16(f[7]);
+    l->NumeroAMC = TexteCarte(f[8]);
+    l->DonneeAMC = TexteCarte(f[9]);
+    for (std::size_t j = 1; j <= 3; ++j) {
+        l->DebutPeriodeAMO[j] = TexteCarte(m.DebutAMO[j]);
+        l->FinPeriodeAMO[j] = TexteCarte(m.FinAMO[j]);
+        l->DebutPeriodeAMC[j] = TexteCarte(m.DebutAMC[j]);
+        l->FinPeriodeAMC[j] = TexteCarte(m.FinAMC[j]);
+    }
+    for (std::size_t j = 1; j <= 5; ++j) {
+        l->DebutPeriodeDroits[j] = TexteCarte(m.DebutDroits[j]);
+        l->FinPeriodeDroits[j] = TexteCarte(m.FinDroits[j]);
+        l->CodePeriodeDroits[j] =
+            TexteCarte(m.IndicateurDroits[j]) + FormatZeros(TexteCarte(m.CodeDroits[j]), 4);
+    }
+    l->DroitsAMC = DroitsMutuelleDateSoins(d, requete, d.NbBeneficiaires);
+    l->CodeCouverture = CodeCouvertureDateSoins(d, requete, d.NbBeneficiaires);
+    return true;
+}
+
+void CopierIdentiteAssure(DonneesCartes& d) {
+    d.AssureCarte.Champ[1].clear();
+    d.AssureCarte.Champ[2].clear();
+    for (std::size_t i = 1; i <= 7; ++i)
+        d.AssureCarte.Champ[i + 2] = d.IdentiteAssureCarte.Champ[i];
+}
+
+std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, const QDate& reference) {
+    const QByteArray entree =
+        CoderGroupeChamps(3, {AAAAMMJJ(execution).toLatin1(), AAAAMMJJ(reference).toLatin1()});
+    QByteArray reponse;
+    const AppelLexbrid appel = Lire_Vorara(ctx, NomLADLecteur(ctx, 2), entree, reponse);
+    if (!appel.effectue) {
+        ctx.ihm().message({appel.erreurSysteme, QStringLiteral("Lecture carte Vorara"),
+                           dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+        return -1;
+    }
+    if (appel.code != 0) return appel.code;
+    DonneesCartes& d = ctx.cartes;
+    d.NbBeneficiaires = 0;
+    d.IdentiteAssureCarte = {};
+    for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
+        DecoderGroupe(d, g.numero, g.donnees);
+        if (g.numero == 5) AjouterOuTracer(ctx, AjouterBeneficiaireCarte(d));
+    }
+    CopierIdentiteAssure(d);
+    d.TypeLectureVorara = 1;
+    return 0;
+}
+
+std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultation, const QDate& reference,
+                                 QChar mode) {
+    EtatRequete& r = ctx.requete;
+    const bool modeL = mode == u'L';
+    if (mode == u'F') r.DateReferenceDroits = consultation.toString(QStringLiteral("dd/MM/yyyy"));
+    EcrireTrace(ctx, QStringLiteral("Lecture des droits en carte Vorara au ") + r.DateReferenceDroits);
+
+    QByteArray reponse;
+    const QString ressourcePS = NomLADLecteur(ctx, 0);
+    const QString ressourceSV = NomLADLecteur(ctx, 2);
+    const AppelLexbrid appel =
+        Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), AAAAMMJJ(consultation), reponse);
+    const std::int32_t code = appel.effectue ? appel.code : -1;
+    DonneesCartes& d = ctx.cartes;
+    d.NbBeneficiaires = 0;
+
+    if (code == 0 || code == kLectureSansCPS) {
+        QByteArray groupe40;
+        for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
+            DecoderGroupe(d, g.numero, g.donnees);
+            if (g.numero == 40) groupe40 = g.codage;
+            if (g.numero != 41) continue;
+            AjouterOuTracer(ctx, AjouterBeneficiaireDroits(d, r));
+            if (!modeL) continue;
+            d.ContexteFacturation.Champ[1] = AAAAMMJJ(consultation).toLatin1();
+            d.ContexteFacturation.Champ[2] = "LC";
+            if (const db::Erreur e = EnregistrerBeneficiaireTLA(ctx, groupe40, g.codage, QByteArray());
+                e.echec())
+                EcrireTrace(ctx, QStringLiteral("BeneficiairesTLA non enregistré : erreur %1 %2")
+                                     .arg(e.numero)
+                                     .arg(e.description));
+        }
+        d.TypeLectureVorara = 0;
+        return code;
+    }
+    if (code == kFonctionDroitsAbsente) {
+        if (!modeL) return code;
+        EcrireTrace(ctx, QStringLiteral("Lecture carte Vorara car Fonction Lecture Droits Inexistante"));
+        AvertirVersionLecteur(ctx);
+        const std::int32_t repli = LectureCarteVorara(ctx, consultation, reference);
+        if (repli != 0) SignalerErreur(ctx, repli, QStringLiteral("Fonction SSV : Lecture Carte Vorara"));
+        return repli;
+    }
+    if (modeL) SignalerErreur(ctx, code, QStringLiteral("Fonction SSV : Lecture Droits Vorara"));
+    return code;
+}
+
+void MemoriserDerniereLecture(ContexteExecution& ctx) {
+    DonneesCartes& d = ctx.cartes;
+    const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
+    const QString valeur =
+        immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
+    if (!EcrireParametreCarte(ctx, 19, valeur, QString()))
+        EcrireTrace(ctx, QStringLiteral("Dernière carte lue non mémorisée (PARAMETRES 19)"));
+    EcrireParametreCarte(ctx, 67, TexteCarte(d.AssureCarte.Champ[2]), QString());
+}
+
+void AvertirVersionLecteur(ContexteExecution& ctx) {
+    const QString aujourdhui = AAAAMMJJ(ctx.horloge.aujourdhui());
+    if (LireParametreCarte(ctx, 77) == aujourdhui) return;
+    ctx.ihm().message(
+        {QStringLiteral(
+             "Le logiciel de votre lecteur de cartes Sesam Vorara n'est pas comptatible avec la version du "
+             "logiciel FSE, vous devez penser à effectuer une mise à jour.\r\n\r\nToutefois, votre "
+             "demande de lecture carte va s'effectuer avec l'ancienne méthode"),
+         QStringLiteral("Attention Version du Logiciel Lecteur"), dialogues::Icone::Critique,
+         dialogues::Boutons::OK, 0});
+    EcrireParametreCarte(ctx, 77, aujourdhui,
+                         QStringLiteral("Flag quotidien d'indication Fonction Droits Vorara Inexistante"));
+}

@@ -1,0 +1,109 @@
+#include "identification/LignesDroits.h"
+
+#include "cards/CaissesAssurance.h"
+#include "cards/LibellesSSV.h"
+#include "cards/NombresCarte.h"
+#include "common/ContexteExecution.h"
+#include "common/Dates.h"
+#include "common/Textes.h"
+#include "identification/TauxCouverture.h"
+
+namespace {
+
+QString Periode(const QString& debut, const QString& fin) {
+    return DateAAAAMMJJVersTexte(debut) + u',' + DateAAAAMMJJVersTexte(fin);
+}
+
+// Rate, exemption code and its label, as lines 25 and 26 write them.
+QString LigneTaux(ContexteExecution& ctx, const QString& codeCouverture, bool ald) {
+    const TauxCouverture t =
+        TauxRemboursementTable8(ctx.bases.BaseDico, codeCouverture, ctx.requete.CategoriePS, ald);
+    QString taux = t.taux.isEmpty() ? QStringLiteral("XXX") : t.taux;
+    if (taux.size() < 3) taux = FormatZeros(taux, 3);
+    const QString exo = t.codeExoneration.isEmpty() ? QStringLiteral("0") : t.codeExoneration;
+    return taux + u',' + exo + QStringLiteral(" ; ") +
+           LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("CJE"), exo);
+}
+
+} // namespace
+
+QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
+    const DonneesCartes& d = ctx.cartes;
+    const db::Base& dico = ctx.bases.BaseDico;
+    const auto& a = d.AssureCarte.Champ;
+    const int no = d.NoBeneficiaire;
+    static const LigneBeneficiaireCarte kVide;
+    const LigneBeneficiaireCarte& b =
+        (no >= 1 && no <= d.NbBeneficiaires) ? d.BeneficiaireCarte[static_cast<std::size_t>(no)] : kVide;
+
+    const QString regime = FormatZeros(TexteCarte(a[6]), 2);
+    const QString gestion = TexteCarte(a[9]);
+    const QString caisse = FormatZeros(TexteCarte(a[7]), 3);
+    const QString centre = FormatZeros(TexteCarte(a[8]), 4);
+    QStringList l;
+    l << TexteCarte(a[4]) + FormatZeros(TexteCarte(a[5]), 2);
+    l << regime + QStringLiteral(" ; ") + LibelleCodeSSV(dico, QStringLiteral("REG"), TexteCarte(a[6]));
+    QString libelleGestion = LibelleCodeSSV(dico, QStringLiteral("GES"), gestion);
+    if (libelleGestion.isEmpty()) libelleGestion = QStringLiteral("Code de Gestion");
+    l << (gestion.isEmpty() ? QStringLiteral("   ; ") : FormatZeros(gestion, 2) + QStringLiteral(" ; ")) +
+             libelleGestion;
+    l << caisse + QStringLiteral(" ; ") + LireNomCaisse(ctx, regime, caisse, centre);
+    l << centre + QStringLiteral(" ; Centre Gestionnaire");
+    const QString type = TexteCarte(a[3]);
+    l << type + (type == u"A"   ? QStringLiteral(" ; Immatriculation de l'Assuré")
+                 : type == u"B" ? QStringLiteral(" ; Immatriculation du Bénéficiaire")
+                                : QString());
+    l << FormatZeros(no, 2) + QStringLiteral(" ; No de Bénéficiaire");
+    l << FormatZeros(b.RangGemellaire, 2) + QStringLiteral(" ; Rang Gemellaire");
+    l << b.Nom;
+    l << b.Prenom;
+    l << FormatDateNombre(b.DateNaissance);
+    l << FormatZeros(b.Qualite, 2) + QStringLiteral(" ; ") +
+             LibelleCodeSSV(dico, QStringLiteral("QUA"), QString::number(b.Qualite));
+    l << b.CodeCouverture;
+    l << FormatZeros(b.NumeroAMC, 8);
+    l << b.DroitsAMC +
+             (b.DroitsAMC == u"O"   ? QStringLiteral(" ; Droits Mutuelle Ouverts au ")
+              : b.DroitsAMC == u"N" ? QStringLiteral(" ; Droits Mutuelle Non Ouverts au ")
+                                    : QStringLiteral(" ; Droits Mutuelle Non Traités au ")) +
+             ctx.requete.DateReferenceDroits;
+    l << b.DonneeAMC;
+    QString assure;
+    for (int i = 1; i <= d.NbBeneficiaires; ++i) {
+        const LigneBeneficiaireCarte& x = d.BeneficiaireCarte[static_cast<std::size_t>(i)];
+        if (x.Qualite != 0) continue;
+        assure = x.Nom + u',' + x.Prenom + u',' + FormatDateNombre(x.DateNaissance);
+        break;
+    }
+    l << assure;
+    l << b.NomPatronymique;
+    for (int i = 0; i < 5; ++i)
+        l << b.Adresse.mid(i * 32, 32);
+    const QString ald = LibelleALD(b.CodeCouverture.left(1));
+    l << (ald.isEmpty() ? QStringLiteral("N ; Pas d'ALD") : QStringLiteral("O ; ") + ald);
+    QString taux = LigneTaux(ctx, b.CodeCouverture, false);
+    const QString quatre = b.CodeCouverture.right(4);
+    if (!taux.startsWith(QStringLiteral("100,"))) {
+        if (regime == u"05" && quatre == u"0550") taux += QStringLiteral(" (100% si médecin agréé RATP)");
+        if (ctx.requete.CategoriePS == u"AM" && regime == u"04" && quatre == u"0401")
+            taux += QStringLiteral(" (100% si prescription par médecin SNCF)");
+    }
+    const std::int64_t n = NombreEnTeteCarte(quatre);
+    if (regime == u"02" && n >= 220 && n <= 227) taux += QStringLiteral(" (accident non remboursé)");
+    l << taux;
+    l << (ald.isEmpty() ? QString() : LigneTaux(ctx, b.CodeCouverture, true));
+    for (std::size_t j = 1; j <= 5; ++j)
+        l << Periode(b.DebutPeriodeDroits[j], b.FinPeriodeDroits[j]) + u',' + b.CodePeriodeDroits[j] +
+                 QStringLiteral(" ; Periode de Droits  ") + QString::number(j);
+    for (std::size_t j = 1; j <= 3; ++j)
+        l << Periode(b.DebutPeriodeAMO[j], b.FinPeriodeAMO[j]) + QStringLiteral(" ; Periode AMO ") +
+                 QString::number(j);
+    for (std::size_t j = 1; j <= 3; ++j)
+        l << Periode(b.DebutPeriodeAMC[j], b.FinPeriodeAMC[j]) + QStringLiteral(" ; Periode AMC ") +
+                 QString::number(j);
+    l << TexteCarte(a[1]) + QStringLiteral(" ; Génération de Carte Vorara");
+    l << TexteCarte(a[2]) + QStringLiteral(" ; No de Série de Carte Vorara");
+    const bool cmu = EstCMUAutreOrganisme(b.NumeroAMC) || (EstCMUCaisse(b.NumeroAMC) && b.DroitsAMC != u"N");
+    l << (cmu ? QStringLiteral("O") : QStringLiteral("N"));
+    return l;
+}

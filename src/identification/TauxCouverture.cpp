@@ -1,0 +1,24 @@
+#include "identification/TauxCouverture.h"
+
+#include "cards/NombresCarte.h"
+#include "cards/TablesCartes.h"
+
+TauxCouverture TauxRemboursementTable8(const db::Base& dico, const QString& codeCouverture,
+                                       const QString& categoriePS, bool ald) {
+    TauxCouverture r;
+    const QString table = categoriePS == u"AM" ? QStringLiteral("Table_8_2") : QStringLiteral("Table_8_1");
+    std::optional<QList<db::Valeur>> ligne;
+    if (LireLigneParCle(dico, table, {codeCouverture.right(4)},
+                        {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne)
+            .echec() ||
+        !ligne)
+        return r;
+    QString champ = (*ligne)[0].texte().trimmed();
+    if (ald && !(*ligne)[1].texte().trimmed().isEmpty()) champ = (*ligne)[1].texte().trimmed();
+    const QString taux = champ.section(u' ', 0, 0);
+    r.codeExoneration = champ.section(u' ', 1).trimmed();
+    bool numerique = false;
+    taux.toInt(&numerique);
+    if (numerique) r.taux = FormatZeros(taux, 3);
+    return r;
+}

@@ -1,0 +1,142 @@
+#include "startup/Demarrage.h"
+
+#include "common/ConfigVorara.h"
+#include "startup/CompatibiliteDictionnaire.h"
+#include "startup/IdentiteHote.h"
+#include "startup/SpecialiteGeree.h"
+#include "startup/VersionProgramme.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int kCodeBasesEnService = 52;
+constexpr int kCodeAfficherErreursSSV = 41;
+constexpr int kCodeTypeTransmission = 2;
+constexpr int kCodeTypeTransmissionNormalise = 27;
+constexpr int kCodeMonnaieTarifs = 56;
+
+// Settings value of the transmission type (0, 2…7, 9, 10) to its normalised
+// value 9…17; there is no normalised value for 8.
+std::int16_t typeTransmissionNormalise(double valeurParametre) {
+    static constexpr std::array<int, 9> kValeurs = {0, 2, 3, 4, 5, 6, 7, 9, 10};
+    for (std::size_t i = 0; i < kValeurs.size(); ++i)
+        if (valeurParametre == kValeurs.at(i)) return static_cast<std::int16_t>(9 + i);
+    return 0;
+}
+
+// A stored number as a 16-bit integer; one that does not fit reads as 0
+// (not set) rather than as a wrapped value.
+std::int16_t entier16(double valeur) {
+    const double arrondi = std::nearbyint(valeur);
+    if (arrondi < -32768.0 || arrondi > 32767.0) return 0;
+    return static_cast<std::int16_t>(arrondi);
+}
+
+void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
+    // The help file (code 60) has no use on this platform: the windows have no
+    // help system to hand it to.
+    if (const auto erreurs = s.chercherParametre(kCodeAfficherErreursSSV)) {
+        r.AfficherErreursSSV = NombreEnTete(*erreurs) == 1;
+    } else {
+        s.ecrireParametre(kCodeAfficherErreursSSV, QStringLiteral("1"));
+        r.AfficherErreursSSV = true;
+    }
+    if (const auto type = s.chercherParametre(kCodeTypeTransmission)) {
+        const double valeur = NombreEnTete(*type);
+        if (valeur == 1) {
+            if (const auto normalise = s.chercherParametre(kCodeTypeTransmissionNormalise))
+                r.TypeTransmissionParam = entier16(NombreEnTete(*normalise));
+        } else {
+            r.TypeTransmissionParam = typeTransmissionNormalise(valeur);
+        }
+    }
+}
+
+} // namespace
+
+void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, const QString& repProgramme,
+                           const std::optional<QDate>& dateProgramme) {
+    EtatRequete& r = contexte.requete;
+    EtatDispatcheur etat;
+    etat.texteVersion = TexteVersion(dateProgramme);
+    etat.commande = AnalyserLigneCommande(r, repProgramme);
+
+    s.initTraceDebug();
+    s.lireOptionsCNDA();
+    s.ecrireTrace(QString());
+    s.ecrireTrace(QStringLiteral("Le ") + DateAbregee(contexte.horloge.aujourdhui()));
+    s.ecrireTrace(QStringLiteral("Début d'exécution ligne de commande: ") + r.LigneCommande);
+    if (!r.ParamLecteur.isEmpty())
+        s.ecrireTrace(QStringLiteral("ParamLecteurLignedeCommande: ") + r.ParamLecteur);
+    if (!etat.commande.repBaseGroupeDonne.isEmpty())
+        s.ecrireTrace(QStringLiteral("ParamBaseGlobaleLignedeCommande: ") + etat.commande.repBaseGroupeDonne);
+
+    // Served before any base is opened.
+    if (r.CodeCommande == u"MNT") {
+        s.gestionnaire({QStringLiteral("F_REP_COMP"), {}});
+        return;
+    }
+    if (r.CodeCommande == u"LIB") {
+        s.gestionnaire({QStringLiteral("ArreterServeurGALSS"), {}});
+        return;
+    }
+    if (r.CodeCommande == u"LPN") {
+        if (!s.ouvrirBases(QString(), r.CheminBaseDico, QString())) return;
+        r.CodePorteurCPS.clear();
+        if (r.OptionCommande != 0) {
+            s.gestionnaire({QStringLiteral("F_VIT_MPASSE"), QStringLiteral("B_LPN.REP")});
+            if (!r.CodePorteurCPS.isEmpty())
+                s.gestionnaire({QStringLiteral("LECT_CPS"), QStringLiteral("B_LPN.REP")});
+        } else {
+            s.gestionnaire({QStringLiteral("LECT_CPS"), QStringLiteral("B_LPN.REP")});
+        }
+        return;
+    }
+
+    if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe)) return;
+    if (!ChargerDLLPersonnalisation(contexte)) return;
+    r.SpecialitePS = s.lireSpecialitePS();
+    r.CategoriePS = s.familleSpecialite(r.SpecialitePS);
+
+    // VER and the about box come before the gates and never touch the dirty flag.
+    if (r.CodeCommande == u"VER") {
+        RepondreVersion(contexte, s, etat.texteVersion);
+        return;
+    }
+    if (r.CodeCommande.isEmpty()) {
+        AfficherAPropos(contexte, s, etat.texteVersion);
+        return;
+    }
+
+    if (r.CodeCommande.startsWith(u"SF")) {
+        if (!SpecialiteGeree(r.SpecialitePS)) {
+            const QString code = QString::number(r.SpecialitePS);
+            contexte.ihm().information(QStringLiteral("Spécialité de professionnel de santé (") + code +
+                                           QStringLiteral(") non gérée par cette librairie."),
+                                       QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
+            r.LigneReponse = QStringLiteral("ERR0999 Spécialité de PS (") + code +
+                             QStringLiteral(") non gérée par cette librairie");
+            s.ecrireFichier(r.RepEchange + QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP"),
+                            r.LigneReponse + QStringLiteral("\r\n"));
+            return;
+        }
+        if (!VerifCompatibiliteDictionnaire(contexte, s)) return;
+    }
+
+    // A previous run that did not reach its end step left the flag at "0".
+    const QString drapeau = s.lireParametre(kCodeBasesEnService);
+    if (!drapeau.isEmpty() && NombreEnTete(drapeau) == 0) {
+        if (!s.reparationAutomatique()) return;
+    }
+
+    s.ecrireParametre(kCodeBasesEnService, QStringLiteral("0"));
+    r.BasesMarqueesOuvertes = true;
+    r.MonnaieTarifs[0] = s.optionAffectationReglements();
+    s.miseAJourFormatBase();
+    lireParametresGeneraux(r, s);
+    s.fixeMonnaie(s.lireParametreEntier(kCodeMonnaieTarifs) == 1 ? 1 : 0);
+
+    ExecuterCommande(contexte, s, etat);
+}

@@ -1,0 +1,74 @@
+#include "startup/FinCommande.h"
+
+#include "common/FichiersEchange.h"
+
+namespace {
+constexpr int kCodeBasesEnService = 52;
+constexpr int kCodePlanArchivage = 87;
+constexpr int kCodeNumeroPS = 1;
+
+std::optional<QDate> dateValide(const QString& texte) {
+    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
+        const QDate date = QDate::fromString(texte, format);
+        if (date.isValid()) return date;
+    }
+    return std::nullopt;
+}
+
+// Returns the archiving argument when the user asked for the archiving now.
+std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDemarrage& s) {
+    const EtatRequete& r = contexte.requete;
+    const QString plan = s.lireParametre(kCodePlanArchivage).trimmed();
+    if (plan.isEmpty()) return std::nullopt;
+    QString reste = plan;
+    QString texteDatePrevue;
+    QString dernierJour;
+    ExtraireChamp(reste, texteDatePrevue, QStringLiteral(" "));
+    ExtraireChamp(reste, dernierJour, QStringLiteral(" "));
+    const auto datePrevue = dateValide(texteDatePrevue);
+    if (!datePrevue) return std::nullopt;
+    const QDate aujourdhui = contexte.horloge.aujourdhui();
+    if (aujourdhui < *datePrevue) return std::nullopt;
+    // Shown at most once a day.
+    if (dateValide(dernierJour) == aujourdhui) return std::nullopt;
+    const QString texteAujourdhui = aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
+
+    const auto reponse = contexte.ihm().message(
+        {QStringLiteral("Un archivage de vos données a été programmé pour le ") + texteDatePrevue +
+             QStringLiteral("\nVoulez-vous démarrer l'archivage maintenant ?\n\n"
+                            "(Cliquer sur Annuler pour ne plus revoir ce message)\n"),
+         QStringLiteral("Archivage des données"), dialogues::Icone::Question,
+         dialogues::Boutons::OuiNonAnnuler, 0});
+    switch (reponse) {
+    case dialogues::Reponse::Oui:
+        s.ecrireParametre(kCodePlanArchivage, QString());
+        return s.lireParametre(kCodeNumeroPS) + u'@' + r.RepEchange;
+    case dialogues::Reponse::Non:
+        s.ecrireParametre(kCodePlanArchivage, texteDatePrevue + u' ' + texteAujourdhui);
+        return std::nullopt;
+    default:
+        s.ecrireParametre(kCodePlanArchivage, QString());
+        return std::nullopt;
+    }
+}
+} // namespace
+
+void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& s) {
+    const EtatRequete& r = contexte.requete;
+    s.ecrireTrace(QStringLiteral("Fin d'exécution de la commande ") + r.CodeCommande);
+    if (r.BasesMarqueesOuvertes) s.ecrireParametre(kCodeBasesEnService, QStringLiteral("1"));
+
+    std::optional<QString> argumentArchivage;
+    if (r.CommandeTraitee && !r.ModeConsoleTest) argumentArchivage = rappelArchivage(contexte, s);
+
+    // The archiving program must find the bases free.
+    s.fermerBases();
+    s.fermerMoteurImpression();
+    if (!argumentArchivage) return;
+
+    const QString programme = r.RepApplication + kProgrammeArchivage;
+    s.ecrireTrace(QStringLiteral("Exécution de la commande \"") + programme + QStringLiteral("\" \"") +
+                  *argumentArchivage + u'"');
+    s.traiterEvenements();
+    s.lancerProgramme(programme, {*argumentArchivage});
+}

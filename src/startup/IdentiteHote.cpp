@@ -1,0 +1,66 @@
+#include "startup/IdentiteHote.h"
+
+#include "common/Cp1252.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+std::optional<bool> lireBooleen(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QStringLiteral("Vrai"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QStringLiteral("Faux"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double nombre = QString(t).replace(u',', u'.').toDouble(&ok);
+    if (ok) return nombre != 0;
+    return std::nullopt;
+}
+} // namespace
+
+std::variant<IdentiteHote, ErreurIdentite> LireIdentiteHote(const QString& texte) {
+    QStringList lignes = texte.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (lignes.size() < 5)
+        return ErreurIdentite{75, QStringLiteral("Le fichier d'identité du logiciel appelant est incomplet "
+                                                 "(cinq valeurs attendues, une par ligne).")};
+    const auto centre = lireBooleen(lignes.at(3));
+    if (!centre)
+        return ErreurIdentite{
+            75, QStringLiteral("La quatrième valeur du fichier d'identité du logiciel appelant "
+                               "(mode centre de santé) doit valoir True, False ou un nombre : « ") +
+                    lignes.at(3) + QStringLiteral(" ».")};
+    return IdentiteHote{lignes.at(0), lignes.at(1), lignes.at(2), *centre, lignes.at(4)};
+}
+
+bool ChargerDLLPersonnalisation(ContexteExecution& contexte) {
+    EtatRequete& r = contexte.requete;
+    const QString chemin = r.RepWindows + kFichierIdentiteHote;
+    std::variant<IdentiteHote, ErreurIdentite> lu;
+    QFile fichier(chemin);
+    if (!fichier.exists())
+        lu = ErreurIdentite{53, QStringLiteral("Fichier introuvable : ") + chemin};
+    else if (!fichier.open(QIODevice::ReadOnly))
+        lu = ErreurIdentite{75, QStringLiteral("Fichier illisible : ") + chemin};
+    else
+        lu = LireIdentiteHote(cp1252::decoder(fichier.readAll()));
+
+    if (const auto* erreur = std::get_if<ErreurIdentite>(&lu)) {
+        r.CodeErreurAppel = erreur->numero;
+        contexte.ihm().information(
+            erreur->description + QStringLiteral("\n\nLa DLL de Personnalisation du Logiciel Appelant est "
+                                                 "introuvable ou non referencée dans le Registre"),
+            QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
+        return false;
+    }
+    const auto& identite = std::get<IdentiteHote>(lu);
+    r.CodeErreurAppel = 0;
+    r.NomLogicielAppelant = identite.Nom;
+    r.VersionLogicielAppelant = identite.Version;
+    r.InfoLogicielAppelant = identite.Info;
+    r.NoAgrementLogiciel = identite.NoAgrement;
+    r.ModeCentreSante = identite.ModeCentreSante;
+    return true;
+}

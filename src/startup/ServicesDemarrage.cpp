@@ -1,0 +1,113 @@
+#include "startup/ServicesDemarrage.h"
+
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/Trace.h"
+#include "startup/Demarrage.h"
+
+#include <QFileInfo>
+
+// Stand-ins, until the services they name are built, are marked so.
+
+QString ServicesDemarrage::repertoireWindows() {
+    return RepertoireWindows();
+}
+
+namespace {
+QFileInfo programmeCourant() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+} // namespace
+
+QString ServicesDemarrage::repertoireProgramme() {
+    return programmeCourant().absolutePath();
+}
+
+std::optional<QDate> ServicesDemarrage::dateProgramme() {
+    const QFileInfo programme = programmeCourant();
+    if (!programme.exists()) return std::nullopt;
+    return programme.lastModified().date();
+}
+
+void ServicesDemarrage::initTraceDebug() {
+    InitTraceDebug(m_contexte.requete);
+}
+void ServicesDemarrage::ecrireTrace(const QString& ligne) {
+    EcrireTrace(m_contexte, ligne);
+}
+void ServicesDemarrage::ecrireFichier(const QString& chemin, const QString& texte) {
+    EcrireFichier(chemin, texte);
+}
+
+void ServicesDemarrage::lireOptionsCNDA() {}
+
+bool ServicesDemarrage::ouvrirBases(const QString&, const QString&, const QString&) {
+    return true;
+}
+void ServicesDemarrage::fermerBases() {}
+std::optional<QString> ServicesDemarrage::chercherParametre(int) {
+    return std::nullopt;
+}
+QString ServicesDemarrage::lireParametre(int code) {
+    return chercherParametre(code).value_or(QString());
+}
+std::int32_t ServicesDemarrage::lireParametreEntier(int code) {
+    return lireParametre(code).toInt();
+}
+void ServicesDemarrage::ecrireParametre(int, const QString&, const QString&) {}
+std::int16_t ServicesDemarrage::lireSpecialitePS() {
+    return 0;
+}
+QString ServicesDemarrage::familleSpecialite(std::int16_t) {
+    return {};
+}
+std::optional<VersionDictionnaire> ServicesDemarrage::versionDictionnaire() {
+    return std::nullopt;
+}
+
+bool ServicesDemarrage::reparationAutomatique() {
+    return true;
+}
+void ServicesDemarrage::miseAJourFormatBase() {}
+std::int16_t ServicesDemarrage::optionAffectationReglements() {
+    return 0;
+}
+void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
+    m_contexte.requete.MonnaieTarifs[1] = code == 1 ? 1 : 0;
+}
+void ServicesDemarrage::fermerMoteurImpression() {}
+void ServicesDemarrage::lancerProgramme(const QString&, const QStringList&) {}
+void ServicesDemarrage::traiterEvenements() {}
+
+void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
+    EtatRequete& r = m_contexte.requete;
+    const QString fichier = appel.fichierReponse.isEmpty()
+                                ? QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP")
+                                : appel.fichierReponse;
+    r.LigneReponse = kReponseNonDisponible;
+    ecrireFichier(r.RepEchange + fichier, kReponseNonDisponible + QStringLiteral("\r\n"));
+    ecrireTrace(QStringLiteral("Fonction non encore disponible : ") + appel.nom);
+    m_contexte.ihm().information(QStringLiteral("La fonction «") + r.CodeCommande +
+                                     QStringLiteral("» n'est pas encore disponible dans cette version."),
+                                 kTitreProgramme);
+}
+
+std::int32_t ServicesDemarrage::nbFichiersPrets() {
+    return 0;
+}
+bool ServicesDemarrage::parametrageSansCarte() {
+    gestionnaire({QStringLiteral("ParametrageSansCarte"), QStringLiteral("B_VIT.REP")});
+    return false;
+}
+void ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
+    montant = Montant();
+    monnaie = 0;
+    saisieMontant = false;
+}
+std::int16_t ServicesDemarrage::paiementCarteBancaire(Montant&, Montant&, std::int32_t&, bool&) {
+    gestionnaire({QStringLiteral("PaiementCarteBancaire"), QStringLiteral("B_PCB.REP")});
+    return 0;
+}
+std::int16_t ServicesDemarrage::monnaieCourante() {
+    return m_contexte.requete.MonnaieTarifs[1];
+}

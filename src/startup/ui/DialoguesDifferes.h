@@ -1,0 +1,48 @@
+#pragma once
+// The host starts one process per function, and most functions show no
+// window: the Qt application (and the dialog layer that needs it) is only
+// made when the first box or window is about to be shown.
+#include "platform/dialogs/Dialogues.h"
+
+#include <functional>
+#include <memory>
+
+class DialoguesDifferes : public dialogues::Dialogues {
+public:
+    using Fabrique = std::function<std::shared_ptr<dialogues::Dialogues>()>;
+    explicit DialoguesDifferes(Fabrique fabrique) : m_fabrique(std::move(fabrique)) {}
+
+    bool cree() const { return m_reel != nullptr; }
+
+    dialogues::Reponse message(const dialogues::Message& m) override { return reel().message(m); }
+    std::optional<QString> saisie(const QString& invite, const QString& titre,
+                                  const QString& defaut) override {
+        return reel().saisie(invite, titre, defaut);
+    }
+    std::optional<QString> fichierAOuvrir(const dialogues::ChoixFichier& c) override {
+        return reel().fichierAOuvrir(c);
+    }
+    std::optional<QString> fichierAEnregistrer(const dialogues::ChoixFichier& c) override {
+        return reel().fichierAEnregistrer(c);
+    }
+    std::optional<QString> dossier(const QString& titre, const QString& initial) override {
+        return reel().dossier(titre, initial);
+    }
+    std::optional<QString> imprimante(const QString& titre) override { return reel().imprimante(titre); }
+    std::optional<QString> police(const QString& titre, const QString& actuelle) override {
+        return reel().police(titre, actuelle);
+    }
+    std::optional<QString> couleur(const QString& titre, const QString& actuelle) override {
+        return reel().couleur(titre, actuelle);
+    }
+    int fenetre(QObject& f) override { return reel().fenetre(f); }
+
+private:
+    dialogues::Dialogues& reel() {
+        if (!m_reel) m_reel = m_fabrique();
+        return *m_reel;
+    }
+
+    Fabrique m_fabrique;
+    std::shared_ptr<dialogues::Dialogues> m_reel;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A whole run of the program as a host starts it: its own exchange and
+// Windows directories, the boxes answered from a script and noted in a
+// journal, the answer files read back as bytes.
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class ExecutionCarvonel {
+public:
+    // With the reader server and the host identity file in the Windows
+    // directory, and the local base copied from the program directory when
+    // the build made one.
+    ExecutionCarvonel();
+
+    QString echange() const { return m_echange.path() + u'/'; }
+    QString windows() const { return m_windows.path() + u'/'; }
+    QString cheminEchange(const QString& nom) const { return m_echange.filePath(nom); }
+    QString cheminWindows(const QString& nom) const { return m_windows.filePath(nom); }
+
+    // Runs the program with that one argument; `reponses` answer the boxes in
+    // order; `date` ("2004-03-15 10:00:00") runs it under faketime. Returns
+    // the exit code (-1 when it did not end within a minute).
+    int executer(const QString& ligne, const QStringList& reponses = {}, const QString& date = {});
+
+    QByteArray fichier(const QString& nom) const;
+    bool existe(const QString& nom) const;
+    // One line per box: kind, title, text, answer, separated by tabs.
+    QStringList journal() const;
+    QString sortieErreur() const { return m_sortieErreur; }
+    // The Qt platform of the run ("offscreen" unless told).
+    void plateformeQt(const QString& nom) { m_plateforme = nom; }
+
+private:
+    QTemporaryDir m_echange;
+    QTemporaryDir m_windows;
+    QTemporaryDir m_travail;
+    QString m_sortieErreur;
+    QString m_plateforme = QStringLiteral("offscreen");
+};

@@ -1,0 +1,70 @@
+#include "ExecutionCarvonel.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+const QString kProgramme = QStringLiteral(CARVONEL_PROGDIR "/carvonel");
+
+void ecrire(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(octets);
+}
+} // namespace
+
+ExecutionCarvonel::ExecutionCarvonel() {
+    ecrire(cheminWindows(QStringLiteral("GALSVW32.exe")), QByteArray());
+    ecrire(cheminWindows(QStringLiteral("identite_hote.txt")),
+           QByteArray("7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\n123456789012\r\n"));
+    const QString modele = QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb");
+    if (QFile::exists(modele)) {
+        QFile::copy(modele, cheminEchange(QStringLiteral("v_data3.mdb")));
+        QFile(cheminEchange(QStringLiteral("v_data3.mdb")))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponses, const QString& date) {
+    const QString script = m_travail.filePath(QStringLiteral("reponses.txt"));
+    ecrire(script, (reponses.join(u'\n') + (reponses.isEmpty() ? QString() : QStringLiteral("\n"))).toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CARVONEL_WINDOWS_DIR"), windows());
+    env.insert(QStringLiteral("CARVONEL_DIALOGUES"), script);
+    env.insert(QStringLiteral("CARVONEL_JOURNAL_DIALOGUES"),
+               m_travail.filePath(QStringLiteral("journal.txt")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_plateforme);
+    // Each run its own private temporary folder: runs of parallel tests
+    // must not take each other for a second instance.
+    env.insert(QStringLiteral("TMPDIR"), m_travail.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (date.isEmpty())
+        p.start(kProgramme, {ligne});
+    else
+        p.start(QStringLiteral("faketime"), {date, kProgramme, ligne});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    m_sortieErreur = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QByteArray ExecutionCarvonel::fichier(const QString& nom) const {
+    QFile f(cheminEchange(nom));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool ExecutionCarvonel::existe(const QString& nom) const {
+    return QFile::exists(cheminEchange(nom));
+}
+
+QStringList ExecutionCarvonel::journal() const {
+    QFile f(m_travail.filePath(QStringLiteral("journal.txt")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lignes = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& l : lignes)
+        l.remove(u'\r');
+    return lignes;
+}

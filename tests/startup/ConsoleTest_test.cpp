@@ -1,0 +1,175 @@
+#include "ServicesFactices.h"
+#include "startup/ConsoleTest.h"
+#include "startup/Entree.h"
+#include "startup/ui/F_QUORIN.h"
+#include "startup/ui/ServicesProgramme.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasConsole {
+    const char* ligne;
+    const char* commande;
+    bool enchainement;
+    bool option;
+    const char* attendu;
+};
+
+class LigneConsoleTest : public ::testing::TestWithParam<CasConsole> {};
+
+TEST_P(LigneConsoleTest, RemplaceLesTroisPointsDInterrogation) {
+    const CasConsole& c = GetParam();
+    EXPECT_EQ(LigneCommandeConsole(QString::fromUtf8(c.ligne), QString::fromUtf8(c.commande), c.enchainement,
+                                   c.option),
+              QString::fromUtf8(c.attendu));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, LigneConsoleTest,
+                         ::testing::Values(CasConsole{"???", "CFL", true, false, "CHN"},
+                                           CasConsole{"???", "CFL", false, false, "CFL"},
+                                           CasConsole{"???", "LPS", true, false, "LPS"},
+                                           CasConsole{"???@/srv/ech", "LDH", false, false, "LDH@/srv/ech"},
+                                           CasConsole{"???@/srv/ech", "DVF", false, true, "DVF#1@/srv/ech"},
+                                           CasConsole{"???", "", false, false, ""}));
+
+TEST(ConsoleTest, LesBoutonsPortentLeurCommandeDevantLeurLibelle) {
+    EXPECT_EQ(LibelleBoutonConsole(kBoutonsConsole.at(0)), QStringLiteral("LPS - Lecture Carte CPS"));
+    EXPECT_EQ(LibelleBoutonConsole(kBoutonsConsole.at(29)), QStringLiteral("No Version Carvonel.exe"));
+    std::array<bool, 30> vus{};
+    for (const auto& b : kBoutonsConsole)
+        vus.at(static_cast<std::size_t>(b.index)) = true;
+    EXPECT_TRUE(std::all_of(vus.begin(), vus.end(), [](bool v) { return v; }));
+}
+
+TEST(F_QUORIN, ExecuteLeBoutonChoisiUneSeuleFoisPuisSeFerme) {
+    QString ligne = QStringLiteral("???@/srv/ech");
+    QStringList executees;
+    F_QUORIN fenetre(
+        ligne, [&] { executees << ligne; }, [](const QString&) {});
+    fenetre.Option1.at(22)->setChecked(true);
+    fenetre.Bouton_Executer->click();
+    EXPECT_EQ(executees, QStringList{QStringLiteral("LDH@/srv/ech")});
+    EXPECT_EQ(fenetre.result(), QDialog::Accepted);
+}
+
+TEST(F_QUORIN, CflAvecEnchainementLanceChn) {
+    QString ligne = QStringLiteral("???");
+    F_QUORIN fenetre(
+        ligne, [] {}, [](const QString&) {});
+    fenetre.Option1.at(5)->setChecked(true);
+    fenetre.Check_Enchainement->setChecked(true);
+    fenetre.Bouton_Executer->click();
+    EXPECT_EQ(ligne, QStringLiteral("CHN"));
+}
+
+TEST(F_QUORIN, SansBoutonChoisiRienNeSExecute) {
+    QString ligne = QStringLiteral("???");
+    bool execute = false;
+    F_QUORIN fenetre(
+        ligne, [&] { execute = true; }, [](const QString&) {});
+    fenetre.Bouton_Executer->click();
+    EXPECT_FALSE(execute);
+    EXPECT_FALSE(fenetre.commandeExecutee());
+    EXPECT_EQ(ligne, QStringLiteral("???"));
+}
+
+TEST(F_QUORIN, MontreLesOptionsDeCompilation) {
+    QString ligne = QStringLiteral("???");
+    QString montre;
+    F_QUORIN fenetre(
+        ligne, [] {}, [&](const QString& t) { montre = t; });
+    fenetre.CmdParametresCompilation->click();
+    EXPECT_EQ(montre, TexteOptionsCompilation());
+}
+
+class EntreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto d = std::make_shared<DialoguesEnregistres>();
+        ihm = d.get();
+        contexte.dialogues = d;
+        qputenv("CARVONEL_WINDOWS_DIR", windows.path().toUtf8());
+    }
+    void TearDown() override { qunsetenv("CARVONEL_WINDOWS_DIR"); }
+    void installer() {
+        QFile f(windows.filePath(kProgrammeServeurLecteur));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir windows;
+    ContexteExecution contexte;
+    DialoguesEnregistres* ihm = nullptr;
+    ServicesFactices services{contexte};
+};
+
+TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
+    bool console = false;
+    Main(contexte, services, {QStringLiteral("VER@/e")}, true, [&] { console = true; });
+    ASSERT_EQ(ihm->messages.size(), 1u);
+    EXPECT_EQ(ihm->messages.front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
+    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
+    EXPECT_TRUE(services.traces.isEmpty());
+    EXPECT_TRUE(services.appels.isEmpty());
+    EXPECT_TRUE(contexte.requete.LigneCommande.isEmpty());
+}
+
+TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
+    contexte.requete.CodeCommande.clear();
+    Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] {});
+    ASSERT_EQ(ihm->messages.size(), 1u);
+    EXPECT_EQ(ihm->messages.front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
+    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention Système Incomplet"));
+    EXPECT_EQ(ihm->messages.front().icone, dialogues::Icone::Critique);
+    EXPECT_EQ(contexte.requete.RepWindows, windows.path() + u'/');
+    EXPECT_EQ(services.appels, QStringList{QStringLiteral("fermerBases")});
+    EXPECT_TRUE(services.fichiers.isEmpty());
+}
+
+TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
+    bool console = false;
+    Main(contexte, services, {QStringLiteral("???@/e")}, false, [&] { console = true; });
+    EXPECT_TRUE(console);
+    EXPECT_TRUE(contexte.requete.ModeConsoleTest);
+    EXPECT_TRUE(services.appels.isEmpty());
+}
+
+TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
+    installer();
+    Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false, [] {});
+    EXPECT_EQ(contexte.requete.LigneCommande, QStringLiteral("XPA@/mon echange"));
+    EXPECT_EQ(contexte.requete.RepEchange, QStringLiteral("/mon echange/"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServicesProgramme, MontreLaFenetreEnregistreeApresAvoirFaitLApplication) {
+    ContexteExecution contexte;
+    auto d = std::make_shared<DialoguesEnregistres>();
+    contexte.dialogues = d;
+    int applications = 0;
+    QString construite;
+    ServicesProgramme services(contexte, [&] { ++applications; });
+    services.enregistrerFenetre(QStringLiteral("M_VIT_TP"),
+                                [&](ContexteExecution&, const AppelGestionnaire& a) {
+                                    construite = a.nom;
+                                    auto f = std::make_unique<QDialog>();
+                                    f->setObjectName(a.nom);
+                                    return f;
+                                });
+    services.gestionnaire({QStringLiteral("M_VIT_TP")});
+    EXPECT_EQ(applications, 1);
+    EXPECT_EQ(construite, QStringLiteral("M_VIT_TP"));
+    EXPECT_TRUE(d->messages.empty());
+    EXPECT_EQ(d->fenetres, QStringList{QStringLiteral("M_VIT_TP")});
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "ServicesFactices.h"
+#include "startup/Demarrage.h"
+#include "startup/IdentiteHote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEchange = QStringLiteral("/srv/ech/");
+
+class DemarrageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto d = std::make_shared<DialoguesEnregistres>();
+        ihm = d.get();
+        contexte.dialogues = d;
+        contexte.horloge.fixer(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
+        contexte.requete.RepWindows = windows.path() + u'/';
+        ecrireIdentite(QStringLiteral("7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\n123456789012\r\n"));
+    }
+    void ecrireIdentite(const QString& texte) {
+        QFile f(windows.filePath(kFichierIdentiteHote));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texte.toUtf8());
+    }
+    void executer(const QString& ligne) {
+        contexte.requete.LigneCommande = ligne;
+        ExecuterLigneCommande(contexte, services, QStringLiteral("/opt/carvonel"), QDate(2004, 3, 5));
+    }
+    QStringList textes() const {
+        QStringList t;
+        for (const auto& m : ihm->messages)
+            t << m.texte;
+        return t;
+    }
+
+    QTemporaryDir windows;
+    ContexteExecution contexte;
+    DialoguesEnregistres* ihm = nullptr;
+    ServicesFactices services{contexte};
+};
+
+TEST_F(DemarrageTest, VerEcritSesNeufLignesSansToucherAuDrapeau) {
+    services.parametres[52] = QStringLiteral("0");
+    services.dictionnaire =
+        VersionDictionnaire{QDate(2004, 1, 2), QStringLiteral("V12"), QStringLiteral("2")};
+    executer(QStringLiteral("VER@") + kEchange);
+    EXPECT_EQ(services.fichiers.value(kEchange + QStringLiteral("B_VER.REP")),
+              QStringLiteral("3.1.0\r\n"
+                             "Version 3.1 du 05 mars 2004  (Version 32 Bits)\r\n"
+                             "02/01/2004\r\n"
+                             "Base dictionnaire du 02/01/2004 (V12)\r\n"
+                             "1.31\r\n"
+                             "Basée sur la version 1.31 du cahier des charges SESAM-VORARA\r\n"
+                             "Intégrée dans le logiciel MEDILOG 7.2 Cabinet\r\n"
+                             "N\r\n"
+                             "\r\n"));
+    EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
+    EXPECT_FALSE(services.appels.contains(QStringLiteral("reparationAutomatique")));
+    EXPECT_FALSE(services.appels.contains(QStringLiteral("miseAJourFormatBase")));
+    EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_TRUE(ihm->messages.empty());
+}
+
+TEST_F(DemarrageTest, VerMarqueLAgrementDeTestEtLeCentreDeSante) {
+    ecrireIdentite(QStringLiteral("1\nHOTE\nX\n-1\nTESTCNDA0000"));
+    services.parametres[90] = QStringLiteral("1");
+    executer(QStringLiteral("ver@") + kEchange);
+    const QStringList lignes =
+        services.fichiers.value(kEchange + QStringLiteral("B_VER.REP")).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lignes.size(), 10);
+    EXPECT_EQ(lignes.at(2), QString());
+    EXPECT_EQ(lignes.at(3), QStringLiteral("Version de la base dictionnaire introuvable"));
+    EXPECT_EQ(lignes.at(6),
+              QStringLiteral("Intégrée dans le logiciel HOTE 1 X (Compilée avec No d'agrément de test)"));
+    EXPECT_EQ(lignes.at(7), QStringLiteral("O"));
+    EXPECT_EQ(lignes.at(8), QStringLiteral("Librairie utilisée en mode 'Centre de santé'"));
+    EXPECT_TRUE(contexte.requete.ModeCentreSante);
+}
+
+TEST_F(DemarrageTest, TraceLaLigneDeCommandeEtSesOptionsTellesQueDonnees) {
+    executer(QStringLiteral("MNT@/e@LECTEUR=1,2@BASEREGROUP=/groupe"));
+    EXPECT_EQ(services.traces,
+              (QStringList{QString(), QStringLiteral("Le 15 mars 2004"),
+                           QStringLiteral(
+                               "Début d'exécution ligne de commande: MNT@/e@LECTEUR=1,2@BASEREGROUP=/groupe"),
+                           QStringLiteral("ParamLecteurLignedeCommande: 1,2"),
+                           QStringLiteral("ParamBaseGlobaleLignedeCommande: /groupe")}));
+}
+
+TEST_F(DemarrageTest, LaCommandeVideMontreLaBoiteAProposSansFichier) {
+    services.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, std::nullopt};
+    executer(QStringLiteral("@") + kEchange);
+    ASSERT_EQ(ihm->messages.size(), 1u);
+    const auto& m = ihm->messages.front();
+    EXPECT_EQ(m.titre, QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
+    EXPECT_EQ(m.icone, dialogues::Icone::Information);
+    EXPECT_TRUE(
+        m.texte.startsWith(QStringLiteral("Version 3.1 du 05 mars 2004  (Version 32 Bits)\n"
+                                          "Basée sur la version 1.31 du cahier des charges SESAM-VORARA\n"
+                                          "Intégrée dans le Logiciel MEDILOG 7.2 Cabinet\n"
+                                          "Base dictionnaire du 02/01/2004\n")))
+        << m.texte.toStdString();
+    EXPECT_TRUE(services.fichiers.isEmpty());
+}
+
+TEST_F(DemarrageTest, CommandeInconnueMessageSansFichierReponse) {
+    executer(QStringLiteral("abc@") + kEchange);
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Fonction «ABC» non supportée.")});
+    EXPECT_EQ(ihm->messages.front().icone, dialogues::Icone::Aucune);
+    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Carvonel"));
+    EXPECT_TRUE(services.fichiers.isEmpty());
+    EXPECT_FALSE(contexte.requete.CommandeTraitee);
+    EXPECT_TRUE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
+}
+
+struct CasDrapeau {
+    std::optional<const char*> valeur;
+    bool reparation;
+};
+
+class DrapeauTest : public DemarrageTest, public ::testing::WithParamInterface<CasDrapeau> {};
+
+TEST_P(DrapeauTest, LaReparationNeSuitQuUnDrapeauAZero) {
+    if (GetParam().valeur) services.parametres[52] = QString::fromUtf8(*GetParam().valeur);
+    executer(QStringLiteral("XYZ@") + kEchange);
+    EXPECT_EQ(services.appels.contains(QStringLiteral("reparationAutomatique")), GetParam().reparation);
+    EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
+    EXPECT_TRUE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_TRUE(services.appels.contains(QStringLiteral("miseAJourFormatBase")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Valeurs, DrapeauTest,
+                         ::testing::Values(CasDrapeau{std::nullopt, false}, CasDrapeau{"", false},
+                                           CasDrapeau{"1", false}, CasDrapeau{"0", true},
+                                           CasDrapeau{"abc", true}, CasDrapeau{" 0", true},
+                                           CasDrapeau{"2", false}));
+
+TEST_F(DemarrageTest, UneReparationEchoueeArreteSansMarquerLesBases) {
+    services.parametres[52] = QStringLiteral("0");
+    services.reparationReussie = false;
+    executer(QStringLiteral("TAB@") + kEchange);
+    EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_FALSE(services.appels.contains(QStringLiteral("VISU_FSE")));
+}
+
+TEST_F(DemarrageTest, BasesNonOuvertesOuIdentiteAbsenteArretentAvantTout) {
+    services.basesOuvrables = false;
+    executer(QStringLiteral("TAB@") + kEchange);
+    EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_TRUE(ihm->messages.empty());
+
+    services.basesOuvrables = true;
+    QFile::remove(windows.filePath(kFichierIdentiteHote));
+    executer(QStringLiteral("TAB@") + kEchange);
+    ASSERT_EQ(ihm->messages.size(), 1u);
+    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
+    EXPECT_TRUE(ihm->messages.front().texte.endsWith(
+        QStringLiteral("\n\nLa DLL de Personnalisation du Logiciel Appelant est introuvable ou non "
+                       "referencée dans le Registre")));
+    EXPECT_EQ(contexte.requete.CodeErreurAppel, 53);
+    EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_TRUE(services.fichiers.isEmpty());
+    EXPECT_FALSE(services.parametres.contains(52));
+}
+
+TEST_F(DemarrageTest, MntLibEtLpnNOuvrentPasLesBasesDeDonnees) {
+    executer(QStringLiteral("MNT@") + kEchange);
+    executer(QStringLiteral("LIB@") + kEchange);
+    EXPECT_EQ(services.appels,
+              (QStringList{QStringLiteral("F_REP_COMP"), QStringLiteral("ArreterServeurGALSS")}));
+    services.appels.clear();
+    executer(QStringLiteral("LPN#1@") + kEchange);
+    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("ouvrirBases(|/opt/carvonel/v_dico3.mdb|)"),
+                                            QStringLiteral("F_VIT_MPASSE")}));
+    EXPECT_FALSE(services.parametres.contains(52));
+}
+
+TEST_F(DemarrageTest, SpecialiteRefuseeRepondAvecLeCode) {
+    services.specialite = 30;
+    executer(QStringLiteral("SFC@") + kEchange);
+    EXPECT_EQ(services.fichiers.value(kEchange + QStringLiteral("B_SFC.REP")),
+              QStringLiteral("ERR0999 Spécialité de PS (30) non gérée par cette librairie\r\n"));
+    EXPECT_EQ(textes(), QStringList{QStringLiteral(
+                            "Spécialité de professionnel de santé (30) non gérée par cette librairie.")});
+    EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
+}
+
+TEST_F(DemarrageTest, SfInconnuPasseLaBarriereDeSpecialitePuisEstInconnu) {
+    executer(QStringLiteral("SFX@") + kEchange);
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Fonction «SFX» non supportée.")});
+    services.specialite = 50;
+    ihm->messages.clear();
+    executer(QStringLiteral("SFX@") + kEchange);
+    EXPECT_TRUE(textes().front().startsWith(QStringLiteral("Spécialité de professionnel de santé (50)")));
+}
+
+TEST_F(DemarrageTest, DictionnaireTropAncienArreteLaFeuilleDeSoinsDentaire) {
+    services.specialite = 36;
+    services.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, QStringLiteral("1")};
+    executer(QStringLiteral("SFC@") + kEchange);
+    ASSERT_EQ(ihm->messages.size(), 1u);
+    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Installation incorrecte"));
+    EXPECT_FALSE(services.appels.contains(QStringLiteral("FSOINS")));
+    EXPECT_TRUE(services.fichiers.isEmpty());
+
+    ihm->messages.clear();
+    services.dictionnaire->NumVersion = QStringLiteral("2");
+    executer(QStringLiteral("SFC@") + kEchange);
+    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(services.appels.contains(QStringLiteral("FSOINS")));
+    EXPECT_TRUE(contexte.requete.CarteVoraraPresente);
+}
+
+struct CasType {
+    std::optional<const char*> code2;
+    std::optional<const char*> code27;
+    int attendu;
+};
+
+class TypeTransmissionTest : public DemarrageTest, public ::testing::WithParamInterface<CasType> {};
+
+TEST_P(TypeTransmissionTest, NormaliseLeTypeDesParametres) {
+    if (GetParam().code2) services.parametres[2] = QString::fromUtf8(*GetParam().code2);
+    if (GetParam().code27) services.parametres[27] = QString::fromUtf8(*GetParam().code27);
+    executer(QStringLiteral("000@") + kEchange);
+    EXPECT_EQ(contexte.requete.TypeTransmissionParam, GetParam().attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valeurs, TypeTransmissionTest,
+                         ::testing::Values(CasType{std::nullopt, std::nullopt, 0},
+                                           CasType{"0", std::nullopt, 9}, CasType{"2", std::nullopt, 10},
+                                           CasType{"7", std::nullopt, 15}, CasType{"8", std::nullopt, 0},
+                                           CasType{"9", std::nullopt, 16}, CasType{"10", std::nullopt, 17},
+                                           CasType{"11", std::nullopt, 0}, CasType{"1", "13", 13},
+                                           CasType{"1", std::nullopt, 0}));
+
+TEST_F(DemarrageTest, ParametresGenerauxCreentLAffichageDesErreurs) {
+    executer(QStringLiteral("000@") + kEchange);
+    EXPECT_EQ(services.parametres.value(41), QStringLiteral("1"));
+    EXPECT_TRUE(contexte.requete.AfficherErreursSSV);
+
+    services.parametres[41] = QStringLiteral("0");
+    contexte.requete = EtatRequete{};
+    contexte.requete.RepWindows = windows.path() + u'/';
+    services.parametres[56] = QStringLiteral("1");
+    executer(QStringLiteral("000@") + kEchange);
+    EXPECT_FALSE(contexte.requete.AfficherErreursSSV);
+    EXPECT_EQ(contexte.requete.MonnaieTarifs[1], 1);
+}
+
+} // namespace

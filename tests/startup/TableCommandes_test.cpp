@@ -1,0 +1,192 @@
+#include "ServicesFactices.h"
+#include "startup/Demarrage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEchange = QStringLiteral("/srv/ech/");
+
+// The table runs after the start-up sequence: these tests start at the table.
+class TableCommandesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto d = std::make_shared<DialoguesEnregistres>();
+        ihm = d.get();
+        contexte.dialogues = d;
+        contexte.horloge.fixer(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
+    }
+    void executer(const QString& ligne) {
+        contexte.requete.LigneCommande = ligne;
+        etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+        ExecuterCommande(contexte, services, etat);
+    }
+    QStringList textes() const {
+        QStringList t;
+        for (const auto& m : ihm->messages)
+            t << m.texte;
+        return t;
+    }
+
+    ContexteExecution contexte;
+    DialoguesEnregistres* ihm = nullptr;
+    ServicesFactices services{contexte};
+    EtatDispatcheur etat;
+};
+
+struct CasCommande {
+    const char* ligne;
+    const char* gestionnaires; // handlers called, joined by ","
+    bool principale;
+};
+
+class CommandeSimpleTest : public TableCommandesTest, public ::testing::WithParamInterface<CasCommande> {};
+
+TEST_P(CommandeSimpleTest, AppelleSonGestionnaireEtMarqueLesCommandesPrincipales) {
+    executer(QString::fromUtf8(GetParam().ligne) + u'@' + kEchange);
+    EXPECT_EQ(services.appels.join(u','), QString::fromUtf8(GetParam().gestionnaires));
+    EXPECT_EQ(contexte.requete.CommandeTraitee, GetParam().principale);
+    EXPECT_TRUE(ihm->messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandeSimpleTest,
+    ::testing::Values(
+        CasCommande{"APP", "F_VIT_APP", true}, CasCommande{"RGM", "GestionRegimes", true},
+        CasCommande{"GPR", "F_VIT_PRS", true}, CasCommande{"TAB", "VISU_FSE", true},
+        CasCommande{"TAB#1", "VISU_FSE", false}, CasCommande{"UTI", "VISU_FSE", true},
+        CasCommande{"UT2", "F_VIT_UT2", false}, CasCommande{"NOE", "M_VIT_NO", true},
+        CasCommande{"PMT", "M_VIT_TP", true}, CasCommande{"EBR", "EditionBordereauRSP", false},
+        CasCommande{"SFI", "FSOINS", true}, CasCommande{"SFV", "FSOINS", true},
+        CasCommande{"TLA", "FrmTLA", false}, CasCommande{"ACT", "M_CODACT", true},
+        CasCommande{"TEL", "M_VIT_TL", true}, CasCommande{"CFG", "M_VIT_CFG", true},
+        CasCommande{"PAR", "M_VITALP", true}, CasCommande{"RAZ", "RemiseAZeroBase", false},
+        CasCommande{"MED", "IdentitePS", true}, CasCommande{"MED#1", "ParametrageSansCarte", true},
+        CasCommande{"VID", "ExportTablesReference", false}, CasCommande{"INI", "ImportParametresINI", false},
+        CasCommande{"FER", "F_VIT_FE", true}, CasCommande{"IOP", "Ident", true},
+        CasCommande{"CBR", "EcrireReponseCBR", false}, CasCommande{"SIT", "ChoixCodeSituation", false},
+        CasCommande{"LDH", "EcrireReponseLDH", false},
+        CasCommande{"EDH0103200412", "MAJ_DateHeureLecteur", false},
+        CasCommande{"CTD", "MAJ_Organisme", true}, CasCommande{"MUT", "EditionReglesAMC", true},
+        CasCommande{"RCH#4", "RechercheDossier", true}, CasCommande{"XPA", "ExportActesSpecialite", false},
+        CasCommande{"LAB", "FonctionObsolete", false}, CasCommande{"CTR", "FonctionObsolete", false},
+        CasCommande{"LPS", "LECT_PS", false}, CasCommande{"LPS#1", "F_VIT_MPASSE", false},
+        CasCommande{"000", "", false}));
+
+TEST_F(TableCommandesTest, LeTableauDeBordEnLectureSeuleAvecUneOption) {
+    executer(QStringLiteral("TAB#2@/e"));
+    EXPECT_TRUE(services.dernierAppel->lectureSeule);
+    contexte.requete = EtatRequete{};
+    executer(QStringLiteral("TAB@/e"));
+    EXPECT_FALSE(services.dernierAppel->lectureSeule);
+}
+
+TEST_F(TableCommandesTest, LpsAvecCodePorteurSaisiLitLaCarte) {
+    services.codePorteurSaisi = QStringLiteral("1234");
+    contexte.requete.CodePorteurCPS = QStringLiteral("ancien");
+    executer(QStringLiteral("LPS#1@/e"));
+    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("F_VIT_MPASSE"), QStringLiteral("LECT_PS")}));
+}
+
+TEST_F(TableCommandesTest, CflSansFichierFinitEn000) {
+    executer(QStringLiteral("CFL@/e"));
+    EXPECT_EQ(services.appels, QStringList{QStringLiteral("M_VIT_CL")});
+    EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("000"));
+    EXPECT_EQ(services.dernierAppel->fichierReponse, QStringLiteral("B_CFL.REP"));
+}
+
+TEST_F(TableCommandesTest, CflAvecFichiersPassesALaTransmissionPuisAuxRetours) {
+    services.fichiersPrets = 2;
+    contexte.requete.TypeTransmissionParam = 16;
+    executer(QStringLiteral("CFL@/e"));
+    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("M_VIT_CL"), QStringLiteral("M_VIT_TRANSMISSION"),
+                                            QStringLiteral("M_VIT_NO")}));
+    EXPECT_EQ(contexte.requete.TypeTransmission, 9);
+    EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("NOE"));
+    EXPECT_TRUE(services.traces.contains(QStringLiteral("Branchement sur la commande NOE")));
+}
+
+TEST_F(TableCommandesTest, ChnTransmetMemeSansFichierEtSansTypeNeVaPasAuxRetours) {
+    executer(QStringLiteral("CHN@/e"));
+    EXPECT_EQ(services.appels,
+              (QStringList{QStringLiteral("M_VIT_CL"), QStringLiteral("M_VIT_TRANSMISSION")}));
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Le Type de Transmission n'est pas renseigné.")});
+    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
+    EXPECT_TRUE(services.traces.contains(QStringLiteral("Erreur : Type de Transmission non renseigné.")));
+    EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("XMD"));
+    EXPECT_EQ(contexte.requete.TypeTransmission, 0);
+}
+
+TEST_F(TableCommandesTest, XmdDonneLeReseauDuTypeNormalise) {
+    const std::array<int, 9> reseaux = {0, 2, 3, 4, 5, 6, 7, 9, 10};
+    for (int type = 9; type <= 17; ++type) {
+        contexte.requete.TypeTransmissionParam = static_cast<std::int16_t>(type);
+        contexte.requete.TypeTransmission = -1;
+        executer(QStringLiteral("XMD@/e"));
+        EXPECT_EQ(contexte.requete.TypeTransmission, reseaux.at(static_cast<std::size_t>(type - 9))) << type;
+    }
+}
+
+TEST_F(TableCommandesTest, MedAvecOptionReussiOuvreLesParametresSousPar) {
+    services.parametrageReussi = true;
+    executer(QStringLiteral("MED#1@/e"));
+    EXPECT_EQ(services.appels,
+              (QStringList{QStringLiteral("ParametrageSansCarte"), QStringLiteral("M_VITALP")}));
+    EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("PAR"));
+}
+
+struct CasDate {
+    const char* ligne;
+    const char* date;
+    bool bit0;
+    bool bit1;
+};
+
+class DateReferenceTest : public TableCommandesTest, public ::testing::WithParamInterface<CasDate> {};
+
+TEST_P(DateReferenceTest, LitLaDateEtLesBitsDeLOption) {
+    executer(QString::fromUtf8(GetParam().ligne));
+    EXPECT_EQ(contexte.requete.DateReferenceDroits, QString::fromUtf8(GetParam().date));
+    EXPECT_EQ(contexte.requete.OptionDVBit0, GetParam().bit0);
+    EXPECT_EQ(contexte.requete.OptionDVBit1, GetParam().bit1);
+    EXPECT_EQ(services.appels, QStringList{QStringLiteral("F_VIT_DebLect")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,
+                         ::testing::Values(CasDate{"DVF#1@/e", "15/03/2004", true, false},
+                                           CasDate{"DVF01022004#2@/e", "01/02/2004", false, true},
+                                           CasDate{"dvb1022004#3@/e", "01/02/2004", true, true},
+                                           CasDate{"DVB   @/e", "15/03/2004", false, false},
+                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}));
+
+TEST_F(TableCommandesTest, PcbSansTerminalLeDit) {
+    services.resultatPaiement = -1;
+    executer(QStringLiteral("PCB@/e"));
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Paiement par Carte Bancaire, non paramétré.")});
+    EXPECT_TRUE(services.traces.contains(QStringLiteral("Paiement par Carte Bancaire, non paramétré.")));
+    EXPECT_TRUE(contexte.requete.CommandeTraitee);
+}
+
+TEST_F(TableCommandesTest, EdhRecoitLaSuiteDeLaCommande) {
+    executer(QStringLiteral("EDH150320041230@/e"));
+    EXPECT_EQ(services.dernierAppel->argument, QStringLiteral("150320041230"));
+}
+
+// The real services' stand-in for a handler not built yet.
+TEST_F(TableCommandesTest, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
+    QTemporaryDir echange;
+    ServicesDemarrage reels(contexte);
+    contexte.requete.LigneCommande = QStringLiteral("CHN@") + echange.path();
+    etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+    ExecuterCommande(contexte, reels, etat);
+    QFile cfl(echange.filePath(QStringLiteral("B_CFL.REP")));
+    ASSERT_TRUE(cfl.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cfl.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
+    EXPECT_TRUE(QFile::exists(echange.filePath(QStringLiteral("B_XMD.REP"))));
+    EXPECT_TRUE(textes().contains(
+        QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version.")));
+}
+
+} // namespace
