@@ -17,6 +17,7 @@ struct Colonne {
     bool requis = false;
     bool zeroAutorise = true;
     bool compteur = false;
+    bool sansCasse = false;
     bool aliasRowid = false;
     Valeur defaut;
     QString regle;
@@ -70,7 +71,7 @@ struct Connexion {
     Erreur executerSimple(const QString& sql, Contexte c = Contexte::Ecriture);
     Erreur erreurSqlite(int rc, Contexte c, const QString& detail = {}) const;
     std::shared_ptr<TableInfo> table(const QString& schema, const QString& nomReel, Erreur& e);
-    QString nomReel(const QString& schema, const QString& nom, bool* estRequete);
+    QString nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err = nullptr);
 };
 
 QString guillemets(const QString& nom);

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace db {
 
@@ -34,14 +35,16 @@ Erreur erreurFichier(sqlite3* db, int rc, const QString& chemin) {
     }
 }
 
-// Opens a file for maintenance and takes it for this process alone: another
+// Opens an existing file (the check above stands for the missing one: the
+// connection may create the rebuilt file) for maintenance and takes it for this process alone: another
 // run that holds it gives 3356 at once, as the old engine refused to repair
 // a base in use.
 Erreur ouvrirSeul(const QString& chemin, Fichier& f, bool ecriture) {
     const QFileInfo fi(chemin);
     if (chemin.isEmpty() || !fi.exists() || fi.isDir()) return erreur(code::FichierIntrouvable, chemin);
     if (!fi.isReadable() || (ecriture && !fi.isWritable())) return erreur(code::AccesRefuse, chemin);
-    int rc = sqlite3_open_v2(chemin.toUtf8().constData(), &f.db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(chemin.toUtf8().constData(), &f.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) return erreurFichier(f.db, rc, chemin);
     sqlite3_busy_timeout(f.db, 200);
     rc = sqlite3_exec(f.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -78,21 +81,22 @@ Erreur reparerBase(const QString& chemin) {
         return {};
     }
     // Rebuild: every object's definition, then every row that can still be
-    // read, into a fresh file that then takes the old one's place.
+    // read, into a fresh file that then takes the old one's place. Outside
+    // any transaction, so that a read that meets the damage cancels nothing
+    // already copied.
+    sqlite3_exec(f.db, "ROLLBACK", nullptr, nullptr, nullptr);
     const QString neuf = chemin + QStringLiteral(".reparation");
     QFile::remove(neuf);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(f.db, "ATTACH DATABASE ?1 AS neuf", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
-        const QByteArray n = neuf.toUtf8();
+        const QByteArray n =
+            "file:" + QUrl::toPercentEncoding(QFileInfo(neuf).absoluteFilePath(), "/") + "?mode=rwc";
         sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
         rc = sqlite3_step(st);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        sqlite3_exec(f.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return erreurFichier(f.db, rc, chemin);
-    }
+    if (rc != SQLITE_DONE) return erreurFichier(f.db, rc, chemin);
     struct Objet {
         QString type, nom, sql;
     };
@@ -172,7 +176,6 @@ Erreur reparerBase(const QString& chemin) {
         }
         executer(sql); // a unique index that the kept rows break is left out
     }
-    sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_exec(f.db, "DETACH DATABASE neuf", nullptr, nullptr, nullptr);
     sqlite3_close_v2(f.db);
     f.db = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <cmath>
 #include <limits>
@@ -371,6 +372,8 @@ QString nomType(const DefinitionChamp& c) {
 
 QString declarationSql(const DefinitionChamp& c) {
     QString s = guillemets(c.nom) + QLatin1Char(' ') + nomType(c);
+    if (c.sansCasse && (c.type == TypeChamp::Texte || c.type == TypeChamp::Memo))
+        s += QStringLiteral(" COLLATE NOCASE");
     if (c.requis && !c.compteur) s += QStringLiteral(" NOT NULL");
     if (!c.defaut.estNul()) {
         Colonne col;
@@ -469,6 +472,23 @@ QString qualifierSql(const QString& sql, const QString& schema) {
             ++k;
         return k;
     };
+    // Names of common table expressions ("WITH n AS (…)", "n(v) AS (…)") are
+    // not tables of the base.
+    QSet<QString> cte;
+    for (std::size_t k = 0; k < j.size(); ++k) {
+        if (j[k].sorte != Jeton::Mot && j[k].sorte != Jeton::Nom) continue;
+        std::size_t p = suivant(k);
+        if (p < j.size() && j[p].sorte == Jeton::Ponctuation && sql[j[p].debut] == QLatin1Char('(')) {
+            while (p < j.size() && !(j[p].sorte == Jeton::Ponctuation && sql[j[p].debut] == QLatin1Char(')')))
+                ++p;
+            p = suivant(p);
+        }
+        if (p < j.size() && j[p].sorte == Jeton::Mot && mot(p) == u"AS") {
+            const std::size_t q = suivant(p);
+            if (q < j.size() && j[q].sorte == Jeton::Ponctuation && sql[j[q].debut] == QLatin1Char('('))
+                cte.insert(nomReplie(sql.mid(j[k].debut, j[k].fin - j[k].debut)));
+        }
+    }
     std::vector<std::size_t> aQualifier;
     bool dansVue = false;
     bool dernierCreerIndex = false;
@@ -497,7 +517,8 @@ QString qualifierSql(const QString& sql, const QString& schema) {
                                       sql[j[apres].debut] == QLatin1Char('.');
             const bool fonction = apres < j.size() && j[apres].sorte == Jeton::Ponctuation &&
                                   sql[j[apres].debut] == QLatin1Char('(') && m != u"INTO" && m != u"TABLE";
-            if (!dejaQualifie && !fonction) aQualifier.push_back(p);
+            const bool estCte = cte.contains(nomReplie(sql.mid(j[p].debut, j[p].fin - j[p].debut)));
+            if (!dejaQualifie && !fonction && !estCte) aQualifier.push_back(p);
             if (m != u"FROM") break;
             // FROM a [AS] x, b …
             std::size_t q = dejaQualifie ? suivant(suivant(apres)) : apres;
@@ -622,24 +643,29 @@ Erreur Connexion::executerSimple(const QString& sql, Contexte c) {
     return {};
 }
 
-QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete) {
+QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err) {
     Erreur e;
     sqlite3_stmt* st =
         preparer(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')")
                      .arg(guillemets(schema)),
                  e);
-    if (!st) return {};
+    if (!st) {
+        if (err) *err = e;
+        return {};
+    }
     Remise r{st};
     QString n = nom.trimmed();
     if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
     const QString cle = nomReplie(n);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const QString reel = texteColonne(st, 0);
         if (nomReplie(reel) == cle) {
             if (estRequete) *estRequete = texteColonne(st, 1) == QLatin1String("view");
             return reel;
         }
     }
+    if (rc != SQLITE_DONE && err) *err = erreurSqlite(rc, Contexte::Lecture);
     return {};
 }
 
@@ -703,6 +729,12 @@ std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString
             if (rang > 0) pk.push_back({rang, int(t->colonnes.size())});
             if (rang > 0 && decl.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 c.aliasRowid = true;
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, schema.toUtf8().constData(), nomReel.toUtf8().constData(),
+                                              c.nom.toUtf8().constData(), nullptr, &collation, nullptr,
+                                              nullptr, nullptr) == SQLITE_OK &&
+                collation)
+                c.sansCasse = qstricmp(collation, "NOCASE") == 0;
             t->colonnes.push_back(c);
         }
         std::sort(pk.begin(), pk.end());
@@ -868,7 +900,6 @@ Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin) 
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        if ((rc & 0xff) == SQLITE_BUSY) return erreur(code::BaseVerrouillee, chemin);
         return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
     }
     return {};
@@ -1162,6 +1193,7 @@ Erreur Base::definitionTable(const QString& table, DefinitionTable& def) const {
         d.requis = c.requis;
         d.zeroAutorise = c.zeroAutorise;
         d.compteur = c.compteur;
+        d.sansCasse = c.sansCasse;
         d.regleValidation = c.regle;
         d.texteValidation = c.texteRegle;
         def.champs.push_back(d);
@@ -1180,8 +1212,11 @@ Erreur Base::definitionTable(const QString& table, DefinitionTable& def) const {
 }
 
 namespace {
-Erreur ecrireCatalogue(const Base& b, const QString& table, const DefinitionChamp& c) {
-    const bool utile = !c.zeroAutorise || !c.regleValidation.isEmpty();
+// `requisHorsSql`: the field is required but SQLite holds it without NOT NULL
+// (added to a table that has rows, or rebuilt with Null values in it).
+Erreur ecrireCatalogue(const Base& b, const QString& table, const DefinitionChamp& c,
+                       bool requisHorsSql = false) {
+    const bool utile = !c.zeroAutorise || !c.regleValidation.isEmpty() || requisHorsSql;
     if (!utile && b.nomReel(QStringLiteral("__champs")).isEmpty()) return {};
     if (Erreur e = b.executer(
             QStringLiteral("CREATE TABLE IF NOT EXISTS \"__champs\" (nom_table TEXT(255) NOT NULL, nom_champ "
@@ -1194,8 +1229,9 @@ Erreur ecrireCatalogue(const Base& b, const QString& table, const DefinitionCham
         e.echec())
         return e;
     if (!utile) return {};
-    return b.executer(QStringLiteral("INSERT INTO \"__champs\" VALUES (?, ?, ?, NULL, ?, ?)"),
-                      {table, c.nom, Valeur(c.zeroAutorise), c.regleValidation, c.texteValidation});
+    return b.executer(QStringLiteral("INSERT INTO \"__champs\" VALUES (?, ?, ?, ?, ?, ?)"),
+                      {table, c.nom, Valeur(c.zeroAutorise), requisHorsSql ? Valeur(true) : Valeur(),
+                       c.regleValidation, c.texteValidation});
 }
 
 QString creationIndex(const QString& schema, const QString& table, const DefinitionIndex& ix,
@@ -1283,13 +1319,14 @@ namespace {
 // the old one's name and indexes.
 Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
                     const QStringList& colonnesCopiees) {
-    if (c.recordsets > 0) {
-        // Cached statements on the old table would point at a dropped one.
-    }
     const QString temporaire = QStringLiteral("__reconstruction");
     QStringList cols;
-    for (const auto& ch : def.champs)
+    // Rows already there may hold Nulls in a required field, as the old
+    // engine allowed: the rule goes to the catalogue, not to NOT NULL.
+    for (auto ch : def.champs) {
+        ch.requis = false;
         cols << declarationSql(ch);
+    }
     QStringList copie;
     for (const auto& n : colonnesCopiees)
         copie << guillemets(n);
@@ -1322,7 +1359,7 @@ Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
         e = c.executerSimple(creationIndex(b.schema(), def.nom, def.index[i], t.get()));
     }
     for (std::size_t i = 0; e.ok() && i < def.champs.size(); ++i)
-        e = ecrireCatalogue(b, def.nom, def.champs[i]);
+        e = ecrireCatalogue(b, def.nom, def.champs[i], def.champs[i].requis && !def.champs[i].compteur);
     if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO reconstruction"));
     c.executerSimple(QStringLiteral("RELEASE reconstruction"));
     c.executerSimple(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
@@ -1335,23 +1372,20 @@ Erreur Base::ajouterChamp(const QString& table, const DefinitionChamp& champ) co
     DefinitionTable def;
     if (Erreur e = definitionTable(table, def); e.echec()) return e;
     if (def.champ(champ.nom)) return erreur(code::ChampExiste, champ.nom);
-    if (champ.requis && champ.defaut.estNul() && !champ.compteur) {
-        // SQLite adds no NOT NULL column without a default: rebuild.
-        QStringList anciennes;
-        for (const auto& c : def.champs)
-            anciennes << c.nom;
-        def.champs.push_back(champ);
-        return reconstruire(*this, *m_cnx, def, anciennes);
-    }
+    // SQLite adds no NOT NULL column without a default, and the old engine
+    // left the rows already there Null: the rule goes to the catalogue.
+    const bool requisHorsSql = champ.requis && champ.defaut.estNul() && !champ.compteur;
+    DefinitionChamp ajoute = champ;
+    if (requisHorsSql) ajoute.requis = false;
     Erreur e = m_cnx->executerSimple(QStringLiteral("SAVEPOINT definition"));
     if (e.echec()) return e;
     e = executer(
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(guillemets(def.nom), declarationSql(champ)));
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(guillemets(def.nom), declarationSql(ajoute)));
     if (e.ok() && champ.compteur)
         e = executer(
             QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %1 AS a WHERE a.rowid <= %1.rowid)")
                 .arg(guillemets(def.nom), guillemets(champ.nom)));
-    if (e.ok()) e = ecrireCatalogue(*this, def.nom, champ);
+    if (e.ok()) e = ecrireCatalogue(*this, def.nom, champ, requisHorsSql);
     if (e.echec()) m_cnx->executerSimple(QStringLiteral("ROLLBACK TO definition"));
     m_cnx->executerSimple(QStringLiteral("RELEASE definition"));
     m_cnx->viderCaches();

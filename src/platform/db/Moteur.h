@@ -30,7 +30,9 @@
 // an SQLite file while the old engine's were per table, so an index is named
 // "<table>.<index>" ("FSE.PrimaryKey") and shown as "<index>"; a PRIMARY KEY
 // constraint is the index "PrimaryKey"; a partial index "WHERE c IS NOT NULL"
-// ignores nulls. What SQLite does not hold (zero-length texts refused, a
+// ignores nulls. Text keys compared without regard to case, as the old engine
+// compared them, take COLLATE NOCASE (the engine's own tables do). Tables
+// keep their rowid (no WITHOUT ROWID). What SQLite does not hold (zero-length texts refused, a
 // validation rule) lives in the hidden table "__champs" of the base.
 #include "platform/db/Erreur.h"
 #include "platform/db/Valeur.h"
@@ -69,7 +71,10 @@ struct DefinitionChamp {
     bool requis = false;
     bool zeroAutorise = true; // an empty text is accepted
     bool compteur = false;    // autonumber
-    QString regleValidation;  // an SQL condition on the value, e.g. ">= 0", "IN ('O','N')"
+    // Texts compared without regard to case (COLLATE NOCASE), as the old
+    // engine compared them in seeks, indexes and queries.
+    bool sansCasse = true;
+    QString regleValidation; // an SQL condition on the value, e.g. ">= 0", "IN ('O','N')"
     QString texteValidation;
 };
 

@@ -77,14 +77,10 @@ Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     bool requete = false;
-    const QString reel = nomReel(table, &requete);
-    if (reel.isEmpty()) {
-        // A name the engine cannot read at all (damaged, locked) says so.
-        Erreur e;
-        if (!m_cnx->preparer(QStringLiteral("SELECT 1 FROM %1.sqlite_master").arg(guillemets(m_schema)), e))
-            return e;
-        return erreur(code::ObjetIntrouvable, table);
-    }
+    Erreur lecture;
+    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
+    // A base that cannot be read (locked, damaged) says so rather than "no such table".
+    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
     if (requete) return erreur(code::OperationInvalide, reel);
     Erreur e;
     auto t = m_cnx->table(m_schema, reel, e);
@@ -111,11 +107,8 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     QString texte = sql.trimmed();
     // The name of a table or saved query alone opens all its rows.
-    if (!texte.contains(QLatin1Char(' ')) ||
-        (texte.startsWith(QLatin1Char('[')) && texte.endsWith(QLatin1Char(']')))) {
-        const QString reel = nomReel(texte);
-        if (!reel.isEmpty()) texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
-    }
+    if (const QString reel = nomReel(texte); !reel.isEmpty())
+        texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
     texte = qualifier(texte);
     sqlite3_stmt* st = nullptr;
     const QByteArray u = texte.toUtf8();
@@ -370,8 +363,10 @@ Erreur Recordset::dernier() {
 }
 
 namespace {
-Erreur deplacer(Recordset::Etat& e, bool avant) {
+Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
     using P = Recordset::Etat::Position;
+    if (avant && e.position == P::Avant) return rs.premier();
+    if (!avant && e.position == P::Apres) return rs.dernier();
     if (e.position == P::Vide || e.position == P::Indefinie || (avant && e.position == P::Apres) ||
         (!avant && e.position == P::Avant))
         return erreur(code::PasEnregistrementCourant);
@@ -415,7 +410,7 @@ Erreur Recordset::suivant() {
         ++m_e->curseur;
         return {};
     }
-    return deplacer(*m_e, true);
+    return deplacer(*this, *m_e, true);
 }
 
 Erreur Recordset::precedent() {
@@ -426,7 +421,7 @@ Erreur Recordset::precedent() {
         --m_e->curseur;
         return {};
     }
-    return deplacer(*m_e, false);
+    return deplacer(*this, *m_e, false);
 }
 
 bool Recordset::finFichier() const {
