@@ -566,6 +566,20 @@ CREATE VIEW "SQLEditFSEManuelle" AS SELECT TABLE_EDITION_FSE.* FROM TABLE_EDITIO
 CREATE VIEW "SQLEditBordereau" AS SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION;
 
 -- ===================================================================
+-- What the engine keeps beside SQLite: the fields that refuse the empty text
+-- (the CHECK constraints above hold the same rule for plain SQL writes).
+-- ===================================================================
+CREATE TABLE IF NOT EXISTS "__champs" (nom_table TEXT(255) NOT NULL, nom_champ TEXT(255) NOT NULL, zero_autorise YESNO, requis YESNO, regle LONGTEXT, texte_regle LONGTEXT, PRIMARY KEY (nom_table, nom_champ));
+INSERT INTO "__champs" (nom_table, nom_champ, zero_autorise, requis, regle, texte_regle) VALUES
+  ('INFOS_CONV', 'NumFacturation', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'NumeroImmatriculation', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'Qualite', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'RangGemellaire', 0, NULL, '', ''),
+  ('BeneficiairesTLA', 'DateNaissance', 0, NULL, '', ''),
+  ('FACT_TLA', 'No_Facture', 0, NULL, '', ''),
+  ('FACT_TLA_ERRONEES', 'NoFacture', 0, NULL, '', '');
+
+-- ===================================================================
 -- Format level of the template: the updates have nothing left to add.
 -- ===================================================================
 INSERT INTO "PARAMETRES" ("Code", "Libelle", "Commentaires") VALUES (50, '16', NULL);
