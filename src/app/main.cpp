@@ -1,6 +1,9 @@
 // The program: one request of the host per process.
 #include "common/ContexteExecution.h"
+#include "common/FichiersRepertoires.h"
+#include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
+#include "platform/sys/InstanceUnique.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
@@ -8,35 +11,7 @@
 #include "startup/ui/ServicesProgramme.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <memory>
-
-namespace {
-// Stand-in until the program's dialog layer is built: every box is written
-// to the error output and closed with its cancel choice.
-class DialoguesSortieErreur : public dialogues::Dialogues {
-public:
-    dialogues::Reponse message(const dialogues::Message& m) override {
-        std::fprintf(stderr, "%s\t%s\n", qUtf8Printable(m.titre), qUtf8Printable(m.texte));
-        switch (m.boutons) {
-        case dialogues::Boutons::OK:
-            return dialogues::Reponse::OK;
-        case dialogues::Boutons::OuiNon:
-            return dialogues::Reponse::Non;
-        default:
-            return dialogues::Reponse::Annuler;
-        }
-    }
-    std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> fichierAOuvrir(const dialogues::ChoixFichier&) override { return {}; }
-    std::optional<QString> fichierAEnregistrer(const dialogues::ChoixFichier&) override { return {}; }
-    std::optional<QString> dossier(const QString&, const QString&) override { return {}; }
-    std::optional<QString> imprimante(const QString&) override { return {}; }
-    std::optional<QString> police(const QString&, const QString&) override { return {}; }
-    std::optional<QString> couleur(const QString&, const QString&) override { return {}; }
-    int fenetre(QObject&) override { return 0; }
-};
-} // namespace
 
 int main(int argc, char** argv) {
     ContexteExecution contexte;
@@ -47,15 +22,18 @@ int main(int argc, char** argv) {
         installerTraductionQt(*application);
     };
     contexte.dialogues = std::make_shared<DialoguesDifferes>([&]() -> std::shared_ptr<dialogues::Dialogues> {
-        assurerApplication();
-        return std::make_shared<DialoguesSortieErreur>();
+        // A whole run driven by a script shows no box: no Qt application for it.
+        if (qEnvironmentVariableIsEmpty("CARVONEL_DIALOGUES")) assurerApplication();
+        return dialogues::creerDialogues();
     });
     ServicesProgramme services(contexte, assurerApplication);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const bool autreInstance = false;
+    // Held until the process ends.
+    InstanceUnique instance(RepertoireTemporaire());
+    const bool autreInstance = !instance.acquerir();
 
     Main(contexte, services, arguments, autreInstance, [&] {
         assurerApplication();

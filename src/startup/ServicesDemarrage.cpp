@@ -3,8 +3,10 @@
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
+#include "platform/sys/Processus.h"
 #include "startup/Demarrage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 // Stand-ins, until the services they name are built, are marked so.
@@ -76,8 +78,15 @@ void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
     m_contexte.requete.MonnaieTarifs[1] = code == 1 ? 1 : 0;
 }
 void ServicesDemarrage::fermerMoteurImpression() {}
-void ServicesDemarrage::lancerProgramme(const QString&, const QStringList&) {}
-void ServicesDemarrage::traiterEvenements() {}
+void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
+    // A normal window with the focus, the start error shown, not waited for.
+    constexpr std::int16_t kFenetreNormaleActive = 1;
+    LancerProgramme(m_contexte, QStringList{programme} + arguments, kFenetreNormaleActive, true, true);
+}
+
+void ServicesDemarrage::traiterEvenements() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
 
 void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
     EtatRequete& r = m_contexte.requete;

@@ -1,5 +1,9 @@
 #include "ExecutionCarvonel.h"
 
+#include "platform/sys/InstanceUnique.h"
+
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +34,78 @@ TEST(Demarrage, VerNeFaitPasLApplicationQt) {
     run.plateformeQt(QStringLiteral("plateforme-absente"));
     EXPECT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0) << run.sortieErreur().toStdString();
     EXPECT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
+}
+
+TEST(Demarrage, LaCommandeVideMontreLaBoiteAProposSansReponse) {
+    ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    const QStringList journal = run.journal();
+    ASSERT_EQ(journal.size(), 1) << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(journal.front().startsWith(
+        QStringLiteral("Message\tLibrairie de Fonctions SESAM/VORARA\tVersion 3.1 du ")));
+    EXPECT_TRUE(
+        journal.front().contains(QStringLiteral("\\nIntégrée dans le Logiciel MEDILOG 7.2 Cabinet\\n")));
+    EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
+}
+
+TEST(Demarrage, UneCommandeInconnueEstDiteNonSupporteeSansFichierReponse) {
+    ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("xyz@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.journal(),
+              QStringList{QStringLiteral("Message\tCarvonel\tFonction «XYZ» non supportée.\tOK")});
+    EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
+}
+
+// The console keeps what followed its "???": here the exchange directory.
+TEST(Demarrage, LaConsoleDeTestLanceLaCommandeChoisie) {
+    ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("???@") + run.echange(),
+                           {QStringLiteral("Option1_27=true\tBouton_Executer")}),
+              0)
+        << run.sortieErreur().toStdString();
+    const QStringList journal = run.journal();
+    ASSERT_EQ(journal.size(), 2) << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        journal.at(0).startsWith(QStringLiteral("Fenetre\tFonction Carte Vorara 1996 CdC 1.31\tF_QUORIN")));
+    EXPECT_TRUE(journal.at(1).startsWith(
+        QStringLiteral("Message\tLibrairie de Fonctions SESAM/VORARA\tVersion 3.1")));
+}
+
+TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
+    ExecutionCarvonel run;
+    InstanceUnique premiere(run.repertoireTemporairePrive());
+    ASSERT_TRUE(premiere.acquerir());
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.journal(),
+              QStringList{QStringLiteral("Message\tAttention\t Boîte de Fonctions déjà chargée\tOK")});
+    EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
+    premiere.liberer();
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    EXPECT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
+}
+
+TEST(Demarrage, SansServeurLecteurInstalleRienNeTourne) {
+    ExecutionCarvonel run;
+    QFile::remove(run.cheminWindows(QStringLiteral("GALSVW32.exe")));
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    EXPECT_EQ(run.journal(),
+              QStringList{QStringLiteral(
+                  "Message\tAttention Système Incomplet\tLes API Sesam/Vorara ne sont pas installées.\tOK")});
+    EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
+}
+
+TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
+    ExecutionCarvonel run;
+    QFile::remove(run.cheminWindows(QStringLiteral("identite_hote.txt")));
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    const QStringList journal = run.journal();
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_TRUE(journal.front().startsWith(
+        QStringLiteral("Message\tProblème dans l'appel CARVONEL.DLL\tFichier introuvable : ")));
+    EXPECT_TRUE(
+        journal.front().endsWith(QStringLiteral("\\n\\nLa DLL de Personnalisation du Logiciel Appelant est "
+                                                "introuvable ou non referencée dans le Registre\tOK")));
+    EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
 }
 
 } // namespace

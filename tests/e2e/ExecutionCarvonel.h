@@ -29,6 +29,9 @@ public:
     // One line per box: kind, title, text, answer, separated by tabs.
     QStringList journal() const;
     QString sortieErreur() const { return m_sortieErreur; }
+    // The private temporary folder of the runs (where the single-instance lock lies).
+    QString repertoireTemporairePrive() const;
+
     // The Qt platform of the run ("offscreen" unless told).
     void plateformeQt(const QString& nom) { m_plateforme = nom; }
 

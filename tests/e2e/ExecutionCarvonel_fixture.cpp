@@ -1,5 +1,7 @@
 #include "ExecutionCarvonel.h"
 
+#include "common/FichiersRepertoires.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -49,6 +51,14 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
     }
     m_sortieErreur = QString::fromUtf8(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString ExecutionCarvonel::repertoireTemporairePrive() const {
+    const QByteArray ancien = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_travail.path().toUtf8());
+    const QString prive = RepertoireTemporaire();
+    qputenv("TMPDIR", ancien);
+    return prive;
 }
 
 QByteArray ExecutionCarvonel::fichier(const QString& nom) const {
