@@ -1,5 +1,6 @@
 #include "startup/ServicesDemarrage.h"
 
+#include "common/Bases.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
@@ -43,10 +44,12 @@ void ServicesDemarrage::ecrireFichier(const QString& chemin, const QString& text
 
 void ServicesDemarrage::lireOptionsCNDA() {}
 
-bool ServicesDemarrage::ouvrirBases(const QString&, const QString&, const QString&) {
-    return true;
+bool ServicesDemarrage::ouvrirBases(const QString& local, const QString& dico, const QString& groupe) {
+    return bases::OuvrirBases(m_contexte, local, dico, groupe);
 }
-void ServicesDemarrage::fermerBases() {}
+void ServicesDemarrage::fermerBases() {
+    bases::FermerBases(m_contexte);
+}
 std::optional<QString> ServicesDemarrage::chercherParametre(int) {
     return std::nullopt;
 }
