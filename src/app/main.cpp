@@ -1,4 +1,5 @@
 // The program: one request of the host per process.
+#include "cards/ui/FenetresCPS.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
 #include "platform/dialogs/ui/FabriqueDialogues.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return dialogues::creerDialogues();
     });
     ServicesProgramme services(contexte, assurerApplication);
+    EnregistrerFenetresCPS(services);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
