@@ -1,5 +1,6 @@
 // The program: one request of the host per process.
 #include "cards/ui/CommandesLecteur.h"
+#include "cards/ui/FenetresCPS.h"
 #include "cards/ui/FenetresCartes.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     installerFenetresCommunes(contexte);
     installerFenetresCartes(contexte);
     EnregistrerCommandesLecteur(contexte, services);
+    EnregistrerFenetresCPS(contexte, services, assurerApplication);
     // Every window needs the Qt application, made only when the first is built.
     for (auto& [nom, construire] : contexte.communs.fenetres)
         construire = [&assurerApplication, construire](ContexteExecution& c) {

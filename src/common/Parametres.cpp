@@ -50,23 +50,27 @@ qint16 LireParametreEntier(ContexteExecution& ctx, qint16 code, db::Recordset* t
     return qint16(ConvertirEntier(LireParametre(ctx, code, table), INT16_MIN, INT16_MAX));
 }
 
-void EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur, const QString& commentaire,
+bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur, const QString& commentaire,
                      db::Recordset* table) {
     const QString v = valeur.left(255);
     const QString c = commentaire.left(80);
     db::Recordset propre;
     db::Recordset* rs = tableParametres(ctx, table, propre);
-    if (!rs) return;
-    if (rs->chercher(QStringLiteral("="), {db::Valeur(int(code))}).echec()) return;
+    if (!rs) return false;
+    if (rs->chercher(QStringLiteral("="), {db::Valeur(int(code))}).echec()) return false;
     if (rs->aucuneCorrespondance()) {
-        if (rs->ajouter().echec()) return;
+        if (rs->ajouter().echec()) return false;
         rs->definir(QStringLiteral("Code"), db::Valeur(int(code)));
     } else if (rs->modifier().echec()) {
-        return;
+        return false;
     }
     rs->definir(QStringLiteral("Libelle"), v);
     if (!c.isEmpty()) rs->definir(QStringLiteral("Commentaires"), c);
-    if (rs->miseAJour().echec()) rs->annulerMiseAJour();
+    if (rs->miseAJour().echec()) {
+        rs->annulerMiseAJour();
+        return false;
+    }
+    return true;
 }
 
 void ExporterParametres(ContexteExecution& ctx, const QString& chemin) {

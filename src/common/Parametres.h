@@ -8,11 +8,12 @@ namespace parametres {
 // Without a table, each accessor opens PARAMETRES of the local base with the
 // index PrimaryKey and closes it again; with one (opened by the caller, index
 // set), it seeks on it and leaves it on the row. Every error is swallowed: a
-// read gives an empty text or 0, a write is lost.
+// read gives an empty text or 0, a write is lost and answers false (callers
+// inside a transaction use it to refuse the whole).
 QString LireParametre(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
 qint32 LireParametreLong(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
 qint16 LireParametreEntier(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
-void EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur,
+bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur,
                      const QString& commentaire = {}, db::Recordset* table = nullptr);
 // "005:value" lines in code order, CR LF, Windows-1252.
 void ExporterParametres(ContexteExecution& ctx, const QString& chemin);

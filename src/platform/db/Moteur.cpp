@@ -962,6 +962,10 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base) {
         if (Erreur e = ouvrirConnexion(c, locale ? uriFichier(chemin) : QStringLiteral(":memory:"));
             e.echec())
             return e;
+        // A base opened alone (the dictionary of a card listing) is attached
+        // to the empty connection under its own name.
+        if (!locale)
+            if (Erreur e = attacher(c, chemin, nom); e.echec()) return e;
     } else if (!locale) {
         if (Erreur e = attacher(c, chemin, nom); e.echec()) return e;
     } else {

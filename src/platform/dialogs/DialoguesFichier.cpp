@@ -142,8 +142,16 @@ void DialoguesFichier::agir(QObject& f) {
         QMetaObject::invokeMethod(&f, "reject", Qt::DirectConnection);
         return;
     }
-    journaliser(Genre::Fenetre, titre, f.objectName(), *ligne);
     QStringList parts = ligne->split(u'\t');
+    // A value typed into a masked field (a holder code) never reaches the journal.
+    QStringList notees = parts;
+    for (QString& affectation : notees) {
+        const qsizetype egal = affectation.indexOf(u'=');
+        const QObject* enfant = egal > 0 ? f.findChild<QObject*>(affectation.left(egal)) : nullptr;
+        if (enfant && enfant->property("echoMode").toInt() != 0)
+            affectation = affectation.left(egal + 1) + QStringLiteral("****");
+    }
+    journaliser(Genre::Fenetre, titre, f.objectName(), notees.join(u'\t'));
     const QString action = parts.takeLast().trimmed();
     for (const QString& affectation : parts) {
         const qsizetype egal = affectation.indexOf(u'=');

@@ -1,0 +1,177 @@
+#include "identification/SituationsPS.h"
+
+#include "cards/GroupesInformation.h"
+#include "cards/NombresCarte.h"
+#include "common/Bases.h"
+#include "common/ContexteExecution.h"
+#include "common/Cp1252.h"
+#include "common/Parametres.h"
+
+namespace {
+
+const QString kSituations = QStringLiteral("SITUATION_MEDECIN");
+const QString kInfosConv = QStringLiteral("INFOS_CONV");
+const QString kTitreSituation = QStringLiteral("Lecture de situation PS");
+const QString kTitreInfosConv = QStringLiteral("Lecture de la table INFOS_CONV");
+
+void Avertir(ContexteExecution& ctx, bool silencieux, const QString& texte, const QString& titre) {
+    if (!silencieux) ctx.ihm().information(texte, titre, dialogues::Icone::Exclamation);
+}
+
+QString TexteErreur(const db::Erreur& e) {
+    return QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description);
+}
+
+db::Erreur OuvrirIndexee(ContexteExecution& ctx, const QString& table, db::Recordset& rs) {
+    db::Erreur e = ctx.bases.BaseLocale.ouvrirTable(table, rs);
+    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    return e;
+}
+
+QString Texte(const db::Recordset& rs, const QString& champ) {
+    return rs.champ(champ).texte();
+}
+std::int32_t Entier(const db::Recordset& rs, const QString& champ) {
+    return static_cast<std::int32_t>(rs.champ(champ).entier());
+}
+
+} // namespace
+
+bool EstNumeroCentreSante(const QString& numero) {
+    return numero.size() >= 3 && numero.at(2) == u'0';
+}
+
+std::int16_t LireInfosConv(ContexteExecution& ctx, const QString& numero, InfosConventionnelles& infos,
+                           bool silencieux) {
+    infos = {};
+    if (numero.isEmpty()) return 0;
+    infos.NumFacturation = numero;
+    db::Recordset rs;
+    if (const db::Erreur e = OuvrirIndexee(ctx, kInfosConv, rs); e.echec()) {
+        Avertir(ctx, silencieux, TexteErreur(e), kTitreInfosConv);
+        return -1;
+    }
+    if (rs.chercher(QStringLiteral("="), {numero}).echec() || rs.aucuneCorrespondance()) {
+        Avertir(ctx, silencieux,
+                QStringLiteral("Paramètres centre de santé :\r\nInformations conventionnelles non trouvées "
+                               "pour le N° facturation ") +
+                    numero +
+                    QStringLiteral("\r\nAssurez-vous d'avoir saisi ces informations dans la fenêtre de "
+                                   "paramétrage du centre de santé."),
+                kTitreInfosConv);
+        return 0;
+    }
+    infos.CodeSpecialite = FormatZeros(Texte(rs, QStringLiteral("Code Specialite")), 2);
+    infos.CodeConventionnel = FormatZeros(Texte(rs, QStringLiteral("Code Conventionnel")), 1);
+    infos.CodeZoneTarifaire = FormatZeros(Texte(rs, QStringLiteral("Code Zone Tarifaire")), 2);
+    infos.CodeZoneIK = FormatZeros(Texte(rs, QStringLiteral("Code zone IK")), 2);
+    const auto n = [](const QString& t) { return t.trimmed().toLongLong(); };
+    const bool vide = infos.CodeSpecialite.trimmed().isEmpty() ||
+                      infos.CodeConventionnel.trimmed().isEmpty() ||
+                      infos.CodeZoneTarifaire.trimmed().isEmpty() || infos.CodeZoneIK.trimmed().isEmpty();
+    if (vide || n(infos.CodeSpecialite) == 99 || n(infos.CodeConventionnel) == 9 ||
+        n(infos.CodeZoneTarifaire) == 99 || n(infos.CodeZoneIK) == 9) {
+        Avertir(ctx, silencieux,
+                QStringLiteral("Paramètres centre de santé :\r\nInformations conventionnelles "
+                               "incorrectes\r\npour le N° facturation ") +
+                    numero,
+                kTitreInfosConv);
+        return -2;
+    }
+    return 1;
+}
+
+std::int16_t LireSituationPS(ContexteExecution& ctx, std::int32_t numero, SituationPS& s, bool silencieux,
+                             std::int16_t modeSecurisation) {
+    db::Recordset rs;
+    if (const db::Erreur e = OuvrirIndexee(ctx, kSituations, rs); e.echec()) {
+        Avertir(ctx, silencieux, TexteErreur(e), kTitreSituation);
+        return statut_situation::TableIllisible;
+    }
+    if (rs.chercher(QStringLiteral("="), {numero}).echec() || rs.aucuneCorrespondance()) {
+        Avertir(ctx, silencieux,
+                QStringLiteral("Situation %1 introuvable dans la table SITUATION_MEDECIN\r\nVérifiez que la "
+                               "CPS a bien été lue.")
+                    .arg(numero),
+                kTitreSituation);
+        return statut_situation::Introuvable;
+    }
+    s.NoSituation = numero;
+    s.TypeIdentificationStructure = Texte(rs, QStringLiteral("Type Identification Structure"));
+    s.NoIdentificationStructure = Texte(rs, QStringLiteral("No Identification Structure"));
+    s.RaisonSociale = Texte(rs, QStringLiteral("Raison Sociale Structure"));
+    s.NoFacturation = FormatZeros(Texte(rs, QStringLiteral("No Identification Facturation")), 9);
+    s.NoRemplacant = Texte(rs, QStringLiteral("No Identification Remplacant"));
+    s.CodeConventionnel = Entier(rs, QStringLiteral("Code Conventionnel"));
+    s.CodeSpecialite = Entier(rs, QStringLiteral("Code Specialite"));
+    s.CodeZoneTarifaire = Entier(rs, QStringLiteral("Code Zone Tarifaire"));
+    s.CodeZoneIK = Entier(rs, QStringLiteral("Code Zone IK"));
+    s.CodeAgrement1 = Texte(rs, QStringLiteral("Code Agrement 1"));
+    s.CodeAgrement2 = Texte(rs, QStringLiteral("Code Agrement 2"));
+    s.CodeAgrement3 = Texte(rs, QStringLiteral("Code Agrement 3"));
+    s.HabilitationFSE = rs.champ(QStringLiteral("Habilitation FSE")).oui();
+    s.HabilitationLOT = rs.champ(QStringLiteral("Habilitation LOT")).oui();
+    s.ModeExercice = Texte(rs, QStringLiteral("Mode Exercice"));
+    s.StatutExercice = Texte(rs, QStringLiteral("Statut Exercice"));
+    s.SecteurActivite = Texte(rs, QStringLiteral("Secteur Activite"));
+    rs.fermer();
+
+    const bool nonDonne =
+        s.CodeSpecialite == 99 || s.CodeConventionnel == 9 || s.CodeZoneTarifaire == 99 || s.CodeZoneIK == 9;
+    if (modeSecurisation == 0 && !nonDonne) return statut_situation::Lue;
+    if (!EstNumeroCentreSante(s.NoFacturation) && s.CodeSpecialite != 99) return statut_situation::Lue;
+    if (parametres::LireParametreEntier(ctx, 90) == 0) {
+        Avertir(ctx, silencieux,
+                QStringLiteral("Informations conventionnelles non trouvées,\r\nabsence des paramètres centre "
+                               "de santé."),
+                kTitreSituation);
+        return statut_situation::CentreSanteIncorrect;
+    }
+    InfosConventionnelles infos;
+    switch (LireInfosConv(ctx, s.NoFacturation, infos, silencieux)) {
+    case 1:
+        s.CodeSpecialite = infos.CodeSpecialite.toInt();
+        s.CodeConventionnel = infos.CodeConventionnel.toInt();
+        s.CodeZoneTarifaire = infos.CodeZoneTarifaire.toInt();
+        s.CodeZoneIK = infos.CodeZoneIK.toInt();
+        return statut_situation::Lue;
+    case 0:
+        return statut_situation::InfosConvAbsentes;
+    case -2:
+        return statut_situation::CentreSanteIncorrect;
+    default:
+        return statut_situation::InfosConvIllisibles;
+    }
+}
+
+std::int32_t SituationDuNumFacturation(ContexteExecution& ctx, const QString& numero) {
+    db::Recordset rs;
+    if (ctx.bases.BaseLocale.ouvrirTable(kSituations, rs).echec()) return -1;
+    const QString cherche = FormatZeros(numero, 9);
+    for (db::Erreur e = rs.premier(); e.ok() && rs.courant(); e = rs.suivant())
+        if (FormatZeros(Texte(rs, QStringLiteral("No identification Facturation")), 9) == cherche)
+            return Entier(rs, QStringLiteral("No logique de Situation"));
+    return -1;
+}
+
+bool ExisteInfosConv(ContexteExecution& ctx, const QString& numero) {
+    db::Recordset rs;
+    if (OuvrirIndexee(ctx, kInfosConv, rs).echec()) return false;
+    return rs.chercher(QStringLiteral("="), {numero}).ok() && !rs.aucuneCorrespondance();
+}
+
+QByteArray ConstruitGroupeParametres(ContexteExecution& ctx) {
+    db::Recordset rs;
+    if (const db::Erreur e = OuvrirIndexee(ctx, QStringLiteral("PARAMETRES"), rs); e.echec()) {
+        ctx.ihm().information(QStringLiteral("Impossible d'accéder à la table PARAMETRES.\r\n") +
+                                  TexteErreur(e),
+                              QStringLiteral("Lecture des paramètres"), dialogues::Icone::Exclamation);
+        return {};
+    }
+    const auto champ = [&](qint16 code, int longueur) {
+        return cp1252::encoder(parametres::LireParametre(ctx, code, &rs).trimmed().left(longueur));
+    };
+    const QByteArray categorie = champ(91, 3);
+    if (categorie.isEmpty()) return {};
+    return CoderGroupeChamps(15, {categorie, champ(92, 2), champ(93, 2)});
+}

@@ -1,0 +1,318 @@
+// Reading of the professional's card: the stored reading (LPS) in one
+// transaction with its answer, and the listing (LPN), against the simulated
+// card services.
+#include "LecteurTest.h"
+#include "cards/ChoixSituation.h"
+#include "cards/GroupesInformation.h"
+#include "cards/LectureCPS.h"
+#include "common/Parametres.h"
+#include "cards/TablesCartes.h"
+#include "support/ContexteCartes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialogues::Reponse;
+
+QByteArray Porteur(const QByteArray& typeCarte = "0") {
+    return CoderGroupeChamps(1, {typeCarte, "8", "75101234", "5", "22", "MARTIN", "PAUL"});
+}
+
+QByteArray Situation(char numero, const QByteArray& specialite = "01", const QByteArray& fse = "1",
+                     const QByteArray& lot = "1", const QByteArray& facturation = "75112345") {
+    return CoderGroupeChamps(2, {QByteArray(1, numero),
+                                 "0",
+                                 "1",
+                                 "31",
+                                 "4",
+                                 "75101234",
+                                 "5",
+                                 "CABINET MARTIN",
+                                 facturation,
+                                 "6",
+                                 "",
+                                 "",
+                                 "1",
+                                 specialite,
+                                 "10",
+                                 "1",
+                                 "0",
+                                 "0",
+                                 "0",
+                                 fse,
+                                 lot});
+}
+
+struct LectureCPSTest : ::testing::Test {
+    ContexteCartes c;
+    LecteurTest lecteur;
+    int choix = 0;
+    std::int32_t numeroChoisi = 0;
+    FenetresLectureCPS fenetres;
+
+    LectureCPSTest() {
+        c.ctx.requete.CodeCommande = QStringLiteral("LPS");
+        fenetres.choisirSituation = [this] {
+            ++choix;
+            EnregistrerChoixSituation(c.ctx, numeroChoisi);
+        };
+    }
+    void carte(const QByteArray& octets) { lecteur.ecrire("cps.grp", octets); }
+    QStringList reponse(const char* nom = "B_LPS.REP") {
+        QStringList l =
+            QString::fromLatin1(c.fichier(QString::fromLatin1(nom))).split(QStringLiteral("\r\n"));
+        if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+        return l;
+    }
+    QString parametre(int code) { return parametres::LireParametre(c.ctx, code); }
+    int nbSituations() {
+        db::Recordset rs;
+        c.ctx.bases.BaseLocale.ouvrirRequete(QStringLiteral("SELECT * FROM SITUATION_MEDECIN"), {}, rs);
+        return rs.nombreEnregistrements();
+    }
+    // An earlier reading: situation 7 and PARAMETRES 6 = 7.
+    void lectureAnterieure() {
+        carte(Porteur() + Situation(7));
+        LectureCPS(c.ctx, fenetres);
+        ASSERT_EQ(parametre(6), QStringLiteral("7"));
+    }
+};
+
+TEST_F(LectureCPSTest, UneSituationEnregistreeEtRepondue) {
+    carte(Porteur() + Situation(3, "01", "1", "0"));
+    c.ctx.requete.CodePorteurCPS = QStringLiteral("1234");
+    LectureCPS(c.ctx, fenetres);
+
+    const QStringList l = reponse();
+    ASSERT_EQ(l.size(), 8 + 18 + 1) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[0], QStringLiteral("ERR0000"));
+    EXPECT_EQ(l[1], QStringLiteral("75 1 01234 5"));
+    EXPECT_TRUE(l[2].startsWith(QStringLiteral("00 ; ")));
+    EXPECT_TRUE(l[3].startsWith(QStringLiteral("8 ; ")));
+    EXPECT_TRUE(l[4].startsWith(QStringLiteral("22 ; ")));
+    EXPECT_EQ(l[5], QStringLiteral("MARTIN"));
+    EXPECT_EQ(l[6], QStringLiteral("PAUL"));
+    EXPECT_EQ(l[7], QStringLiteral("3 ; Situation D'exercice Selectionnée"));
+    EXPECT_EQ(l[8], QStringLiteral("3 ; N° Logique Situation D'exercice "));
+    EXPECT_EQ(l[10], QStringLiteral("751012345 ; No Identification Structure"));
+    EXPECT_EQ(l[13], QStringLiteral("751123456  ; NoIdentification Facturation"));
+    EXPECT_EQ(l[16], QStringLiteral("10 ; Zone A: France métropolitaine"));
+    EXPECT_EQ(l[21], QStringLiteral("OUI ; Habilitation Signer FSE"));
+    EXPECT_EQ(l[22], QStringLiteral("NON ; Habilitation Signer LOT"));
+    EXPECT_EQ(l[25], QStringLiteral("31 ; SecteurActivite"));
+    EXPECT_EQ(l.last(), QStringLiteral("*FINCPS"));
+
+    EXPECT_EQ(choix, 0);
+    EXPECT_EQ(nbSituations(), 1);
+    EXPECT_EQ(parametre(6), QStringLiteral("3"));
+    EXPECT_EQ(parametre(1), QStringLiteral("751012345"));
+    EXPECT_EQ(parametre(78), QStringLiteral("0"));
+    EXPECT_EQ(parametre(12), QStringLiteral("MARTIN@PAUL"));
+    EXPECT_TRUE(parametre(7).endsWith(QStringLiteral("MARTIN PAUL"))) << parametre(7).toStdString();
+    EXPECT_EQ(c.ctx.requete.SpecialitePS, 1);
+    // The secret is gone once the card is read.
+    EXPECT_TRUE(c.ctx.requete.CodePorteurCPS.isEmpty());
+    EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
+}
+
+TEST_F(LectureCPSTest, PlusieursSituationsDemandentLeChoixEtSontRangeesParNumero) {
+    lectureAnterieure();
+    carte(Porteur() + Situation(2) + Situation(1));
+    numeroChoisi = 2;
+    LectureCPS(c.ctx, fenetres);
+    const QStringList l = reponse();
+    EXPECT_EQ(choix, 1);
+    ASSERT_EQ(l.size(), 8 + 36 + 1);
+    EXPECT_EQ(l[7], QStringLiteral("2 ; Situation D'exercice Selectionnée"));
+    EXPECT_EQ(l[8], QStringLiteral("1 ; N° Logique Situation D'exercice "));
+    EXPECT_EQ(l[26], QStringLiteral("2 ; N° Logique Situation D'exercice "));
+    // The card's situations replace the earlier ones.
+    EXPECT_EQ(nbSituations(), 2);
+    EXPECT_EQ(parametre(6), QStringLiteral("2"));
+}
+
+TEST_F(LectureCPSTest, CarteSansSituation) {
+    carte(Porteur());
+    LectureCPS(c.ctx, fenetres);
+    const QStringList l = reponse();
+    ASSERT_EQ(l.size(), 9);
+    EXPECT_EQ(l[7], QStringLiteral("0 ; Situation D'exercice Selectionnée"));
+    EXPECT_EQ(l[8], QStringLiteral("*FINCPS"));
+    EXPECT_EQ(nbSituations(), 0);
+    EXPECT_EQ(parametre(6), QStringLiteral("0"));
+}
+
+// Whatever is refused is not stored: the answer tells what the base holds.
+TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
+    struct Cas {
+        const char* nom;
+        QByteArray carte;
+        const char* debutReponse;
+    };
+    QByteArray neuf = Porteur();
+    for (char n = 1; n <= 9; ++n)
+        neuf += Situation(n);
+    const std::vector<Cas> cas = {
+        {"spécialité non gérée", Porteur() + Situation(1, "30"), "ERR0999   Spécialité de PS (30) non gérée"},
+        {"CPE sans centre de santé", Porteur("2") + Situation(1), "ERR0999 Carte CPE non enregistrée"},
+        {"neuf situations", neuf, "ERR0999 La carte CPS porte plus de 8 situations"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        lectureAnterieure();
+        const QString avant = parametre(1);
+        carte(k.carte);
+        if (QByteArray(k.nom).startsWith("spéc"))
+            c.ihm->attendreMessage(Reponse::OK, QStringLiteral("ne gère pas la spécialité 30"),
+                                   QStringLiteral("Lecture Carte Professionel de Santé"));
+        LectureCPS(c.ctx, fenetres);
+        const QStringList l = reponse();
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_TRUE(l[0].startsWith(QString::fromUtf8(k.debutReponse))) << l[0].toStdString();
+        EXPECT_EQ(nbSituations(), 1);
+        EXPECT_EQ(parametre(6), QStringLiteral("7"));
+        EXPECT_EQ(parametre(1), avant);
+        EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
+        EXPECT_EQ(c.ctx.requete.SpecialitePS, 1);
+    }
+}
+
+TEST_F(LectureCPSTest, CPEEnregistreeEnCentreDeSante) {
+    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx, 99, QStringLiteral("1"));
+    carte(Porteur("2") + Situation(1));
+    LectureCPS(c.ctx, fenetres);
+    EXPECT_EQ(reponse().value(0), QStringLiteral("ERR0000"));
+    EXPECT_EQ(parametre(78), QStringLiteral("2"));
+    EXPECT_EQ(nbSituations(), 1);
+}
+
+TEST_F(LectureCPSTest, NumeroEmetteurSuitLaFacturationSelonLeType) {
+    struct Cas {
+        const char* type;
+        bool ligne31;
+        const char* attendu; // nullptr: no row 31
+    };
+    const std::vector<Cas> cas = {
+        {"TE", true, "00000751123456"},
+        {"TP", true, "00000751123456"},
+        {"XX", true, "ancien"},
+        {"TE", false, nullptr},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.type);
+        c.ctx.bases.BaseLocale.executer(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 31"));
+        parametres::EcrireParametre(c.ctx, 30, QString::fromLatin1(k.type));
+        if (k.ligne31) parametres::EcrireParametre(c.ctx, 31, QStringLiteral("ancien"));
+        carte(Porteur() + Situation(1));
+        LectureCPS(c.ctx, fenetres);
+        const auto v = ValeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
+                                    QStringLiteral("Libelle"));
+        if (k.attendu)
+            EXPECT_EQ(v.value_or(db::Valeur()).texte(), QString::fromLatin1(k.attendu));
+        else
+            EXPECT_FALSE(v.has_value());
+    }
+}
+
+TEST_F(LectureCPSTest, EchecsDesServicesDeCarte) {
+    lectureAnterieure();
+    struct Cas {
+        const char* code;
+        bool question;
+    };
+    for (const Cas& k : std::vector<Cas>{{"F001", true}, {"F004", true}, {"F005", true}, {"F011", false}}) {
+        SCOPED_TRACE(k.code);
+        lecteur.forcer("SSV_LireCartePS", k.code);
+        if (k.question)
+            c.ihm->attendreMessage(Reponse::Non,
+                                   QStringLiteral("Souhaitez vous ré-essayer la lecture CPS ? "),
+                                   QStringLiteral("Fonction SSV : Lecture CPS"));
+        LectureCPS(c.ctx, fenetres);
+        const QStringList l = reponse();
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_TRUE(l[0].startsWith(QStringLiteral("ERR") + QString::fromLatin1(k.code) + u' '))
+            << l[0].toStdString();
+        EXPECT_EQ(nbSituations(), 1);
+        EXPECT_EQ(parametre(6), QStringLiteral("7"));
+        c.ihm->verifier();
+    }
+}
+
+TEST_F(LectureCPSTest, CodePorteurFauxPuisAbandon) {
+    lecteur.ecrire("codeporteur.txt", "4321\r\n");
+    carte(Porteur() + Situation(1));
+    c.ctx.requete.CodePorteurCPS = QStringLiteral("1234");
+    c.ihm->attendreMessage(Reponse::Non, QStringLiteral("réintroduire votre carte CPS"));
+    LectureCPS(c.ctx, fenetres);
+    EXPECT_TRUE(reponse().value(0).startsWith(QStringLiteral("ERRF004 ")));
+    EXPECT_TRUE(c.ctx.requete.CodePorteurCPS.isEmpty());
+}
+
+// The retry reads the card again: here the card is inserted while the
+// question is shown.
+class DialoguesInsertion : public DialoguesDeTest {
+public:
+    std::function<void()> pendantQuestion;
+    Reponse message(const dialogues::Message& m) override {
+        if (pendantQuestion) pendantQuestion();
+        return DialoguesDeTest::message(m);
+    }
+};
+
+TEST_F(LectureCPSTest, NouvelEssaiApresCarteAbsente) {
+    auto ihm = std::make_shared<DialoguesInsertion>();
+    c.ctx.dialogues = ihm;
+    ihm->pendantQuestion = [this] { carte(Porteur() + Situation(4)); };
+    ihm->attendreMessage(Reponse::Oui, QStringLiteral("Souhaitez vous ré-essayer"));
+    LectureCPS(c.ctx, fenetres);
+    EXPECT_EQ(reponse().value(0), QStringLiteral("ERR0000"));
+    EXPECT_EQ(reponse().value(7), QStringLiteral("4 ; Situation D'exercice Selectionnée"));
+    EXPECT_EQ(parametre(6), QStringLiteral("4"));
+    ihm->verifier();
+}
+
+TEST_F(LectureCPSTest, ListeLPNDansLOrdreDeLaCarteSansRienEnregistrer) {
+    lectureAnterieure();
+    c.ctx.requete.CodeCommande = QStringLiteral("LPN");
+    carte(Porteur() + Situation(2, "01", "", "0") + Situation(1));
+    LectureCPS_LPN(c.ctx, fenetres);
+    const QStringList l = reponse("B_LPN.REP");
+    ASSERT_EQ(l.size(), 8 + 36 + 1);
+    EXPECT_EQ(l[0], QStringLiteral("ERR0000"));
+    EXPECT_EQ(l[7], QStringLiteral(" ; Aucune situation d'exercice sélectionnée"));
+    EXPECT_EQ(l[8], QStringLiteral("2 ; N° Logique Situation D'exercice "));
+    EXPECT_EQ(l[13], QStringLiteral("751123456  ; NoIdentification Facturation"));
+    // An empty right is not a refusal in the listing.
+    EXPECT_EQ(l[21], QStringLiteral("OUI ; Habilitation Signer FSE"));
+    EXPECT_EQ(l[22], QStringLiteral("NON ; Habilitation Signer LOT"));
+    EXPECT_EQ(l[26], QStringLiteral("1 ; N° Logique Situation D'exercice "));
+    EXPECT_EQ(l.last(), QStringLiteral("*FINCPS"));
+    EXPECT_EQ(choix, 0);
+    EXPECT_EQ(parametre(6), QStringLiteral("7"));
+    EXPECT_EQ(nbSituations(), 1);
+}
+
+TEST_F(LectureCPSTest, EchecLPN) {
+    c.ctx.requete.CodeCommande = QStringLiteral("LPN");
+    lecteur.forcer("SSV_LireCartePS", "F011");
+    LectureCPS_LPN(c.ctx, fenetres);
+    const QStringList l = reponse("B_LPN.REP");
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("ERRF011 ")));
+}
+
+TEST(MotifNumeroPS, Groupes) {
+    const std::vector<std::pair<const char*, const char*>> cas = {
+        {"751012345", "75 1 01234 5"},
+        {"12345", "00 0 01234 5"},
+        {"1234567890", "123 4 56789 0"},
+        {"", ""},
+        {"12A45", "12A45"},
+    };
+    for (const auto& [valeur, attendu] : cas)
+        EXPECT_EQ(MotifNumeroPS(QString::fromLatin1(valeur)), QString::fromLatin1(attendu)) << valeur;
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// Practice situations and the conventional data of health-centre numbers.
+#include "common/Parametres.h"
+#include "identification/SituationsPS.h"
+#include "support/ContexteCartes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SituationsPSTest : ::testing::Test {
+    ContexteCartes c;
+    void situation(int numero, const QString& facturation, int specialite, int conv, int zone, int ik) {
+        c.ctx.bases.BaseLocale.executer(
+            QStringLiteral("INSERT INTO SITUATION_MEDECIN ([No Logique de Situation], [No Identification "
+                           "Facturation], [Code Specialite], [Code Conventionnel], [Code Zone Tarifaire], "
+                           "[Code Zone IK]) VALUES (?, ?, ?, ?, ?, ?)"),
+            {numero, facturation, specialite, conv, zone, ik});
+    }
+    void infosConv(const QString& numero, int specialite, int conv, int zone, int ik) {
+        c.ctx.bases.BaseLocale.executer(QStringLiteral("INSERT INTO INFOS_CONV VALUES (?, ?, ?, ?, ?)"),
+                                        {numero, specialite, conv, zone, ik});
+    }
+};
+
+TEST_F(SituationsPSTest, CentreDeSanteSelonLeModeEtLesParametres) {
+    situation(1, QStringLiteral("930123450"), 12, 2, 20, 3);
+    infosConv(QStringLiteral("930123450"), 1, 1, 10, 0);
+    SituationPS s;
+    // Degraded mode, every code given: the situation's codes.
+    EXPECT_EQ(LireSituationPS(c.ctx, 1, s, true, 0), statut_situation::Lue);
+    EXPECT_EQ(s.CodeSpecialite, 12);
+    // Secured mode without health-centre settings.
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("absence des paramètres centre de santé"));
+    EXPECT_EQ(LireSituationPS(c.ctx, 1, s, false, 3), statut_situation::CentreSanteIncorrect);
+    c.ihm->verifier();
+    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
+    EXPECT_EQ(LireSituationPS(c.ctx, 1, s, true, 3), statut_situation::Lue);
+    EXPECT_EQ(s.NoFacturation, QStringLiteral("930123450"));
+    EXPECT_EQ((std::array{s.CodeSpecialite, s.CodeConventionnel, s.CodeZoneTarifaire, s.CodeZoneIK}),
+              (std::array{1, 1, 10, 0}));
+    EXPECT_EQ(LireSituationPS(c.ctx, 5, s, true, 3), statut_situation::Introuvable);
+}
+
+TEST_F(SituationsPSTest, InfosConvIncorrectesOuAbsentes) {
+    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
+    situation(1, QStringLiteral("930000001"), 99, 1, 10, 1);
+    situation(2, QStringLiteral("751234567"), 12, 9, 10, 1);
+    situation(3, QStringLiteral("750000002"), 99, 1, 10, 1);
+    infosConv(QStringLiteral("930000001"), 99, 1, 10, 1);
+    SituationPS s;
+    EXPECT_EQ(LireSituationPS(c.ctx, 1, s, true, 3), statut_situation::CentreSanteIncorrect);
+    EXPECT_EQ(LireSituationPS(c.ctx, 2, s, true, 3), statut_situation::Lue);
+    EXPECT_EQ(s.CodeConventionnel, 9);
+    EXPECT_EQ(LireSituationPS(c.ctx, 3, s, true, 3), statut_situation::InfosConvAbsentes);
+    InfosConventionnelles infos;
+    EXPECT_EQ(LireInfosConv(c.ctx, QString(), infos, false), 0);
+}
+
+TEST_F(SituationsPSTest, SituationDuNumeroDeFacturation) {
+    situation(4, QStringLiteral("012345678"), 1, 1, 10, 1);
+    EXPECT_EQ(SituationDuNumFacturation(c.ctx, QStringLiteral("12345678")), 4);
+    EXPECT_EQ(SituationDuNumFacturation(c.ctx, QStringLiteral("999")), -1);
+    EXPECT_TRUE(EstNumeroCentreSante(QStringLiteral("930123450")));
+    EXPECT_FALSE(EstNumeroCentreSante(QStringLiteral("75")));
+}
+
+TEST_F(SituationsPSTest, GroupeDesParametresDuCentre) {
+    struct Cas {
+        const char *p91, *p92, *p93;
+        QByteArray attendu;
+    };
+    const std::vector<Cas> cas = {
+        {"123", "45", "6",
+         QByteArray("\x00\x0F\x09\x03"
+                    "123\x02"
+                    "45\x01"
+                    "6",
+                    12)},
+        {"ABCD", "", "6",
+         QByteArray("\x00\x0F\x07\x03"
+                    "ABC\x00\x01"
+                    "6",
+                    10)},
+        {"", "45", "6", QByteArray()},
+    };
+    for (const Cas& k : cas) {
+        parametres::EcrireParametre(c.ctx, 91, QString::fromLatin1(k.p91));
+        parametres::EcrireParametre(c.ctx, 92, QString::fromLatin1(k.p92));
+        parametres::EcrireParametre(c.ctx, 93, QString::fromLatin1(k.p93));
+        EXPECT_EQ(ConstruitGroupeParametres(c.ctx).toHex(), k.attendu.toHex()) << k.p91;
+    }
+}
+
+} // namespace
