@@ -7,6 +7,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "common/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "platform/sys/Processus.h"
 
@@ -21,6 +22,7 @@ struct ContexteExecution {
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
+    db::BasesOuvertes bases;
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

@@ -40,7 +40,8 @@ QByteArray encoder(const QString& texte) {
 QString decoder(const QByteArray& octets) {
     QString sortie;
     sortie.reserve(octets.size());
-    for (char o : octets) sortie.append(caractere(static_cast<unsigned char>(o)));
+    for (char o : octets)
+        sortie.append(caractere(static_cast<unsigned char>(o)));
     return sortie;
 }
 

@@ -10,7 +10,7 @@
 struct EtatRequete {
     QString LigneCommande;
     bool ModeConsoleTest = false;
-    QString RepWindows;     // directories all end with "/"
+    QString RepWindows; // directories all end with "/"
     QString RepApplication;
     QString RepEchange;
     QString ParamLecteur;

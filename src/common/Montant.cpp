@@ -20,7 +20,9 @@ std::int64_t demiPair(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::int64_t demiPair(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
+std::int64_t demiPair(double v) {
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
 
 } // namespace arrondi
 
@@ -38,14 +40,23 @@ Montant Montant::depuisDouble(double v) {
     return Montant(static_cast<std::int64_t>(proche));
 }
 
-std::int64_t Montant::centimesArrondis() const { return arrondi::demiLoinDeZero(m_valeur, 100); }
+std::int64_t Montant::centimesArrondis() const {
+    return arrondi::demiLoinDeZero(m_valeur, 100);
+}
 
-std::int64_t Montant::entierBancaire() const { return arrondi::demiPair(m_valeur, kEchelle); }
+std::int64_t Montant::entierBancaire() const {
+    return arrondi::demiPair(m_valeur, kEchelle);
+}
 
-Montant Montant::fois(double facteur) const { return depuisDouble(versDouble() * facteur); }
+Montant Montant::fois(double facteur) const {
+    return depuisDouble(versDouble() * facteur);
+}
 
 std::optional<Montant> Montant::fraction(std::int64_t num, std::int64_t den) const {
     if (den == 0) return std::nullopt;
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     return Montant(arrondi::demiPair(m_valeur * num, den));
 }

@@ -33,8 +33,14 @@ public:
     constexpr Montant operator-() const { return Montant(-m_valeur); }
     constexpr Montant operator+(Montant o) const { return Montant(m_valeur + o.m_valeur); }
     constexpr Montant operator-(Montant o) const { return Montant(m_valeur - o.m_valeur); }
-    constexpr Montant& operator+=(Montant o) { m_valeur += o.m_valeur; return *this; }
-    constexpr Montant& operator-=(Montant o) { m_valeur -= o.m_valeur; return *this; }
+    constexpr Montant& operator+=(Montant o) {
+        m_valeur += o.m_valeur;
+        return *this;
+    }
+    constexpr Montant& operator-=(Montant o) {
+        m_valeur -= o.m_valeur;
+        return *this;
+    }
     constexpr Montant operator*(std::int64_t n) const { return Montant(m_valeur * n); }
     // Product by a coefficient or a rate, kept to 4 decimals half to even.
     Montant fois(double facteur) const;

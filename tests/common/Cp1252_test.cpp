@@ -11,7 +11,8 @@ TEST(Cp1252, CaracteresSpeciauxAllerRetour) {
 
 TEST(Cp1252, ChaqueOctetSeRelitALIdentique) {
     QByteArray tous;
-    for (int i = 0; i < 256; ++i) tous.append(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        tous.append(static_cast<char>(i));
     EXPECT_EQ(cp1252::encoder(cp1252::decoder(tous)), tous);
 }
 

@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 TEST(Montant, CentimesArrondisDemiLoinDeZero) {
-    struct Cas { std::int64_t dixMilliemes; std::int64_t centimes; };
-    for (const Cas& c : {Cas{12350, 124}, Cas{12349, 123}, Cas{-12350, -124}, Cas{-12349, -123}, Cas{50, 1},
-                         Cas{0, 0}}) {
-        EXPECT_EQ(Montant::depuisDixMilliemes(c.dixMilliemes).centimesArrondis(), c.centimes) << c.dixMilliemes;
+    struct Cas {
+        std::int64_t dixMilliemes;
+        std::int64_t centimes;
+    };
+    for (const Cas& c :
+         {Cas{12350, 124}, Cas{12349, 123}, Cas{-12350, -124}, Cas{-12349, -123}, Cas{50, 1}, Cas{0, 0}}) {
+        EXPECT_EQ(Montant::depuisDixMilliemes(c.dixMilliemes).centimesArrondis(), c.centimes)
+            << c.dixMilliemes;
     }
 }
 
 TEST(Montant, EntierBancaireDemiPair) {
-    struct Cas { std::int64_t dixMilliemes; std::int64_t entier; };
-    for (const Cas& c : {Cas{25000, 2}, Cas{35000, 4}, Cas{-25000, -2}, Cas{-35000, -4}, Cas{25001, 3},
-                         Cas{24999, 2}}) {
+    struct Cas {
+        std::int64_t dixMilliemes;
+        std::int64_t entier;
+    };
+    for (const Cas& c :
+         {Cas{25000, 2}, Cas{35000, 4}, Cas{-25000, -2}, Cas{-35000, -4}, Cas{25001, 3}, Cas{24999, 2}}) {
         EXPECT_EQ(Montant::depuisDixMilliemes(c.dixMilliemes).entierBancaire(), c.entier) << c.dixMilliemes;
     }
 }

@@ -1,0 +1,135 @@
+#include "common/Bases.h"
+
+#include "common/FichiersEchange.h"
+#include "common/Trace.h"
+
+namespace bases {
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+
+enum class Quelle { Locale, Dico, Groupe };
+
+bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
+    auto& b = ctx.bases;
+    db::Base& cible = quelle == Quelle::Locale ? b.BaseLocale
+                      : quelle == Quelle::Dico ? b.BaseDico
+                                               : b.BaseGroupe;
+    const QString schema = quelle == Quelle::Locale ? QStringLiteral("main")
+                           : quelle == Quelle::Dico ? QStringLiteral("dico")
+                                                    : QStringLiteral("groupe");
+    if (cible.ouverte()) b.espace.fermer(cible);
+    const db::Erreur e = b.espace.ouvrir(chemin, schema, cible);
+    if (e.ok()) return true;
+    const int n = e.numero;
+    QString ligne;
+    if (n == db::code::FichierIntrouvable)
+        ligne = QStringLiteral("ERR%1 Base %2 Non Trouvée").arg(n).arg(chemin);
+    else
+        ligne = QStringLiteral("ERR%1%2%3")
+                    .arg(n)
+                    .arg(quelle == Quelle::Groupe ? QStringLiteral(" Sur Open Base de Regroupement ")
+                                                  : QStringLiteral(" Sur Open Base "))
+                    .arg(chemin);
+    ctx.requete.LigneReponse = ligne;
+    EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +
+                      QStringLiteral(".REP"),
+                  ligne + kCRLF);
+    EcrireTrace(ctx, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
+    QString texte = QStringLiteral("Erreur %1").arg(n) + kCRLF + e.description;
+    if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)
+        texte =
+            QStringLiteral("Erreur 3043") + kCRLF +
+            QStringLiteral(
+                "Base de données v_data3.mdb Endommagée, lancez la commande de réparation pour y remédier.");
+    if (n == db::code::BaseEndommagee && quelle == Quelle::Groupe)
+        texte =
+            QStringLiteral("Erreur 3043") + kCRLF +
+            QStringLiteral("Base de données v_data3.mdb de Regroupement Endommagée, lancez la commande de "
+                           "réparation pour y remédier.");
+    const QString titre = quelle == Quelle::Dico ? QStringLiteral("Ouverture de la base dictionnaire")
+                                                 : QStringLiteral("Ouverture de la base de données");
+    if (ctx.dialogues) ctx.ihm().information(texte, titre, dialogues::Icone::Information);
+    return false;
+}
+} // namespace
+
+bool OuvrirBases(ContexteExecution& ctx, const QString& cheminLocale, const QString& cheminDico,
+                 const QString& cheminGroupe) {
+    bool une = false;
+    if (!cheminLocale.isEmpty()) {
+        if (!ouvrirUne(ctx, Quelle::Locale, cheminLocale)) return false;
+        une = true;
+    }
+    if (!cheminDico.isEmpty()) {
+        if (!ouvrirUne(ctx, Quelle::Dico, cheminDico)) return false;
+        une = true;
+    }
+    if (!cheminGroupe.isEmpty()) {
+        if (!ouvrirUne(ctx, Quelle::Groupe, cheminGroupe)) return false;
+        une = true;
+    }
+    return une;
+}
+
+void FermerBases(ContexteExecution& ctx) {
+    auto& b = ctx.bases;
+    b.espace.fermer(b.BaseGroupe);
+    b.espace.fermer(b.BaseDico);
+    b.espace.fermer(b.BaseLocale);
+}
+
+bool ExisteEnregistrement(ContexteExecution& ctx, const QString& table, const QString& champ,
+                          const QString& texte, qint32 nombre) {
+    // The value is bound, never pasted into the text: a quote in it can
+    // neither break the query nor change it.
+    const db::Base& g = ctx.bases.BaseGroupe;
+    if (!g.ouverte()) return false;
+    const QString reel = g.nomReel(table);
+    if (reel.isEmpty()) return false;
+    QString nomChamp = champ.trimmed();
+    if (nomChamp.startsWith(QLatin1Char('[')) && nomChamp.endsWith(QLatin1Char(']')))
+        nomChamp = nomChamp.mid(1, nomChamp.size() - 2);
+    QString guillemete = nomChamp;
+    guillemete.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QString condition = texte.isEmpty() ? QStringLiteral("\"%1\" = ?").arg(guillemete)
+                                              : QStringLiteral("\"%1\" = ? COLLATE NOCASE").arg(guillemete);
+    QString t = reel;
+    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    db::Recordset rs;
+    const db::Erreur e =
+        g.ouvrirRequete(QStringLiteral("SELECT * FROM \"%1\" WHERE %2 LIMIT 1").arg(t, condition),
+                        {texte.isEmpty() ? db::Valeur(nombre) : db::Valeur(texte)}, rs);
+    return e.ok() && rs.premier().ok();
+}
+
+bool RequeteVide(ContexteExecution& ctx, const QString& table) {
+    db::Recordset rs;
+    if (ctx.bases.BaseGroupe.ouvrirTable(table, rs).echec()) return true;
+    return rs.premier().echec();
+}
+
+db::Erreur LireChampMemo(const db::Recordset& rs, const QString& champ, QString& texte) {
+    texte.clear();
+    qsizetype taille = 0;
+    if (db::Erreur e = rs.tailleChamp(champ, taille); e.echec()) return e;
+    for (qsizetype offset = 0; offset < taille; offset += kTailleMorceau) {
+        db::Valeur morceau;
+        if (db::Erreur e = rs.lireMorceau(champ, offset, kTailleMorceau, morceau); e.echec()) return e;
+        texte += morceau.texte();
+    }
+    return {};
+}
+
+db::Erreur EcrireChampMemo(db::Recordset& rs, const QString& champ, const QString& texte) {
+    for (qsizetype offset = 0; offset < texte.size(); offset += kTailleMorceau)
+        if (db::Erreur e = rs.ajouterMorceau(champ, texte.mid(offset, kTailleMorceau)); e.echec()) return e;
+    return {};
+}
+
+db::Valeur ValeurNonNulle(const db::Valeur& v, bool nombre) {
+    if (!v.estNul()) return v;
+    return nombre ? db::Valeur(0) : db::Valeur(QString());
+}
+
+} // namespace bases

@@ -1,0 +1,33 @@
+#pragma once
+// Opening and closing of the run's bases, and the small record helpers that
+// several subsystems share.
+#include "common/ContexteExecution.h"
+#include "platform/db/Moteur.h"
+
+namespace bases {
+
+// Opens the local, dictionary and group bases in that order (an empty path
+// skips one). On the first failure: the ERR answer file, a trace line and a
+// message box, then false; the bases opened before stay open. True when at
+// least one base was opened and none failed.
+bool OuvrirBases(ContexteExecution& ctx, const QString& cheminLocale, const QString& cheminDico,
+                 const QString& cheminGroupe);
+// Closes the group, dictionary and local bases; never fails.
+void FermerBases(ContexteExecution& ctx);
+
+// True when the group base holds a row of the table whose field equals the
+// text (without regard to case) or, when the text is empty, the number.
+bool ExisteEnregistrement(ContexteExecution& ctx, const QString& table, const QString& champ,
+                          const QString& texte, qint32 nombre);
+// True when the group base's table has no row or cannot be opened as a table.
+bool RequeteVide(ContexteExecution& ctx, const QString& table);
+
+// Memos by chunks of 32768; engine errors go to the caller.
+inline constexpr qsizetype kTailleMorceau = 32768;
+db::Erreur LireChampMemo(const db::Recordset& rs, const QString& champ, QString& texte);
+db::Erreur EcrireChampMemo(db::Recordset& rs, const QString& champ, const QString& texte);
+
+// The value, or for Null: 0 when a number is wanted, else an empty text.
+db::Valeur ValeurNonNulle(const db::Valeur& v, bool nombre);
+
+} // namespace bases

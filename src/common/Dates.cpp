@@ -1,0 +1,209 @@
+#include "common/Dates.h"
+
+#include "common/Horloge.h"
+
+namespace {
+
+// Characters from the 1-based position, as many as there are up to len:
+// positions beyond the text give nothing rather than an error.
+QString milieu(const QString& t, int position, int longueur = -1) {
+    const int debut = position - 1;
+    if (debut >= t.size()) return {};
+    return longueur < 0 ? t.mid(debut) : t.mid(debut, longueur);
+}
+
+bool chiffresSeulement(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QString deuxChiffres(int n) {
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+} // namespace
+
+DateValeur DateValeurDe(const QDate& date, const QTime& heure) {
+    return QDateTime(date, heure, Qt::UTC);
+}
+
+DateValeur DateZero() {
+    return DateValeurDe(QDate(1899, 12, 30));
+}
+
+bool EstDateZero(const DateValeur& d) {
+    return d.date() == QDate(1899, 12, 30) && d.time() == QTime(0, 0);
+}
+
+DateValeur Maintenant(const Horloge& horloge) {
+    const QDateTime m = horloge.maintenant();
+    return DateValeurDe(m.date(), m.time());
+}
+
+QString FormatJJMMAAAA(const QDate& date) {
+    return deuxChiffres(date.day()) + u'/' + deuxChiffres(date.month()) + u'/' +
+           QString::number(date.year()).rightJustified(4, u'0');
+}
+
+QString FormatLitteralRequete(const QDate& date) {
+    return deuxChiffres(date.month()) + u'/' + deuxChiffres(date.day()) + u'/' +
+           QString::number(date.year()).rightJustified(4, u'0');
+}
+
+std::optional<QString> DateEnEntierJJMMAAAA(const QString& aaaammjj) {
+    if (aaaammjj.isEmpty()) return QString();
+    const QString joint = milieu(aaaammjj, 7, 2) + milieu(aaaammjj, 5, 2) + milieu(aaaammjj, 1, 4);
+    const QString lu = joint.trimmed();
+    if (!chiffresSeulement(lu)) return std::nullopt;
+    bool ok = false;
+    const qint64 n = lu.toLongLong(&ok);
+    if (!ok || n > 2147483647LL) return std::nullopt;
+    return QString::number(n);
+}
+
+QString InverserJourMois(const QString& jjmmaaaa) {
+    return milieu(jjmmaaaa, 4, 3) + milieu(jjmmaaaa, 1, 3) + milieu(jjmmaaaa, 7);
+}
+
+QString DateSur8(const QString& jjmmaa, const Horloge& horloge) {
+    if (jjmmaa == QLatin1String("000000")) return QStringLiteral("00000000");
+    const QString debut = milieu(jjmmaa, 1, 4);
+    const QString an = milieu(jjmmaa, 5, 2);
+    const QString yy = jjmmaa.right(2);
+    // The year reads as its leading digits, as a lenient numeric reading does.
+    int lu = 0;
+    for (QChar c : yy) {
+        if (c < u'0' || c > u'9') break;
+        lu = lu * 10 + (c.unicode() - u'0');
+    }
+    if (lu >= 30) return debut + QStringLiteral("19") + an;
+    const QString candidat = debut + QStringLiteral("20") + an;
+    const QDate date(2000 + an.toInt(), milieu(jjmmaa, 3, 2).toInt(), milieu(jjmmaa, 1, 2).toInt());
+    const bool lisible = chiffresSeulement(milieu(jjmmaa, 1, 2)) && chiffresSeulement(milieu(jjmmaa, 3, 2)) &&
+                         chiffresSeulement(an) && date.isValid();
+    if (lisible && date > horloge.aujourdhui()) return debut + QStringLiteral("19") + an;
+    return candidat;
+}
+
+QString DateSur8An2000(const QString& jjmmaa) {
+    return milieu(jjmmaa, 1, 4) + QStringLiteral("20") + milieu(jjmmaa, 5, 2);
+}
+
+DateValeur DateDepuisAAAAMMJJ(const QString& aaaammjj) {
+    const QString a = milieu(aaaammjj, 1, 4), m = milieu(aaaammjj, 5, 2), j = milieu(aaaammjj, 7, 2);
+    if (a.size() != 4 || m.size() != 2 || j.size() != 2) return DateZero();
+    if (!chiffresSeulement(a) || !chiffresSeulement(m) || !chiffresSeulement(j)) return DateZero();
+    // A day and month that would form a date only when swapped stay refused:
+    // the tables always hold year, month, day in that order.
+    const QDate d(a.toInt(), m.toInt(), j.toInt());
+    if (!d.isValid() || d.year() < 100) return DateZero();
+    return DateValeurDe(d);
+}
+
+QString FormatDateAAAAMMJJ(const QString& aaaammjj) {
+    return milieu(aaaammjj, 7, 2) + u'/' + milieu(aaaammjj, 5, 2) + u'/' + milieu(aaaammjj, 1, 4);
+}
+
+QString DateAAAAMMJJVersTexte(const QString& aaaammjj) {
+    if (aaaammjj.isEmpty()) return {};
+    return FormatDateAAAAMMJJ(aaaammjj);
+}
+
+std::int16_t NbJoursMois(const QDate& date) {
+    if (!date.isValid()) return 0;
+    return static_cast<std::int16_t>(date.daysInMonth());
+}
+
+namespace {
+
+// The day kept when it exists in the target month, else that month's last day.
+DateValeur jourDansMois(int jour, int mois, int annee) {
+    const QDate premier(annee, mois, 1);
+    if (!premier.isValid()) return {};
+    return DateValeurDe(QDate(annee, mois, std::min(jour, premier.daysInMonth())));
+}
+
+} // namespace
+
+DateValeur DecaleDate(const DateValeur& date, std::int16_t unite, bool arriere) {
+    if (!date.isValid()) return date;
+    const QDate d = date.date();
+    int jour = d.day(), mois = d.month(), annee = d.year();
+    switch (unite) {
+    case 0: {
+        const DateValeur r = date.addDays(arriere ? -1 : 1);
+        return r.isValid() ? r : date;
+    }
+    case 1:
+        if (arriere) {
+            if (--mois < 1) {
+                mois = 12;
+                if (--annee < 1900) annee = 2100;
+            }
+        } else if (++mois > 12) {
+            mois = 1;
+            if (++annee > 2100) annee = 1900;
+        }
+        break;
+    case 2:
+        if (arriere) {
+            if (--annee < 1900) annee = 2100;
+        } else if (++annee > 2100) {
+            annee = 1900;
+        }
+        break;
+    default:
+        return date;
+    }
+    const DateValeur r = jourDansMois(jour, mois, annee);
+    return r.isValid() ? r : date;
+}
+
+DateValeur BornesMois(bool dernier, const DateValeur& date, std::int16_t nombre) {
+    if (!date.isValid()) return DateZero();
+    const QDate d = date.date();
+    if (dernier) return DateValeurDe(QDate(d.year(), d.month(), d.daysInMonth()));
+    int mois = d.month() - (nombre - 1);
+    int annee = d.year();
+    while (mois < 1) {
+        mois += 12;
+        --annee;
+    }
+    while (mois > 12) {
+        mois -= 12;
+        ++annee;
+    }
+    const QDate r(annee, mois, 1);
+    return r.isValid() ? DateValeurDe(r) : DateZero();
+}
+
+void BornesTrimestreSemestre(std::int16_t type, const DateValeur& date, DateValeur& debut, DateValeur& fin) {
+    if (!date.isValid()) return;
+    const QDate d = date.date();
+    const int taille = type == 1 ? 3 : type == 2 ? 6 : 12;
+    const int premier = (d.month() - 1) / taille * taille + 1;
+    const int dernier = premier + taille - 1;
+    const QDate f(d.year(), dernier, 1);
+    debut = DateValeurDe(QDate(d.year(), premier, 1));
+    fin = DateValeurDe(QDate(d.year(), dernier, f.daysInMonth()));
+}
+
+void BornesSemaineQuinzaine(std::int16_t type, const DateValeur& date, DateValeur& debut, DateValeur& fin) {
+    if (!date.isValid()) return;
+    if (type == 1) {
+        // QDate counts Monday as 1 and Sunday as 7, as the rule does.
+        debut = date.addDays(-(date.date().dayOfWeek() - 1));
+        fin = debut.addDays(6);
+    } else if (type == 2) {
+        const QDate d = date.date();
+        if (d.day() <= 15) {
+            debut = DateValeurDe(QDate(d.year(), d.month(), 1));
+            fin = DateValeurDe(QDate(d.year(), d.month(), 15));
+        } else {
+            debut = DateValeurDe(QDate(d.year(), d.month(), 16));
+            fin = DateValeurDe(QDate(d.year(), d.month(), d.daysInMonth()));
+        }
+    }
+}

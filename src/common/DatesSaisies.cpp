@@ -1,0 +1,253 @@
+#include "common/DatesSaisies.h"
+
+#include "common/ContexteExecution.h"
+#include "common/Dates.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+bool chiffres(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+int siecle(int annee) {
+    return annee < 30 ? 2000 + annee : 1900 + annee;
+}
+
+// A lenient numeric reading: leading blanks, a sign, then the digits up to
+// the first other character; nothing reads as 0.
+int valeur(const QString& t) {
+    int i = 0;
+    while (i < t.size() && t[i] == u' ')
+        ++i;
+    bool negatif = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negatif = t[i++] == u'-';
+    int n = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+        n = n * 10 + (t[i].unicode() - u'0');
+    return negatif ? -n : n;
+}
+
+int moisNomme(const QString& mot) {
+    static const QStringList noms = {
+        QStringLiteral("janvier"), QStringLiteral("février"),  QStringLiteral("mars"),
+        QStringLiteral("avril"),   QStringLiteral("mai"),      QStringLiteral("juin"),
+        QStringLiteral("juillet"), QStringLiteral("août"),     QStringLiteral("septembre"),
+        QStringLiteral("octobre"), QStringLiteral("novembre"), QStringLiteral("décembre")};
+    return static_cast<int>(noms.indexOf(mot.toLower())) + 1;
+}
+
+QString jjmmaaaa(int jour, int mois, int annee) {
+    return QString::number(jour).rightJustified(2, u'0') + u'/' +
+           QString::number(mois).rightJustified(2, u'0') + u'/' +
+           QString::number(annee).rightJustified(4, u'0');
+}
+
+void afficher(ContexteExecution& ctx, const QString& texte, const QString& titre) {
+    if (!ctx.dialogues) return;
+    ctx.ihm().message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+}
+
+} // namespace
+
+std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anneeCourante) {
+    static const QRegularExpression coupures(QStringLiteral("[ /-]+"));
+    const QStringList parts = texte.split(coupures, Qt::SkipEmptyParts);
+    if (parts.size() != 2 && parts.size() != 3) return std::nullopt;
+    if (!chiffres(parts[0]) || parts[0].size() > 2) return std::nullopt;
+    const int jour = parts[0].toInt();
+    int mois = 0;
+    if (chiffres(parts[1])) {
+        if (parts[1].size() > 2) return std::nullopt;
+        mois = parts[1].toInt();
+    } else {
+        mois = moisNomme(parts[1]);
+    }
+    if (mois < 1 || mois > 12) return std::nullopt;
+    int annee = 0;
+    if (parts.size() == 3) {
+        const QString& a = parts[2];
+        if (!chiffres(a) || (a.size() != 2 && a.size() != 4)) return std::nullopt;
+        annee = a.size() == 2 ? siecle(a.toInt()) : a.toInt();
+    } else {
+        if (!anneeCourante) return std::nullopt;
+        annee = *anneeCourante;
+    }
+    if (annee < 100 || annee > 9999) return std::nullopt;
+    const QDate d(annee, mois, jour);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+bool DateValideJMA(std::int16_t jour, std::int16_t mois, std::int16_t& annee) {
+    if (mois < 1 || mois > 12 || jour < 1 || jour > 31 || annee < 0) return false;
+    if (annee < 100) annee = static_cast<std::int16_t>(siecle(annee));
+    if (annee < 100 || annee > 9999) return false;
+    return QDate(annee, mois, jour).isValid();
+}
+
+std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
+                               ContexteExecution& ctx) {
+    texte = texte.trimmed();
+    const auto refuser = [&](std::int16_t resultat) {
+        if (!silencieux) {
+            if (resultat == kDateInvalide)
+                afficher(ctx,
+                         QStringLiteral("La saisie ne correspond pas à une date valide.\r\n\r\n"
+                                        "Principaux formats de date reconnus :\r\n"
+                                        "JJ/MM/AAAA , JJMMAAAA , JJMMAA"),
+                         titre);
+            else if (resultat == kDateAmbigue)
+                afficher(ctx,
+                         QStringLiteral("Le nombre de caractères saisi est insuffisant.\r\n"
+                                        "La saisie est ambigûe."),
+                         titre);
+        }
+        return resultat;
+    };
+    if (texte.isEmpty()) {
+        if (!silencieux) afficher(ctx, QStringLiteral("Aucune date n'a été saisie.\r\n"), titre);
+        return kDateAbsente;
+    }
+    const int anneeCourante = ctx.horloge.aujourdhui().year();
+
+    // First cleaning: separators, digits and letters kept (a month name),
+    // anything else turned into a blank ("18.02.2002").
+    QString copie;
+    bool lettre = false;
+    for (QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'-' || u == u'/' || (u >= u'0' && u <= u'9')) {
+            copie.append(c);
+        } else if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == 0xE9 || u == 0xFB) {
+            copie.append(c);
+            lettre = true;
+        } else {
+            copie.append(u' ');
+        }
+    }
+    if (const auto d = LireDateLibre(copie, anneeCourante)) {
+        texte = FormatJJMMAAAA(*d);
+        return kDateAcceptee;
+    }
+    if (lettre) return refuser(kDateInvalide);
+
+    // Second cleaning: digits alone, every other character a blank.
+    copie.clear();
+    for (QChar c : texte)
+        copie.append(c >= u'0' && c <= u'9' ? c : QChar(u' '));
+    if (const auto d = LireDateLibre(copie.trimmed(), anneeCourante)) {
+        texte = FormatJJMMAAAA(*d);
+        return kDateAcceptee;
+    }
+
+    // Digit reading: the digits alone, cut by their count.
+    QString n;
+    for (QChar c : texte)
+        if (c >= u'0' && c <= u'9') n.append(c);
+    struct Lecture {
+        int jour, mois, annee; // positions, 1-based, and lengths
+        int lj, lm, la;
+    };
+    const auto lire = [&](const Lecture& l, std::int16_t& j, std::int16_t& m, std::int16_t& a) {
+        j = static_cast<std::int16_t>(n.mid(l.jour - 1, l.lj).toInt());
+        m = static_cast<std::int16_t>(n.mid(l.mois - 1, l.lm).toInt());
+        a = static_cast<std::int16_t>(n.mid(l.annee - 1, l.la).toInt());
+        return DateValideJMA(j, m, a);
+    };
+    std::optional<Lecture> a, b;
+    switch (n.size()) {
+    case 3:
+        a = Lecture{1, 2, 3, 1, 1, 1};
+        break;
+    case 4:
+        a = Lecture{1, 2, 3, 1, 1, 2};
+        break;
+    case 5:
+        a = Lecture{1, 3, 4, 2, 1, 2};
+        b = Lecture{1, 2, 4, 1, 2, 2};
+        break;
+    case 6:
+        a = Lecture{1, 3, 5, 2, 2, 2};
+        break;
+    case 7:
+        a = Lecture{1, 3, 4, 2, 1, 4};
+        b = Lecture{1, 2, 4, 1, 2, 4};
+        break;
+    case 8:
+        a = Lecture{1, 3, 5, 2, 2, 4};
+        break;
+    default:
+        return refuser(kDateInvalide);
+    }
+    std::int16_t ja = 0, ma = 0, aa = 0, jb = 0, mb = 0, ab = 0;
+    const bool valideA = lire(*a, ja, ma, aa);
+    if (b) {
+        const bool valideB = lire(*b, jb, mb, ab);
+        if (valideA && valideB) return refuser(kDateAmbigue);
+        if (!valideA) {
+            if (!valideB) return refuser(kDateInvalide);
+            texte = jjmmaaaa(jb, mb, ab);
+            return kDateAcceptee;
+        }
+    }
+    if (!valideA) return refuser(kDateInvalide);
+    texte = jjmmaaaa(ja, ma, aa);
+    return kDateAcceptee;
+}
+
+std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx) {
+    texte = texte.trimmed();
+    if (texte.size() >= 1 && texte.size() <= 9) {
+        const qsizetype premier = texte.indexOf(u'/');
+        if (premier == 0 || premier == 1) texte.prepend(u'0');
+        if (texte.size() < 10) {
+            const qsizetype p = texte.indexOf(u'/');
+            if (p >= 0) {
+                const qsizetype suivant = texte.indexOf(u'/', p + 1);
+                // Positions here are 0-based: "before position 6" is below 5.
+                if (suivant < 0 || suivant < 5) texte.insert(p + 1, u'0');
+            }
+        }
+    }
+    if (texte.isEmpty()) return kDateNaissanceRefusee;
+    const bool barres = texte.size() >= 6 && texte[2] == u'/' && texte[5] == u'/';
+    if (const auto d = LireDateLibre(texte, ctx.horloge.aujourdhui().year())) {
+        if (!(barres && (valeur(texte.mid(0, 2)) > 31 || valeur(texte.mid(3, 2)) > 12))) {
+            texte = FormatJJMMAAAA(*d);
+            return kDateNaissanceCalendaire;
+        }
+    }
+    if (barres) {
+        const int jour = valeur(texte.mid(0, 2));
+        const int mois = valeur(texte.mid(3, 2));
+        int annee = valeur(texte.mid(6, 4));
+        if (jour >= 1 && mois >= 1 && annee >= 0) {
+            if (annee < 100) annee = siecle(annee);
+            texte = jjmmaaaa(jour, mois, annee);
+            return kDateNaissanceLunaire;
+        }
+    }
+    return kDateNaissanceRefusee;
+}
+
+QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_t majuscule,
+                          ContexteExecution& ctx) {
+    if ((touche != kToucheHaut && touche != kToucheBas) || majuscule < 0 || majuscule > 2) return texte;
+    const int anneeCourante = ctx.horloge.aujourdhui().year();
+    auto lu = LireDateLibre(texte, anneeCourante);
+    if (!lu) {
+        QString copie = texte;
+        if (AnalyseSaisieDate(copie, QString(), 1, ctx) != kDateAcceptee) return texte;
+        lu = LireDateLibre(copie, anneeCourante);
+        if (!lu) return texte;
+    }
+    const DateValeur deplacee = DecaleDate(DateValeurDe(*lu), majuscule, touche == kToucheBas);
+    if (!deplacee.isValid()) return texte;
+    return FormatJJMMAAAA(deplacee.date());
+}

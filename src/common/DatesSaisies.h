@@ -1,0 +1,52 @@
+#pragma once
+// Dates typed by the user: the general reader of date fields with its
+// messages, the check of a day, month and year, the reading of birth dates
+// (which may be lunar dates) and the arrow-key stepping of a date field.
+// A two-digit year takes the century 2000 below 30, else 1900.
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+struct ContexteExecution;
+
+// AnalyseSaisieDate results.
+inline constexpr std::int16_t kDateAcceptee = 0;
+inline constexpr std::int16_t kDateInvalide = 1;
+inline constexpr std::int16_t kDateAmbigue = 2;
+inline constexpr std::int16_t kDateAbsente = 3;
+
+// NormaliseDate results.
+inline constexpr std::int16_t kDateNaissanceRefusee = 0;
+inline constexpr std::int16_t kDateNaissanceCalendaire = 1;
+inline constexpr std::int16_t kDateNaissanceLunaire = 2;
+
+// Key codes and shift states of the date fields.
+inline constexpr std::int16_t kToucheHaut = 38;
+inline constexpr std::int16_t kToucheBas = 40;
+
+// The free-form reading: two or three parts cut at runs of blanks, "/" and
+// "-": day (1-2 digits), month (1-2 digits or a French month name in full,
+// any case, accents included), year (2 or 4 digits); a missing year is the
+// current year (no current year given: not a date).
+std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anneeCourante);
+
+// Reads a typed date, gives the text back trimmed, rewritten as DD/MM/YYYY
+// when accepted. Returns 0 accepted, 1 not a date, 2 ambiguous, 3 nothing
+// typed; the refusal is shown under the title unless silent is non-zero.
+std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
+                               ContexteExecution& ctx);
+
+// True when the day exists in that month of that year; a year below 100 is
+// widened (and given back) once day and month are in range.
+bool DateValideJMA(std::int16_t jour, std::int16_t mois, std::int16_t& annee);
+
+// Birth dates: 0 refused, 1 a calendar date, 2 a lunar date; the text comes
+// back trimmed, and as DD/MM/YYYY for 1 and 2.
+std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx);
+
+// The field's text after an arrow key: Up forwards, Down backwards, by a day
+// (no modifier, 0), a month (Shift, 1) or a year (Ctrl, 2); anything else
+// leaves the text unchanged.
+QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_t majuscule,
+                          ContexteExecution& ctx);

@@ -1,0 +1,80 @@
+#pragma once
+// Francs and Euros: the current currency of a run, the conversion at the
+// fixed rate, the amounts typed by the user with an optional currency letter,
+// the partial-Euro mode of a care sheet and the change-over dates.
+#include "common/Montant.h"
+
+#include <QString>
+#include <cstdint>
+
+struct EtatRequete;
+class Horloge;
+
+// Francs for one Euro, as a ratio of integers so that conversions are exact
+// before their rounding.
+inline constexpr std::int64_t kFrancsParEuroMillioniemes = 6559570; // 6.55957 × 10^6
+inline constexpr double kFrancsParEuro = 6.55957;
+
+inline constexpr std::int16_t kMonnaieEuro = 1;
+inline constexpr std::int16_t kMonnaieFranc = 0;
+
+// An amount held to 5 decimals: the acts of a full-Euro care sheet are
+// converted to that precision, one more than the money type holds.
+struct MontantCinqDecimales {
+    std::int64_t centMilliemes = 0;
+    // Back to the money type, half to even on the fifth decimal.
+    Montant versMontant() const;
+    double versDouble() const { return static_cast<double>(centMilliemes) / 100000.0; }
+    auto operator<=>(const MontantCinqDecimales&) const = default;
+};
+
+// The current currency: 1 for code 1, 0 for any other code.
+void FixeMonnaie(EtatRequete& etat, std::int16_t code);
+std::int16_t MonnaieCourante(const EtatRequete& etat);
+std::int16_t OptionAffectationReglements();
+
+// "Euros"/"Francs" (long form) or "E"/"F"; a negative code means the current
+// currency.
+QString LibelleMonnaie(std::int16_t formeLongue, std::int16_t code, const EtatRequete& etat);
+// 1 when the first character after the leading blanks is "E" or "e", else 0.
+std::int16_t EstMontantEuro(const QString& texte);
+
+// direction non-zero: Francs to Euros; 0: Euros to Francs; rounded to the cent
+// half away from zero.
+Montant ConvertirFrancEuro(Montant montant, std::int16_t direction);
+Montant Arrondi2Decimales(Montant montant);
+// Francs to Euros rounded to 5 decimals half away from zero.
+MontantCinqDecimales FrancsEnEuros5(Montant francs);
+
+bool ModeEuroPartiel(bool euroPartiel, std::int16_t monnaieFSE);
+// In partial-Euro mode the amount in Euros to 5 or 2 decimals; otherwise the
+// amount exactly as given.
+MontantCinqDecimales ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, bool euroPartiel,
+                                           std::int16_t monnaieFSE);
+
+// A typed amount ("12,50F", "1.52e", "10") in the target currency as "#0.00";
+// the empty text for a blank input. A text without letter is taken to be in
+// the target currency already.
+QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible);
+// The same to the current currency, and "0,00" for a blank input.
+QString FormatMontantMonnaieCourante(const QString& texte, const EtatRequete& etat);
+// Cuts the text before its first "," or else its first "."; empty gives "0".
+void PartieEntiere(QString& texte);
+// The key code an amount field receives (0 refuses the key).
+std::int16_t FiltreSaisieMontant(std::int16_t touche, const QString& texte);
+
+// A number rounded to n decimals the way a "#0.00" format rounds: on its
+// 15-significant-digit decimal writing, half away from zero.
+double ArrondiFormat(double valeur, int decimales);
+// Integer part of the 5-decimal rounding, zero-padded and cut to the width
+// (the width's last digits); a negative number counts as 0.
+QString FormatEntierZeros(double nombre, std::int16_t largeur);
+QString FormatEntierZeros(Montant nombre, std::int16_t largeur);
+
+bool EuroObligatoire(const Horloge& horloge);
+bool EuroAutorise(const QString& date);
+bool EuroAutoriseAujourdhui(const Horloge& horloge);
+// The explanation shown when the currency setting does not fit the date:
+// Francs refused (non-zero) or Euros not yet allowed (0). Every line, the last
+// one included, ends with CR LF.
+QString MessageEuroObligatoire(std::int16_t francsRefuses);

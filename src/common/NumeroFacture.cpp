@@ -1,0 +1,169 @@
+#include "common/NumeroFacture.h"
+
+#include "platform/db/Moteur.h"
+
+#include <optional>
+
+namespace numerofacture {
+
+namespace {
+const QString kTable = QStringLiteral("FSE");
+const QString kCle = QStringLiteral("No_Facture");
+// Numbers handed out but not yet stored in FSE. The old program took the
+// next number without keeping it, so two workstations sharing the group
+// base could store the same FSE number; the reservation is written in the
+// same write transaction as the search, under the primary key.
+const QString kReserves = QStringLiteral("__fse_reserves");
+
+QString neufChiffres(qint64 n) {
+    return QString::number(n).rightJustified(9, QLatin1Char('0'));
+}
+
+// Val(): the leading digits of the text, 0 when there are none.
+qint64 valeurNumerique(const QString& t) {
+    qint64 n = 0;
+    int chiffres = 0;
+    for (QChar c : t.trimmed()) {
+        if (!c.isDigit() || chiffres >= 18) break;
+        n = n * 10 + c.digitValue();
+        ++chiffres;
+    }
+    return n;
+}
+
+void avertir(ContexteExecution& ctx, const db::Erreur& e) {
+    if (!ctx.dialogues) return;
+    ctx.ihm().information(QStringLiteral("Erreur N° %1 pendant l'accès à la table FSE").arg(e.numero) +
+                              QStringLiteral("\r\n") + e.description,
+                          QStringLiteral("Lecture table FSE"), dialogues::Icone::Exclamation);
+}
+
+// The used numbers: FSE rows and reservations, seen as one key order.
+struct Numeros {
+    db::Recordset fse, reserves;
+
+    bool utilise(const QString& cle) {
+        for (db::Recordset* rs : {&fse, &reserves}) {
+            if (rs->chercher(QStringLiteral("="), {cle}).echec()) return true;
+            if (!rs->aucuneCorrespondance()) return true;
+        }
+        return false;
+    }
+    // The greatest key <= the given one, or the last key when none is given.
+    std::optional<QString> plusGrande(const std::optional<QString>& borne) {
+        std::optional<QString> r;
+        for (db::Recordset* rs : {&fse, &reserves}) {
+            if (borne) {
+                if (rs->chercher(QStringLiteral("<="), {*borne}).echec() || rs->aucuneCorrespondance())
+                    continue;
+            } else if (rs->dernier().echec()) {
+                continue;
+            }
+            const QString k = rs->champ(kCle).texte();
+            if (!r || k > *r) r = k;
+        }
+        return r;
+    }
+};
+
+// Opens FSE and the reservations inside a write transaction; the work is
+// given the used numbers and returns the number to reserve (0: none).
+qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& chercher) {
+    db::Base& g = ctx.bases.BaseGroupe;
+    db::Espace& esp = ctx.bases.espace;
+    Numeros n;
+    db::Erreur e = g.ouvrirTable(kTable, n.fse);
+    if (e.ok()) e = n.fse.definirIndex(QStringLiteral("PrimaryKey"));
+    if (e.echec()) {
+        avertir(ctx, e);
+        return 0;
+    }
+    n.fse.fermer();
+    if (esp.commencerTransactionEcriture().echec()) return 0;
+    auto abandon = [&] {
+        n.fse.fermer();
+        n.reserves.fermer();
+        esp.annulerTransaction();
+        return 0;
+    };
+    if (g.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"No_Facture\" TEXT(9) PRIMARY KEY, "
+                                  "\"Reserve\" DATETIME)")
+                       .arg(kReserves))
+            .echec())
+        return abandon();
+    const QString limite = db::dateVersTexte(ctx.horloge.maintenant().addDays(-kJoursReservation));
+    if (g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE \"Reserve\" < ? OR \"No_Facture\" IN "
+                                  "(SELECT \"No_Facture\" FROM \"FSE\")")
+                       .arg(kReserves),
+                   {limite})
+            .echec())
+        return abandon();
+    if (g.ouvrirTable(kTable, n.fse).echec() || n.fse.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
+        g.ouvrirTable(kReserves, n.reserves).echec() ||
+        n.reserves.definirIndex(QStringLiteral("PrimaryKey")).echec())
+        return abandon();
+    const qint64 numero = chercher(n);
+    if (numero <= 0 || numero > 999999999) return abandon();
+    if (g.executer(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)").arg(kReserves),
+                   {neufChiffres(numero), ctx.horloge.maintenant()})
+            .echec())
+        return abandon();
+    n.fse.fermer();
+    n.reserves.fermer();
+    if (esp.validerTransaction(true).echec()) {
+        esp.annulerTransaction();
+        return 0;
+    }
+    return qint32(numero);
+}
+} // namespace
+
+qint32 NouveauNoFacture(ContexteExecution& ctx) {
+    return allouer(ctx, [](Numeros& n) -> qint64 {
+        const auto derniere = n.plusGrande(std::nullopt);
+        if (!derniere) return 1;
+        const qint64 suivant = valeurNumerique(*derniere) + 1;
+        if (suivant >= 2 && suivant <= 999999999) return suivant;
+        for (qint64 v = 1; v <= 999999999; ++v)
+            if (!n.utilise(neufChiffres(v))) return v;
+        return 0;
+    });
+}
+
+qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe) {
+    if (prefixe < 0 || prefixe > 999) return 0;
+    const qint64 bas = qint64(prefixe) * 1000000 + 1;
+    const qint64 haut = qint64(prefixe) * 1000000 + 999999;
+    return allouer(ctx, [&](Numeros& n) -> qint64 {
+        const auto c = n.plusGrande(neufChiffres(haut));
+        if (!c) return bas;
+        const qint64 v = valeurNumerique(*c);
+        if (v < bas) return bas;
+        if (v < haut) return v + 1;
+        // The top of the range is taken: look for a gap, in steps of 1000.
+        for (int pas = 1; pas <= 999; ++pas) {
+            const qint64 essai = bas + qint64(pas) * 1000;
+            const QString cle = neufChiffres(essai);
+            if (n.utilise(cle)) continue;
+            const auto g = n.plusGrande(cle);
+            if (!g) continue;
+            const qint64 candidat = valeurNumerique(*g) + 1;
+            if (candidat >= bas && candidat <= haut) return candidat;
+        }
+        return 0;
+    });
+}
+
+bool ExisteFSE(ContexteExecution& ctx, const QString& numero) {
+    db::Recordset rs;
+    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(kTable, rs);
+    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    if (e.echec()) {
+        avertir(ctx, e);
+        return false;
+    }
+    if (rs.chercher(QStringLiteral("="), {numero}).echec()) return true;
+    return !rs.aucuneCorrespondance();
+}
+
+} // namespace numerofacture

@@ -1,0 +1,20 @@
+#pragma once
+// Invoice (FSE) numbers: 9 digits, unique in the group base's table FSE.
+#include "common/ContexteExecution.h"
+
+namespace numerofacture {
+
+// The next free number (1 to 999999999), or 0. The number is reserved in
+// the group base before it is handed out, so two workstations sharing that
+// base never get the same one.
+qint32 NouveauNoFacture(ContexteExecution& ctx);
+// A free number of the prefix's range (p × 1000000 + 1 … + 999999), or 0
+// (prefix outside 0…999, range full as far as the search goes).
+qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe);
+// True when FSE holds the number (a failing seek counts as held).
+bool ExisteFSE(ContexteExecution& ctx, const QString& numero);
+
+// Reservations older than this are forgotten (an abandoned care sheet).
+inline constexpr int kJoursReservation = 2;
+
+} // namespace numerofacture

@@ -1,0 +1,16 @@
+#pragma once
+// The health professional's specialty and its family.
+#include "common/ContexteExecution.h"
+#include "platform/db/Moteur.h"
+
+namespace specialite {
+
+// The specialty of the practice situation selected in PARAMETRES code 6,
+// or, for a health centre (billing number with "0" as third character) or
+// specialty 99, the one of its conventional data; 0 when it cannot be told.
+qint16 LireSpecialitePS(ContexteExecution& ctx);
+// The family of a specialty in the dictionary ("01" for 1); an empty text
+// when the code is not there. Engine errors go to the caller.
+db::Erreur FamilleSpecialite(ContexteExecution& ctx, qint32 code, QString& famille);
+
+} // namespace specialite

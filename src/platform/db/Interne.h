@@ -1,0 +1,97 @@
+#pragma once
+// What the engine's pieces share: the connection with its statement and
+// table caches, the mapping of SQLite failures to the old numbers, and the
+// conversions between values and stored columns.
+#include "platform/db/Moteur.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace db {
+
+struct Colonne {
+    QString nom;
+    QString replie;
+    TypeChamp type = TypeChamp::Inconnu;
+    int taille = 0;
+    bool requis = false;
+    bool zeroAutorise = true;
+    bool compteur = false;
+    bool sansCasse = false;
+    bool aliasRowid = false;
+    Valeur defaut;
+    QString regle;
+    QString texteRegle;
+};
+
+struct IndexInfo {
+    QString nom;    // as the program names it ("PrimaryKey")
+    QString nomSql; // as SQLite holds it ("FSE.PrimaryKey")
+    std::vector<int> colonnes;
+    bool primaire = false;
+    bool unique = false;
+    bool ignorerNuls = false;
+};
+
+struct TableInfo {
+    QString schema;
+    QString nom;
+    std::vector<Colonne> colonnes;
+    std::vector<IndexInfo> index;
+    QHash<QString, int> parNom; // folded name -> column
+    QString listeSelect;        // "rowid, "a", "b"…"
+    QString source;             // "schema"."table"
+    int indiceColonne(const QString& nom) const { return parNom.value(nomReplie(nom), -1); }
+};
+
+enum class Contexte { Lecture, Ecriture, Ouverture };
+
+struct Connexion {
+    sqlite3* db = nullptr;
+    struct Attache {
+        QString schema;
+        QString chemin;
+        QString canonique;
+        int references = 0;
+    };
+    std::vector<Attache> bases;
+    bool principaleEstLocale = false;
+    QHash<QString, sqlite3_stmt*> instructions;
+    quint64 generation = 1; // changes whenever cached statements are dropped
+    QHash<QString, std::shared_ptr<TableInfo>> tables;
+    int niveau = 0;
+    int recordsets = 0;
+    int delai = 5000;
+
+    ~Connexion();
+    void fermerConnexion();
+    void viderCaches();
+    // A prepared statement from the cache; nullptr and `e` set on failure.
+    sqlite3_stmt* preparer(const QString& sql, Erreur& e, Contexte c = Contexte::Lecture);
+    Erreur executerSimple(const QString& sql, Contexte c = Contexte::Ecriture);
+    Erreur erreurSqlite(int rc, Contexte c, const QString& detail = {}) const;
+    std::shared_ptr<TableInfo> table(const QString& schema, const QString& nomReel, Erreur& e);
+    QString nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err = nullptr);
+};
+
+QString guillemets(const QString& nom);
+void lier(sqlite3_stmt* st, int i, const Valeur& v);
+Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type);
+// A value converted to what the column holds; size, type and range checked.
+Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie);
+QString declarationSql(const DefinitionChamp& c);
+QString litteralSql(const Valeur& v);
+QString qualifierSql(const QString& sql, const QString& schema);
+
+// RAII reset of a cached statement, so that no read lock outlives a call.
+struct Remise {
+    sqlite3_stmt* st;
+    ~Remise() {
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    }
+};
+
+} // namespace db

@@ -1,0 +1,931 @@
+#include "platform/db/Interne.h"
+
+#include <QHash>
+
+namespace db {
+
+struct Recordset::Etat {
+    Connexion* cnx = nullptr;
+    TypeRecordset type = TypeRecordset::Table;
+    quint64 generation = 0;
+
+    // Table-type.
+    std::shared_ptr<TableInfo> table;
+    int index = -1;               // -1: stored order
+    QHash<int, QString> requetes; // built SQL texts, by shape
+    QHash<int, sqlite3_stmt*> instructions;
+
+    enum class Position { Vide, Avant, Ligne, Apres, Supprimee, Indefinie } position = Position::Vide;
+    qint64 rowid = 0;
+    std::vector<Valeur> ligne;
+
+    // Dynasets and snapshots: rows read at opening.
+    std::vector<QString> noms;
+    QHash<QString, int> parNom;
+    std::vector<TypeChamp> types;
+    std::vector<std::vector<Valeur>> lignes;
+    int curseur = -1;
+    std::shared_ptr<TableInfo> origine; // the one table the rows come from, when editable
+    std::vector<int> colonneOrigine;
+
+    enum class Mode { Aucun, Edition, Ajout } mode = Mode::Aucun;
+    std::vector<Valeur> tampon;
+    std::vector<char> modifie, morceauCommence;
+
+    ~Etat() {
+        if (cnx) --cnx->recordsets;
+    }
+
+    int nbChamps() const { return table ? int(table->colonnes.size()) : int(noms.size()); }
+    const std::vector<Valeur>* ligneCourante() const {
+        if (table) return position == Position::Ligne ? &ligne : nullptr;
+        return curseur >= 0 && curseur < int(lignes.size()) ? &lignes[curseur] : nullptr;
+    }
+    sqlite3_stmt* instruction(int forme, const std::function<QString()>& texte, Erreur& e) {
+        if (generation != cnx->generation) {
+            instructions.clear();
+            generation = cnx->generation;
+        }
+        if (auto it = instructions.constFind(forme); it != instructions.constEnd()) return it.value();
+        auto itT = requetes.constFind(forme);
+        const QString sql =
+            itT != requetes.constEnd() ? itT.value() : requetes.insert(forme, texte()).value();
+        sqlite3_stmt* st = cnx->preparer(sql, e);
+        if (st) instructions.insert(forme, st);
+        return st;
+    }
+};
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+bool Recordset::ouvert() const {
+    return m_e != nullptr;
+}
+void Recordset::fermer() {
+    m_e.reset();
+}
+TypeRecordset Recordset::type() const {
+    return m_e ? m_e->type : TypeRecordset::Table;
+}
+
+// ---------------------------------------------------------------- opening
+
+Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
+    rs.fermer();
+    if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
+    bool requete = false;
+    Erreur lecture;
+    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
+    // A base that cannot be read (locked, damaged) says so rather than "no such table".
+    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
+    if (requete) return erreur(code::OperationInvalide, reel);
+    Erreur e;
+    auto t = m_cnx->table(m_schema, reel, e);
+    if (!t) return e;
+    auto etat = std::make_unique<Recordset::Etat>();
+    etat->cnx = m_cnx;
+    ++m_cnx->recordsets;
+    etat->type = TypeRecordset::Table;
+    etat->table = t;
+    rs.m_e = std::move(etat);
+    rs.m_aucuneCorrespondance = false;
+    // The old engine opened a table on its first row.
+    const Erreur p = rs.premier();
+    if (p.echec() && p.numero != code::PasEnregistrementCourant) {
+        rs.fermer();
+        return p;
+    }
+    return {};
+}
+
+Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, Recordset& rs,
+                           TypeRecordset type) const {
+    rs.fermer();
+    if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
+    QString texte = sql.trimmed();
+    // The name of a table or saved query alone opens all its rows.
+    if (const QString reel = nomReel(texte); !reel.isEmpty())
+        texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
+    texte = qualifier(texte);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = texte.toUtf8();
+    int rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
+    if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
+    if (!st) return erreur(code::SyntaxeSQL, QStringLiteral("requête vide"));
+    struct Fin {
+        sqlite3_stmt* s;
+        ~Fin() { sqlite3_finalize(s); }
+    } fin{st};
+    if (sqlite3_stmt_readonly(st) == 0 || sqlite3_column_count(st) == 0)
+        return erreur(code::OperationInvalide, QStringLiteral("la requête ne renvoie pas d'enregistrements"));
+    for (int i = 0; i < parametres.size(); ++i)
+        lier(st, i + 1, parametres[i]);
+    auto etat = std::make_unique<Recordset::Etat>();
+    etat->cnx = m_cnx;
+    ++m_cnx->recordsets;
+    etat->type = type == TypeRecordset::Table ? TypeRecordset::Dynaset : type;
+    const int n = sqlite3_column_count(st);
+    QString schemaOrigine, tableOrigine;
+    bool uneSeuleTable = true;
+    for (int i = 0; i < n; ++i) {
+        etat->noms.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+        const char* decl = sqlite3_column_decltype(st, i);
+        etat->types.push_back(decl ? typeDepuisDeclaration(QString::fromUtf8(decl)) : TypeChamp::Inconnu);
+        const char* tab = sqlite3_column_table_name(st, i);
+        const char* sch = sqlite3_column_database_name(st, i);
+        if (!tab || !sch) continue;
+        if (tableOrigine.isEmpty()) {
+            tableOrigine = QString::fromUtf8(tab);
+            schemaOrigine = QString::fromUtf8(sch);
+        } else if (tableOrigine != QString::fromUtf8(tab) || schemaOrigine != QString::fromUtf8(sch)) {
+            uneSeuleTable = false;
+        }
+    }
+    for (int i = n - 1; i >= 0; --i)
+        etat->parNom.insert(nomReplie(etat->noms[i]), i);
+    if (etat->type == TypeRecordset::Dynaset && uneSeuleTable && !tableOrigine.isEmpty()) {
+        Erreur e;
+        etat->origine = m_cnx->table(schemaOrigine, tableOrigine, e);
+        if (etat->origine) {
+            for (int i = 0; i < n; ++i) {
+                const char* col = sqlite3_column_origin_name(st, i);
+                etat->colonneOrigine.push_back(col ? etat->origine->indiceColonne(QString::fromUtf8(col))
+                                                   : -1);
+            }
+        }
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Valeur> l(n);
+        for (int i = 0; i < n; ++i)
+            l[i] = lireColonne(st, i, etat->types[i]);
+        etat->lignes.push_back(std::move(l));
+    }
+    if (rc != SQLITE_DONE) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
+    etat->curseur = etat->lignes.empty() ? -1 : 0;
+    rs.m_e = std::move(etat);
+    rs.m_aucuneCorrespondance = false;
+    return {};
+}
+
+// ---------------------------------------------------------------- table-type moves
+
+namespace {
+enum Forme { Premier = 1, Dernier, Suivant, Precedent, ParRowid, Cherche };
+
+struct Terme {
+    QString expr;
+    const Valeur* v;
+};
+
+// Lexicographic comparison of the index fields (and the rowid) with a key, as
+// SQLite orders them: Null first. `strict` leaves out equality.
+QString comparaison(const std::vector<Terme>& t, bool plusGrand, bool strict, QList<const Valeur*>& liees) {
+    QStringList ou;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        QStringList et;
+        for (std::size_t k = 0; k < i; ++k) {
+            if (t[k].v->estNul())
+                et << t[k].expr + QStringLiteral(" IS NULL");
+            else {
+                et << t[k].expr + QStringLiteral(" = ?");
+                liees << t[k].v;
+            }
+        }
+        if (plusGrand) {
+            if (t[i].v->estNul())
+                et << t[i].expr + QStringLiteral(" IS NOT NULL");
+            else {
+                et << t[i].expr + QStringLiteral(" > ?");
+                liees << t[i].v;
+            }
+        } else {
+            if (t[i].v->estNul())
+                et << QStringLiteral("0");
+            else {
+                et << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(t[i].expr);
+                liees << t[i].v;
+            }
+        }
+        ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    if (!strict) {
+        QStringList et;
+        for (const auto& x : t) {
+            if (x.v->estNul())
+                et << x.expr + QStringLiteral(" IS NULL");
+            else {
+                et << x.expr + QStringLiteral(" = ?");
+                liees << x.v;
+            }
+        }
+        ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString ordre(const TableInfo& t, int index, bool descendant) {
+    QStringList o;
+    if (index >= 0)
+        for (int c : t.index[index].colonnes)
+            o << guillemets(t.colonnes[c].nom) + (descendant ? QStringLiteral(" DESC") : QString());
+    o << (descendant ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    return o.join(QStringLiteral(", "));
+}
+
+QString filtreIndex(const TableInfo& t, int index) {
+    if (index < 0 || !t.index[index].ignorerNuls) return QStringLiteral("1");
+    QStringList l;
+    for (int c : t.index[index].colonnes)
+        l << guillemets(t.colonnes[c].nom) + QStringLiteral(" IS NOT NULL");
+    return QLatin1Char('(') + l.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Reads the row a stepped statement stands on: rowid then every column.
+void lireLigne(sqlite3_stmt* st, const TableInfo& t, qint64& rowid, std::vector<Valeur>& ligne) {
+    rowid = sqlite3_column_int64(st, 0);
+    ligne.resize(t.colonnes.size());
+    for (std::size_t i = 0; i < t.colonnes.size(); ++i)
+        ligne[i] = lireColonne(st, int(i) + 1, t.colonnes[i].type);
+}
+} // namespace
+
+Erreur Recordset::definirIndex(const QString& nom) {
+    if (!m_e) return erreur(code::OperationInvalide);
+    if (m_e->type != TypeRecordset::Table) return erreur(code::OperationNonSupportee);
+    const auto& t = *m_e->table;
+    for (int i = 0; i < int(t.index.size()); ++i)
+        if (memeNom(t.index[i].nom, nom)) {
+            m_e->index = i;
+            m_e->requetes.clear();
+            m_e->instructions.clear();
+            // As the old engine did: setting the index moves to its first row.
+            const Erreur e = premier();
+            return e.numero == code::PasEnregistrementCourant ? Erreur() : e;
+        }
+    return erreur(code::IndexIntrouvable, nom);
+}
+
+QString Recordset::index() const {
+    if (!m_e || !m_e->table || m_e->index < 0) return {};
+    return m_e->table->index[m_e->index].nom;
+}
+
+namespace {
+// Runs one positioning query of a table-type recordset; true when it found a row.
+bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<const Valeur*>& liees,
+                            Erreur& err) {
+    Remise r{st};
+    for (int i = 0; i < liees.size(); ++i)
+        lier(st, i + 1, *liees[i]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        lireLigne(st, *e.table, e.rowid, e.ligne);
+        return true;
+    }
+    if (rc != SQLITE_DONE) err = e.cnx->erreurSqlite(rc, Contexte::Lecture);
+    return false;
+}
+
+std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
+    std::vector<Terme> t;
+    const auto& tab = *e.table;
+    if (e.index >= 0)
+        for (int c : tab.index[e.index].colonnes)
+            t.push_back({guillemets(tab.colonnes[c].nom), &e.ligne[c]});
+    rowid = Valeur(static_cast<std::int64_t>(e.rowid));
+    t.push_back({QStringLiteral("rowid"), &rowid});
+    return t;
+}
+
+int formeMasque(int forme, const std::vector<Terme>& t, int extra = 0) {
+    int masque = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].v->estNul()) masque |= 1 << i;
+    return (forme << 24) | (extra << 20) | masque;
+}
+} // namespace
+
+Erreur Recordset::premier() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    annulerMiseAJour();
+    if (m_e->type != TypeRecordset::Table) {
+        if (m_e->lignes.empty()) return erreur(code::PasEnregistrementCourant);
+        m_e->curseur = 0;
+        return {};
+    }
+    auto& e = *m_e;
+    Erreur err;
+    sqlite3_stmt* st = e.instruction(
+        Premier,
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index),
+                     ordre(*e.table, e.index, false));
+        },
+        err);
+    if (!st) return err;
+    if (executerPositionnement(e, st, {}, err)) {
+        e.position = Etat::Position::Ligne;
+        return {};
+    }
+    e.position = Etat::Position::Vide;
+    return err.echec() ? err : erreur(code::PasEnregistrementCourant);
+}
+
+Erreur Recordset::dernier() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    annulerMiseAJour();
+    if (m_e->type != TypeRecordset::Table) {
+        if (m_e->lignes.empty()) return erreur(code::PasEnregistrementCourant);
+        m_e->curseur = int(m_e->lignes.size()) - 1;
+        return {};
+    }
+    auto& e = *m_e;
+    Erreur err;
+    sqlite3_stmt* st = e.instruction(
+        Dernier,
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index),
+                     ordre(*e.table, e.index, true));
+        },
+        err);
+    if (!st) return err;
+    if (executerPositionnement(e, st, {}, err)) {
+        e.position = Etat::Position::Ligne;
+        return {};
+    }
+    e.position = Etat::Position::Vide;
+    return err.echec() ? err : erreur(code::PasEnregistrementCourant);
+}
+
+namespace {
+Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
+    using P = Recordset::Etat::Position;
+    if (avant && e.position == P::Avant) return rs.premier();
+    if (!avant && e.position == P::Apres) return rs.dernier();
+    if (e.position == P::Vide || e.position == P::Indefinie || (avant && e.position == P::Apres) ||
+        (!avant && e.position == P::Avant))
+        return erreur(code::PasEnregistrementCourant);
+    Valeur rowid;
+    const auto termes = termesCourants(e, rowid);
+    QList<const Valeur*> liees;
+    const QString cond = comparaison(termes, avant, true, liees);
+    Erreur err;
+    sqlite3_stmt* st = e.instruction(
+        formeMasque(avant ? Suivant : Precedent, termes),
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
+                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index), cond,
+                     ordre(*e.table, e.index, !avant));
+        },
+        err);
+    if (!st) return err;
+    // The key values are copied: the row read replaces them.
+    std::vector<Valeur> copie;
+    copie.reserve(liees.size());
+    for (const Valeur* v : liees)
+        copie.push_back(*v);
+    QList<const Valeur*> l2;
+    for (const auto& v : copie)
+        l2 << &v;
+    if (executerPositionnement(e, st, l2, err)) {
+        e.position = P::Ligne;
+        return {};
+    }
+    if (err.echec()) return err;
+    e.position = avant ? P::Apres : P::Avant;
+    return {};
+}
+} // namespace
+
+Erreur Recordset::suivant() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    annulerMiseAJour();
+    if (m_e->type != TypeRecordset::Table) {
+        if (m_e->curseur >= int(m_e->lignes.size())) return erreur(code::PasEnregistrementCourant);
+        ++m_e->curseur;
+        return {};
+    }
+    return deplacer(*this, *m_e, true);
+}
+
+Erreur Recordset::precedent() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    annulerMiseAJour();
+    if (m_e->type != TypeRecordset::Table) {
+        if (m_e->curseur < 0) return erreur(code::PasEnregistrementCourant);
+        --m_e->curseur;
+        return {};
+    }
+    return deplacer(*this, *m_e, false);
+}
+
+bool Recordset::finFichier() const {
+    if (!m_e) return true;
+    if (m_e->type != TypeRecordset::Table)
+        return m_e->lignes.empty() || m_e->curseur >= int(m_e->lignes.size());
+    return m_e->position == Etat::Position::Vide || m_e->position == Etat::Position::Apres;
+}
+
+bool Recordset::debutFichier() const {
+    if (!m_e) return true;
+    if (m_e->type != TypeRecordset::Table) return m_e->lignes.empty() || m_e->curseur < 0;
+    return m_e->position == Etat::Position::Vide || m_e->position == Etat::Position::Avant;
+}
+
+bool Recordset::courant() const {
+    return m_e && m_e->ligneCourante() != nullptr;
+}
+
+int Recordset::nombreEnregistrements() {
+    if (!m_e) return 0;
+    if (m_e->type != TypeRecordset::Table) return int(m_e->lignes.size());
+    Erreur err;
+    sqlite3_stmt* st = m_e->instruction(
+        ParRowid + 100, [&] { return QStringLiteral("SELECT count(*) FROM %1").arg(m_e->table->source); },
+        err);
+    if (!st) return 0;
+    Remise r{st};
+    return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+}
+
+Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
+    if (!m_e) return erreur(code::OperationInvalide);
+    if (m_e->type != TypeRecordset::Table) return erreur(code::OperationNonSupportee);
+    if (m_e->index < 0) return erreur(code::OperationSansIndex);
+    annulerMiseAJour();
+    auto& e = *m_e;
+    const auto& t = *e.table;
+    const auto& ix = t.index[e.index];
+    int sens = 0; // 1 "=", 2 ">=", 3 ">", 4 "<=", 5 "<"
+    const QString o = op.trimmed();
+    if (o == u"=")
+        sens = 1;
+    else if (o == u">=")
+        sens = 2;
+    else if (o == u">")
+        sens = 3;
+    else if (o == u"<=")
+        sens = 4;
+    else if (o == u"<")
+        sens = 5;
+    else
+        return erreur(code::OperationInvalide, op);
+    if (cle.isEmpty() || cle.size() > int(ix.colonnes.size()))
+        return erreur(code::OperationInvalide, QStringLiteral("clé de recherche"));
+    // Key values take the type of their field, as the old engine compared them.
+    std::vector<Valeur> valeurs(cle.size());
+    for (int i = 0; i < cle.size(); ++i) {
+        Erreur c = convertir(t.colonnes[ix.colonnes[i]], cle[i], valeurs[i]);
+        if (c.echec()) {
+            // A key that the field cannot hold matches nothing.
+            e.position = Etat::Position::Indefinie;
+            m_aucuneCorrespondance = true;
+            return {};
+        }
+    }
+    std::vector<Terme> termes;
+    for (int i = 0; i < cle.size(); ++i)
+        termes.push_back({guillemets(t.colonnes[ix.colonnes[i]].nom), &valeurs[i]});
+    QList<const Valeur*> liees;
+    QString cond;
+    if (sens == 1) {
+        QStringList et;
+        for (const auto& x : termes) {
+            if (x.v->estNul())
+                et << x.expr + QStringLiteral(" IS NULL");
+            else {
+                et << x.expr + QStringLiteral(" = ?");
+                liees << x.v;
+            }
+        }
+        cond = et.join(QStringLiteral(" AND "));
+    } else {
+        cond = comparaison(termes, sens == 2 || sens == 3, sens == 3 || sens == 5, liees);
+    }
+    Erreur err;
+    sqlite3_stmt* st = e.instruction(
+        formeMasque(Cherche, termes, sens) | (int(termes.size()) << 16),
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
+                .arg(t.listeSelect, t.source, filtreIndex(t, e.index), cond, ordre(t, e.index, sens >= 4));
+        },
+        err);
+    if (!st) return err;
+    if (executerPositionnement(e, st, liees, err)) {
+        e.position = Etat::Position::Ligne;
+        m_aucuneCorrespondance = false;
+        return {};
+    }
+    e.position = Etat::Position::Indefinie;
+    m_aucuneCorrespondance = true;
+    return err;
+}
+
+qint64 Recordset::signet() const {
+    if (!m_e) return 0;
+    if (m_e->type == TypeRecordset::Table) return m_e->position == Etat::Position::Ligne ? m_e->rowid : 0;
+    return m_e->curseur + 1;
+}
+
+Erreur Recordset::allerA(qint64 signet) {
+    if (!m_e) return erreur(code::OperationInvalide);
+    annulerMiseAJour();
+    if (m_e->type != TypeRecordset::Table) {
+        if (signet < 1 || signet > qint64(m_e->lignes.size())) return erreur(code::PasEnregistrementCourant);
+        m_e->curseur = int(signet - 1);
+        return {};
+    }
+    Erreur err;
+    sqlite3_stmt* st = m_e->instruction(
+        ParRowid,
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                .arg(m_e->table->listeSelect, m_e->table->source);
+        },
+        err);
+    if (!st) return err;
+    const Valeur r(static_cast<std::int64_t>(signet));
+    if (executerPositionnement(*m_e, st, {&r}, err)) {
+        m_e->position = Etat::Position::Ligne;
+        return {};
+    }
+    return err.echec() ? err : erreur(code::PasEnregistrementCourant);
+}
+
+// ---------------------------------------------------------------- fields
+
+int Recordset::nombreChamps() const {
+    return m_e ? m_e->nbChamps() : 0;
+}
+
+QString Recordset::nomChamp(int i) const {
+    if (!m_e || i < 0 || i >= m_e->nbChamps()) return {};
+    return m_e->table ? m_e->table->colonnes[i].nom : m_e->noms[i];
+}
+
+TypeChamp Recordset::typeChamp(int i) const {
+    if (!m_e || i < 0 || i >= m_e->nbChamps()) return TypeChamp::Inconnu;
+    if (m_e->table) return m_e->table->colonnes[i].type;
+    if (m_e->types[i] == TypeChamp::Inconnu && m_e->origine && m_e->colonneOrigine[i] >= 0)
+        return m_e->origine->colonnes[m_e->colonneOrigine[i]].type;
+    return m_e->types[i];
+}
+
+int Recordset::indiceChamp(const QString& nom) const {
+    if (!m_e) return -1;
+    if (m_e->table) return m_e->table->indiceColonne(nom);
+    return m_e->parNom.value(nomReplie(nom), -1);
+}
+
+Valeur Recordset::champ(int i) const {
+    if (!m_e || i < 0 || i >= m_e->nbChamps()) return {};
+    if (m_e->mode != Etat::Mode::Aucun) return m_e->tampon[i];
+    const auto* l = m_e->ligneCourante();
+    return l ? (*l)[i] : Valeur();
+}
+
+Valeur Recordset::champ(const QString& nom) const {
+    return champ(indiceChamp(nom));
+}
+
+Erreur Recordset::lire(const QString& nom, Valeur& v) const {
+    v = Valeur();
+    if (!m_e) return erreur(code::OperationInvalide);
+    const int i = indiceChamp(nom);
+    if (i < 0) return erreur(code::ElementIntrouvable, nom);
+    if (m_e->mode == Etat::Mode::Aucun && !m_e->ligneCourante())
+        return erreur(code::PasEnregistrementCourant);
+    v = champ(i);
+    return {};
+}
+
+namespace {
+const Colonne* colonneEcrite(const Recordset::Etat& e, int i) {
+    if (e.table) return &e.table->colonnes[i];
+    if (e.origine && i < int(e.colonneOrigine.size()) && e.colonneOrigine[i] >= 0)
+        return &e.origine->colonnes[e.colonneOrigine[i]];
+    return nullptr;
+}
+} // namespace
+
+Erreur Recordset::definir(int i, const Valeur& v) {
+    if (!m_e || i < 0 || i >= m_e->nbChamps()) return erreur(code::ElementIntrouvable, QString::number(i));
+    if (m_e->mode == Etat::Mode::Aucun) return erreur(code::MiseAJourSansEdition);
+    const Colonne* c = colonneEcrite(*m_e, i);
+    if (!c) return erreur(code::LectureSeule, nomChamp(i));
+    Valeur converti;
+    if (Erreur e = convertir(*c, v, converti); e.echec()) return e;
+    m_e->tampon[i] = converti;
+    m_e->modifie[i] = 1;
+    return {};
+}
+
+Erreur Recordset::definir(const QString& nom, const Valeur& v) {
+    const int i = indiceChamp(nom);
+    if (i < 0) return erreur(code::ElementIntrouvable, nom);
+    return definir(i, v);
+}
+
+Erreur Recordset::tailleChamp(const QString& nom, qsizetype& taille) const {
+    Valeur v;
+    if (Erreur e = lire(nom, v); e.echec()) return e;
+    taille = v.taille();
+    return {};
+}
+
+Erreur Recordset::lireMorceau(const QString& nom, qsizetype offset, qsizetype longueur,
+                              Valeur& morceau) const {
+    Valeur v;
+    if (Erreur e = lire(nom, v); e.echec()) return e;
+    if (v.estNul()) {
+        morceau = Valeur();
+        return {};
+    }
+    if (v.sorte() == Valeur::Sorte::Octets)
+        morceau = Valeur(v.octets().mid(offset, longueur));
+    else
+        morceau = Valeur(v.texte().mid(offset, longueur));
+    return {};
+}
+
+Erreur Recordset::ajouterMorceau(const QString& nom, const Valeur& morceau) {
+    if (!m_e) return erreur(code::OperationInvalide);
+    const int i = indiceChamp(nom);
+    if (i < 0) return erreur(code::ElementIntrouvable, nom);
+    if (m_e->mode == Etat::Mode::Aucun) return erreur(code::MiseAJourSansEdition);
+    const Colonne* c = colonneEcrite(*m_e, i);
+    if (!c) return erreur(code::LectureSeule, nom);
+    if (c->type != TypeChamp::Memo && c->type != TypeChamp::BinaireLong && c->type != TypeChamp::Inconnu)
+        return erreur(code::OperationNonSupportee);
+    Valeur& cible = m_e->tampon[i];
+    if (!m_e->morceauCommence[i]) {
+        cible = c->type == TypeChamp::BinaireLong ? Valeur(morceau.octets()) : Valeur(morceau.texte());
+        m_e->morceauCommence[i] = 1;
+    } else if (c->type == TypeChamp::BinaireLong) {
+        cible = Valeur(cible.octets() + morceau.octets());
+    } else {
+        cible = Valeur(cible.texte() + morceau.texte());
+    }
+    m_e->modifie[i] = 1;
+    return {};
+}
+
+// ---------------------------------------------------------------- changes
+
+Erreur Recordset::ajouter() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
+        return erreur(code::LectureSeule);
+    annulerMiseAJour();
+    auto& e = *m_e;
+    const int n = e.nbChamps();
+    e.tampon.assign(n, Valeur());
+    e.modifie.assign(n, 0);
+    e.morceauCommence.assign(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const Colonne* c = colonneEcrite(e, i);
+        if (c && !c->defaut.estNul()) {
+            Valeur v;
+            if (convertir(*c, c->defaut, v).ok()) e.tampon[i] = v;
+        }
+    }
+    e.mode = Etat::Mode::Ajout;
+    return {};
+}
+
+Erreur Recordset::modifier() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
+        return erreur(code::LectureSeule);
+    const auto* l = m_e->ligneCourante();
+    if (!l) return erreur(code::PasEnregistrementCourant);
+    m_e->tampon = *l;
+    m_e->modifie.assign(l->size(), 0);
+    m_e->morceauCommence.assign(l->size(), 0);
+    m_e->mode = Etat::Mode::Edition;
+    return {};
+}
+
+void Recordset::annulerMiseAJour() {
+    if (!m_e) return;
+    m_e->mode = Etat::Mode::Aucun;
+    m_e->tampon.clear();
+}
+
+namespace {
+Erreur verifierRegle(Connexion& c, const Colonne& col, const Valeur& v) {
+    if (col.regle.trimmed().isEmpty() || v.estNul()) return {};
+    Erreur e;
+    sqlite3_stmt* st = c.preparer(QStringLiteral("SELECT (?1 %1)").arg(col.regle), e);
+    if (!st) return {}; // a rule SQLite cannot read is not enforced
+    Remise r{st};
+    lier(st, 1, v);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL &&
+        sqlite3_column_int(st, 0) == 0) {
+        Erreur refus = erreur(code::RegleValidation, col.nom);
+        if (!col.texteRegle.isEmpty()) refus.description = col.texteRegle;
+        return refus;
+    }
+    return {};
+}
+
+Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& params,
+                        int* changes = nullptr) {
+    Erreur e;
+    sqlite3_stmt* st = c.preparer(sql, e, Contexte::Ecriture);
+    if (!st) return e;
+    Remise r{st};
+    for (int i = 0; i < params.size(); ++i)
+        lier(st, i + 1, params[i]);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return c.erreurSqlite(rc, Contexte::Ecriture);
+    if (changes) *changes = sqlite3_changes(c.db);
+    return {};
+}
+} // namespace
+
+Erreur Recordset::miseAJour() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    auto& e = *m_e;
+    if (e.mode == Etat::Mode::Aucun) return erreur(code::MiseAJourSansEdition);
+    const TableInfo& t = e.table ? *e.table : *e.origine;
+    const bool ajout = e.mode == Etat::Mode::Ajout;
+    // Checks of the old engine that SQLite does not make.
+    std::vector<Valeur> valeursTable(t.colonnes.size());
+    std::vector<char> ecrites(t.colonnes.size(), 0);
+    for (int i = 0; i < e.nbChamps(); ++i) {
+        const int ci = e.table ? i : e.colonneOrigine[i];
+        if (ci < 0) continue;
+        valeursTable[ci] = e.tampon[i];
+        ecrites[ci] = e.modifie[i] || (ajout && !e.tampon[i].estNul());
+    }
+    for (std::size_t ci = 0; ci < t.colonnes.size(); ++ci) {
+        const Colonne& c = t.colonnes[ci];
+        const Valeur& v = valeursTable[ci];
+        if (!ajout && !ecrites[ci]) continue;
+        if (v.estNul() && c.requis && !c.compteur && !(ajout && !c.defaut.estNul() && !ecrites[ci]))
+            return erreur(code::ChampRequis, c.nom);
+        if (!c.zeroAutorise && v.sorte() == Valeur::Sorte::Texte && v.texte().isEmpty() &&
+            (c.type == TypeChamp::Texte || c.type == TypeChamp::Memo))
+            return erreur(code::ChaineVide, c.nom);
+        if (Erreur r = verifierRegle(*e.cnx, c, v); r.echec()) return r;
+    }
+    qint64 rowid = 0;
+    if (ajout) {
+        QStringList cols, vals;
+        QList<Valeur> params;
+        for (std::size_t ci = 0; ci < t.colonnes.size(); ++ci) {
+            const Colonne& c = t.colonnes[ci];
+            if (c.compteur && valeursTable[ci].estNul()) {
+                if (c.aliasRowid) continue;
+                cols << guillemets(c.nom);
+                vals << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
+                            .arg(guillemets(c.nom), t.source);
+                continue;
+            }
+            if (!ecrites[ci]) continue;
+            cols << guillemets(c.nom);
+            vals << QStringLiteral("?");
+            params << valeursTable[ci];
+        }
+        const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.source)
+                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                 .arg(t.source, cols.join(QStringLiteral(", ")),
+                                                      vals.join(QStringLiteral(", ")));
+        if (Erreur x = executerEcriture(*e.cnx, sql, params); x.echec()) return x;
+        rowid = sqlite3_last_insert_rowid(e.cnx->db);
+    } else {
+        QStringList sets;
+        QList<Valeur> params;
+        for (std::size_t ci = 0; ci < t.colonnes.size(); ++ci)
+            if (ecrites[ci]) {
+                sets << guillemets(t.colonnes[ci].nom) + QStringLiteral(" = ?");
+                params << valeursTable[ci];
+            }
+        if (e.table) {
+            rowid = e.rowid;
+            if (!sets.isEmpty()) {
+                params << Valeur(static_cast<std::int64_t>(rowid));
+                int n = 0;
+                if (Erreur x = executerEcriture(*e.cnx,
+                                                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                    .arg(t.source, sets.join(QStringLiteral(", "))),
+                                                params, &n);
+                    x.echec())
+                    return x;
+                if (n == 0) return erreur(code::PasEnregistrementCourant);
+            }
+        } else {
+            // A dynaset row is found again by the values it was read with.
+            const auto& avant = e.lignes[e.curseur];
+            QStringList conds;
+            QList<Valeur> cles;
+            for (int i = 0; i < e.nbChamps(); ++i)
+                if (e.colonneOrigine[i] >= 0) {
+                    conds << guillemets(t.colonnes[e.colonneOrigine[i]].nom) + QStringLiteral(" IS ?");
+                    cles << avant[i];
+                }
+            Erreur x;
+            sqlite3_stmt* st = e.cnx->preparer(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
+                                                   .arg(t.source, conds.join(QStringLiteral(" AND "))),
+                                               x);
+            if (!st) return x;
+            {
+                Remise r{st};
+                for (int i = 0; i < cles.size(); ++i)
+                    lier(st, i + 1, cles[i]);
+                if (sqlite3_step(st) != SQLITE_ROW) return erreur(code::PasEnregistrementCourant);
+                rowid = sqlite3_column_int64(st, 0);
+            }
+            if (!sets.isEmpty()) {
+                params << Valeur(static_cast<std::int64_t>(rowid));
+                if (x = executerEcriture(*e.cnx,
+                                         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                             .arg(t.source, sets.join(QStringLiteral(", "))),
+                                         params);
+                    x.echec())
+                    return x;
+            }
+        }
+    }
+    m_dernierModifie = rowid;
+    // What was stored, read back (autonumbers, conversions).
+    if (e.table) {
+        if (!ajout) {
+            Erreur x;
+            sqlite3_stmt* st = e.instruction(
+                ParRowid,
+                [&] {
+                    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(t.listeSelect, t.source);
+                },
+                x);
+            const Valeur r(static_cast<std::int64_t>(rowid));
+            if (st) executerPositionnement(e, st, {&r}, x);
+        }
+    } else {
+        Erreur x;
+        sqlite3_stmt* st = e.cnx->preparer(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(t.listeSelect, t.source), x);
+        std::vector<Valeur> lu;
+        qint64 r = 0;
+        if (st) {
+            Remise rem{st};
+            lier(st, 1, Valeur(static_cast<std::int64_t>(rowid)));
+            if (sqlite3_step(st) == SQLITE_ROW) lireLigne(st, t, r, lu);
+        }
+        std::vector<Valeur> ligne = e.tampon;
+        for (int i = 0; i < e.nbChamps(); ++i)
+            if (e.colonneOrigine[i] >= 0 && !lu.empty()) ligne[i] = lu[e.colonneOrigine[i]];
+        if (ajout)
+            e.lignes.push_back(std::move(ligne));
+        else
+            e.lignes[e.curseur] = std::move(ligne);
+    }
+    e.mode = Etat::Mode::Aucun;
+    e.tampon.clear();
+    return {};
+}
+
+Erreur Recordset::supprimer() {
+    if (!m_e) return erreur(code::OperationInvalide);
+    auto& e = *m_e;
+    if (e.type == TypeRecordset::Snapshot || (e.type == TypeRecordset::Dynaset && !e.origine))
+        return erreur(code::LectureSeule);
+    annulerMiseAJour();
+    if (!e.ligneCourante()) return erreur(code::PasEnregistrementCourant);
+    if (e.table) {
+        if (Erreur x = executerEcriture(*e.cnx,
+                                        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(e.table->source),
+                                        {Valeur(static_cast<std::int64_t>(e.rowid))});
+            x.echec())
+            return x;
+        e.position = Etat::Position::Supprimee; // moves go on from its key
+        return {};
+    }
+    const TableInfo& t = *e.origine;
+    QStringList conds;
+    QList<Valeur> cles;
+    for (int i = 0; i < e.nbChamps(); ++i)
+        if (e.colonneOrigine[i] >= 0) {
+            conds << guillemets(t.colonnes[e.colonneOrigine[i]].nom) + QStringLiteral(" IS ?");
+            cles << e.lignes[e.curseur][i];
+        }
+    if (Erreur x = executerEcriture(
+            *e.cnx,
+            QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+                .arg(t.source, conds.join(QStringLiteral(" AND "))),
+            cles);
+        x.echec())
+        return x;
+    e.lignes.erase(e.lignes.begin() + e.curseur);
+    // The cursor now stands before the next row: a move forward reaches it.
+    --e.curseur;
+    return {};
+}
+
+} // namespace db

@@ -1,0 +1,218 @@
+// Lookups of the delivered reference rows on which the rules depend.
+
+#include "LectureBase.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace lecture_base;
+
+namespace {
+
+QVariant valeur(Base base, const QString& sql, const std::vector<QVariant>& parametres = {}) {
+    Connexion db = ouvrir(base);
+    if (!db) return {};
+    const auto l = lignes(db.get(), sql, parametres);
+    return l.empty() ? QVariant() : l[0][0];
+}
+
+TEST(DonneesReference, SpecialiteParSonCodeADeuxChiffres) {
+    struct Cas {
+        const char* code;
+        const char* libelle;
+        const char* famille;
+    };
+    const Cas cas[] = {
+        {"01", "Médecine générale", "PR"},  {"05", "Dermatologie et vénéréologie", "PR"},
+        {"19", "Chirurgie dentaire", "PR"}, {"21", "Sage-femme", "PR"},
+        {"24", "Infirmier", "AM"},          {"26", "Masseur-kinésithérapeute", "AM"},
+    };
+    Connexion db = ouvrir(Base::Dico);
+    ASSERT_TRUE(db);
+    for (const Cas& c : cas) {
+        const auto l = lignes(
+            db.get(), QStringLiteral("SELECT \"Libellé\", Famille FROM \"Code Spécialité\" WHERE Code = ?"),
+            {QString::fromLatin1(c.code)});
+        ASSERT_EQ(l.size(), 1u) << c.code;
+        EXPECT_EQ(l[0][0].toString(), QString::fromUtf8(c.libelle)) << c.code;
+        EXPECT_EQ(l[0][1].toString(), QString::fromLatin1(c.famille)) << c.code;
+    }
+}
+
+// The allowed prestations of a specialty are sought with the number and with
+// the two-digit text: both find the same row.
+TEST(DonneesReference, PrestationsDUneSpecialiteParNombreEtParTexte) {
+    const QString sql = QStringLiteral(
+        "SELECT \"Codes Prestations\" FROM Reglementation_TABLE_2 WHERE \"Code Specialite\" = ?");
+    for (int specialite : {1, 5, 24}) {
+        const QVariant parNombre = valeur(Base::Dico, sql, {QVariant(static_cast<qlonglong>(specialite))});
+        const QVariant parTexte = valeur(Base::Dico, sql, {QString::asprintf("%02d", specialite)});
+        ASSERT_TRUE(parNombre.isValid()) << specialite;
+        EXPECT_EQ(parNombre, parTexte) << specialite;
+    }
+    EXPECT_TRUE(valeur(Base::Dico, sql, {QStringLiteral("24")}).toString().contains(QStringLiteral("@AMI@")));
+}
+
+// Authority tariffs: the specialty "05" has no row of its own, the row of
+// specialty 0 serves it.
+TEST(DonneesReference, TarifAutoriteDeLaSpecialiteSinonDeTouteSpecialite) {
+    const QString sql = QStringLiteral(
+        "SELECT \"tarif A\" FROM \"Tarif Autorite\" WHERE \"Lettre Clef\" = ? AND Specialite = ?");
+    EXPECT_FALSE(valeur(Base::Dico, sql, {QStringLiteral("C"), QStringLiteral("05")}).isValid());
+    EXPECT_EQ(valeur(Base::Dico, sql, {QStringLiteral("C"), QVariant(qlonglong(0))}).toLongLong(), 6100);
+}
+
+// Tariff of an act in force on a date: the second tariff from its date of
+// application (DD/MM/YYYY) on, the first one before it or without a date.
+qlonglong tarifEnVigueur(const QString& codeActe, const QDate& jour) {
+    Connexion db = ouvrir(Base::Groupe);
+    if (!db) return -1;
+    const auto l = lignes(
+        db.get(),
+        QStringLiteral(
+            "SELECT Montant_1, Montant_2, DateApplication FROM \"CODES ACTES\" WHERE \"Code Acte\" = ?"),
+        {codeActe});
+    if (l.size() != 1) return -1;
+    const QDate application = QDate::fromString(l[0][2].toString(), QStringLiteral("dd/MM/yyyy"));
+    return (application.isValid() && jour >= application) ? l[0][1].toLongLong() : l[0][0].toLongLong();
+}
+
+TEST(DonneesReference, TarifDUnActeEnVigueurALaDate) {
+    struct Cas {
+        const char* acte;
+        QDate jour;
+        qlonglong dixMilliemes;
+    };
+    const Cas cas[] = {
+        {"C", QDate(2024, 12, 21), 265000}, {"C", QDate(2024, 12, 22), 300000},
+        {"C", QDate(2026, 3, 1), 300000},   {"AMI", QDate(2020, 1, 1), 31500},
+        {"AMI", QDate(2026, 3, 1), 31500},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(tarifEnVigueur(QString::fromLatin1(c.acte), c.jour), c.dixMilliemes)
+            << c.acte << " " << c.jour.toString(Qt::ISODate).toStdString();
+}
+
+TEST(DonneesReference, LignesSpecialesDesActesPresentes) {
+    for (const char* code : {"*MN", "*MF", "*ID", "*IF", "*IFA", "*IK", "*IKM", "*IKS"})
+        EXPECT_GT(tarifEnVigueur(QString::fromLatin1(code), QDate(2025, 1, 1)), 0) << code;
+}
+
+TEST(DonneesReference, TexteEtAideDesCodesDesServicesCartes) {
+    Connexion db = ouvrir(Base::Dico);
+    ASSERT_TRUE(db);
+    for (qlonglong code :
+         {0xF001, 0xF004, 0xF005, 0xF011, 0xF014, 0xF015, 0xF022, 0xF023, 0xF024, 0xF033, 0xF093, 0xF801}) {
+        const auto l = lignes(
+            db.get(),
+            QStringLiteral("SELECT \"Libelle Erreur\", Aide FROM \"CODE ERREUR\" WHERE \"Code Erreur\" = ?"),
+            {QVariant(code)});
+        ASSERT_EQ(l.size(), 1u) << std::hex << code;
+        EXPECT_FALSE(l[0][0].toString().isEmpty());
+        EXPECT_FALSE(l[0][1].toString().isEmpty());
+    }
+}
+
+TEST(DonneesReference, EditionDuDictionnaireAdmiseParLesSpecialitesDentaires) {
+    EXPECT_GE(
+        valeur(Base::Dico, QStringLiteral("SELECT NumVersion FROM VERSION ORDER BY Date DESC")).toLongLong(),
+        2);
+}
+
+TEST(DonneesReference, RegleAMCParDefaut) {
+    Connexion db = ouvrir(Base::Dico);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(
+        lignes(db.get(), QStringLiteral("SELECT 1 FROM AMC_Liste_REGLES WHERE \"Code Regle\" = 2")).size(),
+        1u);
+    const auto element = lignes(db.get(), QStringLiteral("SELECT Operande1, Multiplicateur FROM AMC_REGLES "
+                                                         "WHERE \"Code Regle\" = 2 AND \"No Ordre\" = 1"));
+    ASSERT_EQ(element.size(), 1u);
+    EXPECT_EQ(element[0][0].toString(), QStringLiteral("TM"));
+    EXPECT_EQ(element[0][1].toDouble(), 1.0);
+}
+
+TEST(DonneesReference, OrganismesEtRegimes) {
+    struct Cas {
+        const char* regime;
+        const char* caisse;
+        const char* centre;
+    };
+    // Regimes 01 and 02 are sought with centre 0000; regime 03 with its centre.
+    const Cas cas[] = {
+        {"01", "751", "0000"}, {"02", "131", "0000"}, {"03", "121", "0012"}, {"01", "349", "0000"}};
+    Connexion db = ouvrir(Base::Dico);
+    ASSERT_TRUE(db);
+    for (const Cas& c : cas) {
+        const auto l = lignes(
+            db.get(),
+            QStringLiteral("SELECT \"Nom Caisse\", \"Code Destinataire\" FROM Organismes "
+                           "WHERE \"Code Regime\" = ? AND \"Code Caisse\" = ? AND \"Code Centre\" = ?"),
+            {QString::fromLatin1(c.regime), QString::fromLatin1(c.caisse), QString::fromLatin1(c.centre)});
+        ASSERT_EQ(l.size(), 1u) << c.regime << c.caisse << c.centre;
+        EXPECT_FALSE(l[0][0].toString().isEmpty());
+        EXPECT_EQ(l[0][1].toString().size(), 3);
+    }
+    for (const char* regime : {"01", "02", "03", "10"})
+        EXPECT_FALSE(
+            valeur(Base::Dico,
+                   QStringLiteral("SELECT \"Type Destinataire\" FROM \"Code Régime\" WHERE Code = ?"),
+                   {QString::fromLatin1(regime)})
+                .toString()
+                .isEmpty())
+            << regime;
+}
+
+// Every coded-value table that names a value of the card services has rows,
+// and each situation table answers its first code.
+TEST(DonneesReference, TablesDeValeursCodeesRemplies) {
+    Connexion db = ouvrir(Base::Dico);
+    ASSERT_TRUE(db);
+    for (const char* table : {"Code Civilité",
+                              "Code Agrément 1",
+                              "Code Conventionnel",
+                              "Code Gestion",
+                              "Code Régime",
+                              "Code Spécialité",
+                              "Code Zone IK",
+                              "Code_Justif_Exo",
+                              "qualité",
+                              "Rang Gémellaire",
+                              "Type de Carte",
+                              "Type Identification Nationale",
+                              "Type Identification Structure",
+                              "Type Identification Vorara",
+                              "Code_zone_tarifaire",
+                              "Reglementation_TABLE_1",
+                              "Reglementation_TABLE_4",
+                              "Reglementation_Table_7",
+                              "Table_8_1",
+                              "Table_8_2",
+                              "Table_50_1",
+                              "Table_50_2",
+                              "Table_50_3",
+                              "Table_50_4",
+                              "Table_50_5",
+                              "Table_50_6",
+                              "MAJ_RADIO",
+                              "Sujets_Messages_Internet"}) {
+        const auto n =
+            lignes(db.get(),
+                   QStringLiteral("SELECT COUNT(*) FROM %1").arg(entreGuillemets(QString::fromUtf8(table))));
+        ASSERT_EQ(n.size(), 1u) << table;
+        EXPECT_GT(n[0][0].toLongLong(), 0) << table;
+    }
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(
+            lignes(db.get(), QStringLiteral("SELECT 1 FROM Table_50_%1 WHERE code = '00100'").arg(i)).size(),
+            1u)
+            << i;
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_GT(valeur(Base::Dico, QStringLiteral("SELECT Taux FROM MAJ_RADIO WHERE Code = ?"),
+                         {QVariant(qlonglong(i))})
+                      .toDouble(),
+                  0.0);
+}
+
+} // namespace

@@ -1,0 +1,701 @@
+// The base engine against real SQLite files.
+#include "platform/db/Interne.h"
+#include "support/BaseTemporaire.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE \"PARAMETRES\" (\"Code\" SMALLINT NOT NULL, \"Libelle\" TEXT(255), "
+                   "\"Commentaires\" TEXT(80))"),
+    QStringLiteral("CREATE UNIQUE INDEX \"PARAMETRES.PrimaryKey\" ON \"PARAMETRES\" (\"Code\")"),
+    QStringLiteral("CREATE TABLE \"Code Spécialité\" (\"Code\" TEXT(2) PRIMARY KEY, \"Famille\" TEXT(5))"),
+    QStringLiteral(
+        "CREATE TABLE \"ACTES\" (\"Code Acte\" TEXT(5) NOT NULL, \"Date Effet\" DATETIME NOT NULL, "
+        "\"Tarif\" CURRENCY DEFAULT 0, \"Coef\" DOUBLE, \"Actif\" YESNO DEFAULT -1, \"Nb\" SMALLINT, "
+        "\"Total\" LONG, \"Note\" LONGTEXT, \"Image\" LONGBINARY, \"Id\" COUNTER, "
+        "PRIMARY KEY (\"Code Acte\", \"Date Effet\"))"),
+    QStringLiteral("CREATE INDEX \"ACTES.ParTarif\" ON \"ACTES\" (\"Tarif\")"),
+};
+
+struct Fixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString local, groupe;
+    Espace espace;
+    Base bl, bg;
+
+    void SetUp() override {
+        local = dir.filePath(QStringLiteral("v_data3.mdb"));
+        groupe = dir.filePath(QStringLiteral("groupe.mdb"));
+        QString m;
+        ASSERT_TRUE(test::creerBase(local, kSchema, &m)) << m.toStdString();
+        ASSERT_TRUE(test::creerBase(groupe, kSchema, &m)) << m.toStdString();
+        espace.definirDelaiAttente(100);
+        ASSERT_TRUE(espace.ouvrir(local, QStringLiteral("main"), bl).ok());
+        ASSERT_TRUE(espace.ouvrir(groupe, QStringLiteral("groupe"), bg).ok());
+    }
+
+    void ajouterActe(const Base& b, const QString& code, const QDate& date, Montant tarif) {
+        Recordset rs;
+        ASSERT_TRUE(b.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
+        ASSERT_TRUE(rs.ajouter().ok());
+        ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), code).ok());
+        ASSERT_TRUE(rs.definir(QStringLiteral("Date Effet"), date).ok());
+        ASSERT_TRUE(rs.definir(QStringLiteral("Tarif"), tarif).ok());
+        const Erreur e = rs.miseAJour();
+        ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    }
+};
+
+using MoteurTest = Fixture;
+
+TEST_F(MoteurTest, OuvertureFichierAbsentDonne3024EtEndommageDonne3043) {
+    Espace e;
+    Base b;
+    EXPECT_EQ(e.ouvrir(dir.filePath(QStringLiteral("absent.mdb")), QStringLiteral("main"), b).numero, 3024);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("absent.mdb")))); // never created
+    QFile f(dir.filePath(QStringLiteral("abime.mdb")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    const Erreur err = e.ouvrir(f.fileName(), QStringLiteral("main"), b);
+    EXPECT_EQ(err.numero, 3043);
+    EXPECT_FALSE(err.description.isEmpty());
+    EXPECT_FALSE(b.ouverte());
+    // The same for an attached base; what was opened before stays usable.
+    Base l;
+    ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), l).ok());
+    EXPECT_EQ(e.ouvrir(f.fileName(), QStringLiteral("groupe"), b).numero, 3043);
+    Recordset rs;
+    EXPECT_TRUE(l.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+}
+
+TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
+    Espace e;
+    Base a, b;
+    ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), a).ok());
+    ASSERT_TRUE(e.ouvrir(dir.path() + QStringLiteral("/./v_data3.mdb"), QStringLiteral("groupe"), b).ok());
+    EXPECT_EQ(a.schema(), b.schema());
+    ASSERT_TRUE(a.executer(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"),
+                           {5, QStringLiteral("x")})
+                    .ok());
+    Recordset rs;
+    ASSERT_TRUE(b.ouvrirTable(QStringLiteral("parametres"), rs).ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("LIBELLE")).texte(), QStringLiteral("x"));
+    // Closing one handle leaves the other working.
+    rs.fermer();
+    e.fermer(b);
+    EXPECT_TRUE(a.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+}
+
+TEST_F(MoteurTest, LesBasesSeRouvrentApresUneReparationAutourDuDictionnaire) {
+    const QString dico = dir.filePath(QStringLiteral("v_dico3.mdb"));
+    ASSERT_TRUE(test::creerBase(dico, {QStringLiteral("CREATE TABLE D (x TEXT(5))"),
+                                       QStringLiteral("INSERT INTO D VALUES ('dico')")}));
+    Base bd;
+    ASSERT_TRUE(espace.ouvrir(dico, QStringLiteral("dico"), bd).ok());
+    // The local and group bases are closed for a repair, the dictionary stays.
+    espace.fermer(bg);
+    espace.fermer(bl);
+    Recordset rs;
+    ASSERT_TRUE(bd.ouvrirTable(QStringLiteral("D"), rs).ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("dico"));
+    rs.fermer();
+    ASSERT_TRUE(espace.ouvrir(local, QStringLiteral("main"), bl).ok());
+    ASSERT_TRUE(espace.ouvrir(groupe, QStringLiteral("groupe"), bg).ok());
+    // One transaction spans them again, the local base being main.
+    ASSERT_TRUE(espace.commencerTransaction().ok());
+    ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+    ASSERT_TRUE(bd.executer(QStringLiteral("INSERT INTO D VALUES ('deux')")).ok());
+    ASSERT_TRUE(espace.annulerTransaction().ok());
+    EXPECT_EQ(test::lireSql(dico, QStringLiteral("SELECT COUNT(*) FROM D")), QStringLiteral("1"));
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")), QStringLiteral("0"));
+    ASSERT_TRUE(bd.ouvrirTable(QStringLiteral("D"), rs).ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("dico"));
+}
+
+TEST_F(MoteurTest, UneTransactionCouvreLesBasesLocaleEtGroupe) {
+    for (bool valider : {false, true}) {
+        ASSERT_TRUE(espace.commencerTransaction().ok());
+        ASSERT_TRUE(
+            bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (1, 'local')")).ok());
+        ajouterActe(bg, QStringLiteral("C"), QDate(2024, 1, 1), Montant::depuisUnites(25));
+        // Rows not yet committed are seen by other recordsets of the run.
+        Recordset rs;
+        ASSERT_TRUE(bg.ouvrirRequete(QStringLiteral("SELECT COUNT(*) AS n FROM ACTES"), {}, rs).ok());
+        EXPECT_EQ(rs.champ(QStringLiteral("n")).entier(), 1);
+        rs.fermer();
+        if (valider)
+            ASSERT_TRUE(espace.validerTransaction(true).ok());
+        else
+            ASSERT_TRUE(espace.annulerTransaction().ok());
+        const QString attendu = valider ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")), attendu);
+        EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT COUNT(*) FROM ACTES")), attendu);
+        // The same table name in the local base is not touched by the group handle.
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT COUNT(*) FROM ACTES")), QStringLiteral("0"));
+    }
+    EXPECT_EQ(espace.validerTransaction().numero, 3034);
+}
+
+TEST_F(MoteurTest, TransactionsImbriquees) {
+    ASSERT_TRUE(espace.commencerTransaction().ok());
+    ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+    ASSERT_TRUE(espace.commencerTransaction().ok());
+    ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)")).ok());
+    ASSERT_TRUE(espace.annulerTransaction().ok());
+    ASSERT_TRUE(espace.validerTransaction().ok());
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT group_concat(Code) FROM PARAMETRES")),
+              QStringLiteral("1"));
+}
+
+// Keys (code, date) of the composite index and what each seek finds.
+TEST_F(MoteurTest, SeekSelonLesComparaisonsDeLAncienMoteur) {
+    const QDate d1(2020, 1, 1), d2(2021, 1, 1), d3(2022, 1, 1);
+    ajouterActe(bg, QStringLiteral("B"), d2, {});
+    ajouterActe(bg, QStringLiteral("A"), d1, {});
+    ajouterActe(bg, QStringLiteral("B"), d1, {});
+    ajouterActe(bg, QStringLiteral("C"), d3, {});
+    struct Cas {
+        const char* op;
+        QList<Valeur> cle;
+        bool trouve;
+        const char* code;
+        QDate date;
+    };
+    const std::vector<Cas> cas = {
+        {"=", {"B", d1}, true, "B", d1},
+        {"=", {"B", d3}, false, "", {}},
+        {"=", {"B"}, true, "B", d1}, // partial key: first of the prefix
+        {">=", {"B", QDate(2020, 6, 1)}, true, "B", d2},
+        {">", {"B", d2}, true, "C", d3},
+        {">", {"B"}, true, "C", d3},
+        {"<=", {"B", QDate(2020, 6, 1)}, true, "B", d1},
+        {"<", {"B", d1}, true, "A", d1},
+        {"<", {"A"}, false, "", {}},
+        {">", {"C", d3}, false, "", {}},
+        {"<=", {"Z"}, true, "C", d3},
+    };
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("actes"), rs).ok());
+    ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.cle[0].texte().toStdString());
+        ASSERT_TRUE(rs.chercher(QString::fromLatin1(c.op), c.cle).ok());
+        EXPECT_EQ(rs.aucuneCorrespondance(), !c.trouve);
+        if (c.trouve) {
+            EXPECT_EQ(rs.champ(QStringLiteral("Code Acte")).texte(), QString::fromLatin1(c.code));
+            EXPECT_EQ(rs.champ(QStringLiteral("Date Effet")).date().date(), c.date);
+        }
+    }
+    EXPECT_EQ(rs.chercher(QStringLiteral("=="), {"A"}).numero, 3219);
+    EXPECT_EQ(rs.definirIndex(QStringLiteral("Absent")).numero, 3800);
+}
+
+TEST_F(MoteurTest, DeplacementsEnOrdreDIndexEtEnOrdreStocke) {
+    for (const char* c : {"C", "A", "B"})
+        ajouterActe(bg, QString::fromLatin1(c), QDate(2020, 1, 1), {});
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
+    auto parcourir = [&](bool avant) {
+        QString s;
+        if (avant) {
+            for (rs.premier(); !rs.finFichier(); rs.suivant())
+                s += rs.champ(0).texte();
+        } else {
+            for (rs.dernier(); !rs.debutFichier(); rs.precedent())
+                s += rs.champ(0).texte();
+        }
+        return s;
+    };
+    EXPECT_EQ(parcourir(true), QStringLiteral("CAB"));
+    ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+    EXPECT_EQ(parcourir(true), QStringLiteral("ABC"));
+    EXPECT_EQ(parcourir(false), QStringLiteral("CBA"));
+    // From BOF a move forward reaches the first row.
+    ASSERT_TRUE(rs.suivant().ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("A"));
+    // A move goes on from a deleted row.
+    ASSERT_TRUE(rs.chercher(QStringLiteral("="), {"B"}).ok());
+    ASSERT_TRUE(rs.supprimer().ok());
+    EXPECT_FALSE(rs.courant());
+    ASSERT_TRUE(rs.suivant().ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("C"));
+    EXPECT_EQ(rs.nombreEnregistrements(), 2);
+    // An empty table is at BOF and EOF, and a move is error 3021.
+    Recordset vide;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("PARAMETRES"), vide).ok());
+    EXPECT_TRUE(vide.finFichier() && vide.debutFichier());
+    EXPECT_EQ(vide.premier().numero, 3021);
+    EXPECT_EQ(vide.modifier().numero, 3021);
+}
+
+TEST_F(MoteurTest, AjoutModificationSuppressionEtDernierModifie) {
+    Recordset rs;
+    ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+    EXPECT_EQ(rs.miseAJour().numero, 3020);
+    ASSERT_TRUE(rs.ajouter().ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code"), 7).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("libelle"), QStringLiteral("sept")).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    const qint64 signet = rs.dernierModifie();
+    ASSERT_TRUE(rs.allerA(signet).ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("sept"));
+    ASSERT_TRUE(rs.modifier().ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Libelle"), QStringLiteral("SEPT")).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 7")),
+              QStringLiteral("SEPT"));
+    // A second row with the same key breaks the primary key: 3022, and nothing is written.
+    ASSERT_TRUE(rs.ajouter().ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code"), 7).ok());
+    const Erreur doublon = rs.miseAJour();
+    EXPECT_EQ(doublon.numero, 3022);
+    EXPECT_FALSE(doublon.description.contains(QStringLiteral("UNIQUE"))); // French only
+    rs.annulerMiseAJour();
+    ASSERT_TRUE(rs.supprimer().ok());
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")), QStringLiteral("0"));
+}
+
+TEST_F(MoteurTest, ValeursDesChampsEtRefusDeLAncienMoteur) {
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
+    ASSERT_TRUE(rs.ajouter().ok());
+    // Defaults come with the new row.
+    EXPECT_TRUE(rs.champ(QStringLiteral("Actif")).oui());
+    EXPECT_EQ(rs.champ(QStringLiteral("Tarif")).montant(), Montant());
+    EXPECT_EQ(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("TROPLONG")).numero, 3163);
+    EXPECT_EQ(rs.definir(QStringLiteral("Nb"), 70000).numero, 6);
+    EXPECT_EQ(rs.definir(QStringLiteral("Total"), qint64(2147483648LL)).numero, 6);
+    EXPECT_EQ(rs.definir(QStringLiteral("Nb"), QStringLiteral("abc")).numero, 3421);
+    EXPECT_EQ(rs.definir(QStringLiteral("Date Effet"), QStringLiteral("pas une date")).numero, 3421);
+    EXPECT_EQ(rs.definir(QStringLiteral("Inconnu"), 1).numero, 3265);
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("CS")).ok());
+    EXPECT_EQ(rs.miseAJour().numero, 3314); // Date Effet is required
+    ASSERT_TRUE(rs.definir(QStringLiteral("Date Effet"), QStringLiteral("15/03/2024")).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Tarif"), Montant::depuisDixMilliemes(123456)).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Coef"), 1.5).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Nb"), QStringLiteral("-32768")).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Total"), 2147483647).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Actif"), false).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    const QString ligne = test::lireSql(
+        groupe,
+        QStringLiteral(
+            "SELECT \"Date Effet\" || '|' || Tarif || '|' || Actif || '|' || Nb || '|' || Id FROM ACTES"));
+    EXPECT_EQ(ligne, QStringLiteral("2024-03-15|123456|0|-32768|1"));
+    ASSERT_TRUE(rs.allerA(rs.dernierModifie()).ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("Tarif")).montant().dixMilliemes(), 123456);
+    EXPECT_EQ(rs.champ(QStringLiteral("Actif")).entier(), 0);
+    EXPECT_EQ(rs.champ(QStringLiteral("Id")).entier(), 1);
+    EXPECT_TRUE(rs.champ(QStringLiteral("Note")).estNul());
+    ASSERT_TRUE(rs.modifier().ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Actif"), true).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT Actif FROM ACTES")), QStringLiteral("-1"));
+    EXPECT_EQ(rs.champ(QStringLiteral("Actif")).entier(), -1);
+}
+
+TEST_F(MoteurTest, NomsAvecBlancsEtAccentsSansEgardALaCasse) {
+    ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('01', 'AM')")).ok());
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("CODE SPECIALITE"), rs).ok());
+    ASSERT_TRUE(rs.definirIndex(QStringLiteral("primarykey")).ok());
+    ASSERT_TRUE(rs.chercher(QStringLiteral("="), {"01"}).ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("FAMILLE")).texte(), QStringLiteral("AM"));
+    EXPECT_EQ(bg.nomReel(QStringLiteral("code spécialité")), QStringLiteral("Code Spécialité"));
+    Recordset absent;
+    EXPECT_EQ(bg.ouvrirTable(QStringLiteral("ABSENTE"), absent).numero, 3011);
+}
+
+TEST_F(MoteurTest, MemoEtBinaireParMorceaux) {
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
+    ASSERT_TRUE(rs.ajouter().ok());
+    rs.definir(QStringLiteral("Code Acte"), QStringLiteral("M"));
+    rs.definir(QStringLiteral("Date Effet"), QDate(2020, 1, 1));
+    ASSERT_TRUE(rs.ajouterMorceau(QStringLiteral("Note"), QString(32768, QLatin1Char('a'))).ok());
+    ASSERT_TRUE(rs.ajouterMorceau(QStringLiteral("Note"), QStringLiteral("é")).ok());
+    ASSERT_TRUE(rs.ajouterMorceau(QStringLiteral("Image"), QByteArray("\x00\x01", 2)).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    ASSERT_TRUE(rs.allerA(rs.dernierModifie()).ok());
+    qsizetype taille = 0;
+    ASSERT_TRUE(rs.tailleChamp(QStringLiteral("Note"), taille).ok());
+    EXPECT_EQ(taille, 32769);
+    Valeur m;
+    ASSERT_TRUE(rs.lireMorceau(QStringLiteral("Note"), 32768, 32768, m).ok());
+    EXPECT_EQ(m.texte(), QStringLiteral("é"));
+    EXPECT_EQ(rs.champ(QStringLiteral("Image")).octets(), QByteArray("\x00\x01", 2));
+    // The first append of an edit replaces the field.
+    ASSERT_TRUE(rs.modifier().ok());
+    ASSERT_TRUE(rs.ajouterMorceau(QStringLiteral("Note"), QStringLiteral("neuf")).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("Note")).texte(), QStringLiteral("neuf"));
+    EXPECT_EQ(rs.ajouterMorceau(QStringLiteral("Note"), QStringLiteral("x")).numero, 3020);
+}
+
+TEST_F(MoteurTest, DynasetsAvecParametresLiesEtInstantanesEnLectureSeule) {
+    ajouterActe(bg, QStringLiteral("A"), QDate(2020, 1, 1), Montant::depuisUnites(10));
+    ajouterActe(bg, QStringLiteral("B"), QDate(2020, 1, 1), Montant::depuisUnites(20));
+    Recordset rs;
+    // An outside value is a bound parameter: a quote in it changes nothing.
+    ASSERT_TRUE(bg.ouvrirRequete(QStringLiteral("SELECT * FROM ACTES WHERE \"Code Acte\" = ?"),
+                                 {QStringLiteral("A' OR '1'='1")}, rs)
+                    .ok());
+    EXPECT_EQ(rs.nombreEnregistrements(), 0);
+    EXPECT_EQ(rs.premier().numero, 3021);
+    ASSERT_TRUE(
+        bg.ouvrirRequete(
+              QStringLiteral("SELECT \"Code Acte\", Tarif FROM ACTES WHERE Tarif >= ? ORDER BY Tarif"),
+              {Montant::depuisUnites(15)}, rs)
+            .ok());
+    ASSERT_EQ(rs.nombreEnregistrements(), 1);
+    EXPECT_EQ(rs.champ(QStringLiteral("tarif")).montant(), Montant::depuisUnites(20));
+    ASSERT_TRUE(rs.modifier().ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Tarif"), Montant::depuisUnites(21)).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT Tarif FROM ACTES WHERE \"Code Acte\" = 'B'")),
+              QStringLiteral("210000"));
+    // A row added and one deleted through the dynaset reach the table.
+    ASSERT_TRUE(rs.ajouter().ok());
+    EXPECT_EQ(rs.definir(QStringLiteral("Tarif"), Montant::depuisUnites(30)).numero, 0);
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("C")).ok());
+    EXPECT_EQ(rs.miseAJour().numero, 3314); // Date Effet, required, is not in the query
+    rs.annulerMiseAJour();
+    ASSERT_TRUE(rs.premier().ok());
+    ASSERT_TRUE(rs.supprimer().ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(\"Code Acte\") FROM ACTES")),
+              QStringLiteral("A"));
+    ajouterActe(bg, QStringLiteral("B"), QDate(2020, 1, 1), Montant::depuisUnites(21));
+    Recordset snap;
+    ASSERT_TRUE(bg.ouvrirRequete(QStringLiteral("ACTES"), {}, snap, TypeRecordset::Snapshot).ok());
+    EXPECT_EQ(snap.nombreEnregistrements(), 2);
+    EXPECT_EQ(snap.modifier().numero, 3027);
+    Recordset faux;
+    EXPECT_EQ(bg.ouvrirRequete(QStringLiteral("SELECT * FROM Absente"), {}, faux).numero, 3078);
+    int n = 0;
+    ASSERT_TRUE(
+        bg.executer(QStringLiteral("DELETE FROM ACTES WHERE Tarif < ?"), {Montant::depuisUnites(15)}, &n)
+            .ok());
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(MoteurTest, RequetesEnregistrees) {
+    ASSERT_TRUE(bg.creerRequete(QStringLiteral("Actes chers"),
+                                QStringLiteral("SELECT * FROM ACTES WHERE Tarif > 100000"))
+                    .ok());
+    EXPECT_EQ(bg.requetes(), QStringList{QStringLiteral("Actes chers")});
+    EXPECT_TRUE(bl.requetes().isEmpty());
+    EXPECT_FALSE(bg.tables().contains(QStringLiteral("Actes chers")));
+    QString sql;
+    ASSERT_TRUE(bg.texteRequete(QStringLiteral("actes chers"), sql).ok());
+    EXPECT_EQ(sql, QStringLiteral("SELECT * FROM ACTES WHERE Tarif > 100000"));
+    ajouterActe(bg, QStringLiteral("A"), QDate(2020, 1, 1), Montant::depuisUnites(20));
+    Recordset rs;
+    const Erreur ev = bg.ouvrirRequete(QStringLiteral("Actes chers"), {}, rs);
+    ASSERT_TRUE(ev.ok()) << ev.numero << " " << ev.description.toStdString();
+    EXPECT_EQ(rs.nombreEnregistrements(), 1);
+    EXPECT_EQ(bg.ouvrirTable(QStringLiteral("Actes chers"), rs).numero, 3219);
+    EXPECT_EQ(bg.creerRequete(QStringLiteral("ACTES CHERS"), QStringLiteral("SELECT 1")).numero, 3010);
+    ASSERT_TRUE(bg.supprimerRequete(QStringLiteral("Actes Chers")).ok());
+    EXPECT_TRUE(bg.requetes().isEmpty());
+    EXPECT_EQ(bg.supprimerRequete(QStringLiteral("Actes Chers")).numero, 3265);
+}
+
+TEST_F(MoteurTest, TypesEtIndexLusDansUnCreateTableSimple) {
+    DefinitionTable def;
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("actes"), def).ok());
+    struct Attendu {
+        const char* nom;
+        TypeChamp type;
+        int taille;
+        bool requis;
+    };
+    const std::vector<Attendu> attendus = {
+        {"Code Acte", TypeChamp::Texte, 5, true},    {"Date Effet", TypeChamp::DateHeure, 0, true},
+        {"Tarif", TypeChamp::Monnaie, 0, false},     {"Coef", TypeChamp::Double, 0, false},
+        {"Actif", TypeChamp::OuiNon, 0, false},      {"Nb", TypeChamp::Entier, 0, false},
+        {"Total", TypeChamp::Long, 0, false},        {"Note", TypeChamp::Memo, 0, false},
+        {"Image", TypeChamp::BinaireLong, 0, false}, {"Id", TypeChamp::Long, 0, false},
+    };
+    ASSERT_EQ(def.champs.size(), attendus.size());
+    for (std::size_t i = 0; i < attendus.size(); ++i) {
+        SCOPED_TRACE(attendus[i].nom);
+        EXPECT_EQ(def.champs[i].nom, QString::fromUtf8(attendus[i].nom));
+        EXPECT_EQ(def.champs[i].type, attendus[i].type);
+        EXPECT_EQ(def.champs[i].taille, attendus[i].taille);
+        EXPECT_EQ(def.champs[i].requis, attendus[i].requis);
+    }
+    EXPECT_TRUE(def.champ(QStringLiteral("Id"))->compteur);
+    EXPECT_EQ(def.champ(QStringLiteral("Tarif"))->defaut.entier(), 0);
+    ASSERT_NE(def.indexNomme(QStringLiteral("PrimaryKey")), nullptr);
+    EXPECT_TRUE(def.indexNomme(QStringLiteral("PrimaryKey"))->primaire);
+    EXPECT_EQ(def.indexNomme(QStringLiteral("PrimaryKey"))->champs,
+              (QStringList{QStringLiteral("Code Acte"), QStringLiteral("Date Effet")}));
+    ASSERT_NE(def.indexNomme(QStringLiteral("ParTarif")), nullptr);
+    DefinitionTable p;
+    ASSERT_TRUE(bl.definitionTable(QStringLiteral("PARAMETRES"), p).ok());
+    EXPECT_TRUE(p.indexNomme(QStringLiteral("PrimaryKey"))->primaire);
+    EXPECT_EQ(p.champ(QStringLiteral("Libelle"))->taille, 255);
+}
+
+TEST_F(MoteurTest, DefinitionsDeTablesChampsEtIndex) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("LOTS");
+    DefinitionChamp no;
+    no.nom = QStringLiteral("No Lot");
+    no.type = TypeChamp::Long;
+    no.requis = true;
+    DefinitionChamp etat;
+    etat.nom = QStringLiteral("Etat");
+    etat.taille = 2;
+    etat.zeroAutorise = false;
+    etat.regleValidation = QStringLiteral("IN ('EP','RJ')");
+    etat.texteValidation = QStringLiteral("État inconnu");
+    t.champs = {no, etat};
+    t.index = {{QStringLiteral("PrimaryKey"), {QStringLiteral("No Lot")}, true, true, false}};
+    ASSERT_TRUE(bg.creerTable(t).ok());
+    EXPECT_EQ(bg.creerTable(t).numero, 3010);
+    ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO LOTS VALUES (1, 'EP')")).ok());
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("LOTS"), rs).ok());
+    ASSERT_TRUE(rs.ajouter().ok());
+    rs.definir(QStringLiteral("No Lot"), 2);
+    rs.definir(QStringLiteral("Etat"), QString());
+    EXPECT_EQ(rs.miseAJour().numero, 3315);
+    rs.definir(QStringLiteral("Etat"), QStringLiteral("XX"));
+    const Erreur regle = rs.miseAJour();
+    EXPECT_EQ(regle.numero, 3317);
+    EXPECT_EQ(regle.description, QStringLiteral("État inconnu"));
+    rs.fermer();
+
+    // Fields added at run time: a default fills the rows already there.
+    DefinitionChamp date;
+    date.nom = QStringLiteral("Date DepotOCT");
+    date.taille = 8;
+    date.defaut = QStringLiteral("00000000");
+    ASSERT_TRUE(bg.ajouterChamp(QStringLiteral("lots"), date).ok());
+    EXPECT_EQ(bg.ajouterChamp(QStringLiteral("LOTS"), date).numero, 3191);
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT \"Date DepotOCT\" FROM LOTS")),
+              QStringLiteral("00000000"));
+    DefinitionChamp id;
+    id.nom = QStringLiteral("IdLot");
+    id.type = TypeChamp::Long;
+    id.compteur = true;
+    ASSERT_TRUE(bg.ajouterChamp(QStringLiteral("LOTS"), id).ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT IdLot FROM LOTS")), QStringLiteral("1"));
+    DefinitionChamp requis;
+    requis.nom = QStringLiteral("Obligatoire");
+    requis.type = TypeChamp::Entier;
+    requis.requis = true;
+    ASSERT_TRUE(bg.ajouterChamp(QStringLiteral("LOTS"), requis)
+                    .ok()); // rebuilt: SQLite adds no NOT NULL column alone
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT COUNT(*) FROM LOTS")), QStringLiteral("1"));
+
+    // Indexes: one primary key only, a unique index, one that ignores nulls.
+    EXPECT_EQ(bg.ajouterIndex(QStringLiteral("LOTS"),
+                              {QStringLiteral("Autre"), {QStringLiteral("Etat")}, true, true, false})
+                  .numero,
+              3283);
+    EXPECT_EQ(bg.ajouterIndex(QStringLiteral("LOTS"),
+                              {QStringLiteral("PrimaryKey"), {QStringLiteral("Etat")}, false, false, false})
+                  .numero,
+              3284);
+    ASSERT_TRUE(
+        bg.ajouterIndex(QStringLiteral("LOTS"),
+                        {QStringLiteral("ParDate"), {QStringLiteral("Date DepotOCT")}, false, true, true})
+            .ok());
+    DefinitionTable lue;
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("LOTS"), lue).ok());
+    ASSERT_NE(lue.indexNomme(QStringLiteral("ParDate")), nullptr);
+    EXPECT_TRUE(lue.indexNomme(QStringLiteral("ParDate"))->ignorerNuls);
+    EXPECT_TRUE(lue.indexNomme(QStringLiteral("PrimaryKey"))->primaire);
+    EXPECT_FALSE(lue.champ(QStringLiteral("Etat"))->zeroAutorise);
+
+    // A change SQLite cannot make in place rebuilds the table, keeping rows and indexes.
+    DefinitionChamp sansRegle = *lue.champ(QStringLiteral("Etat"));
+    sansRegle.regleValidation.clear();
+    sansRegle.defaut = QStringLiteral("EP");
+    ASSERT_TRUE(bg.modifierChamp(QStringLiteral("LOTS"), sansRegle).ok());
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("LOTS"), lue).ok());
+    EXPECT_TRUE(lue.champ(QStringLiteral("Etat"))->regleValidation.isEmpty());
+    EXPECT_EQ(lue.champ(QStringLiteral("Etat"))->defaut.texte(), QStringLiteral("EP"));
+    EXPECT_NE(lue.indexNomme(QStringLiteral("ParDate")), nullptr);
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT \"No Lot\" || Etat FROM LOTS")),
+              QStringLiteral("1EP"));
+    ASSERT_TRUE(bg.supprimerChamp(QStringLiteral("LOTS"), QStringLiteral("Obligatoire")).ok());
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("LOTS"), lue).ok());
+    EXPECT_EQ(lue.champ(QStringLiteral("Obligatoire")), nullptr);
+    EXPECT_EQ(bg.supprimerChamp(QStringLiteral("LOTS"), QStringLiteral("Obligatoire")).numero, 3265);
+    // The local base's table of the same name was never touched.
+    EXPECT_TRUE(bl.nomReel(QStringLiteral("LOTS")).isEmpty());
+}
+
+TEST_F(MoteurTest, LesTextesSeComparentSansEgardALaCasseCommeDansLAncienMoteur) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("CODES");
+    DefinitionChamp code;
+    code.nom = QStringLiteral("Code");
+    code.taille = 5;
+    DefinitionChamp lib;
+    lib.nom = QStringLiteral("Libellé");
+    t.champs = {code, lib};
+    t.index = {{QStringLiteral("PrimaryKey"), {QStringLiteral("Code")}, true, true, false}};
+    ASSERT_TRUE(bg.creerTable(t).ok());
+    ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO CODES VALUES ('CS', 'consultation')")).ok());
+    EXPECT_EQ(bg.executer(QStringLiteral("INSERT INTO CODES VALUES ('cs', 'doublon')")).numero, 3022);
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("CODES"), rs).ok());
+    ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+    ASSERT_TRUE(rs.chercher(QStringLiteral("="), {"cs"}).ok());
+    EXPECT_FALSE(rs.aucuneCorrespondance());
+    rs.fermer();
+    // A rebuild keeps the comparison.
+    DefinitionChamp autre = lib;
+    autre.taille = 100;
+    ASSERT_TRUE(bg.modifierChamp(QStringLiteral("CODES"), autre).ok());
+    DefinitionTable lue;
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("CODES"), lue).ok());
+    EXPECT_TRUE(lue.champ(QStringLiteral("Code"))->sansCasse);
+    EXPECT_EQ(lue.champ(QStringLiteral("Libellé"))->taille, 100);
+    // A plain CREATE TABLE without COLLATE compares exactly.
+    DefinitionTable p;
+    ASSERT_TRUE(bl.definitionTable(QStringLiteral("PARAMETRES"), p).ok());
+    EXPECT_FALSE(p.champ(QStringLiteral("Libelle"))->sansCasse);
+}
+
+TEST_F(MoteurTest, JournalDeRetourEtEcritureSynchronePleine) {
+    for (const char* schema : {"main", "groupe"}) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(
+                      espace.connexion(),
+                      QStringLiteral("SELECT * FROM pragma_journal_mode('%1'), pragma_synchronous('%1')")
+                          .arg(QString::fromLatin1(schema))
+                          .toUtf8()
+                          .constData(),
+                      -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(espace.connexion(), "PRAGMA groupe.synchronous", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2); // FULL
+    sqlite3_finalize(st);
+}
+
+TEST_F(MoteurTest, ReparationEtCompactage) {
+    ajouterActe(bg, QStringLiteral("A"), QDate(2020, 1, 1), Montant::depuisUnites(20));
+    espace.fermerTout();
+    EXPECT_TRUE(verifierIntegrite(groupe).ok());
+    EXPECT_TRUE(reparerBase(groupe).ok());
+    const QString copie = dir.filePath(QStringLiteral("BASE000.MDB"));
+    ASSERT_TRUE(compacterBase(groupe, copie).ok());
+    EXPECT_EQ(test::lireSql(copie, QStringLiteral("SELECT \"Code Acte\" FROM ACTES")), QStringLiteral("A"));
+    EXPECT_EQ(compacterBase(groupe, copie).numero, 3010);
+    EXPECT_EQ(compacterBase(dir.filePath(QStringLiteral("absent")), dir.filePath(QStringLiteral("x"))).numero,
+              3024);
+    EXPECT_EQ(reparerBase(dir.filePath(QStringLiteral("absent"))).numero, 3024);
+}
+
+TEST_F(MoteurTest, ReparationReconstruitUnFichierEndommage) {
+    // Many rows in an indexed table, then an index page overwritten.
+    QStringList s = {QStringLiteral("PRAGMA page_size=1024"),
+                     QStringLiteral("CREATE TABLE T (a INTEGER, b TEXT(50))"),
+                     QStringLiteral("CREATE INDEX \"T.ParB\" ON T (b)")};
+    for (int i = 0; i < 300; ++i)
+        s << QStringLiteral("INSERT INTO T VALUES (%1, 'valeur %1')").arg(i);
+    const QString f = dir.filePath(QStringLiteral("abime.mdb"));
+    ASSERT_TRUE(test::creerBase(f, s));
+    const QString page =
+        test::lireSql(f, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'T.ParB'"));
+    QFile fichier(f);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+    fichier.seek((page.toInt() - 1) * 1024 + 8);
+    fichier.write(QByteArray(200, '\xff'));
+    fichier.close();
+    EXPECT_EQ(verifierIntegrite(f).numero, 3043);
+    const Erreur r = reparerBase(f);
+    ASSERT_TRUE(r.ok()) << r.numero << " " << r.description.toStdString();
+    EXPECT_TRUE(verifierIntegrite(f).ok());
+    EXPECT_EQ(test::lireSql(f, QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("300"));
+    EXPECT_TRUE(QFile::exists(f + QStringLiteral(".endommagee")));
+}
+
+TEST_F(MoteurTest, UnFichierQuiNEstPasUneBaseNEstPasRemplace) {
+    const QString f = dir.filePath(QStringLiteral("autre.mdb"));
+    const QByteArray contenu(8192, '\x5a');
+    QFile fichier(f);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(contenu);
+    fichier.close();
+    EXPECT_EQ(reparerBase(f).numero, 3043);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), contenu);
+}
+
+TEST(Qualification, LesTablesDUneBaseAttacheeSontPrefixees) {
+    struct Cas {
+        const char* sql;
+        const char* attendu;
+    };
+    const std::vector<Cas> cas = {
+        {"SELECT * FROM FSE WHERE a = 'FROM x'", "SELECT * FROM \"g\".FSE WHERE a = 'FROM x'"},
+        {"SELECT * FROM [CODES ACTES] AS c, FSE f", "SELECT * FROM \"g\".[CODES ACTES] AS c, \"g\".FSE f"},
+        {"SELECT * FROM A INNER JOIN \"B\" ON A.x = B.x",
+         "SELECT * FROM \"g\".A INNER JOIN \"g\".\"B\" ON A.x = B.x"},
+        {"UPDATE FSE SET x = 1", "UPDATE \"g\".FSE SET x = 1"},
+        {"INSERT INTO FSE (a) SELECT a FROM L", "INSERT INTO \"g\".FSE (a) SELECT a FROM \"g\".L"},
+        {"DELETE FROM FSE", "DELETE FROM \"g\".FSE"},
+        {"SELECT * FROM main.T", "SELECT * FROM main.T"},
+        {"SELECT * FROM (SELECT 1)", "SELECT * FROM (SELECT 1)"},
+        {"CREATE VIEW V AS SELECT * FROM T", "CREATE VIEW \"g\".V AS SELECT * FROM T"},
+        {"WITH n(v) AS (SELECT 1) INSERT INTO T SELECT v FROM n",
+         "WITH n(v) AS (SELECT 1) INSERT INTO \"g\".T SELECT v FROM n"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(qualifierSql(QString::fromUtf8(c.sql), QStringLiteral("g")), QString::fromUtf8(c.attendu));
+    EXPECT_EQ(qualifierSql(QStringLiteral("SELECT * FROM T"), QStringLiteral("main")),
+              QStringLiteral("SELECT * FROM T"));
+}
+
+} // namespace
+
+namespace {
+TEST(Valeur, ConversionsDesValeurs) {
+    EXPECT_EQ(Valeur(qint64(5)).entier(), 5);
+    EXPECT_EQ(Valeur(qint16(-3)).entier(), -3);
+    EXPECT_EQ(Valeur(true).entier(), -1);
+    EXPECT_EQ(Valeur(QStringLiteral("12,3456")).montant().dixMilliemes(), 123456);
+    EXPECT_EQ(Valeur(QStringLiteral("-0.5")).montant().dixMilliemes(), -5000);
+    EXPECT_EQ(Valeur(Montant::depuisDixMilliemes(-123450)).texte(), QStringLiteral("-12.345"));
+    EXPECT_EQ(Valeur(QDateTime(QDate(2024, 2, 29), QTime(0, 0))).texte(), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(Valeur(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1))).texte(),
+              QStringLiteral("2024-02-29 08:05:01"));
+    EXPECT_EQ(Valeur(QStringLiteral("2024-02-29 08:05:01")).date(),
+              QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1)));
+    EXPECT_TRUE(Valeur().texte().isEmpty());
+    EXPECT_EQ(Valeur().entier(), 0);
+}
+} // namespace
+
+namespace {
+TEST(Erreur, DescriptionsFrancaisesAvecOuSansNom) {
+    EXPECT_EQ(erreur(3024, QStringLiteral("/x/v_data3.mdb")).description,
+              QStringLiteral("Le fichier '/x/v_data3.mdb' est introuvable."));
+    EXPECT_EQ(
+        erreur(3163).description,
+        QStringLiteral(
+            "Le champ est trop petit pour accepter la quantité de données que vous avez tenté d'ajouter."));
+    EXPECT_EQ(erreur(3021).description, QStringLiteral("Aucun enregistrement en cours."));
+    for (int n : {3006, 3011, 3021, 3022, 3024, 3043, 3051, 3260, 3356})
+        EXPECT_FALSE(erreur(n).description.contains(QLatin1Char('%'))) << n;
+}
+} // namespace

@@ -1,0 +1,68 @@
+// Two processes on one base: the lock conflicts give the old engine's numbers.
+#include "platform/db/Moteur.h"
+#include "support/AutreProcessus.h"
+#include "support/BaseTemporaire.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+struct VerrousTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString chemin;
+    void SetUp() override {
+        chemin = dir.filePath(QStringLiteral("v_data3.mdb"));
+        ASSERT_TRUE(test::creerBase(
+            chemin,
+            {QStringLiteral(
+                 "CREATE TABLE \"PARAMETRES\" (\"Code\" SMALLINT PRIMARY KEY, \"Libelle\" TEXT(255))"),
+             QStringLiteral("INSERT INTO PARAMETRES VALUES (1, 'un')")}));
+    }
+};
+
+TEST_F(VerrousTest, UnVerrouDEcritureDUnAutreProcessusDonne3260PuisSeLibere) {
+    Espace e;
+    e.definirDelaiAttente(50);
+    Base b;
+    ASSERT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
+    test::AutreProcessus autre;
+    ASSERT_TRUE(autre.prendre(chemin, test::AutreProcessus::Verrou::Ecriture));
+    // Reading goes on while the other one only prepares its write.
+    Recordset rs;
+    ASSERT_TRUE(b.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("un"));
+    ASSERT_TRUE(rs.modifier().ok());
+    rs.definir(QStringLiteral("Libelle"), QStringLiteral("deux"));
+    const Erreur err = rs.miseAJour();
+    EXPECT_EQ(err.numero, 3260);
+    EXPECT_FALSE(err.description.isEmpty());
+    EXPECT_EQ(b.executer(QStringLiteral("DELETE FROM PARAMETRES")).numero, 3260);
+    EXPECT_EQ(e.commencerTransactionEcriture().numero, 3260);
+    autre.relacher();
+    ASSERT_TRUE(rs.miseAJour().ok());
+    EXPECT_EQ(test::lireSql(chemin, QStringLiteral("SELECT Libelle FROM PARAMETRES")),
+              QStringLiteral("deux"));
+}
+
+TEST_F(VerrousTest, UneBaseTenueExclusivementDonne3356ALOuvertureEt3006ALaLecture) {
+    Espace dejaOuvert;
+    dejaOuvert.definirDelaiAttente(50);
+    Base d;
+    ASSERT_TRUE(dejaOuvert.ouvrir(chemin, QStringLiteral("main"), d).ok());
+    test::AutreProcessus autre;
+    ASSERT_TRUE(autre.prendre(chemin, test::AutreProcessus::Verrou::Exclusif));
+    Recordset rs;
+    EXPECT_EQ(d.ouvrirTable(QStringLiteral("PARAMETRES"), rs).numero, 3006);
+    Espace e;
+    e.definirDelaiAttente(50);
+    Base b;
+    EXPECT_EQ(e.ouvrir(chemin, QStringLiteral("main"), b).numero, 3356);
+    EXPECT_EQ(reparerBase(chemin).numero, 3356);
+    EXPECT_EQ(compacterBase(chemin, dir.filePath(QStringLiteral("BASE000.MDB"))).numero, 3356);
+    autre.relacher();
+    EXPECT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
+}
+
+} // namespace

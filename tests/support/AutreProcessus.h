@@ -1,0 +1,24 @@
+#pragma once
+// Another process on the same base file: it takes a lock, holds it until it
+// is told to let go, so that lock conflicts between workstations can be
+// tested. Started by fork; the child touches nothing but SQLite and its pipes.
+#include <QString>
+#include <sys/types.h>
+
+namespace test {
+
+class AutreProcessus {
+public:
+    enum class Verrou { Ecriture, Exclusif };
+    // Returns once the child holds the lock; false when it could not take it.
+    bool prendre(const QString& chemin, Verrou verrou);
+    // Lets the lock go (the child rolls back) and waits for its end.
+    void relacher();
+    ~AutreProcessus() { relacher(); }
+
+private:
+    pid_t m_pid = -1;
+    int m_ordre = -1;
+};
+
+} // namespace test
