@@ -1,6 +1,7 @@
 // The program: one request of the host per process.
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
+#include "common/ui/FenetresCommunes.h"
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
 #include "platform/sys/InstanceUnique.h"
@@ -8,7 +9,6 @@
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/F_QUORIN.h"
-#include "startup/ui/ServicesProgramme.h"
 
 #include <QApplication>
 #include <memory>
@@ -26,7 +26,14 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("CARVONEL_DIALOGUES")) assurerApplication();
         return dialogues::creerDialogues();
     });
-    ServicesProgramme services(contexte, assurerApplication);
+    installerFenetresCommunes(contexte);
+    // Every window needs the Qt application, made only when the first is built.
+    for (auto& [nom, construire] : contexte.communs.fenetres)
+        construire = [&assurerApplication, construire](ContexteExecution& c) {
+            assurerApplication();
+            return construire(c);
+        };
+    ServicesDemarrage services(contexte);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -1,5 +1,6 @@
 #include "startup/ServicesDemarrage.h"
 
+#include "common/DialoguesCommuns.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
@@ -89,6 +90,13 @@ void ServicesDemarrage::traiterEvenements() {
 }
 
 void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
+    if (appel.nom == u"FonctionObsolete") return FonctionObsolete(m_contexte);
+    // A window of the table, built by the constructor its subsystem installed.
+    if (auto fenetre = CreerFenetre(m_contexte, appel.nom)) {
+        if (appel.lectureSeule) fenetre->setProperty("bLectureSeule", true);
+        m_contexte.ihm().fenetre(*fenetre);
+        return;
+    }
     EtatRequete& r = m_contexte.requete;
     const QString fichier = appel.fichierReponse.isEmpty()
                                 ? QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP")

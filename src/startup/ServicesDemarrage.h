@@ -73,8 +73,10 @@ public:
     virtual void traiterEvenements();
 
     // The handler of a command whose subsystem owns it (a window or a
-    // procedure named as the table names it). Until that subsystem is built
-    // the handler answers that the function is not available yet.
+    // procedure named as the table names it). A window is built by the
+    // constructor its subsystem installed in the run context under that
+    // name, and shown modally. Until that subsystem is built the handler
+    // answers that the function is not available yet.
     virtual void gestionnaire(const AppelGestionnaire& appel);
     // Handlers whose result the dispatcher reads.
     virtual std::int32_t nbFichiersPrets();

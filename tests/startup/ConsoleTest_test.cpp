@@ -2,7 +2,6 @@
 #include "startup/ConsoleTest.h"
 #include "startup/Entree.h"
 #include "startup/ui/F_QUORIN.h"
-#include "startup/ui/ServicesProgramme.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -151,25 +150,25 @@ TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
 
 namespace {
 
-TEST(ServicesProgramme, MontreLaFenetreEnregistreeApresAvoirFaitLApplication) {
+TEST(ServicesDemarrage, MontreLaFenetreInstalleeSousLeNomDuGestionnaire) {
     ContexteExecution contexte;
     auto d = std::make_shared<DialoguesEnregistres>();
     contexte.dialogues = d;
-    int applications = 0;
     QString construite;
-    ServicesProgramme services(contexte, [&] { ++applications; });
-    services.enregistrerFenetre(QStringLiteral("M_VIT_TP"),
-                                [&](ContexteExecution&, const AppelGestionnaire& a) {
-                                    construite = a.nom;
-                                    auto f = std::make_unique<QDialog>();
-                                    f->setObjectName(a.nom);
-                                    return f;
-                                });
-    services.gestionnaire({QStringLiteral("M_VIT_TP")});
-    EXPECT_EQ(applications, 1);
-    EXPECT_EQ(construite, QStringLiteral("M_VIT_TP"));
+    contexte.communs.fenetres[QStringLiteral("VISU_FSE")] = [&](ContexteExecution&) {
+        construite = QStringLiteral("VISU_FSE");
+        auto f = std::make_unique<QDialog>();
+        f->setObjectName(QStringLiteral("VISU_FSE"));
+        return f;
+    };
+    ServicesDemarrage services(contexte);
+    AppelGestionnaire appel(QStringLiteral("VISU_FSE"));
+    appel.lectureSeule = true;
+    services.gestionnaire(appel);
+    EXPECT_EQ(construite, QStringLiteral("VISU_FSE"));
     EXPECT_TRUE(d->messages.empty());
-    EXPECT_EQ(d->fenetres, QStringList{QStringLiteral("M_VIT_TP")});
+    EXPECT_EQ(d->fenetres, QStringList{QStringLiteral("VISU_FSE")});
+    EXPECT_EQ(d->lecturesSeules, std::vector<bool>{true});
 }
 
 } // namespace

@@ -43,8 +43,10 @@ public:
     std::optional<QString> police(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> couleur(const QString&, const QString&) override { return std::nullopt; }
     QStringList fenetres; // object names of the windows shown
+    std::vector<bool> lecturesSeules;
     int fenetre(QObject& f) override {
         fenetres << f.objectName();
+        lecturesSeules.push_back(f.property("bLectureSeule").toBool());
         return 0;
     }
 };
