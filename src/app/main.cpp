@@ -9,6 +9,7 @@
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/F_QUORIN.h"
+#include "startup/ui/FenetresAdministration.h"
 
 #include <QApplication>
 #include <memory>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return dialogues::creerDialogues();
     });
     installerFenetresCommunes(contexte);
+    installerFenetresAdministration(contexte);
     // Every window needs the Qt application, made only when the first is built.
     for (auto& [nom, construire] : contexte.communs.fenetres)
         construire = [&assurerApplication, construire](ContexteExecution& c) {
