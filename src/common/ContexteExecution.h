@@ -23,6 +23,7 @@ struct ContexteExecution {
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
+    QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

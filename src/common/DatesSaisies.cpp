@@ -251,3 +251,13 @@ QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_
     if (!deplacee.isValid()) return texte;
     return FormatJJMMAAAA(deplacee.date());
 }
+
+void InstallerSaisieDates(ContexteExecution& ctx) {
+    ctx.communs.analyseSaisieDate = [](ContexteExecution& c, QString& texte, const QString& titre) {
+        return static_cast<int>(AnalyseSaisieDate(texte, titre, 0, c));
+    };
+    ctx.communs.dateFlecheHautBas = [&ctx](const QString& texte, int sens, int unite) {
+        return DateFlecheHautBas(texte, sens > 0 ? kToucheHaut : kToucheBas, static_cast<std::int16_t>(unite),
+                                 ctx);
+    };
+}

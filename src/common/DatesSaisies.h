@@ -50,3 +50,7 @@ std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx);
 // leaves the text unchanged.
 QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_t majuscule,
                           ContexteExecution& ctx);
+
+// Gives the shared dialogs of the run (date entry and the others) this
+// reader, with its messages, and this arrow-key stepping.
+void InstallerSaisieDates(ContexteExecution& ctx);

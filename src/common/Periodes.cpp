@@ -1,5 +1,8 @@
 #include "common/Periodes.h"
 
+#include "common/ContexteExecution.h"
+#include "common/Parametres.h"
+
 const QStringList& LibellesPeriodes() {
     static const QStringList libelles = {
         QStringLiteral("< Personnalisée >"),  QStringLiteral("Journée en cours"),
@@ -68,5 +71,19 @@ bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, std::int16_t liste, 
     const QString champ = QString::number(code).rightJustified(2, u'0');
     texte = texte.left(2 * liste - 2) + champ + texte.mid(2 * liste);
     periodesParDefaut = texte;
+    return true;
+}
+
+void LirePeriodesParDefaut(ContexteExecution& ctx) {
+    ctx.PeriodesParDefaut = parametres::LireParametre(ctx, kCodeParametrePeriodes);
+}
+
+std::int16_t PeriodeParDefaut(const ContexteExecution& ctx, std::int16_t liste) {
+    return PeriodeParDefaut(ctx.PeriodesParDefaut, liste);
+}
+
+bool EnregistrePeriodeParDefaut(ContexteExecution& ctx, std::int16_t liste, std::int16_t code) {
+    if (!EnregistrePeriodeParDefaut(ctx.PeriodesParDefaut, liste, code)) return false;
+    parametres::EcrireParametre(ctx, kCodeParametrePeriodes, ctx.PeriodesParDefaut);
     return true;
 }

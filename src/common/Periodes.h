@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+struct ContexteExecution;
+
 // PARAMETRES code holding the default period of each list.
 inline constexpr int kCodeParametrePeriodes = 79;
 
@@ -28,3 +30,10 @@ std::int16_t PeriodeParDefaut(const QString& periodesParDefaut, std::int16_t lis
 // shorter). False, with the text untouched, for a list outside 1 to 7 or a
 // code outside 1 to 99. The caller stores the text whole under code 79.
 bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, std::int16_t liste, std::int16_t code);
+
+// The same over the run's text, read from and written to PARAMETRES code 79
+// of the local base: read again at each list window's load, written whole at
+// each store (so a store writes back the other lists' fields as last read).
+void LirePeriodesParDefaut(ContexteExecution& ctx);
+std::int16_t PeriodeParDefaut(const ContexteExecution& ctx, std::int16_t liste);
+bool EnregistrePeriodeParDefaut(ContexteExecution& ctx, std::int16_t liste, std::int16_t code);

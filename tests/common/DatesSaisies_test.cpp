@@ -143,3 +143,16 @@ TEST_F(DatesSaisiesTest, DateFlecheHautBas) {
     }
     EXPECT_TRUE(ihm->messages.empty());
 }
+
+TEST_F(DatesSaisiesTest, LesDialoguesCommunsRecoiventLeLecteurDeDates) {
+    InstallerSaisieDates(ctx);
+    QString texte = "180202";
+    EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), 0);
+    EXPECT_EQ(texte, "18/02/2002");
+    texte = "11202";
+    EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), kDateAmbigue);
+    ASSERT_EQ(ihm->messages.size(), 1);
+    EXPECT_EQ(ihm->messages[0].titre, "Titre");
+    EXPECT_EQ(ctx.communs.dateFlecheHautBas("18/02/2002", 1, 1), "18/03/2002");
+    EXPECT_EQ(ctx.communs.dateFlecheHautBas("18/02/2002", -1, 2), "18/02/2001");
+}

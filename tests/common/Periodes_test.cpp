@@ -1,4 +1,6 @@
+#include "common/ContexteExecution.h"
 #include "common/Periodes.h"
+#include "support/BaseTemporaire.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,29 @@ TEST(Periodes, EnregistrePeriodeParDefaut) {
         EXPECT_FALSE(EnregistrePeriodeParDefaut(t, liste, code)) << liste << " " << code;
         EXPECT_EQ(t, "0102");
     }
+}
+
+TEST(Periodes, DefautsLusEtEcritsDansLesParametres) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("v_data3.mdb");
+    ASSERT_TRUE(test::creerBase(
+        chemin, {"CREATE TABLE \"PARAMETRES\" (\"Code\" SMALLINT NOT NULL, \"Libelle\" TEXT(255), "
+                 "\"Commentaires\" TEXT(80))",
+                 "CREATE UNIQUE INDEX \"PARAMETRES.PrimaryKey\" ON \"PARAMETRES\" (\"Code\")"}));
+    ContexteExecution ctx;
+    ASSERT_TRUE(ctx.bases.espace.ouvrir(chemin, "main", ctx.bases.BaseLocale).ok());
+
+    // No row 79: every list reads 0 and keeps its own dates.
+    LirePeriodesParDefaut(ctx);
+    EXPECT_EQ(PeriodeParDefaut(ctx, 1), 0);
+
+    EXPECT_TRUE(EnregistrePeriodeParDefaut(ctx, 3, 9));
+    EXPECT_EQ(test::lireSql(chemin, "SELECT Libelle FROM PARAMETRES WHERE Code = 79"), "    09      ");
+    EXPECT_FALSE(EnregistrePeriodeParDefaut(ctx, 3, 0));
+    EXPECT_FALSE(EnregistrePeriodeParDefaut(ctx, 8, 5));
+
+    ctx.PeriodesParDefaut.clear();
+    LirePeriodesParDefaut(ctx);
+    EXPECT_EQ(PeriodeParDefaut(ctx, 3), 9);
+    EXPECT_EQ(PeriodeParDefaut(ctx, 2), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/JoursFeriesBase.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -200,4 +201,10 @@ void F_VIT_FE::Bouton_Supp_Click() {
     if (choisies.isEmpty()) return;
     const QTreeWidgetItem* ligne = choisies.first();
     if (SupprimerJourFerie(m_ctx, m_table, {ligne->text(0), ligne->text(1), ligne->text(2)})) INIT_JF();
+}
+
+void AfficherJoursFeries(ContexteExecution& ctx) {
+    TableJoursFeriesBase table(ctx.bases.BaseGroupe);
+    F_VIT_FE fenetre(ctx, table);
+    ctx.ihm().fenetre(fenetre);
 }

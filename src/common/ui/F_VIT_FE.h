@@ -59,3 +59,6 @@ private:
     ContexteExecution& m_ctx;
     TableJoursFeries& m_table;
 };
+
+// The FER window over the table of the run's group base, shown modally.
+void AfficherJoursFeries(ContexteExecution& ctx);
