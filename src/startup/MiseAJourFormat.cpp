@@ -284,6 +284,8 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
 }
 
 void MiseAJourFormatBase(ContexteExecution& ctx) {
+    // Without its bases a run has nothing to bring up to date.
+    if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
     if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
     std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
     if (attente) {
