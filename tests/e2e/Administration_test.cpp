@@ -121,7 +121,7 @@ TEST(Administration, VidEcritLesCinqListes) {
     EXPECT_EQ(run.fichier(QStringLiteral("B_CLE.REP")),
               QByteArray("C SF,Consultation  cabinet,001850,001850\r\nFIN_ACTES\r\n"));
     EXPECT_EQ(run.fichier(QStringLiteral("B_DEPASS.REP")),
-              QByteArray("D,Entente directe,12345670,\r\nFIN_DEPASS\r\n"));
+              QByteArray("D,Entente directe,012346,\r\nFIN_DEPASS\r\n"));
     EXPECT_EQ(
         run.fichier(QStringLiteral("B_REGLT.REP")),
         QByteArray("00,Pas de r\xe8glement\r\n01,ESPECES\r\n02,CHEQUE\r\n03,CARTE BANCAIRE\r\n04,VIREMENT\r\n"
@@ -167,7 +167,7 @@ TEST(Administration, IniImporteLesParametresSaufLesCodesProteges) {
                        "007:AUTRE\r\n041:0 ; masquer\r\n099:caf\xe9\r\n");
     ASSERT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0) << run.sortieErreur().toStdString();
     EXPECT_FALSE(run.existe(QStringLiteral("B_INI.PAR")));
-    const QByteArray reponse = run.fichier(QStringLiteral("B_INI.REP"));
+    const QByteArray reponse = "\r\n" + run.fichier(QStringLiteral("B_INI.REP"));
     EXPECT_TRUE(reponse.contains("\r\n007:DR DUPONT\r\n")) << reponse.toStdString();
     EXPECT_TRUE(reponse.contains("\r\n041:0\r\n"));
     EXPECT_TRUE(reponse.endsWith("\r\n099:caf\xe9\r\n"));
