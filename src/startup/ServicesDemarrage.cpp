@@ -1,8 +1,11 @@
 #include "startup/ServicesDemarrage.h"
 
+#include "common/Bases.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "common/Parametres.h"
+#include "common/Specialite.h"
 #include "common/Trace.h"
 #include "platform/sys/Processus.h"
 #include "startup/Demarrage.h"
@@ -49,28 +52,61 @@ void ServicesDemarrage::ecrireFichier(const QString& chemin, const QString& text
 
 void ServicesDemarrage::lireOptionsCNDA() {}
 
-bool ServicesDemarrage::ouvrirBases(const QString&, const QString&, const QString&) {
-    return true;
+bool ServicesDemarrage::ouvrirBases(const QString& local, const QString& dico, const QString& groupe) {
+    return bases::OuvrirBases(m_contexte, local, dico, groupe);
 }
-void ServicesDemarrage::fermerBases() {}
-std::optional<QString> ServicesDemarrage::chercherParametre(int) {
-    return std::nullopt;
+
+void ServicesDemarrage::fermerBases() {
+    bases::FermerBases(m_contexte);
 }
+
+std::optional<QString> ServicesDemarrage::chercherParametre(int code) {
+    db::Recordset table;
+    if (m_contexte.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), table).echec() ||
+        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
+        table.chercher(QStringLiteral("="), {db::Valeur(code)}).echec() || table.aucuneCorrespondance())
+        return std::nullopt;
+    return table.champ(QStringLiteral("Libelle")).texte();
+}
+
 QString ServicesDemarrage::lireParametre(int code) {
-    return chercherParametre(code).value_or(QString());
+    return parametres::LireParametre(m_contexte, static_cast<qint16>(code));
 }
+
 std::int32_t ServicesDemarrage::lireParametreEntier(int code) {
-    return lireParametre(code).toInt();
+    return parametres::LireParametreEntier(m_contexte, static_cast<qint16>(code));
 }
-void ServicesDemarrage::ecrireParametre(int, const QString&, const QString&) {}
+
+void ServicesDemarrage::ecrireParametre(int code, const QString& libelle, const QString& commentaire) {
+    parametres::EcrireParametre(m_contexte, static_cast<qint16>(code), libelle, commentaire);
+}
+
 std::int16_t ServicesDemarrage::lireSpecialitePS() {
-    return 0;
+    return specialite::LireSpecialitePS(m_contexte);
 }
-QString ServicesDemarrage::familleSpecialite(std::int16_t) {
-    return {};
+
+QString ServicesDemarrage::familleSpecialite(std::int16_t code) {
+    QString famille;
+    // An unreadable dictionary gives no family: the care-sheet windows then
+    // match no family rule.
+    if (specialite::FamilleSpecialite(m_contexte, code, famille).echec()) return {};
+    return famille;
 }
+
 std::optional<VersionDictionnaire> ServicesDemarrage::versionDictionnaire() {
-    return std::nullopt;
+    db::Recordset rs;
+    if (m_contexte.bases.BaseDico
+            .ouvrirRequete(QStringLiteral("SELECT * FROM VERSION ORDER BY Date DESC;"), {}, rs)
+            .echec() ||
+        !rs.courant())
+        return std::nullopt;
+    VersionDictionnaire v;
+    v.Date = rs.champ(QStringLiteral("Date")).date().date();
+    const db::Valeur version = rs.champ(QStringLiteral("Version"));
+    if (!version.estNul()) v.Version = version.texte();
+    const db::Valeur numero = rs.champ(QStringLiteral("NumVersion"));
+    if (!numero.estNul()) v.NumVersion = numero.texte();
+    return v;
 }
 
 bool ServicesDemarrage::reparationAutomatique() {

@@ -71,6 +71,25 @@ TEST(Demarrage, LaConsoleDeTestLanceLaCommandeChoisie) {
         QStringLiteral("Message\tLibrairie de Fonctions SESAM/VORARA\tVersion 3.1")));
 }
 
+// PARAMETRES 52 is "0" while a run uses the bases and "1" after its end step.
+TEST(Demarrage, LeDrapeauDesBasesEnServiceEstRemisALaFin) {
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.baseLocalePresente());
+    EXPECT_EQ(run.parametre(52), std::nullopt);
+    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.parametre(52), QStringLiteral("1"));
+
+    // Left at "0" by a run that did not end: the next run goes on and ends it.
+    run.ecrireParametre(52, QStringLiteral("0"));
+    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 0);
+    EXPECT_EQ(run.parametre(52), QStringLiteral("1"));
+
+    // VER never touches it.
+    run.ecrireParametre(52, QStringLiteral("0"));
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    EXPECT_EQ(run.parametre(52), QStringLiteral("0"));
+}
+
 TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
     ExecutionCarvonel run;
     InstanceUnique premiere(run.repertoireTemporairePrive());

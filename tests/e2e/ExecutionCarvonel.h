@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
 
 class ExecutionCarvonel {
 public:
@@ -26,6 +27,12 @@ public:
 
     QByteArray fichier(const QString& nom) const;
     bool existe(const QString& nom) const;
+    // A PARAMETRES row of the local base after the run; nullopt when missing
+    // (or when there is no local base).
+    std::optional<QString> parametre(int code) const;
+    void ecrireParametre(int code, const QString& valeur);
+    bool baseLocalePresente() const { return existe(QStringLiteral("v_data3.mdb")); }
+
     // One line per box: kind, title, text, answer, separated by tabs.
     QStringList journal() const;
     QString sortieErreur() const { return m_sortieErreur; }

@@ -1,6 +1,9 @@
 #include "ExecutionCarvonel.h"
 
+#include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
+#include "common/Parametres.h"
+#include "platform/db/Moteur.h"
 
 #include <QFile>
 #include <QProcess>
@@ -59,6 +62,28 @@ QString ExecutionCarvonel::repertoireTemporairePrive() const {
     const QString prive = RepertoireTemporaire();
     qputenv("TMPDIR", ancien);
     return prive;
+}
+
+std::optional<QString> ExecutionCarvonel::parametre(int code) const {
+    db::Espace espace;
+    db::Base base;
+    db::Recordset table;
+    if (espace.ouvrir(cheminEchange(QStringLiteral("v_data3.mdb")), QStringLiteral("main"), base).echec() ||
+        base.ouvrirTable(QStringLiteral("PARAMETRES"), table).echec() ||
+        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
+        table.chercher(QStringLiteral("="), {db::Valeur(code)}).echec() || table.aucuneCorrespondance())
+        return std::nullopt;
+    return table.champ(QStringLiteral("Libelle")).texte();
+}
+
+void ExecutionCarvonel::ecrireParametre(int code, const QString& valeur) {
+    ContexteExecution ctx;
+    if (ctx.bases.espace
+            .ouvrir(cheminEchange(QStringLiteral("v_data3.mdb")), QStringLiteral("main"),
+                    ctx.bases.BaseLocale)
+            .ok())
+        parametres::EcrireParametre(ctx, static_cast<qint16>(code), valeur);
+    ctx.bases.espace.fermerTout();
 }
 
 QByteArray ExecutionCarvonel::fichier(const QString& nom) const {

@@ -2,6 +2,7 @@
 // A run of the dispatcher without bases or windows: the parameters live in a
 // map, every call of a service is recorded, and message boxes answer from a
 // list and are recorded.
+#include "common/Parametres.h"
 #include "startup/ServicesDemarrage.h"
 
 #include <QMap>
@@ -80,6 +81,11 @@ public:
     std::optional<QString> chercherParametre(int code) override {
         if (!parametres.contains(code)) return std::nullopt;
         return parametres.value(code);
+    }
+    QString lireParametre(int code) override { return parametres.value(code); }
+    std::int32_t lireParametreEntier(int code) override {
+        return static_cast<std::int32_t>(
+            parametres::ConvertirEntier(parametres.value(code), INT16_MIN, INT16_MAX));
     }
     void ecrireParametre(int code, const QString& libelle, const QString&) override {
         parametres[code] = libelle;
