@@ -25,25 +25,12 @@ QString lire(const QString& chemin, const QString& sql) {
     return test::lireSql(chemin, sql);
 }
 
-// The handlers need the bases that the start-up opens; until the program
-// opens them, INI answers with an empty list and these runs cannot show
-// anything.
-bool basesOuvertesParLeProgramme() {
-    ExecutionCarvonel essai;
-    return essai.executer(QStringLiteral("INI@") + essai.echange()) == 0 &&
-           !essai.fichier(QStringLiteral("B_INI.REP")).isEmpty();
-}
-
-#define EXIGER_BASES()                                                                                       \
-    if (!basesOuvertesParLeProgramme()) GTEST_SKIP() << "le programme n'ouvre pas encore ses bases"
-
 QString schema(const QString& chemin) {
     return lire(chemin, QStringLiteral("SELECT group_concat(name || ':' || coalesce(sql, ''), '\n') FROM "
                                        "(SELECT name, sql FROM sqlite_master ORDER BY name)"));
 }
 
 TEST(Administration, ApresUneCommandeInterrompueLesBasesSontRepareesEtCompacteesPuisLaCommandeContinue) {
-    EXIGER_BASES();
     ExecutionCarvonel run;
     QTemporaryDir groupe;
     const QString baseGroupe = groupe.filePath(QStringLiteral("v_data3.mdb"));
@@ -85,7 +72,6 @@ TEST(Administration, MntCompacteLaBaseChoisieSansReponse) {
 }
 
 TEST(Administration, BaseAuNiveauZeroMiseAuNiveauCourantUneSeuleFois) {
-    EXIGER_BASES();
     ExecutionCarvonel run;
     executerSql(base(run), {QStringLiteral("DROP TABLE FACT_TLA"),
                             QStringLiteral("DELETE FROM \"__champs\" WHERE "
@@ -102,7 +88,6 @@ TEST(Administration, BaseAuNiveauZeroMiseAuNiveauCourantUneSeuleFois) {
 }
 
 TEST(Administration, VidEcritLesCinqListes) {
-    EXIGER_BASES();
     ExecutionCarvonel run;
     executerSql(
         base(run),
@@ -134,7 +119,6 @@ TEST(Administration, VidEcritLesCinqListes) {
 }
 
 TEST(Administration, RazVideLesTablesDeFacturationApresConfirmationSeulement) {
-    EXIGER_BASES();
     ExecutionCarvonel run;
     executerSql(base(run),
                 {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000001')"),
@@ -159,7 +143,6 @@ TEST(Administration, RazVideLesTablesDeFacturationApresConfirmationSeulement) {
 }
 
 TEST(Administration, IniImporteLesParametresSaufLesCodesProteges) {
-    EXIGER_BASES();
     ExecutionCarvonel run;
     executerSql(base(run), {QStringLiteral(
                                "INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (7, 'DR DUPONT')")});
