@@ -12,6 +12,7 @@
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/F_QUORIN.h"
+#include "startup/ui/FenetresAdministration.h"
 #include "startup/ui/ServicesFenetres.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     ServicesFenetres services(contexte, assurerApplication);
     installerFenetresCommunes(contexte);
     installerFenetresCartes(contexte);
+    installerFenetresAdministration(contexte);
     EnregistrerCommandesLecteur(contexte, services);
     EnregistrerFenetresCPS(contexte, services, assurerApplication);
     // Every window needs the Qt application, made only when the first is built.

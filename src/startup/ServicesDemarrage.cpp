@@ -10,6 +10,11 @@
 #include "common/Trace.h"
 #include "platform/sys/Processus.h"
 #include "startup/Demarrage.h"
+#include "startup/ExportReference.h"
+#include "startup/ImportParametres.h"
+#include "startup/MaintenanceBases.h"
+#include "startup/MiseAJourFormat.h"
+#include "startup/RemiseAZero.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -106,9 +111,11 @@ std::optional<VersionDictionnaire> ServicesDemarrage::versionDictionnaire() {
 }
 
 bool ServicesDemarrage::reparationAutomatique() {
-    return true;
+    return ReparationAutomatique(m_contexte);
 }
-void ServicesDemarrage::miseAJourFormatBase() {}
+void ServicesDemarrage::miseAJourFormatBase() {
+    MiseAJourFormatBase(m_contexte);
+}
 std::int16_t ServicesDemarrage::optionAffectationReglements() {
     return OptionAffectationReglements();
 }
@@ -130,6 +137,9 @@ void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
     if (const auto procedure = procedures.find(appel.nom); procedure != procedures.end())
         return procedure->second(m_contexte, appel);
     if (appel.nom == u"FonctionObsolete") return FonctionObsolete(m_contexte);
+    if (appel.nom == u"ExportTablesReference") return ExportTablesReference(m_contexte);
+    if (appel.nom == u"RemiseAZeroBase") return RemiseAZeroBase(m_contexte);
+    if (appel.nom == u"ImportParametresINI") return ImportParametresINI(m_contexte);
     // A window of the table, built by the constructor its subsystem installed.
     if (auto fenetre = CreerFenetre(m_contexte, appel.nom)) {
         if (appel.lectureSeule) fenetre->setProperty("bLectureSeule", true);

@@ -1,0 +1,13 @@
+#pragma once
+// Command VID: the reference lists (acts, key letters, overruns, payment
+// modes, specialties) written for the host into the exchange directory.
+#include "common/ContexteExecution.h"
+#include "common/Montant.h"
+
+// An amount as cents, at least six digits, a minus sign before negative
+// values; the empty text for Null (nullopt).
+QString MontantExporte(const std::optional<Montant>& montant);
+
+// Writes B_ACTES.REP, B_CLE.REP, B_DEPASS.REP, B_REGLT.REP and B_SPEC.REP.
+// A table that is missing or empty gives a file holding its end marker alone.
+void ExportTablesReference(ContexteExecution& ctx);

@@ -1,0 +1,23 @@
+#pragma once
+// Command INI: parameter lines of B_INI.PAR copied into PARAMETRES (the
+// protected codes excepted), then the whole table answered in B_INI.REP.
+#include "common/ContexteExecution.h"
+
+#include <cstdint>
+
+// One line of B_INI.PAR: the text before its first ";", the code from its
+// first three characters, the value from the fifth on without trailing
+// blanks.
+struct LigneParametreINI {
+    std::int16_t code = 0;
+    QString valeur;
+};
+LigneParametreINI AnalyserLigneINI(const QString& ligne);
+
+// Codes the import never writes: identity, dirty flag and the like.
+bool CodeProtegeINI(std::int32_t code);
+
+// Imports B_INI.PAR when it exists and deletes it once it has been read
+// to its end (a file that could not be read whole stays for another
+// try), then writes B_INI.REP.
+void ImportParametresINI(ContexteExecution& ctx);

@@ -1,0 +1,311 @@
+#include "startup/MiseAJourFormat.h"
+
+#include "common/DialoguesCommuns.h"
+#include "common/Parametres.h"
+#include "common/Trace.h"
+
+#include <QMetaObject>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+constexpr std::int16_t kCodeNiveauFormat = 50;
+
+using db::DefinitionChamp;
+using db::DefinitionIndex;
+using db::DefinitionTable;
+using db::TypeChamp;
+using db::Valeur;
+
+DefinitionChamp texte(const QString& nom, int taille, const Valeur& defaut = QString(), bool zero = true,
+                      bool requis = false) {
+    DefinitionChamp c;
+    c.nom = nom;
+    c.type = TypeChamp::Texte;
+    c.taille = taille;
+    c.defaut = defaut;
+    c.zeroAutorise = zero;
+    c.requis = requis;
+    return c;
+}
+
+DefinitionChamp champ(const QString& nom, TypeChamp type, const Valeur& defaut = {}, bool requis = false) {
+    DefinitionChamp c;
+    c.nom = nom;
+    c.type = type;
+    c.defaut = defaut;
+    c.requis = requis;
+    return c;
+}
+
+// A key field: refuses the empty text, has no default.
+DefinitionChamp cle(const QString& nom, int taille, bool requis = false) {
+    return texte(nom, taille, Valeur(), false, requis);
+}
+
+DefinitionIndex index(const QString& nom, const QStringList& champs, bool primaire) {
+    DefinitionIndex i;
+    i.nom = nom;
+    i.champs = champs;
+    i.primaire = primaire;
+    i.unique = primaire;
+    return i;
+}
+
+// Adds the field; when it was added, gives the rows already there the value
+// (Null rows only).
+bool ajouterAvecValeur(ContexteExecution& ctx, const QString& table, const DefinitionChamp& c,
+                       const Valeur& valeur) {
+    const db::Base& g = ctx.bases.BaseGroupe;
+    bool echec = false;
+    if (AppendDeleteField(ctx, g, table, QStringLiteral("APPEND"), c, echec)) {
+        const QString sql =
+            QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" IS NULL").arg(g.nomReel(table), c.nom);
+        if (g.executer(sql, {valeur}).echec()) echec = true;
+    }
+    return !echec;
+}
+
+// Creates the table when the base lacks it.
+bool creerSiAbsente(const db::Base& base, const DefinitionTable& def) {
+    if (!base.ouverte()) return false;
+    if (!base.nomReel(def.nom).isEmpty()) return true;
+    return base.creerTable(def).ok();
+}
+
+} // namespace
+
+std::int16_t NiveauPatchBase(ContexteExecution& ctx, std::int16_t niveau) {
+    db::Recordset rs;
+    if (ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), rs).echec()) return 0;
+    if (rs.definirIndex(QStringLiteral("PrimaryKey")).echec()) return 0;
+    std::int16_t resultat = 0;
+    rs.chercher(QStringLiteral("="), {Valeur(kCodeNiveauFormat)});
+    const QString texteNiveau = niveau < 1 ? QStringLiteral("0") : QString::number(niveau);
+    if (rs.aucuneCorrespondance()) {
+        if (rs.ajouter().ok()) {
+            rs.definir(QStringLiteral("Code"), Valeur(kCodeNiveauFormat));
+            rs.definir(QStringLiteral("Libelle"), texteNiveau);
+            rs.miseAJour();
+        }
+    } else if (niveau < 1) {
+        resultat = static_cast<std::int16_t>(
+            parametres::ConvertirEntier(rs.champ(QStringLiteral("Libelle")).texte(), -32768, 32767));
+    } else if (rs.modifier().ok()) {
+        rs.definir(QStringLiteral("Libelle"), texteNiveau);
+        rs.miseAJour();
+    }
+    rs.fermer();
+    return resultat;
+}
+
+bool AppendDeleteField(ContexteExecution& ctx, const db::Base& base, const QString& table,
+                       const QString& action, const DefinitionChamp& c, bool& echec) {
+    DefinitionTable def;
+    db::Erreur e = base.definitionTable(table, def);
+    const bool existe = e.ok() && def.champ(c.nom) != nullptr;
+    bool fait = false;
+    if (e.ok() && action == u"APPEND" && !existe) {
+        e = base.ajouterChamp(def.nom, c);
+        fait = e.ok();
+    } else if (e.ok() && action == u"DELETE" && existe) {
+        e = base.supprimerChamp(def.nom, c.nom);
+        fait = e.ok();
+    }
+    if (e.echec()) {
+        echec = true;
+        ctx.ihm().message({QStringLiteral("Anomalie n° : ") + QString::number(e.numero) + kCRLF +
+                               e.description + kCRLF + QStringLiteral("(") + action +
+                               QStringLiteral(" du champ ") + c.nom + QStringLiteral(" dans ") + table +
+                               QStringLiteral(")"),
+                           QStringLiteral("Anomalie (Sub AppendDeleteField)"), dialogues::Icone::Exclamation,
+                           dialogues::Boutons::OK, 0});
+    }
+    return fait;
+}
+
+bool PatchTableEditionFSE(ContexteExecution& ctx) {
+    const db::Base& g = ctx.bases.BaseGroupe;
+    const QString table = QStringLiteral("TABLE_EDITION_FSE");
+    const QString nomChamp = QStringLiteral("Cmu_Complementaire");
+    auto signaler = [&](const db::Erreur& e, const QString& quoi, const QString& nom) {
+        ctx.ihm().message(
+            {QStringLiteral("Erreur ") + QString::number(e.numero) + quoi + nom + kCRLF + e.description,
+             QStringLiteral("Mise à jour du format de la base de données v_data3.mdb"),
+             dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+        return false;
+    };
+    DefinitionTable def;
+    if (db::Erreur e = g.definitionTable(table, def); e.echec())
+        return signaler(e, QStringLiteral(" lors de la recherche de la table "), table);
+    const DefinitionChamp* c = def.champ(nomChamp);
+    if (!c)
+        return signaler(db::erreur(db::code::ElementIntrouvable, nomChamp),
+                        QStringLiteral(" lors de la recherche du champ "), nomChamp);
+    // No validation rule and False by default; the table is rebuilt only
+    // when the field is not so already, so that a second run changes nothing.
+    const bool defautFaux = !c->defaut.estNul() && !c->defaut.oui();
+    if (c->regleValidation.isEmpty() && defautFaux) return true;
+    DefinitionChamp voulu = *c;
+    voulu.regleValidation.clear();
+    voulu.texteValidation.clear();
+    voulu.defaut = Valeur(false);
+    return g.modifierChamp(def.nom, voulu).ok();
+}
+
+bool PatchDateDepotOCT(ContexteExecution& ctx) {
+    return ajouterAvecValeur(ctx, QStringLiteral("FSE_LOT"),
+                             texte(QStringLiteral("Date DepotOCT"), 8, QStringLiteral("00000000")),
+                             QStringLiteral("00000000"));
+}
+
+bool PatchPaiementsRSP(ContexteExecution& ctx) {
+    const db::Base& g = ctx.bases.BaseGroupe;
+    const QString table = QStringLiteral("PAIEMENTS");
+    bool echec = false;
+    AppendDeleteField(ctx, g, table, QStringLiteral("APPEND"),
+                      champ(QStringLiteral("NonAffecte"), TypeChamp::OuiNon), echec);
+    DefinitionTable def;
+    if (g.definitionTable(table, def).echec()) return false;
+    if (!def.champ(QStringLiteral("IdRSP"))) {
+        DefinitionChamp id = champ(QStringLiteral("IdRSP"), TypeChamp::Long, {}, true);
+        id.compteur = true;
+        if (g.ajouterChamp(def.nom, id).echec()) return false;
+    }
+    bool primaire = false;
+    for (const auto& ix : def.index)
+        primaire = primaire || ix.primaire;
+    // A table that already has a primary key keeps it, as the engine refuses
+    // a second one.
+    if (!primaire &&
+        g.ajouterIndex(def.nom, index(QStringLiteral("PrimaryKey"), {QStringLiteral("IdRSP")}, true)).echec())
+        return false;
+    return !echec;
+}
+
+bool PatchStatutTLA(ContexteExecution& ctx) {
+    return ajouterAvecValeur(ctx, QStringLiteral("FSE"),
+                             champ(QStringLiteral("StatutTLA"), TypeChamp::Entier, 0), Valeur(0));
+}
+
+bool CreerTableInfosConv(ContexteExecution& ctx) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("INFOS_CONV");
+    t.champs = {cle(QStringLiteral("NumFacturation"), 10, true),
+                champ(QStringLiteral("Code Specialite"), TypeChamp::Long, {}, true),
+                champ(QStringLiteral("Code Conventionnel"), TypeChamp::Long, {}, true),
+                champ(QStringLiteral("Code Zone Tarifaire"), TypeChamp::Long, {}, true),
+                champ(QStringLiteral("Code zone IK"), TypeChamp::Long, {}, true)};
+    t.index = {index(QStringLiteral("PrimaryKey"), {QStringLiteral("NumFacturation")}, true)};
+    return creerSiAbsente(ctx.bases.BaseLocale, t);
+}
+
+bool CreerTableBeneficiairesTLA(ContexteExecution& ctx) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("BeneficiairesTLA");
+    t.champs = {cle(QStringLiteral("NumeroImmatriculation"), 15), cle(QStringLiteral("Qualite"), 2),
+                cle(QStringLiteral("RangGemellaire"), 2), cle(QStringLiteral("DateNaissance"), 8)};
+    for (const auto& [nom, taille] :
+         std::initializer_list<std::pair<const char*, int>>{{"NomBeneficiaire", 50},
+                                                            {"PrenomBeneficiaire", 50},
+                                                            {"RegimeBeneficiaire", 2},
+                                                            {"CaisseBeneficiaire", 3},
+                                                            {"CentreBeneficiaire", 4},
+                                                            {"ContexteFacturation", 2},
+                                                            {"DateLectureCarte", 8},
+                                                            {"NoCarteVorara", 20}})
+        t.champs.push_back(texte(QString::fromLatin1(nom), taille));
+    // The card-services buffer holds bytes, as in the bases of a new
+    // installation.
+    t.champs.push_back(champ(QStringLiteral("BufferGroupeInfo"), TypeChamp::BinaireLong, QByteArray()));
+    t.index = {index(QStringLiteral("PrimaryKey"),
+                     {QStringLiteral("NumeroImmatriculation"), QStringLiteral("Qualite"),
+                      QStringLiteral("RangGemellaire"), QStringLiteral("DateNaissance")},
+                     true),
+               index(QStringLiteral("Beneficiaire"),
+                     {QStringLiteral("NumeroImmatriculation"), QStringLiteral("DateNaissance"),
+                      QStringLiteral("RangGemellaire")},
+                     false)};
+    return creerSiAbsente(ctx.bases.BaseGroupe, t);
+}
+
+bool CreerTableFactTLA(ContexteExecution& ctx) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("FACT_TLA");
+    t.champs = {cle(QStringLiteral("No_Facture"), 9, true), champ(QStringLiteral("FactFS"), TypeChamp::Memo),
+                champ(QStringLiteral("InfoRecette"), TypeChamp::Memo),
+                texte(QStringLiteral("NumFacturation"), 10), texte(QStringLiteral("NumSerieTLA"), 50)};
+    t.index = {index(QStringLiteral("PrimaryKey"), {QStringLiteral("No_Facture")}, true)};
+    return creerSiAbsente(ctx.bases.BaseGroupe, t);
+}
+
+bool CreerTableFactTLAErronees(ContexteExecution& ctx) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("FACT_TLA_ERRONEES");
+    t.champs = {texte(QStringLiteral("NumPSfacturation"), 10, QString(), true, true),
+                cle(QStringLiteral("NoFacture"), 9, true),
+                champ(QStringLiteral("EtatFse"), TypeChamp::Long, 0),
+                champ(QStringLiteral("GroupeInfo"), TypeChamp::BinaireLong, QByteArray())};
+    for (const auto& [nom, taille] :
+         std::initializer_list<std::pair<const char*, int>>{{"NoMutuelle", 50},
+                                                            {"NomBeneficiaire", 50},
+                                                            {"PrenomBeneficiaire", 50},
+                                                            {"NoImmatriculation", 15},
+                                                            {"Honoraires", 20},
+                                                            {"CoordCaisse", 20},
+                                                            {"DateFSE", 8},
+                                                            {"Cotation", 255}})
+        t.champs.push_back(texte(QString::fromLatin1(nom), taille));
+    t.champs.push_back(champ(QStringLiteral("IsCMU"), TypeChamp::OuiNon));
+    t.index = {index(QStringLiteral("PrimaryKey"),
+                     {QStringLiteral("NumPSfacturation"), QStringLiteral("NoFacture")}, true)};
+    return creerSiAbsente(ctx.bases.BaseGroupe, t);
+}
+
+bool PatchCotationEditionFacture(ContexteExecution& ctx) {
+    return ajouterAvecValeur(ctx, QStringLiteral("EDITIONFACTURE"),
+                             texte(QStringLiteral("Cotation"), 255, Valeur()), QString());
+}
+
+bool PatchForcageSpecialite(ContexteExecution& ctx) {
+    return ajouterAvecValeur(ctx, QStringLiteral("CODES ACTES"),
+                             champ(QStringLiteral("ForcageSpecialite"), TypeChamp::OuiNon, false),
+                             Valeur(false));
+}
+
+bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
+    bool ok = true;
+    for (const char* nom : {"DateDebutAMC_1", "DateFinAMC_1", "DateDebutAMC_2", "DateFinAMC_2",
+                            "DateDebutAMC_3", "DateFinAMC_3"})
+        ok = ajouterAvecValeur(ctx, QStringLiteral("BeneficiairesTLA"), texte(QString::fromLatin1(nom), 12),
+                               QString()) &&
+             ok;
+    return ok;
+}
+
+void MiseAJourFormatBase(ContexteExecution& ctx) {
+    // Without its bases a run has nothing to bring up to date.
+    if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
+    if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
+    std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
+    if (attente) {
+        attente->setProperty("message", QStringLiteral("Mise à jour du format de base de données..."));
+        attente->setProperty("windowTitle", QStringLiteral("Veuillez patienter"));
+        QMetaObject::invokeMethod(attente.get(), "show", Qt::DirectConnection);
+        QMetaObject::invokeMethod(attente.get(), "repaint", Qt::DirectConnection);
+    }
+    EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
+                         QString::number(kNiveauFormatCourant));
+    using Mise = bool (*)(ContexteExecution&);
+    bool toutes = true;
+    for (Mise m :
+         {PatchTableEditionFSE, PatchDateDepotOCT, PatchPaiementsRSP, PatchStatutTLA, CreerTableInfosConv,
+          CreerTableBeneficiairesTLA, CreerTableFactTLA, CreerTableFactTLAErronees,
+          PatchCotationEditionFacture, PatchForcageSpecialite, PatchDatesAMCBeneficiaires})
+        toutes = m(ctx) && toutes;
+    if (toutes)
+        NiveauPatchBase(ctx, kNiveauFormatCourant);
+    else
+        EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base incomplète : elle sera reprise à la "
+                                        "prochaine commande"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Format updates: bring the bases made by older versions to the current
+// format level by adding the fields and tables that they lack. They only
+// add what is missing, so running them again changes nothing.
+#include "common/ContexteExecution.h"
+#include "platform/db/Moteur.h"
+
+#include <cstdint>
+
+inline constexpr std::int16_t kNiveauFormatCourant = 16;
+
+// PARAMETRES code 50 of the local base. A level below 1 reads the stored
+// level (0 when missing, empty or no number; a missing row is created with
+// "0"); a level of 1 or more stores it and gives 0.
+std::int16_t NiveauPatchBase(ContexteExecution& ctx, std::int16_t niveau);
+
+// Adds ("APPEND") the field when the table lacks it, or deletes ("DELETE")
+// it when the table has it. True when a field was added or deleted. An
+// engine error is shown under "Anomalie (Sub AppendDeleteField)" and sets
+// `echec`.
+bool AppendDeleteField(ContexteExecution& ctx, const db::Base& base, const QString& table,
+                       const QString& action, const db::DefinitionChamp& champ, bool& echec);
+
+// The eleven updates, in their order; each answers false when a step
+// failed (what is already there is no failure).
+bool PatchTableEditionFSE(ContexteExecution& ctx);
+bool PatchDateDepotOCT(ContexteExecution& ctx);
+bool PatchPaiementsRSP(ContexteExecution& ctx);
+bool PatchStatutTLA(ContexteExecution& ctx);
+bool CreerTableInfosConv(ContexteExecution& ctx);
+bool CreerTableBeneficiairesTLA(ContexteExecution& ctx);
+bool CreerTableFactTLA(ContexteExecution& ctx);
+bool CreerTableFactTLAErronees(ContexteExecution& ctx);
+bool PatchCotationEditionFacture(ContexteExecution& ctx);
+bool PatchForcageSpecialite(ContexteExecution& ctx);
+bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
+
+// Runs every update when the stored level is below the current one. The
+// level is stored only when every update succeeded, so that a run that
+// met a failure is taken up again by the next one.
+void MiseAJourFormatBase(ContexteExecution& ctx);

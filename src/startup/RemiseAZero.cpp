@@ -1,0 +1,76 @@
+#include "startup/RemiseAZero.h"
+
+#include "common/Trace.h"
+#include "platform/db/Moteur.h"
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+constexpr int kCodeNomPS = 7;
+
+QString nomProfessionnel(ContexteExecution& ctx) {
+    QString nom = QStringLiteral("Non Identifié");
+    db::Recordset rs;
+    if (ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok() &&
+        rs.definirIndex(QStringLiteral("PrimaryKey")).ok() &&
+        rs.chercher(QStringLiteral("="), {db::Valeur(kCodeNomPS)}).ok() && !rs.aucuneCorrespondance()) {
+        const db::Valeur v = rs.champ(QStringLiteral("Libelle"));
+        if (!v.estNul()) nom = v.texte();
+    }
+    return nom;
+}
+
+// Empties the tables; the first failure cancels every deletion.
+db::Erreur viderTables(ContexteExecution& ctx, QString& tableEnEchec) {
+    auto& b = ctx.bases;
+    if (db::Erreur e = b.espace.commencerTransaction(); e.echec()) return e;
+    for (const QString& table : TablesRemiseAZero()) {
+        const QString reel = b.BaseGroupe.nomReel(table);
+        if (reel.isEmpty()) continue;
+        if (db::Erreur e = b.BaseGroupe.executer(QStringLiteral("DELETE FROM \"%1\"").arg(reel)); e.echec()) {
+            b.espace.annulerTransaction();
+            tableEnEchec = table;
+            return e;
+        }
+    }
+    db::Erreur e = b.espace.validerTransaction(true);
+    if (e.echec()) b.espace.annulerTransaction();
+    return e;
+}
+} // namespace
+
+const QStringList& TablesRemiseAZero() {
+    static const QStringList kTables = {
+        QStringLiteral("FSE"),         QStringLiteral("FSE_LOT"),        QStringLiteral("NOEMIE"),
+        QStringLiteral("FICHIER_RSS"), QStringLiteral("EDITIONFACTURE"), QStringLiteral("ETAT_TRANSMISSION"),
+        QStringLiteral("PAIEMENTS"),   QStringLiteral("LISTE_FSE")};
+    return kTables;
+}
+
+void RemiseAZeroBase(ContexteExecution& ctx) {
+    const QString titre = QStringLiteral("P.S : ") + nomProfessionnel(ctx);
+    const dialogues::Reponse r = ctx.ihm().message(
+        {QStringLiteral(
+             "Vous allez vider toutes les tables de mouvements de facturation de la Base de Données") +
+             kCRLF + kCRLF + QStringLiteral("Confirmez vous ? "),
+         titre, dialogues::Icone::Question, dialogues::Boutons::OKAnnuler, 0});
+    if (r != dialogues::Reponse::OK) return;
+    QString table;
+    const db::Erreur e = viderTables(ctx, table);
+    if (e.ok()) {
+        ctx.ihm().information(QStringLiteral("Remise à Zéro Terminée"), titre);
+        return;
+    }
+    const QString detail =
+        QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description;
+    EcrireTrace(ctx,
+                QStringLiteral("Remise à zéro impossible") +
+                    (table.isEmpty() ? QString() : QStringLiteral(" (table ") + table + QStringLiteral(")")) +
+                    QStringLiteral(" : ") + detail);
+    ctx.ihm().message({QStringLiteral("La remise à zéro n'a pas pu être effectuée") +
+                           (table.isEmpty() ? QString()
+                                            : QStringLiteral(" : la table ") + table +
+                                                  QStringLiteral(" n'a pas pu être vidée")) +
+                           QStringLiteral(".") + kCRLF + detail + kCRLF + kCRLF +
+                           QStringLiteral("Aucune table n'a été vidée."),
+                       titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+}

@@ -1,0 +1,159 @@
+// Whole runs of the administration commands: the automatic repair after an
+// interrupted run, MNT's maintenance window, the format update, VID, RAZ
+// and INI, as a host starts them.
+#include "ExecutionCarvonel.h"
+#include "support/BaseTemporaire.h"
+#include "support/OctetsFichier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString base(const ExecutionCarvonel& run) {
+    return run.cheminEchange(QStringLiteral("v_data3.mdb"));
+}
+
+void executerSql(const QString& chemin, const QStringList& instructions) {
+    QString message;
+    ASSERT_TRUE(test::creerBase(chemin, instructions, &message)) << message.toStdString();
+}
+
+QString lire(const QString& chemin, const QString& sql) {
+    return test::lireSql(chemin, sql);
+}
+
+QString schema(const QString& chemin) {
+    return lire(chemin, QStringLiteral("SELECT group_concat(name || ':' || coalesce(sql, ''), '\n') FROM "
+                                       "(SELECT name, sql FROM sqlite_master ORDER BY name)"));
+}
+
+TEST(Administration, ApresUneCommandeInterrompueLesBasesSontRepareesEtCompacteesPuisLaCommandeContinue) {
+    ExecutionCarvonel run;
+    QTemporaryDir groupe;
+    const QString baseGroupe = groupe.filePath(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(QFile::copy(base(run), baseGroupe));
+    executerSql(base(run),
+                {QStringLiteral("INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (52, '0')")});
+    const QString ligne =
+        QStringLiteral("INI@") + run.echange() + QStringLiteral("@BASEREGROUP=") + groupe.path() + u'/';
+    ASSERT_EQ(run.executer(ligne), 0) << run.sortieErreur().toStdString();
+    EXPECT_TRUE(QFile::exists(run.cheminEchange(QStringLiteral("v_data3.BAK"))));
+    EXPECT_TRUE(QFile::exists(groupe.filePath(QStringLiteral("v_data3.BAK"))));
+    EXPECT_TRUE(run.journal().isEmpty()) << run.journal().join(u'\n').toStdString();
+    // The command went on: its answer lists the flag as the run set it.
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_INI.REP")).contains("052:0\r\n"));
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 52")),
+              QStringLiteral("1"));
+
+    // The next run finds the flag at "1": no repair, the backup stays as it was.
+    QFile::remove(run.cheminEchange(QStringLiteral("v_data3.BAK")));
+    ASSERT_EQ(run.executer(ligne), 0) << run.sortieErreur().toStdString();
+    EXPECT_FALSE(QFile::exists(run.cheminEchange(QStringLiteral("v_data3.BAK"))));
+}
+
+TEST(Administration, MntCompacteLaBaseChoisieSansReponse) {
+    ExecutionCarvonel run;
+    QTemporaryDir autre;
+    const QString choisie = autre.filePath(QStringLiteral("cabinet.mdb"));
+    ASSERT_TRUE(QFile::copy(base(run), choisie));
+    const QString avant = lire(choisie, QStringLiteral("SELECT group_concat(Code) FROM PARAMETRES"));
+    ASSERT_EQ(run.executer(
+                  QStringLiteral("MNT@") + run.echange(),
+                  {QStringLiteral("txtNomBase=") + choisie + QStringLiteral("\tChkRepair=false\tOKButton")}),
+              0)
+        << run.sortieErreur().toStdString();
+    EXPECT_TRUE(QFile::exists(autre.filePath(QStringLiteral("cabinet.BAK"))));
+    EXPECT_EQ(lire(choisie, QStringLiteral("SELECT group_concat(Code) FROM PARAMETRES")), avant);
+    EXPECT_FALSE(QFile::exists(run.cheminEchange(QStringLiteral("v_data3.BAK"))));
+    EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
+}
+
+TEST(Administration, BaseAuNiveauZeroMiseAuNiveauCourantUneSeuleFois) {
+    ExecutionCarvonel run;
+    executerSql(base(run), {QStringLiteral("DROP TABLE FACT_TLA"),
+                            QStringLiteral("DELETE FROM \"__champs\" WHERE "
+                                           "nom_table = 'FACT_TLA'"),
+                            QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 50")});
+    ASSERT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
+              QStringLiteral("16"));
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT count(*) FROM pragma_table_info('FACT_TLA')")),
+              QStringLiteral("5"));
+    const QString apres = schema(base(run));
+    ASSERT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(schema(base(run)), apres);
+}
+
+TEST(Administration, VidEcritLesCinqListes) {
+    ExecutionCarvonel run;
+    executerSql(
+        base(run),
+        {QStringLiteral("DELETE FROM \"CODES ACTES\""), QStringLiteral("DELETE FROM Depassements"),
+         QStringLiteral("INSERT INTO \"CODES ACTES\" (\"Code Acte\", \"Libellé\", \"Lettre Clef\", "
+                        "\"Lettre Clef Complement\", \"Montant_1\", \"Base Secu_1\") VALUES "
+                        "('*MN', 'Majoration de nuit', ' ', '', 350000, 350000), "
+                        "('C', 'Consultation, cabinet', 'C', 'SF', 185000, 185000)"),
+         QStringLiteral("INSERT INTO Depassements (\"Code dépassement\", \"Libellé dépassement\", "
+                        "\"Montant_1\", \"Base sécu_1\") VALUES ('D', 'Entente directe', 1234567, NULL)")});
+    ASSERT_EQ(run.executer(QStringLiteral("VID@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(
+        run.fichier(QStringLiteral("B_ACTES.REP")),
+        QByteArray(
+            "MN,Majoration de nuit,003500,003500\r\nC,Consultation  cabinet,001850,001850\r\nFIN_ACTES\r\n"));
+    EXPECT_EQ(run.fichier(QStringLiteral("B_CLE.REP")),
+              QByteArray("C SF,Consultation  cabinet,001850,001850\r\nFIN_ACTES\r\n"));
+    EXPECT_EQ(run.fichier(QStringLiteral("B_DEPASS.REP")),
+              QByteArray("D,Entente directe,012346,\r\nFIN_DEPASS\r\n"));
+    EXPECT_EQ(
+        run.fichier(QStringLiteral("B_REGLT.REP")),
+        QByteArray("00,Pas de r\xe8glement\r\n01,ESPECES\r\n02,CHEQUE\r\n03,CARTE BANCAIRE\r\n04,VIREMENT\r\n"
+                   "05,GRATUIT\r\n06,PAS DE REGLEMENT\r\nFIN_REGLT\r\n"));
+    const QByteArray spec = run.fichier(QStringLiteral("B_SPEC.REP"));
+    EXPECT_TRUE(spec.endsWith("\r\nFIN_SPEC\r\n"));
+    EXPECT_FALSE(spec.contains("\xc3")) << "CP1252, not UTF-8";
+    EXPECT_FALSE(run.existe(QStringLiteral("B_VID.REP")));
+    EXPECT_TRUE(run.journal().isEmpty());
+}
+
+TEST(Administration, RazVideLesTablesDeFacturationApresConfirmationSeulement) {
+    ExecutionCarvonel run;
+    executerSql(base(run),
+                {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000001')"),
+                 QStringLiteral("INSERT INTO LISTE_FSE (No_Facture) VALUES ('000000001')"),
+                 QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (7, 'DR DUPONT')")});
+    const QString actes = lire(base(run), QStringLiteral("SELECT count(*) FROM \"CODES ACTES\""));
+
+    ASSERT_EQ(run.executer(QStringLiteral("RAZ@") + run.echange(), {QStringLiteral("Annuler")}), 0);
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT count(*) FROM FSE")), QStringLiteral("1"));
+    EXPECT_EQ(run.journal().size(), 1);
+
+    ASSERT_EQ(
+        run.executer(QStringLiteral("RAZ@") + run.echange(), {QStringLiteral("OK"), QStringLiteral("OK")}),
+        0);
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT count(*) FROM FSE")), QStringLiteral("0"));
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT count(*) FROM LISTE_FSE")), QStringLiteral("0"));
+    EXPECT_EQ(lire(base(run), QStringLiteral("SELECT count(*) FROM \"CODES ACTES\"")), actes);
+    const QStringList journal = run.journal();
+    ASSERT_EQ(journal.size(), 3) << journal.join(u'\n').toStdString();
+    EXPECT_EQ(journal.last(), QStringLiteral("Message\tP.S : DR DUPONT\tRemise à Zéro Terminée\tOK"));
+    EXPECT_FALSE(run.existe(QStringLiteral("B_RAZ.REP")));
+}
+
+TEST(Administration, IniImporteLesParametresSaufLesCodesProteges) {
+    ExecutionCarvonel run;
+    executerSql(base(run), {QStringLiteral(
+                               "INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (7, 'DR DUPONT')")});
+    test::ecrireOctets(run.cheminEchange(QStringLiteral("B_INI.PAR")),
+                       "007:AUTRE\r\n041:0 ; masquer\r\n099:caf\xe9\r\n");
+    ASSERT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    EXPECT_FALSE(run.existe(QStringLiteral("B_INI.PAR")));
+    const QByteArray reponse = "\r\n" + run.fichier(QStringLiteral("B_INI.REP"));
+    EXPECT_TRUE(reponse.contains("\r\n007:DR DUPONT\r\n")) << reponse.toStdString();
+    EXPECT_TRUE(reponse.contains("\r\n041:0\r\n"));
+    EXPECT_TRUE(reponse.endsWith("\r\n099:caf\xe9\r\n"));
+}
+
+} // namespace

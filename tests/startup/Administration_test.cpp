@@ -1,0 +1,257 @@
+// Commands VID (reference lists for the host), RAZ (billing data reset) and
+// INI (parameter import), against bases made for each case.
+#include "BasesAdministration.h"
+#include "common/Bases.h"
+#include "common/Cp1252.h"
+#include "startup/ExportReference.h"
+#include "startup/ImportParametres.h"
+#include "startup/RemiseAZero.h"
+#include "support/BaseTemporaire.h"
+#include "support/DialoguesDeTest.h"
+#include "support/OctetsFichier.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialogues::Reponse;
+
+struct AdministrationTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString echange, locale, dico;
+    ContexteExecution ctx;
+    std::shared_ptr<DialoguesDeTest> ihm;
+
+    void SetUp() override {
+        echange = dir.path() + u'/';
+        locale = echange + QStringLiteral("v_data3.mdb");
+        dico = echange + QStringLiteral("v_dico3.mdb");
+        ASSERT_TRUE(test::copierModele(QStringLiteral("v_data3.mdb"), locale));
+        ASSERT_TRUE(test::copierModele(QStringLiteral("v_dico3.mdb"), dico));
+        ihm = installerDialogues(ctx);
+        ctx.requete.RepEchange = echange;
+    }
+    void ouvrir() { ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, locale)); }
+    void sql(const QString& chemin, const QStringList& instructions) {
+        QString message;
+        ASSERT_TRUE(test::creerBase(chemin, instructions, &message)) << message.toStdString();
+    }
+    QByteArray fichier(const QString& nom) const { return test::lireOctets(echange + nom); }
+};
+
+// ------------------------------------------------------------------ VID
+
+TEST(MontantExporte, CentimesSurSixChiffres) {
+    const std::pair<qint64, const char*> cas[] = {
+        {185000, "001850"}, {12345600, "123456"}, {123456700, "1234567"}, {-15000, "-000150"}, {0, "000000"}};
+    for (const auto& [dixMilliemes, attendu] : cas)
+        EXPECT_EQ(MontantExporte(Montant::depuisDixMilliemes(dixMilliemes)), QString::fromLatin1(attendu));
+    EXPECT_EQ(MontantExporte(std::nullopt), QString());
+}
+
+TEST_F(AdministrationTest, ExportDesCinqListes) {
+    sql(locale, {QStringLiteral("DELETE FROM \"CODES ACTES\""), QStringLiteral("DELETE FROM Depassements"),
+                 QStringLiteral("DELETE FROM \"Mode reglement\""),
+                 QStringLiteral("INSERT INTO \"CODES ACTES\" (\"Code Acte\", \"Libellé\", \"Lettre Clef\", "
+                                "\"Lettre Clef Complement\", \"Montant_1\", \"Base Secu_1\") VALUES "
+                                "('*C', 'Consultation, cabinet', 'C', 'F', 185000, 185000), "
+                                "('K', 'Acte', '  ', '', 12345600, NULL), "
+                                "('Z', 'Radio', 'Z', '', -15000, 123456700)"),
+                 QStringLiteral("INSERT INTO Depassements (\"Code dépassement\", \"Libellé dépassement\", "
+                                "\"Montant_1\", \"Base sécu_1\") VALUES ('D', 'Entente directe', 0, NULL)"),
+                 QStringLiteral("INSERT INTO \"Mode reglement\" (\"Code Mode Reglement\", \"Libellé mode "
+                                "reglement\") VALUES ('02', 'CHEQUE'), ('01', 'ESPECES')")});
+    sql(dico, {QStringLiteral("DELETE FROM \"Code Spécialité\""),
+               QStringLiteral("INSERT INTO \"Code Spécialité\" (\"Code\", \"Famille\", \"Libellé\") VALUES "
+                              "('01', 'MED', 'Médecine générale'), ('24', NULL, 'Infirmier, libéral')")});
+    ouvrir();
+    ExportTablesReference(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_EQ(
+        fichier(QStringLiteral("B_ACTES.REP")),
+        QByteArray("C,Consultation  cabinet,001850,001850\r\nK,Acte,123456,\r\nZ,Radio,-000150,1234567\r\n"
+                   "FIN_ACTES\r\n"));
+    EXPECT_EQ(
+        fichier(QStringLiteral("B_CLE.REP")),
+        QByteArray("C F,Consultation  cabinet,001850,001850\r\nZ,Radio,-000150,1234567\r\nFIN_ACTES\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_DEPASS.REP")),
+              QByteArray("D,Entente directe,000000,\r\nFIN_DEPASS\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_REGLT.REP")),
+              QByteArray("00,Pas de r\xe8glement\r\n01,ESPECES\r\n02,CHEQUE\r\nFIN_REGLT\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_SPEC.REP")),
+              QByteArray("01,MED,M\xe9"
+                         "decine g\xe9n\xe9rale\r\n24,,Infirmier  lib\xe9ral\r\nFIN_SPEC\r\n"));
+}
+
+TEST_F(AdministrationTest, ExportTableVideOuAbsente) {
+    sql(locale, {QStringLiteral("DELETE FROM \"CODES ACTES\""), QStringLiteral("DROP TABLE Depassements")});
+    ouvrir();
+    ExportTablesReference(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_EQ(fichier(QStringLiteral("B_ACTES.REP")), QByteArray("FIN_ACTES\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_CLE.REP")), QByteArray("FIN_ACTES\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_DEPASS.REP")), QByteArray("FIN_DEPASS\r\n"));
+    EXPECT_TRUE(fichier(QStringLiteral("B_REGLT.REP")).startsWith("00,Pas de r\xe8glement\r\n01,"));
+}
+
+// ------------------------------------------------------------------ RAZ
+
+struct RemiseAZeroTest : AdministrationTest {
+    void SetUp() override {
+        AdministrationTest::SetUp();
+        sql(locale,
+            {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000001'), ('000000002')"),
+             QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\") VALUES ('001', '20261201')"),
+             QStringLiteral("INSERT INTO NOEMIE (Noemie_Lot, \"No Ordre\") VALUES ('001', 1)"),
+             QStringLiteral("INSERT INTO FICHIER_RSS (\"Nom Fichier\") VALUES ('F1')"),
+             QStringLiteral("INSERT INTO EditionFacture (NoFeuille) VALUES (1)"),
+             QStringLiteral(
+                 "INSERT INTO ETAT_TRANSMISSION (IdFichier, IdLot, No_Facture) VALUES (1, 1, '000000001')"),
+             QStringLiteral("INSERT INTO PAIEMENTS (Facture, IdRSP) VALUES ('000000001', 1)"),
+             QStringLiteral("INSERT INTO LISTE_FSE (No_Facture) VALUES ('000000001')"),
+             QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (7, 'DR DUPONT')")});
+    }
+    QString lignes(const QString& table) const {
+        return test::lireSql(locale, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+    }
+    QStringList comptes() const {
+        QStringList l;
+        for (const QString& t : TablesRemiseAZero() + QStringList{QStringLiteral("CODES ACTES"),
+                                                                  QStringLiteral("Mode reglement"),
+                                                                  QStringLiteral("PARAMETRES")})
+            l << lignes(t);
+        return l;
+    }
+};
+
+const QString kQuestion = QStringLiteral(
+    "Vous allez vider toutes les tables de mouvements de facturation de la Base de Données\r\n\r\n"
+    "Confirmez vous ? ");
+
+TEST_F(RemiseAZeroTest, ConfirmeeVideLesHuitTablesEtRienDAutre) {
+    const QStringList avant = comptes();
+    ouvrir();
+    ihm->attendreMessage(Reponse::OK, kQuestion, QStringLiteral("P.S : DR DUPONT"));
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"),
+                         QStringLiteral("P.S : DR DUPONT"));
+    RemiseAZeroBase(ctx);
+    bases::FermerBases(ctx);
+    ihm->verifier();
+    EXPECT_EQ(ihm->vues()[0].icone, dialogues::Icone::Question);
+    EXPECT_EQ(ihm->vues()[0].boutons, dialogues::Boutons::OKAnnuler);
+    const QStringList apres = comptes();
+    for (int i = 0; i < TablesRemiseAZero().size(); ++i)
+        EXPECT_EQ(apres[i], QStringLiteral("0")) << TablesRemiseAZero()[i].toStdString();
+    EXPECT_EQ(apres.mid(TablesRemiseAZero().size()), avant.mid(TablesRemiseAZero().size()));
+}
+
+TEST_F(RemiseAZeroTest, AnnuleeNeChangeRien) {
+    sql(locale, {QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 7")});
+    const QString avant = test::empreinte(locale);
+    ouvrir();
+    ihm->attendreMessage(Reponse::Annuler, kQuestion, QStringLiteral("P.S : Non Identifié"));
+    RemiseAZeroBase(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_EQ(test::empreinte(locale), avant);
+}
+
+TEST_F(RemiseAZeroTest, TableAbsenteLesAutresSontVidees) {
+    sql(locale, {QStringLiteral("DROP TABLE LISTE_FSE")});
+    ouvrir();
+    ihm->attendreMessage(Reponse::OK, kQuestion);
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
+    RemiseAZeroBase(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_EQ(lignes(QStringLiteral("FSE")), QStringLiteral("0"));
+    EXPECT_EQ(lignes(QStringLiteral("PAIEMENTS")), QStringLiteral("0"));
+}
+
+TEST_F(RemiseAZeroTest, UneTableQuiRefuseLaSuppressionNeLaisseRienAMoitieVide) {
+    sql(locale, {QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON LISTE_FSE BEGIN SELECT RAISE(ABORT, "
+                                "'suppression refusée'); END")});
+    const QString avant = test::empreinte(locale);
+    ouvrir();
+    ihm->attendreMessage(Reponse::OK, kQuestion);
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Aucune table n'a été vidée."),
+                         QStringLiteral("P.S : DR DUPONT"));
+    RemiseAZeroBase(ctx);
+    bases::FermerBases(ctx);
+    ihm->verifier();
+    EXPECT_NE(ihm->vues().back().texte, QStringLiteral("Remise à Zéro Terminée"));
+    EXPECT_EQ(test::empreinte(locale), avant);
+}
+
+// ------------------------------------------------------------------ INI
+
+TEST(LigneINI, CodeValeurEtCommentaire) {
+    struct Cas {
+        const char* ligne;
+        int code;
+        const char* valeur;
+    };
+    const Cas cas[] = {
+        {"041:0 ; afficher les erreurs", 41, "0"},
+        {"005:valeur", 5, "valeur"},
+        {"  5:valeur", 5, "valeur"},
+        {"5  :valeur  ", 5, "valeur"},
+        {"008", 8, ""},
+        {"008:   blancs devant", 8, "   blancs devant"},
+        {"", 0, ""},
+        {"     ", 0, ""},
+        {"abc:x", 0, "x"},
+        {"-12:moins", -12, "moins"},
+        {"060:a;b", 60, "a"},
+    };
+    for (const Cas& c : cas) {
+        const LigneParametreINI l = AnalyserLigneINI(QString::fromLatin1(c.ligne));
+        EXPECT_EQ(l.code, c.code) << c.ligne;
+        EXPECT_EQ(l.valeur, QString::fromLatin1(c.valeur)) << c.ligne;
+    }
+}
+
+TEST(LigneINI, CodesProteges) {
+    for (int code : {0, 1, 5, 7, 12, 18, 19, 30, 31, 32, 52, 67, 72, 77, 78})
+        EXPECT_TRUE(CodeProtegeINI(code)) << code;
+    for (int code : {-1, 8, 11, 13, 20, 29, 33, 41, 50, 53, 79})
+        EXPECT_FALSE(CodeProtegeINI(code)) << code;
+}
+
+TEST_F(AdministrationTest, ImportPuisReponseDeTousLesParametres) {
+    sql(locale, {QStringLiteral("DELETE FROM PARAMETRES"),
+                 QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (5, 'ancien'), (8, 'ancien'), "
+                                "(41, '1'), (52, '0')")});
+    test::ecrireOctets(
+        echange + QStringLiteral("B_INI.PAR"),
+        "041:0 ; masquer\r\n005:interdit\r\n008:   nouveau \r\n052:1\r\n\r\n060:/aide/f\xe9.hlp\r\n"
+        "008:second\r\n-03:n\xe9gatif");
+    ouvrir();
+    ImportParametresINI(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_FALSE(QFile::exists(echange + QStringLiteral("B_INI.PAR")));
+    EXPECT_EQ(
+        fichier(QStringLiteral("B_INI.REP")),
+        QByteArray("-3:n\xe9gatif\r\n005:ancien\r\n008:second\r\n041:0\r\n052:0\r\n060:/aide/f\xe9.hlp\r\n"));
+}
+
+TEST_F(AdministrationTest, SansFichierLaReponseEstEcriteQuandMeme) {
+    sql(locale, {QStringLiteral("DELETE FROM PARAMETRES"),
+                 QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (2, '1')")});
+    ouvrir();
+    ImportParametresINI(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_EQ(fichier(QStringLiteral("B_INI.REP")), QByteArray("002:1\r\n"));
+}
+
+TEST_F(AdministrationTest, FichierIllisibleConserve) {
+    sql(locale, {QStringLiteral("DELETE FROM PARAMETRES")});
+    ASSERT_TRUE(QDir().mkpath(echange + QStringLiteral("B_INI.PAR")));
+    ouvrir();
+    ImportParametresINI(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
+    EXPECT_TRUE(QFile::exists(echange + QStringLiteral("B_INI.REP")));
+}
+
+} // namespace
