@@ -1,6 +1,7 @@
 #include "common/DialoguesCommuns.h"
 
 #include "common/ContexteExecution.h"
+#include "platform/db/Moteur.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,8 +39,14 @@ QString TexteInfoMess(std::int32_t numero, const QString& message) {
 }
 
 QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero) {
-    if (!ctx.communs.rechercheAide) return {};
-    return ctx.communs.rechercheAide(numero).value_or(QString());
+    if (ctx.communs.rechercheAide) return ctx.communs.rechercheAide(numero).value_or(QString());
+    // Every failure (no dictionary, no table, no row) gives a box without help.
+    db::Recordset table;
+    if (ctx.bases.BaseDico.ouvrirTable(QStringLiteral("CODE ERREUR"), table).echec() ||
+        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
+        table.chercher(QStringLiteral("="), {db::Valeur(numero)}).echec() || table.aucuneCorrespondance())
+        return {};
+    return table.champ(QStringLiteral("Aide")).texte();
 }
 
 void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QString& message,

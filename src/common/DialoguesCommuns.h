@@ -85,7 +85,8 @@ struct DialoguesCommuns {
     // these; other subsystems may add theirs).
     std::map<QString, std::function<std::unique_ptr<QObject>(ContexteExecution&)>> fenetres;
     // Help text of an error number from the dictionary's "CODE ERREUR"
-    // table; nullopt when there is no row. Installed with the dictionary.
+    // table; nullopt when there is no row. Left empty, the dictionary answers;
+    // tests may set it to answer themselves.
     std::function<std::optional<QString>(std::int32_t numero)> rechercheAide;
     AnalyseurDate analyseSaisieDate;
     PasDate dateFlecheHautBas;

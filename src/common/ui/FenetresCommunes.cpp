@@ -1,6 +1,7 @@
 #include "common/ui/FenetresCommunes.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DatesSaisies.h"
 #include "common/ui/AfficheInfos.h"
 #include "common/ui/InfoMess.h"
 #include "common/ui/LECT_PA.h"
@@ -18,6 +19,8 @@ QWidget* proprietaire() {
 } // namespace
 
 void installerFenetresCommunes(ContexteExecution& ctx) {
+    // The date entry reads and steps dates with the program's typed-date rules.
+    InstallerSaisieDates(ctx);
     auto& f = ctx.communs.fenetres;
     f[QStringLiteral("InfoMess")] = [](ContexteExecution& c) {
         return std::make_unique<InfoMess>(c, proprietaire());
