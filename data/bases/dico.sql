@@ -179,7 +179,7 @@ CREATE TABLE "Reglementation_TABLE_1" (
 );
 CREATE UNIQUE INDEX "Reglementation_TABLE_1.PrimaryKey" ON "Reglementation_TABLE_1" ("Code Prestation");
 
--- Prestations allowed by specialty. The specialty is sought both as the
+-- Prestations allowed by specialty. A specialty is sought both as the
 -- 16-bit number (5) and as the two-digit text ("05"): a number column finds
 -- the same row both ways.
 CREATE TABLE "Reglementation_TABLE_2" (
@@ -271,7 +271,7 @@ CREATE TABLE "MAJ_RADIO" (
 CREATE UNIQUE INDEX "MAJ_RADIO.PrimaryKey" ON "MAJ_RADIO" ("Code");
 
 -- Authority tariffs (professionals outside the convention) by key letter and
--- specialty, zones A to D, before and from "DateApplication". The specialty
+-- specialty, zones A to D, before and from "DateApplication". A specialty
 -- is sought as the two-digit text ("05") and then as the number 0 (the row
 -- for every specialty): a number column finds "05" as 5.
 CREATE TABLE "Tarif Autorite" (

@@ -500,7 +500,7 @@ CREATE TABLE "COTATIONS" (
 );
 CREATE UNIQUE INDEX "COTATIONS.PrimaryKey" ON "COTATIONS" ("Libelle");
 
--- Prescribers. Also spelt "Noidentif". The specialty is the two-character
+-- Prescribers. Also spelt "Noidentif". Its specialty is the two-character
 -- code of the dictionary's specialties ("Code" column).
 CREATE TABLE "PRESCRIPTEUR" (
   "NoIdentif" TEXT(9) NOT NULL,

@@ -30,7 +30,7 @@ QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne);
 
 // The three hints of the date window for a specialty.
 std::array<QString, 3> IndicationsDateReference(ContexteExecution& ctx, std::int16_t specialite);
-// "PRO", "SPR", "ORT", "TO" among the specialty's service codes, joined by
+// "PRO", "SPR", "ORT", "TO" among that specialty's service codes, joined by
 // ", "; empty when none.
 QString ListeActesAchevement(ContexteExecution& ctx, std::int16_t specialite);
 

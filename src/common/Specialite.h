@@ -5,7 +5,7 @@
 
 namespace specialite {
 
-// The specialty of the practice situation selected in PARAMETRES code 6,
+// Specialty of the practice situation selected in PARAMETRES code 6,
 // or, for a health centre (billing number with "0" as third character) or
 // specialty 99, the one of its conventional data; 0 when it cannot be told.
 qint16 LireSpecialitePS(ContexteExecution& ctx);

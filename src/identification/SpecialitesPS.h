@@ -1,5 +1,5 @@
 #pragma once
-// The specialties this library handles, their families, and the tariff
+// Specialties this library handles, their families, and the tariff
 // zones and conventional codes a family may be offered.
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-// The specialties whose care sheets this library cannot make.
+// Specialties whose care sheets this library cannot make.
 #include <cstdint>
 
 bool SpecialiteGeree(std::int16_t specialite);

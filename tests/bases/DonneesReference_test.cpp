@@ -54,7 +54,7 @@ TEST(DonneesReference, PrestationsDUneSpecialiteParNombreEtParTexte) {
     EXPECT_TRUE(valeur(Base::Dico, sql, {QStringLiteral("24")}).toString().contains(QStringLiteral("@AMI@")));
 }
 
-// Authority tariffs: the specialty "05" has no row of its own, the row of
+// Authority tariffs: specialty "05" has no row of its own, the row of
 // specialty 0 serves it.
 TEST(DonneesReference, TarifAutoriteDeLaSpecialiteSinonDeTouteSpecialite) {
     const QString sql = QStringLiteral(

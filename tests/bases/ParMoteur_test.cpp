@@ -96,7 +96,7 @@ TEST(BasesParLeMoteur, RecherchesDesReglesSurLesDonneesDeReference) {
     // Family of a specialty, sought as two digits.
     ASSERT_TRUE(trouve(b.dico, "Code Spécialité", {db::Valeur("24")}, rs));
     EXPECT_EQ(rs.champ(QStringLiteral("Famille")).texte(), QStringLiteral("AM"));
-    // Authority tariff: the specialty's own row, else the row of specialty 0.
+    // Authority tariff: its own specialty row, else the row of specialty 0.
     EXPECT_FALSE(trouve(b.dico, "Tarif Autorite", {db::Valeur("C"), db::Valeur("05")}, rs));
     ASSERT_TRUE(trouve(b.dico, "Tarif Autorite", {db::Valeur("C"), db::Valeur(0)}, rs));
     EXPECT_EQ(rs.champ(QStringLiteral("tarif A")).montant(), Montant::depuisDixMilliemes(6100));

@@ -1,4 +1,4 @@
-// The specialty gate, the families and the tariff-zone labels against the
+// Specialty gate, the families and the tariff-zone labels against the
 // dictionary delivered with the program.
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
