@@ -35,6 +35,27 @@ std::int32_t Entier(const db::Recordset& rs, const QString& champ) {
     return static_cast<std::int32_t>(rs.champ(champ).entier());
 }
 
+// The number a grid cell begins with, leading blanks skipped; 0 when it
+// does not begin with one.
+std::int32_t NombreEnTete(const QString& cellule) {
+    qsizetype i = 0;
+    while (i < cellule.size() && cellule.at(i) == u' ')
+        ++i;
+    const qsizetype debut = i;
+    if (i < cellule.size() && (cellule.at(i) == u'-' || cellule.at(i) == u'+')) ++i;
+    const qsizetype chiffres = i;
+    while (i < cellule.size() && cellule.at(i).isDigit() && cellule.at(i).unicode() < 128)
+        ++i;
+    if (i == chiffres) return 0;
+    bool ok = false;
+    const qlonglong n = cellule.mid(debut, i - debut).toLongLong(&ok);
+    return ok ? static_cast<std::int32_t>(n) : 0;
+}
+
+QString Colonne(const QString& ligne, int colonne) {
+    return ligne.section(u'\t', colonne, colonne);
+}
+
 } // namespace
 
 bool EstNumeroCentreSante(const QString& numero) {
@@ -174,4 +195,71 @@ QByteArray ConstruitGroupeParametres(ContexteExecution& ctx) {
     const QByteArray categorie = champ(91, 3);
     if (categorie.isEmpty()) return {};
     return CoderGroupeChamps(15, {categorie, champ(92, 2), champ(93, 2)});
+}
+
+int ChargeGrilleInfosConv(ContexteExecution& ctx, QStringList& grille) {
+    db::Recordset rs;
+    if (const db::Erreur e = OuvrirIndexee(ctx, kInfosConv, rs); e.echec()) {
+        Avertir(ctx, false, TexteErreur(e), kTitreInfosConv);
+        return -1;
+    }
+    int ajoutees = 0;
+    for (db::Erreur e = rs.premier(); e.ok() && rs.courant(); e = rs.suivant()) {
+        const QString numero = Texte(rs, QStringLiteral("NumFacturation"));
+        if (numero.isEmpty()) continue;
+        grille << numero + u'\t' + FormatZeros(Entier(rs, QStringLiteral("Code Specialite")), 2) + u'\t' +
+                      FormatZeros(Entier(rs, QStringLiteral("Code Conventionnel")), 1) + u'\t' +
+                      FormatZeros(Entier(rs, QStringLiteral("Code Zone Tarifaire")), 2) + u'\t' +
+                      FormatZeros(Entier(rs, QStringLiteral("Code zone IK")), 2) + u'\t';
+        ++ajoutees;
+    }
+    return ajoutees;
+}
+
+// A row that cannot be written is left as the table had it: the other rows
+// are still brought in line, and the answer says the table is not.
+bool EnregistreGrilleInfosConv(ContexteExecution& ctx, const QStringList& grille) {
+    const QString titre = QStringLiteral("Mise à jour de la table INFOS_CONV");
+    db::Recordset rs;
+    if (const db::Erreur e = OuvrirIndexee(ctx, kInfosConv, rs); e.echec()) {
+        Avertir(ctx, false, TexteErreur(e), titre);
+        return false;
+    }
+    QStringList numeros;
+    for (const QString& ligne : grille)
+        numeros << Colonne(ligne, 0);
+
+    bool complet = true;
+    db::Erreur m = rs.premier();
+    while (m.ok() && rs.courant()) {
+        if (!numeros.contains(Texte(rs, QStringLiteral("NumFacturation")))) {
+            if (rs.supprimer().echec()) complet = false;
+        }
+        m = rs.suivant();
+    }
+    if (m.echec()) complet = false;
+
+    for (const QString& ligne : grille) {
+        const QString numero = Colonne(ligne, 0);
+        if (numero.isEmpty()) continue;
+        db::Erreur e = rs.chercher(QStringLiteral("="), {numero});
+        if (e.ok()) {
+            if (rs.aucuneCorrespondance()) {
+                e = rs.ajouter();
+                if (e.ok()) e = rs.definir(QStringLiteral("NumFacturation"), numero);
+            } else {
+                e = rs.modifier();
+            }
+        }
+        const QString champs[] = {QStringLiteral("Code Specialite"), QStringLiteral("Code Conventionnel"),
+                                  QStringLiteral("Code Zone Tarifaire"), QStringLiteral("Code zone IK")};
+        for (int c = 0; c < 4 && e.ok(); ++c)
+            e = rs.definir(champs[c], NombreEnTete(Colonne(ligne, c + 1)));
+        if (e.ok()) e = rs.miseAJour();
+        if (e.echec()) {
+            rs.annulerMiseAJour();
+            complet = false;
+        }
+    }
+    return complet;
 }

@@ -4,6 +4,7 @@
 // the local base.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 struct ContexteExecution;
@@ -60,6 +61,17 @@ std::int16_t LireInfosConv(ContexteExecution& ctx, const QString& numero, InfosC
 // The situation whose billing number is `numero` (both on 9 digits); -1.
 std::int32_t SituationDuNumFacturation(ContexteExecution& ctx, const QString& numero);
 bool ExisteInfosConv(ContexteExecution& ctx, const QString& numero);
+
+// The settings window's grid of health-centre billing numbers: one row per
+// number, its columns separated by TAB: number, specialty ("00"),
+// conventional code ("0"), tariff zone ("00"), travel-allowance zone ("00"),
+// and a closing TAB. Rows are appended in ascending number; the answer is
+// their count, or -1 when INFOS_CONV cannot be read (after a warning box).
+int ChargeGrilleInfosConv(ContexteExecution& ctx, QStringList& grille);
+// INFOS_CONV brought in line with the grid: numbers the grid lacks are
+// deleted, the others added or changed; rows with an empty number are
+// skipped. False when the table cannot be opened (after a warning box).
+bool EnregistreGrilleInfosConv(ContexteExecution& ctx, const QStringList& grille);
 
 // Information group 15 of the health centre from PARAMETRES 91 to 93;
 // empty when 91 is empty or PARAMETRES cannot be read.

@@ -91,4 +91,56 @@ TEST_F(SituationsPSTest, GroupeDesParametresDuCentre) {
     }
 }
 
+TEST_F(SituationsPSTest, GrilleDesNumerosDuCentre) {
+    QStringList grille{QStringLiteral("déjà là")};
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, grille), 0);
+    EXPECT_EQ(grille.size(), 1);
+
+    infosConv(QStringLiteral("930000002"), 1, 1, 10, 0);
+    infosConv(QStringLiteral("930000001"), 24, 9, 99, 3);
+    infosConv(QStringLiteral("930000003"), 5, 2, 20, 1);
+    grille.clear();
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, grille), 3);
+    EXPECT_EQ(grille, (QStringList{QStringLiteral("930000001\t24\t9\t99\t03\t"),
+                                   QStringLiteral("930000002\t01\t1\t10\t00\t"),
+                                   QStringLiteral("930000003\t05\t2\t20\t01\t")}));
+
+    // 930000003 is gone from the grid, 930000001 changed, 930000009 new; an
+    // empty number is skipped and an empty or non-numeric code stored as 0.
+    const QStringList saisie{
+        QStringLiteral("930000001\t 12\t1\t10abc\t\t"), QStringLiteral("\t33\t1\t10\t01\t"),
+        QStringLiteral("930000002\t01\t1\t10\t00\t"), QStringLiteral("930000009\tx\t-1\t30\t02")};
+    EXPECT_TRUE(EnregistreGrilleInfosConv(c.ctx, saisie));
+    QStringList relue;
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 3);
+    EXPECT_EQ(relue, (QStringList{QStringLiteral("930000001\t12\t1\t10\t00\t"),
+                                  QStringLiteral("930000002\t01\t1\t10\t00\t"),
+                                  QStringLiteral("930000009\t00\t-1\t30\t02\t")}));
+
+    // An empty grid empties the table.
+    EXPECT_TRUE(EnregistreGrilleInfosConv(c.ctx, {}));
+    relue.clear();
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 0);
+}
+
+TEST_F(SituationsPSTest, GrilleNonEnregistrable) {
+    infosConv(QStringLiteral("930000001"), 1, 1, 10, 0);
+    // A number too long for the table is refused; the other rows are still
+    // written and the answer says the table is not in line with the grid.
+    EXPECT_FALSE(EnregistreGrilleInfosConv(c.ctx, {QStringLiteral("93000000123\t01\t1\t10\t00\t"),
+                                                   QStringLiteral("930000002\t01\t1\t10\t00\t")}));
+    QStringList relue;
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 1);
+    EXPECT_EQ(relue, QStringList{QStringLiteral("930000002\t01\t1\t10\t00\t")});
+
+    c.ctx.bases.BaseLocale.executer(QStringLiteral("DROP TABLE INFOS_CONV"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur "),
+                           QStringLiteral("Lecture de la table INFOS_CONV"));
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), -1);
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur "),
+                           QStringLiteral("Mise à jour de la table INFOS_CONV"));
+    EXPECT_FALSE(EnregistreGrilleInfosConv(c.ctx, relue));
+    c.ihm->verifier();
+}
+
 } // namespace

@@ -77,4 +77,105 @@ TEST(SpecialitesPS, ListesDesZonesEtDesCodesConventionnels) {
     EXPECT_TRUE(ChargeListeCodesConventionnels(50, false).isEmpty());
 }
 
+TEST(SpecialitesPS, ListesDesTablesDeCodes) {
+    ContexteCartes c;
+    QStringList specialites;
+    EXPECT_TRUE(ChargeListeSpecialites(c.ctx, specialites));
+    EXPECT_EQ(specialites.size(), 78); // every delivered specialty but the pharmacist (50)
+    EXPECT_EQ(specialites.first(), QStringLiteral("01\tMédecine générale"));
+    EXPECT_FALSE(specialites.contains(QStringLiteral("50\tPharmacien")));
+    QStringList tries = specialites;
+    tries.sort();
+    EXPECT_EQ(specialites, tries);
+
+    // The list is appended to, never emptied.
+    QStringList zonesIK{QStringLiteral("déjà là")};
+    EXPECT_TRUE(ChargeListeTable(c.ctx, zonesIK, QStringLiteral("Code Zone IK"), QStringLiteral("Zones IK")));
+    EXPECT_EQ(zonesIK,
+              (QStringList{QStringLiteral("déjà là"), QStringLiteral("00\tPas d'indemnité kilométrique"),
+                           QStringLiteral("01\tPlaine"), QStringLiteral("02\tMontagne"),
+                           QStringLiteral("03\tÀ pied ou à ski")}));
+
+    QList<ElementListe> civilites;
+    EXPECT_TRUE(ChargeListeCivilites(c.ctx, civilites));
+    ASSERT_EQ(civilites.size(), 5);
+    EXPECT_EQ(civilites[1].texte, QStringLiteral("Madame"));
+    EXPECT_EQ(civilites[1].donnee, 2);
+    EXPECT_EQ(civilites[4].donnee, 5);
+}
+
+TEST(SpecialitesPS, TableIllisible) {
+    ContexteCartes c;
+    // A table name is only ever a name: one that holds SQL opens nothing.
+    for (const QString& nom :
+         {QStringLiteral("Code Inconnu"), QStringLiteral("Code Zone IK\"; DROP TABLE \"Code Zone IK")}) {
+        c.ihm->attendreMessage(dialogues::Reponse::OK,
+                               QStringLiteral(" lors de l'accès à la table '") + nom +
+                                   QStringLiteral("'.\r\n"),
+                               QStringLiteral("Titre de l'appelant"));
+        QStringList l;
+        EXPECT_FALSE(ChargeListeTable(c.ctx, l, nom, QStringLiteral("Titre de l'appelant")));
+        EXPECT_TRUE(l.isEmpty());
+        c.ihm->verifier();
+    }
+    QStringList l;
+    EXPECT_TRUE(ChargeListeTable(c.ctx, l, QStringLiteral("Code Zone IK"), {}));
+    EXPECT_EQ(l.size(), 4);
+
+    c.ctx.bases.BaseDico.executer(QStringLiteral("DROP TABLE \"Code Civilité\""));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("la table 'Code Civilité'."),
+                           QStringLiteral("Lecture des civilités"));
+    QList<ElementListe> civilites;
+    EXPECT_FALSE(ChargeListeCivilites(c.ctx, civilites));
+    c.ihm->verifier();
+}
+
+TEST(SpecialitesPS, NumeroIdentificationEtDroitDePrescription) {
+    ContexteCartes c;
+    struct Cas {
+        const char* numero;
+        int attendu;
+    };
+    for (const Cas& k : {Cas{"123456782", 0}, Cas{"123456783", 2}, Cas{"", 1}, Cas{"12345678", 1},
+                         Cas{"1234567890", 1}, Cas{"12345678A", 1}}) {
+        const QString numero = QString::fromLatin1(k.numero);
+        if (k.attendu == 1)
+            c.ihm->attendreMessage(dialogues::Reponse::OK,
+                                   QStringLiteral("Le numéro national d'identification n'est pas valide."),
+                                   QStringLiteral("Problème de saisie"));
+        if (k.attendu == 2)
+            c.ihm->attendreMessage(
+                dialogues::Reponse::OK,
+                QStringLiteral("La clef du numéro national d'identification n'est pas Valide."),
+                QStringLiteral("Vérification de la clef"));
+        EXPECT_EQ(VerifNumeroIdentificationPS(c.ctx, numero), k.attendu) << k.numero;
+        c.ihm->verifier();
+    }
+
+    for (const char* avecDroit : {"", "12", "120000000", "111", "144", "15", "1A5", "10"})
+        EXPECT_TRUE(DroitPrescription(c.ctx, QString::fromLatin1(avecDroit))) << avecDroit;
+    for (const char* sansDroit : {"122", "133", "169", "1771", "188", "1990"}) {
+        const QString numero = QString::fromLatin1(sansDroit);
+        c.ihm->attendreMessage(dialogues::Reponse::OK,
+                               QStringLiteral("Le numéro d'identification '") + numero +
+                                   QStringLiteral("' n'indique aucun droit à prescription."),
+                               QStringLiteral("PS non autorisé à prescrire"));
+        EXPECT_FALSE(DroitPrescription(c.ctx, numero)) << sansDroit;
+        c.ihm->verifier();
+    }
+}
+
+TEST(SpecialitesPS, CodeOrganisme) {
+    struct Cas {
+        const char* code;
+        int regime;
+        const char* attendu;
+    };
+    for (const Cas& k : {Cas{"12", 3, "0120"}, Cas{"123", 3, "1230"}, Cas{"12345", 3, "1234"},
+                         Cas{"1234", 3, "1234"}, Cas{"12", 1, "0012"}, Cas{"12345", 1, "2345"},
+                         Cas{"1234", 1, "1234"}, Cas{"", 1, "0000"}, Cas{"", 3, "0000"}, Cas{"7", 3, "0070"}})
+        EXPECT_EQ(FormatCodeOrganisme(QString::fromLatin1(k.code), k.regime), QString::fromLatin1(k.attendu))
+            << k.code << " " << k.regime;
+}
+
 } // namespace
