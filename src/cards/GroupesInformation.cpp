@@ -1,5 +1,7 @@
 #include "cards/GroupesInformation.h"
 
+#include "common/Dates.h"
+
 #include "cards/CodageGroupes.h"
 
 namespace {
@@ -65,13 +67,13 @@ ChampsGroupes DecoupeBufferGroupes(const QByteArray& tampon) {
 }
 
 QDate DateChampGroupe(const ChampsGroupes& table, qint64 index) {
-    if (index < 1 || index > table.NbChampsGroupes()) return DateZero();
+    if (index < 1 || index > table.NbChampsGroupes()) return DateZero().date();
     const QByteArray v = table.champs[static_cast<qsizetype>(index - 1)].Valeur.left(8);
-    if (v.size() != 8) return DateZero();
+    if (v.size() != 8) return DateZero().date();
     for (char c : v)
-        if (c < '0' || c > '9') return DateZero();
+        if (c < '0' || c > '9') return DateZero().date();
     const QDate d(v.left(4).toInt(), v.mid(4, 2).toInt(), v.mid(6, 2).toInt());
-    return d.isValid() ? d : DateZero();
+    return d.isValid() ? d : DateZero().date();
 }
 
 qint32 RechercheChampGroupe(qint32 numero, const QByteArray& tampon, qint32 debut) {

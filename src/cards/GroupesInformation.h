@@ -43,13 +43,9 @@ struct ChampsGroupes {
 };
 ChampsGroupes DecoupeBufferGroupes(const QByteArray& tampon);
 
-// The date value 0 of the old program (30/12/1899), given for a missing or
-// unreadable date.
-inline QDate DateZero() {
-    return QDate(1899, 12, 30);
-}
 // The first 8 characters of entry `index` (from 1, as the old table counted)
-// read as YYYYMMDD; DateZero() when the index is outside the table or the
+// read as YYYYMMDD; the day of the zero date (DateZero(), 30/12/1899) when
+// the index is outside the table or the
 // text is not a date.
 QDate DateChampGroupe(const ChampsGroupes& table, qint64 index);
 

@@ -1,5 +1,6 @@
 #include "cards/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
+#include "common/Dates.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +158,10 @@ TEST(ListeChamps, GroupeFinalDeTroisOctetsNestPasParcouru) {
 TEST(ListeChamps, DateChampGroupe) {
     const auto t = DecoupeBufferGroupes(CoderGroupeChamps(1120, {"20020115X", "2002A115", "2002"}));
     EXPECT_EQ(DateChampGroupe(t, 1), QDate(2002, 1, 15));
-    EXPECT_EQ(DateChampGroupe(t, 2), DateZero());
-    EXPECT_EQ(DateChampGroupe(t, 3), DateZero());
-    EXPECT_EQ(DateChampGroupe(t, 0), DateZero());
-    EXPECT_EQ(DateChampGroupe(t, 4), DateZero());
+    EXPECT_EQ(DateChampGroupe(t, 2), DateZero().date());
+    EXPECT_EQ(DateChampGroupe(t, 3), DateZero().date());
+    EXPECT_EQ(DateChampGroupe(t, 0), DateZero().date());
+    EXPECT_EQ(DateChampGroupe(t, 4), DateZero().date());
 }
 
 TEST(ListeChamps, RechercheEtRemplacement) {
