@@ -64,6 +64,19 @@ QString LigneErreurSSV(ContexteExecution& ctx, std::int32_t code) {
            PremiereLigne(LibelleErreurSSV(ctx.bases.BaseDico, code));
 }
 
+namespace {
+// Fields 1 to 7 of a beneficiary group: the same in both readings.
+template <class Champs> void CopierIdentite(LigneBeneficiaireCarte& l, const Champs& f) {
+    l.Nom = TexteCarte(f[1]);
+    l.NomPatronymique = TexteCarte(f[2]);
+    l.Prenom = TexteCarte(f[3]);
+    l.Adresse = TexteCarte(f[4]);
+    l.DateNaissance = DateNaissance(f[5]);
+    l.RangGemellaire = Entier16(f[6]);
+    l.Qualite = Entier16(f[7]);
+}
+} // namespace
+
 bool AjouterBeneficiaireCarte(DonneesCartes& d) {
     // A full reading carries no periods: the block and the row's periods
     // stay empty.
@@ -71,13 +84,7 @@ bool AjouterBeneficiaireCarte(DonneesCartes& d) {
     LigneBeneficiaireCarte* l = NouvelleLigne(d);
     if (!l) return false;
     const auto& f = d.BeneficiaireLu.Champ;
-    l->Nom = TexteCarte(f[1]);
-    l->NomPatronymique = TexteCarte(f[2]);
-    l->Prenom = TexteCarte(f[3]);
-    l->Adresse = TexteCarte(f[4]);
-    l->DateNaissance = DateNaissance(f[5]);
-    l->RangGemellaire = Entier16(f[6]);
-    l->Qualite = Entier16(f[7]);
+    CopierIdentite(*l, f);
     l->CodeCouverture = TexteCarte(f[9]) + FormatZeros(TexteCarte(f[10]), 4);
     l->NumeroAMC = TexteCarte(f[11]);
     l->DroitsAMC = TexteCarte(f[12]);
@@ -90,13 +97,7 @@ bool AjouterBeneficiaireDroits(DonneesCartes& d, const EtatRequete& requete) {
     if (!l) return false;
     const auto& f = d.BeneficiaireDroits.Champ;
     const MutuelleCarte& m = d.MutuelleCarte;
-    l->Nom = TexteCarte(f[1]);
-    l->NomPatronymique = TexteCarte(f[2]);
-    l->Prenom = TexteCarte(f[3]);
-    l->Adresse = TexteCarte(f[4]);
-    l->DateNaissance = DateNaissance(f[5]);
-    l->RangGemellaire = Entier16(f[6]);
-    l->Qualite = Entier16(f[7]);
+    CopierIdentite(*l, f);
     l->NumeroAMC = TexteCarte(f[8]);
     l->DonneeAMC = TexteCarte(f[9]);
     for (std::size_t j = 1; j <= 3; ++j) {

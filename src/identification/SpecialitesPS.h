@@ -36,7 +36,7 @@ struct ElementListe {
     std::int32_t donnee = 0;
 };
 
-// Rows "code<TAB>label" of the specialties of the dictionary, in code order,
+// Rows "code<TAB>label" of the dictionary's specialties, in code order,
 // specialty 50 left out. False when the table cannot be read (after a
 // warning box) or a row could not be read (that row skipped).
 bool ChargeListeSpecialites(ContexteExecution& ctx, QStringList& liste);

@@ -216,6 +216,12 @@ Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie) {
         return {};
     }
     const auto sorte = v.sorte();
+    // A number field takes a number, a Yes/No or a text that reads as a number.
+    const auto lisibleEnNombre = [&] {
+        double d = 0;
+        if (sorte == Valeur::Sorte::Texte) return estNombre(v.texte(), d);
+        return sorte != Valeur::Sorte::Date && sorte != Valeur::Sorte::Octets;
+    };
     switch (c.type) {
     case TypeChamp::Texte: {
         QString t = sorte == Valeur::Sorte::OuiNon
@@ -257,11 +263,7 @@ Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie) {
     case TypeChamp::Octet:
     case TypeChamp::Entier:
     case TypeChamp::Long: {
-        double d = 0;
-        if (sorte == Valeur::Sorte::Texte && !estNombre(v.texte(), d))
-            return erreur(code::ConversionType, c.nom);
-        if (sorte == Valeur::Sorte::Date || sorte == Valeur::Sorte::Octets)
-            return erreur(code::ConversionType, c.nom);
+        if (!lisibleEnNombre()) return erreur(code::ConversionType, c.nom);
         const std::int64_t n = v.entier();
         std::int64_t bas = std::numeric_limits<std::int32_t>::min(),
                      haut = std::numeric_limits<std::int32_t>::max();
@@ -273,20 +275,12 @@ Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie) {
     }
     case TypeChamp::Simple:
     case TypeChamp::Double: {
-        double d = 0;
-        if (sorte == Valeur::Sorte::Texte && !estNombre(v.texte(), d))
-            return erreur(code::ConversionType, c.nom);
-        if (sorte == Valeur::Sorte::Date || sorte == Valeur::Sorte::Octets)
-            return erreur(code::ConversionType, c.nom);
+        if (!lisibleEnNombre()) return erreur(code::ConversionType, c.nom);
         sortie = Valeur(v.reel());
         return {};
     }
     case TypeChamp::Monnaie: {
-        double d = 0;
-        if (sorte == Valeur::Sorte::Texte && !estNombre(v.texte(), d))
-            return erreur(code::ConversionType, c.nom);
-        if (sorte == Valeur::Sorte::Date || sorte == Valeur::Sorte::Octets)
-            return erreur(code::ConversionType, c.nom);
+        if (!lisibleEnNombre()) return erreur(code::ConversionType, c.nom);
         sortie = Valeur(v.montant());
         return {};
     }

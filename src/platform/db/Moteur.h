@@ -250,6 +250,9 @@ public:
     struct Etat;
 
 private:
+    // First (fin false) or last row in the current order.
+    Erreur extremite(bool fin);
+
     std::unique_ptr<Etat> m_e;
     bool m_aucuneCorrespondance = false;
     qint64 m_dernierModifie = 0;

@@ -309,48 +309,29 @@ int formeMasque(int forme, const std::vector<Terme>& t, int extra = 0) {
 } // namespace
 
 Erreur Recordset::premier() {
-    if (!m_e) return erreur(code::OperationInvalide);
-    annulerMiseAJour();
-    if (m_e->type != TypeRecordset::Table) {
-        if (m_e->lignes.empty()) return erreur(code::PasEnregistrementCourant);
-        m_e->curseur = 0;
-        return {};
-    }
-    auto& e = *m_e;
-    Erreur err;
-    sqlite3_stmt* st = e.instruction(
-        Premier,
-        [&] {
-            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index),
-                     ordre(*e.table, e.index, false));
-        },
-        err);
-    if (!st) return err;
-    if (executerPositionnement(e, st, {}, err)) {
-        e.position = Etat::Position::Ligne;
-        return {};
-    }
-    e.position = Etat::Position::Vide;
-    return err.echec() ? err : erreur(code::PasEnregistrementCourant);
+    return extremite(false);
 }
 
 Erreur Recordset::dernier() {
+    return extremite(true);
+}
+
+Erreur Recordset::extremite(bool fin) {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
     if (m_e->type != TypeRecordset::Table) {
         if (m_e->lignes.empty()) return erreur(code::PasEnregistrementCourant);
-        m_e->curseur = int(m_e->lignes.size()) - 1;
+        m_e->curseur = fin ? int(m_e->lignes.size()) - 1 : 0;
         return {};
     }
     auto& e = *m_e;
     Erreur err;
     sqlite3_stmt* st = e.instruction(
-        Dernier,
+        fin ? Dernier : Premier,
         [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
                 .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index),
-                     ordre(*e.table, e.index, true));
+                     ordre(*e.table, e.index, fin));
         },
         err);
     if (!st) return err;
