@@ -1,7 +1,7 @@
 // Any bytes through every reader of information groups: none may read out of
 // the buffer, and what the strict reader accepts must code back to groups
 // that read the same.
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/VisualisationGroupes.h"
 

@@ -7,9 +7,9 @@
 //     value in double quotes keeps its blanks; \xNN gives one raw byte, a
 //     doubled backslash one backslash. Text is written in Windows-1252.
 // Usage: generer_carte SOURCE SORTIE
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <QSaveFile>

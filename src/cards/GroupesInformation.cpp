@@ -1,8 +1,8 @@
 #include "cards/GroupesInformation.h"
 
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 
 namespace {
 

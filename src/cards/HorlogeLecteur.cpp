@@ -3,7 +3,7 @@
 #include "cards/LiaisonLexbrid.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/FichiersEchange.h"
 
 namespace {

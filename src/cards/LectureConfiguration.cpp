@@ -6,7 +6,7 @@
 #include "cards/ServicesLecteur.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <cmath>
 

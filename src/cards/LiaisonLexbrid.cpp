@@ -2,7 +2,7 @@
 
 #include "cardlib/InterfaceLexbrid.h"
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <dlfcn.h>
 

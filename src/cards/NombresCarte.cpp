@@ -1,7 +1,7 @@
 #include "cards/NombresCarte.h"
 
-#include "common/Cp1252.h"
-#include "common/Dates.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Dates.h"
 
 std::int64_t NombreEnTeteCarte(const QString& champ) {
     qsizetype i = 0;

@@ -1,7 +1,7 @@
 #include "cards/VisualisationGroupes.h"
 
-#include "cards/CodageGroupes.h"
-#include "common/Cp1252.h"
+#include "foundation/CodageGroupes.h"
+#include "foundation/Cp1252.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
-#include "common/Horloge.h"
+#include "foundation/Horloge.h"
 #include "identification/DroitsBeneficiaire.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"

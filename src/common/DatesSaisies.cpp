@@ -1,7 +1,7 @@
 #include "common/DatesSaisies.h"
 
 #include "common/ContexteExecution.h"
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 
 #include <QRegularExpression>
 #include <QStringList>

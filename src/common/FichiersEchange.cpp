@@ -1,6 +1,6 @@
 #include "common/FichiersEchange.h"
 
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/FichiersRepertoires.h"
 
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "common/JoursFeries.h"
 
 #include "common/ContexteExecution.h"
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 #include "common/DatesSaisies.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "common/DatesSaisies.h"
 #include "common/EtatRequete.h"
-#include "common/Horloge.h"
-#include "common/Nombres.h"
+#include "foundation/Horloge.h"
+#include "foundation/Nombres.h"
 #include "common/Textes.h"
 
 #include <QLocale>

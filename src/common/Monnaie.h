@@ -2,7 +2,7 @@
 // Francs and Euros: the current currency of a run, the conversion at the
 // fixed rate, the amounts typed by the user with an optional currency letter,
 // the partial-Euro mode of a care sheet and the change-over dates.
-#include "common/Montant.h"
+#include "foundation/Montant.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "common/Parametres.h"
 
-#include "common/Cp1252.h"
-#include "common/Montant.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Montant.h"
 
 #include <QFile>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The period choices of the list windows: the fourteen labels, the bounds of
 // each computed choice counted from today, and the default choice that each
 // of the seven lists remembers in the text of PARAMETRES code 79.
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 
 #include <QStringList>
 #include <cstdint>

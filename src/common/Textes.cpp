@@ -1,7 +1,7 @@
 #include "common/Textes.h"
 
-#include "common/Cp1252.h"
-#include "common/Nombres.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Nombres.h"
 #include "common/Parametres.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 #include "common/Textes.h"
 #include "identification/TauxCouverture.h"
 

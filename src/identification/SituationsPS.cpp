@@ -4,7 +4,7 @@
 #include "cards/NombresCarte.h"
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "identification/SpecialitesPS.h"
 
-#include "common/Cles.h"
+#include "foundation/Cles.h"
 #include "common/ContexteExecution.h"
-#include "common/Nombres.h"
+#include "foundation/Nombres.h"
 #include "common/Textes.h"
 
 namespace {

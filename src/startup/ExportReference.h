@@ -2,7 +2,7 @@
 // Command VID: the reference lists (acts, key letters, overruns, payment
 // modes, specialties) written for the host into the exchange directory.
 #include "common/ContexteExecution.h"
-#include "common/Montant.h"
+#include "foundation/Montant.h"
 
 // An amount as cents, at least six digits, a minus sign before negative
 // values; the empty text for Null (nullopt).

@@ -1,6 +1,6 @@
 #include "startup/ImportParametres.h"
 
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 

@@ -4,7 +4,7 @@
 // services (or, for a subsystem not built yet, do what its place in the run
 // needs and nothing more); tests derive from it to watch or replace a call.
 #include "common/ContexteExecution.h"
-#include "common/Montant.h"
+#include "foundation/Montant.h"
 
 #include <QDate>
 #include <QString>

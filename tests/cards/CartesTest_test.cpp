@@ -1,6 +1,6 @@
 // The test cards laid out by the build: well formed, with the groups and
 // field counts that the card readings decode, and valid number keys.
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 
 #include <QDir>
 #include <QDirIterator>

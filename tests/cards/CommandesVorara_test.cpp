@@ -4,7 +4,7 @@
 #include "cards/LectureVorara.h"
 #include "cards/ui/F_VIT_DebLect.h"
 #include "cards/ui/FenetresCartes.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 #include "support/ContexteCartes.h"
 

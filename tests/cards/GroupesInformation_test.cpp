@@ -1,6 +1,6 @@
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 
 #include <gtest/gtest.h>
 

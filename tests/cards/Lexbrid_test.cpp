@@ -2,7 +2,7 @@
 // directly, against the simulated services library of the build.
 #include "LecteurTest.h"
 #include "cardlib/InterfaceLexbrid.h"
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"

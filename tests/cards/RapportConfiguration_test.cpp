@@ -4,7 +4,7 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LectureConfiguration.h"
 #include "cards/RapportConfiguration.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Loading a software file into the simulated reader: the buffer, the
 // refused-then-forced path, the answers of B_TEL.REP.
 #include "ServicesLecteurTest.h"
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/TelechargementLecteur.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

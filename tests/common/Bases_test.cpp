@@ -1,7 +1,7 @@
 // Opening of the run's bases, record helpers, parameters, invoice numbers
 // and the professional's specialty, against real base files.
 #include "common/Bases.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"

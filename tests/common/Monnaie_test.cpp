@@ -1,7 +1,7 @@
 #include "common/EtatRequete.h"
-#include "common/Horloge.h"
+#include "foundation/Horloge.h"
 #include "common/Monnaie.h"
-#include "common/Nombres.h"
+#include "foundation/Nombres.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "common/Cles.h"
+#include "foundation/Cles.h"
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/Textes.h"
 
 #include "support/BaseTemporaire.h"

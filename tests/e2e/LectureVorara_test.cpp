@@ -2,7 +2,7 @@
 // reader.
 #include "ExecutionCarvonel.h"
 #include "cards/LecteurTest.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "cards/ui/frmTest1.h"
 
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/FichiersEchange.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "cards/VisualisationGroupes.h"
 #include "common/ContexteExecution.h"
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 #include "common/FichiersEchange.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The period list of the list windows and its two date fields.
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One field value as the old engine's variants held it: Null, Yes/No,
 // integers, doubles, money, dates, text and bytes.
-#include "common/Montant.h"
+#include "foundation/Montant.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // inserted, the holder code, the clock, the configuration, forced codes and
 // answers for tests. Functions not simulated yet answer
 // kFonctionNonDisponible (F0F0).
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 #include "platform/ssv/LecteurSimule.h"
 #include "platform/ssv/ServicesSSV.h"
 

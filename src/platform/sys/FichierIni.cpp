@@ -1,6 +1,6 @@
 #include "platform/sys/FichierIni.h"
 
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>

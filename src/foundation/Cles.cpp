@@ -1,4 +1,4 @@
-#include "common/Cles.h"
+#include "foundation/Cles.h"
 
 #include <cstdint>
 #include <cstring>

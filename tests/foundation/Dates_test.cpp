@@ -1,5 +1,5 @@
-#include "common/Dates.h"
-#include "common/Horloge.h"
+#include "foundation/Dates.h"
+#include "foundation/Horloge.h"
 
 #include <gtest/gtest.h>
 

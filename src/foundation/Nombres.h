@@ -2,7 +2,7 @@
 // The one number reading of the program. French conventions are fixed here,
 // never taken from the machine: decimal separator ",", digit grouping by a
 // blank, blanks around the number and a leading sign allowed.
-#include "common/Montant.h"
+#include "foundation/Montant.h"
 
 #include <QString>
 #include <cstdint>

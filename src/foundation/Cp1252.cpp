@@ -1,4 +1,4 @@
-#include "common/Cp1252.h"
+#include "foundation/Cp1252.h"
 
 #include <array>
 

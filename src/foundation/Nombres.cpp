@@ -1,4 +1,4 @@
-#include "common/Nombres.h"
+#include "foundation/Nombres.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "cards/CodageGroupes.h"
+#include "foundation/CodageGroupes.h"
 
 namespace groupes {
 

@@ -1,6 +1,6 @@
-#include "common/Dates.h"
+#include "foundation/Dates.h"
 
-#include "common/Horloge.h"
+#include "foundation/Horloge.h"
 
 namespace {
 

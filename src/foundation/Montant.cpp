@@ -1,4 +1,4 @@
-#include "common/Montant.h"
+#include "foundation/Montant.h"
 
 #include <cmath>
 

@@ -1,0 +1,101 @@
+#include "foundation/Taux.h"
+
+namespace {
+
+using Large = __int128;
+
+Large diviser(Large a, Large b, Arrondi regle) {
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    Large q = a / b;
+    const Large r = a % b;
+    const Large deuxR = 2 * (r < 0 ? -r : r);
+    const Large pas = a < 0 ? -1 : 1;
+    if (regle == Arrondi::DemiLoinDeZero) {
+        if (deuxR >= b) q += pas;
+    } else if (deuxR > b || (deuxR == b && q % 2 != 0)) {
+        q += pas;
+    }
+    return q;
+}
+
+} // namespace
+
+Taux Taux::depuisFraction(std::int64_t num, std::int64_t den) {
+    if (den == 0) return Taux();
+    return Taux(static_cast<std::int64_t>(diviser(Large(num) * kEchelle, den, Arrondi::DemiPair)));
+}
+
+Taux Taux::depuisPourcentage(Taux pourcentage) {
+    return Taux(static_cast<std::int64_t>(diviser(pourcentage.m_valeur, 100, Arrondi::DemiPair)));
+}
+
+std::optional<Taux> Taux::lire(const QString& texte) {
+    const QString t = texte.trimmed();
+    qsizetype i = 0;
+    bool negatif = false;
+    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+')) negatif = t.at(i++) == u'-';
+    std::int64_t entier = 0;
+    std::int64_t fraction = 0;
+    int decimales = 0;
+    int chiffres = 0;
+    bool virgule = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == u',' || c == u'.') {
+            if (virgule) return std::nullopt;
+            virgule = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9') return std::nullopt;
+        const int chiffre = c.unicode() - u'0';
+        ++chiffres;
+        if (virgule) {
+            if (++decimales > 6) return std::nullopt;
+            fraction = fraction * 10 + chiffre;
+        } else {
+            if (entier > 9'000'000'000'000LL / 10) return std::nullopt;
+            entier = entier * 10 + chiffre;
+        }
+    }
+    if (chiffres == 0) return std::nullopt;
+    for (int d = decimales; d < 6; ++d)
+        fraction *= 10;
+    const std::int64_t v = entier * kEchelle + fraction;
+    return Taux(negatif ? -v : v);
+}
+
+QString Taux::texte() const {
+    const std::int64_t absolu = m_valeur < 0 ? -m_valeur : m_valeur;
+    QString s = QString::number(absolu / kEchelle);
+    std::int64_t fraction = absolu % kEchelle;
+    if (fraction != 0) {
+        QString f = QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s += u',' + f;
+    }
+    return m_valeur < 0 ? u'-' + s : s;
+}
+
+Taux Taux::fois(Taux o) const {
+    return Taux(
+        static_cast<std::int64_t>(diviser(Large(m_valeur) * o.m_valeur, kEchelle, Arrondi::DemiPair)));
+}
+
+Montant multiplier(Montant m, Taux t, Arrondi regle) {
+    return Montant::depuisDixMilliemes(static_cast<std::int64_t>(
+        diviser(Large(m.dixMilliemes()) * t.millioniemes(), Taux::kEchelle, regle)));
+}
+
+Montant operator*(Montant m, Taux t) {
+    return multiplier(m, t, Arrondi::DemiPair);
+}
+
+Montant multiplierAuCentime(Montant m, Taux t, Arrondi regle) {
+    const Large centimes =
+        diviser(Large(m.dixMilliemes()) * t.millioniemes(), Large(Taux::kEchelle) * 100, regle);
+    return Montant::depuisCentimes(static_cast<std::int64_t>(centimes));
+}

@@ -1,0 +1,79 @@
+#include "foundation/Taux.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Montant euros(std::int64_t dixMilliemes) {
+    return Montant::depuisDixMilliemes(dixMilliemes);
+}
+
+TEST(Taux, LectureFrancaiseExacte) {
+    struct Cas {
+        const char* texte;
+        std::optional<std::int64_t> millioniemes;
+    };
+    const Cas cas[] = {
+        {"70", 70'000'000},       {"070", 70'000'000},     {"6,5", 6'500'000},    {"0.25", 250'000},
+        {" 6,55957 ", 6'559'570}, {"-1,5", -1'500'000},    {",5", 500'000},       {"1,2345678", std::nullopt},
+        {"", std::nullopt},       {"1,2,3", std::nullopt}, {"abc", std::nullopt}, {"1e3", std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        const auto lu = Taux::lire(QString::fromUtf8(c.texte));
+        if (!c.millioniemes) {
+            EXPECT_FALSE(lu.has_value()) << c.texte;
+            continue;
+        }
+        ASSERT_TRUE(lu.has_value()) << c.texte;
+        EXPECT_EQ(lu->millioniemes(), *c.millioniemes) << c.texte;
+    }
+}
+
+TEST(Taux, TexteLePlusCourt) {
+    EXPECT_EQ(Taux::lire(QStringLiteral("6,50"))->texte(), QStringLiteral("6,5"));
+    EXPECT_EQ(Taux::depuisEntier(70).texte(), QStringLiteral("70"));
+    EXPECT_EQ(Taux::depuisMillioniemes(-250'000).texte(), QStringLiteral("-0,25"));
+}
+
+TEST(Taux, PourcentageEtFraction) {
+    EXPECT_EQ(Taux::depuisPourcentage(Taux::depuisEntier(70)), *Taux::lire(QStringLiteral("0,7")));
+    EXPECT_EQ(Taux::depuisFraction(1, 3).millioniemes(), 333'333);
+    EXPECT_EQ(Taux::depuisFraction(2, 3).millioniemes(), 666'667);
+    EXPECT_EQ(Taux::lire(QStringLiteral("0,7"))->enPourcentage(), Taux::depuisEntier(70));
+}
+
+// Products that a double snapped to 4 decimals gets wrong: the exact product
+// lies on a half of the last kept digit.
+TEST(Taux, ProduitExactSansDouble) {
+    struct Cas {
+        std::int64_t montant; // ten-thousandths
+        const char* taux;
+        std::int64_t pair;    // half to even, 4 decimals
+        std::int64_t centime; // half away from zero, to the cent
+    };
+    const Cas cas[] = {
+        {265000, "0,7", 185500, 1855},  // 26,50 × 70 % = 18,55
+        {31500, "1,25", 39375, 394},    // AMI 3,15 × 1,25 = 3,9375
+        {10050, "0,5", 5025, 50},       // 1,005 × 0,5 = 0,5025 → 0,50
+        {3, "0,5", 2, 0},               // 0,00015 → 0,0002 half to even
+        {5, "0,5", 2, 0},               // 0,00025 → 0,0002 half to even
+        {1, "6,55957", 7, 0},           // Franc rate on a ten-thousandth
+        {10000, "6,55957", 65596, 656}, // 1 € = 6,55957 F
+        {-265000, "0,7", -185500, -1855},
+        {11150, "0,35", 3902, 39}, // 1,115 × 0,35 = 0,39025
+        {2150000, "0,35", 752500, 7525},
+    };
+    for (const Cas& c : cas) {
+        const Taux t = *Taux::lire(QString::fromUtf8(c.taux));
+        EXPECT_EQ((euros(c.montant) * t).dixMilliemes(), c.pair) << c.montant << " × " << c.taux;
+        EXPECT_EQ(multiplierAuCentime(euros(c.montant), t).centimesArrondis(), c.centime)
+            << c.montant << " × " << c.taux;
+    }
+}
+
+TEST(Taux, ProduitDeDeuxTaux) {
+    EXPECT_EQ(Taux::lire(QStringLiteral("6,5"))->fois(*Taux::lire(QStringLiteral("0,7"))),
+              *Taux::lire(QStringLiteral("4,55")));
+}
+
+} // namespace
