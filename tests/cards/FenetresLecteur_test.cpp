@@ -34,7 +34,8 @@ TEST(FenetresLecteur, ConfigurationPagesEtFichiers) {
     EXPECT_EQ(onglets->tabText(0), QStringLiteral("Lecteur 1"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("VersionSSV"))->text(), QStringLiteral("01.31"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("Champ1_0"))->text(), QStringLiteral("CARVONEL"));
-    run.ihm->reponses = {dialogues::Reponse::OK};
+    run.ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral(" Confirmation"));
+    run.ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral(" Information"));
     f.findChild<QPushButton*>(QStringLiteral("Bouton_Config"))->click();
     const QString base = QStringLiteral("SV26348A");
     EXPECT_FALSE(run.reponse(base + QStringLiteral(".MIF")).isEmpty());

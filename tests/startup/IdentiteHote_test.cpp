@@ -52,13 +52,9 @@ TEST(IdentiteHote, UnFichierIncompletEstRefuse) {
 
 class DictionnaireTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
-    }
+    void SetUp() override { ihm = installerDialogues(contexte); }
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
 };
 
@@ -90,10 +86,12 @@ TEST_P(GateTest, RefuseLesSpecialitesDentairesSurUnDictionnaireAncien) {
         if (*GetParam().numVersion) v.NumVersion = QString::fromUtf8(**GetParam().numVersion);
         services.dictionnaire = v;
     }
+    if (!GetParam().accepte)
+        ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("La base dictionnaire (v_dico3.mdb)"));
     EXPECT_EQ(VerifCompatibiliteDictionnaire(contexte, services), GetParam().accepte);
-    EXPECT_EQ(ihm->messages.size(), GetParam().accepte ? 0u : 1u);
+    EXPECT_EQ(ihm->vues().size(), GetParam().accepte ? 0u : 1u);
     if (!GetParam().accepte) {
-        EXPECT_EQ(ihm->messages.front().texte,
+        EXPECT_EQ(ihm->vues().front().texte,
                   QStringLiteral("La base dictionnaire (v_dico3.mdb) utilisée est incompatible\n"
                                  "avec cette version de librairie de fonctions SESAM/VORARA\n"
                                  "pour votre spécialité.\n\nVeuillez mettre à jour le fichier v_dico3.mdb."));

@@ -13,9 +13,7 @@ const QString kEchange = QStringLiteral("/srv/ech/");
 class TableCommandesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         contexte.horloge.fixer(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
     }
     void executer(const QString& ligne) {
@@ -25,13 +23,13 @@ protected:
     }
     QStringList textes() const {
         QStringList t;
-        for (const auto& m : ihm->messages)
+        for (const auto& m : ihm->vues())
             t << m.texte;
         return t;
     }
 
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
     EtatDispatcheur etat;
 };
@@ -48,7 +46,7 @@ TEST_P(CommandeSimpleTest, AppelleSonGestionnaireEtMarqueLesCommandesPrincipales
     executer(QString::fromUtf8(GetParam().ligne) + u'@' + kEchange);
     EXPECT_EQ(services.appels.join(u','), QString::fromUtf8(GetParam().gestionnaires));
     EXPECT_EQ(contexte.requete.CommandeTraitee, GetParam().principale);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,11 +107,13 @@ TEST_F(TableCommandesTest, CflAvecFichiersPassesALaTransmissionPuisAuxRetours) {
 }
 
 TEST_F(TableCommandesTest, ChnTransmetMemeSansFichierEtSansTypeNeVaPasAuxRetours) {
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Le Type de Transmission n'est pas renseigné."),
+                         QStringLiteral("Attention"));
     executer(QStringLiteral("CHN@/e"));
     EXPECT_EQ(services.appels,
               (QStringList{QStringLiteral("M_VIT_CL"), QStringLiteral("M_VIT_TRANSMISSION")}));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Le Type de Transmission n'est pas renseigné.")});
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
     EXPECT_TRUE(services.traces.contains(QStringLiteral("Erreur : Type de Transmission non renseigné.")));
     EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("XMD"));
     EXPECT_EQ(contexte.requete.TypeTransmission, 0);
@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,
 
 TEST_F(TableCommandesTest, PcbSansTerminalLeDit) {
     services.resultatPaiement = -1;
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Paiement par Carte Bancaire, non paramétré."));
     executer(QStringLiteral("PCB@/e"));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Paiement par Carte Bancaire, non paramétré.")});
     EXPECT_TRUE(services.traces.contains(QStringLiteral("Paiement par Carte Bancaire, non paramétré.")));
@@ -180,6 +182,11 @@ TEST_F(TableCommandesTest, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
     ServicesDemarrage reels(contexte);
     contexte.requete.LigneCommande = QStringLiteral("CHN@") + echange.path();
     etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+    // The chain goes on to the transmission, which has no type to work with.
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«CHN» n'est pas encore disponible"));
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Le Type de Transmission n'est pas renseigné."));
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«XMD» n'est pas encore disponible"));
     ExecuterCommande(contexte, reels, etat);
     QFile cfl(echange.filePath(QStringLiteral("B_CFL.REP")));
     ASSERT_TRUE(cfl.open(QIODevice::ReadOnly));
