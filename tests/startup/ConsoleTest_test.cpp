@@ -2,6 +2,7 @@
 #include "startup/ConsoleTest.h"
 #include "startup/Entree.h"
 #include "startup/ui/F_QUORIN.h"
+#include "support/NomsDeCas.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Cas, LigneConsoleTest,
                                            CasConsole{"???", "LPS", true, false, "LPS"},
                                            CasConsole{"???@/srv/ech", "LDH", false, false, "LDH@/srv/ech"},
                                            CasConsole{"???@/srv/ech", "DVF", false, true, "DVF#1@/srv/ech"},
-                                           CasConsole{"???", "", false, false, ""}));
+                                           CasConsole{"???", "", false, false, ""}),
+                         [](const auto& i) {
+                             return test::NomDeCas(i.index, {i.param.ligne, i.param.commande,
+                                                             i.param.enchainement ? QStringLiteral("enchaine")
+                                                                                  : QStringLiteral("seul")});
+                         });
 
 TEST(ConsoleTest, LesBoutonsPortentLeurCommandeDevantLeurLibelle) {
     EXPECT_EQ(LibelleBoutonConsole(kBoutonsConsole.at(0)), QStringLiteral("LPS - Lecture Carte CPS"));

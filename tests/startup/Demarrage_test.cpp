@@ -1,6 +1,7 @@
 #include "ServicesFactices.h"
 #include "startup/Demarrage.h"
 #include "startup/IdentiteHote.h"
+#include "support/NomsDeCas.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, DrapeauTest,
                          ::testing::Values(CasDrapeau{std::nullopt, false}, CasDrapeau{"", false},
                                            CasDrapeau{"1", false}, CasDrapeau{"0", true},
                                            CasDrapeau{"abc", true}, CasDrapeau{" 0", true},
-                                           CasDrapeau{"2", false}));
+                                           CasDrapeau{"2", false}),
+                         [](const auto& i) {
+                             return test::NomDeCas(i.index,
+                                                   {i.param.valeur ? QString::fromUtf8(*i.param.valeur)
+                                                                   : QStringLiteral("absent")});
+                         });
 
 TEST_F(DemarrageTest, UneReparationEchoueeArreteSansMarquerLesBases) {
     services.parametres[52] = QStringLiteral("0");
@@ -231,13 +237,18 @@ TEST_P(TypeTransmissionTest, NormaliseLeTypeDesParametres) {
     EXPECT_EQ(contexte.requete.TypeTransmissionParam, GetParam().attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valeurs, TypeTransmissionTest,
-                         ::testing::Values(CasType{std::nullopt, std::nullopt, 0},
-                                           CasType{"0", std::nullopt, 9}, CasType{"2", std::nullopt, 10},
-                                           CasType{"7", std::nullopt, 15}, CasType{"8", std::nullopt, 0},
-                                           CasType{"9", std::nullopt, 16}, CasType{"10", std::nullopt, 17},
-                                           CasType{"11", std::nullopt, 0}, CasType{"1", "13", 13},
-                                           CasType{"1", std::nullopt, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Valeurs, TypeTransmissionTest,
+    ::testing::Values(CasType{std::nullopt, std::nullopt, 0}, CasType{"0", std::nullopt, 9},
+                      CasType{"2", std::nullopt, 10}, CasType{"7", std::nullopt, 15},
+                      CasType{"8", std::nullopt, 0}, CasType{"9", std::nullopt, 16},
+                      CasType{"10", std::nullopt, 17}, CasType{"11", std::nullopt, 0}, CasType{"1", "13", 13},
+                      CasType{"1", std::nullopt, 0}),
+    [](const auto& i) {
+        return test::NomDeCas(
+            i.index, {i.param.code2 ? QString::fromUtf8(*i.param.code2) : QStringLiteral("absent"),
+                      i.param.code27 ? QString::fromUtf8(*i.param.code27) : QStringLiteral("absent")});
+    });
 
 TEST_F(DemarrageTest, ParametresGenerauxCreentLAffichageDesErreurs) {
     executer(QStringLiteral("000@") + kEchange);

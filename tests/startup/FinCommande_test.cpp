@@ -1,5 +1,6 @@
 #include "ServicesFactices.h"
 #include "startup/FinCommande.h"
+#include "support/NomsDeCas.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,19 @@ TEST_P(RappelTest, RappelleLArchivageAuPlusUneFoisParJour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plans, RappelTest,
-                         ::testing::Values(CasRappel{"15/03/2004", QDate(2004, 3, 14), false},
-                                           CasRappel{"15/03/2004", QDate(2004, 3, 15), true},
-                                           CasRappel{"  15/03/2004  ", QDate(2004, 4, 1), true},
-                                           CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 16), false},
-                                           CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 17), true},
-                                           CasRappel{"15/03/2004 n'importe", QDate(2004, 3, 17), true},
-                                           CasRappel{"bientôt 15/03/2004", QDate(2004, 3, 17), false},
-                                           CasRappel{"", QDate(2004, 3, 17), false}));
+INSTANTIATE_TEST_SUITE_P(
+    Plans, RappelTest,
+    ::testing::Values(CasRappel{"15/03/2004", QDate(2004, 3, 14), false},
+                      CasRappel{"15/03/2004", QDate(2004, 3, 15), true},
+                      CasRappel{"  15/03/2004  ", QDate(2004, 4, 1), true},
+                      CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 16), false},
+                      CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 17), true},
+                      CasRappel{"15/03/2004 n'importe", QDate(2004, 3, 17), true},
+                      CasRappel{"bientôt 15/03/2004", QDate(2004, 3, 17), false},
+                      CasRappel{"", QDate(2004, 3, 17), false}),
+    [](const auto& i) {
+        return test::NomDeCas(i.index, {i.param.plan, i.param.jour.toString(QStringLiteral("yyyyMMdd"))});
+    });
 
 TEST_F(FinCommandeTest, NonReporteAuLendemain) {
     services.parametres[87] = QStringLiteral("15/03/2004");

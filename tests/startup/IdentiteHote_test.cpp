@@ -1,6 +1,7 @@
 #include "ServicesFactices.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
+#include "support/NomsDeCas.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, ModeCentreSanteTest,
                          ::testing::Values(CasCentre{"True", true}, CasCentre{"false", false},
                                            CasCentre{"-1", true}, CasCentre{"0", false},
                                            CasCentre{" 2 ", true}, CasCentre{"Vrai", true},
-                                           CasCentre{"", std::nullopt}, CasCentre{"Oui", std::nullopt}));
+                                           CasCentre{"", std::nullopt}, CasCentre{"Oui", std::nullopt}),
+                         [](const auto& i) { return test::NomDeCas(i.index, {i.param.valeur}); });
 
 TEST(IdentiteHote, UnFichierIncompletEstRefuse) {
     EXPECT_TRUE(std::holds_alternative<ErreurIdentite>(LireIdentiteHote(QStringLiteral("v\nn\ni\nFalse"))));
@@ -105,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Cas, GateTest,
                                            CasGate{45, std::optional<const char*>("abc"), false},
                                            CasGate{18, std::nullopt, false}, CasGate{1, std::nullopt, true},
                                            CasGate{19, std::optional<const char*>("99999"), false},
-                                           CasGate{30, std::optional<const char*>("1"), true}));
+                                           CasGate{30, std::optional<const char*>("1"), true}),
+                         [](const auto& i) {
+                             return test::NomDeCas(
+                                 i.index, {QString::number(i.param.specialite),
+                                           !i.param.numVersion   ? QStringLiteral("sans ligne")
+                                           : *i.param.numVersion ? QString::fromUtf8(**i.param.numVersion)
+                                                                 : QStringLiteral("Null")});
+                         });
 
 } // namespace

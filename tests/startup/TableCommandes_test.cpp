@@ -1,5 +1,6 @@
 #include "ServicesFactices.h"
 #include "startup/Demarrage.h"
+#include "support/NomsDeCas.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"RCH#4", "RechercheDossier", true}, CasCommande{"XPA", "ExportActesSpecialite", false},
         CasCommande{"LAB", "FonctionObsolete", false}, CasCommande{"CTR", "FonctionObsolete", false},
         CasCommande{"LPS", "LECT_PS", false}, CasCommande{"LPS#1", "F_VIT_MPASSE", false},
-        CasCommande{"000", "", false}));
+        CasCommande{"000", "", false}),
+    [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, LeTableauDeBordEnLectureSeuleAvecUneOption) {
     executer(QStringLiteral("TAB#2@/e"));
@@ -159,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,
                                            CasDate{"DVF01022004#2@/e", "01/02/2004", false, true},
                                            CasDate{"dvb1022004#3@/e", "01/02/2004", true, true},
                                            CasDate{"DVB   @/e", "15/03/2004", false, false},
-                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}));
+                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}),
+                         [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, PcbSansTerminalLeDit) {
     services.resultatPaiement = -1;
