@@ -3,9 +3,9 @@
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
+#include "foundation/Nombres.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -13,11 +13,7 @@ const QString kTable = QStringLiteral("Organismes");
 
 // A code read as a number, as the old conversion rounded it into 16 bits.
 int Nombre(const QString& texte) {
-    bool ok = false;
-    const double v = texte.trimmed().toDouble(&ok);
-    if (!ok) return static_cast<int>(NombreEnTeteCarte(texte));
-    const double r = std::nearbyint(v);
-    return r > 32767 ? 32767 : (r < -32768 ? -32768 : static_cast<int>(r));
+    return static_cast<int>(NombreEnTete(texte).entierBorne(-32768, 32767, Arrondi::DemiPair));
 }
 
 QList<db::Valeur> Cle(const QString& regime, const QString& caisse, const QString& centre) {

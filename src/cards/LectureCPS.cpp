@@ -17,6 +17,7 @@
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
+#include "foundation/Nombres.h"
 
 #include <QFile>
 #include <optional>
@@ -324,7 +325,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
     } else {
         lignes = std::get<QStringList>(resultat);
         r.SpecialitePS = specialite::LireSpecialitePS(ctx);
-        const std::int64_t typeCarte = NombreEnTeteCarte(ctx.cartes.PorteurCPS.Champ[1]);
+        const std::int64_t typeCarte = NombreEnTete(TexteCarte(ctx.cartes.PorteurCPS.Champ[1])).entierBorne(INT64_MIN, INT64_MAX);
         if (!SpecialiteGeree(r.SpecialitePS)) {
             ctx.ihm().information(QStringLiteral("Cette librairie de fonctions SESAM/VORARA ne gère pas la "
                                                  "spécialité %1\r\n")

@@ -7,17 +7,18 @@
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Nombres.h"
 
-#include <cmath>
 
 QString TexteConfiguration(const QByteArray& champ) {
     return cp1252::decoder(champ);
 }
 
 int CompteConfiguration(const QByteArray& champ) {
-    const double n = NombreEnTete(TexteConfiguration(champ));
-    if (!(n > 0)) return 0;
-    return n > 1e6 ? 1000000 : static_cast<int>(std::lround(n));
+    const NombreDecimal n = NombreEnTete(TexteConfiguration(champ));
+    if (n.estNegatif() || n.estNul()) return 0;
+    const auto entier = n.aLEchelle(0, Arrondi::DemiLoinDeZero);
+    return !entier || *entier > 1000000 ? 1000000 : static_cast<int>(*entier);
 }
 
 QString VersionAffichee(const QString& v) {

@@ -13,6 +13,7 @@
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "identification/DroitsBeneficiaire.h"
+#include "foundation/Nombres.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ std::int32_t DateNaissance(const QByteArray& champ) {
 }
 
 std::int16_t Entier16(const QByteArray& champ) {
-    const std::int64_t n = NombreEnTeteCarte(champ);
-    return static_cast<std::int16_t>(n > 32767 ? 32767 : (n < -32768 ? -32768 : n));
+    return static_cast<std::int16_t>(NombreEnTete(TexteCarte(champ)).entierBorne(-32768, 32767));
 }
 
 // The next row, emptied; nullptr when the table is full.

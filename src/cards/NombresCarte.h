@@ -4,11 +4,6 @@
 #include <QString>
 #include <cstdint>
 
-// The number a field begins with (blanks skipped, then an optional sign and
-// digits), 0 when it begins with none: "05" gives 5, "" and "AB" give 0.
-std::int64_t NombreEnTeteCarte(const QByteArray& champ);
-std::int64_t NombreEnTeteCarte(const QString& champ);
-
 // A value written with a pattern of zeros ("00", "000", "0000"): a value
 // that is a whole number (blanks around allowed) is written with at least
 // `chiffres` digits; an empty value stays empty and any other text is

@@ -5,6 +5,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "platform/sys/FichierIni.h"
+#include "foundation/Nombres.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ QString Lire(const QString& fichier, const QString& section, const QString& cle)
 // Numbers of GALSS.INI and PARAMETRES: the leading digits, 0 when none;
 // kept within 16 bits.
 std::int16_t Nombre(const QString& texte) {
-    const std::int64_t n = NombreEnTeteCarte(texte);
-    return static_cast<std::int16_t>(n > 32767 ? 32767 : (n < -32768 ? -32768 : n));
+    return static_cast<std::int16_t>(NombreEnTete(texte).entierBorne(-32768, 32767));
 }
 
 QString SectionLAD(int canal, int pad, int lad) {

@@ -4,6 +4,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
 #include "platform/sys/FichierIni.h"
+#include "foundation/Nombres.h"
 
 #include <QRegularExpression>
 
@@ -11,8 +12,10 @@ namespace {
 
 const QString kTitreMessages = QStringLiteral("Paramétrage GALSS.INI");
 
+// The leading number, cut to its integer part.
 int nombre(const QString& texte) {
-    return static_cast<int>(NombreEnTete(texte));
+    const std::int64_t n = NombreEnTete(texte).aLEchelle(0, Arrondi::VersZero).value_or(0);
+    return static_cast<int>(std::clamp<std::int64_t>(n, INT_MIN, INT_MAX));
 }
 
 QString sectionCanal(int canal) {

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
+#include "foundation/Nombres.h"
 #include "platform/sys/FichierIni.h"
 
 #include <QFileInfo>
@@ -25,40 +26,12 @@ QString voraraDuRepertoire(const QString& repertoire) {
 
 } // namespace
 
-double NombreEnTete(const QString& texte) {
-    auto blanc = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
-    qsizetype i = 0;
-    while (i < texte.size() && blanc(texte[i]))
-        ++i;
-    bool negatif = false;
-    if (i < texte.size() && (texte[i] == u'-' || texte[i] == u'+')) negatif = texte[i++] == u'-';
-    double valeur = 0;
-    double echelle = 0; // 0 before the decimal point
-    for (; i < texte.size(); ++i) {
-        const QChar c = texte[i];
-        if (blanc(c)) continue;
-        if (c == u'.' && echelle == 0) {
-            echelle = 1;
-            continue;
-        }
-        if (c < u'0' || c > u'9') break;
-        const int chiffre = c.unicode() - u'0';
-        if (echelle == 0) {
-            valeur = valeur * 10 + chiffre;
-        } else {
-            echelle /= 10;
-            valeur += chiffre * echelle;
-        }
-    }
-    return negatif ? -valeur : valeur;
-}
-
 bool DrapeauOui(const QString& texte) {
     return texte.compare(QLatin1String("OUI"), Qt::CaseInsensitive) == 0;
 }
 
 bool DrapeauOOuNombre(const QString& texte) {
-    return texte.startsWith(u'O', Qt::CaseInsensitive) || NombreEnTete(texte) != 0;
+    return texte.startsWith(u'O', Qt::CaseInsensitive) || !NombreEnTete(texte).estNul();
 }
 
 QString CheminVoraraIni(const EtatRequete& requete) {
@@ -90,7 +63,7 @@ bool EstModeTestFSE(const EtatRequete& requete) {
     const QString v = LireINI(requete, requete.RepEchange + kNomVorara, QStringLiteral("DIVERS"),
                               QStringLiteral("ModeTestFSE"));
     if (v.isEmpty()) return false;
-    return DrapeauOui(v) || NombreEnTete(v) != 0;
+    return DrapeauOui(v) || !NombreEnTete(v).estNul();
 }
 
 bool EcrireVoraraIni(const EtatRequete& requete, const QString& section, const QString& cle,

@@ -9,10 +9,6 @@
 struct ContexteExecution;
 struct EtatRequete;
 
-// The leading number of a text, as the old numeric conversion read it
-// (blanks before and between the digits skipped, a sign, a decimal point);
-// 0 when the text does not begin with a number.
-double NombreEnTete(const QString& texte);
 // A switch read as the word "OUI" in any case.
 bool DrapeauOui(const QString& texte);
 // A switch whose first letter is "O" in any case, or a number other than 0.

@@ -1,10 +1,9 @@
 #include "common/Parametres.h"
 
 #include "foundation/Cp1252.h"
-#include "foundation/Montant.h"
+#include "foundation/Nombres.h"
 
 #include <QFile>
-#include <cmath>
 
 namespace parametres {
 
@@ -27,19 +26,6 @@ QString LireParametre(ContexteExecution& ctx, qint16 code, db::Recordset* table)
     if (rs->chercher(QStringLiteral("="), {db::Valeur(int(code))}).echec() || rs->aucuneCorrespondance())
         return {};
     return rs->champ(QStringLiteral("Libelle")).texte();
-}
-
-qint64 ConvertirEntier(const QString& texte, qint64 bas, qint64 haut) {
-    QString s = texte.trimmed();
-    if (s.isEmpty()) return 0;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const qint64 n = s.toLongLong(&ok);
-    if (ok) return n < bas || n > haut ? 0 : n;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d < double(bas) - 0.5 || d > double(haut) + 0.5) return 0;
-    const qint64 r = arrondi::demiPair(d);
-    return r < bas || r > haut ? 0 : r;
 }
 
 qint32 LireParametreLong(ContexteExecution& ctx, qint16 code, db::Recordset* table) {

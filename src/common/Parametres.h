@@ -18,8 +18,4 @@ bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur,
 // "005:value" lines in code order, CR LF, Windows-1252.
 void ExporterParametres(ContexteExecution& ctx, const QString& chemin);
 
-// A parameter text as a number: decimal comma or point, a fraction rounded
-// half to even; 0 for anything else or outside [bas, haut].
-qint64 ConvertirEntier(const QString& texte, qint64 bas, qint64 haut);
-
 } // namespace parametres

@@ -1,6 +1,7 @@
 #include "common/Specialite.h"
 
 #include "common/Parametres.h"
+#include "foundation/Nombres.h"
 
 namespace specialite {
 
@@ -21,7 +22,7 @@ qint16 LireSpecialitePS(ContexteExecution& ctx) {
         !ouvrir(locale, QStringLiteral("SITUATION_MEDECIN"), situations))
         return 0;
     if (!trouver(parametres, db::Valeur(6))) return 0;
-    const qint64 situation = parametres::ConvertirEntier(parametres.champ(QStringLiteral("Libelle")).texte(),
+    const qint64 situation = ConvertirEntier(parametres.champ(QStringLiteral("Libelle")).texte(),
                                                          INT32_MIN, INT32_MAX);
     if (!trouver(situations, db::Valeur(static_cast<std::int64_t>(situation)))) return 0;
     const qint64 code = situations.champ(QStringLiteral("Code Specialite")).entier();

@@ -4,6 +4,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "foundation/Nombres.h"
 
 #include <QFile>
 #include <limits>
@@ -43,7 +44,7 @@ void InitTraceDebug(EtatRequete& requete) {
     if (requete.RepTrace.isEmpty()) requete.RepTrace = requete.RepEchange;
     const QString dbg = LireINI(requete, requete.RepEchange + QStringLiteral("VORARA.INI"),
                                 QStringLiteral("DIVERS"), QStringLiteral("DBG"));
-    if (NombreEnTete(dbg) != 0) requete.TraceActive = true;
+    if (!NombreEnTete(dbg).estNul()) requete.TraceActive = true;
 }
 
 void EcrireTrace(const ContexteExecution& ctx, const QString& texte) {

@@ -5,80 +5,9 @@
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
-#include <cstdio>
 
 namespace {
-
-using Large = __int128;
-
-// a / b rounded half away from zero, b > 0, without overflow on the product.
-std::int64_t diviserArrondi(Large a, Large b) {
-    Large q = a / b;
-    const Large r = a % b;
-    const Large absR = r < 0 ? -r : r;
-    if (2 * absR >= b) q += a < 0 ? -1 : 1;
-    return static_cast<std::int64_t>(q);
-}
-
-// A decimal writing: sign, integer digits (at least one) and decimals.
-struct Ecriture {
-    bool negatif = false;
-    QString entiers;
-    QString decimales;
-};
-
-// The number as its 15 significant digits show it, rounded to n decimals half
-// away from zero: what the "#0.00" and "#0.00000" formats write.
-Ecriture ecrireArrondi(double valeur, int n) {
-    Ecriture e;
-    if (valeur == 0 || valeur != valeur) {
-        e.entiers = QStringLiteral("0");
-        e.decimales = QString(n, u'0');
-        return e;
-    }
-    char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.14e", valeur);
-    QString s = QString::fromLatin1(tampon);
-    e.negatif = s.startsWith(u'-');
-    if (e.negatif) s.remove(0, 1);
-    const int posE = s.indexOf(u'e');
-    const QString chiffres = s.left(posE).remove(u'.');
-    const int exposant = s.mid(posE + 1).toInt();
-    const int point = exposant + 1; // digits before the decimal point
-    QString entiers, decimales;
-    if (point <= 0) {
-        entiers = QStringLiteral("0");
-        decimales = QString(-point, u'0') + chiffres;
-    } else if (point >= chiffres.size()) {
-        entiers = chiffres + QString(point - chiffres.size(), u'0');
-    } else {
-        entiers = chiffres.left(point);
-        decimales = chiffres.mid(point);
-    }
-    decimales = decimales.leftJustified(n + 1, u'0');
-    const bool monter = decimales[n] >= u'5';
-    QString tout = entiers + decimales.left(n);
-    if (monter) {
-        int i = tout.size() - 1;
-        while (i >= 0 && tout[i] == u'9')
-            tout[i--] = u'0';
-        if (i >= 0)
-            tout[i] = QChar(tout[i].unicode() + 1);
-        else
-            tout.prepend(u'1');
-    }
-    e.entiers = tout.left(tout.size() - n);
-    e.decimales = tout.right(n);
-    while (e.entiers.size() > 1 && e.entiers.startsWith(u'0'))
-        e.entiers.remove(0, 1);
-    if (e.entiers.isEmpty()) e.entiers = QStringLiteral("0");
-    if (e.entiers == QLatin1String("0") && !e.decimales.contains(QRegularExpression("[1-9]")))
-        e.negatif = false;
-    return e;
-}
 
 QString formatEntierZeros(QString chiffres, std::int16_t largeur) {
     if (largeur <= 0) return chiffres;
@@ -104,11 +33,11 @@ std::int16_t EstMontantEuro(const QString& texte) {
 }
 
 Montant ConvertirFrancEuro(Montant montant, std::int16_t direction) {
-    const Large v = montant.dixMilliemes();
-    // Ten-thousandths to cents: divide by 100 as well as by or times the rate.
-    if (direction != 0)
-        return Montant::depuisCentimes(diviserArrondi(v * 1000000, Large(kFrancsParEuroMillioniemes) * 100));
-    return Montant::depuisCentimes(diviserArrondi(v * kFrancsParEuroMillioniemes, Large(1000000) * 100));
+    if (direction == 0) return multiplierAuCentime(montant, kFrancsParEuro);
+    // Ten-thousandths to cents: divided by 100 as well as by the rate.
+    return Montant::depuisCentimes(static_cast<std::int64_t>(
+        arrondi::diviser(__int128(montant.dixMilliemes()) * Taux::kEchelle,
+                         __int128(kFrancsParEuro.millioniemes()) * 100, Arrondi::DemiLoinDeZero)));
 }
 
 Montant Arrondi2Decimales(Montant montant) {
@@ -116,9 +45,9 @@ Montant Arrondi2Decimales(Montant montant) {
 }
 
 MontantCinqDecimales FrancsEnEuros5(Montant francs) {
-    const Large v = francs.dixMilliemes();
     // Ten-thousandths to hundred-thousandths: times 10.
-    return {diviserArrondi(v * 10 * 1000000, kFrancsParEuroMillioniemes)};
+    return {static_cast<std::int64_t>(arrondi::diviser(__int128(francs.dixMilliemes()) * 10 * Taux::kEchelle,
+                                                       kFrancsParEuro.millioniemes(), Arrondi::DemiLoinDeZero))};
 }
 
 bool ModeEuroPartiel(bool euroPartiel, std::int16_t monnaieFSE) {
@@ -149,9 +78,9 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
     if (monnaie < 0 || (monnaie == kMonnaieEuro) == versEuros)
         centimes = ConvertirEnCentimes(t);
     else if (versEuros)
-        centimes = ConvertirEnCentimes(t, 1000000, kFrancsParEuroMillioniemes);
+        centimes = ConvertirEnCentimes(t, Taux::kEchelle, kFrancsParEuro.millioniemes());
     else
-        centimes = ConvertirEnCentimes(t, kFrancsParEuroMillioniemes, 1000000);
+        centimes = ConvertirEnCentimes(t, kFrancsParEuro.millioniemes(), Taux::kEchelle);
     return FormatMontant2(Montant::depuisCentimes(centimes));
 }
 
@@ -170,17 +99,6 @@ std::int16_t FiltreSaisieMontant(std::int16_t touche, const QString& texte) {
     if (touche == '.' || touche == ',')
         return texte.contains(u'.') || texte.contains(u',') ? std::int16_t(0) : touche;
     return FiltreSaisieNumerique(touche, 1);
-}
-
-double ArrondiFormat(double valeur, int decimales) {
-    const Ecriture e = ecrireArrondi(valeur, decimales);
-    return QLocale::c().toDouble((e.negatif ? QStringLiteral("-") : QString()) + e.entiers + u'.' +
-                                 (e.decimales.isEmpty() ? QStringLiteral("0") : e.decimales));
-}
-
-QString FormatEntierZeros(double nombre, std::int16_t largeur) {
-    if (nombre < 0) nombre = 0;
-    return formatEntierZeros(ecrireArrondi(nombre, 5).entiers, largeur);
 }
 
 QString FormatEntierZeros(Montant nombre, std::int16_t largeur) {

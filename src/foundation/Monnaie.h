@@ -4,16 +4,16 @@
 // sheet and the change-over dates. The current currency of a run is kept in
 // the request state (common/MonnaieCourante.h).
 #include "foundation/Montant.h"
+#include "foundation/Taux.h"
 
 #include <QString>
 #include <cstdint>
 
 class Horloge;
 
-// Francs for one Euro, as a ratio of integers so that conversions are exact
-// before their rounding.
-inline constexpr std::int64_t kFrancsParEuroMillioniemes = 6559570; // 6.55957 × 10^6
-inline constexpr double kFrancsParEuro = 6.55957;
+// Francs for one Euro, exact, so that conversions are exact before their
+// one rounding.
+inline constexpr Taux kFrancsParEuro = Taux::depuisMillioniemes(6'559'570);
 
 inline constexpr std::int16_t kMonnaieEuro = 1;
 inline constexpr std::int16_t kMonnaieFranc = 0;
@@ -24,7 +24,6 @@ struct MontantCinqDecimales {
     std::int64_t centMilliemes = 0;
     // Back to the money type, half to even on the fifth decimal.
     Montant versMontant() const;
-    double versDouble() const { return static_cast<double>(centMilliemes) / 100000.0; }
     auto operator<=>(const MontantCinqDecimales&) const = default;
 };
 
@@ -55,12 +54,9 @@ void PartieEntiere(QString& texte);
 // The key code an amount field receives (0 refuses the key).
 std::int16_t FiltreSaisieMontant(std::int16_t touche, const QString& texte);
 
-// A number rounded to n decimals the way a "#0.00" format rounds: on its
-// 15-significant-digit decimal writing, half away from zero.
-double ArrondiFormat(double valeur, int decimales);
-// Integer part of the 5-decimal rounding, zero-padded and cut to the width
-// (the width's last digits); a negative number counts as 0.
-QString FormatEntierZeros(double nombre, std::int16_t largeur);
+// The integer part of the number, zero-padded and cut to the width (the
+// width's last digits); a negative number counts as 0. An amount is written
+// in cents by passing it times 100.
 QString FormatEntierZeros(Montant nombre, std::int16_t largeur);
 
 bool EuroObligatoire(const Horloge& horloge);

@@ -1,7 +1,9 @@
 #pragma once
 // The program's one money type: a fixed-point value with 4 decimals, as the
-// old currency type held it. Amounts never go through a double on their way
-// to a file or a base.
+// old currency type held it. Amounts never go through a double: products by
+// rates and coefficients are in Taux.h, readings of texts in Nombres.h.
+#include "foundation/Arrondi.h"
+
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -14,12 +16,8 @@ public:
     static constexpr Montant depuisDixMilliemes(std::int64_t v) { return Montant(v); }
     static constexpr Montant depuisCentimes(std::int64_t c) { return Montant(c * 100); }
     static constexpr Montant depuisUnites(std::int64_t u) { return Montant(u * kEchelle); }
-    // A double (a rate product, a value typed by a user) held to 4 decimals,
-    // half to even as the old currency conversion did.
-    static Montant depuisDouble(double v);
 
     constexpr std::int64_t dixMilliemes() const { return m_valeur; }
-    double versDouble() const { return static_cast<double>(m_valeur) / kEchelle; }
 
     // Rounded to the cent, half away from zero: what a "#0.00" format shows
     // and what files carry as cents.
@@ -42,8 +40,6 @@ public:
         return *this;
     }
     constexpr Montant operator*(std::int64_t n) const { return Montant(m_valeur * n); }
-    // Product by a coefficient or a rate, kept to 4 decimals half to even.
-    Montant fois(double facteur) const;
     // Exact ratio num/den, kept to 4 decimals half to even; nullopt when den is 0.
     std::optional<Montant> fraction(std::int64_t num, std::int64_t den) const;
 
@@ -53,12 +49,3 @@ private:
     constexpr explicit Montant(std::int64_t v) : m_valeur(v) {}
     std::int64_t m_valeur = 0;
 };
-
-namespace arrondi {
-// a / b rounded half away from zero (b > 0).
-std::int64_t demiLoinDeZero(std::int64_t a, std::int64_t b);
-// a / b rounded half to even (b > 0).
-std::int64_t demiPair(std::int64_t a, std::int64_t b);
-// A double to the nearest integer, half to even.
-std::int64_t demiPair(double v);
-} // namespace arrondi

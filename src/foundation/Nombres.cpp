@@ -1,8 +1,5 @@
 #include "foundation/Nombres.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
 namespace {
 
 bool estGroupement(QChar c) {
@@ -12,20 +9,30 @@ bool estChiffre(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-struct NombreLu {
-    bool negatif = false;
-    QString entiers; // digits, possibly empty when the text starts at ","
-    QString decimales;
-};
+__int128 puissanceDeDix(int n) {
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// The digits as an integer (at most 36 of them).
+__int128 valeurChiffres(const QString& chiffres) {
+    __int128 v = 0;
+    for (QChar c : chiffres)
+        v = v * 10 + (c.unicode() - u'0');
+    return v;
+}
 
 // French reading of the whole text: blanks around, a leading sign, digits
 // grouped by blanks, at most one ",", at least one digit.
-std::optional<NombreLu> lire(const QString& texte) {
+std::optional<NombreDecimal> lireFrancais(const QString& texte) {
     const QString t = texte.trimmed();
-    NombreLu n;
-    int i = 0;
+    bool negatif = false;
+    QString entiers, decimales;
+    qsizetype i = 0;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        n.negatif = t[i] == u'-';
+        negatif = t[i] == u'-';
         ++i;
         while (i < t.size() && t[i] == u' ')
             ++i;
@@ -34,48 +41,23 @@ std::optional<NombreLu> lire(const QString& texte) {
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (estChiffre(c)) {
-            (virgule ? n.decimales : n.entiers).append(c);
+            (virgule ? decimales : entiers).append(c);
         } else if (c == u',' && !virgule) {
             virgule = true;
-        } else if (estGroupement(c) && !virgule && !n.entiers.isEmpty() && i + 1 < t.size() &&
+        } else if (estGroupement(c) && !virgule && !entiers.isEmpty() && i + 1 < t.size() &&
                    estChiffre(t[i + 1])) {
             continue; // a group separator between digits of the integer part
         } else {
             return std::nullopt;
         }
     }
-    if (n.entiers.isEmpty() && n.decimales.isEmpty()) return std::nullopt;
-    return n;
-}
-
-double enDouble(const NombreLu& n) {
-    const QString c = (n.negatif ? QStringLiteral("-") : QString()) +
-                      (n.entiers.isEmpty() ? QStringLiteral("0") : n.entiers) + u'.' +
-                      (n.decimales.isEmpty() ? QStringLiteral("0") : n.decimales);
-    return QLocale::c().toDouble(c);
-}
-
-std::optional<Montant> enMontant(const NombreLu& n) {
-    QString entiers = n.entiers;
-    while (entiers.size() > 1 && entiers.startsWith(u'0'))
-        entiers.remove(0, 1);
-    if (entiers.size() > 14) return std::nullopt; // beyond what 4 decimals in 64 bits hold
-    std::int64_t v = entiers.isEmpty() ? 0 : entiers.toLongLong();
-    const QString quatre = n.decimales.left(4).leftJustified(4, u'0');
-    v = v * Montant::kEchelle + quatre.toLongLong();
-    const QString reste = n.decimales.mid(4);
-    if (!reste.isEmpty()) {
-        const bool auDela =
-            reste[0] > u'5' || (reste[0] == u'5' && reste.mid(1).contains(QRegularExpression("[1-9]")));
-        const bool moitie = reste[0] == u'5' && !auDela;
-        if (auDela || (moitie && v % 2 != 0)) ++v;
-    }
-    return Montant::depuisDixMilliemes(n.negatif ? -v : v);
+    if (entiers.isEmpty() && decimales.isEmpty()) return std::nullopt;
+    return NombreDecimal(negatif, entiers, decimales);
 }
 
 // The text with its last "." or "," swapped for the other one.
 std::optional<QString> separateurEchange(const QString& texte) {
-    for (int i = texte.size() - 1; i >= 0; --i) {
+    for (qsizetype i = texte.size() - 1; i >= 0; --i) {
         if (texte[i] == u'.' || texte[i] == u',') {
             QString t = texte;
             t[i] = texte[i] == u'.' ? u',' : u'.';
@@ -85,64 +67,126 @@ std::optional<QString> separateurEchange(const QString& texte) {
     return std::nullopt;
 }
 
-std::optional<NombreLu> lireAvecRepli(const QString& texte) {
-    if (auto n = lire(texte)) return n;
-    const auto autre = separateurEchange(texte);
-    if (!autre) return std::nullopt;
-    return lire(*autre);
-}
-
 } // namespace
 
-std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num, std::int64_t den) {
-    using Large = __int128;
-    const auto n = lireAvecRepli(texte);
-    if (!n) return 0;
-    QString entiers = n->entiers;
-    while (entiers.size() > 1 && entiers.startsWith(u'0'))
-        entiers.remove(0, 1);
-    if (entiers.size() > 15) return 0; // far beyond any amount
-    // Decimals beyond the 20th only matter as "something after": a sticky
-    // last digit keeps a tie from being taken for exact.
-    QString decimales = n->decimales;
-    if (decimales.size() > 20) {
-        const bool reste = decimales.mid(20).contains(QRegularExpression("[1-9]"));
-        decimales = decimales.left(20) + (reste ? u'1' : u'0');
-    }
-    Large mantisse = 0, echelle = 1;
-    for (QChar c : entiers)
-        mantisse = mantisse * 10 + (c.unicode() - u'0');
-    for (QChar c : decimales) {
-        mantisse = mantisse * 10 + (c.unicode() - u'0');
-        echelle *= 10;
-    }
-    const Large a = mantisse * 100 * num;
-    const Large b = echelle * den;
-    Large q = a / b;
-    if (2 * (a % b) >= b) ++q;
-    return static_cast<std::int64_t>(n->negatif ? -q : q);
+NombreDecimal::NombreDecimal(bool negatif, const QString& entiers, const QString& decimales)
+    : m_negatif(negatif), m_entiers(entiers), m_decimales(decimales) {
+    qsizetype zeros = 0;
+    while (zeros < m_entiers.size() && m_entiers[zeros] == u'0')
+        ++zeros;
+    m_entiers.remove(0, zeros);
+    while (m_decimales.endsWith(u'0'))
+        m_decimales.chop(1);
 }
 
-std::optional<double> LireNombreRegional(const QString& texte) {
-    const auto n = lire(texte);
-    if (!n) return std::nullopt;
-    return enDouble(*n);
+bool NombreDecimal::vaut(std::int64_t n) const {
+    if (!m_decimales.isEmpty()) return false;
+    const auto e = entier();
+    return e && *e == n;
 }
 
-std::optional<Montant> LireMontantRegional(const QString& texte) {
-    const auto n = lire(texte);
-    if (!n) return std::nullopt;
-    return enMontant(*n);
+std::optional<__int128> NombreDecimal::aLEchelleLarge(int decimales, Arrondi regle) const {
+    if (decimales < 0 || decimales > 12 || m_entiers.size() > 24) return std::nullopt;
+    // The digits kept, the first one dropped and whether anything follows it:
+    // enough to round exactly however long the writing is.
+    const QString gardees = m_decimales.left(decimales).leftJustified(decimales, u'0');
+    const int premiere = m_decimales.size() > decimales ? m_decimales[decimales].unicode() - u'0' : 0;
+    const bool suite = m_decimales.size() > decimales + 1;
+    const __int128 tronque = valeurChiffres(m_entiers) * puissanceDeDix(decimales) + valeurChiffres(gardees);
+    // In twentieths of the last kept place: the dropped digit twice, plus
+    // one when more digits follow, so that only an exact half is a tie.
+    __int128 v = arrondi::diviser((tronque * 10 + premiere) * 2 + (suite ? 1 : 0), 20, regle);
+    return m_negatif ? -v : v;
 }
 
-double ConvertirEnNombre(const QString& texte) {
-    const auto n = lireAvecRepli(texte);
-    return n ? enDouble(*n) : 0;
+std::optional<std::int64_t> NombreDecimal::aLEchelle(int decimales, Arrondi regle) const {
+    const auto v = aLEchelleLarge(decimales, regle);
+    if (!v || *v > INT64_MAX || *v < INT64_MIN) return std::nullopt;
+    return static_cast<std::int64_t>(*v);
+}
+
+std::int64_t NombreDecimal::entierBorne(std::int64_t bas, std::int64_t haut, Arrondi regle) const {
+    const auto v = aLEchelleLarge(0, regle);
+    if (!v) return estNegatif() ? bas : haut;
+    if (*v < bas) return bas;
+    if (*v > haut) return haut;
+    return static_cast<std::int64_t>(*v);
+}
+
+std::optional<Montant> NombreDecimal::montant() const {
+    const auto v = aLEchelle(4, Arrondi::DemiPair);
+    if (!v) return std::nullopt;
+    return Montant::depuisDixMilliemes(*v);
+}
+
+std::optional<Taux> NombreDecimal::taux() const {
+    const auto v = aLEchelle(6, Arrondi::DemiPair);
+    if (!v) return std::nullopt;
+    return Taux::depuisMillioniemes(*v);
+}
+
+std::optional<NombreDecimal> LireNombreRegional(const QString& texte) {
+    return lireFrancais(texte);
+}
+
+std::optional<NombreDecimal> LireNombre(const QString& texte) {
+    if (auto n = lireFrancais(texte)) return n;
+    const auto autre = separateurEchange(texte);
+    if (!autre) return std::nullopt;
+    return lireFrancais(*autre);
+}
+
+NombreDecimal ConvertirEnNombre(const QString& texte) {
+    return LireNombre(texte).value_or(NombreDecimal());
 }
 
 Montant ConvertirEnMontant(const QString& texte) {
-    const auto n = lireAvecRepli(texte);
-    return n ? enMontant(*n).value_or(Montant{}) : Montant{};
+    return ConvertirEnNombre(texte).montant().value_or(Montant());
+}
+
+NombreDecimal NombreEnTete(const QString& texte) {
+    auto blanc = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype i = 0;
+    while (i < texte.size() && blanc(texte[i]))
+        ++i;
+    bool negatif = false;
+    if (i < texte.size() && (texte[i] == u'-' || texte[i] == u'+')) negatif = texte[i++] == u'-';
+    QString entiers, decimales;
+    bool point = false;
+    for (; i < texte.size(); ++i) {
+        const QChar c = texte[i];
+        if (blanc(c)) continue;
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!estChiffre(c)) break;
+        (point ? decimales : entiers).append(c);
+    }
+    return NombreDecimal(negatif, entiers, decimales);
+}
+
+std::int64_t ConvertirEntier(const QString& texte, std::int64_t bas, std::int64_t haut) {
+    const auto n = LireNombre(texte);
+    const auto v = n ? n->entier() : std::nullopt;
+    if (!v || *v < bas || *v > haut) return 0;
+    return *v;
+}
+
+std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num, std::int64_t den) {
+    const auto n = LireNombre(texte);
+    if (!n) return 0;
+    // Exact on 12 decimals. A longer writing lies strictly between its first
+    // 12 decimals and the next value at that place: its middle stands for it,
+    // so that it is never taken for an exact half.
+    if (n->m_entiers.size() > 15) return 0; // far beyond any amount
+    __int128 a = *n->aLEchelleLarge(12, Arrondi::VersZero);
+    __int128 b = puissanceDeDix(12);
+    if (n->nombreDeDecimales() > 12) {
+        a = 2 * a + (n->estNegatif() ? -1 : 1);
+        b *= 2;
+    }
+    return static_cast<std::int64_t>(arrondi::diviser(a * 100 * num, b * den, Arrondi::DemiLoinDeZero));
 }
 
 QString FormatMontant2(Montant m) {

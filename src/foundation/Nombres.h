@@ -1,24 +1,78 @@
 #pragma once
-// The one number reading of the program. French conventions are fixed here,
-// never taken from the machine: decimal separator ",", digit grouping by a
-// blank, blanks around the number and a leading sign allowed.
+// The number readings of the program, one per conversion of the old program,
+// each named after it. French conventions are fixed here, never taken from
+// the machine: decimal separator ",", digit grouping by a blank. A number is
+// read exactly as it is written and turned into an amount, a rate or an
+// integer by one rounding; no reading goes through a double.
+#include "foundation/Arrondi.h"
 #include "foundation/Montant.h"
+#include "foundation/Taux.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-// The whole text read by the French conventions alone; nullopt when it is
-// not a number.
-std::optional<double> LireNombreRegional(const QString& texte);
-std::optional<Montant> LireMontantRegional(const QString& texte);
+// A number as a text wrote it: its sign, its integer digits and its decimals.
+class NombreDecimal {
+public:
+    NombreDecimal() = default; // 0
 
-// The text read by the French conventions; failing that, the text with its
-// last "." or "," swapped for the other separator read again; 0 when neither
-// reads. So "12,50" and "12.50" both give 12.5.
-double ConvertirEnNombre(const QString& texte);
+    bool estNul() const { return m_entiers.isEmpty() && m_decimales.isEmpty(); }
+    bool estNegatif() const { return m_negatif && !estNul(); }
+    // Exactly the whole number n: "1", "1,00" and "+1" are 1, "1,5" is not.
+    bool vaut(std::int64_t n) const;
+    // How many decimals the writing holds, trailing zeros left out.
+    int nombreDeDecimales() const { return static_cast<int>(m_decimales.size()); }
+
+    // The number at `decimales` places (0 to 12), rounded by the rule;
+    // nullopt when it does not fit in 64 bits.
+    std::optional<std::int64_t> aLEchelle(int decimales, Arrondi regle) const;
+    // A whole number, half to even as the old integer conversion rounded.
+    std::optional<std::int64_t> entier() const { return aLEchelle(0, Arrondi::DemiPair); }
+    // The whole number by the rule, brought within [bas, haut]: a number
+    // beyond them gives the nearer bound.
+    std::int64_t entierBorne(std::int64_t bas, std::int64_t haut, Arrondi regle = Arrondi::VersZero) const;
+    // The money type's 4 decimals and the rate type's 6, half to even.
+    std::optional<Montant> montant() const;
+    std::optional<Taux> taux() const;
+
+    // Made by the readings below from the digits of a text (ASCII digits
+    // only; the integer digits may be empty, as in ",5").
+    NombreDecimal(bool negatif, const QString& entiers, const QString& decimales);
+
+private:
+    friend std::int64_t ConvertirEnCentimes(const QString&, std::int64_t, std::int64_t);
+    // aLEchelle on 128 bits, for the integer digits of up to 24 digits.
+    std::optional<__int128> aLEchelleLarge(int decimales, Arrondi regle) const;
+
+    bool m_negatif = false;
+    QString m_entiers;   // without leading zeros
+    QString m_decimales; // without trailing zeros
+};
+
+// The whole text read by the French conventions alone, as the old numeric
+// test and conversion read it: blanks around, a leading sign, digits grouped
+// by blanks, at most one ","; nullopt when it is not a number.
+std::optional<NombreDecimal> LireNombreRegional(const QString& texte);
+// The same; failing that, the text with its last "." or "," swapped for the
+// other separator read again; nullopt when neither reads. So "12,50" and
+// "12.50" both give 12,5.
+std::optional<NombreDecimal> LireNombre(const QString& texte);
+// LireNombre, 0 when the text holds no number.
+NombreDecimal ConvertirEnNombre(const QString& texte);
 // The same reading, exact to 4 decimals (half to even beyond), for amounts.
 Montant ConvertirEnMontant(const QString& texte);
+
+// The leading number of a text, as the old Val conversion read it: blanks
+// before the number and between its digits skipped, a sign, a decimal
+// point "."; 0 when the text does not begin with a number ("12abc" is 12,
+// "1 2" is 12, "abc" and "" are 0).
+NombreDecimal NombreEnTete(const QString& texte);
+
+// The text as a whole number, as the old integer conversions (16 and 32
+// bits) read it: the reading of LireNombre rounded half to even; 0 when the
+// text is blank, holds no number or gives one outside [bas, haut].
+std::int64_t ConvertirEntier(const QString& texte, std::int64_t bas, std::int64_t haut);
 
 // The number ConvertirEnNombre reads, times num / den, rounded to the cent
 // half away from zero in one step from its exact decimal writing (no rounding

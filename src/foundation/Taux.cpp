@@ -1,25 +1,11 @@
 #include "foundation/Taux.h"
 
+#include "foundation/Nombres.h"
+
 namespace {
 
 using Large = __int128;
-
-Large diviser(Large a, Large b, Arrondi regle) {
-    if (b < 0) {
-        a = -a;
-        b = -b;
-    }
-    Large q = a / b;
-    const Large r = a % b;
-    const Large deuxR = 2 * (r < 0 ? -r : r);
-    const Large pas = a < 0 ? -1 : 1;
-    if (regle == Arrondi::DemiLoinDeZero) {
-        if (deuxR >= b) q += pas;
-    } else if (deuxR > b || (deuxR == b && q % 2 != 0)) {
-        q += pas;
-    }
-    return q;
-}
+using arrondi::diviser;
 
 } // namespace
 
@@ -33,38 +19,11 @@ Taux Taux::depuisPourcentage(Taux pourcentage) {
 }
 
 std::optional<Taux> Taux::lire(const QString& texte) {
-    const QString t = texte.trimmed();
-    qsizetype i = 0;
-    bool negatif = false;
-    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+')) negatif = t.at(i++) == u'-';
-    std::int64_t entier = 0;
-    std::int64_t fraction = 0;
-    int decimales = 0;
-    int chiffres = 0;
-    bool virgule = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c == u',' || c == u'.') {
-            if (virgule) return std::nullopt;
-            virgule = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9') return std::nullopt;
-        const int chiffre = c.unicode() - u'0';
-        ++chiffres;
-        if (virgule) {
-            if (++decimales > 6) return std::nullopt;
-            fraction = fraction * 10 + chiffre;
-        } else {
-            if (entier > 9'000'000'000'000LL / 10) return std::nullopt;
-            entier = entier * 10 + chiffre;
-        }
-    }
-    if (chiffres == 0) return std::nullopt;
-    for (int d = decimales; d < 6; ++d)
-        fraction *= 10;
-    const std::int64_t v = entier * kEchelle + fraction;
-    return Taux(negatif ? -v : v);
+    const auto n = LireNombre(texte);
+    if (!n || n->nombreDeDecimales() > 6) return std::nullopt;
+    const auto v = n->aLEchelle(6, Arrondi::DemiPair);
+    if (!v) return std::nullopt;
+    return Taux(*v);
 }
 
 QString Taux::texte() const {

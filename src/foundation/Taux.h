@@ -4,6 +4,7 @@
 // of millionths, so "6,5", "0,25", "70" and "6,55957" are exact and a product
 // with an amount never goes through a double (a double product snapped to
 // 4 decimals is a cent off on some values).
+#include "foundation/Arrondi.h"
 #include "foundation/Montant.h"
 
 #include <QString>
@@ -23,8 +24,9 @@ public:
     // A rate written as a percentage ("70", "070", "65,5"): 0,70, 0,70, 0,655.
     static Taux depuisPourcentage(Taux pourcentage);
 
-    // The French writing ("6,5", "0.25", " 70 ", "-1,5"): decimal "," or ".",
-    // at most 6 decimals, nothing else; nullopt otherwise.
+    // The French writing ("6,5", "0.25", " 70 ", "-1,5"), read as LireNombre
+    // reads it (decimal "," or "."), with at most 6 decimals; nullopt
+    // otherwise.
     static std::optional<Taux> lire(const QString& texte);
 
     constexpr std::int64_t millioniemes() const { return m_valeur; }
@@ -48,7 +50,6 @@ private:
 
 // An amount times a rate or a coefficient, exact until the one rounding to
 // the money type's 4 decimals.
-enum class Arrondi { DemiPair, DemiLoinDeZero };
 Montant operator*(Montant m, Taux t);
 Montant multiplier(Montant m, Taux t, Arrondi regle);
 // The same, rounded to the cent in one step (never to 4 decimals first).

@@ -5,6 +5,7 @@
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Nombres.h"
 #include "common/Parametres.h"
 
 namespace {
@@ -35,21 +36,11 @@ std::int32_t Entier(const db::Recordset& rs, const QString& champ) {
     return static_cast<std::int32_t>(rs.champ(champ).entier());
 }
 
-// The number a grid cell begins with, leading blanks skipped; 0 when it
+// The number a grid cell begins with, cut to its integer part; 0 when it
 // does not begin with one.
-std::int32_t NombreEnTete(const QString& cellule) {
-    qsizetype i = 0;
-    while (i < cellule.size() && cellule.at(i) == u' ')
-        ++i;
-    const qsizetype debut = i;
-    if (i < cellule.size() && (cellule.at(i) == u'-' || cellule.at(i) == u'+')) ++i;
-    const qsizetype chiffres = i;
-    while (i < cellule.size() && cellule.at(i).isDigit() && cellule.at(i).unicode() < 128)
-        ++i;
-    if (i == chiffres) return 0;
-    bool ok = false;
-    const qlonglong n = cellule.mid(debut, i - debut).toLongLong(&ok);
-    return ok ? static_cast<std::int32_t>(n) : 0;
+std::int32_t CodeDeCellule(const QString& cellule) {
+    const std::int64_t n = NombreEnTete(cellule).aLEchelle(0, Arrondi::VersZero).value_or(0);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 QString Colonne(const QString& ligne, int colonne) {
@@ -86,7 +77,7 @@ std::int16_t LireInfosConv(ContexteExecution& ctx, const QString& numero, InfosC
     infos.CodeConventionnel = FormatZeros(Texte(rs, QStringLiteral("Code Conventionnel")), 1);
     infos.CodeZoneTarifaire = FormatZeros(Texte(rs, QStringLiteral("Code Zone Tarifaire")), 2);
     infos.CodeZoneIK = FormatZeros(Texte(rs, QStringLiteral("Code zone IK")), 2);
-    const auto n = [](const QString& t) { return t.trimmed().toLongLong(); };
+    const auto n = [](const QString& t) { return ConvertirEntier(t, INT64_MIN, INT64_MAX); };
     const bool vide = infos.CodeSpecialite.trimmed().isEmpty() ||
                       infos.CodeConventionnel.trimmed().isEmpty() ||
                       infos.CodeZoneTarifaire.trimmed().isEmpty() || infos.CodeZoneIK.trimmed().isEmpty();
@@ -151,10 +142,10 @@ std::int16_t LireSituationPS(ContexteExecution& ctx, std::int32_t numero, Situat
     InfosConventionnelles infos;
     switch (LireInfosConv(ctx, s.NoFacturation, infos, silencieux)) {
     case 1:
-        s.CodeSpecialite = infos.CodeSpecialite.toInt();
-        s.CodeConventionnel = infos.CodeConventionnel.toInt();
-        s.CodeZoneTarifaire = infos.CodeZoneTarifaire.toInt();
-        s.CodeZoneIK = infos.CodeZoneIK.toInt();
+        s.CodeSpecialite = static_cast<std::int32_t>(ConvertirEntier(infos.CodeSpecialite, INT32_MIN, INT32_MAX));
+        s.CodeConventionnel = static_cast<std::int32_t>(ConvertirEntier(infos.CodeConventionnel, INT32_MIN, INT32_MAX));
+        s.CodeZoneTarifaire = static_cast<std::int32_t>(ConvertirEntier(infos.CodeZoneTarifaire, INT32_MIN, INT32_MAX));
+        s.CodeZoneIK = static_cast<std::int32_t>(ConvertirEntier(infos.CodeZoneIK, INT32_MIN, INT32_MAX));
         return statut_situation::Lue;
     case 0:
         return statut_situation::InfosConvAbsentes;
@@ -254,7 +245,7 @@ bool EnregistreGrilleInfosConv(ContexteExecution& ctx, const QStringList& grille
         const QString champs[] = {QStringLiteral("Code Specialite"), QStringLiteral("Code Conventionnel"),
                                   QStringLiteral("Code Zone Tarifaire"), QStringLiteral("Code zone IK")};
         for (int c = 0; c < 4 && e.ok(); ++c)
-            e = rs.definir(champs[c], NombreEnTete(Colonne(ligne, c + 1)));
+            e = rs.definir(champs[c], CodeDeCellule(Colonne(ligne, c + 1)));
         if (e.ok()) e = rs.miseAJour();
         if (e.echec()) {
             rs.annulerMiseAJour();

@@ -53,7 +53,7 @@ bool ParcourirTableCodes(ContexteExecution& ctx, const QString& table, const QSt
 
 // A code read as a number, as the tables store "05" or "5".
 std::int32_t CodeNumerique(const QString& code) {
-    return static_cast<std::int32_t>(ConvertirEnNombre(code.trimmed()));
+    return static_cast<std::int32_t>(ConvertirEnNombre(code).aLEchelle(0, Arrondi::VersZero).value_or(0));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "startup/CompatibiliteDictionnaire.h"
 
 #include "common/ConfigVorara.h"
+#include "foundation/Nombres.h"
 
 #include <cmath>
 
@@ -41,11 +42,10 @@ QString LibelleVersionDictionnaire(ServicesDemarrage& services, bool deuxLignes,
 std::int16_t NumVersionDictionnaire(ServicesDemarrage& services) {
     const auto edition = services.versionDictionnaire();
     if (!edition) return -1;
-    const double valeur = NombreEnTete(edition->NumVersion.value_or(QString()));
     // The integer conversion rounds half to even and fails beyond 16 bits.
-    const double arrondi = std::nearbyint(valeur);
-    if (arrondi < -32768.0 || arrondi > 32767.0) return -1;
-    return static_cast<std::int16_t>(arrondi);
+    const auto valeur = NombreEnTete(edition->NumVersion.value_or(QString())).entier();
+    if (!valeur || *valeur < -32768 || *valeur > 32767) return -1;
+    return static_cast<std::int16_t>(*valeur);
 }
 
 bool VerifCompatibiliteDictionnaire(ContexteExecution& contexte, ServicesDemarrage& services) {

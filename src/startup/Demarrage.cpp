@@ -5,9 +5,9 @@
 #include "startup/IdentiteHote.h"
 #include "startup/SpecialiteGeree.h"
 #include "startup/VersionProgramme.h"
+#include "foundation/Nombres.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -19,33 +19,33 @@ constexpr int kCodeMonnaieTarifs = 56;
 
 // Settings value of the transmission type (0, 2…7, 9, 10) to its normalised
 // value 9…17; there is no normalised value for 8.
-std::int16_t typeTransmissionNormalise(double valeurParametre) {
+std::int16_t typeTransmissionNormalise(const NombreDecimal& valeurParametre) {
     static constexpr std::array<int, 9> kValeurs = {0, 2, 3, 4, 5, 6, 7, 9, 10};
     for (std::size_t i = 0; i < kValeurs.size(); ++i)
-        if (valeurParametre == kValeurs.at(i)) return static_cast<std::int16_t>(9 + i);
+        if (valeurParametre.vaut(kValeurs.at(i))) return static_cast<std::int16_t>(9 + i);
     return 0;
 }
 
-// A stored number as a 16-bit integer; one that does not fit reads as 0
-// (not set) rather than as a wrapped value.
-std::int16_t entier16(double valeur) {
-    const double arrondi = std::nearbyint(valeur);
-    if (arrondi < -32768.0 || arrondi > 32767.0) return 0;
-    return static_cast<std::int16_t>(arrondi);
+// A stored number as a 16-bit integer, half to even; one that does not fit
+// reads as 0 (not set) rather than as a wrapped value.
+std::int16_t entier16(const NombreDecimal& valeur) {
+    const auto n = valeur.entier();
+    if (!n || *n < -32768 || *n > 32767) return 0;
+    return static_cast<std::int16_t>(*n);
 }
 
 void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
     // The help file (code 60) has no use on this platform: the windows have no
     // help system to hand it to.
     if (const auto erreurs = s.chercherParametre(kCodeAfficherErreursSSV)) {
-        r.AfficherErreursSSV = NombreEnTete(*erreurs) == 1;
+        r.AfficherErreursSSV = NombreEnTete(*erreurs).vaut(1);
     } else {
         s.ecrireParametre(kCodeAfficherErreursSSV, QStringLiteral("1"));
         r.AfficherErreursSSV = true;
     }
     if (const auto type = s.chercherParametre(kCodeTypeTransmission)) {
-        const double valeur = NombreEnTete(*type);
-        if (valeur == 1) {
+        const NombreDecimal valeur = NombreEnTete(*type);
+        if (valeur.vaut(1)) {
             if (const auto normalise = s.chercherParametre(kCodeTypeTransmissionNormalise))
                 r.TypeTransmissionParam = entier16(NombreEnTete(*normalise));
         } else {
@@ -127,7 +127,7 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
 
     // A previous run that did not reach its end step left the flag at "0".
     const QString drapeau = s.lireParametre(kCodeBasesEnService);
-    if (!drapeau.isEmpty() && NombreEnTete(drapeau) == 0) {
+    if (!drapeau.isEmpty() && NombreEnTete(drapeau).estNul()) {
         if (!s.reparationAutomatique()) return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "common/DialoguesCommuns.h"
 #include "common/Parametres.h"
+#include "foundation/Nombres.h"
 #include "common/Trace.h"
 
 #include <QMetaObject>
@@ -90,7 +91,7 @@ std::int16_t NiveauPatchBase(ContexteExecution& ctx, std::int16_t niveau) {
         }
     } else if (niveau < 1) {
         resultat = static_cast<std::int16_t>(
-            parametres::ConvertirEntier(rs.champ(QStringLiteral("Libelle")).texte(), -32768, 32767));
+            ConvertirEntier(rs.champ(QStringLiteral("Libelle")).texte(), -32768, 32767));
     } else if (rs.modifier().ok()) {
         rs.definir(QStringLiteral("Libelle"), texteNiveau);
         rs.miseAJour();

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "support/DialoguesDeTest.h"
 #include "support/OctetsFichier.h"
+#include "foundation/Nombres.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,19 +35,19 @@ protected:
 TEST(ValeursVorara, NombreEtDrapeaux) {
     struct Cas {
         QString texte;
-        double nombre;
+        std::int64_t millioniemes;
         bool oui, oOuNombre;
     };
     const Cas cas[] = {
-        {"", 0, false, false},     {"1", 1, false, true},      {"0", 0, false, false},
-        {"OUI", 0, true, true},    {"oui", 0, true, true},     {"Oui ", 0, false, true},
-        {"NON", 0, false, false},  {"12abc", 12, false, true}, {"  -3", -3, false, true},
-        {"0.5", 0.5, false, true}, {"1 2", 12, false, true},   {"abc1", 0, false, false},
-        {"o", 0, false, true},     {"2", 2, false, true},
+        {"", 0, false, false},           {"1", 1'000'000, false, true},      {"0", 0, false, false},
+        {"OUI", 0, true, true},          {"oui", 0, true, true},             {"Oui ", 0, false, true},
+        {"NON", 0, false, false},        {"12abc", 12'000'000, false, true}, {"  -3", -3'000'000, false, true},
+        {"0.5", 500'000, false, true},   {"1 2", 12'000'000, false, true},   {"abc1", 0, false, false},
+        {"o", 0, false, true},           {"2", 2'000'000, false, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.texte.toStdString());
-        EXPECT_DOUBLE_EQ(NombreEnTete(c.texte), c.nombre);
+        EXPECT_EQ(NombreEnTete(c.texte).taux()->millioniemes(), c.millioniemes);
         EXPECT_EQ(DrapeauOui(c.texte), c.oui);
         EXPECT_EQ(DrapeauOOuNombre(c.texte), c.oOuNombre);
     }

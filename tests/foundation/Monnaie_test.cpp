@@ -5,29 +5,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-Montant m(double v) {
-    return Montant::depuisDouble(v);
+// An amount as its exact writing ("15.24").
+Montant m(const char* texte) {
+    return ConvertirEnMontant(QString::fromLatin1(texte));
 }
 std::string s(const QString& t) {
     return t.toStdString();
 }
 } // namespace
-
-TEST(Nombres, ConvertirEnNombreAccepteLesDeuxSeparateurs) {
-    struct Cas {
-        const char* texte;
-        double valeur;
-    };
-    for (const Cas& c :
-         {Cas{"12,50", 12.5}, Cas{"12.50", 12.5}, Cas{"", 0}, Cas{"abc", 0}, Cas{"-", 0},
-          Cas{" -3,25 ", -3.25}, Cas{"1 234,56", 1234.56}, Cas{"1\u00a0234,5", 1234.5}, Cas{",5", 0.5},
-          Cas{"1.234,56", 0} /* two separators: no reading */, Cas{"12,5,0", 0}, Cas{"+7", 7}}) {
-        EXPECT_DOUBLE_EQ(ConvertirEnNombre(QString::fromUtf8(c.texte)), c.valeur) << c.texte;
-    }
-    EXPECT_EQ(ConvertirEnMontant("12.345678").dixMilliemes(), 123457);
-    EXPECT_EQ(ConvertirEnMontant("0,00005").dixMilliemes(), 0); // half to even
-    EXPECT_EQ(ConvertirEnMontant("0,00015").dixMilliemes(), 2);
-}
 
 TEST(Nombres, FormatMontant2) {
     struct Cas {
@@ -41,15 +26,16 @@ TEST(Nombres, FormatMontant2) {
 }
 
 TEST(Monnaie, ConversionsFrancEuro) {
-    EXPECT_EQ(ConvertirFrancEuro(m(100), 1), m(15.24));
-    EXPECT_EQ(ConvertirFrancEuro(m(15.24), 0), m(99.97));
-    EXPECT_EQ(ConvertirFrancEuro(m(-100), 1), m(-15.24));
-    EXPECT_EQ(ConvertirFrancEuro(m(1), 0), m(6.56));
-    EXPECT_EQ(FrancsEnEuros5(m(100)).centMilliemes, 1524490);
-    EXPECT_EQ(FrancsEnEuros5(m(100)).versMontant(), m(15.2449));
-    EXPECT_EQ(FrancsEnEuros5(m(1)).centMilliemes, 15245); // 0.152449 up to 0.15245
-    EXPECT_EQ(Arrondi2Decimales(m(1.005)), m(1.01));
-    EXPECT_EQ(Arrondi2Decimales(m(-0.125)), m(-0.13));
+    EXPECT_EQ(ConvertirFrancEuro(m("100"), 1), m("15.24"));
+    EXPECT_EQ(ConvertirFrancEuro(m("15.24"), 0), m("99.97"));
+    EXPECT_EQ(ConvertirFrancEuro(m("-100"), 1), m("-15.24"));
+    EXPECT_EQ(ConvertirFrancEuro(m("1"), 0), m("6.56"));
+    EXPECT_EQ(FrancsEnEuros5(m("100")).centMilliemes, 1524490);
+    EXPECT_EQ(FrancsEnEuros5(m("100")).versMontant(), m("15.2449"));
+    EXPECT_EQ(FrancsEnEuros5(m("1")).centMilliemes, 15245); // 0.152449 up to 0.15245
+    EXPECT_EQ(Arrondi2Decimales(m("1.005")), m("1.01"));
+    EXPECT_EQ(Arrondi2Decimales(m("-0.125")), m("-0.13"));
+    EXPECT_EQ(kFrancsParEuro.texte(), QStringLiteral("6,55957"));
 }
 
 TEST(Monnaie, ConvertirMontantSaisi) {
@@ -77,9 +63,9 @@ TEST(Monnaie, EuroPartiel) {
     EXPECT_FALSE(ModeEuroPartiel(false, 1));
     EXPECT_FALSE(ModeEuroPartiel(true, 0));
     EXPECT_TRUE(ModeEuroPartiel(true, 1));
-    EXPECT_EQ(ConversionEuroPartiel(m(100), 1, false, 1).versMontant(), m(100));
-    EXPECT_EQ(ConversionEuroPartiel(m(100), 1, true, 1).centMilliemes, 1524490);
-    EXPECT_EQ(ConversionEuroPartiel(m(100), 0, true, 1).versMontant(), m(15.24));
+    EXPECT_EQ(ConversionEuroPartiel(m("100"), 1, false, 1).versMontant(), m("100"));
+    EXPECT_EQ(ConversionEuroPartiel(m("100"), 1, true, 1).centMilliemes, 1524490);
+    EXPECT_EQ(ConversionEuroPartiel(m("100"), 0, true, 1).versMontant(), m("15.24"));
 }
 
 TEST(Monnaie, PartieEntiere) {
@@ -106,20 +92,20 @@ TEST(Monnaie, FiltreSaisieMontant) {
 
 TEST(Monnaie, FormatEntierZeros) {
     struct Cas {
-        double nombre;
+        const char* nombre;
         int largeur;
         const char* attendu;
     };
-    for (const Cas& c : {Cas{1234, 7, "0001234"}, Cas{-5, 7, "0000000"}, Cas{123456789, 7, "3456789"},
-                         Cas{1234, 0, "1234"}, Cas{1.15 * 100, 7, "0000115"}, Cas{1234.999996, 0, "1235"},
-                         Cas{1234.99999, 0, "1234"}, Cas{0.5, 3, "000"}, Cas{0.29 * 100, 8, "00000029"}}) {
-        EXPECT_EQ(s(FormatEntierZeros(c.nombre, c.largeur)), c.attendu) << c.nombre;
+    for (const Cas& c : {Cas{"1234", 7, "0001234"}, Cas{"-5", 7, "0000000"}, Cas{"123456789", 7, "3456789"},
+                         Cas{"1234", 0, "1234"}, Cas{"1234.9999", 0, "1234"}, Cas{"0.5", 3, "000"},
+                         Cas{"-0.0001", 2, "00"}}) {
+        EXPECT_EQ(s(FormatEntierZeros(m(c.nombre), c.largeur)), c.attendu) << c.nombre;
     }
-    EXPECT_EQ(s(FormatEntierZeros(m(1.15) * 100, 7)), "0000115");
-    EXPECT_EQ(s(FormatEntierZeros(m(-3) * 100, 4)), "0000");
-    EXPECT_DOUBLE_EQ(ArrondiFormat(1.005, 2), 1.01);
-    EXPECT_DOUBLE_EQ(ArrondiFormat(-0.125, 2), -0.13);
-    EXPECT_DOUBLE_EQ(ArrondiFormat(0.125, 2), 0.13);
+    // An amount in cents: the amount times 100, exact (a double 1,15 × 100
+    // is 114,99999999999999).
+    EXPECT_EQ(s(FormatEntierZeros(m("1.15") * 100, 7)), "0000115");
+    EXPECT_EQ(s(FormatEntierZeros(m("0.29") * 100, 8)), "00000029");
+    EXPECT_EQ(s(FormatEntierZeros(m("-3") * 100, 4)), "0000");
 }
 
 TEST(Monnaie, DatesDuPassageALEuro) {

@@ -25,14 +25,12 @@ TEST(Montant, EntierBancaireDemiPair) {
     }
 }
 
-TEST(Montant, DepuisDoubleGardeQuatreDecimales) {
-    EXPECT_EQ(Montant::depuisDouble(0.1 + 0.2).dixMilliemes(), 3000);
-    EXPECT_EQ(Montant::depuisDouble(6.55957).dixMilliemes(), 65596);
-    EXPECT_EQ(Montant::depuisDouble(-1.00005).dixMilliemes(), -10000);
-    EXPECT_EQ(Montant::depuisDouble(1.00015).dixMilliemes(), 10002);
-}
-
 TEST(Montant, FractionParZeroRefusee) {
     EXPECT_FALSE(Montant::depuisUnites(1).fraction(1, 0).has_value());
     EXPECT_EQ(Montant::depuisUnites(1).fraction(1, 3)->dixMilliemes(), 3333);
+    EXPECT_EQ(Montant::depuisUnites(1).fraction(-1, 8)->dixMilliemes(), -1250);
+    EXPECT_EQ(Montant::depuisDixMilliemes(5).fraction(1, 2)->dixMilliemes(), 2); // half to even
+    // A product beyond 64 bits on the way: 10 million euros times 6 559 570 / 1 000 000.
+    EXPECT_EQ(Montant::depuisUnites(10'000'000).fraction(6'559'570, 1'000'000)->dixMilliemes(),
+              655'957'000'000);
 }

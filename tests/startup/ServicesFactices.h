@@ -3,6 +3,7 @@
 // map and every call of a service is recorded; message boxes go to the
 // scripted dialogs of the test.
 #include "common/Parametres.h"
+#include "foundation/Nombres.h"
 #include "startup/ServicesDemarrage.h"
 #include "support/DialoguesDeTest.h"
 
@@ -53,7 +54,7 @@ public:
     QString lireParametre(int code) override { return parametres.value(code); }
     std::int32_t lireParametreEntier(int code) override {
         return static_cast<std::int32_t>(
-            parametres::ConvertirEntier(parametres.value(code), INT16_MIN, INT16_MAX));
+            ConvertirEntier(parametres.value(code), INT16_MIN, INT16_MAX));
     }
     void ecrireParametre(int code, const QString& libelle, const QString&) override {
         parametres[code] = libelle;

@@ -6,6 +6,7 @@
 #include "common/Specialite.h"
 #include "common/ui/LECT_PA.h"
 #include "foundation/Textes.h"
+#include "foundation/Nombres.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -114,9 +115,9 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
 
     const QString& date = ctx.requete.DateReferenceDroits;
     const QString jour = date.mid(0, 2), mois = date.mid(3, 2), annee = date.mid(6, 4);
-    asc_de1->setValue(static_cast<int>(NombreEnTeteCarte(jour)));
-    asc_de2->setValue(static_cast<int>(NombreEnTeteCarte(mois)));
-    asc_de3->setValue(static_cast<int>(NombreEnTeteCarte(annee)));
+    asc_de1->setValue(static_cast<int>(NombreEnTete(jour).entierBorne(INT_MIN, INT_MAX)));
+    asc_de2->setValue(static_cast<int>(NombreEnTete(mois).entierBorne(INT_MIN, INT_MAX)));
+    asc_de3->setValue(static_cast<int>(NombreEnTete(annee).entierBorne(INT_MIN, INT_MAX)));
     dateE1->setText(jour);
     dateE2->setText(mois);
     dateE3->setText(annee);
@@ -131,9 +132,9 @@ void F_VIT_DebLect::Ok_Click() {
     if (issue == IssueLecture::DateRefusee) return;
     for (auto* a : {asc_de1, asc_de2, asc_de3})
         a->blockSignals(true);
-    asc_de1->setValue(static_cast<int>(NombreEnTeteCarte(dateE1->text())));
-    asc_de2->setValue(static_cast<int>(NombreEnTeteCarte(dateE2->text())));
-    asc_de3->setValue(static_cast<int>(NombreEnTeteCarte(dateE3->text())));
+    asc_de1->setValue(static_cast<int>(NombreEnTete(dateE1->text()).entierBorne(INT_MIN, INT_MAX)));
+    asc_de2->setValue(static_cast<int>(NombreEnTete(dateE2->text()).entierBorne(INT_MIN, INT_MAX)));
+    asc_de3->setValue(static_cast<int>(NombreEnTete(dateE3->text()).entierBorne(INT_MIN, INT_MAX)));
     for (auto* a : {asc_de1, asc_de2, asc_de3})
         a->blockSignals(false);
     if (issue == IssueLecture::ChoixBeneficiaire) {

@@ -1,5 +1,8 @@
 #include "platform/db/Valeur.h"
 
+#include "foundation/Nombres.h"
+
+#include <charconv>
 #include <cmath>
 
 namespace db {
@@ -25,6 +28,17 @@ namespace {
 // Numbers as text: the C locale, as a base stores them.
 QString texteReel(double v) {
     return QString::number(v, 'g', 15);
+}
+
+// A double as the shortest writing that reads back to it ("0.1", not
+// 0.1000000000000000055…): the value a base that stored it as a floating
+// number was given, read exactly from there on.
+NombreDecimal ecritureDe(double v) {
+    if (!std::isfinite(v)) return {};
+    char tampon[400];
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::fixed);
+    if (fin.ec != std::errc()) return {};
+    return ConvertirEnNombre(QString::fromLatin1(tampon, fin.ptr - tampon));
 }
 
 std::optional<double> lireNombre(const QString& t) {
@@ -77,16 +91,11 @@ std::int64_t Valeur::entier() const {
     case Sorte::Entier:
         return std::get<std::int64_t>(m_v);
     case Sorte::Reel:
-        return arrondi::demiPair(std::get<double>(m_v));
+        return ecritureDe(std::get<double>(m_v)).entier().value_or(0);
     case Sorte::Monnaie:
         return std::get<Montant>(m_v).entierBancaire();
-    case Sorte::Texte: {
-        bool ok = false;
-        const std::int64_t v = std::get<QString>(m_v).trimmed().toLongLong(&ok);
-        if (ok) return v;
-        const auto d = lireNombre(std::get<QString>(m_v));
-        return d ? arrondi::demiPair(*d) : 0;
-    }
+    case Sorte::Texte:
+        return ConvertirEnNombre(std::get<QString>(m_v)).entier().value_or(0);
     default:
         return 0;
     }
@@ -101,7 +110,7 @@ double Valeur::reel() const {
     case Sorte::Reel:
         return std::get<double>(m_v);
     case Sorte::Monnaie:
-        return std::get<Montant>(m_v).versDouble();
+        return static_cast<double>(std::get<Montant>(m_v).dixMilliemes()) / Montant::kEchelle;
     case Sorte::Texte:
         return lireNombre(std::get<QString>(m_v)).value_or(0.0);
     default:
@@ -118,25 +127,10 @@ Montant Valeur::montant() const {
     case Sorte::OuiNon:
         return Montant::depuisUnites(std::get<bool>(m_v) ? -1 : 0);
     case Sorte::Reel:
-        return Montant::depuisDouble(std::get<double>(m_v));
-    case Sorte::Texte: {
+        return ecritureDe(std::get<double>(m_v)).montant().value_or(Montant());
+    case Sorte::Texte:
         // Exact decimal reading: "12.3456" must not pass through a double.
-        QString s = std::get<QString>(m_v).trimmed();
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool negatif = s.startsWith(QLatin1Char('-'));
-        if (negatif || s.startsWith(QLatin1Char('+'))) s.remove(0, 1);
-        const qsizetype point = s.indexOf(QLatin1Char('.'));
-        QString ent = point < 0 ? s : s.left(point);
-        QString frac = point < 0 ? QString() : s.mid(point + 1);
-        bool ok1 = true, ok2 = true;
-        const std::int64_t e = ent.isEmpty() ? 0 : ent.toLongLong(&ok1);
-        if (!ok1 || (ent.isEmpty() && frac.isEmpty())) return {};
-        if (frac.size() > 4) return Montant::depuisDouble(lireNombre(std::get<QString>(m_v)).value_or(0.0));
-        const std::int64_t f = frac.isEmpty() ? 0 : frac.leftJustified(4, QLatin1Char('0')).toLongLong(&ok2);
-        if (!ok2) return {};
-        const std::int64_t v = e * Montant::kEchelle + f;
-        return Montant::depuisDixMilliemes(negatif ? -v : v);
-    }
+        return ConvertirEnNombre(std::get<QString>(m_v)).montant().value_or(Montant());
     default:
         return {};
     }
