@@ -1,8 +1,8 @@
 #include "common/Textes.h"
 
+#include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
-#include "common/Parametres.h"
 
 namespace {
 
@@ -123,6 +123,16 @@ QString SupprimerBlancs(const QString& texte) {
     for (QChar c : texte)
         if (c != u' ' && c != u'\t') r.append(c);
     return r;
+}
+
+QString SansBlancsAutour(const QString& texte) {
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    while (debut < fin && texte[debut] == u' ')
+        ++debut;
+    while (fin > debut && texte[fin - 1] == u' ')
+        --fin;
+    return texte.mid(debut, fin - debut);
 }
 
 void RemplacerTexte(QString& texte, const QString& cherche, const QString& remplacement) {
