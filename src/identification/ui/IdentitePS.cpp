@@ -21,6 +21,7 @@ ListeColonnes* Liste(QWidget* parent, const char* nom, const QString& titreLibel
     auto* l = new ListeColonnes(parent);
     l->setObjectName(QString::fromLatin1(nom));
     l->definirColonnes({QStringLiteral("Code"), titreLibelle}, 1);
+    l->setMinimumContentsLength(40);
     return l;
 }
 
