@@ -1,8 +1,8 @@
 #include "common/FichiersEchange.h"
 
 #include "common/FichiersRepertoires.h"
-#include "common/Textes.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Textes.h"
 
 #include <QSaveFile>
 

@@ -4,8 +4,8 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "common/Textes.h"
 #include "foundation/Dates.h"
+#include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
 
 namespace {

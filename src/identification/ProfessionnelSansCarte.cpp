@@ -4,9 +4,10 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
+#include "common/NomsNormalises.h"
 #include "common/Parametres.h"
-#include "common/Textes.h"
 #include "foundation/Cles.h"
+#include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
 

@@ -2,7 +2,7 @@
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 #include "common/ui/ListeColonnes.h"
 #include "common/ui/Listes.h"
 
