@@ -4,9 +4,9 @@
 #include "cards/NombresCarte.h"
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
+#include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
-#include "common/Parametres.h"
 
 namespace {
 
