@@ -127,9 +127,8 @@ db::Valeur Code(const QString& texte) {
 }
 
 bool EstUn(const QString& champ) {
-    bool ok = false;
-    const double n = champ.trimmed().toDouble(&ok);
-    return ok && n == 1;
+    const auto n = LireNombre(champ);
+    return n && n->vaut(1);
 }
 
 // --- LPS: the stored reading ----------------------------------------------
@@ -325,7 +324,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
     } else {
         lignes = std::get<QStringList>(resultat);
         r.SpecialitePS = specialite::LireSpecialitePS(ctx);
-        const std::int64_t typeCarte = NombreEnTete(TexteCarte(ctx.cartes.PorteurCPS.Champ[1])).entierBorne(INT64_MIN, INT64_MAX);
+        const std::int64_t typeCarte = NombreEnTete(TexteCarte(ctx.cartes.PorteurCPS.Champ[1])).partieEntiere();
         if (!SpecialiteGeree(r.SpecialitePS)) {
             ctx.ihm().information(QStringLiteral("Cette librairie de fonctions SESAM/VORARA ne gère pas la "
                                                  "spécialité %1\r\n")
@@ -426,9 +425,8 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
             const auto& f = ctx.cartes.SituationCPS.Champ;
             // A right is refused only by a number other than 1.
             const auto droit = [](const QString& c) {
-                bool ok = false;
-                const double n = c.trimmed().toDouble(&ok);
-                return !ok || n == 1;
+                const auto n = LireNombre(c);
+                return !n || n->vaut(1);
             };
             LignesSituation s;
             s.numero = QString::number(NumeroSituation(ctx.cartes.SituationCPS));

@@ -2,6 +2,7 @@
 
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
+#include "foundation/Nombres.h"
 
 #include <array>
 
@@ -32,13 +33,6 @@ constexpr std::array<TypeCode, 14> kTypes = {{
     {"IDV", "Type Identification Vorara", 1, "Libellé", {-1, -1}},
 }};
 
-// The value as a number when it reads as one (blanks around allowed).
-std::optional<qlonglong> Numerique(const QString& valeur) {
-    bool ok = false;
-    const qlonglong n = valeur.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qlonglong>(n) : std::nullopt;
-}
-
 QString Hexa3(int n) {
     return QString::number(n, 16).toUpper().rightJustified(3, u'0');
 }
@@ -48,7 +42,7 @@ QString Hexa3(int n) {
 QString LibelleCodeSSV(const db::Base& dico, const QString& type, const QString& valeur) {
     for (const TypeCode& t : kTypes) {
         if (type != QLatin1String(t.type)) continue;
-        const auto n = Numerique(valeur);
+        const auto n = LireEntier(valeur);
         if (n && (*n == t.sansLibelle[0] || *n == t.sansLibelle[1]))
             return QStringLiteral("Valeur non significative");
         db::Valeur cle;

@@ -12,8 +12,7 @@ QString FormatZeros(std::int64_t valeur, int chiffres) {
 QString FormatZeros(const QString& valeur, int chiffres) {
     const QString t = valeur.trimmed();
     if (t.isEmpty()) return valeur.isEmpty() ? QString() : valeur;
-    const auto n = LireNombre(t);
-    const auto entier = n && n->nombreDeDecimales() == 0 ? n->entier() : std::nullopt;
+    const auto entier = LireEntier(t);
     return entier ? FormatZeros(*entier, chiffres) : valeur;
 }
 

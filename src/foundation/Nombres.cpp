@@ -136,6 +136,12 @@ std::optional<NombreDecimal> LireNombre(const QString& texte) {
     return lireFrancais(*autre);
 }
 
+std::optional<std::int64_t> LireEntier(const QString& texte) {
+    const auto n = LireNombre(texte);
+    if (!n || n->nombreDeDecimales() != 0) return std::nullopt;
+    return n->entier();
+}
+
 NombreDecimal ConvertirEnNombre(const QString& texte) {
     return LireNombre(texte).value_or(NombreDecimal());
 }

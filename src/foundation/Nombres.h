@@ -29,6 +29,9 @@ public:
     std::optional<std::int64_t> aLEchelle(int decimales, Arrondi regle) const;
     // A whole number, half to even as the old integer conversion rounded.
     std::optional<std::int64_t> entier() const { return aLEchelle(0, Arrondi::DemiPair); }
+    // The integer part (the decimals cut), held within 64 bits: a number
+    // beyond them gives the nearer bound.
+    std::int64_t partieEntiere() const { return entierBorne(INT64_MIN, INT64_MAX); }
     // The whole number by the rule, brought within [bas, haut]: a number
     // beyond them gives the nearer bound.
     std::int64_t entierBorne(std::int64_t bas, std::int64_t haut, Arrondi regle = Arrondi::VersZero) const;
@@ -58,6 +61,9 @@ std::optional<NombreDecimal> LireNombreRegional(const QString& texte);
 // other separator read again; nullopt when neither reads. So "12,50" and
 // "12.50" both give 12,5.
 std::optional<NombreDecimal> LireNombre(const QString& texte);
+// LireNombre when it gives a whole number ("05", " -3 ", "7,0"); nullopt
+// for any other text ("5,5", "abc", "").
+std::optional<std::int64_t> LireEntier(const QString& texte);
 // LireNombre, 0 when the text holds no number.
 NombreDecimal ConvertirEnNombre(const QString& texte);
 // The same reading, exact to 4 decimals (half to even beyond), for amounts.

@@ -11,6 +11,7 @@
 #include "identification/TauxCouverture.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
+#include "foundation/Nombres.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -152,11 +153,11 @@ ControleSituation ControleCodeSituation(const db::Base& dico, dialogues::Dialogu
                                         const SituationFeuille& f) {
     ControleSituation r;
     QString motif;
-    const std::int64_t regime = NombreEnTeteCarte(f.CodeRegime);
-    const std::int64_t caisse = NombreEnTeteCarte(f.CodeCaisse);
+    const std::int64_t regime = NombreEnTete(f.CodeRegime).partieEntiere();
+    const std::int64_t caisse = NombreEnTete(f.CodeCaisse).partieEntiere();
     if (f.ModeFSE >= 2) {
         // A card's code: the exemption indicator, then the situation number.
-        const std::int64_t n = NombreEnTeteCarte(f.CodeSituation.mid(1, 4));
+        const std::int64_t n = NombreEnTete(f.CodeSituation.mid(1, 4)).partieEntiere();
         const bool codesAccident = n >= 220 && n <= 227;
         if (regime == 2) {
             if (codesAccident && (f.AccidentDroitCommun || f.AccidentTravail)) {
@@ -182,7 +183,7 @@ ControleSituation ControleCodeSituation(const db::Base& dico, dialogues::Dialogu
         }
     } else if (f.ModeFSE == 1) {
         // A code picked from a table: the whole code is the number.
-        const std::int64_t n = NombreEnTeteCarte(f.CodeSituation);
+        const std::int64_t n = NombreEnTete(f.CodeSituation).partieEntiere();
         if (regime == 2) {
             if (f.AccidentDroitCommun && AccidentNonCouvert(dico, ihm, f.CodeSituation)) {
                 r.SecuriseeAutorisee = false;
@@ -206,7 +207,7 @@ ControleSituation ControleCodeSituation(const db::Base& dico, dialogues::Dialogu
 }
 
 bool ControleATRegime(dialogues::Dialogues& ihm, const QString& regimeTexte, bool toujoursAfficher) {
-    const std::int64_t r = NombreEnTeteCarte(regimeTexte);
+    const std::int64_t r = NombreEnTete(regimeTexte).partieEntiere();
     const QString numero = QString::number(r);
     bool autorise = true;
     QString message;
@@ -271,9 +272,9 @@ bool ControlePrescriptionRegime(std::int32_t regime, std::int32_t caisse, std::i
     if (!naissance.isValid()) {
         // A day beyond the month's end is brought back to it, February
         // counting 28 days in every year.
-        const std::int64_t jour = NombreEnTeteCarte(dateNaissance.mid(0, 2));
-        std::int64_t mois = NombreEnTeteCarte(dateNaissance.mid(3, 2));
-        const std::int64_t an = NombreEnTeteCarte(dateNaissance.mid(6, 4));
+        const std::int64_t jour = NombreEnTete(dateNaissance.mid(0, 2)).partieEntiere();
+        std::int64_t mois = NombreEnTete(dateNaissance.mid(3, 2)).partieEntiere();
+        const std::int64_t an = NombreEnTete(dateNaissance.mid(6, 4)).partieEntiere();
         if (jour > 0 && mois > 0 && an > 0) {
             mois = std::min<std::int64_t>(mois, 12);
             const std::int64_t fin = mois == 2                                             ? 28
@@ -296,9 +297,9 @@ void LireParamsSIT(const QString& repEchange, std::int16_t& regime, QString& cod
     QString valeur;
     QString commentaire;
     if (!LireLigneValeurCommentaire(fichier, valeur, commentaire)) return;
-    regime = static_cast<std::int16_t>(parametres::ConvertirEntier(valeur, 1, 99));
+    regime = static_cast<std::int16_t>(ConvertirEntier(valeur, 1, 99));
     if (!LireLigneValeurCommentaire(fichier, valeur, commentaire)) return;
-    const qint64 n = parametres::ConvertirEntier(valeur, 1, 99999);
+    const qint64 n = ConvertirEntier(valeur, 1, 99999);
     if (n != 0) code = FormatZeros(n, 5);
 }
 
@@ -385,7 +386,7 @@ void ChoixCodeSituation(const EtatRequete& requete, const db::BasesOuvertes& bas
         q.Specialite = requete.SpecialitePS;
         TauxCouverture sansALD;
         TauxRemboursement(bases.BaseDico, ihm, requete.CategoriePS, requete.SpecialitePS, q, sansALD);
-        const std::int64_t n = NombreEnTeteCarte(code);
+        const std::int64_t n = NombreEnTete(code).partieEntiere();
         const QString taux = LigneTauxReponse(bases.BaseDico, sansALD);
         QString ligne5 = taux;
         if (!taux.startsWith(QLatin1String("100,"))) {

@@ -24,19 +24,19 @@ void ChargeDonneesMutuelle(MutuelleCarte& m, const BeneficiaireDroits& droits) {
         ++p;
         return v;
     };
-    const qint64 nbAMO = NombreEnTete(TexteCarte(droits.DonneesAMCCarte())).entierBorne(INT64_MIN, INT64_MAX);
+    const qint64 nbAMO = NombreEnTete(TexteCarte(droits.DonneesAMCCarte())).partieEntiere();
     for (qint64 j = 1; j <= 3 && j <= nbAMO; ++j) {
         m.DebutAMO[static_cast<std::size_t>(j)] = suivant();
         m.FinAMO[static_cast<std::size_t>(j)] = suivant();
     }
     m.NbPeriodesAMC = suivant();
-    const qint64 nbAMC = NombreEnTete(TexteCarte(m.NbPeriodesAMC)).entierBorne(INT64_MIN, INT64_MAX);
+    const qint64 nbAMC = NombreEnTete(TexteCarte(m.NbPeriodesAMC)).partieEntiere();
     for (qint64 j = 1; j <= 3 && j <= nbAMC; ++j) {
         m.DebutAMC[static_cast<std::size_t>(j)] = suivant();
         m.FinAMC[static_cast<std::size_t>(j)] = suivant();
     }
     m.NbPeriodesDroits = suivant();
-    const qint64 nbDroits = NombreEnTete(TexteCarte(m.NbPeriodesDroits)).entierBorne(INT64_MIN, INT64_MAX);
+    const qint64 nbDroits = NombreEnTete(TexteCarte(m.NbPeriodesDroits)).partieEntiere();
     for (qint64 j = 1; j <= 5 && j <= nbDroits; ++j) {
         const auto k = static_cast<std::size_t>(j);
         m.DebutDroits[k] = suivant();

@@ -84,7 +84,7 @@ QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
         if (ctx.requete.CategoriePS == u"AM" && regime == u"04" && quatre == u"0401")
             taux += QStringLiteral(" (100% si prescription par médecin SNCF)");
     }
-    const std::int64_t n = NombreEnTete(quatre).entierBorne(INT64_MIN, INT64_MAX);
+    const std::int64_t n = NombreEnTete(quatre).partieEntiere();
     if (regime == u"02" && n >= 220 && n <= 227) taux += QStringLiteral(" (accident non remboursé)");
     l << taux;
     l << (ald.isEmpty() ? QString() : LigneTaux(ctx, b.CodeCouverture, true));

@@ -10,6 +10,7 @@
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
+#include "foundation/Nombres.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -22,7 +23,7 @@ const QString kEchec = QStringLiteral("ERR0999  Erreur de paramètres\r\n");
 // The number a code begins with, over its first characters only: " 4" read
 // on one character is 0, " 1" on two is 1.
 std::int64_t Code(const QString& valeur, int caracteres) {
-    return NombreEnTeteCarte(valeur.left(caracteres));
+    return NombreEnTete(valeur.left(caracteres)).partieEntiere();
 }
 
 bool Refuser(ContexteExecution& ctx, const QString& texte) {

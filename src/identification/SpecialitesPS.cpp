@@ -15,9 +15,7 @@ void AvertirErreurZones(ContexteExecution& ctx, const db::Erreur& e) {
 }
 
 bool EstZoneNonSignificative(const QString& zone) {
-    bool ok = false;
-    const int n = zone.trimmed().toInt(&ok);
-    return ok && n == 99;
+    return ConvertirEnNombre(zone).vaut(99);
 }
 
 // Opens a code table of the dictionary in key order and hands each row's

@@ -7,6 +7,7 @@
 #include "foundation/Taux.h"
 #include "identification/CodesSituation.h"
 #include "platform/dialogs/Dialogues.h"
+#include "foundation/Nombres.h"
 
 #include <algorithm>
 #include <array>
@@ -26,9 +27,7 @@ TauxCouverture TauxRemboursementTable8(const db::Base& dico, const QString& code
     if (ald && !(*ligne)[1].texte().trimmed().isEmpty()) champ = (*ligne)[1].texte().trimmed();
     const QString taux = champ.section(u' ', 0, 0);
     r.codeExoneration = champ.section(u' ', 1).trimmed();
-    bool numerique = false;
-    taux.toInt(&numerique);
-    if (numerique) r.taux = FormatZeros(taux, 3);
+    if (LireEntier(taux)) r.taux = FormatZeros(taux, 3);
     return r;
 }
 
@@ -96,7 +95,7 @@ QString TauxTableA(std::int16_t specialite, const QString& acte) {
 // A number no rule names leaves the rate and the code as they stand.
 void ReglesSituation(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
                      std::int16_t specialitePS, const RequeteTaux& q, TauxCouverture& r, bool& erreur) {
-    const std::int64_t v = NombreEnTeteCarte(q.CodeSituation);
+    const std::int64_t v = NombreEnTete(q.CodeSituation).partieEntiere();
     const QString& acte = q.CodeActe;
     const auto tauxGeneralActe = [&] {
         return TauxRemboursementActe(dico, ihm, acte, QStringLiteral("01"), specialitePS, erreur);
@@ -161,7 +160,7 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
     r = TauxCouverture{};
     bool erreur = false;
     bool utilisable = false;
-    const auto n = static_cast<std::int16_t>(NombreEnTeteCarte(q.CodeRegime));
+    const auto n = static_cast<std::int16_t>(NombreEnTete(q.CodeRegime).partieEntiere());
     const QString table = TableCodesSituation(n);
     std::optional<QList<db::Valeur>> ligne;
     const db::Erreur e = LireLigneParCle(

@@ -1,6 +1,7 @@
 #include "startup/IdentiteHote.h"
 
 #include "foundation/Cp1252.h"
+#include "foundation/Nombres.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,9 +15,7 @@ std::optional<bool> lireBooleen(const QString& texte) {
     if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 ||
         t.compare(QStringLiteral("Faux"), Qt::CaseInsensitive) == 0)
         return false;
-    bool ok = false;
-    const double nombre = QString(t).replace(u',', u'.').toDouble(&ok);
-    if (ok) return nombre != 0;
+    if (const auto nombre = LireNombre(t)) return !nombre->estNul();
     return std::nullopt;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "foundation/Nombres.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -12,11 +13,7 @@ LigneParametreINI AnalyserLigneINI(const QString& brute) {
     const QString ligne = pv >= 0 ? brute.left(pv) : brute;
     LigneParametreINI l;
     // The number that the three characters begin with, blanks ignored.
-    QString code = ligne.left(3);
-    code.remove(u' ');
-    static const QRegularExpression kNombre(QStringLiteral("^[+-]?[0-9]+"));
-    const auto m = kNombre.match(code);
-    if (m.hasMatch()) l.code = static_cast<std::int16_t>(m.captured().toInt());
+    l.code = static_cast<std::int16_t>(NombreEnTete(ligne.left(3)).entierBorne(-32768, 32767, Arrondi::DemiPair));
     QString valeur = ligne.mid(4);
     qsizetype fin = valeur.size();
     while (fin > 0 && valeur.at(fin - 1) == u' ')

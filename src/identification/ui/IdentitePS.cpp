@@ -5,6 +5,7 @@
 #include "foundation/Textes.h"
 #include "common/ui/ListeColonnes.h"
 #include "common/ui/Listes.h"
+#include "foundation/Nombres.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,7 +135,7 @@ void IdentitePS::afficherParametres() {
     const ParamsVIT& p = m_listes.params;
     if (!p.CodeCivilite.isEmpty())
         fpCbCivilite->setCurrentIndex(IndexListeParItemData(
-            *fpCbCivilite, static_cast<std::int32_t>(NombreEnTeteCarte(p.CodeCivilite))));
+            *fpCbCivilite, static_cast<std::int32_t>(NombreEnTete(p.CodeCivilite).partieEntiere())));
     txtNom->setText(p.Nom);
     txtPrenom->setText(p.Prenom);
     txtRaisonSociale->setText(p.RaisonSociale);
@@ -150,7 +151,7 @@ void IdentitePS::afficherParametres() {
 
 void IdentitePS::specialiteChoisie(int ligne) {
     if (ligne < 0) return;
-    const auto specialite = static_cast<std::int32_t>(NombreEnTeteCarte(fpCbSpecialite->cellule(ligne, 0)));
+    const auto specialite = static_cast<std::int32_t>(NombreEnTete(fpCbSpecialite->cellule(ligne, 0)).partieEntiere());
     SpecialiteChoisieIdentitePS(m_ctx, specialite);
     // Another specialty of the same family keeps the conventional codes
     // and the one chosen.
