@@ -3,9 +3,8 @@
 -- create their saved queries again before each print. Types as in local.sql.
 --
 -- Amounts are held twice, in francs and in euros; "Monnaie" ("E" or "F")
--- tells which one was entered. The receipt and acts amounts are money; the
--- payment amounts and the work tables' amounts are the floating numbers the
--- writers hand over.
+-- tells which one was entered. Every amount is money and the act
+-- coefficient an exact number, never a floating number.
 
 -- Receipts: one row per care sheet paid at the practice, or per item of a
 -- series of payments (RangGem 99). "DateFS" is a real date (lists select a
@@ -44,7 +43,7 @@ CREATE TABLE "FSOINS_ACTES" (
   "ID_FACTURE" TEXT(10),
   "CODE_ACTE" TEXT(10),
   "DATE_EXEC" DATETIME,
-  "COEFF_ACTE" DOUBLE,
+  "COEFF_ACTE" DECIMAL,
   "MONTANT_ACTE" CURRENCY
 );
 CREATE INDEX "FSOINS_ACTES.ID_FSOINS" ON "FSOINS_ACTES" ("ID_FSOINS");
@@ -56,8 +55,8 @@ CREATE TABLE "PAIEMENTS" (
   "ID" LONG,
   "Date" DATETIME,
   "Monnaie" TEXT(1),
-  "Montant" DOUBLE,
-  "Montant_E" DOUBLE,
+  "Montant" CURRENCY,
+  "Montant_E" CURRENCY,
   "Mode" SMALLINT,
   "NomPayeur" TEXT(100),
   "NumCheque" TEXT(50),
@@ -80,8 +79,8 @@ CREATE INDEX "PAIEMENTS.IndexGroupe" ON "PAIEMENTS" ("IdGroupePmt");
 -- Overpayment held for a patient file; no row means 0.
 CREATE TABLE "DOSSIERS" (
   "Dossier" TEXT(10) NOT NULL,
-  "TropPercu" DOUBLE,
-  "TropPercu_E" DOUBLE
+  "TropPercu" CURRENCY,
+  "TropPercu_E" CURRENCY
 );
 CREATE UNIQUE INDEX "DOSSIERS.PrimaryKey" ON "DOSSIERS" ("Dossier");
 
@@ -118,7 +117,7 @@ CREATE UNIQUE INDEX "BANQUES.PrimaryKey" ON "BANQUES" ("IdAuto");
 -- Work table of the remittance slip.
 CREATE TABLE "PMTBORDREM" (
   "Date" DATETIME,
-  "Montant" DOUBLE,
+  "Montant" CURRENCY,
   "Monnaie" TEXT(1),
   "Mode" SMALLINT,
   "NomPayeur" TEXT(100),
@@ -140,10 +139,10 @@ CREATE TABLE "JOURNAL" (
   "Date" DATETIME,
   "NomPatient" TEXT(80),
   "ModePmt" SMALLINT,
-  "Montant" DOUBLE,
+  "Montant" CURRENCY,
   "Monnaie" TEXT(1),
   "HorsConv" YESNO DEFAULT 0,
-  "MontantHC" DOUBLE,
+  "MontantHC" CURRENCY,
   "NomPayeur" TEXT(80)
 );
 
@@ -183,8 +182,8 @@ CREATE TABLE "PMT_HPT_VIR" (
   "Patient" TEXT(100),
   "Cotation" TEXT(100),
   "DatePmt" TEXT(10),
-  "Montant" DOUBLE,
-  "Montant_E" DOUBLE,
+  "Montant" CURRENCY,
+  "Montant_E" CURRENCY,
   "Monnaie" TEXT(1),
   "Mode" TEXT(5),
   "NomPayeur" TEXT(100),
@@ -198,8 +197,8 @@ CREATE TABLE "PMT_HPT_VIR" (
   "Mutuelle" TEXT(10),
   "NumSS" TEXT(15),
   "Tri" TEXT(50),
-  "Mnt1" DOUBLE, "Mnt2" DOUBLE, "Mnt3" DOUBLE, "Mnt4" DOUBLE, "Mnt5" DOUBLE,
-  "Mnt6" DOUBLE, "Mnt7" DOUBLE, "Mnt8" DOUBLE, "Mnt9" DOUBLE, "Mnt10" DOUBLE
+  "Mnt1" CURRENCY, "Mnt2" CURRENCY, "Mnt3" CURRENCY, "Mnt4" CURRENCY, "Mnt5" CURRENCY,
+  "Mnt6" CURRENCY, "Mnt7" CURRENCY, "Mnt8" CURRENCY, "Mnt9" CURRENCY, "Mnt10" CURRENCY
 );
 
 -- Saved queries the reports read; each print writes its own again.

@@ -212,9 +212,9 @@ CREATE TABLE "Reglementation_TABLE_4" (
   "Necessite_Coeff" TEXT(1),
   "Compatible_ID" TEXT(1),
   "Compatible_MAJ" TEXT(1),
-  "Coef Valeur Defaut" DOUBLE,
-  "Coef Valeur Debut" DOUBLE,
-  "Coef Valeur Fin" DOUBLE
+  "Coef Valeur Defaut" DECIMAL,
+  "Coef Valeur Debut" DECIMAL,
+  "Coef Valeur Fin" DECIMAL
 );
 CREATE UNIQUE INDEX "Reglementation_TABLE_4.PrimaryKey" ON "Reglementation_TABLE_4" ("Code Prestation");
 
@@ -223,7 +223,7 @@ CREATE UNIQUE INDEX "Reglementation_TABLE_4.PrimaryKey" ON "Reglementation_TABLE
 CREATE TABLE "Reglementation_TABLE_6" (
   "Code Prestation" TEXT(4) NOT NULL,
   "Specialite" SMALLINT NOT NULL,
-  "Coefficient" DOUBLE NOT NULL
+  "Coefficient" DECIMAL NOT NULL
 );
 CREATE UNIQUE INDEX "Reglementation_TABLE_6.PrimaryKey" ON "Reglementation_TABLE_6" ("Code Prestation", "Specialite", "Coefficient");
 
@@ -266,7 +266,7 @@ CREATE UNIQUE INDEX "Table_50_6.PrimaryKey" ON "Table_50_6" ("code");
 -- number of the check box (1, 2, 3).
 CREATE TABLE "MAJ_RADIO" (
   "Code" SMALLINT NOT NULL,
-  "Taux" DOUBLE
+  "Taux" DECIMAL
 );
 CREATE UNIQUE INDEX "MAJ_RADIO.PrimaryKey" ON "MAJ_RADIO" ("Code");
 
@@ -301,11 +301,11 @@ CREATE TABLE "AMC_REGLES" (
   "Operande1" TEXT(2),
   "Operateur" TEXT(1),
   "Operande2" TEXT(2),
-  "Multiplicateur" DOUBLE,
-  "Seuil" DOUBLE,
-  "Plafond" DOUBLE,
-  "Franchise" DOUBLE,
-  "Forfait" DOUBLE,
+  "Multiplicateur" DECIMAL,
+  "Seuil" CURRENCY,
+  "Plafond" CURRENCY,
+  "Franchise" CURRENCY,
+  "Forfait" CURRENCY,
   "Actes" TEXT(255)
 );
 CREATE UNIQUE INDEX "AMC_REGLES.PrimaryKey" ON "AMC_REGLES" ("Code Regle", "No Ordre");

@@ -5,7 +5,8 @@
 -- says the date its rows were in force. Check every table against the
 -- current official tables before production use.
 --
--- Money columns hold ten-thousandths (25,00 EUR is 250000); dates are ISO.
+-- Money columns hold ten-thousandths (25,00 EUR is 250000), exact-number
+-- columns (rates, coefficients) millionths (1,5 is 1500000); dates are ISO.
 
 -- As of 2025-01-01. Edition 2 or later is required by the dental specialties.
 INSERT INTO "VERSION" ("Date", "Version", "NumVersion") VALUES
@@ -424,29 +425,29 @@ INSERT INTO "Reglementation_TABLE_3" ("Code Prestation", "Benef_1", "Benef_2", "
 -- Reimbursement rates (percent) and compatibilities by prestation.
 -- Taux_Remb_4 is the rate of regime 10. As of 2025-01-01.
 INSERT INTO "Reglementation_TABLE_4" ("Code Prestation", "Taux_Remb_1", "Taux_Remb_4", "Necessite_Prescrip", "Compatible_Nature", "Compatible_Maternite", "Compatible_AT", "Necessite_Coeff", "Compatible_ID", "Compatible_MAJ", "Coef Valeur Defaut", "Coef Valeur Debut", "Coef Valeur Fin") VALUES
-  ('C',   '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1, 1, 1),
-  ('CS',  '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1, 1, 2),
-  ('G',   '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1, 1, 1),
-  ('V',   '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1, 1, 1),
-  ('VS',  '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1, 1, 1),
-  ('K',   '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 300),
-  ('KC',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 300),
-  ('Z',   '070', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 300),
-  ('ZN',  '070', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 300),
-  ('AMI', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 30),
-  ('AIS', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 30),
-  ('AMK', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'N', NULL, 1, 30),
-  ('AMO', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'N', NULL, 1, 300),
-  ('AMY', '060', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 30),
-  ('AMP', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'N', NULL, 1, 30),
-  ('SF',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 300),
-  ('SPR', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 300),
-  ('PRO', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 300),
-  ('TO',  '100', '100', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 300),
-  ('ORT', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1, 300),
-  ('ID',  '060', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', 1, 1, 1),
-  ('IF',  '060', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', 1, 1, 1),
-  ('IFA', '060', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', 1, 1, 1),
+  ('C',   '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1000000, 1000000, 1000000),
+  ('CS',  '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1000000, 1000000, 2000000),
+  ('G',   '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1000000, 1000000, 1000000),
+  ('V',   '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1000000, 1000000, 1000000),
+  ('VS',  '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'O', 1000000, 1000000, 1000000),
+  ('K',   '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1000000, 300000000),
+  ('KC',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1000000, 300000000),
+  ('Z',   '070', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 300000000),
+  ('ZN',  '070', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 300000000),
+  ('AMI', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1000000, 30000000),
+  ('AIS', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1000000, 30000000),
+  ('AMK', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'N', NULL, 1000000, 30000000),
+  ('AMO', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'N', NULL, 1000000, 300000000),
+  ('AMY', '060', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 30000000),
+  ('AMP', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'N', NULL, 1000000, 30000000),
+  ('SF',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1000000, 300000000),
+  ('SPR', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 300000000),
+  ('PRO', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 300000000),
+  ('TO',  '100', '100', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 300000000),
+  ('ORT', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'N', NULL, 1000000, 300000000),
+  ('ID',  '060', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', 1000000, 1000000, 1000000),
+  ('IF',  '060', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', 1000000, 1000000, 1000000),
+  ('IFA', '060', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', 1000000, 1000000, 1000000),
   ('IK',  '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL),
   ('IKM', '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL),
   ('IKS', '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL),
@@ -455,11 +456,11 @@ INSERT INTO "Reglementation_TABLE_4" ("Code Prestation", "Taux_Remb_1", "Taux_Re
 -- Prestations that need a prior agreement above the coefficient given, by
 -- specialty. As of 2025-01-01.
 INSERT INTO "Reglementation_TABLE_6" ("Code Prestation", "Specialite", "Coefficient") VALUES
-  ('ORT', 19, 90),
-  ('ORT', 36, 90),
-  ('TO',  19, 90),
-  ('TO',  36, 90),
-  ('AMK', 26, 30);
+  ('ORT', 19, 90000000),
+  ('ORT', 36, 90000000),
+  ('TO',  19, 90000000),
+  ('TO',  36, 90000000),
+  ('AMK', 26, 30000000);
 
 -- Expense qualifiers admitted by prestation: G free, F travel not
 -- prescribed, D direct agreement, E patient's demand, N not reimbursed.
@@ -525,9 +526,9 @@ INSERT INTO "Table_50_6" ("code", "Libellé", "TauxStd", "TauxAld", "AccNonCouve
 -- Radiology majorations (percent of the coefficient): 1 child under five,
 -- 2 comparative, 3 through plaster. As of 2025-01-01.
 INSERT INTO "MAJ_RADIO" ("Code", "Taux") VALUES
-  (1, 20),
-  (2, 40),
-  (3, 20);
+  (1, 20000000),
+  (2, 40000000),
+  (3, 20000000);
 
 -- Authority tariffs (professionals outside the convention); specialty 0
 -- serves every specialty but those listed. As of 2025-01-01.
@@ -546,6 +547,6 @@ INSERT INTO "AMC_Liste_REGLES" ("Code Regle", "Libelle Regle", "Regimes") VALUES
   (2, 'Ticket modérateur', ''),
   (3, 'Frais réels moins part AMO', '');
 INSERT INTO "AMC_REGLES" ("Code Regle", "No Ordre", "Operande1", "Operateur", "Operande2", "Multiplicateur", "Seuil", "Plafond", "Franchise", "Forfait", "Actes") VALUES
-  (1, 1, 'TR', '-', 'AO', 1, 0, 0, 0, 0, ''),
-  (2, 1, 'TM', ' ', '  ', 1, 0, 0, 0, 0, ''),
-  (3, 1, 'DR', '-', 'AO', 1, 0, 0, 0, 0, '');
+  (1, 1, 'TR', '-', 'AO', 1000000, 0, 0, 0, 0, ''),
+  (2, 1, 'TM', ' ', '  ', 1000000, 0, 0, 0, 0, ''),
+  (3, 1, 'DR', '-', 'AO', 1000000, 0, 0, 0, 0, '');

@@ -9,7 +9,8 @@
 -- spellings met in the program are noted beside each name.
 -- Types: TEXT(n) text of n characters, LONGTEXT memo text, LONGBINARY memo
 -- holding raw bytes (card-services buffers), SMALLINT 16-bit, LONG 32-bit,
--- COUNTER autonumber, CURRENCY money (ten-thousandths), DATETIME ISO text,
+-- COUNTER autonumber, CURRENCY money (ten-thousandths), DECIMAL exact number
+-- (millionths: rates, coefficients), DATETIME ISO text,
 -- YESNO -1/0. Indexes are named "<table>.<index>".
 
 -- ===================================================================
@@ -525,19 +526,20 @@ CREATE TABLE "AMC_Liste_REGLES" (
 );
 CREATE UNIQUE INDEX "AMC_Liste_REGLES.PrimaryKey" ON "AMC_Liste_REGLES" ("Code Regle");
 
--- Elements of a rule; the four limits repeat on every element. The amounts
--- are floating numbers, as the rule editor stores them.
+-- Elements of a rule; the four limits repeat on every element. The limits
+-- are money and the multiplier an exact number, so that the complementary
+-- insurer's share is computed without a floating number on the way.
 CREATE TABLE "AMC_REGLES" (
   "Code Regle" SMALLINT NOT NULL,
   "No Ordre" SMALLINT NOT NULL,
   "Operande1" TEXT(2),
   "Operateur" TEXT(1),
   "Operande2" TEXT(2),
-  "Multiplicateur" DOUBLE,
-  "Seuil" DOUBLE,
-  "Plafond" DOUBLE,
-  "Franchise" DOUBLE,
-  "Forfait" DOUBLE,
+  "Multiplicateur" DECIMAL,
+  "Seuil" CURRENCY,
+  "Plafond" CURRENCY,
+  "Franchise" CURRENCY,
+  "Forfait" CURRENCY,
   "Actes" TEXT(255)
 );
 CREATE UNIQUE INDEX "AMC_REGLES.PrimaryKey" ON "AMC_REGLES" ("Code Regle", "No Ordre");

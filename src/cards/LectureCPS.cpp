@@ -14,10 +14,10 @@
 #include "common/Parametres.h"
 #include "common/Specialite.h"
 #include "common/Trace.h"
+#include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
-#include "foundation/Nombres.h"
 
 #include <QFile>
 #include <optional>
@@ -324,7 +324,8 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
     } else {
         lignes = std::get<QStringList>(resultat);
         r.SpecialitePS = specialite::LireSpecialitePS(ctx);
-        const std::int64_t typeCarte = NombreEnTete(TexteCarte(ctx.cartes.PorteurCPS.Champ[1])).partieEntiere();
+        const std::int64_t typeCarte =
+            NombreEnTete(TexteCarte(ctx.cartes.PorteurCPS.Champ[1])).partieEntiere();
         if (!SpecialiteGeree(r.SpecialitePS)) {
             ctx.ihm().information(QStringLiteral("Cette librairie de fonctions SESAM/VORARA ne gère pas la "
                                                  "spécialité %1\r\n")

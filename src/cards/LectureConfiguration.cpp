@@ -9,7 +9,6 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
 
-
 QString TexteConfiguration(const QByteArray& champ) {
     return cp1252::decoder(champ);
 }

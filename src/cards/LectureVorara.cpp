@@ -12,8 +12,8 @@
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
-#include "identification/DroitsBeneficiaire.h"
 #include "foundation/Nombres.h"
+#include "identification/DroitsBeneficiaire.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
-#include "platform/sys/FichierIni.h"
 #include "foundation/Nombres.h"
+#include "platform/sys/FichierIni.h"
 
 namespace {
 

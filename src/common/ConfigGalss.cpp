@@ -3,8 +3,8 @@
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
-#include "platform/sys/FichierIni.h"
 #include "foundation/Nombres.h"
+#include "platform/sys/FichierIni.h"
 
 #include <QRegularExpression>
 

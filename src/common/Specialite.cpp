@@ -22,8 +22,8 @@ qint16 LireSpecialitePS(ContexteExecution& ctx) {
         !ouvrir(locale, QStringLiteral("SITUATION_MEDECIN"), situations))
         return 0;
     if (!trouver(parametres, db::Valeur(6))) return 0;
-    const qint64 situation = ConvertirEntier(parametres.champ(QStringLiteral("Libelle")).texte(),
-                                                         INT32_MIN, INT32_MAX);
+    const qint64 situation =
+        ConvertirEntier(parametres.champ(QStringLiteral("Libelle")).texte(), INT32_MIN, INT32_MAX);
     if (!trouver(situations, db::Valeur(static_cast<std::int64_t>(situation)))) return 0;
     const qint64 code = situations.champ(QStringLiteral("Code Specialite")).entier();
     if (code < INT16_MIN || code > INT16_MAX) return 0;

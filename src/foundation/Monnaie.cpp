@@ -46,8 +46,9 @@ Montant Arrondi2Decimales(Montant montant) {
 
 MontantCinqDecimales FrancsEnEuros5(Montant francs) {
     // Ten-thousandths to hundred-thousandths: times 10.
-    return {static_cast<std::int64_t>(arrondi::diviser(__int128(francs.dixMilliemes()) * 10 * Taux::kEchelle,
-                                                       kFrancsParEuro.millioniemes(), Arrondi::DemiLoinDeZero))};
+    return {
+        static_cast<std::int64_t>(arrondi::diviser(__int128(francs.dixMilliemes()) * 10 * Taux::kEchelle,
+                                                   kFrancsParEuro.millioniemes(), Arrondi::DemiLoinDeZero))};
 }
 
 bool ModeEuroPartiel(bool euroPartiel, std::int16_t monnaieFSE) {

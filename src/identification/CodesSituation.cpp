@@ -7,11 +7,11 @@
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "foundation/Horloge.h"
+#include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
-#include "foundation/Nombres.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -5,9 +5,9 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
+#include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
-#include "foundation/Nombres.h"
 
 namespace {
 

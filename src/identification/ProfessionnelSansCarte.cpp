@@ -7,10 +7,10 @@
 #include "common/NomsNormalises.h"
 #include "common/Parametres.h"
 #include "foundation/Cles.h"
+#include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
-#include "foundation/Nombres.h"
 
 #include <QFileInfo>
 #include <optional>

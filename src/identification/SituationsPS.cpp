@@ -142,9 +142,12 @@ std::int16_t LireSituationPS(ContexteExecution& ctx, std::int32_t numero, Situat
     InfosConventionnelles infos;
     switch (LireInfosConv(ctx, s.NoFacturation, infos, silencieux)) {
     case 1:
-        s.CodeSpecialite = static_cast<std::int32_t>(ConvertirEntier(infos.CodeSpecialite, INT32_MIN, INT32_MAX));
-        s.CodeConventionnel = static_cast<std::int32_t>(ConvertirEntier(infos.CodeConventionnel, INT32_MIN, INT32_MAX));
-        s.CodeZoneTarifaire = static_cast<std::int32_t>(ConvertirEntier(infos.CodeZoneTarifaire, INT32_MIN, INT32_MAX));
+        s.CodeSpecialite =
+            static_cast<std::int32_t>(ConvertirEntier(infos.CodeSpecialite, INT32_MIN, INT32_MAX));
+        s.CodeConventionnel =
+            static_cast<std::int32_t>(ConvertirEntier(infos.CodeConventionnel, INT32_MIN, INT32_MAX));
+        s.CodeZoneTarifaire =
+            static_cast<std::int32_t>(ConvertirEntier(infos.CodeZoneTarifaire, INT32_MIN, INT32_MAX));
         s.CodeZoneIK = static_cast<std::int32_t>(ConvertirEntier(infos.CodeZoneIK, INT32_MIN, INT32_MAX));
         return statut_situation::Lue;
     case 0:

@@ -4,10 +4,10 @@
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
 #include "foundation/Montant.h"
+#include "foundation/Nombres.h"
 #include "foundation/Taux.h"
 #include "identification/CodesSituation.h"
 #include "platform/dialogs/Dialogues.h"
-#include "foundation/Nombres.h"
 
 #include <algorithm>
 #include <array>

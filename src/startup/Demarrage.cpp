@@ -1,11 +1,11 @@
 #include "startup/Demarrage.h"
 
 #include "common/ConfigVorara.h"
+#include "foundation/Nombres.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
 #include "startup/SpecialiteGeree.h"
 #include "startup/VersionProgramme.h"
-#include "foundation/Nombres.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "startup/ImportParametres.h"
 
-#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
 
 #include <QFile>
@@ -13,7 +13,8 @@ LigneParametreINI AnalyserLigneINI(const QString& brute) {
     const QString ligne = pv >= 0 ? brute.left(pv) : brute;
     LigneParametreINI l;
     // The number that the three characters begin with, blanks ignored.
-    l.code = static_cast<std::int16_t>(NombreEnTete(ligne.left(3)).entierBorne(-32768, 32767, Arrondi::DemiPair));
+    l.code =
+        static_cast<std::int16_t>(NombreEnTete(ligne.left(3)).entierBorne(-32768, 32767, Arrondi::DemiPair));
     QString valeur = ligne.mid(4);
     qsizetype fin = valeur.size();
     while (fin > 0 && valeur.at(fin - 1) == u' ')

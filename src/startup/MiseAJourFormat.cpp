@@ -2,8 +2,8 @@
 
 #include "common/DialoguesCommuns.h"
 #include "common/Parametres.h"
-#include "foundation/Nombres.h"
 #include "common/Trace.h"
+#include "foundation/Nombres.h"
 
 #include <QMetaObject>
 
@@ -284,9 +284,34 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
     return ok;
 }
 
+bool ReglesAMCExactes(ContexteExecution& ctx) {
+    const db::Base& g = ctx.bases.BaseGroupe;
+    if (!g.ouverte()) return false;
+    if (g.nomReel(QStringLiteral("AMC_REGLES")).isEmpty()) return true;
+    DefinitionTable def;
+    if (g.definitionTable(QStringLiteral("AMC_REGLES"), def).echec()) return false;
+    bool ok = true;
+    const std::pair<const char*, TypeChamp> voulus[] = {{"Multiplicateur", TypeChamp::Decimal},
+                                                        {"Seuil", TypeChamp::Monnaie},
+                                                        {"Plafond", TypeChamp::Monnaie},
+                                                        {"Franchise", TypeChamp::Monnaie},
+                                                        {"Forfait", TypeChamp::Monnaie}};
+    for (const auto& [nom, type] : voulus) {
+        const DefinitionChamp* c = def.champ(QString::fromLatin1(nom));
+        if (!c || c->type == type) continue;
+        DefinitionChamp exact = *c;
+        exact.type = type;
+        ok = g.modifierChamp(def.nom, exact).ok() && ok;
+    }
+    return ok;
+}
+
 void MiseAJourFormatBase(ContexteExecution& ctx) {
     // Without its bases a run has nothing to bring up to date.
     if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
+    if (!ReglesAMCExactes(ctx))
+        EcrireTrace(ctx, QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
+                                        "reprise à la prochaine commande"));
     if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
     std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
     if (attente) {

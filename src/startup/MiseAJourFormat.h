@@ -35,7 +35,15 @@ bool PatchCotationEditionFacture(ContexteExecution& ctx);
 bool PatchForcageSpecialite(ContexteExecution& ctx);
 bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
 
+// The AMC rules' limits and multiplier as the group base stores them now:
+// money and an exact number. Group bases made before were given floating
+// numbers there; their values are kept (to 4 and 6 decimals). Changes only
+// what is not so yet; false when a change failed.
+bool ReglesAMCExactes(ContexteExecution& ctx);
+
 // Runs every update when the stored level is below the current one. The
 // level is stored only when every update succeeded, so that a run that
-// met a failure is taken up again by the next one.
+// met a failure is taken up again by the next one. The AMC rules are made
+// exact first, whatever the level: that layout is this program's own, not a
+// level of the format, and the bases of every level may need it.
 void MiseAJourFormatBase(ContexteExecution& ctx);

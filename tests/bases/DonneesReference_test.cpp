@@ -130,7 +130,9 @@ TEST(DonneesReference, RegleAMCParDefaut) {
                                                          "WHERE \"Code Regle\" = 2 AND \"No Ordre\" = 1"));
     ASSERT_EQ(element.size(), 1u);
     EXPECT_EQ(element[0][0].toString(), QStringLiteral("TM"));
-    EXPECT_EQ(element[0][1].toDouble(), 1.0);
+    // Stored exactly, in millionths: a multiplier of 1.
+    EXPECT_EQ(element[0][1].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(element[0][1].toLongLong(), 1'000'000);
 }
 
 TEST(DonneesReference, OrganismesEtRegimes) {

@@ -51,6 +51,27 @@ TEST(SchemaBases, IndexCherchesParLeProgramme) {
     }
 }
 
+// Amounts and rates are stored exactly (money, exact numbers): the only
+// floating-number fields left are numbers that are neither.
+TEST(SchemaBases, AucunMontantNiTauxEnNombreFlottant) {
+    const QStringList permis = {QStringLiteral("locale:NOEMIE.No Arl")};
+    for (Base b : {Base::Locale, Base::Dico, Base::Compta}) {
+        Connexion db = ouvrir(b);
+        ASSERT_TRUE(db) << nomBase(b);
+        for (const QString& table : tablesEtRequetes(db.get())) {
+            for (const auto& l :
+                 lignes(db.get(), QStringLiteral("PRAGMA table_info(%1)").arg(entreGuillemets(table)))) {
+                const QString type = l[2].toString().section(u'(', 0, 0).trimmed().toUpper();
+                if (type != u"DOUBLE" && type != u"FLOAT" && type != u"REAL" && type != u"SINGLE" &&
+                    type != u"NUMERIC")
+                    continue;
+                const QString champ = QString::fromLatin1(nomBase(b)) + u':' + table + u'.' + l[1].toString();
+                EXPECT_TRUE(permis.contains(champ)) << champ.toStdString() << " " << type.toStdString();
+            }
+        }
+    }
+}
+
 // The template is at the current format level and carries the defaults that
 // the format updates would have given the fields they add.
 TEST(SchemaBases, ModeleAuNiveauDeFormatCourant) {

@@ -1,9 +1,9 @@
 #include "common/ConfigVorara.h"
 
 #include "common/ContexteExecution.h"
+#include "foundation/Nombres.h"
 #include "support/DialoguesDeTest.h"
 #include "support/OctetsFichier.h"
-#include "foundation/Nombres.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +39,20 @@ TEST(ValeursVorara, NombreEtDrapeaux) {
         bool oui, oOuNombre;
     };
     const Cas cas[] = {
-        {"", 0, false, false},           {"1", 1'000'000, false, true},      {"0", 0, false, false},
-        {"OUI", 0, true, true},          {"oui", 0, true, true},             {"Oui ", 0, false, true},
-        {"NON", 0, false, false},        {"12abc", 12'000'000, false, true}, {"  -3", -3'000'000, false, true},
-        {"0.5", 500'000, false, true},   {"1 2", 12'000'000, false, true},   {"abc1", 0, false, false},
-        {"o", 0, false, true},           {"2", 2'000'000, false, true},
+        {"", 0, false, false},
+        {"1", 1'000'000, false, true},
+        {"0", 0, false, false},
+        {"OUI", 0, true, true},
+        {"oui", 0, true, true},
+        {"Oui ", 0, false, true},
+        {"NON", 0, false, false},
+        {"12abc", 12'000'000, false, true},
+        {"  -3", -3'000'000, false, true},
+        {"0.5", 500'000, false, true},
+        {"1 2", 12'000'000, false, true},
+        {"abc1", 0, false, false},
+        {"o", 0, false, true},
+        {"2", 2'000'000, false, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.texte.toStdString());

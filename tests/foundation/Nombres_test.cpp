@@ -80,13 +80,23 @@ TEST(Nombres, ValLitLeNombreDeTete) {
         std::int64_t millioniemes;
     };
     const Cas cas[] = {
-        {"12abc", 12'000'000}, {"1 2", 12'000'000}, {" -3.5x", -3'500'000}, {"\t 42\r\n", 42'000'000},
-        {".5", 500'000},       {"1.2.3", 1'200'000}, {"+7", 7'000'000},      {"- 5", -5'000'000},
-        {"1,5", 1'000'000},    {"abc", 0},           {"", 0},                {"-", 0},
+        {"12abc", 12'000'000},
+        {"1 2", 12'000'000},
+        {" -3.5x", -3'500'000},
+        {"\t 42\r\n", 42'000'000},
+        {".5", 500'000},
+        {"1.2.3", 1'200'000},
+        {"+7", 7'000'000},
+        {"- 5", -5'000'000},
+        {"1,5", 1'000'000},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
         {"05", 5'000'000},
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(NombreEnTete(QString::fromLatin1(c.texte)).taux()->millioniemes(), c.millioniemes) << c.texte;
+        EXPECT_EQ(NombreEnTete(QString::fromLatin1(c.texte)).taux()->millioniemes(), c.millioniemes)
+            << c.texte;
     EXPECT_TRUE(NombreEnTete("1.0").vaut(1));
     EXPECT_FALSE(NombreEnTete("1.4").vaut(1));
     EXPECT_TRUE(NombreEnTete("0.000").estNul());
@@ -100,10 +110,17 @@ TEST(Nombres, ConvertirEntierArrondiAuPairEtBorne) {
         std::int64_t bas, haut, attendu;
     };
     const Cas cas[] = {
-        {" 12 ", -32768, 32767, 12}, {"12,5", -32768, 32767, 12},     {"13.5", -32768, 32767, 14},
-        {"-2,5", -32768, 32767, -2}, {"abc", -32768, 32767, 0},       {"", -32768, 32767, 0},
-        {"   ", -32768, 32767, 0},   {"32767", -32768, 32767, 32767}, {"32768", -32768, 32767, 0},
-        {"1 000", 0, 99999, 1000},   {"99999999999999999999", INT64_MIN, INT64_MAX, 0},
+        {" 12 ", -32768, 32767, 12},
+        {"12,5", -32768, 32767, 12},
+        {"13.5", -32768, 32767, 14},
+        {"-2,5", -32768, 32767, -2},
+        {"abc", -32768, 32767, 0},
+        {"", -32768, 32767, 0},
+        {"   ", -32768, 32767, 0},
+        {"32767", -32768, 32767, 32767},
+        {"32768", -32768, 32767, 0},
+        {"1 000", 0, 99999, 1000},
+        {"99999999999999999999", INT64_MIN, INT64_MAX, 0},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(ConvertirEntier(QString::fromLatin1(c.texte), c.bas, c.haut), c.attendu) << c.texte;

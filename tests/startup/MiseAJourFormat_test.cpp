@@ -112,6 +112,50 @@ TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
     EXPECT_EQ(test::empreinte(locale), apres);
 }
 
+// A group base made when the AMC rules' amounts were floating numbers, at
+// the current level: its rules become exact, values kept, on the first run
+// and once only.
+TEST_F(FormatTest, ReglesAMCFlottantesDevenuesExactesQuelQueSoitLeNiveau) {
+    ASSERT_TRUE(test::copierModele(QStringLiteral("v_data3.mdb"), groupe));
+    ASSERT_TRUE(test::copierModele(QStringLiteral("v_data3.mdb"), locale));
+    ASSERT_TRUE(test::creerBase(
+        groupe,
+        {QStringLiteral("DROP TABLE AMC_REGLES"),
+         QStringLiteral("CREATE TABLE \"AMC_REGLES\" (\"Code Regle\" SMALLINT NOT NULL, \"No Ordre\" "
+                        "SMALLINT NOT NULL, \"Operande1\" TEXT(2), \"Operateur\" TEXT(1), \"Operande2\" "
+                        "TEXT(2), \"Multiplicateur\" DOUBLE, \"Seuil\" DOUBLE, \"Plafond\" DOUBLE, "
+                        "\"Franchise\" DOUBLE, \"Forfait\" DOUBLE, \"Actes\" TEXT(255))"),
+         QStringLiteral("CREATE UNIQUE INDEX \"AMC_REGLES.PrimaryKey\" ON \"AMC_REGLES\" "
+                        "(\"Code Regle\", \"No Ordre\")"),
+         QStringLiteral("INSERT INTO AMC_REGLES VALUES (10000, 1, 'TM', ' ', '  ', 0.7, 12.5, 1.005, NULL, "
+                        "0.1, '@C@'), (10000, 2, 'DR', '-', 'AO', 1.25, 12.5, 1.005, NULL, 0.1, '')")}));
+    ouvrir(locale, groupe);
+    MiseAJourFormatBase(ctx);
+    fermer();
+    EXPECT_EQ(ihm->vues().size(), 0);
+    EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
+              QStringLiteral("16"));
+    EXPECT_EQ(
+        lire(groupe, QStringLiteral("SELECT group_concat(type, ' ') FROM pragma_table_info('AMC_REGLES') "
+                                    "WHERE name IN ('Multiplicateur', 'Seuil', 'Plafond', 'Franchise', "
+                                    "'Forfait')")),
+        QStringLiteral("DECIMAL CURRENCY CURRENCY CURRENCY CURRENCY"));
+    EXPECT_EQ(
+        lire(groupe, QStringLiteral("SELECT group_concat(Multiplicateur || ':' || Seuil || ':' || Plafond "
+                                    "|| ':' || ifnull(Franchise, 'n') || ':' || Forfait || ':' || Actes, "
+                                    "' ') FROM AMC_REGLES")),
+        QStringLiteral("700000:125000:10050:n:1000:@C@ 1250000:125000:10050:n:1000:"));
+    EXPECT_EQ(lire(groupe, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                          "'AMC_REGLES.PrimaryKey'")),
+              QStringLiteral("1"));
+    // A second run finds the rules exact and changes nothing.
+    const QString apres = test::empreinte(groupe);
+    ouvrir(locale, groupe);
+    MiseAJourFormatBase(ctx);
+    fermer();
+    EXPECT_EQ(test::empreinte(groupe), apres);
+}
+
 TEST_F(FormatTest, BaseDeRegroupementPlusAncienneQueLaLocale) {
     // The local base of a new installation (every table) at level 0; the
     // shared group base from an older version.

@@ -53,8 +53,7 @@ public:
     }
     QString lireParametre(int code) override { return parametres.value(code); }
     std::int32_t lireParametreEntier(int code) override {
-        return static_cast<std::int32_t>(
-            ConvertirEntier(parametres.value(code), INT16_MIN, INT16_MAX));
+        return static_cast<std::int32_t>(ConvertirEntier(parametres.value(code), INT16_MIN, INT16_MAX));
     }
     void ecrireParametre(int code, const QString& libelle, const QString&) override {
         parametres[code] = libelle;

@@ -5,8 +5,8 @@
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
 #include "common/ui/LECT_PA.h"
-#include "foundation/Textes.h"
 #include "foundation/Nombres.h"
+#include "foundation/Textes.h"
 
 #include <QApplication>
 #include <QGridLayout>

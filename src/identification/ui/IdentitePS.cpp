@@ -2,10 +2,10 @@
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Textes.h"
 #include "common/ui/ListeColonnes.h"
 #include "common/ui/Listes.h"
 #include "foundation/Nombres.h"
+#include "foundation/Textes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -151,7 +151,8 @@ void IdentitePS::afficherParametres() {
 
 void IdentitePS::specialiteChoisie(int ligne) {
     if (ligne < 0) return;
-    const auto specialite = static_cast<std::int32_t>(NombreEnTete(fpCbSpecialite->cellule(ligne, 0)).partieEntiere());
+    const auto specialite =
+        static_cast<std::int32_t>(NombreEnTete(fpCbSpecialite->cellule(ligne, 0)).partieEntiere());
     SpecialiteChoisieIdentitePS(m_ctx, specialite);
     // Another specialty of the same family keeps the conventional codes
     // and the one chosen.

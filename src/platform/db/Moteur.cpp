@@ -78,9 +78,10 @@ TypeChamp typeDepuisDeclaration(const QString& declaration, int* taille, bool* c
         cpt = true;
     } else if (mot == u"SINGLE" || mot == u"REAL" || mot == u"FLOAT4") {
         t = TypeChamp::Simple;
-    } else if (mot == u"DOUBLE" || mot == u"FLOAT" || mot == u"FLOAT8" || mot == u"NUMERIC" ||
-               mot == u"DECIMAL") {
+    } else if (mot == u"DOUBLE" || mot == u"FLOAT" || mot == u"FLOAT8" || mot == u"NUMERIC") {
         t = TypeChamp::Double;
+    } else if (mot == u"DECIMAL") {
+        t = TypeChamp::Decimal;
     } else if (mot == u"CURRENCY" || mot == u"MONEY") {
         t = TypeChamp::Monnaie;
     } else if (mot == u"DATETIME" || mot == u"DATE" || mot == u"TIME" || mot == u"TIMESTAMP") {
@@ -115,6 +116,9 @@ void lier(sqlite3_stmt* st, int i, const Valeur& v) {
         break;
     case Valeur::Sorte::Monnaie:
         sqlite3_bind_int64(st, i, v.montant().dixMilliemes());
+        break;
+    case Valeur::Sorte::Decimal:
+        sqlite3_bind_int64(st, i, v.taux().millioniemes());
         break;
     case Valeur::Sorte::Date: {
         const QByteArray t = dateVersTexte(v.date()).toUtf8();
@@ -179,6 +183,11 @@ Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type) {
         if (t == SQLITE_FLOAT)
             return Valeur(Montant::depuisDixMilliemes(std::llround(sqlite3_column_double(st, i))));
         return Valeur(naturelle(st, i).montant());
+    case TypeChamp::Decimal:
+        if (t == SQLITE_INTEGER) return Valeur(Taux::depuisMillioniemes(sqlite3_column_int64(st, i)));
+        if (t == SQLITE_FLOAT)
+            return Valeur(Taux::depuisMillioniemes(std::llround(sqlite3_column_double(st, i))));
+        return Valeur(naturelle(st, i).taux());
     case TypeChamp::DateHeure: {
         const QString s = texteColonne(st, i);
         const QDateTime d = dateDepuisTexte(s);
@@ -284,6 +293,11 @@ Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie) {
         sortie = Valeur(v.montant());
         return {};
     }
+    case TypeChamp::Decimal: {
+        if (!lisibleEnNombre()) return erreur(code::ConversionType, c.nom);
+        sortie = Valeur(v.taux());
+        return {};
+    }
     case TypeChamp::DateHeure: {
         if (sorte == Valeur::Sorte::Date) {
             sortie = v;
@@ -322,6 +336,8 @@ QString litteralSql(const Valeur& v) {
         return QString::number(v.reel(), 'g', 17);
     case Valeur::Sorte::Monnaie:
         return QString::number(v.montant().dixMilliemes());
+    case Valeur::Sorte::Decimal:
+        return QString::number(v.taux().millioniemes());
     case Valeur::Sorte::Octets:
         return QStringLiteral("X'") + QString::fromLatin1(v.octets().toHex()) + QLatin1Char('\'');
     default: {
@@ -345,6 +361,8 @@ QString nomType(const DefinitionChamp& c) {
         return c.compteur ? QStringLiteral("COUNTER") : QStringLiteral("LONG");
     case TypeChamp::Monnaie:
         return QStringLiteral("CURRENCY");
+    case TypeChamp::Decimal:
+        return QStringLiteral("DECIMAL");
     case TypeChamp::Simple:
         return QStringLiteral("SINGLE");
     case TypeChamp::Double:
@@ -680,6 +698,17 @@ Valeur defautDepuisSql(QString t) {
     if (ok) return Valeur(d);
     return {}; // an expression (CURRENT_TIMESTAMP…): SQLite applies it itself
 }
+
+// The default of a money or exact-number field is written as the integer the
+// field stores (12,50 as 125000), which SQLite gives the rows it fills.
+Valeur defautStocke(TypeChamp type, const Valeur& lu) {
+    const auto sorte = lu.sorte();
+    if (sorte != Valeur::Sorte::Entier && sorte != Valeur::Sorte::Reel) return lu;
+    const std::int64_t n = sorte == Valeur::Sorte::Entier ? lu.entier() : std::llround(lu.reel());
+    if (type == TypeChamp::Monnaie) return Valeur(Montant::depuisDixMilliemes(n));
+    if (type == TypeChamp::Decimal) return Valeur(Taux::depuisMillioniemes(n));
+    return lu;
+}
 } // namespace
 
 std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString& nomReel, Erreur& e) {
@@ -718,7 +747,8 @@ std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString
             const QString decl = texteColonne(st, 1);
             c.type = typeDepuisDeclaration(decl, &c.taille, &c.compteur);
             c.requis = sqlite3_column_int(st, 2) != 0;
-            if (sqlite3_column_type(st, 3) != SQLITE_NULL) c.defaut = defautDepuisSql(texteColonne(st, 3));
+            if (sqlite3_column_type(st, 3) != SQLITE_NULL)
+                c.defaut = defautStocke(c.type, defautDepuisSql(texteColonne(st, 3)));
             const int rang = sqlite3_column_int(st, 4);
             if (rang > 0) pk.push_back({rang, int(t->colonnes.size())});
             if (rang > 0 && decl.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
@@ -1314,9 +1344,10 @@ Erreur Base::supprimerIndex(const QString& table, const QString& index) const {
 
 namespace {
 // SQLite cannot change a column in place: a new table takes the rows and
-// the old one's name and indexes.
+// the old one's name and indexes. Each copied column takes the value of its
+// expression in `selection` (by default the old column itself).
 Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
-                    const QStringList& colonnesCopiees) {
+                    const QStringList& colonnesCopiees, QStringList selection = {}) {
     const QString temporaire = QStringLiteral("__reconstruction");
     QStringList cols;
     // Rows already there may hold Nulls in a required field, as the old
@@ -1328,6 +1359,7 @@ Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
     QStringList copie;
     for (const auto& n : colonnesCopiees)
         copie << guillemets(n);
+    if (selection.isEmpty()) selection = copie;
     Erreur e = c.executerSimple(QStringLiteral("PRAGMA legacy_alter_table=ON"));
     if (e.echec()) return e;
     e = c.executerSimple(QStringLiteral("SAVEPOINT reconstruction"));
@@ -1337,9 +1369,9 @@ Erreur reconstruire(const Base& b, Connexion& c, const DefinitionTable& def,
         e = b.executer(QStringLiteral("CREATE TABLE %1 (%2)")
                            .arg(guillemets(temporaire), cols.join(QStringLiteral(", "))));
     if (e.ok())
-        e = b.executer(
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                .arg(guillemets(temporaire), copie.join(QStringLiteral(", ")), guillemets(def.nom)));
+        e = b.executer(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                           .arg(guillemets(temporaire), copie.join(QStringLiteral(", ")),
+                                selection.join(QStringLiteral(", ")), guillemets(def.nom)));
     if (e.ok()) e = b.executer(QStringLiteral("DROP TABLE %1").arg(guillemets(def.nom)));
     if (e.ok())
         e = c.executerSimple(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3")
@@ -1416,22 +1448,56 @@ Erreur Base::supprimerChamp(const QString& table, const QString& champ) const {
     return e;
 }
 
+namespace {
+// What one unit of a number field stores: 1 for the integers and floating
+// numbers, 10000 for money, 1000000 for exact numbers; 0 for the others.
+std::int64_t echelleStockee(TypeChamp t) {
+    switch (t) {
+    case TypeChamp::Octet:
+    case TypeChamp::Entier:
+    case TypeChamp::Long:
+    case TypeChamp::Simple:
+    case TypeChamp::Double:
+        return 1;
+    case TypeChamp::Monnaie:
+        return Montant::kEchelle;
+    case TypeChamp::Decimal:
+        return Taux::kEchelle;
+    default:
+        return 0;
+    }
+}
+
+// The old column's values as the new field stores them.
+QString valeurConvertie(const QString& colonne, TypeChamp avant, TypeChamp apres) {
+    const std::int64_t de = echelleStockee(avant), vers = echelleStockee(apres);
+    const QString c = guillemets(colonne);
+    if (de == 0 || vers == 0 || de == vers) return c;
+    const bool flottant = apres == TypeChamp::Simple || apres == TypeChamp::Double;
+    const QString facteur = vers > de ? QStringLiteral("%1 * %2").arg(c).arg(vers / de)
+                                      : QStringLiteral("%1 / %2.0").arg(c).arg(de / vers);
+    return flottant ? facteur : QStringLiteral("round(%1)").arg(facteur);
+}
+} // namespace
+
 Erreur Base::modifierChamp(const QString& table, const DefinitionChamp& champ) const {
     DefinitionTable def;
     if (Erreur e = definitionTable(table, def); e.echec()) return e;
-    QStringList toutes;
+    QStringList toutes, selection;
     bool trouve = false;
     for (auto& d : def.champs) {
         toutes << d.nom;
+        selection << guillemets(d.nom);
         if (memeNom(d.nom, champ.nom)) {
             const QString nom = d.nom;
+            selection.last() = valeurConvertie(nom, d.type, champ.type);
             d = champ;
             d.nom = nom;
             trouve = true;
         }
     }
     if (!trouve) return erreur(code::ElementIntrouvable, champ.nom);
-    return reconstruire(*this, *m_cnx, def, toutes);
+    return reconstruire(*this, *m_cnx, def, toutes, selection);
 }
 
 } // namespace db

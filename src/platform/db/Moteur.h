@@ -23,6 +23,9 @@
 //   CURRENCY MONEY               money: an INTEGER of ten-thousandths (12,50 is
 //                                125000), so amounts never pass through a double;
 //                                SQL arithmetic on it (SUM…) is in ten-thousandths
+//   DECIMAL                      exact number (rates, coefficients): an INTEGER
+//                                of millionths (6,5 is 6500000); SQL arithmetic
+//                                on it is in millionths
 //   DATETIME DATE TIME           ISO text "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
 //   BIT YESNO BOOLEAN LOGICAL    Yes/No stored -1 / 0
 //   LONGBINARY BINARY BLOB IMAGE OLEOBJECT   bytes (binary memo)
@@ -59,6 +62,7 @@ enum class TypeChamp {
     Simple = 6,
     Double = 7,
     DateHeure = 8,
+    Decimal = 20, // exact, 6 decimals
     Texte = 10,
     BinaireLong = 11,
     Memo = 12,
@@ -133,7 +137,10 @@ public:
     Erreur ajouterChamp(const QString& table, const DefinitionChamp& champ) const;
     Erreur supprimerChamp(const QString& table, const QString& champ) const;
     // Changes a field's definition (default, rule, required…), rebuilding the
-    // table where SQLite cannot change it in place; the rows are kept.
+    // table where SQLite cannot change it in place; the rows are kept. A
+    // number field that changes scale (a floating number becoming money or
+    // an exact number, money becoming an exact number…) keeps its values,
+    // rounded half away from zero to the new field's places.
     Erreur modifierChamp(const QString& table, const DefinitionChamp& champ) const;
     Erreur ajouterIndex(const QString& table, const DefinitionIndex& index) const;
     Erreur supprimerIndex(const QString& table, const QString& index) const;

@@ -30,6 +30,20 @@ QString texteReel(double v) {
     return QString::number(v, 'g', 15);
 }
 
+// A fixed-point value (an integer at a scale of 10^chiffres) as its shortest
+// C writing: 125000 at 4 places is "12.5".
+QString texteFixe(std::int64_t v, std::int64_t echelle, int chiffres) {
+    const std::int64_t a = v < 0 ? -v : v;
+    QString s = QString::number(a / echelle);
+    if (const std::int64_t frac = a % echelle; frac != 0) {
+        QString f = QString::number(frac).rightJustified(chiffres, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return v < 0 ? QLatin1Char('-') + s : s;
+}
+
 // A double as the shortest writing that reads back to it ("0.1", not
 // 0.1000000000000000055…): the value a base that stored it as a floating
 // number was given, read exactly from there on.
@@ -61,19 +75,10 @@ QString Valeur::texte() const {
         return QString::number(std::get<std::int64_t>(m_v));
     case Sorte::Reel:
         return texteReel(std::get<double>(m_v));
-    case Sorte::Monnaie: {
-        const std::int64_t v = std::get<Montant>(m_v).dixMilliemes();
-        const std::int64_t a = v < 0 ? -v : v;
-        QString s = QString::number(a / Montant::kEchelle);
-        std::int64_t frac = a % Montant::kEchelle;
-        if (frac != 0) {
-            QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
-            while (f.endsWith(QLatin1Char('0')))
-                f.chop(1);
-            s += QLatin1Char('.') + f;
-        }
-        return v < 0 ? QLatin1Char('-') + s : s;
-    }
+    case Sorte::Monnaie:
+        return texteFixe(std::get<Montant>(m_v).dixMilliemes(), Montant::kEchelle, 4);
+    case Sorte::Decimal:
+        return texteFixe(std::get<Taux>(m_v).millioniemes(), Taux::kEchelle, 6);
     case Sorte::Date:
         return dateVersTexte(std::get<QDateTime>(m_v));
     case Sorte::Texte:
@@ -94,6 +99,8 @@ std::int64_t Valeur::entier() const {
         return ecritureDe(std::get<double>(m_v)).entier().value_or(0);
     case Sorte::Monnaie:
         return std::get<Montant>(m_v).entierBancaire();
+    case Sorte::Decimal:
+        return arrondi::demiPair(std::get<Taux>(m_v).millioniemes(), Taux::kEchelle);
     case Sorte::Texte:
         return ConvertirEnNombre(std::get<QString>(m_v)).entier().value_or(0);
     default:
@@ -111,6 +118,8 @@ double Valeur::reel() const {
         return std::get<double>(m_v);
     case Sorte::Monnaie:
         return static_cast<double>(std::get<Montant>(m_v).dixMilliemes()) / Montant::kEchelle;
+    case Sorte::Decimal:
+        return static_cast<double>(std::get<Taux>(m_v).millioniemes()) / Taux::kEchelle;
     case Sorte::Texte:
         return lireNombre(std::get<QString>(m_v)).value_or(0.0);
     default:
@@ -122,6 +131,9 @@ Montant Valeur::montant() const {
     switch (sorte()) {
     case Sorte::Monnaie:
         return std::get<Montant>(m_v);
+    case Sorte::Decimal:
+        return Montant::depuisDixMilliemes(
+            arrondi::demiPair(std::get<Taux>(m_v).millioniemes(), Taux::kEchelle / Montant::kEchelle));
     case Sorte::Entier:
         return Montant::depuisUnites(std::get<std::int64_t>(m_v));
     case Sorte::OuiNon:
@@ -131,6 +143,26 @@ Montant Valeur::montant() const {
     case Sorte::Texte:
         // Exact decimal reading: "12.3456" must not pass through a double.
         return ConvertirEnNombre(std::get<QString>(m_v)).montant().value_or(Montant());
+    default:
+        return {};
+    }
+}
+
+Taux Valeur::taux() const {
+    switch (sorte()) {
+    case Sorte::Decimal:
+        return std::get<Taux>(m_v);
+    case Sorte::Monnaie:
+        return Taux::depuisMillioniemes(std::get<Montant>(m_v).dixMilliemes() *
+                                        (Taux::kEchelle / Montant::kEchelle));
+    case Sorte::Entier:
+        return Taux::depuisEntier(std::get<std::int64_t>(m_v));
+    case Sorte::OuiNon:
+        return Taux::depuisEntier(std::get<bool>(m_v) ? -1 : 0);
+    case Sorte::Reel:
+        return ecritureDe(std::get<double>(m_v)).taux().value_or(Taux());
+    case Sorte::Texte:
+        return ConvertirEnNombre(std::get<QString>(m_v)).taux().value_or(Taux());
     default:
         return {};
     }

@@ -1,7 +1,9 @@
 #pragma once
 // One field value as the old engine's variants held it: Null, Yes/No,
-// integers, doubles, money, dates, text and bytes.
+// integers, floating numbers, money, exact numbers (rates, coefficients),
+// dates, text and bytes.
 #include "foundation/Montant.h"
+#include "foundation/Taux.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,7 +16,7 @@ namespace db {
 
 class Valeur {
 public:
-    enum class Sorte { Null, OuiNon, Entier, Reel, Monnaie, Date, Texte, Octets };
+    enum class Sorte { Null, OuiNon, Entier, Reel, Monnaie, Date, Texte, Octets, Decimal };
 
     Valeur() = default;
     Valeur(bool v) : m_v(v) {}
@@ -23,6 +25,7 @@ public:
     Valeur(T v) : m_v(static_cast<std::int64_t>(v)) {}
     Valeur(double v) : m_v(v) {}
     Valeur(Montant v) : m_v(v) {}
+    Valeur(Taux v) : m_v(v) {}
     Valeur(const QDateTime& v) : m_v(v) {}
     Valeur(const QDate& v) : m_v(QDateTime(v, QTime(0, 0))) {}
     Valeur(const QString& v) : m_v(v) {}
@@ -33,11 +36,14 @@ public:
     bool estNul() const { return sorte() == Sorte::Null; }
 
     // Conversions as the old program's implicit ones: Null gives "" or 0,
-    // Yes/No gives -1/0, a text that is not a number gives 0.
+    // Yes/No gives -1/0, a text that is not a number gives 0. Money and exact
+    // numbers come from a floating number or a text by its decimal writing,
+    // never by binary arithmetic.
     QString texte() const;
     std::int64_t entier() const;
     double reel() const;
     Montant montant() const;
+    Taux taux() const;
     bool oui() const;
     QDateTime date() const;
     QByteArray octets() const;
@@ -47,7 +53,8 @@ public:
     bool operator==(const Valeur& o) const { return m_v == o.m_v; }
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, Montant, QDateTime, QString, QByteArray> m_v;
+    std::variant<std::monostate, bool, std::int64_t, double, Montant, QDateTime, QString, QByteArray, Taux>
+        m_v;
 };
 
 // Dates travel as ISO text: "YYYY-MM-DD" when the time is midnight, else

@@ -535,6 +535,101 @@ TEST_F(MoteurTest, DefinitionsDeTablesChampsEtIndex) {
     EXPECT_TRUE(bl.nomReel(QStringLiteral("LOTS")).isEmpty());
 }
 
+// Money and exact numbers are integers at their scale in the file; the
+// engine reads and writes them without a floating number on the way.
+TEST_F(MoteurTest, MontantsEtNombresExactsStockesEnEntiers) {
+    DefinitionTable t;
+    t.nom = QStringLiteral("REGLES");
+    DefinitionChamp code;
+    code.nom = QStringLiteral("Code");
+    code.type = TypeChamp::Entier;
+    DefinitionChamp seuil;
+    seuil.nom = QStringLiteral("Seuil");
+    seuil.type = TypeChamp::Monnaie;
+    seuil.defaut = Montant::depuisDixMilliemes(125000);
+    DefinitionChamp multiplicateur;
+    multiplicateur.nom = QStringLiteral("Multiplicateur");
+    multiplicateur.type = TypeChamp::Decimal;
+    multiplicateur.defaut = Taux::depuisMillioniemes(1'500'000);
+    t.champs = {code, seuil, multiplicateur};
+    t.index = {{QStringLiteral("PrimaryKey"),
+                {QStringLiteral("Code"), QStringLiteral("Multiplicateur")},
+                true,
+                true,
+                false}};
+    ASSERT_TRUE(bg.creerTable(t).ok());
+    DefinitionTable lue;
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("REGLES"), lue).ok());
+    EXPECT_EQ(lue.champ(QStringLiteral("Multiplicateur"))->type, TypeChamp::Decimal);
+    // A default made by the engine reads back as the amount it was, not as
+    // its stored ten-thousandths taken for units.
+    EXPECT_EQ(lue.champ(QStringLiteral("Seuil"))->defaut.montant().dixMilliemes(), 125000);
+    EXPECT_EQ(lue.champ(QStringLiteral("Multiplicateur"))->defaut.taux().millioniemes(), 1'500'000);
+
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("REGLES"), rs).ok());
+    ASSERT_TRUE(rs.ajouter().ok());
+    EXPECT_EQ(rs.champ(QStringLiteral("Seuil")).montant().dixMilliemes(), 125000);
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code"), 1).ok());
+    // Values that a double holds only approximately: 0,1 + 0,2, 1,005, 2,675.
+    ASSERT_TRUE(rs.definir(QStringLiteral("Seuil"), QStringLiteral("1,005")).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Multiplicateur"), 0.1 + 0.2).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    ASSERT_TRUE(rs.ajouter().ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Code"), 2).ok());
+    ASSERT_TRUE(rs.definir(QStringLiteral("Multiplicateur"), *Taux::lire(QStringLiteral("2,675"))).ok());
+    ASSERT_TRUE(rs.miseAJour().ok());
+    // A row left to SQLite's own default gets the stored form too.
+    ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO REGLES (Code) VALUES (3)")).ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(Code || ':' || Seuil || ':' || "
+                                                   "Multiplicateur || ':' || typeof(Multiplicateur), ' ') "
+                                                   "FROM (SELECT * FROM REGLES ORDER BY Code)")),
+              QStringLiteral("1:10050:300000:integer 2:125000:2675000:integer 3:125000:1500000:integer"));
+    rs.fermer();
+
+    // A seek on an exact-number key, given as a rate or as a text.
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("REGLES"), rs).ok());
+    ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+    ASSERT_TRUE(rs.chercher(QStringLiteral("="), {2, *Taux::lire(QStringLiteral("2,675"))}).ok());
+    EXPECT_FALSE(rs.aucuneCorrespondance());
+    EXPECT_EQ(rs.champ(QStringLiteral("Multiplicateur")).texte(), QStringLiteral("2.675"));
+    EXPECT_EQ(rs.champ(QStringLiteral("Multiplicateur")).montant().dixMilliemes(), 26750);
+    ASSERT_TRUE(rs.chercher(QStringLiteral("="), {1, QStringLiteral("0,3")}).ok());
+    EXPECT_FALSE(rs.aucuneCorrespondance());
+    EXPECT_EQ(rs.champ(QStringLiteral("Seuil")).montant().dixMilliemes(), 10050);
+}
+
+// A floating-number field that becomes money or an exact number keeps its
+// values, at the new field's scale.
+TEST_F(MoteurTest, UnChampFlottantDevenuExactGardeSesValeurs) {
+    ASSERT_TRUE(bg.executer(QStringLiteral("CREATE TABLE \"ANCIENNE\" (\"Code\" SMALLINT, \"Seuil\" DOUBLE, "
+                                           "\"Taux\" DOUBLE)"))
+                    .ok());
+    ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO ANCIENNE VALUES (1, 12.5, 0.7), (2, 1.005, 2.675), "
+                                           "(3, NULL, 65.5), (4, -0.125, 1e-7), (5, 12.0, 100)"))
+                    .ok());
+    DefinitionTable def;
+    ASSERT_TRUE(bg.definitionTable(QStringLiteral("ANCIENNE"), def).ok());
+    DefinitionChamp seuil = *def.champ(QStringLiteral("Seuil"));
+    seuil.type = TypeChamp::Monnaie;
+    ASSERT_TRUE(bg.modifierChamp(QStringLiteral("ANCIENNE"), seuil).ok());
+    DefinitionChamp taux = *def.champ(QStringLiteral("Taux"));
+    taux.type = TypeChamp::Decimal;
+    ASSERT_TRUE(bg.modifierChamp(QStringLiteral("ANCIENNE"), taux).ok());
+    EXPECT_EQ(test::lireSql(groupe,
+                            QStringLiteral("SELECT group_concat(Code || ':' || ifnull(Seuil, 'n') || ':' || "
+                                           "Taux || ':' || typeof(Seuil) || typeof(Taux), ' ') "
+                                           "FROM (SELECT * FROM ANCIENNE ORDER BY Code)")),
+              QStringLiteral(
+                  "1:125000:700000:integerinteger 2:10050:2675000:integerinteger "
+                  "3:n:65500000:nullinteger 4:-1250:0:integerinteger 5:120000:100000000:integerinteger"));
+    // And back: money to a floating number.
+    seuil.type = TypeChamp::Double;
+    ASSERT_TRUE(bg.modifierChamp(QStringLiteral("ANCIENNE"), seuil).ok());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT Seuil FROM ANCIENNE WHERE Code = 1")),
+              QStringLiteral("12.5"));
+}
+
 TEST_F(MoteurTest, LesTextesSeComparentSansEgardALaCasseCommeDansLAncienMoteur) {
     DefinitionTable t;
     t.nom = QStringLiteral("CODES");
@@ -683,6 +778,41 @@ TEST(Valeur, ConversionsDesValeurs) {
               QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1)));
     EXPECT_TRUE(Valeur().texte().isEmpty());
     EXPECT_EQ(Valeur().entier(), 0);
+}
+
+// A floating number becomes money or an exact number by its shortest decimal
+// writing: the double nearest 1,005 is 1,00499999999999989…, which binary
+// arithmetic would round to 1,0049 or to 1,00 €.
+TEST(Valeur, MontantsEtTauxExactsDepuisToutesLesSortes) {
+    struct Cas {
+        Valeur valeur;
+        std::int64_t dixMilliemes;
+        std::int64_t millioniemes;
+        std::int64_t entier;
+        const char* texte;
+    };
+    const Cas cas[] = {
+        {Valeur(1.005), 10050, 1'005'000, 1, "1.005"},
+        {Valeur(0.1 + 0.2), 3000, 300'000, 0, "0.3"},
+        {Valeur(2.675), 26750, 2'675'000, 3, "2.675"},
+        {Valeur(-0.00015), -2, -150, 0, "-0.00015"},
+        {Valeur(1e-9), 0, 0, 0, "1e-09"},
+        {Valeur(QStringLiteral("12,3456789")), 123457, 12'345'679, 12, "12,3456789"},
+        {Valeur(QStringLiteral("abc")), 0, 0, 0, "abc"},
+        {Valeur(Montant::depuisDixMilliemes(-123450)), -123450, -12'345'000, -12, "-12.345"},
+        {Valeur(Taux::depuisMillioniemes(2'500'050)), 25000, 2'500'050, 3, "2.50005"},
+        {Valeur(Taux::depuisMillioniemes(2'500'000)), 25000, 2'500'000, 2, "2.5"},
+        {Valeur(qint64(7)), 70000, 7'000'000, 7, "7"},
+        {Valeur(true), -10000, -1'000'000, -1, "-1"},
+        {Valeur(), 0, 0, 0, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_EQ(c.valeur.montant().dixMilliemes(), c.dixMilliemes);
+        EXPECT_EQ(c.valeur.taux().millioniemes(), c.millioniemes);
+        EXPECT_EQ(c.valeur.entier(), c.entier);
+        EXPECT_EQ(c.valeur.texte(), QString::fromLatin1(c.texte));
+    }
 }
 } // namespace
 
