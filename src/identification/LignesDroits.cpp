@@ -5,7 +5,7 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "identification/SpecialitesPS.h"
 
-#include "foundation/Cles.h"
 #include "common/ContexteExecution.h"
+#include "foundation/Cles.h"
 #include "foundation/Nombres.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 
 namespace {
 

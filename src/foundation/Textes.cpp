@@ -1,8 +1,7 @@
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
-#include "common/Parametres.h"
 
 namespace {
 
@@ -51,16 +50,6 @@ QString MajusculesSansAccentsTiret(const QString& texte, bool garderTiret) {
 
 QString NormaliserSelonParametre(const QString& texte, bool normaliser) {
     return normaliser ? MajusculesSansAccents(texte) : texte;
-}
-
-QString MajusculesSansAccentsTiret(ContexteExecution& ctx, const QString& texte) {
-    // The parameter matters only when there is a "-" to keep or not.
-    if (!texte.contains(u'-')) return MajusculesSansAccents(texte);
-    return MajusculesSansAccentsTiret(texte, parametres::LireParametreEntier(ctx, 102) != 0);
-}
-
-QString NormaliserSelonParametre(ContexteExecution& ctx, const QString& texte) {
-    return NormaliserSelonParametre(texte, parametres::LireParametreEntier(ctx, 59) != 0);
 }
 
 std::int16_t MajusculeSansAccent(std::int16_t code) {
