@@ -1,6 +1,6 @@
 #include "identification/RechercheMutuelle.h"
 
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 

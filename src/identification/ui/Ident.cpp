@@ -1,8 +1,8 @@
 #include "identification/ui/Ident.h"
 
 #include "common/ContexteExecution.h"
-#include "common/Textes.h"
 #include "common/ui/ChampSaisie.h"
+#include "foundation/Textes.h"
 #include "identification/ui/GarantiesAMC.h"
 #include "identification/ui/ListeDeroulante.h"
 

@@ -1,8 +1,8 @@
 #include "identification/ui/MAJ_Organisme.h"
 
 #include "common/ContexteExecution.h"
-#include "common/Textes.h"
 #include "common/ui/ChampSaisie.h"
+#include "foundation/Textes.h"
 #include "identification/ui/MAJ_Regime.h"
 
 #include <QGridLayout>
