@@ -369,7 +369,14 @@ void SelectionCaisseCombo(EtatIdent& e) {
     bool ok = false;
     const std::int32_t valeur = cle.toInt(&ok);
     if (!ok) return e.fpCbCaisse.afficherTexte(QString());
-    Selectionner(e.fpCbCaisse, valeur, [&] { ChoixCaisse(e); });
+    // The offices of regimes 1 and 2 are listed without their centres:
+    // choosing one in the list empties the centre, to be typed. Found from
+    // the codes typed, the office keeps the centre typed with it.
+    const QString centre = e.CdeCentre;
+    Selectionner(e.fpCbCaisse, valeur, [&] {
+        ChoixCaisse(e);
+        if (SansCentre(regime) && e.CdeCentre.isEmpty()) e.CdeCentre = centre;
+    });
 }
 
 void ChoixCaisse(EtatIdent& e) {

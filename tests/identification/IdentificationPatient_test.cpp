@@ -318,6 +318,15 @@ TEST_F(IOP, CaisseEtCentre) {
     e.CdeCaisse = QStringLiteral("7");
     SortieCdeCaisse(e);
     EXPECT_EQ(e.CdeCaisse, QStringLiteral("007"));
+    // Typed with its office, a centre of regime 1 stays when it is left.
+    e.CdeCaisse = QStringLiteral("341");
+    SortieCdeCaisse(e);
+    e.CdeCentre = QStringLiteral("12");
+    SortieCdeCentre(e);
+    EXPECT_EQ(e.fpCbCaisse.texteAffiche, QStringLiteral("CPAM de l'Hérault"));
+    EXPECT_EQ(e.CdeCentre, QStringLiteral("0012"));
+    SortieCdeCaisse(e);
+    EXPECT_EQ(e.CdeCentre, QStringLiteral("0012"));
 
     e.CdeRegime = QStringLiteral("03");
     SortieCdeRegime(c.ctx, e);

@@ -427,6 +427,7 @@ void Ident::afficher() {
     lblGaranties->setVisible(garanties);
     btPlusInfos->setVisible(garanties);
     OKButton->setVisible(!e.LectureSeule);
+    OKButton->setEnabled(!e.LectureSeule);
     CancelButton->setText(e.LectureSeule ? QStringLiteral("&Fermer") : QStringLiteral("&Annuler"));
     m_affichage = false;
 }
