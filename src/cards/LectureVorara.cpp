@@ -199,13 +199,15 @@ void MemoriserDerniereLecture(ContexteExecution& ctx) {
     const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
-    parametres::EcrireParametre(ctx, 19, valeur);
-    parametres::EcrireParametre(ctx, 67, TexteCarte(d.AssureCarte.Champ[2]));
+    parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara, valeur);
+    parametres::EcrireParametre(ctx.bases, CodeParametre::NumeroSerieCarteVorara,
+                                TexteCarte(d.AssureCarte.Champ[2]));
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {
     const QString aujourdhui = AAAAMMJJ(ctx.horloge.aujourdhui());
-    if (parametres::LireParametre(ctx, 77) == aujourdhui) return;
+    if (parametres::LireParametre(ctx.bases, CodeParametre::AvertissementFonctionDroits) == aujourdhui)
+        return;
     ctx.ihm().message(
         {QStringLiteral(
              "Le logiciel de votre lecteur de cartes Sesam Vorara n'est pas comptatible avec la version du "
@@ -214,6 +216,6 @@ void AvertirVersionLecteur(ContexteExecution& ctx) {
          QStringLiteral("Attention Version du Logiciel Lecteur"), dialogues::Icone::Critique,
          dialogues::Boutons::OK, 0});
     parametres::EcrireParametre(
-        ctx, 77, aujourdhui,
+        ctx.bases, CodeParametre::AvertissementFonctionDroits, aujourdhui,
         QStringLiteral("Flag quotidien d'indication Fonction Droits Vorara Inexistante"));
 }

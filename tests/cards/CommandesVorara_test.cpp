@@ -4,8 +4,8 @@
 #include "cards/LectureVorara.h"
 #include "cards/ui/F_VIT_DebLect.h"
 #include "cards/ui/FenetresCartes.h"
-#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
+#include "foundation/Cp1252.h"
 #include "support/ContexteCartes.h"
 
 #include <QLabel>
@@ -77,8 +77,9 @@ TEST(CommandeDVF, ReponseLigneParLigneSansFenetreDeDate) {
     ASSERT_EQ(lignes.size(), attendues.size());
     for (qsizetype i = 0; i < attendues.size(); ++i)
         EXPECT_EQ(lignes[i].toStdString(), attendues[i].toStdString()) << "ligne " << i + 1;
-    EXPECT_EQ(parametres::LireParametre(c.t.ctx, 19), u"1750175123456 1506200515062005 LV0");
-    EXPECT_EQ(parametres::LireParametre(c.t.ctx, 67), u"0000000123");
+    EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(19)),
+              u"1750175123456 1506200515062005 LV0");
+    EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(67)), u"0000000123");
 }
 
 TEST(CommandeDVF, FenetreDeDateEtAbandon) {
@@ -210,7 +211,7 @@ TEST(CommandeDVB, AnnulerLeChoixAbandonne) {
     c.executer();
     EXPECT_EQ(c.reponse(), u"ERR0999 Abandon du traitement par l'utilisateur\r\n");
     // Nothing is recorded as the last card read.
-    EXPECT_EQ(parametres::LireParametre(c.t.ctx, 19), u"");
+    EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(19)), u"");
 }
 
 TEST(EnregistrementBeneficiaireDVF, LibelleAvecVirgulesGarde36Champs) {

@@ -122,7 +122,7 @@ TEST(LectureDroitsVorara, FonctionDroitsAbsenteReplieSurLaLectureComplete) {
     l.t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("ancienne méthode"),
                              QStringLiteral("Attention Version du Logiciel Lecteur"));
     EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), 0);
-    EXPECT_EQ(parametres::LireParametre(ctx, 77), u"20050620");
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(77)), u"20050620");
     const DonneesCartes& d = ctx.cartes;
     ASSERT_EQ(d.NbBeneficiaires, 2);
     EXPECT_EQ(d.TypeLectureVorara, 1);
@@ -140,8 +140,8 @@ TEST(LectureDroitsVorara, FonctionDroitsAbsenteReplieSurLaLectureComplete) {
     EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), 0);
     ctx.cartes.DatesDerniereLecture = QStringLiteral("1506200515062005");
     MemoriserDerniereLecture(ctx);
-    EXPECT_EQ(parametres::LireParametre(ctx, 19), u"1750175123456 1506200515062005 LV1");
-    EXPECT_EQ(parametres::LireParametre(ctx, 67), u"");
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(19)), u"1750175123456 1506200515062005 LV1");
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(67)), u"");
 }
 
 TEST(LectureDroitsVorara, EchecEcritUneSeuleLigneDeReponse) {
