@@ -93,7 +93,7 @@ QString Champ(const QByteArray& c) {
 
 // Lines 2 to 7 of both answers, from the holder's group.
 QStringList LignesPorteur(ContexteExecution& ctx) {
-    const auto& p = ctx.cartes.PorteurCPS.Champ;
+    const auto& p = Cartes(ctx).PorteurCPS.Champ;
     return {MotifNumeroPS(Champ(p[3]).left(8) + Champ(p[4])),
             FormatZeros(Champ(p[1]), 2) + QStringLiteral(" ; ") + Label(ctx, "CAR", Champ(p[1])),
             FormatZeros(Champ(p[2]), 1) + QStringLiteral(" ; ") + Label(ctx, "IDN", Champ(p[2])),
@@ -143,7 +143,7 @@ std::optional<Echec> Verifier(const db::Erreur& e) {
 }
 
 std::optional<Echec> EnregistrerSituation(ContexteExecution& ctx, std::int32_t numero) {
-    const auto& f = ctx.cartes.SituationCPS.Champ;
+    const auto& f = Cartes(ctx).SituationCPS.Champ;
     db::Recordset rs;
     if (auto e = Verifier(ctx.bases.BaseLocale.ouvrirTable(kSituations, rs))) return e;
     if (auto e = Verifier(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
@@ -193,7 +193,7 @@ std::optional<Echec> EcrireParametreLecture(ContexteExecution& ctx, CodeParametr
 }
 
 std::optional<Echec> EcrirePorteur(ContexteExecution& ctx) {
-    const auto& p = ctx.cartes.PorteurCPS.Champ;
+    const auto& p = Cartes(ctx).PorteurCPS.Champ;
     const bool normaliser = Normaliser(ctx);
     const QList<std::pair<CodeParametre, QString>> lignes = {
         {CodeParametre::NomPS,
@@ -279,12 +279,12 @@ std::variant<QStringList, Refus> Enregistrer(ContexteExecution& ctx, const QByte
         return erreur(*e);
     QList<std::int32_t> situations;
     for (const GroupeInformation& g : GroupesDeReponse(sortie)) {
-        DecoderGroupe(ctx.cartes, g.numero, g.donnees);
+        DecoderGroupe(Cartes(ctx), g.numero, g.donnees);
         if (g.numero != 2) continue;
         if (situations.size() >= kNbMaxSituations)
             return Refus{QStringLiteral("ERR0999 La carte CPS porte plus de %1 situations d'exercice")
                              .arg(kNbMaxSituations)};
-        const std::int32_t numero = NumeroSituation(ctx.cartes.SituationCPS);
+        const std::int32_t numero = NumeroSituation(Cartes(ctx).SituationCPS);
         situations << numero;
         if (auto e = EnregistrerSituation(ctx, numero)) return erreur(*e);
     }
@@ -328,7 +328,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
     } else {
         lignes = std::get<QStringList>(resultat);
         r.SpecialitePS = specialite::LireSpecialitePS(ctx);
-        const std::int64_t typeCarte = NombreEnTeteCarte(ctx.cartes.PorteurCPS.Champ[1]);
+        const std::int64_t typeCarte = NombreEnTeteCarte(Cartes(ctx).PorteurCPS.Champ[1]);
         if (!SpecialiteGeree(r.SpecialitePS)) {
             ctx.ihm().information(QStringLiteral("Cette librairie de fonctions SESAM/VORARA ne gère pas la "
                                                  "spécialité %1\r\n")
@@ -422,12 +422,12 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
     QStringList lignes;
     const bool normaliser = Normaliser(ctx);
     for (const GroupeInformation& g : GroupesDeReponse(sortie)) {
-        DecoderGroupe(ctx.cartes, g.numero, g.donnees);
+        DecoderGroupe(Cartes(ctx), g.numero, g.donnees);
         if (g.numero == 1) {
             lignes << QStringLiteral("ERR0000") << LignesPorteur(ctx)
                    << QStringLiteral(" ; Aucune situation d'exercice sélectionnée");
         } else if (g.numero == 2) {
-            const auto& f = ctx.cartes.SituationCPS.Champ;
+            const auto& f = Cartes(ctx).SituationCPS.Champ;
             // A right is refused only by a number other than 1.
             const auto droit = [](const QString& c) {
                 bool ok = false;
@@ -435,7 +435,7 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
                 return !ok || n == 1;
             };
             LignesSituation s;
-            s.numero = QString::number(NumeroSituation(ctx.cartes.SituationCPS));
+            s.numero = QString::number(NumeroSituation(Cartes(ctx).SituationCPS));
             s.typeStructure = Champ(f[5]);
             s.noStructure = Champ(f[6]) + Champ(f[7]);
             s.raisonSociale = NormaliserSelonParametre(Champ(f[8]), normaliser);

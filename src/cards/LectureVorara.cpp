@@ -135,7 +135,7 @@ std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, 
         return -1;
     }
     if (appel.code != 0) return appel.code;
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
     d.IdentiteAssureCarte = {};
     for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
@@ -160,7 +160,7 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     const AppelLexbrid appel =
         Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), AAAAMMJJ(consultation), reponse);
     const std::int32_t code = appel.effectue ? appel.code : -1;
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 
     if (code == 0 || code == kLectureSansCPS) {
@@ -195,7 +195,7 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
 }
 
 void MemoriserDerniereLecture(ContexteExecution& ctx) {
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);

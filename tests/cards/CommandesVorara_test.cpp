@@ -1,5 +1,6 @@
 #include "cards/CarteVoraraTest.h"
 #include "cards/CommandesVorara.h"
+#include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
 #include "cards/ui/F_VIT_DebLect.h"
@@ -220,8 +221,8 @@ TEST(EnregistrementBeneficiaireDVF, LibelleAvecVirgulesGarde36Champs) {
                     .executer(QStringLiteral("UPDATE \"qualité\" SET \"Libellé\" = ' Enfant, mineur ' WHERE "
                                              "\"Code\" = '06'"))
                     .ok());
-    t.ctx.cartes.NbBeneficiaires = 1;
-    t.ctx.cartes.BeneficiaireCarte[1].Qualite = 6;
+    Cartes(t.ctx).NbBeneficiaires = 1;
+    Cartes(t.ctx).BeneficiaireCarte[1].Qualite = 6;
     const QString e = EnregistrementBeneficiaireDVF(t.ctx, 1);
     EXPECT_EQ(e.split(u',').size(), 36);
     EXPECT_TRUE(e.contains(QStringLiteral("06 - Enfant  mineur"))) << e.toStdString();
