@@ -1,5 +1,6 @@
 #include "foundation/Textes.h"
 
+#include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
 
@@ -112,6 +113,16 @@ QString SupprimerBlancs(const QString& texte) {
     for (QChar c : texte)
         if (c != u' ' && c != u'\t') r.append(c);
     return r;
+}
+
+QString SansBlancsAutour(const QString& texte) {
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    while (debut < fin && texte[debut] == u' ')
+        ++debut;
+    while (fin > debut && texte[fin - 1] == u' ')
+        --fin;
+    return texte.mid(debut, fin - debut);
 }
 
 void RemplacerTexte(QString& texte, const QString& cherche, const QString& remplacement) {

@@ -39,6 +39,9 @@ bool EstCMUAutreOrganisme(const QString& numero);
 
 QString SupprimeZerosGauche(const QString& texte);
 QString SupprimerBlancs(const QString& texte);
+// Blanks (spaces only, as the old trimming did) removed at both ends; tabs
+// stay.
+QString SansBlancsAutour(const QString& texte);
 // Every occurrence replaced, left to right, never searching inside an inserted
 // replacement. An empty searched text changes nothing.
 void RemplacerTexte(QString& texte, const QString& cherche, const QString& remplacement);
