@@ -7,6 +7,7 @@
 #include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
+#include "common/Gestionnaires.h"
 #include "foundation/Horloge.h"
 #include "identification/DroitsBeneficiaire.h"
 #include "platform/db/BasesOuvertes.h"
@@ -20,12 +21,15 @@ struct ContexteExecution {
     Horloge horloge;
     EtatProcessus processus;
     DialoguesCommuns communs;
+    // The handlers and windows by name: main registers every subsystem's
+    // once; tests register what they use.
+    RegistreGestionnaires gestionnaires;
     ConfigLecteur lecteur;
     LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
-    QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
+    QString PeriodesParDefaut;    // default period of each list window, PARAMETRES code 79
     DonneesCartes cartes;         // card data decoded in this run
     ListeDroitsDates droitsDates; // rights of the care sheet by act date
 

@@ -1,9 +1,8 @@
 #include "common/Parametres.h"
 
-#include "foundation/Cp1252.h"
+#include "common/FichierReponse.h"
 #include "foundation/Montant.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace parametres {
@@ -73,19 +72,20 @@ bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur,
     return true;
 }
 
-void ExporterParametres(ContexteExecution& ctx, const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
+    QStringList lignes;
     db::Recordset rs;
-    if (ctx.bases.BaseLocale.ouvrirTable(kTable, rs).echec()) return; // the file stays empty
-    if (rs.definirIndex(QStringLiteral("PrimaryKey")).echec()) return;
-    for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const qint64 code = rs.champ(QStringLiteral("Code")).entier();
-        const QString ligne =
-            (code < 0 ? QString::number(code) : QString::number(code).rightJustified(3, QLatin1Char('0'))) +
-            QLatin1Char(':') + rs.champ(QStringLiteral("Libelle")).texte() + QStringLiteral("\r\n");
-        f.write(cp1252::encoder(ligne));
+    // A table that cannot be read gives an empty list.
+    if (ctx.bases.BaseLocale.ouvrirTable(kTable, rs).ok() &&
+        rs.definirIndex(QStringLiteral("PrimaryKey")).ok()) {
+        for (rs.premier(); !rs.finFichier(); rs.suivant()) {
+            const qint64 code = rs.champ(QStringLiteral("Code")).entier();
+            lignes << (code < 0 ? QString::number(code)
+                                : QString::number(code).rightJustified(3, QLatin1Char('0'))) +
+                          QLatin1Char(':') + rs.champ(QStringLiteral("Libelle")).texte();
+        }
     }
+    EcrireReponse(ctx, lignes, fichier);
 }
 
 } // namespace parametres

@@ -15,8 +15,9 @@ qint32 LireParametreLong(ContexteExecution& ctx, qint16 code, db::Recordset* tab
 qint16 LireParametreEntier(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
 bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur,
                      const QString& commentaire = {}, db::Recordset* table = nullptr);
-// "005:value" lines in code order, CR LF, Windows-1252.
-void ExporterParametres(ContexteExecution& ctx, const QString& chemin);
+// "005:value" lines in code order, written as the answer file `fichier`
+// of the exchange directory (common/FichierReponse.h).
+void ExporterParametres(ContexteExecution& ctx, const QString& fichier);
 
 // A parameter text as a number: decimal comma or point, a fraction rounded
 // half to even; 0 for anything else or outside [bas, haut].

@@ -1,8 +1,8 @@
 #include "startup/ImportParametres.h"
 
-#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -58,5 +58,5 @@ void ImportParametresINI(ContexteExecution& ctx) {
                                  QStringLiteral(" impossible : le fichier est conservé"));
         }
     }
-    parametres::ExporterParametres(ctx, rep + QStringLiteral("B_INI.REP"));
+    parametres::ExporterParametres(ctx, QStringLiteral("B_INI.REP"));
 }

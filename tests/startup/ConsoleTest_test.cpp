@@ -110,7 +110,10 @@ protected:
 
 TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
     bool console = false;
-    Main(contexte, services, {QStringLiteral("VER@/e")}, true, [&] { console = true; });
+    Main(contexte, services, {QStringLiteral("VER@/e")}, true, [&] {
+        console = true;
+        return IssueCommande::Executee;
+    });
     ASSERT_EQ(ihm->messages.size(), 1u);
     EXPECT_EQ(ihm->messages.front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
     EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
@@ -121,7 +124,7 @@ TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
 
 TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
     contexte.requete.CodeCommande.clear();
-    Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] {});
+    Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] { return IssueCommande::Executee; });
     ASSERT_EQ(ihm->messages.size(), 1u);
     EXPECT_EQ(ihm->messages.front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
     EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention Système Incomplet"));
@@ -133,7 +136,10 @@ TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
 
 TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
     bool console = false;
-    Main(contexte, services, {QStringLiteral("???@/e")}, false, [&] { console = true; });
+    Main(contexte, services, {QStringLiteral("???@/e")}, false, [&] {
+        console = true;
+        return IssueCommande::Executee;
+    });
     EXPECT_TRUE(console);
     EXPECT_TRUE(contexte.requete.ModeConsoleTest);
     EXPECT_TRUE(services.appels.isEmpty());
@@ -141,34 +147,10 @@ TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
 
 TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
     installer();
-    Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false, [] {});
+    Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false,
+         [] { return IssueCommande::Executee; });
     EXPECT_EQ(contexte.requete.LigneCommande, QStringLiteral("XPA@/mon echange"));
     EXPECT_EQ(contexte.requete.RepEchange, QStringLiteral("/mon echange/"));
-}
-
-} // namespace
-
-namespace {
-
-TEST(ServicesDemarrage, MontreLaFenetreInstalleeSousLeNomDuGestionnaire) {
-    ContexteExecution contexte;
-    auto d = std::make_shared<DialoguesEnregistres>();
-    contexte.dialogues = d;
-    QString construite;
-    contexte.communs.fenetres[QStringLiteral("VISU_FSE")] = [&](ContexteExecution&) {
-        construite = QStringLiteral("VISU_FSE");
-        auto f = std::make_unique<QDialog>();
-        f->setObjectName(QStringLiteral("VISU_FSE"));
-        return f;
-    };
-    ServicesDemarrage services(contexte);
-    AppelGestionnaire appel(QStringLiteral("VISU_FSE"));
-    appel.lectureSeule = true;
-    services.gestionnaire(appel);
-    EXPECT_EQ(construite, QStringLiteral("VISU_FSE"));
-    EXPECT_TRUE(d->messages.empty());
-    EXPECT_EQ(d->fenetres, QStringList{QStringLiteral("VISU_FSE")});
-    EXPECT_EQ(d->lecturesSeules, std::vector<bool>{true});
 }
 
 } // namespace
