@@ -13,8 +13,8 @@
 #include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"
-#include "common/Textes.h"
 #include "common/Trace.h"
+#include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
 

@@ -2,6 +2,7 @@
 #include "startup/ConsoleTest.h"
 #include "startup/Entree.h"
 #include "startup/ui/F_QUORIN.h"
+#include "support/NomsDeCas.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Cas, LigneConsoleTest,
                                            CasConsole{"???", "LPS", true, false, "LPS"},
                                            CasConsole{"???@/srv/ech", "LDH", false, false, "LDH@/srv/ech"},
                                            CasConsole{"???@/srv/ech", "DVF", false, true, "DVF#1@/srv/ech"},
-                                           CasConsole{"???", "", false, false, ""}));
+                                           CasConsole{"???", "", false, false, ""}),
+                         [](const auto& i) {
+                             return test::NomDeCas(i.index, {i.param.ligne, i.param.commande,
+                                                             i.param.enchainement ? QStringLiteral("enchaine")
+                                                                                  : QStringLiteral("seul")});
+                         });
 
 TEST(ConsoleTest, LesBoutonsPortentLeurCommandeDevantLeurLibelle) {
     EXPECT_EQ(LibelleBoutonConsole(kBoutonsConsole.at(0)), QStringLiteral("LPS - Lecture Carte CPS"));
@@ -91,9 +97,7 @@ TEST(F_QUORIN, MontreLesOptionsDeCompilation) {
 class EntreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         qputenv("CARVONEL_WINDOWS_DIR", windows.path().toUtf8());
     }
     void TearDown() override { qunsetenv("CARVONEL_WINDOWS_DIR"); }
@@ -104,19 +108,23 @@ protected:
 
     QTemporaryDir windows;
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
 };
 
 TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
     bool console = false;
-    Main(contexte, services, {QStringLiteral("VER@/e")}, true, [&] {
-        console = true;
-        return IssueCommande::Executee;
-    });
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages.front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral(" Boîte de Fonctions déjà chargée"),
+                         QStringLiteral("Attention"));
+    EXPECT_EQ(Main(contexte, services, {QStringLiteral("VER@/e")}, true,
+                   [&] {
+                       console = true;
+                       return IssueCommande::Executee;
+                   }),
+              kSortieRefus);
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    EXPECT_EQ(ihm->vues().front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
+    EXPECT_EQ(ihm->vues().front().titre, QStringLiteral("Attention"));
     EXPECT_TRUE(services.traces.isEmpty());
     EXPECT_TRUE(services.appels.isEmpty());
     EXPECT_TRUE(contexte.requete.LigneCommande.isEmpty());
@@ -124,11 +132,16 @@ TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
 
 TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
     contexte.requete.CodeCommande.clear();
-    Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] { return IssueCommande::Executee; });
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages.front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention Système Incomplet"));
-    EXPECT_EQ(ihm->messages.front().icone, dialogues::Icone::Critique);
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Les API Sesam/Vorara ne sont pas installées."),
+                         QStringLiteral("Attention Système Incomplet"));
+    EXPECT_EQ(
+        Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] { return IssueCommande::Executee; }),
+        kSortieRefus);
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    EXPECT_EQ(ihm->vues().front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
+    EXPECT_EQ(ihm->vues().front().titre, QStringLiteral("Attention Système Incomplet"));
+    EXPECT_EQ(ihm->vues().front().icone, dialogues::Icone::Critique);
     EXPECT_EQ(contexte.requete.RepWindows, windows.path() + u'/');
     EXPECT_EQ(services.appels, QStringList{QStringLiteral("fermerBases")});
     EXPECT_TRUE(services.fichiers.isEmpty());
@@ -136,10 +149,12 @@ TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
 
 TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
     bool console = false;
-    Main(contexte, services, {QStringLiteral("???@/e")}, false, [&] {
-        console = true;
-        return IssueCommande::Executee;
-    });
+    EXPECT_EQ(Main(contexte, services, {QStringLiteral("???@/e")}, false,
+                   [&] {
+                       console = true;
+                       return IssueCommande::Executee;
+                   }),
+              kSortieReussite);
     EXPECT_TRUE(console);
     EXPECT_TRUE(contexte.requete.ModeConsoleTest);
     EXPECT_TRUE(services.appels.isEmpty());
@@ -147,8 +162,11 @@ TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
 
 TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
     installer();
-    Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false,
-         [] { return IssueCommande::Executee; });
+    // No host identity file in this Windows directory: the run stops there.
+    ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
+    EXPECT_EQ(Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false,
+                   [] { return IssueCommande::Executee; }),
+              kSortieRefus);
     EXPECT_EQ(contexte.requete.LigneCommande, QStringLiteral("XPA@/mon echange"));
     EXPECT_EQ(contexte.requete.RepEchange, QStringLiteral("/mon echange/"));
 }

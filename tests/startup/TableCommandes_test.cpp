@@ -1,6 +1,7 @@
 #include "ServicesFactices.h"
 #include "startup/Demarrage.h"
 #include "startup/TableCommandes.h"
+#include "support/NomsDeCas.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,9 +15,7 @@ const QString kEchange = QStringLiteral("/srv/ech/");
 class TableCommandesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         contexte.horloge.fixer(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
     }
     void executer(const QString& ligne) {
@@ -26,13 +25,13 @@ protected:
     }
     QStringList textes() const {
         QStringList t;
-        for (const auto& m : ihm->messages)
+        for (const auto& m : ihm->vues())
             t << m.texte;
         return t;
     }
 
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
     EtatDispatcheur etat;
 };
@@ -49,7 +48,7 @@ TEST_P(CommandeSimpleTest, AppelleSonGestionnaireEtMarqueLesCommandesPrincipales
     executer(QString::fromUtf8(GetParam().ligne) + u'@' + kEchange);
     EXPECT_EQ(services.appels.join(u','), QString::fromUtf8(GetParam().gestionnaires));
     EXPECT_EQ(contexte.requete.CommandeTraitee, GetParam().principale);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"DVF", "F_VIT_DebLect", false}, CasCommande{"DVB#1", "F_VIT_DebLect", false},
         CasCommande{"SFC", "FSOINS", true}, CasCommande{"PCB", "PaiementCarteBancaire", true},
         CasCommande{"LAF", "FonctionObsolete", false}, CasCommande{"PPT", "FonctionObsolete", false},
-        CasCommande{"000", "", false}));
+        CasCommande{"000", "", false}),
+    [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, LeTableauDeBordEnLectureSeuleAvecUneOption) {
     executer(QStringLiteral("TAB#2@/e"));
@@ -113,11 +113,13 @@ TEST_F(TableCommandesTest, CflAvecFichiersPassesALaTransmissionPuisAuxRetours) {
 }
 
 TEST_F(TableCommandesTest, ChnTransmetMemeSansFichierEtSansTypeNeVaPasAuxRetours) {
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Le Type de Transmission n'est pas renseigné."),
+                         QStringLiteral("Attention"));
     executer(QStringLiteral("CHN@/e"));
     EXPECT_EQ(services.appels,
               (QStringList{QStringLiteral("M_VIT_CL"), QStringLiteral("M_VIT_TRANSMISSION")}));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Le Type de Transmission n'est pas renseigné.")});
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
     EXPECT_TRUE(services.traces.contains(QStringLiteral("Erreur : Type de Transmission non renseigné.")));
     EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("XMD"));
     EXPECT_EQ(contexte.requete.TypeTransmission, 0);
@@ -163,10 +165,13 @@ INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,
                                            CasDate{"DVF01022004#2@/e", "01/02/2004", false, true},
                                            CasDate{"dvb1022004#3@/e", "01/02/2004", true, true},
                                            CasDate{"DVB   @/e", "15/03/2004", false, false},
-                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}));
+                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}),
+                         [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, PcbSansTerminalLeDit) {
     services.resultatPaiement = -1;
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Paiement par Carte Bancaire, non paramétré."));
     executer(QStringLiteral("PCB@/e"));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Paiement par Carte Bancaire, non paramétré.")});
     EXPECT_TRUE(services.traces.contains(QStringLiteral("Paiement par Carte Bancaire, non paramétré.")));
@@ -183,20 +188,22 @@ TEST_F(TableCommandesTest, EdhRecoitLaSuiteDeLaCommande) {
 TEST(TableCommandes, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
     QTemporaryDir echange;
     ContexteExecution contexte;
-    auto d = std::make_shared<DialoguesEnregistres>();
-    contexte.dialogues = d;
+    auto ihm = installerDialogues(contexte);
     ServicesDemarrage reels(contexte);
     EtatDispatcheur etat;
     contexte.requete.LigneCommande = QStringLiteral("CHN@") + echange.path();
     etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+    // The chain goes on to the transmission, which has no type to work with.
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version."));
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Le Type de Transmission n'est pas renseigné."));
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«XMD» n'est pas encore disponible"));
     EXPECT_EQ(ExecuterCommande(contexte, reels, etat), IssueCommande::Executee);
     QFile cfl(echange.filePath(QStringLiteral("B_CFL.REP")));
     ASSERT_TRUE(cfl.open(QIODevice::ReadOnly));
     EXPECT_EQ(cfl.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
     EXPECT_TRUE(QFile::exists(echange.filePath(QStringLiteral("B_XMD.REP"))));
-    ASSERT_FALSE(d->messages.empty());
-    EXPECT_EQ(d->messages.front().texte,
-              QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version."));
     EXPECT_EQ(contexte.requete.StatutReponse, QStringLiteral("ERR0999 Fonction non encore disponible"));
 }
 
@@ -205,20 +212,29 @@ TEST(TableCommandes, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
 TEST(TableCommandes, UnGestionnaireNiEnregistreNiAVenirNeSeFaitPasPasserPourNonConstruit) {
     QTemporaryDir echange;
     ContexteExecution contexte;
-    auto d = std::make_shared<DialoguesEnregistres>();
-    contexte.dialogues = d;
+    auto ihm = installerDialogues(contexte);
     contexte.requete.RepEchange = echange.path() + u'/';
     contexte.requete.CodeCommande = QStringLiteral("LDH");
     ServicesDemarrage reels(contexte);
     const LigneTable* ldh = TrouverCommande(QStringLiteral("LDH"));
     ASSERT_NE(ldh, nullptr);
     ASSERT_FALSE(GestionnaireNonConstruit(QString::fromLatin1(ldh->gestionnaire)));
+    ihm->attendreMessage(
+        dialogues::Reponse::OK,
+        QStringLiteral("Le gestionnaire «EcrireReponseLDH» de la commande «LDH» est introuvable."));
     AppelerGestionnaire(contexte, reels, *ldh, AppelGestionnaire(QStringLiteral("EcrireReponseLDH")));
-    QFile ldhRep(echange.filePath(QStringLiteral("B_LDH.REP")));
-    ASSERT_TRUE(ldhRep.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ldhRep.readAll(), QByteArray("ERR0999 Gestionnaire EcrireReponseLDH introuvable\r\n"));
-    ASSERT_EQ(d->messages.size(), 1u);
-    EXPECT_FALSE(d->messages.front().texte.contains(QStringLiteral("pas encore disponible")));
+    QFile reponse(echange.filePath(QStringLiteral("B_LDH.REP")));
+    ASSERT_TRUE(reponse.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reponse.readAll(), QByteArray("ERR0999 Gestionnaire EcrireReponseLDH introuvable\r\n"));
+}
+
+// The command table holds no unknown command: the message, and a refused run.
+TEST_F(TableCommandesTest, UneCommandeInconnueEstRefusee) {
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «SFX» non supportée."));
+    contexte.requete.LigneCommande = QStringLiteral("SFX@/e");
+    etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+    EXPECT_EQ(ExecuterCommande(contexte, services, etat), IssueCommande::Refusee);
+    EXPECT_TRUE(services.appels.isEmpty());
 }
 
 } // namespace
