@@ -3,7 +3,6 @@
 #include "startup/VersionProgramme.h"
 
 namespace {
-constexpr int kCodeModeCentreSante = 90;
 const QString kAgrementTest = QStringLiteral("TESTCNDA0000");
 const QString kCahierDesCharges =
     QStringLiteral("Basée sur la version 1.31 du cahier des charges SESAM-VORARA");
@@ -16,7 +15,7 @@ QString identiteAppelant(const EtatRequete& r) {
 
 QStringList ReponseVersion(const EtatRequete& r, ServicesDemarrage& s, const QString& texteVersion) {
     QString numVersion;
-    const bool centreSante = s.lireParametreEntier(kCodeModeCentreSante) != 0;
+    const bool centreSante = s.lireParametreEntier(CodeParametre::ModeCentreSante) != 0;
     QString integration = QStringLiteral("Intégrée dans le logiciel ") + identiteAppelant(r);
     if (r.NoAgrementLogiciel == kAgrementTest)
         integration += QStringLiteral(" (Compilée avec No d'agrément de test)");
@@ -40,7 +39,7 @@ QString TexteAPropos(const EtatRequete& r, ServicesDemarrage& s, const QString& 
     if (r.NoAgrementLogiciel == kAgrementTest)
         texte += QStringLiteral("Compilée avec No d'Agrément de Test\n");
     texte += LibelleVersionDictionnaire(s, false, numVersion) + u'\n';
-    if (s.lireParametreEntier(kCodeModeCentreSante) != 0) texte += kModeCentreSante + u'\n';
+    if (s.lireParametreEntier(CodeParametre::ModeCentreSante) != 0) texte += kModeCentreSante + u'\n';
     texte += QStringLiteral("Carvonel, boîte de fonctions SESAM-Vorara pour Linux");
     return texte;
 }

@@ -66,7 +66,7 @@ struct LectureCPSTest : ::testing::Test {
         if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
         return l;
     }
-    QString parametre(int code) { return parametres::LireParametre(c.ctx, code); }
+    QString parametre(int code) { return parametres::LireParametre(c.ctx.bases, CodeParametre(code)); }
     int nbSituations() {
         db::Recordset rs;
         c.ctx.bases.BaseLocale.ouvrirRequete(QStringLiteral("SELECT * FROM SITUATION_MEDECIN"), {}, rs);
@@ -180,8 +180,8 @@ TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
 }
 
 TEST_F(LectureCPSTest, CPEEnregistreeEnCentreDeSante) {
-    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
-    parametres::EcrireParametre(c.ctx, 99, QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(90), QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(99), QStringLiteral("1"));
     carte(Porteur("2") + Situation(1));
     LectureCPS(c.ctx, fenetres);
     EXPECT_EQ(reponse().value(0), QStringLiteral("ERR0000"));
@@ -204,8 +204,8 @@ TEST_F(LectureCPSTest, NumeroEmetteurSuitLaFacturationSelonLeType) {
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.type);
         c.ctx.bases.BaseLocale.executer(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 31"));
-        parametres::EcrireParametre(c.ctx, 30, QString::fromLatin1(k.type));
-        if (k.ligne31) parametres::EcrireParametre(c.ctx, 31, QStringLiteral("ancien"));
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(30), QString::fromLatin1(k.type));
+        if (k.ligne31) parametres::EcrireParametre(c.ctx.bases, CodeParametre(31), QStringLiteral("ancien"));
         carte(Porteur() + Situation(1));
         LectureCPS(c.ctx, fenetres);
         const auto v = ValeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
