@@ -5,6 +5,7 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
@@ -50,9 +51,7 @@ void Avertir(ContexteExecution& ctx, const QString& texte, const QString& titre 
 }
 
 bool EcrireReponseIOP(ContexteExecution& ctx, const QStringList& lignes) {
-    ctx.requete.LigneReponse = lignes.value(0);
-    return EcrireFichier(ctx.requete.RepEchange + kFichierReponse,
-                         lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return EcrireReponse(ctx, lignes, kFichierReponse);
 }
 
 // Selecting a value in a list: its first row made the selected one, which

@@ -103,9 +103,7 @@ constexpr std::array kNonConstruits = {
     "M_VORARAP",             // PAR, MED#n
     "IdentitePS",            // MED
     "ParametrageSansCarte",  // MED#n
-    "Ident",                 // IOP
     "ChoixCodeSituation",    // SIT
-    "MAJ_Organisme",         // CTD
     "ExportActesSpecialite", // XPA
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR

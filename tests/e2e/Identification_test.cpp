@@ -182,14 +182,15 @@ TEST(Identification, AnnulerOuFenetreEnLectureLaissentLAbandon) {
     ancienne.write("ERR0000\r\nN ; d'un autre jour\r\n");
     ancienne.close();
     ecrireParametres(run, organismes());
-    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("CancelButton")}), 0);
+    // An abandon is a failure: the exit code says so too.
+    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("CancelButton")}), 1);
     EXPECT_EQ(reponse(run), QStringList{kAbandon});
 
     QStringList verrouille = organismes();
     verrouille[14] = QStringLiteral("12");
     ecrireParametres(run, verrouille);
     // Without the option and both insurers locked: nothing to confirm.
-    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("OKButton")}), 0);
+    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("OKButton")}), 1);
     EXPECT_EQ(reponse(run), QStringList{kAbandon});
 }
 
@@ -204,7 +205,7 @@ TEST(Identification, CtdAjouteEtChangeUnOrganismeQueLeIopSuivantVoit) {
     // Not in the dictionary yet: IOP asks before confirming an unknown body.
     ASSERT_EQ(run.executer(
                   iop, {QStringLiteral("OKButton"), QStringLiteral("Non"), QStringLiteral("CancelButton")}),
-              0);
+              1);
     EXPECT_EQ(messages(run),
               QStringList{QStringLiteral("Vérification des informations|Organisme AMO non répertorié "
                                          "par Sesam-Vorara.\\nValider malgré tout ?")});
