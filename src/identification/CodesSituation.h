@@ -13,10 +13,9 @@
 #include <functional>
 
 class Horloge;
-struct EtatRequete;
+struct ContexteExecution;
 namespace db {
 class Base;
-struct BasesOuvertes;
 } // namespace db
 namespace dialogues {
 class Dialogues;
@@ -138,5 +137,4 @@ bool ChoixLibelleDroits(const db::Base& dico, dialogues::Dialogues& ihm, const M
 
 // The command SIT: B_SIT.PAR read, the dialog shown, B_SIT.REP written with
 // the code, its label, the ALD answer and the rates.
-void ChoixCodeSituation(const EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
-                        const MontrerLibelleDroits& montrer);
+void ChoixCodeSituation(ContexteExecution& ctx, const MontrerLibelleDroits& montrer);

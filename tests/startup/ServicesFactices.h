@@ -87,6 +87,8 @@ public:
         dernierAppel = appel;
         if (appel.nom == u"F_VIT_MPASSE") ctx.requete.CodePorteurCPS = codePorteurSaisi;
         if (appel.nom == u"ParametrageSansCarte") return parametrageReussi ? -1 : 0;
+        // The identity window makes the command PAR when it recorded the professional.
+        if (appel.nom == u"IdentitePS" && parametrageReussi) ctx.requete.CodeCommande = QStringLiteral("PAR");
         if (appel.nom == u"PaiementCarteBancaire") return resultatPaiement;
         return 0;
     }

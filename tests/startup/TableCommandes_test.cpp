@@ -143,6 +143,15 @@ TEST_F(TableCommandesTest, MedAvecOptionReussiOuvreLesParametresSousPar) {
     EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("PAR"));
 }
 
+TEST_F(TableCommandesTest, MedSansOptionPasseAuxParametresQuandLaFenetreAEnregistre) {
+    executer(QStringLiteral("MED@/e"));
+    EXPECT_EQ(services.appels, QStringList{QStringLiteral("IdentitePS")});
+    services.appels.clear();
+    services.parametrageReussi = true;
+    executer(QStringLiteral("MED@/e"));
+    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("IdentitePS"), QStringLiteral("M_VORARAP")}));
+}
+
 struct CasDate {
     const char* ligne;
     const char* date;
