@@ -3,13 +3,14 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "foundation/Horloge.h"
 #include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <algorithm>
@@ -365,30 +366,28 @@ bool ChoixLibelleDroits(const db::Base& dico, dialogues::Dialogues& ihm, const M
     return true;
 }
 
-void ChoixCodeSituation(ContexteExecution& ctx, const MontrerLibelleDroits& montrer) {
-    const EtatRequete& requete = ctx.requete;
-    const db::Base& dico = ctx.bases.BaseDico;
-    dialogues::Dialogues& ihm = ctx.ihm();
+void ChoixCodeSituation(EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                        const MontrerLibelleDroits& montrer) {
     const QString fichier = QStringLiteral("B_SIT.REP");
     const QStringList abandon = {QStringLiteral("ERR0999 Abandon de la saisie par l'utilisateur")};
     // Until the choice is answered, the host finds the abandon, never the
     // answer of an earlier run.
-    EcrireReponse(ctx, abandon, fichier);
+    EcrireReponse(requete, abandon, fichier);
     std::int16_t regime = 0;
     QString code;
     LireParamsSIT(requete.RepEchange, regime, code);
     QString libelle;
     bool ald = false;
-    QStringList lignes = abandon;
-    if (ChoixLibelleDroits(dico, ihm, montrer, regime, code, libelle, ald)) {
+    QStringList reponse = abandon;
+    if (ChoixLibelleDroits(bases.BaseDico, ihm, montrer, regime, code, libelle, ald)) {
         RequeteTaux q;
         q.CodeSituation = code;
         q.CodeRegime = FormatZeros(regime, 2);
         q.Specialite = requete.SpecialitePS;
         TauxCouverture sansALD;
-        TauxRemboursement(dico, ihm, requete.CategoriePS, requete.SpecialitePS, q, sansALD);
+        TauxRemboursement(bases.BaseDico, ihm, requete.CategoriePS, requete.SpecialitePS, q, sansALD);
         const std::int64_t n = NombreEnTeteCarte(code);
-        const QString taux = LigneTauxReponse(dico, sansALD);
+        const QString taux = LigneTauxReponse(bases.BaseDico, sansALD);
         QString ligne5 = taux;
         if (!taux.startsWith(QLatin1String("100,"))) {
             if (n == 1022)
@@ -404,17 +403,17 @@ void ChoixCodeSituation(ContexteExecution& ctx, const MontrerLibelleDroits& mont
         if (ald) {
             q.ALD = true;
             TauxCouverture avecALD;
-            TauxRemboursement(dico, ihm, requete.CategoriePS, requete.SpecialitePS, q, avecALD);
-            ligne6 = LigneTauxReponse(dico, avecALD);
+            TauxRemboursement(bases.BaseDico, ihm, requete.CategoriePS, requete.SpecialitePS, q, avecALD);
+            ligne6 = LigneTauxReponse(bases.BaseDico, avecALD);
         }
-        lignes = {QStringLiteral("ERR0000"),
-                  code,
-                  libelle,
-                  ald ? QStringLiteral("O ; Patient en ALD") : QStringLiteral("N ; Pas d'ALD"),
-                  ligne5,
-                  ligne6};
+        reponse = {QStringLiteral("ERR0000"),
+                   code,
+                   libelle,
+                   ald ? QStringLiteral("O ; Patient en ALD") : QStringLiteral("N ; Pas d'ALD"),
+                   ligne5,
+                   ligne6};
     }
-    if (!EcrireReponse(ctx, lignes, fichier))
+    if (!EcrireReponse(requete, reponse, fichier))
         ihm.information(QStringLiteral("Problème d'écriture du fichier ") + CheminReponse(requete, fichier),
                         QStringLiteral("Sauvegarde des paramètres"), dialogues::Icone::Exclamation);
 }

@@ -13,9 +13,10 @@
 #include <functional>
 
 class Horloge;
-struct ContexteExecution;
+struct EtatRequete;
 namespace db {
 class Base;
+struct BasesOuvertes;
 } // namespace db
 namespace dialogues {
 class Dialogues;
@@ -137,4 +138,5 @@ bool ChoixLibelleDroits(const db::Base& dico, dialogues::Dialogues& ihm, const M
 
 // The command SIT: B_SIT.PAR read, the dialog shown, B_SIT.REP written with
 // the code, its label, the ALD answer and the rates.
-void ChoixCodeSituation(ContexteExecution& ctx, const MontrerLibelleDroits& montrer);
+void ChoixCodeSituation(EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                        const MontrerLibelleDroits& montrer);

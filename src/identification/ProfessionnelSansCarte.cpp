@@ -18,7 +18,6 @@
 namespace {
 
 const QString kTitreControle = QStringLiteral("Paramétrage P.S. sans carte");
-const QString kFichier = QStringLiteral("B_VIT.REP");
 const QString kEchec = QStringLiteral("ERR0999  Erreur de paramètres");
 
 // The number a code begins with, over its first characters only: " 4" read
@@ -221,7 +220,8 @@ QStringList LignesReponseVIT(const ParamsVIT& p) {
 
 bool ParametrageSansCarte(ContexteExecution& ctx) {
     const QString rep = ctx.requete.RepEchange;
-    EcrireReponse(ctx, {kEchec}, kFichier);
+    const QString reponse = QStringLiteral("B_VIT.REP");
+    EcrireReponse(ctx, {kEchec}, reponse);
     const QString parametres = rep + QStringLiteral("B_VIT.PAR");
     if (!QFileInfo::exists(parametres)) {
         ctx.ihm().information(parametres + QStringLiteral("\r\nFichier de données introuvable."),
@@ -236,6 +236,6 @@ bool ParametrageSansCarte(ContexteExecution& ctx) {
         return false;
     }
     if (!SaisiePSSansCarte(ctx, p)) return false;
-    EcrireReponse(ctx, LignesReponseVIT(p), kFichier);
+    EcrireReponse(ctx, LignesReponseVIT(p), reponse);
     return true;
 }

@@ -10,7 +10,7 @@ namespace {
 
 const QString kNonSignificatif = QStringLiteral("Non Significatif (CS)");
 
-const QString kFichier = QStringLiteral("B_VIT.REP");
+const QString kReponseVIT = QStringLiteral("B_VIT.REP");
 
 QString CodeEtLibelle(const QString& code, int chiffres, const QString& libelle) {
     return FormatZeros(code, chiffres) + QStringLiteral(" ; ") + libelle;
@@ -113,15 +113,17 @@ QStringList LignesReponseIdentitePS(const SaisieIdentitePS& s) {
 }
 
 void EcrireAbandonIdentitePS(ContexteExecution& ctx) {
-    EcrireReponse(ctx, {QStringLiteral("ERR0999  Abandon de la saisie")}, kFichier);
+    EcrireReponse(ctx, {QStringLiteral("ERR0999  Abandon de la saisie")}, kReponseVIT);
 }
 
 void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& s, ParamsVIT& p) {
     RemplirParamsVIT(s, p);
     if (!SaisiePSSansCarte(ctx, p)) {
-        EcrireReponse(ctx, {QStringLiteral("ERR0999  Erreur de paramètres")}, kFichier);
+        // The old answer of a refused set-up: one line without a line end.
+        EcrireReponse(ctx, {QStringLiteral("ERR0999  Erreur de paramètres")}, kReponseVIT,
+                      FinDerniereLigne::Sans);
         return;
     }
-    EcrireReponse(ctx, LignesReponseIdentitePS(s), kFichier);
+    EcrireReponse(ctx, LignesReponseIdentitePS(s), kReponseVIT);
     ctx.requete.CodeCommande = QStringLiteral("PAR");
 }

@@ -225,9 +225,9 @@ void lectureCPS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDis
     appeler(contexte, s, ligne, ligne.gestionnaire);
 }
 
-// MED: the professional without card, or with "#n" the set-up without card
-// and, when either recorded the professional, the settings as PAR. The
-// identity window makes the command PAR itself when it has recorded him.
+// MED: the professional without card, or with "#n" the set-up without card;
+// once the professional is recorded, the settings as PAR. The identity
+// window turns the command into PAR itself when it has recorded him.
 void identitePS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
                 const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;

@@ -418,7 +418,7 @@ TEST(CodesSituation, CommandeSIT) {
         c.ecrire(QStringLiteral("B_SIT.REP"), QByteArrayLiteral("ERR0000\r\nancienne réponse\r\n"));
         QString table;
         int preselection = -2;
-        ChoixCodeSituation(c.ctx, [&](LibelleDroitsEtat& e) {
+        ChoixCodeSituation(c.ctx.requete, c.ctx.bases, *c.ihm, [&](LibelleDroitsEtat& e) {
             // Until the choice is made, the answer file holds the abandon.
             EXPECT_TRUE(c.fichier(QStringLiteral("B_SIT.REP")).startsWith("ERR0999")) << k.nom;
             table = TableCodesSituation(e.OrigineLibelleDroits);
@@ -437,7 +437,7 @@ TEST(CodesSituation, CommandeSIT) {
 TEST(CodesSituation, SITSansFenetreAbandonne) {
     ContexteCartes c;
     c.ecrire(QStringLiteral("B_SIT.PAR"), QByteArrayLiteral("0\r\n100\r\n"));
-    ChoixCodeSituation(c.ctx, {});
+    ChoixCodeSituation(c.ctx.requete, c.ctx.bases, *c.ihm, {});
     EXPECT_EQ(c.fichier(QStringLiteral("B_SIT.REP")),
               QByteArray("ERR0999 Abandon de la saisie par l'utilisateur\r\n"));
 }

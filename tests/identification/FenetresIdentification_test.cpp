@@ -191,7 +191,7 @@ TEST_F(IdentitePSTest, ValidationEnregistreRepondEtPasseAuxParametres) {
     EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(6)), QStringLiteral("1"));
 }
 
-TEST_F(IdentitePSTest, RefusDuParametrageRepondLEchec) {
+TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {
     // A specialty the window lets choose and the set-up refuses.
     c.ecrire(QStringLiteral("B_VIT.PAR"), kPAR);
     auto w = ouvrir();
@@ -204,8 +204,8 @@ TEST_F(IdentitePSTest, RefusDuParametrageRepondLEchec) {
                            QStringLiteral("Paramétrage P.S. sans carte"));
     w->OKButton->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(reponse().toStdString(), "ERR0999  Erreur de paramètres\r\n");
-    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED")); // no settings follow
+    EXPECT_EQ(reponse().toStdString(), "ERR0999  Erreur de paramètres"); // the old answer has no line end
+    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED"));        // no settings follow
     EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("v_data3.mdb")),
                             QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")),
               QStringLiteral("1"));

@@ -135,21 +135,19 @@ TEST_F(TableCommandesTest, XmdDonneLeReseauDuTypeNormalise) {
     }
 }
 
+TEST_F(TableCommandesTest, MedSansOptionOuvreLesParametresUneFoisLeProfessionnelEnregistre) {
+    services.identiteEnregistree = true;
+    executer(QStringLiteral("MED@/e"));
+    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("IdentitePS"), QStringLiteral("M_VORARAP")}));
+    EXPECT_EQ(services.dernierAppel->fichierReponse, QString()); // the settings answer nothing
+}
+
 TEST_F(TableCommandesTest, MedAvecOptionReussiOuvreLesParametresSousPar) {
     services.parametrageReussi = true;
     executer(QStringLiteral("MED#1@/e"));
     EXPECT_EQ(services.appels,
               (QStringList{QStringLiteral("ParametrageSansCarte"), QStringLiteral("M_VORARAP")}));
     EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("PAR"));
-}
-
-TEST_F(TableCommandesTest, MedSansOptionPasseAuxParametresQuandLaFenetreAEnregistre) {
-    executer(QStringLiteral("MED@/e"));
-    EXPECT_EQ(services.appels, QStringList{QStringLiteral("IdentitePS")});
-    services.appels.clear();
-    services.parametrageReussi = true;
-    executer(QStringLiteral("MED@/e"));
-    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("IdentitePS"), QStringLiteral("M_VORARAP")}));
 }
 
 struct CasDate {

@@ -27,7 +27,7 @@ void EnregistrerIdentification(ContexteExecution& ctx) {
     r.procedure(
         QStringLiteral("ChoixCodeSituation"),
         [](ContexteExecution& c, Appel) {
-            ChoixCodeSituation(c, [&c](LibelleDroitsEtat& etat) {
+            ChoixCodeSituation(c.requete, c.bases, c.ihm(), [&c](LibelleDroitsEtat& etat) {
                 LibelleDroits fenetre(etat, c.ihm(), QApplication::activeModalWidget());
                 c.ihm().fenetre(fenetre);
             });
