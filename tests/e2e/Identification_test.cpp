@@ -1,275 +1,223 @@
-// Whole runs of IOP and CTD as a host starts them: the identification
-// window filled from a script, its refusals, its answer file; a paying body
-// added and changed by CTD and seen by the next IOP.
+// Whole runs of the identification commands: MED with an option (the
+// professional without card from B_VIT.PAR), MED without option (the
+// identity window) and SIT (the rights-situation choice), windows driven by
+// the run's script.
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kAbandon = QStringLiteral("ERR0999 Abandon par l'utilisateur");
-
-void ecrireParametres(const ExecutionCarvonel& run, const QStringList& lignes) {
-    QFile f(run.cheminEchange(QStringLiteral("B_IOP.PAR")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+QStringList LignesVIT() {
+    return {QStringLiteral("A1B2C3D4E5 ; réservé"),
+            QStringLiteral("1 ; civilité"),
+            QStringLiteral("DURAND ; nom"),
+            QStringLiteral("Paul"),
+            QStringLiteral("Cabinet Durand"),
+            QStringLiteral("1"),
+            QStringLiteral("01"),
+            QStringLiteral("10"),
+            QStringLiteral("1"),
+            QStringLiteral("2"),
+            QStringLiteral("/srv/fse/"),
+            QStringLiteral("123456782")};
 }
 
-QStringList reponse(const ExecutionCarvonel& run) {
-    QStringList l = cp1252::decoder(run.fichier(QStringLiteral("B_IOP.REP"))).split(QStringLiteral("\r\n"));
-    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
-    return l;
-}
+// The settings window is not built yet: after the set-up, PAR says so in a
+// box and in B_PAR.REP, whose failure line makes the run's exit code 1.
+const QString kParametresAbsents = QStringLiteral("OK");
+constexpr int kSuiteNonDisponible = 1;
+constexpr int kEchec = 1;
 
-QString ligne(const QStringList& morceaux) {
-    return morceaux.join(u'\t');
-}
-
-// The paying bodies of a patient of the general regime.
-QStringList organismes(const QString& regime = QStringLiteral("01"),
-                       const QString& gestion = QStringLiteral("10"),
-                       const QString& caisse = QStringLiteral("341"),
-                       const QString& centre = QStringLiteral("0012")) {
-    return {
-        QStringLiteral("ERR0000"), QStringLiteral("N"), regime,    gestion,   caisse,    centre,    QString(),
-        QStringLiteral("N"),       QString(),           QString(), QString(), QString(), QString(), QString(),
-        QStringLiteral("0")};
-}
-
-// The messages shown, as the journal notes them: title and text; those of
-// the runs after the first `deja` lines of the journal.
-QStringList messages(const ExecutionCarvonel& run, qsizetype deja = 0) {
-    QStringList m;
-    for (const QString& l : run.journal().mid(deja)) {
-        const QStringList champs = l.split(u'\t');
-        if (champs.value(0) == u"Message") m << champs.value(1) + u'|' + champs.value(2);
+// One run's exchange directory, read and written.
+struct Echange {
+    ExecutionCarvonel run;
+    void ecrire(const char* nom, const QStringList& lignes) {
+        QFile f(run.cheminEchange(QString::fromLatin1(nom)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     }
-    return m;
+    QString fichier(const char* nom) { return cp1252::decoder(run.fichier(QString::fromLatin1(nom))); }
+    QString sql(const QString& requete) {
+        return test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+    }
+    QString journal() { return run.journal().join(u'\n'); }
+    // What a refused set-up must leave: the failure line, no situation and
+    // none of the identity's rows.
+    void rienStocke(const std::string& cas) {
+        EXPECT_EQ(fichier("B_VIT.REP").toStdString(), "ERR0999  Erreur de paramètres\r\n") << cas;
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SITUATION_MEDECIN")), QStringLiteral("0")) << cas;
+        EXPECT_EQ(
+            sql(QStringLiteral("SELECT COUNT(*) FROM PARAMETRES WHERE Code IN (1, 3, 4, 6, 7, 12, 31, 33)")),
+            QStringLiteral("0"))
+            << cas;
+        EXPECT_FALSE(run.existe(QStringLiteral("B_PAR.REP"))) << cas;
+    }
+};
+
+struct IdentificationE2E : ::testing::Test, Echange {};
+
+TEST_F(IdentificationE2E, MEDAvecOptionEnregistreLeProfessionnel) {
+    ecrire("B_VIT.PAR", LignesVIT());
+    ASSERT_EQ(run.executer(QStringLiteral("MED#1@") + run.echange(), {kParametresAbsents}),
+              kSuiteNonDisponible)
+        << run.sortieErreur().toStdString();
+    EXPECT_EQ(fichier("B_VIT.REP").toStdString(), "ERR0000\r\n123456782\r\n01\r\nDURAND\r\nPaul\r\nCabinet "
+                                                  "Durand\r\n01\r\n1\r\n10\r\n01\r\n2\r\nA1B2C3D4\r\n");
+    EXPECT_EQ(sql(QStringLiteral(
+                  "SELECT [No Logique de Situation] || '|' || [No Identification Facturation] || '|' "
+                  "|| [Code Specialite] || '|' || [Code Conventionnel] || '|' || [Code Zone "
+                  "Tarifaire] || '|' || [Code Zone IK] || '|' || [Code Agrement 1] || '|' || "
+                  "[Habilitation FSE] FROM SITUATION_MEDECIN")),
+              QStringLiteral("1|123456782|1|1|10|1|2|-1"));
+    const std::pair<int, const char*> attendus[] = {
+        {1, "123456782"},
+        {3, "Professionnel de Santé sans CPS"},
+        {4, "Identifiant National"},
+        {6, "1"},
+        {7, "Monsieur DURAND Paul"},
+        {12, "DURAND@Paul"},
+        {31, "00000123456782"},
+        {33, "/srv/fse/"},
+    };
+    for (const auto& [code, valeur] : attendus)
+        EXPECT_EQ(run.parametre(code).value_or(QStringLiteral("(absent)")), QString::fromUtf8(valeur))
+            << code;
+    // Then the settings, as PAR: not built yet, which they say.
+    EXPECT_TRUE(journal().contains(QStringLiteral("n'est pas encore disponible"))) << journal().toStdString();
+    EXPECT_TRUE(fichier("B_PAR.REP").startsWith(QStringLiteral("ERR0999 Fonction non encore disponible")));
 }
 
-TEST(Identification, LePatientEstLAssure) {
-    ExecutionCarvonel run;
-    ecrireParametres(run, organismes());
-    const QString script =
-        ligne({QStringLiteral("txtNomBen=DUPONT"), QStringLiteral("txtPnomBen=Marie"),
-               QStringLiteral("txtDateNaiss=12/3/85"), QStringLiteral("txtNumSS=2850375123456"),
-               QStringLiteral("txtCleSS=88"), QStringLiteral("fpCbTypeImmat=Immatriculation de l'assuré"),
-               QStringLiteral("OKButton")});
-    ASSERT_EQ(run.executer(QStringLiteral("IOP#1@") + run.echange(), {script}), 0)
-        << run.sortieErreur().toStdString();
-    EXPECT_TRUE(messages(run).isEmpty()) << messages(run).join(u'\n').toStdString();
-    EXPECT_EQ(reponse(run), (QStringList{QStringLiteral("ERR0000"),
-                                         QStringLiteral("N ; pas de régime Alsace / Moselle"),
-                                         QStringLiteral("01 ; Régime général"),
-                                         QStringLiteral("10 ; Assurés du régime général"),
-                                         QStringLiteral("341 ; CPAM de l'Hérault"),
-                                         QStringLiteral("0012"),
-                                         QStringLiteral("O ; Organisme répertorié par Sesam-Vorara"),
-                                         QStringLiteral("N ; Droits AMC non ouverts"),
-                                         QString(),
-                                         QString(),
-                                         QString(),
-                                         QString(),
-                                         QString(),
-                                         QString(),
-                                         QStringLiteral("0"),
-                                         QStringLiteral("DUPONT"),
-                                         QStringLiteral("Marie"),
-                                         QStringLiteral("12/03/1985"),
-                                         QStringLiteral("01"),
-                                         QStringLiteral("00 ; Assuré"),
-                                         QStringLiteral("285037512345688"),
-                                         QStringLiteral("A ; Immatriculation de l'assuré"),
-                                         QString(),
-                                         QStringLiteral("N ; pas d'ALD"),
-                                         QStringLiteral("N  ; non référent"),
-                                         QStringLiteral("DUPONT"),
-                                         QStringLiteral("Marie"),
-                                         QStringLiteral("12/03/1985"),
-                                         QStringLiteral("285037512345688")}));
+TEST_F(IdentificationE2E, MEDAvecOptionDemandeLeNumeroAbsent) {
+    ecrire("B_VIT.PAR", LignesVIT().mid(0, 10));
+    ASSERT_EQ(run.executer(QStringLiteral("MED#2@") + run.echange(),
+                           {QStringLiteral("Text1=751012345\tOKButton"), kParametresAbsents}),
+              kSuiteNonDisponible);
+    EXPECT_TRUE(fichier("B_VIT.REP").startsWith(QStringLiteral("ERR0000\r\n751012345\r\n")));
+    EXPECT_EQ(run.parametre(1), QStringLiteral("751012345"));
+    EXPECT_FALSE(run.parametre(33).has_value()); // no folder given
 }
 
-TEST(Identification, UnEnfantSonAssureEtSaComplementaire) {
-    ExecutionCarvonel run;
-    ecrireParametres(run, organismes());
-    const QString script = ligne({QStringLiteral("txtNomBen=DUPONT"),
-                                  QStringLiteral("txtPnomBen=Léa"),
-                                  QStringLiteral("txtDateNaiss=05/07/2012"),
-                                  QStringLiteral("txtRgGem=2"),
-                                  QStringLiteral("fpCbQualiteBen=Enfant"),
-                                  QStringLiteral("txtNumSS=2120575123458"),
-                                  QStringLiteral("txtCleSS=09"),
-                                  QStringLiteral("fpCbTypeImmat=Immatriculation du bénéficiaire"),
-                                  QStringLiteral("ChkReferent=true"),
-                                  QStringLiteral("txtTauxAMO=70"),
-                                  QStringLiteral("txtNomAss=DUPONT"),
-                                  QStringLiteral("txtPnomAss=Pierre"),
-                                  QStringLiteral("txtDateNaissAss=01/02/1975"),
-                                  QStringLiteral("txtNumSSAss=1750375123456"),
-                                  QStringLiteral("txtCleSSAss=46"),
-                                  QStringLiteral("NumOrgCmpl=12345678"),
-                                  QStringLiteral("NomOrgCmpl=MUTUELLE DES CHÊNES"),
-                                  QStringLiteral("NumAdher=4455"),
-                                  QStringLiteral("typContrat=1"),
-                                  QStringLiteral("chkDroitsAMC=true"),
-                                  QStringLiteral("OKButton")});
-    ASSERT_EQ(run.executer(QStringLiteral("IOP#1@") + run.echange(), {script}), 0)
+TEST_F(IdentificationE2E, MEDAvecOptionRefuseEtNeStockeRien) {
+    struct Cas {
+        const char* nom;
+        int ligne; // -1: the file removed; 100+n: only n lines
+        const char* valeur;
+        QStringList script;  // the boxes' answers
+        const char* message; // in the journal
+    };
+    const Cas cas[] = {
+        {"fichier absent", -1, "", {}, "Fichier de données introuvable."},
+        {"fichier incomplet", 109, "", {}, "Problème d'ouverture du fichier, ou fichier incomplet"},
+        {"clé fausse", 11, "123456789", {}, "Le No national d'identification : 123456789 est incorrect."},
+        {"numéro non donné", 110, "", {QStringLiteral("Annuler")}, "Saisie du N° identifiant le PS"},
+        {"civilité", 1, "9", {}, "Le code civilité est incorrect."},
+        {"code conventionnel", 5, "4", {}, "Le code conventionnel indiqué est incorrect."},
+        {"spécialité", 6, "50", {}, "Le code specialité indiqué (50) est incorrect."},
+        {"spécialité non gérée", 6, "38", {}, "ne gère pas cette spécialité"},
+        {"zone IK", 8, "3", {}, "Le code zone IK indiqué est Incorrect."},
+        {"agrément", 9, "8", {}, "Le code d'agrément indiqué est incorrect."},
+        {"zone tarifaire", 7, "50", {}, "Le code zone tarifaire est incorrect"},
+    };
+    for (const Cas& k : cas) {
+        Echange e; // a fresh exchange directory for each case
+        QStringList l = LignesVIT();
+        if (k.ligne >= 100)
+            l = l.mid(0, k.ligne - 100);
+        else if (k.ligne >= 0)
+            l[k.ligne] = QString::fromUtf8(k.valeur);
+        if (k.ligne != -1) e.ecrire("B_VIT.PAR", l);
+        ASSERT_EQ(e.run.executer(QStringLiteral("MED#1@") + e.run.echange(), k.script), kEchec) << k.nom;
+        EXPECT_TRUE(e.journal().contains(QString::fromUtf8(k.message))) << k.nom << "\n"
+                                                                        << e.journal().toStdString();
+        e.rienStocke(k.nom);
+    }
+}
+
+TEST_F(IdentificationE2E, MEDSansOptionParLaFenetre) {
+    ASSERT_EQ(
+        run.executer(QStringLiteral("MED@") + run.echange(),
+                     {QStringLiteral("fpCbCivilite=Madame\ttxtNom=LEROY\ttxtPrenom=Anne\ttxtIdNat=751012345\t"
+                                     "fpCbSpecialite=01\tfpCbConvention=2\tfpCbZoneTar=20\tfpCbIK=02\t"
+                                     "fpCbAgrementRadio=1\tOKButton"),
+                      kParametresAbsents}),
+        kSuiteNonDisponible)
         << run.sortieErreur().toStdString();
-    EXPECT_TRUE(messages(run).isEmpty()) << messages(run).join(u'\n').toStdString();
-    const QStringList r = reponse(run);
-    ASSERT_EQ(r.size(), 29) << r.join(u'\n').toStdString();
-    EXPECT_EQ(r.mid(7, 6),
-              (QStringList{QStringLiteral("O ; Droits AMC ouverts"), QStringLiteral("MUTUELLE DES CHÊNES"),
-                           QStringLiteral("12345678"), QStringLiteral("01"), QStringLiteral("4455"),
-                           QStringLiteral("002 ; Ticket modérateur")}));
     EXPECT_EQ(
-        r.mid(15),
-        (QStringList{QStringLiteral("DUPONT"), QStringLiteral("Léa"), QStringLiteral("05/07/2012"),
-                     QStringLiteral("02"), QStringLiteral("06 ; Enfant"), QStringLiteral("212057512345809"),
-                     QStringLiteral("B ; Immatriculation du bénéficiaire"), QString(),
-                     QStringLiteral("N ; pas d'ALD"), QStringLiteral("O 70 ; référent, taux AMO éventuel"),
-                     QStringLiteral("DUPONT"), QStringLiteral("Pierre"), QStringLiteral("01/02/1975"),
-                     QStringLiteral("175037512345646")}));
+        fichier("B_VIT.REP").toStdString(),
+        "ERR0000\r\n751012345\r\n02 ; Madame\r\nLEROY\r\nAnne\r\n\r\n01 ; Médecine générale\r\n2 ; "
+        "Conventionné dépassements permanents\r\n20 ; Zone B: Antilles - Guyane\r\n02 ; Montagne\r\n1 ; "
+        "Agrément radiologie conventionnelle\r\n");
+    EXPECT_EQ(run.parametre(7), QStringLiteral("Madame LEROY Anne"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("n'est pas encore disponible")));
 }
 
-TEST(Identification, ChaqueSaisieRefuseeDitPourquoi) {
-    ExecutionCarvonel run;
-    const QStringList script = {
-        QStringLiteral("OKButton"),
-        QStringLiteral("OK"),
-        ligne({QStringLiteral("txtNomBen=DUPONT"), QStringLiteral("txtPnomBen=Marie"),
-               QStringLiteral("txtDateNaiss=hier"), QStringLiteral("OKButton")}),
-        QStringLiteral("OK"), // the date refused when its field is left
-        QStringLiteral("OK"), // and again by OK
-        ligne({QStringLiteral("txtDateNaiss=12/03/1985"), QStringLiteral("txtNumSS=2850375123456"),
-               QStringLiteral("txtCleSS=87"), QStringLiteral("OKButton")}),
-        QStringLiteral("OK"),
-        ligne({QStringLiteral("txtCleSS=88"), QStringLiteral("OKButton")}),
-        QStringLiteral("OK"),
-        ligne({QStringLiteral("fpCbTypeImmat=65"), QStringLiteral("OKButton")}),
-        QStringLiteral("OK"),
-        ligne({QStringLiteral("CdeRegime=1"), QStringLiteral("CdeGestion=10"),
-               QStringLiteral("CdeCaisse=341"), QStringLiteral("CdeCentre=12"), QStringLiteral("OKButton")}),
+TEST_F(IdentificationE2E, MEDSansOptionAbandon) {
+    ASSERT_EQ(run.executer(QStringLiteral("MED@") + run.echange(), {QStringLiteral("Annuler")}), kEchec);
+    EXPECT_EQ(fichier("B_VIT.REP").toStdString(), "ERR0999  Abandon de la saisie\r\n");
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM SITUATION_MEDECIN")), QStringLiteral("0"));
+}
+
+TEST_F(IdentificationE2E, SITRepondSelonLeCodeChoisi) {
+    struct Cas {
+        const char* nom;
+        QStringList par;
+        QString script;
+        QStringList lignes;
     };
-    ASSERT_EQ(run.executer(QStringLiteral("IOP#1@") + run.echange(), script), 0)
-        << run.sortieErreur().toStdString();
-    const QString verif = QStringLiteral("Vérification des informations|");
-    const QString date = QStringLiteral("Saisie de la date de naissance|");
-    EXPECT_EQ(messages(run),
-              (QStringList{
-                  verif + QStringLiteral("Le nom du bénéficiaire n'est pas renseigné."),
-                  date + QStringLiteral("La date de naissance du bénéficiaire n'est pas valide\\n(pour les "
-                                        "dates lunaires, respecter le format JJ/MM/AAAA)"),
-                  date + QStringLiteral("La date de naissance du bénéficiaire n'est pas valide."),
-                  QStringLiteral("N° immatriculation du patient|Clé ou N° de Sécurité Sociale du patient, "
-                                 "incorrects."),
-                  verif + QStringLiteral("Type de N° Sécurité Sociale non renseigné"),
-                  verif + QStringLiteral("N° de régime non renseigné")}));
-    const QStringList r = reponse(run);
-    ASSERT_EQ(r.size(), 29);
-    EXPECT_EQ(r.mid(2, 5), (QStringList{QStringLiteral("01 ; Régime général"),
-                                        QStringLiteral("10 ; Assurés du régime général"),
-                                        QStringLiteral("341 ; CPAM de l'Hérault"), QStringLiteral("0012"),
-                                        QStringLiteral("O ; Organisme répertorié par Sesam-Vorara")}));
-}
-
-TEST(Identification, AnnulerOuFenetreEnLectureLaissentLAbandon) {
-    ExecutionCarvonel run;
-    QFile ancienne(run.cheminEchange(QStringLiteral("B_IOP.REP")));
-    ASSERT_TRUE(ancienne.open(QIODevice::WriteOnly));
-    ancienne.write("ERR0000\r\nN ; d'un autre jour\r\n");
-    ancienne.close();
-    ecrireParametres(run, organismes());
-    // An abandon is a failure: the exit code says so too.
-    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("CancelButton")}), 1);
-    EXPECT_EQ(reponse(run), QStringList{kAbandon});
-
-    QStringList verrouille = organismes();
-    verrouille[14] = QStringLiteral("12");
-    ecrireParametres(run, verrouille);
-    // Without the option and both insurers locked: nothing to confirm.
-    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("OKButton")}), 1);
-    EXPECT_EQ(reponse(run), QStringList{kAbandon});
-}
-
-TEST(Identification, CtdAjouteEtChangeUnOrganismeQueLeIopSuivantVoit) {
-    ExecutionCarvonel run;
-    run.programmePrive();
-    ecrireParametres(run, organismes(QStringLiteral("03"), QStringLiteral("N1"), QStringLiteral("341"),
-                                     QStringLiteral("0340")));
-    const QString iop = QStringLiteral("IOP@") + run.echange();
-    const QString ctd = QStringLiteral("CTD@") + run.echange();
-
-    // Not in the dictionary yet: IOP asks before confirming an unknown body.
-    ASSERT_EQ(run.executer(
-                  iop, {QStringLiteral("OKButton"), QStringLiteral("Non"), QStringLiteral("CancelButton")}),
-              1);
-    EXPECT_EQ(messages(run),
-              QStringList{QStringLiteral("Vérification des informations|Organisme AMO non répertorié "
-                                         "par Sesam-Vorara.\\nValider malgré tout ?")});
-    EXPECT_EQ(reponse(run), QStringList{kAbandon});
-
-    const auto saisie = [](const QString& nom, const QString& destinataire) {
-        return ligne({QStringLiteral("CodeRegime=3"), QStringLiteral("CodeCaisse=341"),
-                      QStringLiteral("CodeCentre=0340"), QStringLiteral("NomCaisse=") + nom,
-                      QStringLiteral("CodeDestinataire=") + destinataire, QStringLiteral("CodeCentreInfo=34"),
-                      QStringLiteral("bt_Ok")});
+    const QString pasExo = QStringLiteral("Pas d'exonération");
+    const Cas cas[] = {
+        {"code présélectionné sans taux",
+         {QStringLiteral("1"), QStringLiteral("1022")},
+         QStringLiteral("OKButton"),
+         {"ERR0000", "01022", "Agent SNCF - prescription du service médical", "N ; Pas d'ALD",
+          QStringLiteral("XXX,0 ; ") + pasExo +
+              QStringLiteral(" (100% si service médical SNCF ou pour certaines spécialités de PS / actes)"),
+          ""}},
+        {"code choisi avec taux ALD",
+         {QStringLiteral("0"), QStringLiteral("1022")},
+         QStringLiteral("fpCbListe=00300\tOKButton"),
+         {"ERR0000", "00300", "Soins particuliers exonérés", "O ; Patient en ALD",
+          "100,3 ; Soins particuliers exonérés", "100,4 ; Soins en rapport avec une ALD"}},
+        {"RATP",
+         {QStringLiteral("05 ; régime RATP"), QStringLiteral("")},
+         QStringLiteral("fpCbListe=06011\tOKButton"),
+         {"ERR0000", "06011", "Agent RATP - praticien agréé", "N ; Pas d'ALD",
+          QStringLiteral("XXX,0 ; ") + pasExo +
+              QStringLiteral(" (100% si médecin agréé RATP ou spécialité ouverte RATP)"),
+          ""}},
+        {"abandon",
+         {QStringLiteral("2")},
+         QStringLiteral("Annuler"),
+         {"ERR0999 Abandon de la saisie par l'utilisateur"}},
     };
-    qsizetype deja = run.journal().size();
-    ASSERT_EQ(run.executer(ctd, {saisie(QStringLiteral("Indépendants - Hérault"), QStringLiteral("341")),
-                                 QStringLiteral("Oui")}),
-              0)
-        << run.sortieErreur().toStdString();
-    EXPECT_EQ(messages(run, deja).size(), 1) << messages(run, deja).join(u'\n').toStdString();
-    EXPECT_TRUE(
-        messages(run, deja).value(0).startsWith(QStringLiteral("Ajout des coordonnées de la caisse|")));
-    EXPECT_FALSE(run.existe(QStringLiteral("B_CTD.REP")));
-
-    deja = run.journal().size();
-    ASSERT_EQ(run.executer(iop, {QStringLiteral("OKButton")}), 0);
-    EXPECT_TRUE(messages(run, deja).isEmpty()) << messages(run, deja).join(u'\n').toStdString();
-    QStringList r = reponse(run);
-    ASSERT_EQ(r.size(), 15) << r.join(u'\n').toStdString();
-    EXPECT_EQ(r.at(4), QStringLiteral("341 ; Indépendants - Hérault"));
-    EXPECT_EQ(r.at(6), QStringLiteral("O ; Organisme répertorié par Sesam-Vorara"));
-
-    // The stored row shown, then changed.
-    deja = run.journal().size();
-    ASSERT_EQ(run.executer(ctd, {saisie(QStringLiteral("Indépendants - Montpellier"), QStringLiteral("342")),
-                                 QStringLiteral("Oui")}),
-              0);
-    ASSERT_EQ(messages(run, deja).size(), 1);
-    EXPECT_TRUE(messages(run, deja).value(0).contains(QStringLiteral("         Indépendants - Hérault\\n")));
-    ASSERT_EQ(run.executer(iop, {QStringLiteral("OKButton")}), 0);
-    r = reponse(run);
-    ASSERT_EQ(r.size(), 15);
-    EXPECT_EQ(r.at(4), QStringLiteral("341 ; Indépendants - Montpellier"));
+    for (const Cas& k : cas) {
+        Echange e;
+        e.ecrire("B_SIT.PAR", k.par);
+        ASSERT_EQ(e.run.executer(QStringLiteral("SIT@") + e.run.echange(), {k.script}),
+                  k.lignes.front() == u"ERR0000" ? 0 : kEchec)
+            << k.nom;
+        EXPECT_EQ(e.fichier("B_SIT.REP").toStdString(),
+                  (k.lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString())
+            << k.nom << "\n"
+            << e.journal().toStdString();
+        EXPECT_TRUE(e.journal().contains(QStringLiteral("Sélection de la situation du bénéficiaire")))
+            << k.nom;
+    }
 }
 
-TEST(Identification, CtdAjouteUnRegimeQueLeDictionnaireIgnore) {
-    ExecutionCarvonel run;
-    run.programmePrive();
-    const QStringList script = {
-        ligne({QStringLiteral("CodeRegime=42"), QStringLiteral("CodeCaisse=1"),
-               QStringLiteral("CodeCentre=1"), QStringLiteral("NomCaisse=Caisse d'essai"),
-               QStringLiteral("CodeDestinataire=1"), QStringLiteral("CodeCentreInfo=1"),
-               QStringLiteral("bt_Ok")}),
-        ligne({QStringLiteral("LibRegime=Régime d'essai"), QStringLiteral("OKButton")}),
-        QStringLiteral("Oui"),
-    };
-    ASSERT_EQ(run.executer(QStringLiteral("CTD@") + run.echange(), script), 0)
-        << run.sortieErreur().toStdString();
-    ecrireParametres(run, organismes(QStringLiteral("42"), QStringLiteral("10"), QStringLiteral("001"),
-                                     QStringLiteral("0001")));
-    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("OKButton")}), 0);
-    const QStringList r = reponse(run);
-    ASSERT_EQ(r.size(), 15) << r.join(u'\n').toStdString() << messages(run).join(u'\n').toStdString();
-    EXPECT_EQ(r.mid(2, 5), (QStringList{QStringLiteral("42 ; Régime d'essai"),
-                                        QStringLiteral("10 ; Assurés du régime général"),
-                                        QStringLiteral("001 ; Caisse d'essai"), QStringLiteral("0001"),
-                                        QStringLiteral("O ; Organisme répertorié par Sesam-Vorara")}));
+TEST_F(IdentificationE2E, SITSansChoixAvertitPuisAbandon) {
+    ecrire("B_SIT.PAR", {QStringLiteral("2"), QStringLiteral("1022")}); // not in the agricultural table
+    ASSERT_EQ(run.executer(QStringLiteral("SIT@") + run.echange(),
+                           {QStringLiteral("OKButton"), QStringLiteral("OK"), QStringLiteral("Annuler")}),
+              kEchec);
+    EXPECT_TRUE(journal().contains(
+        QStringLiteral("Vous n'avez pas pas sélectionné le libellé des droits du bénéficiaire.")))
+        << journal().toStdString();
+    EXPECT_EQ(fichier("B_SIT.REP").toStdString(), "ERR0999 Abandon de la saisie par l'utilisateur\r\n");
 }
 
 } // namespace
