@@ -9,6 +9,7 @@
 #include "cards/SelectionLecteur.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
@@ -50,11 +51,9 @@ void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
 void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx, code, texte, titre, QString());
-    ctx.requete.LigneReponse = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
-    EcrireTrace(ctx, titre + QStringLiteral(" : ") + ctx.requete.LigneReponse);
-    EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +
-                      QStringLiteral(".REP"),
-                  ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+    const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
+    EcrireTrace(ctx, titre + QStringLiteral(" : ") + ligne);
+    EcrireReponse(ctx, {ligne});
 }
 
 } // namespace
@@ -135,7 +134,7 @@ std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, 
         return -1;
     }
     if (appel.code != 0) return appel.code;
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
     d.IdentiteAssureCarte = {};
     for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
@@ -160,7 +159,7 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     const AppelLexbrid appel =
         Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), AAAAMMJJ(consultation), reponse);
     const std::int32_t code = appel.effectue ? appel.code : -1;
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 
     if (code == 0 || code == kLectureSansCPS) {
@@ -195,17 +194,19 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
 }
 
 void MemoriserDerniereLecture(ContexteExecution& ctx) {
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
-    parametres::EcrireParametre(ctx, 19, valeur);
-    parametres::EcrireParametre(ctx, 67, TexteCarte(d.AssureCarte.Champ[2]));
+    parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara, valeur);
+    parametres::EcrireParametre(ctx.bases, CodeParametre::NumeroSerieCarteVorara,
+                                TexteCarte(d.AssureCarte.Champ[2]));
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {
     const QString aujourdhui = AAAAMMJJ(ctx.horloge.aujourdhui());
-    if (parametres::LireParametre(ctx, 77) == aujourdhui) return;
+    if (parametres::LireParametre(ctx.bases, CodeParametre::AvertissementFonctionDroits) == aujourdhui)
+        return;
     ctx.ihm().message(
         {QStringLiteral(
              "Le logiciel de votre lecteur de cartes Sesam Vorara n'est pas comptatible avec la version du "
@@ -214,6 +215,6 @@ void AvertirVersionLecteur(ContexteExecution& ctx) {
          QStringLiteral("Attention Version du Logiciel Lecteur"), dialogues::Icone::Critique,
          dialogues::Boutons::OK, 0});
     parametres::EcrireParametre(
-        ctx, 77, aujourdhui,
+        ctx.bases, CodeParametre::AvertissementFonctionDroits, aujourdhui,
         QStringLiteral("Flag quotidien d'indication Fonction Droits Vorara Inexistante"));
 }

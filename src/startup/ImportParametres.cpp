@@ -48,7 +48,9 @@ void ImportParametresINI(ContexteExecution& ctx) {
             for (const QString& ligne : lignes) {
                 const LigneParametreINI l = AnalyserLigneINI(ligne);
                 if (CodeProtegeINI(l.code)) continue;
-                parametres::EcrireParametre(ctx, l.code, l.valeur, QString());
+                // Any code the file names, those not listed by name included.
+                parametres::EcrireParametre(ctx.bases, static_cast<CodeParametre>(l.code), l.valeur,
+                                            QString());
             }
             QFile::remove(chemin);
         } else {
@@ -56,5 +58,5 @@ void ImportParametresINI(ContexteExecution& ctx) {
                                  QStringLiteral(" impossible : le fichier est conservé"));
         }
     }
-    parametres::ExporterParametres(ctx, rep + QStringLiteral("B_INI.REP"));
+    parametres::ExporterParametres(ctx, QStringLiteral("B_INI.REP"));
 }

@@ -5,9 +5,10 @@
 #include "cards/ChoixSituation.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LectureCPS.h"
-#include "common/Parametres.h"
 #include "cards/TablesCartes.h"
+#include "common/Parametres.h"
 #include "support/ContexteCartes.h"
+#include "support/OctetsFichier.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ struct LectureCPSTest : ::testing::Test {
         if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
         return l;
     }
-    QString parametre(int code) { return parametres::LireParametre(c.ctx, code); }
+    QString parametre(int code) { return parametres::LireParametre(c.ctx.bases, CodeParametre(code)); }
     int nbSituations() {
         db::Recordset rs;
         c.ctx.bases.BaseLocale.ouvrirRequete(QStringLiteral("SELECT * FROM SITUATION_MEDECIN"), {}, rs);
@@ -179,8 +180,8 @@ TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
 }
 
 TEST_F(LectureCPSTest, CPEEnregistreeEnCentreDeSante) {
-    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
-    parametres::EcrireParametre(c.ctx, 99, QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(90), QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(99), QStringLiteral("1"));
     carte(Porteur("2") + Situation(1));
     LectureCPS(c.ctx, fenetres);
     EXPECT_EQ(reponse().value(0), QStringLiteral("ERR0000"));
@@ -203,8 +204,8 @@ TEST_F(LectureCPSTest, NumeroEmetteurSuitLaFacturationSelonLeType) {
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.type);
         c.ctx.bases.BaseLocale.executer(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 31"));
-        parametres::EcrireParametre(c.ctx, 30, QString::fromLatin1(k.type));
-        if (k.ligne31) parametres::EcrireParametre(c.ctx, 31, QStringLiteral("ancien"));
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(30), QString::fromLatin1(k.type));
+        if (k.ligne31) parametres::EcrireParametre(c.ctx.bases, CodeParametre(31), QStringLiteral("ancien"));
         carte(Porteur() + Situation(1));
         LectureCPS(c.ctx, fenetres);
         const auto v = ValeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
@@ -271,6 +272,31 @@ TEST_F(LectureCPSTest, NouvelEssaiApresCarteAbsente) {
     EXPECT_EQ(reponse().value(7), QStringLiteral("4 ; Situation D'exercice Selectionnée"));
     EXPECT_EQ(parametre(6), QStringLiteral("4"));
     ihm->verifier();
+}
+
+// While the card is being read, the answer of an earlier run is already
+// replaced by a failure: a reading cut off there never leaves the host an
+// old success.
+TEST_F(LectureCPSTest, PendantLaLectureLaReponseEstDejaUnEchec) {
+    using Lecture = void (*)(ContexteExecution&, const FenetresLectureCPS&);
+    const struct {
+        const char* commande;
+        const char* fichier;
+        Lecture lire;
+    } cas[] = {{"LPS", "B_LPS.REP", LectureCPS}, {"LPN", "B_LPN.REP", LectureCPS_LPN}};
+    for (const auto& k : cas) {
+        c.ctx.requete.CodeCommande = QLatin1String(k.commande);
+        test::ecrireOctets(c.ctx.requete.RepEchange + QLatin1String(k.fichier), "ERR0000\r\n*FINCPS\r\n");
+        auto ihm = std::make_shared<DialoguesInsertion>();
+        c.ctx.dialogues = ihm;
+        QStringList pendant;
+        ihm->pendantQuestion = [&] { pendant = reponse(k.fichier); };
+        ihm->attendreMessage(Reponse::Non, QStringLiteral("Souhaitez vous ré-essayer"));
+        k.lire(c.ctx, fenetres);
+        EXPECT_EQ(pendant, QStringList{QStringLiteral("ERR0999 Lecture CPS interrompue")}) << k.commande;
+        EXPECT_TRUE(reponse(k.fichier).value(0).startsWith(QStringLiteral("ERRF001 "))) << k.commande;
+        ihm->verifier();
+    }
 }
 
 TEST_F(LectureCPSTest, ListeLPNDansLOrdreDeLaCarteSansRienEnregistrer) {

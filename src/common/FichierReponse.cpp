@@ -1,0 +1,36 @@
+#include "common/FichierReponse.h"
+
+#include "common/ContexteExecution.h"
+#include "common/FichiersEchange.h"
+#include "common/Trace.h"
+
+QString CheminReponse(const EtatRequete& requete, const QString& fichier) {
+    if (!fichier.isEmpty()) return requete.RepEchange + fichier;
+    return requete.RepEchange + QStringLiteral("B_") + requete.CodeCommande + QStringLiteral(".REP");
+}
+
+void NoterReponse(EtatRequete& requete, const QStringList& lignes, bool ecrite) {
+    requete.LigneReponse = lignes.value(0);
+    requete.StatutReponse = requete.LigneReponse;
+    requete.ReponseEcrite = ecrite;
+}
+
+QString TexteReponse(const QStringList& lignes, FinDerniereLigne fin) {
+    QString texte = lignes.join(QStringLiteral("\r\n"));
+    if (!lignes.isEmpty() && fin == FinDerniereLigne::Avec) texte += QStringLiteral("\r\n");
+    return texte;
+}
+
+bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QString& fichier,
+                   FinDerniereLigne fin) {
+    const bool ecrite = EcrireFichier(CheminReponse(requete, fichier), TexteReponse(lignes, fin));
+    NoterReponse(requete, lignes, ecrite);
+    return ecrite;
+}
+
+bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier,
+                   FinDerniereLigne fin) {
+    if (EcrireReponse(ctx.requete, lignes, fichier, fin)) return true;
+    EcrireTrace(ctx, QStringLiteral("Réponse non écrite : ") + CheminReponse(ctx.requete, fichier));
+    return false;
+}
