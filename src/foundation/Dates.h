@@ -23,6 +23,10 @@ DateValeur Maintenant(const Horloge& horloge);
 
 // "DD/MM/YYYY"; the zero date writes as "30/12/1899" like any other date.
 QString FormatJJMMAAAA(const QDate& date);
+// A date text as the program stores and shows it, read back: "DD/MM/YYYY"
+// (one-digit day and month accepted) or the ISO "YYYY-MM-DD" of a base's
+// date column. A null date when the text is none of these or no calendar day.
+QDate LireDateTexte(const QString& texte);
 // "MM/DD/YYYY", the form of date literals between "#" in query text.
 QString FormatLitteralRequete(const QDate& date);
 
