@@ -15,6 +15,9 @@
 
 #include <memory>
 
+struct EtatTarification;
+struct FeuilleSoins;
+
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
@@ -25,9 +28,13 @@ struct ContexteExecution {
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
-    QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
+    QString PeriodesParDefaut;    // default period of each list window, PARAMETRES code 79
     DonneesCartes cartes;         // card data decoded in this run
     ListeDroitsDates droitsDates; // rights of the care sheet by act date
+    // The care sheet being entered, and the tariff engine's state for it:
+    // Feuille() and Tarification(), created empty on first use.
+    std::shared_ptr<FeuilleSoins> feuille;
+    std::shared_ptr<EtatTarification> tarification;
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

@@ -18,3 +18,7 @@ struct EtatTarification {
     std::array<Montant, kNbCasesTarifs> TarifMontant2;
     std::array<Montant, kNbCasesTarifs> TarifBase2;
 };
+
+struct ContexteExecution;
+// The engine's state of the run, created empty on first use.
+EtatTarification& Tarification(ContexteExecution& ctx);

@@ -155,9 +155,13 @@ struct FeuilleSoins {
     int fpDateSelection = -1;
 };
 
+struct ContexteExecution;
 namespace dialogues {
 class Dialogues;
 }
+
+// The care sheet of the run, created empty on first use.
+FeuilleSoins& Feuille(ContexteExecution& ctx);
 
 // Re-dimensions the act lines to 0..Borne, keeping the lines that remain
 // (Conserver) or starting from empty ones, then gives line Borne its

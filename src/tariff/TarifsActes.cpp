@@ -1,5 +1,6 @@
 #include "tariff/TarifsActes.h"
 
+#include "common/ContexteExecution.h"
 #include "common/Monnaie.h"
 #include "foundation/Dates.h"
 #include "foundation/Taux.h"
@@ -65,6 +66,15 @@ bool codeRepriseDentaire(const QString& code) {
 }
 
 } // namespace
+
+EtatTarification& Tarification(ContexteExecution& ctx) {
+    if (!ctx.tarification) ctx.tarification = std::make_shared<EtatTarification>();
+    return *ctx.tarification;
+}
+
+ServicesTarification ServicesTarificationDe(ContexteExecution& ctx) {
+    return {ctx.bases, ctx.ihm(), ctx.requete};
+}
 
 QDate DateApplicationTarif(const db::Valeur& champ) {
     switch (champ.sorte()) {

@@ -1,6 +1,7 @@
 // The act lines of the care sheet, the act being entered and the dates the
 // sheet shows.
 #include "ContexteTarif.h"
+#include "tariff/EtatTarification.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,18 @@ TEST(FeuilleSoins, DateDesSoinsDeLaZoneOuDeLaListe) {
         EXPECT_EQ(DateDesSoins(t.feuille, t.ihm()), c.date ? jour(c.date) : QDate()) << c.nom;
         t.ihm().verifier();
     }
+}
+
+TEST(FeuilleSoins, UneFeuilleEtUnEtatParExecution) {
+    ContexteExecution ctx;
+    FeuilleSoins& f = Feuille(ctx);
+    f.NbActes = 3;
+    EXPECT_EQ(&Feuille(ctx), &f);
+    EXPECT_EQ(Feuille(ctx).NbActes, 3);
+    Tarification(ctx).TarifMontant1[0] = euros("2,5");
+    EXPECT_EQ(Tarification(ctx).TarifMontant1[0], euros("2,5"));
+    // A new run starts from an empty sheet.
+    ContexteExecution autre;
+    EXPECT_EQ(Feuille(autre).NbActes, 0);
+    EXPECT_EQ(Feuille(autre).LigneActe.size(), 1u);
 }
