@@ -1,7 +1,7 @@
 #include "tariff/TarifsActes.h"
 
 #include "common/ContexteExecution.h"
-#include "common/Monnaie.h"
+#include "foundation/Monnaie.h"
 #include "foundation/Dates.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
