@@ -6,8 +6,7 @@
 #include "platform/dialogs/Dialogues.h"
 
 FeuilleSoins& Feuille(ContexteExecution& ctx) {
-    if (!ctx.feuille) ctx.feuille = std::make_shared<FeuilleSoins>();
-    return *ctx.feuille;
+    return EtatSousSysteme(ctx.feuille);
 }
 
 void DimensionneActes(FeuilleSoins& feuille, std::int16_t Borne, bool Conserver, bool Initialiser) {

@@ -68,8 +68,7 @@ bool codeRepriseDentaire(const QString& code) {
 } // namespace
 
 EtatTarification& Tarification(ContexteExecution& ctx) {
-    if (!ctx.tarification) ctx.tarification = std::make_shared<EtatTarification>();
-    return *ctx.tarification;
+    return EtatSousSysteme(ctx.tarification);
 }
 
 ServicesTarification ServicesTarificationDe(ContexteExecution& ctx) {
