@@ -16,10 +16,6 @@ QString formatEntierZeros(QString chiffres, std::int16_t largeur) {
 
 } // namespace
 
-Montant MontantCinqDecimales::versMontant() const {
-    return Montant::depuisDixMilliemes(arrondi::demiPair(centMilliemes, 10));
-}
-
 std::int16_t OptionAffectationReglements() {
     return 0;
 }
@@ -55,11 +51,11 @@ bool ModeEuroPartiel(bool euroPartiel, std::int16_t monnaieFSE) {
     return euroPartiel && monnaieFSE == 1;
 }
 
-MontantCinqDecimales ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, bool euroPartiel,
-                                           std::int16_t monnaieFSE) {
-    if (!ModeEuroPartiel(euroPartiel, monnaieFSE)) return {montant.dixMilliemes() * 10};
+MontantExact ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, bool euroPartiel,
+                                   std::int16_t monnaieFSE) {
+    if (!ModeEuroPartiel(euroPartiel, monnaieFSE)) return MontantExact(montant);
     if (cinqDecimales != 0) return FrancsEnEuros5(montant);
-    return {ConvertirFrancEuro(montant, 1).dixMilliemes() * 10};
+    return MontantExact(ConvertirFrancEuro(montant, 1));
 }
 
 QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {

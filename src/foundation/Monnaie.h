@@ -18,15 +18,6 @@ inline constexpr Taux kFrancsParEuro = Taux::depuisMillioniemes(6'559'570);
 inline constexpr std::int16_t kMonnaieEuro = 1;
 inline constexpr std::int16_t kMonnaieFranc = 0;
 
-// An amount held to 5 decimals: the acts of a full-Euro care sheet are
-// converted to that precision, one more than the money type holds.
-struct MontantCinqDecimales {
-    std::int64_t centMilliemes = 0;
-    // Back to the money type, half to even on the fifth decimal.
-    Montant versMontant() const;
-    auto operator<=>(const MontantCinqDecimales&) const = default;
-};
-
 std::int16_t OptionAffectationReglements();
 
 // 1 when the first character after the leading blanks is "E" or "e", else 0.
@@ -36,14 +27,16 @@ std::int16_t EstMontantEuro(const QString& texte);
 // half away from zero.
 Montant ConvertirFrancEuro(Montant montant, std::int16_t direction);
 Montant Arrondi2Decimales(Montant montant);
-// Francs to Euros rounded to 5 decimals half away from zero.
-MontantCinqDecimales FrancsEnEuros5(Montant francs);
+// Francs to Euros rounded to 5 decimals half away from zero, one more than
+// the money type holds: the acts of a full-Euro care sheet are converted to
+// that precision and stay exact until the fee's one rounding.
+MontantExact FrancsEnEuros5(Montant francs);
 
 bool ModeEuroPartiel(bool euroPartiel, std::int16_t monnaieFSE);
 // In partial-Euro mode the amount in Euros to 5 or 2 decimals; otherwise the
 // amount exactly as given.
-MontantCinqDecimales ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, bool euroPartiel,
-                                           std::int16_t monnaieFSE);
+MontantExact ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, bool euroPartiel,
+                                   std::int16_t monnaieFSE);
 
 // A typed amount ("12,50F", "1.52e", "10") in the target currency as "#0.00";
 // the empty text for a blank input. A text without letter is taken to be in

@@ -30,9 +30,14 @@ TEST(Monnaie, ConversionsFrancEuro) {
     EXPECT_EQ(ConvertirFrancEuro(m("15.24"), 0), m("99.97"));
     EXPECT_EQ(ConvertirFrancEuro(m("-100"), 1), m("-15.24"));
     EXPECT_EQ(ConvertirFrancEuro(m("1"), 0), m("6.56"));
-    EXPECT_EQ(FrancsEnEuros5(m("100")).centMilliemes, 1524490);
-    EXPECT_EQ(FrancsEnEuros5(m("100")).versMontant(), m("15.2449"));
-    EXPECT_EQ(FrancsEnEuros5(m("1")).centMilliemes, 15245); // 0.152449 up to 0.15245
+    EXPECT_EQ(FrancsEnEuros5(m("100")), MontantExact::depuisCentMilliemes(1524490));
+    EXPECT_EQ(FrancsEnEuros5(m("100")).enMontant(Arrondi::DemiPair), m("15.2449"));
+    EXPECT_EQ(FrancsEnEuros5(m("1")), MontantExact::depuisCentMilliemes(15245)); // 0.152449 up to 0.15245
+    // The fifth decimal counts in a fee: 1,41 F is 0,21495 €, three of them
+    // 0,64485 €, so 0,64 €; through the money type's 4 decimals (0,2150 €)
+    // they would make 0,65 €.
+    EXPECT_EQ(FrancsEnEuros5(m("1.41")), MontantExact::depuisCentMilliemes(21495));
+    EXPECT_EQ(FrancsEnEuros5(m("1.41")).fois(3).auCentime(), m("0.64"));
     EXPECT_EQ(Arrondi2Decimales(m("1.005")), m("1.01"));
     EXPECT_EQ(Arrondi2Decimales(m("-0.125")), m("-0.13"));
     EXPECT_EQ(kFrancsParEuro.texte(), QStringLiteral("6,55957"));
@@ -63,9 +68,9 @@ TEST(Monnaie, EuroPartiel) {
     EXPECT_FALSE(ModeEuroPartiel(false, 1));
     EXPECT_FALSE(ModeEuroPartiel(true, 0));
     EXPECT_TRUE(ModeEuroPartiel(true, 1));
-    EXPECT_EQ(ConversionEuroPartiel(m("100"), 1, false, 1).versMontant(), m("100"));
-    EXPECT_EQ(ConversionEuroPartiel(m("100"), 1, true, 1).centMilliemes, 1524490);
-    EXPECT_EQ(ConversionEuroPartiel(m("100"), 0, true, 1).versMontant(), m("15.24"));
+    EXPECT_EQ(ConversionEuroPartiel(m("100"), 1, false, 1), MontantExact(m("100")));
+    EXPECT_EQ(ConversionEuroPartiel(m("100"), 1, true, 1), MontantExact::depuisCentMilliemes(1524490));
+    EXPECT_EQ(ConversionEuroPartiel(m("100"), 0, true, 1), MontantExact(m("15.24")));
 }
 
 TEST(Monnaie, PartieEntiere) {
