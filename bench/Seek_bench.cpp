@@ -22,17 +22,19 @@ struct Base100000 {
         chemin = dir.filePath(QStringLiteral("bench.mdb"));
         sqlite3* db = nullptr;
         sqlite3_open(chemin.toUtf8().constData(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE \"PARAMETRES\" (\"Code\" LONG NOT NULL, \"Libelle\" TEXT(255), \"Valeur\" DOUBLE);"
-                     "CREATE UNIQUE INDEX \"PARAMETRES.PrimaryKey\" ON \"PARAMETRES\" (\"Code\");"
-                     "BEGIN;"
-                     "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 100000) "
-                     "INSERT INTO PARAMETRES SELECT v * 7, printf('libellé %d', v), v / 3.0 FROM n;"
-                     "COMMIT;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE \"PARAMETRES\" (\"Code\" LONG NOT NULL, \"Libelle\" TEXT(255), \"Valeur\" DOUBLE);"
+            "CREATE UNIQUE INDEX \"PARAMETRES.PrimaryKey\" ON \"PARAMETRES\" (\"Code\");"
+            "BEGIN;"
+            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 100000) "
+            "INSERT INTO PARAMETRES SELECT v * 7, printf('libellé %d', v), v / 3.0 FROM n;"
+            "COMMIT;",
+            nullptr, nullptr, nullptr);
         sqlite3_close(db);
         std::mt19937 alea(42);
-        for (int i = 0; i < 4096; ++i) cles.push_back(int(alea() % kLignes + 1) * 7);
+        for (int i = 0; i < 4096; ++i)
+            cles.push_back(int(alea() % kLignes + 1) * 7);
     }
 };
 
@@ -62,8 +64,9 @@ struct Brut {
     sqlite3_stmt* st = nullptr;
     Brut() {
         sqlite3_open_v2(base().chemin.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_prepare_v2(db, "SELECT rowid, \"Code\", \"Libelle\", \"Valeur\" FROM \"PARAMETRES\" WHERE \"Code\" = ?",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT rowid, \"Code\", \"Libelle\", \"Valeur\" FROM \"PARAMETRES\" WHERE \"Code\" = ?", -1,
+            &st, nullptr);
     }
     ~Brut() {
         sqlite3_finalize(st);
@@ -84,12 +87,12 @@ struct Brut {
     }
 };
 
-template <class Chemin>
-void BM_Seek(benchmark::State& state) {
+template <class Chemin> void BM_Seek(benchmark::State& state) {
     Chemin c;
     const auto& cles = base().cles;
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(c.chercher(cles[i++ & 4095]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.chercher(cles[i++ & 4095]));
 }
 BENCHMARK(BM_Seek<Moteur>)->Name("Seek_egal_moteur");
 BENCHMARK(BM_Seek<Brut>)->Name("Seek_egal_sqlite_brut");
@@ -102,9 +105,11 @@ void BM_Rapport(benchmark::State& state) {
     double tMoteur = 0, tBrut = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        for (int cle : cles) benchmark::DoNotOptimize(m.chercher(cle));
+        for (int cle : cles)
+            benchmark::DoNotOptimize(m.chercher(cle));
         auto t1 = std::chrono::steady_clock::now();
-        for (int cle : cles) benchmark::DoNotOptimize(b.chercher(cle));
+        for (int cle : cles)
+            benchmark::DoNotOptimize(b.chercher(cle));
         auto t2 = std::chrono::steady_clock::now();
         tMoteur += std::chrono::duration<double>(t1 - t0).count();
         tBrut += std::chrono::duration<double>(t2 - t1).count();

@@ -12,12 +12,31 @@ namespace {
 
 // The doctor's card and the family's card of the test cards, enough of them
 // for the checks against the sheet.
-const std::string kCPS =
-    groupes::CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MARTIN", "PAUL"}) +
-    groupes::CoderGroupeChamps(2, {std::string(1, '\x01'), "0", "1", "31", "4", "75101234", "5", "CABINET",
-                                   "75112345", "6", "", "", "1", "01", "10", "1", "0", "0", "0", "1", "1"});
+const std::string kCPS = groupes::CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MARTIN", "PAUL"}) +
+                         groupes::CoderGroupeChamps(2, {std::string(1, '\x01'),
+                                                        "0",
+                                                        "1",
+                                                        "31",
+                                                        "4",
+                                                        "75101234",
+                                                        "5",
+                                                        "CABINET",
+                                                        "75112345",
+                                                        "6",
+                                                        "",
+                                                        "",
+                                                        "1",
+                                                        "01",
+                                                        "10",
+                                                        "1",
+                                                        "0",
+                                                        "0",
+                                                        "0",
+                                                        "1",
+                                                        "1"});
 const std::string kVorara =
-    groupes::CoderGroupeChamps(40, {"1", "0000000123", "A", "1750175123456", "14", "01", "751", "0123", "10"}) +
+    groupes::CoderGroupeChamps(40,
+                               {"1", "0000000123", "A", "1750175123456", "14", "01", "751", "0123", "10"}) +
     groupes::CoderGroupeChamps(41, {"DURAND", "DURAND", "PIERRE", "", "19750115", "1", "0", "", "", "0"});
 
 void Verifier(bool condition) {

@@ -7,8 +7,8 @@
 //     value in double quotes keeps its blanks; \xNN gives one raw byte, a
 //     doubled backslash one backslash. Text is written in Windows-1252.
 // Usage: generer_carte SOURCE SORTIE
-#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
+#include "foundation/CodageGroupes.h"
 #include "foundation/Cp1252.h"
 
 #include <QFile>

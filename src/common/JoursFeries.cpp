@@ -1,8 +1,8 @@
 #include "common/JoursFeries.h"
 
 #include "common/ContexteExecution.h"
-#include "foundation/Dates.h"
 #include "common/DatesSaisies.h"
+#include "foundation/Dates.h"
 
 namespace {
 

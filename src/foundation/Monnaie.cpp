@@ -40,11 +40,11 @@ Montant Arrondi2Decimales(Montant montant) {
     return montant.arrondiCentime();
 }
 
-MontantCinqDecimales FrancsEnEuros5(Montant francs) {
+MontantExact FrancsEnEuros5(Montant francs) {
     // Ten-thousandths to hundred-thousandths: times 10.
-    return {
+    return MontantExact::depuisCentMilliemes(
         static_cast<std::int64_t>(arrondi::diviser(__int128(francs.dixMilliemes()) * 10 * Taux::kEchelle,
-                                                   kFrancsParEuro.millioniemes(), Arrondi::DemiLoinDeZero))};
+                                                   kFrancsParEuro.millioniemes(), Arrondi::DemiLoinDeZero)));
 }
 
 bool ModeEuroPartiel(bool euroPartiel, std::int16_t monnaieFSE) {

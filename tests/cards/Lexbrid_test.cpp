@@ -2,10 +2,10 @@
 // directly, against the simulated services library of the build.
 #include "LecteurTest.h"
 #include "cardlib/InterfaceLexbrid.h"
-#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"
+#include "foundation/CodageGroupes.h"
 #include "platform/ssv/ServicesSSV.h"
 
 #include <QDateTime>

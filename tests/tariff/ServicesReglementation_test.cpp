@@ -21,8 +21,9 @@ QString taux(ContexteTarif& t, const char* code, const char* champ = "Taux_Remb_
 
 TEST(ServicesReglementation, EntentePrealableAuCoefficientExact) {
     ContexteTarif t;
-    ContexteTarif::executer(t.dico(),
-                            QStringLiteral("INSERT INTO Reglementation_TABLE_6 VALUES ('AMK', 26, 15.5)"));
+    // Coefficients are stored in millionths: 15500000 is 15,5.
+    ContexteTarif::executer(
+        t.dico(), QStringLiteral("INSERT INTO Reglementation_TABLE_6 VALUES ('AMK', 26, 15500000)"));
     const std::tuple<const char*, std::int16_t, const char*, std::int16_t> cas[] = {
         {"ORT", 19, "90", kTable6Listee},   {"ORT", 19, "90,5", kTable6NonListee},
         {"ORT", 1, "90", kTable6NonListee}, {"AMK", 26, "30", kTable6Listee},
@@ -100,7 +101,7 @@ TEST(ServicesReglementation, TauxExistantJamaisRemplaceSansLeDire) {
     ContexteTarif::executer(
         t.dico(), QStringLiteral("INSERT INTO Reglementation_TABLE_4 (\"Code Prestation\", Taux_Remb_1, "
                                  "Taux_Remb_4, Necessite_Prescrip, Compatible_MAJ, \"Coef Valeur Fin\") "
-                                 "VALUES ('XYZ', '60', '60', 'N', 'N', 12)"));
+                                 "VALUES ('XYZ', '60', '60', 'N', 'N', 12000000)"));
     const QString titre = QStringLiteral("Enregistrement du taux de remboursement de XYZ");
 
     // The same rate: nothing to ask.

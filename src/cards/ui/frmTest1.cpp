@@ -1,8 +1,8 @@
 #include "cards/ui/frmTest1.h"
 
 #include "common/ContexteExecution.h"
-#include "foundation/Cp1252.h"
 #include "common/FichiersEchange.h"
+#include "foundation/Cp1252.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "cards/VisualisationGroupes.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Cp1252.h"
 #include "common/FichiersEchange.h"
+#include "foundation/Cp1252.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
