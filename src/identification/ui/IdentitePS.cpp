@@ -2,9 +2,10 @@
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Textes.h"
+#include "common/ZonesTarifaires.h"
 #include "common/ui/ListeColonnes.h"
 #include "common/ui/Listes.h"
+#include "foundation/Textes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
