@@ -78,7 +78,7 @@ void AppliquerOrganismes(ContexteExecution& ctx, EtatIdent& e, const QList<Ligne
     e.ChkAlsaceMoselle = CommenceParO(l[2].valeur);
 
     e.CdeRegime = FormatZeros(NombreEnTeteCarte(l[3].valeur), 2);
-    SortieCdeRegime(ctx, e);
+    SortieCdeRegime(ctx.bases.BaseDico, ctx.ihm(), e);
     if (!l[3].commentaire.isEmpty()) e.fpCbRegime.afficherTexte(l[3].commentaire);
 
     QString gestion = l[4].valeur;
@@ -104,7 +104,7 @@ void AppliquerOrganismes(ContexteExecution& ctx, EtatIdent& e, const QList<Ligne
     if (!l[13].valeur.isEmpty()) {
         SelectionnerSansRegle(e.fpCbRegle, static_cast<std::int32_t>(EntierArrondi(l[13].valeur)));
     } else {
-        if (!e.NumOrgCmpl.isEmpty()) SortieNumOrgCmpl(ctx, e);
+        if (!e.NumOrgCmpl.isEmpty()) SortieNumOrgCmpl(ctx.bases, ctx.ihm(), CritereIdent(ctx), e);
         if (e.fpCbRegle.selection < 0 && e.chkDroitsAMC) SelectionnerSansRegle(e.fpCbRegle, 2);
     }
     e.txtGaranties = l[14].valeur.trimmed();
@@ -302,19 +302,19 @@ bool ActiverIdent(EtatIdent& e) {
 
 // --- Field rules -----------------------------------------------------------------
 
-void SortieCdeRegime(ContexteExecution& ctx, EtatIdent& e) {
+void SortieCdeRegime(const db::Base& dico, dialogues::Dialogues& ihm, EtatIdent& e) {
     e.CdeRegime = FormatZeros(e.CdeRegime, 2);
     if (e.CdeRegime.isEmpty()) return;
-    Selectionner(e.fpCbRegime, Regime(e), [&] { ChoixRegime(ctx, e); });
+    Selectionner(e.fpCbRegime, Regime(e), [&] { ChoixRegime(dico, ihm, e); });
 }
 
-void ChoixRegime(ContexteExecution& ctx, EtatIdent& e) {
+void ChoixRegime(const db::Base& dico, dialogues::Dialogues& ihm, EtatIdent& e) {
     if (e.fpCbRegime.selection < 0)
         e.CdeRegime.clear();
     else if (const std::int32_t v = e.fpCbRegime.valeurChoisie(); v != 0)
         e.CdeRegime = FormatZeros(v, 2);
     const int regime = e.CdeRegime.isEmpty() ? 0 : Regime(e);
-    ChargeCodesGestion(ctx.bases.BaseDico, ctx.ihm(), e.fpCbGestion, regime);
+    ChargeCodesGestion(dico, ihm, e.fpCbGestion, regime);
     // The management codes belong to a class of regimes: a code typed for
     // one class means nothing in another.
     const int classe =
@@ -324,7 +324,7 @@ void ChoixRegime(ContexteExecution& ctx, EtatIdent& e) {
         e.CdeGestion.clear();
         e.ClasseRegimeGestion = classe;
     }
-    ChargeOrganismesAMO(ctx.bases.BaseDico, ctx.ihm(), e.fpCbCaisse, regime);
+    ChargeOrganismesAMO(dico, ihm, e.fpCbCaisse, regime);
     if (e.fpCbCaisse.lignes.isEmpty() || regime != e.RegimeOrganismes) {
         e.fpCbCaisse.afficherTexte(QString());
         e.CdeCaisse.clear();
@@ -389,14 +389,19 @@ void ChoixCaisse(EtatIdent& e) {
     if (!SansCentre(Regime(e))) e.CdeCentre = code.mid(3, 4);
 }
 
-void SortieNumOrgCmpl(ContexteExecution& ctx, EtatIdent& e) {
-    if (e.NumOrgCmpl.isEmpty()) return;
+CritereMutuelle CritereIdent(const ContexteExecution& ctx) {
     CritereMutuelle critere;
     critere.specialite = ctx.requete.SpecialitePS;
     critere.dateReference = ctx.horloge.aujourdhui();
     critere.masques = true;
     critere.silencieux = true;
-    const auto lien = RechercheMutuelle(ctx.bases, ctx.ihm(), NoAMCSur10(e.NumOrgCmpl), critere);
+    return critere;
+}
+
+void SortieNumOrgCmpl(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                      const CritereMutuelle& critere, EtatIdent& e) {
+    if (e.NumOrgCmpl.isEmpty()) return;
+    const auto lien = RechercheMutuelle(bases, ihm, NoAMCSur10(e.NumOrgCmpl), critere);
     if (!lien) return;
     e.typContrat = lien->TypeContrat;
     SelectionnerSansRegle(e.fpCbRegle, lien->CodeRegle);
@@ -496,7 +501,7 @@ std::optional<QStringList> ConfirmerIdent(ContexteExecution& ctx, EtatIdent& e) 
     // are open.
     std::int32_t regle = e.fpCbRegle.valeurChoisie();
     if (e.fpCbRegle.selection < 0 && !e.NumOrgCmpl.isEmpty()) {
-        SortieNumOrgCmpl(ctx, e);
+        SortieNumOrgCmpl(ctx.bases, ctx.ihm(), CritereIdent(ctx), e);
         regle = e.fpCbRegle.valeurChoisie();
     }
     if (e.fpCbRegle.selection < 0 && e.chkDroitsAMC) {

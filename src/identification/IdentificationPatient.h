@@ -13,6 +13,14 @@
 #include <optional>
 
 struct ContexteExecution;
+struct CritereMutuelle;
+namespace db {
+class Base;
+struct BasesOuvertes;
+} // namespace db
+namespace dialogues {
+class Dialogues;
+}
 
 // Groups of fields that a bit of the lock value of the parameter file
 // disables.
@@ -75,22 +83,29 @@ void ChargerIdent(ContexteExecution& ctx, EtatIdent& e);
 bool ActiverIdent(EtatIdent& e);
 
 // Rules run when a field is left.
-void SortieCdeRegime(ContexteExecution& ctx, EtatIdent& e);
+void SortieCdeRegime(const db::Base& dico, dialogues::Dialogues& ihm, EtatIdent& e);
 void SortieCdeGestion(EtatIdent& e);
 void SortieCdeCaisse(EtatIdent& e);
 void SortieCdeCentre(EtatIdent& e);
-void SortieNumOrgCmpl(ContexteExecution& ctx, EtatIdent& e);
+// The AMC number looked up (the professional's specialty and the day in
+// `critere`); what it finds replaces the name, contract type and rule.
+void SortieNumOrgCmpl(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                      const CritereMutuelle& critere, EtatIdent& e);
 // The birth date of the patient (false) or of the insured (true): rewritten
 // DD/MM/YYYY when it is a date (a lunar date included), else a warning.
 void SortieDateNaissance(ContexteExecution& ctx, EtatIdent& e, bool assure);
 void SortieTauxAMO(EtatIdent& e);
 
 // Rules run when a row of a list is chosen (its selection already set).
-void ChoixRegime(ContexteExecution& ctx, EtatIdent& e);
+void ChoixRegime(const db::Base& dico, dialogues::Dialogues& ihm, EtatIdent& e);
 void ChoixGestion(EtatIdent& e);
 void ChoixCaisse(EtatIdent& e);
 // The organism row of the office and centre typed.
 void SelectionCaisseCombo(EtatIdent& e);
+
+// The AMC lookup of the run: its professional's specialty, masks allowed,
+// no message, the links in force today.
+CritereMutuelle CritereIdent(const ContexteExecution& ctx);
 
 // "Copier l'identité du patient": the insured takes the patient's fields.
 void CopierIdentBenef(EtatIdent& e);

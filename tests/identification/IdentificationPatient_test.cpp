@@ -2,6 +2,7 @@
 // the field rules, the checks of OK and the answer file.
 #include "foundation/Cp1252.h"
 #include "identification/IdentificationPatient.h"
+#include "identification/RechercheMutuelle.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
@@ -250,12 +251,12 @@ TEST_F(IOP, RegleAMCDuFichierOuTrouveeParLeNumero) {
 TEST_F(IOP, RegimeEtListesDependantes) {
     EtatIdent e = charger(false);
     e.CdeRegime = QStringLiteral("42"); // a regime the list lacks
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     EXPECT_EQ(e.fpCbRegime.selection, -1);
     EXPECT_EQ(e.CdeRegime, QStringLiteral("42"));
 
     e.CdeRegime = QStringLiteral("3");
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     EXPECT_EQ(e.CdeRegime, QStringLiteral("03"));
     EXPECT_EQ(e.fpCbRegime.texteAffiche, QStringLiteral("Travailleurs indépendants"));
     EXPECT_EQ(e.fpCbGestion.lignes.size(), 5);
@@ -263,19 +264,19 @@ TEST_F(IOP, RegimeEtListesDependantes) {
     SortieCdeGestion(e);
     // Regime 2 is of another class: its management codes differ.
     e.fpCbRegime.choisir(e.fpCbRegime.indexParValeur(2));
-    ChoixRegime(c.ctx, e);
+    ChoixRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     EXPECT_TRUE(e.CdeGestion.isEmpty());
     EXPECT_EQ(e.fpCbGestion.lignes.value(0).valeur, 6501);
 
     // Regimes 1 and 8 share their management codes but not their offices.
     e.CdeRegime = QStringLiteral("1");
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     e.CdeGestion = QStringLiteral("10");
     SortieCdeGestion(e);
     e.CdeCaisse = QStringLiteral("341");
     e.CdeCentre = QStringLiteral("0012");
     e.CdeRegime = QStringLiteral("8");
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     EXPECT_EQ(e.CdeGestion, QStringLiteral("10"));
     EXPECT_TRUE(e.CdeCaisse.isEmpty());
     EXPECT_TRUE(e.CdeCentre.isEmpty());
@@ -284,7 +285,7 @@ TEST_F(IOP, RegimeEtListesDependantes) {
 TEST_F(IOP, CodesDeGestionTapes) {
     EtatIdent e = charger(false);
     e.CdeRegime = QStringLiteral("02");
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     struct Cas {
         const char* tape;
         const char* code;
@@ -308,7 +309,7 @@ TEST_F(IOP, CodesDeGestionTapes) {
 TEST_F(IOP, CaisseEtCentre) {
     EtatIdent e = charger(false);
     e.CdeRegime = QStringLiteral("01");
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     // Choosing an office of regime 1 fills the office; the centre is typed.
     e.CdeCentre = QStringLiteral("0123");
     e.fpCbCaisse.choisir(e.fpCbCaisse.indexParValeur(3410000));
@@ -329,7 +330,7 @@ TEST_F(IOP, CaisseEtCentre) {
     EXPECT_EQ(e.CdeCentre, QStringLiteral("0012"));
 
     e.CdeRegime = QStringLiteral("03");
-    SortieCdeRegime(c.ctx, e);
+    SortieCdeRegime(c.ctx.bases.BaseDico, c.ctx.ihm(), e);
     e.CdeCentre = QStringLiteral("12");
     SortieCdeCentre(e);
     EXPECT_EQ(e.CdeCentre, QStringLiteral("0120"));
@@ -349,13 +350,13 @@ TEST_F(IOP, NumeroAMCCherche) {
     EtatIdent e = charger(false);
     e.NumOrgCmpl = QStringLiteral("123456");
     e.fpCbRegle.choisir(0);
-    SortieNumOrgCmpl(c.ctx, e);
+    SortieNumOrgCmpl(c.ctx.bases, c.ctx.ihm(), CritereIdent(c.ctx), e);
     // Rule 77 is not in the list: the list shows nothing, the rest is filled.
     EXPECT_EQ(e.fpCbRegle.selection, -1);
     EXPECT_EQ(e.NomOrgCmpl, QStringLiteral("MUTUELLE A"));
     EXPECT_EQ(e.typContrat, QStringLiteral("05"));
     e.NumOrgCmpl = QStringLiteral("654321");
-    SortieNumOrgCmpl(c.ctx, e);
+    SortieNumOrgCmpl(c.ctx.bases, c.ctx.ihm(), CritereIdent(c.ctx), e);
     EXPECT_EQ(e.NomOrgCmpl, QStringLiteral("MUTUELLE A")); // nothing found: unchanged
 }
 

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Textes.h"
+#include "identification/RechercheMutuelle.h"
 #include "identification/ui/GarantiesAMC.h"
 #include "identification/ui/ListeDeroulante.h"
 
@@ -126,11 +127,12 @@ Ident::Ident(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(c
             if (!m_affichage) regle(r);
         });
     };
-    surSortie(CdeRegime, [this] { SortieCdeRegime(m_ctx, m_etat); });
+    surSortie(CdeRegime, [this] { SortieCdeRegime(m_ctx.bases.BaseDico, m_ctx.ihm(), m_etat); });
     surSortie(CdeGestion, [this] { SortieCdeGestion(m_etat); });
     surSortie(CdeCaisse, [this] { SortieCdeCaisse(m_etat); });
     surSortie(CdeCentre, [this] { SortieCdeCentre(m_etat); });
-    surSortie(NumOrgCmpl, [this] { SortieNumOrgCmpl(m_ctx, m_etat); });
+    surSortie(NumOrgCmpl,
+              [this] { SortieNumOrgCmpl(m_ctx.bases, m_ctx.ihm(), CritereIdent(m_ctx), m_etat); });
     surSortie(txtDateNaiss, [this] { SortieDateNaissance(m_ctx, m_etat, false); });
     surSortie(txtDateNaissAss, [this] { SortieDateNaissance(m_ctx, m_etat, true); });
     surSortie(txtTauxAMO, [this] { SortieTauxAMO(m_etat); });
@@ -144,7 +146,8 @@ Ident::Ident(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(c
             });
         });
     };
-    surChoix(fpCbRegime, &EtatIdent::fpCbRegime, [this] { ChoixRegime(m_ctx, m_etat); });
+    surChoix(fpCbRegime, &EtatIdent::fpCbRegime,
+             [this] { ChoixRegime(m_ctx.bases.BaseDico, m_ctx.ihm(), m_etat); });
     surChoix(fpCbGestion, &EtatIdent::fpCbGestion, [this] { ChoixGestion(m_etat); });
     surChoix(fpCbCaisse, &EtatIdent::fpCbCaisse, [this] { ChoixCaisse(m_etat); });
     surChoix(fpCbQualiteBen, &EtatIdent::fpCbQualiteBen, {});
