@@ -12,7 +12,7 @@ struct ReglesGroupesFSE;
 
 struct CumulsPrestations {
     int nbPrestations = 0;
-    // Dental flat fees written, which the sheet's TotalFSE leaves out.
+    // Dental flat fees written, kept apart from the fees until the totals.
     Montant forfaitsDentaires;
 };
 

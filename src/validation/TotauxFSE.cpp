@@ -46,11 +46,11 @@ QByteArray ConstruireGroupe1910(FeuilleSoins& f, const EtatRequete& requete,
     // A sheet in Euros priced with Franc tariffs, outside the partial-Euro
     // mode: its totals are converted (its lines are not).
     if (f.MonnaieFSE == kMonnaieEuro && MonnaieCourante(requete) != kMonnaieEuro && !f.EuroPartiel)
-        for (Montant* m : {&totalFSE, &f.TotalFSE, &f.TotalAMO, &sommeAMC, &part})
+        for (Montant* m : {&totalFSE, &f.TotalAMO, &sommeAMC, &part})
             *m = ConvertirFrancEuro(*m, 1);
-    if (!f.TotalFSE.estNul()) f.TotalFSE = f.TotalFSE.arrondiCentime();
     if (!totalFSE.estNul()) totalFSE = totalFSE.arrondiCentime();
 
+    f.TotalFSE = totalFSE;
     f.TotalAMC = part;
     return CoderGroupeChamps(1910, {Chiffres(cumuls.nbPrestations, 3), Centimes(totalFSE, 8),
                                     Centimes(f.TotalAMO, 8), Centimes(totalFSE - f.TotalAMO, 8),

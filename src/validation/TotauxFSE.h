@@ -23,10 +23,10 @@ LimitesAMC LimitesDeLaFeuille(const FeuilleSoins& feuille, const EtatRequete& re
 Montant PartAMC(Montant somme, std::int16_t modeTiersPayant, const LimitesAMC& limites);
 
 // Group 1910 from the prestations written, and the totals the rest of the
-// validation shows, prints and stores: TotalFSE, the fees as the form counts
-// them (a dental flat fee is part of its prosthesis act's overrun, not a fee
-// of its own), TotalAMO, and TotalAMC, the AMC share, which includes what the
-// flat fees have the AMC pay of those overruns. Group 1910 totals its lines
-// as they add up: its FSE total counts the flat-fee lines too.
+// validation shows, prints and stores, which are those the FSE declares:
+// TotalFSE, its fees with the dental flat fees written (field 2), TotalAMO
+// (field 3) and TotalAMC, the AMC share (field 6). A written flat fee is paid
+// by the AMC, so it counts in the sheet's total as in its AMC total: the
+// patient's share never loses an amount that no fee holds.
 QByteArray ConstruireGroupe1910(FeuilleSoins& feuille, const EtatRequete& requete,
                                 const CumulsPrestations& cumuls);

@@ -363,16 +363,44 @@ TEST(GroupesFSE, Dentaire) {
     };
     EXPECT_EQ(b.lignes(), Lignes(attendue));
     EXPECT_EQ(b.f.LigneActe[2].JustifExoneration, QStringLiteral("0"));
-    // The sheet's total is its fees as the form shows them (the flat fee is
-    // part of the prosthesis overrun); its AMC part includes what the flat
-    // fee has the AMC pay of that overrun; the patient pays the rest.
-    EXPECT_EQ(b.f.TotalFSE, M(40000));
+    // The sheet's totals are those the FSE declares: the flat fee the AMC
+    // pays counts in the sheet's total as in its AMC total.
+    EXPECT_EQ(b.f.TotalFSE, M(45000));
     EXPECT_EQ(b.f.TotalAMO, M(14525));
     EXPECT_EQ(b.f.TotalAMC, M(11225));
-    EXPECT_EQ(b.f.TotalFSE - b.f.TotalAMO - b.f.TotalAMC, M(14250));
+    EXPECT_EQ(b.f.TotalFSE - b.f.TotalAMO - b.f.TotalAMC, M(19250));
 
     Lecteur lecteur;
     EXPECT_EQ(Formater(b.f.GroupesFSE, "1").code, 0);
+}
+
+// A written dental flat fee counts in the sheet's total and in its AMC
+// total alike, whichever the tiers-payant mode, so the patient's share is the
+// one the FSE declares (field 2 less fields 3 and 6 of group 1910).
+TEST(GroupesFSE, ForfaitDentaireDansLesDeuxTotaux) {
+    struct Cas {
+        std::int16_t mode;
+        std::int64_t total, amo, amc; // cents
+    };
+    for (const auto& c : QList<Cas>{{1, 35000, 7525, 5000}, {2, 35000, 7525, 5000}, {3, 35000, 7525, 8225}}) {
+        SCOPED_TRACE(c.mode);
+        Banc b;
+        b.f.SpecialitePSFeuille = 18;
+        b.f.ModeTiersPayant = c.mode;
+        b.f.TopMutualiste = true;
+        AjouterActe(b.f, {"15/03/2026", "SPR", 30000, 10750, 10750}).LigneRattachee = 2;
+        AjouterActe(b.f, {"15/03/2026", "FDA", 5000, 0, 0}).LigneRattachee = 1;
+        ASSERT_TRUE(b.construire());
+        EXPECT_EQ(b.f.TotalFSE, M(c.total));
+        EXPECT_EQ(b.f.TotalAMO, M(c.amo));
+        EXPECT_EQ(b.f.TotalAMC, M(c.amc));
+        const QStringList totaux = Groupes(b.lignes(), 1910);
+        ASSERT_EQ(totaux.size(), 1);
+        const QString t = totaux.front().mid(6);
+        EXPECT_EQ(t.section(u'|', 1, 1).toLongLong(), c.total);
+        EXPECT_EQ(t.section(u'|', 2, 2).toLongLong(), c.amo);
+        EXPECT_EQ(t.section(u'|', 5, 5).toLongLong(), c.amc);
+    }
 }
 
 // Radiology lines of coefficient 1 or 2 merged per date into one, written
