@@ -14,10 +14,9 @@
 #include "common/Parametres.h"
 #include "common/Specialite.h"
 #include "common/Trace.h"
+#include "common/ZonesTarifaires.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
-#include "identification/SpecialitesPS.h"
-#include "startup/SpecialiteGeree.h"
 
 #include <QFile>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "startup/Demarrage.h"
 
 #include "common/ConfigVorara.h"
+#include "common/Specialite.h"
 #include "foundation/Nombres.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
-#include "startup/SpecialiteGeree.h"
 #include "startup/TableCommandes.h"
 #include "startup/VersionProgramme.h"
 
