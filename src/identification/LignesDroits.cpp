@@ -16,9 +16,17 @@ QString Periode(const QString& debut, const QString& fin) {
 }
 
 // Rate, exemption code and its label, as lines 25 and 26 write them.
+// The person's rate alone: no act, so no rate is ever asked.
 QString LigneTaux(ContexteExecution& ctx, const QString& codeCouverture, bool ald) {
-    return LigneTauxReponse(ctx.bases.BaseDico, TauxRemboursementTable8(ctx.bases.BaseDico, codeCouverture,
-                                                                        ctx.requete.CategoriePS, ald));
+    RequeteTaux q;
+    q.CodeSituation = codeCouverture;
+    q.Specialite = ctx.requete.SpecialitePS;
+    q.ALD = ald;
+    TauxCouverture taux;
+    TauxSaisis saisis;
+    TauxRemboursementTable8(ctx.bases.BaseDico, ctx.ihm(), ctx.requete.CategoriePS, ctx.requete.SpecialitePS,
+                            q, taux, saisis, {});
+    return LigneTauxReponse(ctx.bases.BaseDico, taux);
 }
 
 } // namespace
