@@ -190,13 +190,6 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
     return !erreur;
 }
 
-QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& t) {
-    QString taux = t.taux.isEmpty() ? QStringLiteral("XXX") : t.taux;
-    if (taux.size() < 3) taux = FormatZeros(taux, 3);
-    const QString exo = t.codeExoneration.isEmpty() ? QStringLiteral("0") : t.codeExoneration;
-    return taux + u',' + exo + QStringLiteral(" ; ") + LibelleCodeSSV(dico, QStringLiteral("CJE"), exo);
-}
-
 // --- Rules of the situation numbers after a card reading (Table_8_1 and
 // Table_8_2 giving no rate), as data: for one situation, the first row
 // whose conditions hold gives the rate. An empty list admits everything.

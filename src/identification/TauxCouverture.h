@@ -1,10 +1,12 @@
 #pragma once
 // The reimbursement rate and exemption code that a beneficiary's situation
 // gives: from the situation-code tables of the regimes (Table_50_1 to
-// Table_50_6) for the care made without a Vorara card and for SIT, from
-// Table_8_1 (Table_8_2 for the medical auxiliaries) after a card reading.
+// Table_50_6) for the care made without a Vorara card and for SIT (after a
+// card reading, the coverage code gives it: cards/TauxCouvertureCarte.h).
 // When a table row gives no usable rate, rules by situation number,
 // specialty and act decide.
+#include "cards/TauxCouvertureCarte.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,11 +17,6 @@ class Base;
 namespace dialogues {
 class Dialogues;
 }
-
-struct TauxCouverture {
-    QString taux; // 3 digits ("100", "080"); empty when none is known
-    QString codeExoneration;
-};
 
 // The arguments of a rate lookup.
 struct RequeteTaux {
@@ -53,7 +50,8 @@ QString DemanderTaux(const DemandeTaux& demande, const QString& propose, const Q
 
 // The rate and exemption code of the four-digit situation code (characters
 // 2 to 5 of the coverage code) in Table_8_1, Table_8_2 for the medical
-// auxiliaries. A row's rate field (TauxAld under long-term illness, else
+// auxiliaries, for an act of a care sheet made with a Vorara card (the
+// card's own answer lines use the table alone: cards/TauxCouvertureCarte.h). A row's rate field (TauxAld under long-term illness, else
 // TauxStd) decides when it holds a rate or "TCG" (the act's own rate);
 // otherwise the rules of the situation number do. False after a warning
 // when a table cannot be read.
@@ -78,8 +76,3 @@ QString TauxRemboursementActe(const db::Base& dico, dialogues::Dialogues& ihm, c
 // keeps "" and ""). False after a warning when a table cannot be read.
 bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
                        std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat);
-
-// A rate as the answer files write it: the rate on 3 characters ("XXX" when
-// there is none), ",", the exemption code ("0" when there is none), " ; " and
-// the label of that code.
-QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& taux);

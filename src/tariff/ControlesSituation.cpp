@@ -3,7 +3,7 @@
 #include "cards/NombresCarte.h"
 #include "common/Parametres.h"
 #include "foundation/Taux.h"
-#include "identification/DroitsBeneficiaire.h"
+#include "cards/DroitsBeneficiaire.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"

@@ -1,7 +1,7 @@
 // The doctor-title threshold and the situation code of the FSE.
 #include "ContexteTarif.h"
 #include "common/Parametres.h"
-#include "identification/DroitsBeneficiaire.h"
+#include "cards/DroitsBeneficiaire.h"
 #include "tariff/ControlesSituation.h"
 
 #include <gtest/gtest.h>

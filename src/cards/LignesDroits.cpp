@@ -1,13 +1,13 @@
-#include "identification/LignesDroits.h"
+#include "cards/LignesDroits.h"
 
 #include "cards/CaissesAssurance.h"
 #include "cards/DonneesCartes.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
+#include "cards/TauxCouvertureCarte.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"
-#include "identification/TauxCouverture.h"
 
 namespace {
 
@@ -16,17 +16,9 @@ QString Periode(const QString& debut, const QString& fin) {
 }
 
 // Rate, exemption code and its label, as lines 25 and 26 write them.
-// The person's rate alone: no act, so no rate is ever asked.
 QString LigneTaux(ContexteExecution& ctx, const QString& codeCouverture, bool ald) {
-    RequeteTaux q;
-    q.CodeSituation = codeCouverture;
-    q.Specialite = ctx.requete.SpecialitePS;
-    q.ALD = ald;
-    TauxCouverture taux;
-    TauxSaisis saisis;
-    TauxRemboursementTable8(ctx.bases.BaseDico, ctx.ihm(), ctx.requete.CategoriePS, ctx.requete.SpecialitePS,
-                            q, taux, saisis, {});
-    return LigneTauxReponse(ctx.bases.BaseDico, taux);
+    return LigneTauxReponse(ctx.bases.BaseDico, TauxRemboursementTable8(ctx.bases.BaseDico, codeCouverture,
+                                                                        ctx.requete.CategoriePS, ald));
 }
 
 } // namespace
