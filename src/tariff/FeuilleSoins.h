@@ -11,8 +11,11 @@
 // use.
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
+#include "identification/SituationsPS.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -155,12 +158,11 @@ struct FeuilleSoins {
     bool fpDateVisible = false;
     int fpDateSelection = -1;
 
-    // The beneficiary and the dates of the sheet, set when the form loads.
-    QString CodeRegime;                   // AMO regime, two digits
-    std::int16_t QualiteBeneficiaire = 0; // 0 to 9
-    QString DateNaissanceBeneficiaire;    // "DD/MM/YYYY"
-    QString DateElaboration;              // date of the sheet, "DD/MM/YYYY"
-    QString DatePrescription;             // the sheet's date when none was given
+    // The prescription date, set when the form loads (the sheet's date when
+    // none was given), and whether the act entry leaves it unchecked. The
+    // beneficiary (regime, quality, birth date) and the sheet's date are
+    // below with what the validation reads.
+    QString DatePrescription; // "DD/MM/YYYY"
     bool SansControlePrescription = false;
 
     // Approval numbers of the radiation equipment (list "radio"), one per
@@ -169,10 +171,6 @@ struct FeuilleSoins {
     // The current travel flat-fee tariff, shown after an act dated on
     // another day than the date of care (box "rappel_ID").
     QString rappel_ID;
-
-    // Dates whose acts were performed at the practice ("DD/MM/YYYY"); their
-    // count is NbDatesSurPlace.
-    QStringList DatesSurPlace;
 
     // Amounts of the sheet and of the date of care shown, recomputed after
     // every change: travel flat fees and kilometric allowances of the whole
@@ -206,6 +204,74 @@ struct FeuilleSoins {
     std::int16_t Code_LIEU = 0;
     QString DU;
     QString DU_Date;
+
+    // --- What the validation reads to build the FSE's information groups,
+    // loaded with the sheet (parameter file, practice situation, dialogs),
+    // and what it leaves.
+    std::int32_t NumeroFSE = 0;
+    QString SituationPSChoisie; // PARAMETRES code 6: number of the practice situation
+    SituationPS SituationPSFeuille;
+    QString NomPrenomPS; // PARAMETRES code 12: name "@" first name
+    QString TypeImmatriculation;
+    QString MatriculeAssure; // registration number (13) and key (2)
+    std::int16_t RangGemellairePatient = 1;
+    QString DateElaboration;           // "DD/MM/YYYY"
+    QString DateNaissanceBeneficiaire; // "DD/MM/YYYY", day or month "00" kept
+    std::int16_t QualiteBeneficiaire = 0;
+    QString CodeCouvertureSoins; // indicator and 4-digit situation code
+    QDate DateReferenceSoins;
+    bool PresenceIndicateurDT = false; // a line carries a tooth number
+    QString CodeRegime;
+    QString CodeCaisse;
+    QString CodeCentre;
+    // Complementary insurer.
+    bool TopMutualiste = false;
+    QString TypeTopMutualiste; // "M" or "R"
+    QString TypeContratAMC;
+    QString NumeroAMC;
+    QString NumeroAdherentAMC;
+    QString ZoneLibreAMC1;
+    QString ZoneLibreAMC2;
+    // Rights proof.
+    std::int16_t NaturePieceJustificative = 9; // 9: none given
+    QString DatePieceJustificative;
+    QString OriginePiece;
+    QString IndicateurAlsaceMoselle; // "O" / "N"
+    // Insurance nature (the flags above): the dates "DD/MM/YYYY", the
+    // work-accident number (8 digits and a key).
+    QString DateMaternite;
+    QString DateAccidentTravail;
+    QString NumeroAccidentTravail;
+    QString DateAccidentDroitCommun;
+    // The care dates ticked "Acte sur place".
+    QStringList DatesSurPlace;
+    // Values of the form's controls: "Prés. carnet méd.", the prescriber
+    // list (columns "Nom du Médecin", "N° Identif.", "Spécialité"; -1 none
+    // selected), "Prescripteur salarié", the work stoppage's days and end
+    // date, the payment-mode list (labels; -1 none selected).
+    bool CarnetMedical = false;
+    struct Prescripteur {
+        QString Nom;
+        QString Identification;
+        QString Specialite;
+    };
+    QList<Prescripteur> fpComboPrescripteurs;
+    int fpComboPrescripteursIndex = -1;
+    bool ChkPrescripteurSalarie = false;
+    QString Arret1;
+    QString Arret2;
+    QStringList Liste_reglt;
+    int Liste_regltIndex = -1;
+    // Left by the group building: the compulsory insurer's recipient and
+    // computing centre, and the buffer of groups handed to the formatting.
+    QString CodeDestinataire;
+    QString CodeCentreInformatique;
+    QByteArray GroupesFSE;
+    // Limits of the AMC rule left by the last AMC computation of a line.
+    Montant PlafondAMC;
+    Montant SeuilAMC;
+    Montant FranchiseAMC;
+    Montant ForfaitAMC;
 };
 
 struct ContexteExecution;
@@ -231,3 +297,6 @@ QDate DerniereDateActe(const FeuilleSoins& feuille);
 // The date of care shown on the form; a null date, after its message, when
 // the list of dates is shown empty or with a blank selection.
 QDate DateDesSoins(const FeuilleSoins& feuille, dialogues::Dialogues& ihm);
+// The distinct dates of act lines 1 to NbActes, as the lines hold them
+// ("DD/MM/YYYY"), in date order, each followed by "|"; "" without act line.
+QString GetDatesActesTriees(const FeuilleSoins& feuille);
