@@ -21,6 +21,10 @@ void MajorationRadio(FeuilleSoins& feuille, EtatTarification& etat, const Servic
     }
     const std::pair<std::int16_t, std::int16_t> majorations[] = {
         {kRadioEnfant, 1}, {kRadioComparatif, 2}, {kRadioSansPlatre, 3}};
+    // The overrun belongs to the act's own line: repeated on each
+    // majoration line it would be billed once per majoration.
+    const Montant depassement = acte.Depassement;
+    acte.Depassement = Montant();
     for (const auto& [bit, cle] : majorations) {
         if ((acte.MajorationsRadio & bit) == 0) continue;
         if (!tarif::Trouver(rs, {cle})) continue;
@@ -29,4 +33,5 @@ void MajorationRadio(FeuilleSoins& feuille, EtatTarification& etat, const Servic
         acte.Coefficient = Coefficient.fois(*taux).fois(Taux::depuisFraction(1, 100));
         TarificationActe(feuille, etat, services);
     }
+    acte.Depassement = depassement;
 }

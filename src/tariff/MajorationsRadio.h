@@ -16,6 +16,8 @@ inline constexpr std::int16_t kRadioSansPlatre = 4; // "20% Ss Platre", row 3
 // Adds one line per majoration ticked whose rate the table gives, each
 // priced with the act's coefficient times the rate (never compounded). A
 // majoration without its row adds nothing: its line would bill the act a
-// second time. ActeSaisi's coefficient is left at the last line's.
+// second time. The act's overrun stays on the act's own line, never
+// repeated on its majoration lines. ActeSaisi's coefficient is left at the
+// last line's.
 void MajorationRadio(FeuilleSoins& feuille, EtatTarification& etat, const ServicesTarification& services,
                      Taux Coefficient);
