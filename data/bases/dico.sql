@@ -301,7 +301,7 @@ CREATE TABLE "AMC_REGLES" (
   "Operande1" TEXT(2),
   "Operateur" TEXT(1),
   "Operande2" TEXT(2),
-  "Multiplicateur" DECIMAL,
+  "Multiplicateur" CURRENCY,
   "Seuil" CURRENCY,
   "Plafond" CURRENCY,
   "Franchise" CURRENCY,

@@ -526,16 +526,15 @@ CREATE TABLE "AMC_Liste_REGLES" (
 );
 CREATE UNIQUE INDEX "AMC_Liste_REGLES.PrimaryKey" ON "AMC_Liste_REGLES" ("Code Regle");
 
--- Elements of a rule; the four limits repeat on every element. The limits
--- are money and the multiplier an exact number, so that the complementary
--- insurer's share is computed without a floating number on the way.
+-- Elements of a rule; the four limits repeat on every element. The
+-- multiplier and the limits are kept exactly, in the money type.
 CREATE TABLE "AMC_REGLES" (
   "Code Regle" SMALLINT NOT NULL,
   "No Ordre" SMALLINT NOT NULL,
   "Operande1" TEXT(2),
   "Operateur" TEXT(1),
   "Operande2" TEXT(2),
-  "Multiplicateur" DECIMAL,
+  "Multiplicateur" CURRENCY,
   "Seuil" CURRENCY,
   "Plafond" CURRENCY,
   "Franchise" CURRENCY,

@@ -278,7 +278,7 @@ bool ReglesAMCExactes(ContexteExecution& ctx) {
     DefinitionTable def;
     if (g.definitionTable(QStringLiteral("AMC_REGLES"), def).echec()) return false;
     bool ok = true;
-    const std::pair<const char*, TypeChamp> voulus[] = {{"Multiplicateur", TypeChamp::Decimal},
+    const std::pair<const char*, TypeChamp> voulus[] = {{"Multiplicateur", TypeChamp::Monnaie},
                                                         {"Seuil", TypeChamp::Monnaie},
                                                         {"Plafond", TypeChamp::Monnaie},
                                                         {"Franchise", TypeChamp::Monnaie},

@@ -36,8 +36,8 @@ bool PatchForcageSpecialite(ContexteExecution& ctx);
 bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
 
 // The AMC rules' limits and multiplier as the group base stores them now:
-// money and an exact number. Group bases made before were given floating
-// numbers there; their values are kept (to 4 and 6 decimals). Changes only
+// exact money columns. Group bases made before were given floating numbers
+// there; their values are kept (to 4 decimals). Changes only
 // what is not so yet; false when a change failed.
 bool ReglesAMCExactes(ContexteExecution& ctx);
 

@@ -164,9 +164,8 @@ TEST(DonneesReference, RegleAMCParDefaut) {
                                                          "WHERE \"Code Regle\" = 2 AND \"No Ordre\" = 1"));
     ASSERT_EQ(element.size(), 1u);
     EXPECT_EQ(element[0][0].toString(), QStringLiteral("TM"));
-    // Stored exactly, in millionths: a multiplier of 1.
-    EXPECT_EQ(element[0][1].typeId(), QMetaType::LongLong);
-    EXPECT_EQ(element[0][1].toLongLong(), 1'000'000);
+    // The multiplier is kept exactly: 1 in ten-thousandths.
+    EXPECT_EQ(element[0][1].toLongLong(), 10000);
 }
 
 TEST(DonneesReference, OrganismesEtRegimes) {

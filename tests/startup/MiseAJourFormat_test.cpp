@@ -139,12 +139,12 @@ TEST_F(FormatTest, ReglesAMCFlottantesDevenuesExactesQuelQueSoitLeNiveau) {
         lire(groupe, QStringLiteral("SELECT group_concat(type, ' ') FROM pragma_table_info('AMC_REGLES') "
                                     "WHERE name IN ('Multiplicateur', 'Seuil', 'Plafond', 'Franchise', "
                                     "'Forfait')")),
-        QStringLiteral("DECIMAL CURRENCY CURRENCY CURRENCY CURRENCY"));
+        QStringLiteral("CURRENCY CURRENCY CURRENCY CURRENCY CURRENCY"));
     EXPECT_EQ(
         lire(groupe, QStringLiteral("SELECT group_concat(Multiplicateur || ':' || Seuil || ':' || Plafond "
                                     "|| ':' || ifnull(Franchise, 'n') || ':' || Forfait || ':' || Actes, "
                                     "' ') FROM AMC_REGLES")),
-        QStringLiteral("700000:125000:10050:n:1000:@C@ 1250000:125000:10050:n:1000:"));
+        QStringLiteral("7000:125000:10050:n:1000:@C@ 12500:125000:10050:n:1000:"));
     EXPECT_EQ(lire(groupe, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
                                           "'AMC_REGLES.PrimaryKey'")),
               QStringLiteral("1"));
