@@ -385,7 +385,7 @@ bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, co
     }
     if (erreur) return false;
     if (!utilisable) {
-        const std::int64_t v = NombreEnTeteCarte(cle);
+        const std::int64_t v = NombreEnTete(cle).partieEntiere();
         const auto tauxGeneralActe = [&] {
             return TauxRemboursementActe(dico, ihm, q.CodeActe, QStringLiteral("01"), specialitePS, erreur);
         };
@@ -426,7 +426,8 @@ bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, co
                         r.taux = DemanderTaux(demande, saisis.DernierTauxSaisi, q.CodeActe, tousActes);
                         saisis.DernierTauxSaisi = r.taux;
                         if (tousActes)
-                            saisis.TauxLiePersonne = static_cast<std::int16_t>(NombreEnTeteCarte(r.taux) + 1);
+                            saisis.TauxLiePersonne =
+                                static_cast<std::int16_t>(NombreEnTete(r.taux).partieEntiere() + 1);
                     }
                 } else {
                     r.taux = taux;

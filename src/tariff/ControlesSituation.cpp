@@ -3,6 +3,7 @@
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/NombresCarte.h"
 #include "common/Parametres.h"
+#include "foundation/Nombres.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -56,7 +57,7 @@ TauxCouverture Taux8(const ServicesSituation& s, FeuilleSoins& f, const QString&
 }
 
 std::int16_t Valeur(const QString& texte) {
-    return static_cast<std::int16_t>(NombreEnTeteCarte(texte));
+    return static_cast<std::int16_t>(NombreEnTete(texte).partieEntiere());
 }
 
 } // namespace

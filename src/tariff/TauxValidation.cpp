@@ -2,6 +2,7 @@
 
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
+#include "foundation/Nombres.h"
 #include "foundation/Taux.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
@@ -39,7 +40,7 @@ const std::array<Exoneration, 9> kExonerations = {{
 } // namespace
 
 bool RechercherLesTauxDeBase(const ServicesTaux& s, FeuilleSoins& f) {
-    const std::int64_t regime = static_cast<std::int16_t>(NombreEnTeteCarte(f.CodeRegime));
+    const std::int64_t regime = static_cast<std::int16_t>(NombreEnTete(f.CodeRegime).partieEntiere());
     if (std::find(kRegimesTauxDeBase.begin(), kRegimesTauxDeBase.end(), regime) == kRegimesTauxDeBase.end())
         return true;
     const QString table = QStringLiteral("Reglementation_TABLE_4");
@@ -82,7 +83,7 @@ void TARIF_T2(const ServicesTaux& s, FeuilleSoins& f) {
     if (s.categoriePS == u"AM" && f.fpComboPrescripteursIndex >= 0 &&
         f.fpComboPrescripteursIndex < f.fpComboPrescripteurs.size())
         q.SpecialitePrescripteur = static_cast<std::int16_t>(
-            NombreEnTeteCarte(f.fpComboPrescripteurs[f.fpComboPrescripteursIndex].Specialite));
+            NombreEnTete(f.fpComboPrescripteurs[f.fpComboPrescripteursIndex].Specialite).partieEntiere());
     q.CodeSituation = f.CodeCouvertureSoins;
     q.CodeRegime = f.CodeRegime;
     q.Specialite = f.SpecialitePSFeuille;

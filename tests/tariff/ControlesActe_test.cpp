@@ -157,6 +157,11 @@ TEST(ControlesActe, BornesDuCoefficient) {
         {"50", "1", nullptr, nullptr, Reponse::Oui, true},
         {"0,5", "1", nullptr, "inférieure au minimum", Reponse::Non, false},
     };
+    // Bounds are stored in millionths, as the base keeps coefficients.
+    const auto stocke = [](const char* borne) {
+        if (!borne) return db::Valeur();
+        return db::Valeur(static_cast<std::int64_t>(Taux::lire(QString::fromLatin1(borne))->millioniemes()));
+    };
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.coefficient) + " [" + (c.debut ? c.debut : "nul") + "; " +
                      (c.fin ? c.fin : "nul") + "]");
@@ -164,8 +169,7 @@ TEST(ControlesActe, BornesDuCoefficient) {
         ContexteTarif::executer(t.dico(),
                                 QStringLiteral("UPDATE Reglementation_TABLE_4 SET \"Coef Valeur Debut\" = ?, "
                                                "\"Coef Valeur Fin\" = ? WHERE \"Code Prestation\" = 'K'"),
-                                {c.debut ? db::Valeur(QString::fromLatin1(c.debut)) : db::Valeur(),
-                                 c.fin ? db::Valeur(QString::fromLatin1(c.fin)) : db::Valeur()});
+                                {stocke(c.debut), stocke(c.fin)});
         if (c.verdict)
             t.ihm().attendreMessage(c.reponse,
                                     QStringLiteral("La valeur du coefficient de l'acte K est ") +

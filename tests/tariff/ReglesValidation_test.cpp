@@ -18,7 +18,7 @@ struct BancRegles : ContexteTarif {
                                 "Compatible_Nature, Compatible_Maternite, Compatible_AT) VALUES "
                                 "('XN', 'N', NULL, 'O'), ('XM', 'O', 'N', 'O'), ('XA', 'O', 'O', 'N'), "
                                 "('XL', 'n', 'O', 'O')"));
-        executer(dico(), QStringLiteral("INSERT INTO Reglementation_TABLE_6 VALUES ('XE', 0, 12.5)"));
+        executer(dico(), QStringLiteral("INSERT INTO Reglementation_TABLE_6 VALUES ('XE', 0, 12500000)"));
         executer(dico(), QStringLiteral("INSERT INTO Reglementation_Table_7 (\"Code Prestation\", Gratuit, "
                                         "Dep_N_Prescrit, Entente_Directe, Dep_Exig, Non_Remb) VALUES "
                                         "('XQ', 0, -1, -1, 0, -1), ('XD', -1, -1, -1, -1, -1)"));
