@@ -6,12 +6,12 @@
 #include "cards/LibellesSSV.h"
 #include "cards/LignesDroits.h"
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
 #include "foundation/Textes.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ QStringList LignesReponseDVB(ContexteExecution& ctx, std::int32_t code) {
 }
 
 QString ListeActesAchevement(ContexteExecution& ctx, std::int16_t specialite) {
-    const auto codes = ValeurParCle(ctx.bases.BaseDico, QStringLiteral("Reglementation_Table_2"),
-                                    {specialite}, QStringLiteral("Codes Prestations"));
+    const auto codes = db::valeurParCle(ctx.bases.BaseDico, QStringLiteral("Reglementation_Table_2"),
+                                        {specialite}, QStringLiteral("Codes Prestations"));
     const QString texte = codes ? codes->texte().trimmed() : QString();
     if (texte.isEmpty()) return {};
     QStringList trouves;

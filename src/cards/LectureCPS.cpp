@@ -7,7 +7,6 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "cards/SelectionLecteur.h"
-#include "cards/TablesCartes.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
@@ -16,6 +15,7 @@
 #include "common/Trace.h"
 #include "common/ZonesTarifaires.h"
 #include "foundation/Textes.h"
+#include "platform/db/TableParCle.h"
 
 #include <QFile>
 #include <optional>
@@ -136,8 +136,7 @@ std::optional<Echec> Verifier(const db::Erreur& e) {
 std::optional<Echec> EnregistrerSituation(ContexteExecution& ctx, std::int32_t numero) {
     const auto& f = Cartes(ctx).SituationCPS.Champ;
     db::Recordset rs;
-    if (auto e = Verifier(ctx.bases.BaseLocale.ouvrirTable(kSituations, rs))) return e;
-    if (auto e = Verifier(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Verifier(db::ouvrirSurCle(ctx.bases.BaseLocale, kSituations, rs))) return e;
     if (auto e = Verifier(rs.chercher(QStringLiteral("="), {numero}))) return e;
     if (rs.aucuneCorrespondance()) {
         if (auto e = Verifier(rs.ajouter())) return e;
@@ -206,8 +205,8 @@ std::optional<Echec> EcrirePorteur(ContexteExecution& ctx) {
 std::optional<Echec> EcrireNumeroEmetteur(ContexteExecution& ctx, std::int32_t selection) {
     const QString type = parametres::LireParametre(ctx.bases, CodeParametre::TypeEmetteurFichier).trimmed();
     if (type != u"TP" && type != u"TE") return std::nullopt;
-    const auto facturation = ValeurParCle(ctx.bases.BaseLocale, kSituations, {selection},
-                                          QStringLiteral("No Identification Facturation"));
+    const auto facturation = db::valeurParCle(ctx.bases.BaseLocale, kSituations, {selection},
+                                              QStringLiteral("No Identification Facturation"));
     if (!facturation) return std::nullopt;
     if (!parametres::ChercherParametre(ctx.bases, CodeParametre::NumeroEmetteurFichier)) return std::nullopt;
     return EcrireParametreLecture(ctx, CodeParametre::NumeroEmetteurFichier,
@@ -220,8 +219,7 @@ QString OuiNon(bool b) {
 
 std::optional<Echec> LignesSituationsStockees(ContexteExecution& ctx, QStringList& lignes) {
     db::Recordset rs;
-    if (auto e = Verifier(ctx.bases.BaseLocale.ouvrirTable(kSituations, rs))) return e;
-    if (auto e = Verifier(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Verifier(db::ouvrirSurCle(ctx.bases.BaseLocale, kSituations, rs))) return e;
     for (db::Erreur m = rs.premier(); rs.courant(); m = rs.suivant()) {
         if (auto e = Verifier(m)) return e;
         const auto t = [&](const char* c) { return rs.champ(QString::fromUtf8(c)).texte(); };

@@ -1,5 +1,6 @@
 #include "common/Bases.h"
 
+#include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
 

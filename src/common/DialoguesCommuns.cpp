@@ -1,7 +1,9 @@
 #include "common/DialoguesCommuns.h"
 
 #include "common/ContexteExecution.h"
+#include "foundation/Dates.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,9 +42,8 @@ QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero) {
     if (ctx.communs.rechercheAide) return ctx.communs.rechercheAide(numero).value_or(QString());
     // Every failure (no dictionary, no table, no row) gives a box without help.
     db::Recordset table;
-    if (ctx.bases.BaseDico.ouvrirTable(QStringLiteral("CODE ERREUR"), table).echec() ||
-        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
-        table.chercher(QStringLiteral("="), {db::Valeur(numero)}).echec() || table.aucuneCorrespondance())
+    if (db::ouvrirSurCle(ctx.bases.BaseDico, QStringLiteral("CODE ERREUR"), table).echec() ||
+        !db::trouverCle(table, {db::Valeur(numero)}))
         return {};
     return table.champ(QStringLiteral("Aide")).texte();
 }
@@ -123,10 +124,6 @@ QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
 // --- saisie_date ----------------------------------------------------------
 
 namespace {
-QString jjmmaaaa(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 std::optional<QDate> dateDepuisTexte(const QString& t) {
     const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid()) return d;
@@ -139,13 +136,13 @@ QString TexteBornesDate(const ChampsSaisieDate& c) {
     if (!inf && !sup) return {};
     QString t = kCrLf + QStringLiteral("Date autorisée : ");
     if (inf && sup)
-        t += c.dDateInf != c.dDateSup ? QStringLiteral("entre ") + jjmmaaaa(c.dDateInf) +
-                                            QStringLiteral(" et ") + jjmmaaaa(c.dDateSup)
-                                      : jjmmaaaa(c.dDateInf);
+        t += c.dDateInf != c.dDateSup ? QStringLiteral("entre ") + FormatJJMMAAAA(c.dDateInf) +
+                                            QStringLiteral(" et ") + FormatJJMMAAAA(c.dDateSup)
+                                      : FormatJJMMAAAA(c.dDateInf);
     else if (inf)
-        t += QStringLiteral("supérieure ou égale au ") + jjmmaaaa(c.dDateInf);
+        t += QStringLiteral("supérieure ou égale au ") + FormatJJMMAAAA(c.dDateInf);
     else
-        t += QStringLiteral("inférieure ou égale au ") + jjmmaaaa(c.dDateSup);
+        t += QStringLiteral("inférieure ou égale au ") + FormatJJMMAAAA(c.dDateSup);
     return t;
 }
 
@@ -169,7 +166,7 @@ bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& ti
     texte = lu;
     const auto date = dateDepuisTexte(lu);
     if (!date || !TestLimitesDate(ctx, *date)) return false;
-    ctx.communs.saisieDate.sDate = jjmmaaaa(*date);
+    ctx.communs.saisieDate.sDate = FormatJJMMAAAA(*date);
     ctx.communs.saisieDate.bOk = true;
     return true;
 }
@@ -261,15 +258,9 @@ void Attente(int secondes) {
     }
 }
 
-void FonctionObsolete(ContexteExecution& ctx) {
-    auto fenetre = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
-    if (fenetre) {
-        fenetre->setProperty("agrandi", true);
-        fenetre->setProperty(
-            "message", QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"));
-        fenetre->setProperty("windowTitle", QStringLiteral("Fonction obsolète..."));
-        QMetaObject::invokeMethod(fenetre.get(), "show", Qt::DirectConnection);
-        QMetaObject::invokeMethod(fenetre.get(), "repaint", Qt::DirectConnection);
-    }
+void FonctionObsolete(dialogues::Dialogues& ihm) {
+    const auto fenetre = ihm.attente(
+        {QStringLiteral("Fonction obsolète..."),
+         QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"), true});
     Attente(4);
 }

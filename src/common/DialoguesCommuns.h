@@ -1,7 +1,8 @@
 #pragma once
 // The small shared dialogs of the program: error box with help (InfoMess),
 // one-line text entry (SaisieInfo), text viewer (AfficheInfos), date entry
-// (saisie_date), print choice (SelecTypeImp), and the wait window (LECT_PA).
+// (saisie_date) and print choice (SelecTypeImp). The wait window is the
+// dialog layer's (dialogues::Dialogues::attente).
 // Each exists once per process: its public fields live here, in the run
 // context; loading a dialog resets them, the opener sets them, shows the
 // dialog modally and reads them after it has closed.
@@ -20,6 +21,9 @@
 #include <optional>
 
 struct ContexteExecution;
+namespace dialogues {
+class Dialogues;
+}
 
 // The title of the program's own message boxes (the old program's title,
 // which a message box without a title of its own showed).
@@ -152,4 +156,4 @@ QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
 // things and does not time them.
 void Attente(int secondes);
 // Answers a retired command: a notice in the wait window for four seconds.
-void FonctionObsolete(ContexteExecution& ctx);
+void FonctionObsolete(dialogues::Dialogues& ihm);

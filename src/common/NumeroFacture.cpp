@@ -1,6 +1,8 @@
 #include "common/NumeroFacture.h"
 
+#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 #include <optional>
 
@@ -72,8 +74,7 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
     db::Base& g = ctx.bases.BaseGroupe;
     db::Espace& esp = ctx.bases.espace;
     Numeros n;
-    db::Erreur e = g.ouvrirTable(kTable, n.fse);
-    if (e.ok()) e = n.fse.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(g, kTable, n.fse);
     if (e.echec()) {
         avertir(ctx, e);
         return 0;
@@ -98,9 +99,7 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
                    {limite})
             .echec())
         return abandon();
-    if (g.ouvrirTable(kTable, n.fse).echec() || n.fse.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
-        g.ouvrirTable(kReserves, n.reserves).echec() ||
-        n.reserves.definirIndex(QStringLiteral("PrimaryKey")).echec())
+    if (db::ouvrirSurCle(g, kTable, n.fse).echec() || db::ouvrirSurCle(g, kReserves, n.reserves).echec())
         return abandon();
     const qint64 numero = chercher(n);
     if (numero <= 0 || numero > 999999999) return abandon();
@@ -156,8 +155,7 @@ qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe) {
 
 bool ExisteFSE(ContexteExecution& ctx, const QString& numero) {
     db::Recordset rs;
-    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(kTable, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, kTable, rs);
     if (e.echec()) {
         avertir(ctx, e);
         return false;

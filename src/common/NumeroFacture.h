@@ -1,6 +1,8 @@
 #pragma once
 // Invoice (FSE) numbers: 9 digits, unique in the group base's table FSE.
-#include "common/ContexteExecution.h"
+#include <QString>
+
+struct ContexteExecution;
 
 namespace numerofacture {
 

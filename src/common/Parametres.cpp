@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 
 #include "foundation/Montant.h"
 
@@ -26,8 +27,7 @@ db::Valeur cle(CodeParametre code) {
 } // namespace
 
 db::Erreur OuvrirParametres(const db::BasesOuvertes& bases, db::Recordset& table) {
-    if (db::Erreur e = bases.BaseLocale.ouvrirTable(kTable, table); e.echec()) return e;
-    return table.definirIndex(QStringLiteral("PrimaryKey"));
+    return db::ouvrirSurCle(bases.BaseLocale, kTable, table);
 }
 
 std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,

@@ -1,7 +1,8 @@
 #pragma once
 // The health professional's specialty and its family.
-#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
+
+struct ContexteExecution;
 
 namespace specialite {
 

@@ -12,6 +12,7 @@
 #include "foundation/Cles.h"
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
+#include "platform/db/TableParCle.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -74,8 +75,8 @@ std::optional<db::Erreur> Echec(const db::Erreur& e) {
 
 std::optional<db::Erreur> EcrireSituation(ContexteExecution& ctx, const ParamsVIT& p) {
     db::Recordset rs;
-    if (auto e = Echec(ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("SITUATION_MEDECIN"), rs))) return e;
-    if (auto e = Echec(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Echec(db::ouvrirSurCle(ctx.bases.BaseLocale, QStringLiteral("SITUATION_MEDECIN"), rs)))
+        return e;
     if (auto e = Echec(rs.chercher(QStringLiteral("="), {1}))) return e;
     if (rs.aucuneCorrespondance()) {
         if (auto e = Echec(rs.ajouter())) return e;

@@ -2,10 +2,10 @@
 
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
 #include "identification/CodesSituation.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ QString TauxRemboursementActe(const db::Base& dico, dialogues::Dialogues& ihm, c
     if (acte.trimmed().isEmpty()) return {};
     const QString table = QStringLiteral("reglementation_TABLE_4");
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e = LireLigneParCle(
+    const db::Erreur e = db::lireLigneParCle(
         dico, table, {acte}, {QStringLiteral("Taux_Remb_1"), QStringLiteral("Taux_Remb_4")}, ligne);
     if (e.echec()) {
         AvertirTable(ihm, e, table, QStringLiteral("Recherche du taux de remboursement de l'acte ") + acte);
@@ -144,7 +144,7 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
     const auto n = static_cast<std::int16_t>(NombreEnTeteCarte(q.CodeRegime));
     const QString table = TableCodesSituation(n);
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e = LireLigneParCle(
+    const db::Erreur e = db::lireLigneParCle(
         dico, table, {q.CodeSituation},
         {QStringLiteral("TauxStd"), QStringLiteral("TauxAld"), QStringLiteral("AccNonCouvert")}, ligne);
     if (e.echec()) {

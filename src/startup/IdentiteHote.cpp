@@ -1,5 +1,6 @@
 #include "startup/IdentiteHote.h"
 
+#include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "startup/ImportParametres.h"
 
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"

@@ -1,6 +1,7 @@
 #include "startup/MaintenanceBases.h"
 
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
@@ -120,19 +121,11 @@ bool CompacteBase(ContexteExecution& ctx, const QString& chemin) {
 
 namespace {
 
-void fixer(QObject* fenetre, const char* propriete, const QVariant& valeur) {
-    if (fenetre) fenetre->setProperty(propriete, valeur);
-}
-void appeler(QObject* fenetre, const char* methode) {
-    if (fenetre) QMetaObject::invokeMethod(fenetre, methode, Qt::DirectConnection);
-}
-
-bool reparerEtCompacter(ContexteExecution& ctx, QObject* attente, const QString& chemin) {
+bool reparerEtCompacter(ContexteExecution& ctx, dialogues::FenetreAttente& attente, const QString& chemin) {
     EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin +
                          QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
     if (!RepareBase(ctx, chemin, true)) return false;
-    fixer(attente, "windowTitle", QStringLiteral("Compactage de la base en cours..."));
-    appeler(attente, "repaint");
+    attente.changerTitre(QStringLiteral("Compactage de la base en cours..."));
     EcrireTrace(ctx, QStringLiteral("Compactage de ") + chemin);
     return CompacteBase(ctx, chemin);
 }
@@ -151,25 +144,22 @@ void signalerEchec(ContexteExecution& ctx, const QString& quelle) {
 
 bool ReparationAutomatique(ContexteExecution& ctx) {
     EtatRequete& r = ctx.requete;
-    std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
-    fixer(attente.get(), "agrandi", true);
-    fixer(attente.get(), "message",
-          kCRLF + QStringLiteral("Base de données incorrectement fermée lors de la précédente commande.") +
-              kCRLF + kCRLF + QStringLiteral("Le programme effectue une vérification de la base."));
-    fixer(attente.get(), "windowTitle", QStringLiteral("Réparation de la base en cours..."));
-    appeler(attente.get(), "show");
-    appeler(attente.get(), "repaint");
+    std::unique_ptr<dialogues::FenetreAttente> attente = ctx.ihm().attente(
+        {QStringLiteral("Réparation de la base en cours..."),
+         kCRLF + QStringLiteral("Base de données incorrectement fermée lors de la précédente commande.") +
+             kCRLF + kCRLF + QStringLiteral("Le programme effectue une vérification de la base."),
+         true});
 
     // Repair and compaction work on closed files; the dictionary stays open.
     auto& b = ctx.bases;
     b.espace.fermer(b.BaseGroupe);
     b.espace.fermer(b.BaseLocale);
 
-    bool r1 = reparerEtCompacter(ctx, attente.get(), r.CheminBaseGroupe);
+    bool r1 = reparerEtCompacter(ctx, *attente, r.CheminBaseGroupe);
     const int e1 = r.ErreurMaintenanceBase;
     bool r2 = true;
     if (!MemeChemin(r.CheminBaseLocale, r.CheminBaseGroupe))
-        r2 = reparerEtCompacter(ctx, attente.get(), r.CheminBaseLocale);
+        r2 = reparerEtCompacter(ctx, *attente, r.CheminBaseLocale);
     attente.reset();
 
     if ((!r1 || !r2) && !EstErreurBaseEnService(r.ErreurMaintenanceBase) && !EstErreurBaseEnService(e1)) {

@@ -2,10 +2,11 @@
 // Format updates: bring the bases made by older versions to the current
 // format level by adding the fields and tables that they lack. They only
 // add what is missing, so running them again changes nothing.
-#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
 
 #include <cstdint>
+
+struct ContexteExecution;
 
 inline constexpr std::int16_t kNiveauFormatCourant = 16;
 

@@ -1,5 +1,6 @@
 #include "startup/RemiseAZero.h"
 
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "platform/db/Moteur.h"

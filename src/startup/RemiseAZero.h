@@ -1,9 +1,9 @@
 #pragma once
 // Command RAZ: empties the billing movement tables of the group base after
 // the professional's confirmation.
-#include "common/ContexteExecution.h"
-
 #include <QStringList>
+
+struct ContexteExecution;
 
 // The tables emptied, in order.
 const QStringList& TablesRemiseAZero();

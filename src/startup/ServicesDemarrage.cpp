@@ -1,6 +1,7 @@
 #include "startup/ServicesDemarrage.h"
 
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersRepertoires.h"
 #include "common/MonnaieCourante.h"

@@ -5,8 +5,9 @@
 #include "cards/ChoixSituation.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LectureCPS.h"
-#include "cards/TablesCartes.h"
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "platform/db/TableParCle.h"
 #include "support/ContexteCartes.h"
 #include "support/OctetsFichier.h"
 
@@ -208,8 +209,8 @@ TEST_F(LectureCPSTest, NumeroEmetteurSuitLaFacturationSelonLeType) {
         if (k.ligne31) parametres::EcrireParametre(c.ctx.bases, CodeParametre(31), QStringLiteral("ancien"));
         carte(Porteur() + Situation(1));
         LectureCPS(c.ctx, fenetres);
-        const auto v = ValeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
-                                    QStringLiteral("Libelle"));
+        const auto v = db::valeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
+                                        QStringLiteral("Libelle"));
         if (k.attendu)
             EXPECT_EQ(v.value_or(db::Valeur()).texte(), QString::fromLatin1(k.attendu));
         else

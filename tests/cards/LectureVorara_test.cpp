@@ -3,8 +3,9 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
-#include "cards/TablesCartes.h"
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "platform/db/TableParCle.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,14 @@ TEST(LectureDroitsVorara, TroisBeneficiairesEnModeCommande) {
     // Every beneficiary is kept for the portable reader, the twins apart.
     EXPECT_EQ(l.lignesTLA(), 3);
     std::optional<QList<db::Valeur>> ligne;
-    ASSERT_TRUE(LireLigneParCle(ctx.bases.BaseGroupe, QStringLiteral("BeneficiairesTLA"),
-                                {QStringLiteral("175017512345614"), QStringLiteral("00"),
-                                 QStringLiteral("01"), QStringLiteral("19750115")},
-                                {QStringLiteral("ContexteFacturation"), QStringLiteral("DateLectureCarte"),
-                                 QStringLiteral("CaisseBeneficiaire"), QStringLiteral("CentreBeneficiaire"),
-                                 QStringLiteral("DateDebutAMC_1"), QStringLiteral("DateDebutAMC_2"),
-                                 QStringLiteral("BufferGroupeInfo")},
-                                ligne)
+    ASSERT_TRUE(db::lireLigneParCle(ctx.bases.BaseGroupe, QStringLiteral("BeneficiairesTLA"),
+                                    {QStringLiteral("175017512345614"), QStringLiteral("00"),
+                                     QStringLiteral("01"), QStringLiteral("19750115")},
+                                    {QStringLiteral("ContexteFacturation"),
+                                     QStringLiteral("DateLectureCarte"), QStringLiteral("CaisseBeneficiaire"),
+                                     QStringLiteral("CentreBeneficiaire"), QStringLiteral("DateDebutAMC_1"),
+                                     QStringLiteral("DateDebutAMC_2"), QStringLiteral("BufferGroupeInfo")},
+                                    ligne)
                     .ok());
     ASSERT_TRUE(ligne);
     EXPECT_EQ((*ligne)[0].texte(), u"LC");

@@ -1,4 +1,5 @@
 #include "cards/LibellesSSV.h"
+#include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "support/ContexteCartes.h"
 

@@ -1,6 +1,7 @@
 // Opening of the run's bases, record helpers, parameters, invoice numbers
 // and the professional's specialty, against real base files.
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"

@@ -469,7 +469,7 @@ TEST_F(Fixture, FonctionObsoleteMontreSonAvisQuatreSecondes) {
                 taille = w->size();
             }
     });
-    FonctionObsolete(ctx);
+    FonctionObsolete(ctx.ihm());
     EXPECT_EQ(titre, QStringLiteral("Fonction obsolète..."));
     EXPECT_EQ(message, QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"));
     EXPECT_EQ(taille.width(), twips(4800 + 2400));

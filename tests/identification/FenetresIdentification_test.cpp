@@ -1,6 +1,7 @@
 // The windows of the identification: the professional without card and the
 // choice of the beneficiary's rights situation. Pictures of both are left
 // under the build's artefacts.
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "common/ui/ListeColonnes.h"
 #include "foundation/Cp1252.h"

@@ -1,5 +1,6 @@
 // Specialty gate, the families and the tariff-zone labels against the
 // dictionary delivered with the program.
+#include "common/ContexteExecution.h"
 #include "common/Specialite.h"
 #include "common/ZonesTarifaires.h"
 #include "identification/SpecialitesPS.h"

@@ -2,6 +2,7 @@
 // INI (parameter import), against bases made for each case.
 #include "BasesAdministration.h"
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"

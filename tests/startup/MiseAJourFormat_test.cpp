@@ -2,6 +2,7 @@
 // missing added, and nothing changed by a second run.
 #include "BasesAdministration.h"
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
 #include "startup/MiseAJourFormat.h"
 #include "support/BaseTemporaire.h"

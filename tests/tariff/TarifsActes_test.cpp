@@ -2,6 +2,7 @@
 // fee and base, overruns, unlisted acts, authority tariffs and the travel
 // allowances.
 #include "ContexteTarif.h"
+#include "common/ContexteExecution.h"
 #include "platform/db/BasesOuvertes.h"
 #include "tariff/TarifsActes.h"
 

@@ -3,6 +3,7 @@
 // simulated services library of the build.
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
+#include "common/ContexteExecution.h"
 #include "common/MonnaieCourante.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuillesFSE.h"

@@ -5,7 +5,6 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
-#include "common/ui/LECT_PA.h"
 #include "foundation/Textes.h"
 
 #include <QApplication>
@@ -21,22 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void Attente(std::unique_ptr<LECT_PA>& fenetre, bool dessus, bool afficher) {
-    if (!qApp) return;
-    if (afficher) {
-        fenetre = std::make_unique<LECT_PA>();
-        fenetre->setWindowTitle(QStringLiteral("Lecture Carte VORARA"));
-        fenetre->setMessage(QStringLiteral("\r\nLecture Carte Assuré"));
-        if (dessus) fenetre->setWindowFlag(Qt::WindowStaysOnTopHint);
-        fenetre->show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
-    } else {
-        QApplication::restoreOverrideCursor();
-        fenetre.reset();
-    }
-}
 
 QPushButton* Bouton(const QString& texte, const QString& nom, QWidget* parent) {
     auto* b = new QPushButton(texte, parent);
@@ -125,10 +108,17 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
 
 void F_VIT_DebLect::Ok_Click() {
     std::int32_t code = 0;
-    std::unique_ptr<LECT_PA> attente;
+    std::unique_ptr<dialogues::FenetreAttente> attente;
     const bool dessus = m_ctx.requete.OptionDVBit1;
-    const IssueLecture issue = LireCarteALaDate(m_ctx, dateE1->text(), dateE2->text(), dateE3->text(), code,
-                                                [&](bool afficher) { Attente(attente, dessus, afficher); });
+    const IssueLecture issue =
+        LireCarteALaDate(m_ctx, dateE1->text(), dateE2->text(), dateE3->text(), code, [&](bool afficher) {
+            if (afficher)
+                attente =
+                    m_ctx.ihm().attente({QStringLiteral("Lecture Carte VORARA"),
+                                         QStringLiteral("\r\nLecture Carte Assuré"), false, dessus, true});
+            else
+                attente.reset();
+        });
     if (issue == IssueLecture::DateRefusee) return;
     for (auto* a : {asc_de1, asc_de2, asc_de3})
         a->blockSignals(true);

@@ -1,7 +1,3 @@
 #pragma once
 // What the windows of every subsystem share.
-
-// Old layouts are given in twips; the screen has 15 twips to a pixel.
-constexpr int twips(int t) {
-    return (t + 7) / 15;
-}
+#include "platform/dialogs/ui/Twips.h"
