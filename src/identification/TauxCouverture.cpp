@@ -372,8 +372,8 @@ bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, co
     const QString table = auxiliaire ? QStringLiteral("Table_8_2") : QStringLiteral("Table_8_1");
     const QString cle = q.CodeSituation.mid(1, 4);
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e =
-        LireLigneParCle(dico, table, {cle}, {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne);
+    const db::Erreur e = db::lireLigneParCle(dico, table, {cle},
+                                             {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne);
     if (e.echec()) {
         AvertirTable(ihm, e, table, kTitreTaux);
         erreur = true;

@@ -1,8 +1,8 @@
 #include "tariff/TauxValidation.h"
 
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "foundation/Taux.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 
