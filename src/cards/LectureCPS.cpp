@@ -309,7 +309,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
                     const FenetresLectureCPS& fenetres) {
     EtatRequete& r = ctx.requete;
     db::Espace& espace = ctx.bases.espace;
-    if (const db::Erreur e = espace.commencerTransaction(); e.echec()) {
+    if (const db::Erreur e = espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}); e.echec()) {
         EcrireReponse(ctx, {LigneErreurBase(e)}, fichier);
         return;
     }

@@ -15,7 +15,7 @@ QString nomProfessionnel(ContexteExecution& ctx) {
 // Empties the tables; the first failure cancels every deletion.
 db::Erreur viderTables(ContexteExecution& ctx, QString& tableEnEchec) {
     auto& b = ctx.bases;
-    if (db::Erreur e = b.espace.commencerTransaction(); e.echec()) return e;
+    if (db::Erreur e = b.espace.commencerTransactionEcriture({&b.BaseGroupe}); e.echec()) return e;
     for (const QString& table : TablesRemiseAZero()) {
         const QString reel = b.BaseGroupe.nomReel(table);
         if (reel.isEmpty()) continue;
