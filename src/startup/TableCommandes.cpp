@@ -101,8 +101,6 @@ constexpr std::array kNonConstruits = {
     "F_VIT_PRS",             // GPR
     "EditionReglesAMC",      // MUT
     "M_VORARAP",             // PAR, MED
-    "Ident",                 // IOP
-    "MAJ_Organisme",         // CTD
     "ExportActesSpecialite", // XPA
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR

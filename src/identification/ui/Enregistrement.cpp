@@ -3,8 +3,10 @@
 #include "common/ContexteExecution.h"
 #include "identification/CodesSituation.h"
 #include "identification/ProfessionnelSansCarte.h"
+#include "identification/ui/Ident.h"
 #include "identification/ui/IdentitePS.h"
 #include "identification/ui/LibelleDroits.h"
+#include "identification/ui/MAJ_Organisme.h"
 
 #include <QApplication>
 
@@ -34,4 +36,8 @@ void EnregistrerIdentification(ContexteExecution& ctx) {
             return 0;
         },
         Ouverture::AvecFenetres);
+    r.fenetre(QStringLiteral("Ident"),
+              [](ContexteExecution& c, Appel) { return std::make_unique<Ident>(c); });
+    r.fenetre(QStringLiteral("MAJ_Organisme"),
+              [](ContexteExecution& c, Appel) { return std::make_unique<MAJ_Organisme>(c); });
 }
