@@ -113,7 +113,10 @@ Erreur prendreSeule(const QString& chemin, BaseSeule& b, bool ecriture) {
                e.numero == code::BaseOuverteExclusivement) {
         return e;
     }
-    if (Erreur e = ouvrirFichier(b.chemin, b.f, ecriture ? "rw" : "ro"); e.echec()) return e;
+    // Read-write whenever the user may write, so that what a killed writer
+    // left in the journal is put back before the check reads the base.
+    if (Erreur e = ouvrirFichier(b.chemin, b.f, ecriture || fi.isWritable() ? "rw" : "ro"); e.echec())
+        return e;
     const int rc = sqlite3_exec(b.f.db, ecriture ? "BEGIN EXCLUSIVE" : "BEGIN", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return erreurFichier(b.f.db, rc, chemin);
     // The exclusive lock is only taken on the first read.

@@ -9,6 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -234,6 +238,148 @@ TEST_F(MaintenanceTest, UneOuvertureAttendLaFinDUneMaintenance) {
     EXPECT_EQ(e.ouvrir(chemin, QStringLiteral("main"), b).numero, 3356);
     maintenance.liberer();
     EXPECT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
+}
+
+// Compactions killed at any moment while another workstation keeps writing
+// (opening the base, adding a row, closing it again), then repairs killed
+// at any moment: every row the writer was told was stored is there, the
+// base stays whole, and the last compaction leaves nothing behind.
+TEST_F(MaintenanceTest, CompactagesEtReparationsTuesSansPerteAvecUnEcrivainConcurrent) {
+    creerFeuilles(200);
+    constexpr int kCompactages = 24;
+    constexpr int kReparations = 8;
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t ecrivain = ::fork();
+    ASSERT_GE(ecrivain, 0);
+    if (ecrivain == 0) {
+        ::close(tube[0]);
+        for (qint32 i = 100001;; ++i) {
+            Espace e;
+            Base b;
+            if (e.ouvrir(chemin, QStringLiteral("main"), b).ok() &&
+                b.executer(QStringLiteral("INSERT INTO FSE VALUES (?, 'ecrivain')"),
+                           {Valeur(QString::number(i))})
+                    .ok())
+                (void)!::write(tube[1], &i, sizeof i);
+            e.fermerTout();
+        }
+    }
+    ::close(tube[1]);
+    const QString sauvegarde = dir.filePath(QStringLiteral("v_data3.BAK"));
+    const auto tuerApres = [&](auto&& travail, int microsecondes) {
+        const pid_t p = ::fork();
+        if (p == 0) {
+            travail();
+            _exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(microsecondes));
+        ::kill(p, SIGKILL);
+        int statut = 0;
+        ::waitpid(p, &statut, 0);
+        return WIFSIGNALED(statut);
+    };
+    int tues = 0;
+    for (int k = 0; k < kCompactages; ++k)
+        tues += tuerApres([&] { (void)compacterBase(chemin, sauvegarde); }, 2000 + (k * 7919) % 60000);
+    ::kill(ecrivain, SIGKILL);
+    ::waitpid(ecrivain, nullptr, 0);
+    QSet<qint32> annonces;
+    qint32 n = 0;
+    while (::read(tube[0], &n, sizeof n) == sizeof n)
+        annonces.insert(n);
+    ::close(tube[0]);
+
+    ASSERT_FALSE(compacterBase(chemin, sauvegarde).echec());
+    EXPECT_TRUE(verifierIntegrite(chemin).ok());
+    const QStringList stockes =
+        test::lireSql(chemin,
+                      QStringLiteral("SELECT group_concat(\"No FSE\") FROM FSE WHERE Note = 'ecrivain'"))
+            .split(u',');
+    int perdus = 0;
+    for (qint32 i : std::as_const(annonces))
+        if (!stockes.contains(QString::number(i))) ++perdus;
+    std::printf(
+        "[ chiffres ] compactages tués : %d ; lignes annoncées par l'écrivain : %lld ; perdues : %d\n", tues,
+        static_cast<long long>(annonces.size()), perdus);
+    EXPECT_GT(annonces.size(), 0);
+    EXPECT_EQ(perdus, 0);
+    EXPECT_EQ(fichiers().filter(QRegularExpression(QStringLiteral("^BASE"))), QStringList());
+
+    // Repairs of a damaged base, killed too: the base's name always holds
+    // the damaged base or the repaired one, and the last repair keeps every
+    // row still readable.
+    const int total = test::lireSql(chemin, QStringLiteral("SELECT max(rowid) FROM FSE")).toInt();
+    abimer(pagesFeuilles()[2]);
+    const int lisibles = lisiblesUneAUne(total);
+    int reparationsTuees = 0;
+    for (int k = 0; k < kReparations; ++k) {
+        reparationsTuees += tuerApres([&] { (void)reparerBase(chemin); }, 3000 + (k * 7919) % 40000);
+        ASSERT_TRUE(QFileInfo(chemin).isFile()) << "réparation tuée " << k;
+        const int integrite = verifierIntegrite(chemin).numero;
+        EXPECT_TRUE(integrite == 0 || integrite == 3043) << integrite;
+    }
+    ASSERT_TRUE(reparerBase(chemin).ok());
+    EXPECT_TRUE(verifierIntegrite(chemin).ok());
+    EXPECT_EQ(test::lireSql(chemin, QStringLiteral("SELECT count(*) FROM FSE")), QString::number(lisibles));
+    std::printf("[ chiffres ] réparations tuées : %d ; lignes lisibles : %d ; gardées : %s\n",
+                reparationsTuees, lisibles,
+                qPrintable(test::lireSql(chemin, QStringLiteral("SELECT count(*) FROM FSE"))));
+}
+
+// Two users on one machine: after root has compacted and repaired a shared
+// base, another user still opens it and writes into it; a dictionary that
+// only root may write opens read-only for him, and a base he may not write
+// is refused with a text that says why.
+TEST_F(MaintenanceTest, UnAutreUtilisateurOuvreEncoreLaBaseApresLaMaintenance) {
+    if (::geteuid() != 0) GTEST_SKIP() << "il faut être root pour jouer un autre utilisateur";
+    creerFeuilles(100);
+    const QString dico = dir.filePath(QStringLiteral("v_dico3.mdb"));
+    ASSERT_TRUE(QFile::copy(chemin, dico));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dico).constData(), 0644), 0);
+    ASSERT_FALSE(compacterBase(chemin, dir.filePath(QStringLiteral("v_data3.BAK"))).echec());
+    abimer(pagesFeuilles()[1]);
+    ASSERT_TRUE(reparerBase(chemin).ok());
+
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        ::close(tube[0]);
+        char bilan[4] = {'-', '-', '-', '-'};
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            Espace e;
+            Base b, d, d2;
+            bilan[0] = e.ouvrir(chemin, QStringLiteral("main"), b).ok() &&
+                               b.executer(QStringLiteral("INSERT INTO FSE VALUES ('autre', 'x')")).ok()
+                           ? 'o'
+                           : 'n';
+            bilan[1] = e.ouvrir(dico, QStringLiteral("dico"), d, Acces::LectureSeuleSiProtegee).ok() &&
+                               d.lectureSeule()
+                           ? 'o'
+                           : 'n';
+            Espace e2;
+            const Erreur refus = e2.ouvrir(dico, QStringLiteral("main"), d2);
+            bilan[2] = refus.numero == 3051 && refus.description.contains(QStringLiteral("autorisation"))
+                           ? 'o'
+                           : 'n';
+            bilan[3] = 'o';
+        }
+        (void)!::write(tube[1], bilan, sizeof bilan);
+        _exit(0);
+    }
+    ::close(tube[1]);
+    char bilan[4] = {};
+    ASSERT_EQ(::read(tube[0], bilan, sizeof bilan), 4);
+    ::close(tube[0]);
+    ::waitpid(enfant, nullptr, 0);
+    EXPECT_EQ(bilan[3], 'o') << "changement d'utilisateur";
+    EXPECT_EQ(bilan[0], 'o') << "base partagée après la maintenance";
+    EXPECT_EQ(bilan[1], 'o') << "dictionnaire en lecture seule";
+    EXPECT_EQ(bilan[2], 'o') << "refus qui dit pourquoi";
 }
 
 } // namespace
