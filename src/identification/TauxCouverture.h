@@ -1,12 +1,15 @@
 #pragma once
 // The reimbursement rate and exemption code that a beneficiary's situation
 // gives: from the situation-code tables of the regimes (Table_50_1 to
-// Table_50_6) for the care made without a Vorara card and for SIT, from
-// Table_8_1 (Table_8_2 for the medical auxiliaries) after a card reading.
+// Table_50_6) for the care made without a Vorara card and for SIT (after a
+// card reading, the coverage code gives it: cards/TauxCouvertureCarte.h).
 // When a table row gives no usable rate, rules by situation number,
 // specialty and act decide.
+#include "cards/TauxCouvertureCarte.h"
+
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace db {
 class Base;
@@ -15,18 +18,6 @@ namespace dialogues {
 class Dialogues;
 }
 
-struct TauxCouverture {
-    QString taux; // 3 digits ("100", "080"); empty when none is known
-    QString codeExoneration;
-};
-
-// `codeCouverture`: an indicator followed by 4 digits; its last 4 are the
-// key. With `ald`, the rate under long-term illness when the row has one.
-// A rate field is a rate, optionally followed by a blank and the exemption
-// code; "TCG" (the act's own rate) gives no rate, there being no act here.
-TauxCouverture TauxRemboursementTable8(const db::Base& dico, const QString& codeCouverture,
-                                       const QString& categoriePS, bool ald);
-
 // The arguments of a rate lookup.
 struct RequeteTaux {
     QString CodeSituation;
@@ -34,10 +25,39 @@ struct RequeteTaux {
     QString CodeActe;   // the act's key letter; empty for the person's rate alone
     std::int16_t Specialite = 0;
     bool ALD = false;
-    bool Accident = false; // work or common-law accident
+    bool Accident = false;                   // work or common-law accident
+    std::int16_t SpecialitePrescripteur = 0; // medical auxiliaries' prescriber
     bool ReponseSNCF = false;
     bool ReponseRATP = false;
 };
+
+// What the rate typed by the professional (situation 701) leaves for the
+// rest of the run: the rate applied to every act, plus 1 (0: none; the
+// validation rates reset it), and the last rate typed, offered next time.
+struct TauxSaisis {
+    std::int16_t TauxLiePersonne = 0;
+    QString DernierTauxSaisi;
+};
+
+// The manual rate entry: shows the proposal for the act, gives the rate
+// typed on three digits ("" when cancelled) and whether it goes to every
+// act. Unset: taken as cancelled.
+using DemandeTaux = std::function<QString(const QString& propose, const QString& acte, bool& tousActes)>;
+
+// The rate typed for the act: "000" when the entry was cancelled.
+QString DemanderTaux(const DemandeTaux& demande, const QString& propose, const QString& acte,
+                     bool& tousActes);
+
+// The rate and exemption code of the four-digit situation code (characters
+// 2 to 5 of the coverage code) in Table_8_1, Table_8_2 for the medical
+// auxiliaries, for an act of a care sheet made with a Vorara card (the
+// card's own answer lines use the table alone: cards/TauxCouvertureCarte.h). A row's rate field (TauxAld under long-term illness, else
+// TauxStd) decides when it holds a rate or "TCG" (the act's own rate);
+// otherwise the rules of the situation number do. False after a warning
+// when a table cannot be read.
+bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
+                             std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat,
+                             TauxSaisis& saisis, const DemandeTaux& demande);
 
 // False for the specialties whose patients the RATP regime does not cover
 // in full: 1, 6, 30, 38, 39 and 40.
@@ -56,8 +76,3 @@ QString TauxRemboursementActe(const db::Base& dico, dialogues::Dialogues& ihm, c
 // keeps "" and ""). False after a warning when a table cannot be read.
 bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
                        std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat);
-
-// A rate as the answer files write it: the rate on 3 characters ("XXX" when
-// there is none), ",", the exemption code ("0" when there is none), " ; " and
-// the label of that code.
-QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& taux);

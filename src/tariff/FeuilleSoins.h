@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -157,6 +158,53 @@ struct FeuilleSoins {
     bool fpDateVisible = false;
     int fpDateSelection = -1;
 
+    // The prescription date, set when the form loads (the sheet's date when
+    // none was given), and whether the act entry leaves it unchecked. The
+    // beneficiary (regime, quality, birth date) and the sheet's date are
+    // below with what the validation reads.
+    QString DatePrescription; // "DD/MM/YYYY"
+    bool SansControlePrescription = false;
+
+    // Approval numbers of the radiation equipment (list "radio"), one per
+    // row of "APPAREILLAGE", filled when the form loads.
+    QStringList radio;
+    // The current travel flat-fee tariff, shown after an act dated on
+    // another day than the date of care (box "rappel_ID").
+    QString rappel_ID;
+
+    // Amounts of the sheet and of the date of care shown, recomputed after
+    // every change: travel flat fees and kilometric allowances of the whole
+    // sheet, totals due.
+    Montant TotalID;
+    Montant TotalIK1;
+    Montant TotalIK2;
+    Montant TotalIK3;
+    Montant TotalDuFeuille;
+    Montant TotalDuDate;
+    // What the form shows of them: the cotation texts and expense
+    // qualifiers of the date of care, the RMO button, the fees of the sheet
+    // and of the date ("#,##0.00"), the flat fee ticked for the date, the
+    // kilometres of the date and the kilometric allowances of the sheet by
+    // kind, the captions of the allowance-kind buttons, the on-site box and
+    // the totals due.
+    QString Cotation;
+    QString txtDepassement;
+    bool Bouton_RMO = false;
+    QString Montant_reglement;
+    QString Montant_reglement_Date;
+    std::int16_t Forfait = 0;
+    QString KM1;
+    QString KM2;
+    QString KM3;
+    QString Total_km1;
+    QString Total_km2;
+    QString Total_km3;
+    QString modif_forfait;
+    std::array<QString, 3> modif_km;
+    std::int16_t Code_LIEU = 0;
+    QString DU;
+    QString DU_Date;
+
     // --- What the validation reads to build the FSE's information groups,
     // loaded with the sheet (parameter file, practice situation, dialogs),
     // and what it leaves.
@@ -224,6 +272,42 @@ struct FeuilleSoins {
     Montant SeuilAMC;
     Montant FranchiseAMC;
     Montant ForfaitAMC;
+
+    // --- What the validation's rules and rates read and write.
+    // Exemption window: the reasons chosen (1 = chosen) and the care
+    // related to the long-term illness.
+    bool SoinsALD = false;
+    std::int16_t FlagExoK50 = 0;
+    std::int16_t FlagRegimesSpeciaux = 0;
+    std::int16_t FlagAssureExonere = 0;
+    std::int16_t FlagFNS = 0;
+    std::int16_t FlagPrestationsExonerantes = 0;
+    std::int16_t FlagSterilite = 0;
+    std::int16_t FlagPrematures = 0;
+    std::int16_t FlagDepistageHIV = 0;
+    std::int16_t FlagNourrissons = 0;
+    // The sheet's exemption, settled by the validation rates: code "0" to
+    // "9" and its rate ("100", "080", "" without exemption).
+    QString CodeExonerationFSE = QStringLiteral("0");
+    QString TauxExonerationFSE;
+    // The situation checks' answers, kept for the rest of the validation.
+    bool ReponseSNCF = false;
+    bool ReponseRATP = false;
+    bool QuestionSNCFPosee = false;          // cleared when the sheet is loaded
+    std::int16_t TypeQuestionCouverture = 0; // exemption code of CodeCouvertureSoins
+    bool ModeProthese = false;               // dental professional with a prosthesis act
+    // IK zone code of the practice situation; 0: no kilometric allowance.
+    std::int16_t CodeZoneIK = 0;
+    // The complementary insurer's rule and the sheet's social-security
+    // number (15 characters) its share is computed for.
+    std::int16_t RegleAMC = 0;
+    QString NIRFeuille;
+    // A rule problem of the AMC share was shown once for this sheet.
+    bool ErreurAMCSignalee = false;
+    // The rate typed for situation 701 and applied to every act, plus 1 (0:
+    // none); the last rate typed, offered at the next question of the run.
+    std::int16_t TauxLiePersonne = 0;
+    QString DernierTauxSaisi;
 };
 
 struct ContexteExecution;
