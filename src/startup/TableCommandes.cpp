@@ -100,12 +100,7 @@ constexpr std::array kNonConstruits = {
     "GestionRegimes",        // RGM
     "F_VIT_PRS",             // GPR
     "EditionReglesAMC",      // MUT
-    "M_VORARAP",             // PAR, MED#n
-    "IdentitePS",            // MED
-    "ParametrageSansCarte",  // MED#n
-    "Ident",                 // IOP
-    "ChoixCodeSituation",    // SIT
-    "MAJ_Organisme",         // CTD
+    "M_VORARAP",             // PAR, MED
     "ExportActesSpecialite", // XPA
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR

@@ -31,9 +31,6 @@ public:
     // a person, as in a host's run, until the test stops the process.
     std::unique_ptr<QProcess> demarrerSansScript(const QString& ligne);
 
-    // Runs that program instead of the build's (a copy laid out elsewhere).
-    void programme(const QString& chemin) { m_programme = chemin; }
-
     QByteArray fichier(const QString& nom) const;
     bool existe(const QString& nom) const;
     // A PARAMETRES row of the local base after the run; nullopt when missing
@@ -48,6 +45,12 @@ public:
     // The private temporary folder of the runs (where the single-instance lock lies).
     QString repertoireTemporairePrive() const;
 
+    // Runs from a program directory of its own: the program and its
+    // libraries linked, the dictionary and the other bases copied. A command
+    // that writes the dictionary (which lies beside the program) then
+    // leaves the build's untouched. Returns the directory, ending with "/".
+    QString programmePrive();
+
     // The Qt platform of the run ("offscreen" unless told).
     void plateformeQt(const QString& nom) { m_plateforme = nom; }
 
@@ -58,7 +61,7 @@ private:
     QTemporaryDir m_echange;
     QTemporaryDir m_windows;
     QTemporaryDir m_travail;
+    std::optional<QTemporaryDir> m_programme;
     QString m_sortieErreur;
     QString m_plateforme = QStringLiteral("offscreen");
-    QString m_programme;
 };

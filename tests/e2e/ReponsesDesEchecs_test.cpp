@@ -67,13 +67,6 @@ TEST(ReponsesDesEchecs, UneCommandeInterrompueNeLaissePasLaReponsePrecedente) {
 // A program directory without the card-services interface library: every
 // card command answers the same card-services failure.
 TEST(ReponsesDesEchecs, SansServicesCarteToutesLesCommandesRepondentLaMemeErreur) {
-    QTemporaryDir programme;
-    for (const char* f : {"carvonel", "v_dico3.mdb", "v_data3.mdb", "V_CTA3.MDB"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/") + QLatin1String(f),
-                                programme.filePath(QLatin1String(f))))
-            << f;
-    QFile::setPermissions(programme.filePath(QStringLiteral("carvonel")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray attendue =
         cp1252::encoder(QStringLiteral("ERRF802 F802 - Services carte introuvables.\r\n"));
     const struct {
@@ -87,7 +80,7 @@ TEST(ReponsesDesEchecs, SansServicesCarteToutesLesCommandesRepondentLaMemeErreur
     for (const auto& k : cas) {
         SCOPED_TRACE(k.commande);
         ExecutionCarvonel run;
-        run.programme(programme.filePath(QStringLiteral("carvonel")));
+        ASSERT_TRUE(QFile::remove(run.programmePrive() + QStringLiteral("liblexbrid.so")));
         EXPECT_EQ(run.executer(QLatin1String(k.commande) + u'@' + run.echange()), 1)
             << run.sortieErreur().toStdString();
         EXPECT_EQ(run.fichier(QLatin1String(k.fichier)), attendue);
