@@ -4,6 +4,7 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LectureVorara.h"
 #include "cards/LibellesSSV.h"
+#include "cards/LignesDroits.h"
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
@@ -12,7 +13,6 @@
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"
-#include "identification/LignesDroits.h"
 
 namespace {
 
