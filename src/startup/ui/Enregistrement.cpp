@@ -8,6 +8,7 @@
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
 #include "startup/ui/F_REP_COMP.h"
+#include "tariff/ui/Enregistrement.h"
 
 #include <QApplication>
 
@@ -38,5 +39,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCommuns(ctx);
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
+    EnregistrerTarification(ctx);
     EnregistrerDemarrage(ctx);
 }
