@@ -8,6 +8,7 @@
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
 #include "platform/sys/InstanceUnique.h"
+#include "printing/ui/FenetresImpression.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     installerFenetresCommunes(contexte);
     installerFenetresCartes(contexte);
     installerFenetresAdministration(contexte);
+    installerFenetresImpression(contexte, assurerApplication);
     EnregistrerCommandesLecteur(contexte, services);
     EnregistrerFenetresCPS(contexte, services, assurerApplication);
     // Every window needs the Qt application, made only when the first is built.

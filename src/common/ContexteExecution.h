@@ -15,6 +15,8 @@
 
 #include <memory>
 
+struct EtatImpressions;
+
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
@@ -25,9 +27,11 @@ struct ContexteExecution {
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
-    QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
+    QString PeriodesParDefaut;    // default period of each list window, PARAMETRES code 79
     DonneesCartes cartes;         // card data decoded in this run
     ListeDroitsDates droitsDates; // rights of the care sheet by act date
+    // The print module's state and engine, made by the first print of the run.
+    std::shared_ptr<EtatImpressions> impressions;
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

@@ -28,3 +28,6 @@ std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num = 1, std
 // "#0.00" with the French decimal separator: at least one integer digit,
 // exactly 2 decimals, rounded half away from zero, no grouping ("-1234,50").
 QString FormatMontant2(Montant m);
+// "#,##0.00" with the French conventions: thousands grouped by a blank,
+// exactly 2 decimals, rounded half away from zero ("-1 234 567,50").
+QString FormatMontantGroupe(Montant m);
