@@ -1,6 +1,6 @@
 #include "cards/CodePorteur.h"
 
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 
 bool CodePorteurAcceptable(const QString& code) {
     return code.size() == kLongueurCodePorteur && EstNumerique(code);

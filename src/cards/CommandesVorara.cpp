@@ -8,8 +8,8 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichiersEchange.h"
-#include "common/Textes.h"
 #include "common/Trace.h"
+#include "foundation/Textes.h"
 #include "identification/LignesDroits.h"
 
 namespace {

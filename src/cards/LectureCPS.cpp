@@ -6,7 +6,6 @@
 #include "cards/LiaisonLexbrid.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "common/Parametres.h"
 #include "cards/SelectionLecteur.h"
 #include "cards/TablesCartes.h"
 #include "common/ConfigVorara.h"
@@ -14,8 +13,8 @@
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"
-#include "common/Textes.h"
 #include "common/Trace.h"
+#include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
 #include "startup/SpecialiteGeree.h"
 

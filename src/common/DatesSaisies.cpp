@@ -8,17 +8,6 @@
 
 namespace {
 
-bool chiffres(const QString& t) {
-    if (t.isEmpty()) return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
-int siecle(int annee) {
-    return annee < 30 ? 2000 + annee : 1900 + annee;
-}
-
 // A lenient numeric reading: leading blanks, a sign, then the digits up to
 // the first other character; nothing reads as 0.
 int valeur(const QString& t) {
@@ -33,21 +22,6 @@ int valeur(const QString& t) {
     return negatif ? -n : n;
 }
 
-int moisNomme(const QString& mot) {
-    static const QStringList noms = {
-        QStringLiteral("janvier"), QStringLiteral("février"),  QStringLiteral("mars"),
-        QStringLiteral("avril"),   QStringLiteral("mai"),      QStringLiteral("juin"),
-        QStringLiteral("juillet"), QStringLiteral("août"),     QStringLiteral("septembre"),
-        QStringLiteral("octobre"), QStringLiteral("novembre"), QStringLiteral("décembre")};
-    return static_cast<int>(noms.indexOf(mot.toLower())) + 1;
-}
-
-QString jjmmaaaa(int jour, int mois, int annee) {
-    return QString::number(jour).rightJustified(2, u'0') + u'/' +
-           QString::number(mois).rightJustified(2, u'0') + u'/' +
-           QString::number(annee).rightJustified(4, u'0');
-}
-
 void afficher(ContexteExecution& ctx, const QString& texte, const QString& titre) {
     if (!ctx.dialogues) return;
     ctx.ihm().message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
@@ -55,38 +29,9 @@ void afficher(ContexteExecution& ctx, const QString& texte, const QString& titre
 
 } // namespace
 
-std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anneeCourante) {
-    static const QRegularExpression coupures(QStringLiteral("[ /-]+"));
-    const QStringList parts = texte.split(coupures, Qt::SkipEmptyParts);
-    if (parts.size() != 2 && parts.size() != 3) return std::nullopt;
-    if (!chiffres(parts[0]) || parts[0].size() > 2) return std::nullopt;
-    const int jour = parts[0].toInt();
-    int mois = 0;
-    if (chiffres(parts[1])) {
-        if (parts[1].size() > 2) return std::nullopt;
-        mois = parts[1].toInt();
-    } else {
-        mois = moisNomme(parts[1]);
-    }
-    if (mois < 1 || mois > 12) return std::nullopt;
-    int annee = 0;
-    if (parts.size() == 3) {
-        const QString& a = parts[2];
-        if (!chiffres(a) || (a.size() != 2 && a.size() != 4)) return std::nullopt;
-        annee = a.size() == 2 ? siecle(a.toInt()) : a.toInt();
-    } else {
-        if (!anneeCourante) return std::nullopt;
-        annee = *anneeCourante;
-    }
-    if (annee < 100 || annee > 9999) return std::nullopt;
-    const QDate d(annee, mois, jour);
-    if (!d.isValid()) return std::nullopt;
-    return d;
-}
-
 bool DateValideJMA(std::int16_t jour, std::int16_t mois, std::int16_t& annee) {
     if (mois < 1 || mois > 12 || jour < 1 || jour > 31 || annee < 0) return false;
-    if (annee < 100) annee = static_cast<std::int16_t>(siecle(annee));
+    if (annee < 100) annee = static_cast<std::int16_t>(AnneeSurQuatreChiffres(annee));
     if (annee < 100 || annee > 9999) return false;
     return QDate(annee, mois, jour).isValid();
 }
@@ -192,12 +137,12 @@ std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_
         if (valideA && valideB) return refuser(kDateAmbigue);
         if (!valideA) {
             if (!valideB) return refuser(kDateInvalide);
-            texte = jjmmaaaa(jb, mb, ab);
+            texte = FormatJJMMAAAA(jb, mb, ab);
             return kDateAcceptee;
         }
     }
     if (!valideA) return refuser(kDateInvalide);
-    texte = jjmmaaaa(ja, ma, aa);
+    texte = FormatJJMMAAAA(ja, ma, aa);
     return kDateAcceptee;
 }
 
@@ -228,8 +173,8 @@ std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx) {
         const int mois = valeur(texte.mid(3, 2));
         int annee = valeur(texte.mid(6, 4));
         if (jour >= 1 && mois >= 1 && annee >= 0) {
-            if (annee < 100) annee = siecle(annee);
-            texte = jjmmaaaa(jour, mois, annee);
+            if (annee < 100) annee = AnneeSurQuatreChiffres(annee);
+            texte = FormatJJMMAAAA(jour, mois, annee);
             return kDateNaissanceLunaire;
         }
     }

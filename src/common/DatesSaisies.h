@@ -3,6 +3,8 @@
 // messages, the check of a day, month and year, the reading of birth dates
 // (which may be lunar dates) and the arrow-key stepping of a date field.
 // A two-digit year takes the century 2000 below 30, else 1900.
+#include "foundation/Dates.h"
+
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -24,12 +26,6 @@ inline constexpr std::int16_t kDateNaissanceLunaire = 2;
 // Key codes and shift states of the date fields.
 inline constexpr std::int16_t kToucheHaut = 38;
 inline constexpr std::int16_t kToucheBas = 40;
-
-// The free-form reading: two or three parts cut at runs of blanks, "/" and
-// "-": day (1-2 digits), month (1-2 digits or a French month name in full,
-// any case, accents included), year (2 or 4 digits); a missing year is the
-// current year (no current year given: not a date).
-std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anneeCourante);
 
 // Reads a typed date, gives the text back trimmed, rewritten as DD/MM/YYYY
 // when accepted. Returns 0 accepted, 1 not a date, 2 ambiguous, 3 nothing

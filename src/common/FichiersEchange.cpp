@@ -1,7 +1,8 @@
 #include "common/FichiersEchange.h"
 
-#include "foundation/Cp1252.h"
 #include "common/FichiersRepertoires.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Textes.h"
 
 #include <QSaveFile>
 
@@ -23,10 +24,6 @@ QString sansBlancsAGauche(const QString& t) {
     while (d < t.size() && t[d] == u' ')
         ++d;
     return t.mid(d);
-}
-
-QString sansBlancs(const QString& t) {
-    return sansBlancsAGauche(sansBlancsADroite(t));
 }
 
 } // namespace
@@ -60,10 +57,10 @@ bool LireLigneValeurCommentaire(FichierLignes& fichier, QString& valeur, QString
     ligne.replace(u'\t', u' ');
     const qsizetype p = ligne.indexOf(u';');
     if (p >= 0) {
-        valeur = sansBlancs(ligne.left(p));
-        commentaire = sansBlancs(ligne.mid(p + 1));
+        valeur = SansBlancsAutour(ligne.left(p));
+        commentaire = SansBlancsAutour(ligne.mid(p + 1));
     } else {
-        valeur = sansBlancs(ligne);
+        valeur = SansBlancsAutour(ligne);
     }
     return true;
 }

@@ -44,3 +44,12 @@ QString CleLuhn(const QString& numero) {
     }
     return QString::number((10 - somme % 10) % 10);
 }
+
+int EtatCleNumeroIdentification(const QString& numero) {
+    QString chiffres = numero;
+    chiffres.remove(u' ');
+    chiffres.remove(u'\t');
+    if (chiffres.size() != 9) return 0;
+    const QString cle = CleLuhn(chiffres.left(8));
+    return !cle.isEmpty() && chiffres.at(8) == cle.at(0) ? 2 : 1;
+}

@@ -12,3 +12,10 @@ std::optional<QString> CleNIR(const QString& numero);
 // Luhn digit of an 8-digit number; empty when the text is not 8 characters
 // long or does not read as a whole number.
 QString CleLuhn(const QString& numero);
+
+// How complete a 9-digit identification number (a work-accident number) is,
+// blanks and tabs anywhere in it ignored: 0 not 9 characters long, 1 nine
+// characters whose ninth is not the Luhn digit of the first eight (or whose
+// first eight are not all digits), 2 the key is right. It says nothing to the
+// user: each caller words its own message.
+int EtatCleNumeroIdentification(const QString& numero);

@@ -74,9 +74,10 @@ std::optional<std::vector<std::string_view>> ChampsStricts(std::string_view d) {
 Decoupage DecouperStrict(std::string_view t) {
     Decoupage r;
     std::size_t p = 0;
-    auto faute = [&r](std::size_t position) {
+    auto faute = [&r](std::size_t position, Decoupage::Faute f = Decoupage::Faute::Groupe) {
         r.valide = false;
         r.positionErreur = position;
+        r.faute = f;
         return r;
     };
     while (p < t.size()) {
@@ -91,7 +92,7 @@ Decoupage DecouperStrict(std::string_view t) {
         if (t.size() - debutDonnees < l->valeur) return faute(p + 2);
         g.donnees = t.substr(debutDonnees, l->valeur);
         auto champs = ChampsStricts(g.donnees);
-        if (!champs) return faute(debutDonnees);
+        if (!champs) return faute(debutDonnees, Decoupage::Faute::Champs);
         g.champs = std::move(*champs);
         g.taille = 2 + l->taille + l->valeur;
         p = debutDonnees + l->valeur;

@@ -58,8 +58,12 @@ struct GroupeDecoupe {
 
 struct Decoupage {
     bool valide = true;
-    // When not valid: offset of the byte where the fault was found.
+    // When not valid: offset of the byte where the fault was found, and
+    // whether the group itself (its header or data running past the end) or
+    // its fields (data that do not split exactly) were at fault. Either way
+    // the faulty group is the one after the last of `groupes`.
     std::size_t positionErreur = 0;
+    enum class Faute { Aucune, Groupe, Champs } faute = Faute::Aucune;
     std::vector<GroupeDecoupe> groupes;
 };
 

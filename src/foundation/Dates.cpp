@@ -2,6 +2,9 @@
 
 #include "foundation/Horloge.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace {
 
 // Characters from the 1-based position, as many as there are up to len:
@@ -23,6 +26,15 @@ QString deuxChiffres(int n) {
     return QString::number(n).rightJustified(2, u'0');
 }
 
+int moisNomme(const QString& mot) {
+    static const QStringList noms = {
+        QStringLiteral("janvier"), QStringLiteral("février"),  QStringLiteral("mars"),
+        QStringLiteral("avril"),   QStringLiteral("mai"),      QStringLiteral("juin"),
+        QStringLiteral("juillet"), QStringLiteral("août"),     QStringLiteral("septembre"),
+        QStringLiteral("octobre"), QStringLiteral("novembre"), QStringLiteral("décembre")};
+    return static_cast<int>(noms.indexOf(mot.toLower())) + 1;
+}
+
 } // namespace
 
 DateValeur DateValeurDe(const QDate& date, const QTime& heure) {
@@ -42,9 +54,46 @@ DateValeur Maintenant(const Horloge& horloge) {
     return DateValeurDe(m.date(), m.time());
 }
 
+QString FormatJJMMAAAA(int jour, int mois, int annee) {
+    return deuxChiffres(jour) + u'/' + deuxChiffres(mois) + u'/' +
+           QString::number(annee).rightJustified(4, u'0');
+}
+
 QString FormatJJMMAAAA(const QDate& date) {
-    return deuxChiffres(date.day()) + u'/' + deuxChiffres(date.month()) + u'/' +
-           QString::number(date.year()).rightJustified(4, u'0');
+    return FormatJJMMAAAA(date.day(), date.month(), date.year());
+}
+
+int AnneeSurQuatreChiffres(int annee) {
+    return annee < 30 ? 2000 + annee : 1900 + annee;
+}
+
+std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anneeCourante) {
+    static const QRegularExpression coupures(QStringLiteral("[ /-]+"));
+    const QStringList parts = texte.split(coupures, Qt::SkipEmptyParts);
+    if (parts.size() != 2 && parts.size() != 3) return std::nullopt;
+    if (!chiffresSeulement(parts[0]) || parts[0].size() > 2) return std::nullopt;
+    const int jour = parts[0].toInt();
+    int mois = 0;
+    if (chiffresSeulement(parts[1])) {
+        if (parts[1].size() > 2) return std::nullopt;
+        mois = parts[1].toInt();
+    } else {
+        mois = moisNomme(parts[1]);
+    }
+    if (mois < 1 || mois > 12) return std::nullopt;
+    int annee = 0;
+    if (parts.size() == 3) {
+        const QString& a = parts[2];
+        if (!chiffresSeulement(a) || (a.size() != 2 && a.size() != 4)) return std::nullopt;
+        annee = a.size() == 2 ? AnneeSurQuatreChiffres(a.toInt()) : a.toInt();
+    } else {
+        if (!anneeCourante) return std::nullopt;
+        annee = *anneeCourante;
+    }
+    if (annee < 100 || annee > 9999) return std::nullopt;
+    const QDate d(annee, mois, jour);
+    if (!d.isValid()) return std::nullopt;
+    return d;
 }
 
 QString FormatLitteralRequete(const QDate& date) {

@@ -23,6 +23,17 @@ DateValeur Maintenant(const Horloge& horloge);
 
 // "DD/MM/YYYY"; the zero date writes as "30/12/1899" like any other date.
 QString FormatJJMMAAAA(const QDate& date);
+// The same from its parts, written as they are even when they form no
+// calendar date (a lunar birth date "35/14/1960").
+QString FormatJJMMAAAA(int jour, int mois, int annee);
+// A two-digit year typed by the user: the century 2000 below 30, else 1900.
+int AnneeSurQuatreChiffres(int annee);
+
+// The free-form reading: two or three parts cut at runs of blanks, "/" and
+// "-": day (1-2 digits), month (1-2 digits or a French month name in full,
+// any case, accents included), year (2 or 4 digits); a missing year is the
+// current year (no current year given: not a date).
+std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anneeCourante);
 // "MM/DD/YYYY", the form of date literals between "#" in query text.
 QString FormatLitteralRequete(const QDate& date);
 

@@ -5,7 +5,7 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
 
 namespace {
@@ -16,13 +16,8 @@ QString Periode(const QString& debut, const QString& fin) {
 
 // Rate, exemption code and its label, as lines 25 and 26 write them.
 QString LigneTaux(ContexteExecution& ctx, const QString& codeCouverture, bool ald) {
-    const TauxCouverture t =
-        TauxRemboursementTable8(ctx.bases.BaseDico, codeCouverture, ctx.requete.CategoriePS, ald);
-    QString taux = t.taux.isEmpty() ? QStringLiteral("XXX") : t.taux;
-    if (taux.size() < 3) taux = FormatZeros(taux, 3);
-    const QString exo = t.codeExoneration.isEmpty() ? QStringLiteral("0") : t.codeExoneration;
-    return taux + u',' + exo + QStringLiteral(" ; ") +
-           LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("CJE"), exo);
+    return LigneTauxReponse(ctx.bases.BaseDico, TauxRemboursementTable8(ctx.bases.BaseDico, codeCouverture,
+                                                                        ctx.requete.CategoriePS, ald));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "cards/NombresCarte.h"
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
+#include "foundation/Cp1252.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "identification/SpecialitesPS.h"
 
-#include "foundation/Cles.h"
 #include "common/ContexteExecution.h"
+#include "foundation/Cles.h"
 #include "foundation/Nombres.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 
 namespace {
 
@@ -88,8 +88,13 @@ QString FamillePS(std::int32_t specialite) {
 // parameters, never pasted into the query text.
 QString LibelleZoneTarifaire(ContexteExecution& ctx, const QString& zone, const QString& codeConventionnel,
                              bool zoneSeule) {
+    return LibelleZoneTarifaire(ctx, ctx.requete.SpecialitePS, zone, codeConventionnel, zoneSeule);
+}
+
+QString LibelleZoneTarifaire(ContexteExecution& ctx, std::int32_t specialite, const QString& zone,
+                             const QString& codeConventionnel, bool zoneSeule) {
     if (EstZoneNonSignificative(zone)) return QStringLiteral("Valeur non significative");
-    const QString famille = FamillePS(ctx.requete.SpecialitePS);
+    const QString famille = FamillePS(specialite);
     if (famille.isEmpty()) return {};
     db::Recordset rs;
     const db::Erreur e = ctx.bases.BaseDico.ouvrirRequete(

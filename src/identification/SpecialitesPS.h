@@ -18,6 +18,9 @@ QString FamillePS(std::int32_t specialite);
 // then says why).
 QString LibelleZoneTarifaire(ContexteExecution& ctx, const QString& zone, const QString& codeConventionnel,
                              bool zoneSeule);
+// The same in the family of the specialty given.
+QString LibelleZoneTarifaire(ContexteExecution& ctx, std::int32_t specialite, const QString& zone,
+                             const QString& codeConventionnel, bool zoneSeule);
 
 // Rows "code<TAB>Zone <letter>: <label>" of the zones of a family and a
 // conventional code, in display order; false when none (or on an error,

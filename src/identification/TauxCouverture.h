@@ -1,15 +1,22 @@
 #pragma once
-// The reimbursement rate and exemption code that a coverage code gives by
-// itself (dictionary tables Table_8_1, or Table_8_2 for the medical
-// auxiliaries), as the rights answer of a beneficiary prints them.
+// The reimbursement rate and exemption code that a beneficiary's situation
+// gives: from the situation-code tables of the regimes (Table_50_1 to
+// Table_50_6) for the care made without a Vorara card and for SIT, from
+// Table_8_1 (Table_8_2 for the medical auxiliaries) after a card reading.
+// When a table row gives no usable rate, rules by situation number,
+// specialty and act decide.
 #include <QString>
+#include <cstdint>
 
 namespace db {
 class Base;
 }
+namespace dialogues {
+class Dialogues;
+}
 
 struct TauxCouverture {
-    QString taux; // 3 digits ("100", "080"); empty when the table gives none
+    QString taux; // 3 digits ("100", "080"); empty when none is known
     QString codeExoneration;
 };
 
@@ -19,3 +26,38 @@ struct TauxCouverture {
 // code; "TCG" (the act's own rate) gives no rate, there being no act here.
 TauxCouverture TauxRemboursementTable8(const db::Base& dico, const QString& codeCouverture,
                                        const QString& categoriePS, bool ald);
+
+// The arguments of a rate lookup.
+struct RequeteTaux {
+    QString CodeSituation;
+    QString CodeRegime; // two digits, "01" for the general regime
+    QString CodeActe;   // the act's key letter; empty for the person's rate alone
+    std::int16_t Specialite = 0;
+    bool ALD = false;
+    bool Accident = false; // work or common-law accident
+    bool ReponseSNCF = false;
+    bool ReponseRATP = false;
+};
+
+// False for the specialties whose patients the RATP regime does not cover
+// in full: 1, 6, 30, 38, 39 and 40.
+bool SpecialiteRemboursable(std::int32_t specialite);
+
+// The act's own rate from Reglementation_TABLE_4: "" for an empty act, "070"
+// for an act the table lacks; regime "10" (exactly) takes the fourth rate.
+// `specialitePS` is the professional's (midwives' "IFA" is at 70 %). A table
+// that cannot be read shows a warning, sets `erreur` and gives "".
+QString TauxRemboursementActe(const db::Base& dico, dialogues::Dialogues& ihm, const QString& acte,
+                              const QString& regime, std::int16_t specialitePS, bool& erreur);
+
+// The rate and exemption code of a situation code of the regime's table. A
+// row whose rate field is a number (or "TCG", the act's own rate) decides;
+// otherwise the rules of the situation number do (a number no rule names
+// keeps "" and ""). False after a warning when a table cannot be read.
+bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
+                       std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat);
+
+// A rate as the answer files write it: the rate on 3 characters ("XXX" when
+// there is none), ",", the exemption code ("0" when there is none), " ; " and
+// the label of that code.
+QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& taux);

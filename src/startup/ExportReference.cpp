@@ -1,7 +1,7 @@
 #include "startup/ExportReference.h"
 
 #include "common/FichiersEchange.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 #include "platform/db/Moteur.h"
 
 namespace {

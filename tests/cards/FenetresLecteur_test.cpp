@@ -4,6 +4,7 @@
 #include "cards/ui/FrmConfirmDateHeure.h"
 #include "cards/ui/M_VIT_CFG.h"
 #include "cards/ui/M_VIT_TL.h"
+#include "foundation/Horloge.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 TEST(FenetresLecteur, ConfirmationDateHeure) {
-    FrmConfirmDateHeure f(QStringLiteral("202612251030"));
+    Horloge horloge;
+    horloge.fixer(QDateTime(QDate(2031, 5, 6), QTime(7, 8)));
+    FrmConfirmDateHeure f(QStringLiteral("202612251030"), horloge);
     EXPECT_EQ(f.findChild<QDateEdit*>(QStringLiteral("DTPHeure"))->date(), QDate(2026, 12, 25));
     EXPECT_EQ(f.findChild<QTimeEdit*>(QStringLiteral("DTPTime"))->time(), QTime(10, 30));
     // Left any other way than by OK: an abandon.
@@ -22,6 +25,11 @@ TEST(FenetresLecteur, ConfirmationDateHeure) {
     f.findChild<QTimeEdit*>(QStringLiteral("DTPTime"))->setTime(QTime(11, 45));
     f.findChild<QPushButton*>(QStringLiteral("bouton_ok"))->click();
     EXPECT_EQ(f.DateHeureLecteur(), QStringLiteral("202612251145"));
+
+    // A text that holds no date: the run's clock, never the machine's.
+    FrmConfirmDateHeure sansDate(QStringLiteral("n'importe"), horloge);
+    EXPECT_EQ(sansDate.findChild<QDateEdit*>(QStringLiteral("DTPHeure"))->date(), QDate(2031, 5, 6));
+    EXPECT_EQ(sansDate.findChild<QTimeEdit*>(QStringLiteral("DTPTime"))->time(), QTime(7, 8));
 }
 
 TEST(FenetresLecteur, ConfigurationPagesEtFichiers) {
@@ -34,7 +42,8 @@ TEST(FenetresLecteur, ConfigurationPagesEtFichiers) {
     EXPECT_EQ(onglets->tabText(0), QStringLiteral("Lecteur 1"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("VersionSSV"))->text(), QStringLiteral("01.31"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("Champ1_0"))->text(), QStringLiteral("CARVONEL"));
-    run.ihm->reponses = {dialogues::Reponse::OK};
+    run.ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral(" Confirmation"));
+    run.ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral(" Information"));
     f.findChild<QPushButton*>(QStringLiteral("Bouton_Config"))->click();
     const QString base = QStringLiteral("SV26348A");
     EXPECT_FALSE(run.reponse(base + QStringLiteral(".MIF")).isEmpty());

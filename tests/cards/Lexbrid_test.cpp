@@ -200,7 +200,7 @@ TEST(Lexbrid, FonctionNonSimuleeRepondUnCodeDocumente) {
     LecteurTest lecteur;
     Contexte c;
     QByteArray sortie = kAvant;
-    EXPECT_EQ(Formater_FSE(c.ctx, "CPS", "SV", "", "3", "groupes", sortie).code, ssv::kFonctionNonDisponible);
+    EXPECT_EQ(Traduire_FSE(c.ctx, "groupes", sortie).code, ssv::kFonctionNonDisponible);
     EXPECT_EQ(Traduire_ARL(c.ctx, 1, "x", sortie).code, ssv::kFonctionNonDisponible);
     EXPECT_EQ(Charger_Appli(c.ctx, "SV", 1, "x").code, ssv::kFonctionNonDisponible);
     EXPECT_EQ(sortie, kAvant);

@@ -20,9 +20,11 @@ struct RunConfiguration : RunLecteur {
         ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(8, 15, 42)));
         ctx.requete.NoAgrementLogiciel = QStringLiteral("AGR0000042");
     }
-    // "Création Fichier de Configuration" confirmed by OK.
-    void creer() {
-        ihm->reponses.push_back(dialogues::Reponse::OK);
+    // The creation confirmed by OK, then the box that tells how it went
+    // (" Information" when done, " Attention" when it was refused).
+    void creer(const QString& titreIssue = QStringLiteral(" Information")) {
+        ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral(" Confirmation"));
+        ihm->attendreMessage(dialogues::Reponse::OK, {}, titreIssue);
         CreerFichiersConfiguration(s, etat);
     }
     QStringList fichiers() const { return QDir(ctx.requete.RepEchange).entryList(QDir::Files, QDir::Name); }
@@ -153,12 +155,10 @@ TEST(RapportConfiguration, LesDeuxFichiersOctetPourOctet) {
               test::lireOctets(kFixtures + "configuration-simulee.MIF"));
     EXPECT_EQ(run.reponse(QStringLiteral("SV26348A.TXT")),
               test::lireOctets(kFixtures + "configuration-simulee.TXT"));
-    ASSERT_EQ(run.ihm->messages.size(), 2);
-    EXPECT_EQ(run.ihm->messages[0].texte,
+    ASSERT_EQ(run.ihm->vues().size(), 2);
+    EXPECT_EQ(run.ihm->vues()[0].texte,
               QStringLiteral("Confirmez vous la création du fichier de configuration? "));
-    EXPECT_EQ(run.ihm->messages[0].titre, QStringLiteral(" Confirmation"));
-    EXPECT_EQ(run.ihm->messages[1].texte, QStringLiteral("Création du fichier de configuration terminée "));
-    EXPECT_EQ(run.ihm->messages[1].titre, QStringLiteral(" Information"));
+    EXPECT_EQ(run.ihm->vues()[1].texte, QStringLiteral("Création du fichier de configuration terminée "));
 }
 
 TEST(RapportConfiguration, LettresDuJour) {
@@ -173,7 +173,7 @@ TEST(RapportConfiguration, LettresDuJour) {
     EXPECT_TRUE(QFile::exists(run.chemin(QStringLiteral("SV26348C.MIF"))));
 
     // Refused confirmation: nothing.
-    run.ihm->reponses = {dialogues::Reponse::Annuler};
+    run.ihm->attendreMessage(dialogues::Reponse::Annuler, {}, QStringLiteral(" Confirmation"));
     CreerFichiersConfiguration(run.s, run.etat);
     EXPECT_FALSE(QFile::exists(run.chemin(QStringLiteral("SV26348D.MIF"))));
 
@@ -186,22 +186,20 @@ TEST(RapportConfiguration, VingtCinqPairesParJourAuPlus) {
     ASSERT_TRUE(ActiverConfiguration(run.s, run.etat));
     for (char l = 'A'; l <= 'Y'; ++l)
         test::ecrireOctets(run.chemin(QStringLiteral("SV26348%1.MIF").arg(QLatin1Char(l))), "x");
-    run.creer();
+    run.creer(QStringLiteral(" Attention"));
     EXPECT_EQ(run.fichiers().size(), 25);
-    ASSERT_EQ(run.ihm->messages.size(), 2);
-    EXPECT_EQ(run.ihm->messages[1].texte,
+    ASSERT_EQ(run.ihm->vues().size(), 2);
+    EXPECT_EQ(run.ihm->vues()[1].texte,
               QStringLiteral("Il faut épurer les fichiers de configuration existants à cette date "));
-    EXPECT_EQ(run.ihm->messages[1].titre, QStringLiteral(" Attention"));
 }
 
 TEST(RapportConfiguration, DossierAbsentNeLaissePasDeDemiPaire) {
     RunConfiguration run;
     ASSERT_TRUE(ActiverConfiguration(run.s, run.etat));
     run.ctx.requete.RepEchange = run.echange.path() + QStringLiteral("/absent/");
-    run.creer();
-    ASSERT_EQ(run.ihm->messages.size(), 2);
-    EXPECT_EQ(run.ihm->messages[1].titre, QStringLiteral(" Attention"));
-    EXPECT_TRUE(run.ihm->messages[1].texte.contains(QStringLiteral("SV26348A")));
+    run.creer(QStringLiteral(" Attention"));
+    ASSERT_EQ(run.ihm->vues().size(), 2);
+    EXPECT_TRUE(run.ihm->vues()[1].texte.contains(QStringLiteral("SV26348A")));
 }
 
 TEST(RapportConfiguration, LignesDesTablesDeLecteursEtDeLogiciels) {

@@ -1,12 +1,12 @@
 #pragma once
 // The reader commands' services for tests: known error texts, noted error
-// dialogs and viewer calls, a scripted clock confirmation; the card services
+// messages and viewer calls, a scripted clock confirmation; the card services
 // themselves are the simulated library of the build (see LecteurTest.h).
 #include "LecteurTest.h"
 #include "cards/LibellesSSV.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
-#include "common/DialoguesNotes.h"
+#include "support/DialoguesDeTest.h"
 #include "support/OctetsFichier.h"
 
 #include <QTemporaryDir>
@@ -51,14 +51,13 @@ struct RunLecteur {
     LecteurTest lecteur;
     QTemporaryDir echange;
     ContexteExecution ctx;
-    std::shared_ptr<DialoguesNotes> ihm = std::make_shared<DialoguesNotes>();
+    std::shared_ptr<DialoguesDeTest> ihm = installerDialogues(ctx);
     ServicesLecteurTest s{ctx};
 
     explicit RunLecteur(const char* commande = "LDH") {
         ctx.requete.RepApplication = QStringLiteral(CARVONEL_PROGDIR "/");
         ctx.requete.RepEchange = echange.path() + u'/';
         ctx.requete.CodeCommande = QString::fromLatin1(commande);
-        ctx.dialogues = ihm;
     }
     QString chemin(const QString& nom) const { return ctx.requete.RepEchange + nom; }
     QByteArray reponse(const QString& nom) const { return test::lireOctets(chemin(nom)); }

@@ -1,9 +1,9 @@
 // Loading a software file into the simulated reader: the buffer, the
 // refused-then-forced path, the answers of B_TEL.REP.
 #include "ServicesLecteurTest.h"
-#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/TelechargementLecteur.h"
+#include "foundation/CodageGroupes.h"
 #include "foundation/Cp1252.h"
 
 #include <QFile>
@@ -63,7 +63,7 @@ TEST(TelechargementLecteur, UneVersionPlusRecenteEstChargee) {
     EXPECT_EQ(run.fenetre.etat.message, QStringLiteral("Téléchargement Logiciel Terminé\r\n"));
     EXPECT_FALSE(run.fenetre.etat.okActif);
     EXPECT_EQ(run.fenetre.etat.libelleAnnuler, QStringLiteral("Quitter"));
-    EXPECT_TRUE(run.ihm->messages.empty());
+    EXPECT_TRUE(run.ihm->vues().isEmpty());
 
     // "Quitter" after the attempt leaves the answer as it is.
     run.fenetre.annuler();
@@ -85,12 +85,12 @@ TEST(TelechargementLecteur, VersionRefuseePuisForcee) {
     RunTelechargement run;
     const QByteArray contenu(10, 'z');
     run.fenetre.etat.Version = run.logiciel(QStringLiteral("ABCD0050.TEL"), contenu);
-    run.ihm->reponses = {dialogues::Reponse::OK};
+    run.ihm->attendreMessage(dialogues::Reponse::OK, {},
+                             QStringLiteral("Fonction SSV : Telechargement Lecteur"));
     EXPECT_TRUE(run.fenetre.ok());
 
-    ASSERT_EQ(run.ihm->messages.size(), 1);
-    const dialogues::Message& q = run.ihm->messages[0];
-    EXPECT_EQ(q.titre, QStringLiteral("Fonction SSV : Telechargement Lecteur"));
+    ASSERT_EQ(run.ihm->vues().size(), 1);
+    const dialogues::BoiteVue& q = run.ihm->vues()[0];
     EXPECT_EQ(q.boutons, dialogues::Boutons::OKAnnuler);
     EXPECT_EQ(q.icone, dialogues::Icone::Question);
     // The error text, then the file that would be forced into the reader.
@@ -106,7 +106,7 @@ TEST(TelechargementLecteur, VersionRefuseePuisForcee) {
 TEST(TelechargementLecteur, VersionRefuseeNonForceeRepondLeRefus) {
     RunTelechargement run;
     run.fenetre.etat.Version = run.logiciel(QStringLiteral("ABCD0050.TEL"), "z");
-    run.ihm->reponses = {dialogues::Reponse::Annuler};
+    run.ihm->attendreMessage(dialogues::Reponse::Annuler, QStringLiteral("forcer le Téléchargement"));
     EXPECT_TRUE(run.fenetre.ok());
     EXPECT_EQ(run.tel(), "ERRF033 Erreur F033 du lecteur\r\n");
     EXPECT_TRUE(run.versionInstallee().isEmpty());
@@ -123,10 +123,10 @@ TEST(TelechargementLecteur, FichierAbsentOuVideRefuseSansReponse) {
         RunTelechargement run;
         run.fenetre.etat.Version = present ? run.logiciel(QStringLiteral("ABCD0107.MNT"), {})
                                            : run.chemin(QStringLiteral("ABSENT01.MNT"));
+        run.ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Telechargement Logiciel"));
         EXPECT_FALSE(run.fenetre.ok());
-        ASSERT_EQ(run.ihm->messages.size(), 1);
-        EXPECT_EQ(run.ihm->messages[0].texte, QStringLiteral("Fichier de Téléchargement Inexistant !!! "));
-        EXPECT_EQ(run.ihm->messages[0].titre, QStringLiteral("Telechargement Logiciel"));
+        ASSERT_EQ(run.ihm->vues().size(), 1);
+        EXPECT_EQ(run.ihm->vues()[0].texte, QStringLiteral("Fichier de Téléchargement Inexistant !!! "));
         EXPECT_FALSE(QFile::exists(run.chemin(QStringLiteral("B_TEL.REP"))));
         EXPECT_TRUE(run.fenetre.etat.okActif);
 
@@ -144,6 +144,9 @@ TEST(TelechargementLecteur, FichierTropGrandPourLeLecteurRepondUnEchec) {
     ASSERT_TRUE(f.resize(0x1000000)); // sparse: nothing is really written
     f.close();
     run.fenetre.etat.Version = c;
+    run.ihm->attendreMessage(dialogues::Reponse::OK,
+                             QStringLiteral("Le fichier ABCD0107.MNT est trop volumineux pour le lecteur."),
+                             QStringLiteral("Telechargement Logiciel"));
     EXPECT_TRUE(run.fenetre.ok());
     EXPECT_TRUE(run.tel().startsWith("ERR0999 "));
     EXPECT_TRUE(run.versionInstallee().isEmpty());

@@ -1,7 +1,7 @@
 #include "common/ConfigVorara.h"
 
-#include "DialoguesNotes.h"
 #include "common/ContexteExecution.h"
+#include "support/DialoguesDeTest.h"
 #include "support/OctetsFichier.h"
 
 #include <QDir>
@@ -19,14 +19,13 @@ class ConfigVorara : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     ContexteExecution ctx;
-    std::shared_ptr<DialoguesNotes> ihm = std::make_shared<DialoguesNotes>();
+    std::shared_ptr<DialoguesDeTest> ihm = installerDialogues(ctx);
 
     void SetUp() override {
         QDir(tmp.path()).mkdir("echange");
         QDir(tmp.path()).mkdir("windows");
         ctx.requete.RepEchange = tmp.path() + "/echange/";
         ctx.requete.RepWindows = tmp.path() + "/windows/";
-        ctx.dialogues = ihm;
     }
     QString echange() const { return ctx.requete.RepEchange + "VORARA.INI"; }
     QString windows() const { return ctx.requete.RepWindows + "VORARA.INI"; }
@@ -95,16 +94,17 @@ TEST_F(ConfigVorara, ValeurDe300CaracteresCoupeeA254) {
 }
 
 TEST_F(ConfigVorara, LireParamTransfert) {
+    ihm->attendreMessage(dialogues::Reponse::OK, "Le fichier " + windows() + " est absent ou endommagé...",
+                         "Anomalie");
     EXPECT_EQ(LireParamTransfert(ctx, "EMIS_RO"), "");
-    ASSERT_EQ(ihm->messages.size(), 1);
-    EXPECT_EQ(ihm->messages[0].texte, "Le fichier " + windows() + " est absent ou endommagé...");
-    EXPECT_EQ(ihm->messages[0].titre, "Anomalie");
-    EXPECT_EQ(ihm->messages[0].icone, dialogues::Icone::Critique);
+    ASSERT_EQ(ihm->vues().size(), 1);
+    EXPECT_EQ(ihm->vues()[0].texte, "Le fichier " + windows() + " est absent ou endommagé...");
+    EXPECT_EQ(ihm->vues()[0].icone, dialogues::Icone::Critique);
 
     ecrireOctets(windows(), "[TRANSFERT]\r\nEMIS_RO=/srv/atos/emis\r\n");
     EXPECT_EQ(LireParamTransfert(ctx, "emis_ro"), "/srv/atos/emis");
     EXPECT_EQ(LireParamTransfert(ctx, "RECEP_ME"), "");
-    EXPECT_EQ(ihm->messages.size(), 1);
+    EXPECT_EQ(ihm->vues().size(), 1);
 }
 
 TEST_F(ConfigVorara, EcritureSeulementDansLeFichierEnVigueur) {

@@ -1,17 +1,14 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
-#include "common/DialoguesNotes.h"
+#include "support/DialoguesDeTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 struct DatesSaisiesTest : ::testing::Test {
     ContexteExecution ctx;
-    std::shared_ptr<DialoguesNotes> ihm = std::make_shared<DialoguesNotes>();
-    void SetUp() override {
-        ctx.dialogues = ihm;
-        ctx.horloge.fixer(QDateTime(QDate(2002, 6, 10), QTime(9, 0)));
-    }
+    std::shared_ptr<DialoguesDeTest> ihm = installerDialogues(ctx);
+    void SetUp() override { ctx.horloge.fixer(QDateTime(QDate(2002, 6, 10), QTime(9, 0))); }
 };
 
 const QString kMessageInvalide = QString::fromUtf8("La saisie ne correspond pas à une date valide.\r\n\r\n"
@@ -28,15 +25,17 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateAccepteLesFormesCourantes) {
                               "18 FÉVRIER 2002" /* capital É is no kept letter */, "18.02.2002", "18022002",
                               "180202", "18/02/02", "  18/02/2002  ", "18/02", "1822002", "18202"}) {
         QString texte = QString::fromUtf8(saisi);
+        const bool majusculeAccentuee = texte.contains(QChar(0xC9));
+        if (majusculeAccentuee) ihm->attendreMessage(dialogues::Reponse::OK, kMessageInvalide, "Titre");
         const auto r = AnalyseSaisieDate(texte, "Titre", 0, ctx);
-        if (QString::fromUtf8(saisi).contains(QChar(0xC9))) {
+        if (majusculeAccentuee) {
             EXPECT_EQ(r, kDateInvalide) << saisi;
             continue;
         }
         EXPECT_EQ(r, kDateAcceptee) << saisi;
         EXPECT_EQ(texte, "18/02/2002") << saisi;
     }
-    EXPECT_EQ(ihm->messages.size(), 1); // only the capital É case
+    EXPECT_EQ(ihm->vues().size(), 1); // only the capital É case
     for (const char* saisi : {"822", "8202"}) {
         QString texte = saisi;
         EXPECT_EQ(AnalyseSaisieDate(texte, "Titre", 0, ctx), kDateAcceptee) << saisi;
@@ -56,24 +55,26 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateRefuseEtExplique) {
           Cas{"11202", kDateAmbigue, "11202"}, Cas{"1122002", kDateAmbigue, "1122002"},
           Cas{"   ", kDateAbsente, ""}, Cas{" 18/02/30 ", kDateAcceptee, "18/02/1930"},
           Cas{"18 juin", kDateAcceptee, "18/06/2002"}}) {
-        ihm->messages.clear();
+        const QString attendu = c.resultat == kDateInvalide  ? kMessageInvalide
+                                : c.resultat == kDateAmbigue ? kMessageAmbigu
+                                : c.resultat == kDateAbsente ? kMessageVide
+                                                             : QString();
+        const auto vuesAvant = ihm->vues().size();
+        if (!attendu.isEmpty())
+            ihm->attendreMessage(dialogues::Reponse::OK, attendu, QString::fromUtf8("Date de naissance"));
         QString texte = QString::fromUtf8(c.saisi);
         EXPECT_EQ(AnalyseSaisieDate(texte, QString::fromUtf8("Date de naissance"), 0, ctx), c.resultat)
             << c.saisi;
         EXPECT_EQ(texte, QString::fromUtf8(c.rendu)) << c.saisi;
-        if (c.resultat == kDateAcceptee) {
-            EXPECT_TRUE(ihm->messages.empty()) << c.saisi;
+        if (attendu.isEmpty()) {
+            EXPECT_EQ(ihm->vues().size(), vuesAvant) << c.saisi;
             continue;
         }
-        ASSERT_EQ(ihm->messages.size(), 1) << c.saisi;
-        const auto& m = ihm->messages[0];
-        EXPECT_EQ(m.titre, QString::fromUtf8("Date de naissance"));
+        ASSERT_EQ(ihm->vues().size(), vuesAvant + 1) << c.saisi;
+        const auto& m = ihm->vues().back();
         EXPECT_EQ(m.icone, dialogues::Icone::Exclamation);
         EXPECT_EQ(m.boutons, dialogues::Boutons::OK);
-        EXPECT_EQ(m.texte, c.resultat == kDateInvalide  ? kMessageInvalide
-                           : c.resultat == kDateAmbigue ? kMessageAmbigu
-                                                        : kMessageVide)
-            << c.saisi;
+        EXPECT_EQ(m.texte, attendu) << c.saisi;
     }
 }
 
@@ -82,7 +83,7 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateSilencieuseNeMontreRien) {
         QString texte = saisi;
         EXPECT_NE(AnalyseSaisieDate(texte, "T", 1, ctx), kDateAcceptee);
     }
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 TEST(DateValideJMA, ElargitLesAnneesADeuxChiffres) {
@@ -141,7 +142,7 @@ TEST_F(DatesSaisiesTest, DateFlecheHautBas) {
           Cas{"11202", kToucheBas, aucune, "11202"}, Cas{"abc", kToucheHaut, aucune, "abc"}}) {
         EXPECT_EQ(DateFlecheHautBas(c.texte, c.touche, c.etat, ctx), c.attendu) << c.texte;
     }
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 TEST_F(DatesSaisiesTest, LesDialoguesCommunsRecoiventLeLecteurDeDates) {
@@ -150,9 +151,9 @@ TEST_F(DatesSaisiesTest, LesDialoguesCommunsRecoiventLeLecteurDeDates) {
     EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), 0);
     EXPECT_EQ(texte, "18/02/2002");
     texte = "11202";
+    ihm->attendreMessage(dialogues::Reponse::OK, kMessageAmbigu, "Titre");
     EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), kDateAmbigue);
-    ASSERT_EQ(ihm->messages.size(), 1);
-    EXPECT_EQ(ihm->messages[0].titre, "Titre");
+    EXPECT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ctx.communs.dateFlecheHautBas("18/02/2002", 1, 1), "18/03/2002");
     EXPECT_EQ(ctx.communs.dateFlecheHautBas("18/02/2002", -1, 2), "18/02/2001");
 }

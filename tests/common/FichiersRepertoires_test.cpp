@@ -1,7 +1,7 @@
 #include "common/FichiersRepertoires.h"
 
-#include "DialoguesNotes.h"
 #include "common/ContexteExecution.h"
+#include "support/DialoguesDeTest.h"
 #include "support/OctetsFichier.h"
 
 #include <QDir>
@@ -123,36 +123,35 @@ TEST_F(FichiersRepertoires, CreerArborescence) {
 
 TEST_F(FichiersRepertoires, VerifierDossierDemandeOuCreeSansBruit) {
     ContexteExecution ctx;
-    auto ihm = std::make_shared<DialoguesNotes>();
-    ctx.dialogues = ihm;
+    auto ihm = installerDialogues(ctx);
+    using dialogues::Reponse;
 
     EXPECT_TRUE(VerifierDossier(ctx, rep() + "silence/a", false, ""));
     EXPECT_TRUE(EstRepertoire(rep() + "silence/a"));
-    EXPECT_TRUE(ihm->messages.isEmpty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 
-    ihm->reponses = {dialogues::Reponse::Non};
+    ihm->attendreMessage(Reponse::Non, "", "Dossier introuvable");
     EXPECT_FALSE(VerifierDossier(ctx, rep() + "refus", true, ""));
     EXPECT_FALSE(FichierExiste(rep() + "refus"));
-    ASSERT_EQ(ihm->messages.size(), 1);
-    EXPECT_EQ(ihm->messages[0].titre, "Dossier introuvable");
-    EXPECT_EQ(ihm->messages[0].boutons, dialogues::Boutons::OuiNon);
-    EXPECT_EQ(ihm->messages[0].texte,
+    ASSERT_EQ(ihm->vues().size(), 1);
+    EXPECT_EQ(ihm->vues()[0].boutons, dialogues::Boutons::OuiNon);
+    EXPECT_EQ(ihm->vues()[0].texte,
               "Le dossier indiqué :\n" + rep() + "refus\nn'existe pas, voulez-vous le créer maintenant ?");
 
-    ihm->reponses = {dialogues::Reponse::Oui};
+    ihm->attendreMessage(Reponse::Oui, "Créer ?");
     EXPECT_TRUE(VerifierDossier(ctx, rep() + "accord", true, "Créer ?"));
-    EXPECT_EQ(ihm->messages[1].texte, "Créer ?");
+    EXPECT_EQ(ihm->vues()[1].texte, "Créer ?");
     EXPECT_TRUE(EstRepertoire(rep() + "accord"));
 
     ecrireOctets(rep() + "fichier", "x");
-    ihm->messages.clear();
     EXPECT_FALSE(VerifierDossier(ctx, rep() + "fichier/sous", false, ""));
-    EXPECT_TRUE(ihm->messages.isEmpty());
+    EXPECT_EQ(ihm->vues().size(), 2);
+    ihm->attendreMessage(Reponse::Oui, "Le dossier indiqué :", "Dossier introuvable");
+    ihm->attendreMessage(Reponse::OK, "", "Création de dossier");
     EXPECT_FALSE(VerifierDossier(ctx, rep() + "fichier/sous", true, ""));
-    ASSERT_EQ(ihm->messages.size(), 2);
-    EXPECT_EQ(ihm->messages[1].titre, "Création de dossier");
-    EXPECT_EQ(ihm->messages[1].texte, "Impossible de créer le dossier :\n" + rep() + "fichier/sous");
-    EXPECT_EQ(ihm->messages[1].icone, dialogues::Icone::Critique);
+    ASSERT_EQ(ihm->vues().size(), 4);
+    EXPECT_EQ(ihm->vues()[3].texte, "Impossible de créer le dossier :\n" + rep() + "fichier/sous");
+    EXPECT_EQ(ihm->vues()[3].icone, dialogues::Icone::Critique);
 }
 
 TEST_F(FichiersRepertoires, TrouverFichierSansCasse) {

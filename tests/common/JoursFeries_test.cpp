@@ -1,6 +1,6 @@
 #include "common/ContexteExecution.h"
-#include "common/DialoguesNotes.h"
 #include "common/JoursFeries.h"
+#include "support/DialoguesDeTest.h"
 #include "support/TableJoursFeriesMemoire.h"
 
 #include <gtest/gtest.h>
@@ -88,12 +88,9 @@ TEST(JoursFeries, EstJourFerieLitLaTableSeulementHorsJoursLegaux) {
 
 struct MaintenanceJoursFeries : ::testing::Test {
     ContexteExecution ctx;
-    std::shared_ptr<DialoguesNotes> ihm = std::make_shared<DialoguesNotes>();
+    std::shared_ptr<DialoguesDeTest> ihm = installerDialogues(ctx);
     TableJoursFeriesMemoire table;
-    void SetUp() override {
-        ctx.dialogues = ihm;
-        ctx.horloge.fixer(QDateTime(QDate(2004, 3, 1), QTime(9, 0)));
-    }
+    void SetUp() override { ctx.horloge.fixer(QDateTime(QDate(2004, 3, 1), QTime(9, 0))); }
 };
 
 TEST_F(MaintenanceJoursFeries, ListeChronologiqueEtLibelleNul) {
@@ -106,17 +103,17 @@ TEST_F(MaintenanceJoursFeries, ListeChronologiqueEtLibelleNul) {
     EXPECT_EQ(s(liste[0].cle), "2004/06/07");
     EXPECT_EQ(s(liste[1].date), "26/12/2004");
     EXPECT_EQ(s(liste[1].libelle), "Saint-Etienne");
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 
     table.lignes.clear();
     EXPECT_TRUE(ChargerJoursFeries(ctx, table).isEmpty());
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 
     table.erreurOuverture = 3024;
+    ihm->attendreMessage(dialogues::Reponse::OK, "", "Erreur 3024");
     EXPECT_TRUE(ChargerJoursFeries(ctx, table).isEmpty());
-    ASSERT_EQ(ihm->messages.size(), 1);
-    EXPECT_EQ(ihm->messages[0].texte, QString::fromUtf8("Problème de lecture la liste des jours fériés."));
-    EXPECT_EQ(s(ihm->messages[0].titre), "Erreur 3024");
+    ASSERT_EQ(ihm->vues().size(), 1);
+    EXPECT_EQ(ihm->vues()[0].texte, QString::fromUtf8("Problème de lecture la liste des jours fériés."));
 }
 
 TEST_F(MaintenanceJoursFeries, Enregistrement) {
@@ -129,7 +126,9 @@ TEST_F(MaintenanceJoursFeries, Enregistrement) {
     };
     const Cas cas[] = {
         {"", "Fête", IssueSaisieFerie::DateRefusee, "Aucune date n'a été saisie.\r\n", ""},
-        {"31/02/2004", "Fête", IssueSaisieFerie::DateRefusee, nullptr /* the parse's message */,
+        {"31/02/2004", "Fête", IssueSaisieFerie::DateRefusee,
+         "La saisie ne correspond pas à une date valide.\r\n\r\n"
+         "Principaux formats de date reconnus :\r\nJJ/MM/AAAA , JJMMAAAA , JJMMAA",
          "31/02/2004"},
         {"7/6/04", "", IssueSaisieFerie::NomManquant, "Veuillez saisir un nom pour le jour férié.",
          "07/06/2004"},
@@ -140,13 +139,14 @@ TEST_F(MaintenanceJoursFeries, Enregistrement) {
         {"07062004", "  ", IssueSaisieFerie::Enregistre, nullptr, "07/06/2004"},
     };
     for (const Cas& c : cas) {
-        ihm->messages.clear();
+        const auto vuesAvant = ihm->vues().size();
+        if (c.message) ihm->attendreMessage(dialogues::Reponse::OK, QString::fromUtf8(c.message));
         QString date = QString::fromUtf8(c.date);
         EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, QString::fromUtf8(c.nom)), c.issue) << c.date;
         EXPECT_EQ(s(date), c.dateRendue) << c.date;
+        ASSERT_EQ(ihm->vues().size(), vuesAvant + (c.message ? 1 : 0)) << c.date;
         if (c.message) {
-            ASSERT_EQ(ihm->messages.size(), 1) << c.date;
-            EXPECT_EQ(ihm->messages[0].texte, QString::fromUtf8(c.message)) << c.date;
+            EXPECT_EQ(ihm->vues().back().texte, QString::fromUtf8(c.message)) << c.date;
         }
     }
     // Only the last entry wrote, with its name of blanks kept.
@@ -157,25 +157,25 @@ TEST_F(MaintenanceJoursFeries, Enregistrement) {
 TEST_F(MaintenanceJoursFeries, UneSecondeSaisieRenomme) {
     table.lignes["2004/06/07"] = QString("Ancien");
     QString date = "07/06/2004";
+    ihm->attendreMessage(dialogues::Reponse::OK, "", "Information");
     EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, "Nouveau"), IssueSaisieFerie::Enregistre);
-    ASSERT_EQ(ihm->messages.size(), 1);
-    EXPECT_EQ(ihm->messages[0].texte,
+    ASSERT_EQ(ihm->vues().size(), 1);
+    EXPECT_EQ(ihm->vues()[0].texte,
               QString::fromUtf8("Ce jour férié avait déja été saisi, le nom va être mis à jour. "));
-    EXPECT_EQ(s(ihm->messages[0].titre), "Information");
     ASSERT_EQ(table.lignes.size(), 1u);
     EXPECT_EQ(table.lignes.at("2004/06/07"), QString("Nouveau"));
 }
 
 TEST_F(MaintenanceJoursFeries, TableIndisponibleOuEcritureRefusee) {
     for (bool ouverture : {true, false}) {
-        ihm->messages.clear();
         table.erreurOuverture = ouverture ? 3024 : 0;
         table.erreurEcriture = ouverture ? 0 : 3022;
         QString date = "07/06/2004";
+        ihm->attendreMessage(dialogues::Reponse::OK,
+                             QString::fromUtf8("Problème d'enregistrement du jour férié."),
+                             ouverture ? "Erreur 3024" : "Erreur 3022");
         EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, "Fête"), IssueSaisieFerie::ErreurTable);
-        ASSERT_EQ(ihm->messages.size(), 1);
-        EXPECT_EQ(ihm->messages[0].texte, QString::fromUtf8("Problème d'enregistrement du jour férié."));
-        EXPECT_EQ(s(ihm->messages[0].titre), ouverture ? "Erreur 3024" : "Erreur 3022");
+        EXPECT_EQ(ihm->restantes(), 0u);
         EXPECT_TRUE(table.lignes.empty());
     }
 }
@@ -183,19 +183,18 @@ TEST_F(MaintenanceJoursFeries, TableIndisponibleOuEcritureRefusee) {
 TEST_F(MaintenanceJoursFeries, SuppressionConfirmee) {
     table.lignes["2004/06/07"] = QString("Fête");
     const LigneJourFerie ligne{"07/06/2004", "Fête", " 2004/06/07 "};
-    ihm->reponses = {dialogues::Reponse::Non};
+    ihm->attendreMessage(dialogues::Reponse::Non, "", "Attention !");
     EXPECT_FALSE(SupprimerJourFerie(ctx, table, ligne));
     EXPECT_EQ(table.lignes.size(), 1u);
-    ASSERT_EQ(ihm->messages.size(), 1);
-    EXPECT_EQ(ihm->messages[0].texte,
+    ASSERT_EQ(ihm->vues().size(), 1);
+    EXPECT_EQ(ihm->vues()[0].texte,
               QString::fromUtf8("Confirmez vous la suppression du Jour Férié \r\n«Fête»"));
-    EXPECT_EQ(s(ihm->messages[0].titre), "Attention !");
-    EXPECT_EQ(ihm->messages[0].boutons, dialogues::Boutons::OuiNon);
+    EXPECT_EQ(ihm->vues()[0].boutons, dialogues::Boutons::OuiNon);
 
-    ihm->reponses = {dialogues::Reponse::Oui};
+    ihm->attendreMessage(dialogues::Reponse::Oui);
     EXPECT_TRUE(SupprimerJourFerie(ctx, table, ligne));
     EXPECT_TRUE(table.lignes.empty());
     // A key already gone is passed over.
-    ihm->reponses = {dialogues::Reponse::Oui};
+    ihm->attendreMessage(dialogues::Reponse::Oui);
     EXPECT_TRUE(SupprimerJourFerie(ctx, table, ligne));
 }

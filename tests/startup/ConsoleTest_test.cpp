@@ -2,6 +2,7 @@
 #include "startup/ConsoleTest.h"
 #include "startup/Entree.h"
 #include "startup/ui/F_QUORIN.h"
+#include "support/NomsDeCas.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Cas, LigneConsoleTest,
                                            CasConsole{"???", "LPS", true, false, "LPS"},
                                            CasConsole{"???@/srv/ech", "LDH", false, false, "LDH@/srv/ech"},
                                            CasConsole{"???@/srv/ech", "DVF", false, true, "DVF#1@/srv/ech"},
-                                           CasConsole{"???", "", false, false, ""}));
+                                           CasConsole{"???", "", false, false, ""}),
+                         [](const auto& i) {
+                             return test::NomDeCas(i.index, {i.param.ligne, i.param.commande,
+                                                             i.param.enchainement ? QStringLiteral("enchaine")
+                                                                                  : QStringLiteral("seul")});
+                         });
 
 TEST(ConsoleTest, LesBoutonsPortentLeurCommandeDevantLeurLibelle) {
     EXPECT_EQ(LibelleBoutonConsole(kBoutonsConsole.at(0)), QStringLiteral("LPS - Lecture Carte CPS"));
@@ -91,9 +97,7 @@ TEST(F_QUORIN, MontreLesOptionsDeCompilation) {
 class EntreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         qputenv("CARVONEL_WINDOWS_DIR", windows.path().toUtf8());
     }
     void TearDown() override { qunsetenv("CARVONEL_WINDOWS_DIR"); }
@@ -104,16 +108,18 @@ protected:
 
     QTemporaryDir windows;
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
 };
 
 TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
     bool console = false;
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral(" Boîte de Fonctions déjà chargée"),
+                         QStringLiteral("Attention"));
     Main(contexte, services, {QStringLiteral("VER@/e")}, true, [&] { console = true; });
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages.front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    EXPECT_EQ(ihm->vues().front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
+    EXPECT_EQ(ihm->vues().front().titre, QStringLiteral("Attention"));
     EXPECT_TRUE(services.traces.isEmpty());
     EXPECT_TRUE(services.appels.isEmpty());
     EXPECT_TRUE(contexte.requete.LigneCommande.isEmpty());
@@ -121,11 +127,14 @@ TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
 
 TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
     contexte.requete.CodeCommande.clear();
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Les API Sesam/Vorara ne sont pas installées."),
+                         QStringLiteral("Attention Système Incomplet"));
     Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] {});
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages.front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention Système Incomplet"));
-    EXPECT_EQ(ihm->messages.front().icone, dialogues::Icone::Critique);
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    EXPECT_EQ(ihm->vues().front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
+    EXPECT_EQ(ihm->vues().front().titre, QStringLiteral("Attention Système Incomplet"));
+    EXPECT_EQ(ihm->vues().front().icone, dialogues::Icone::Critique);
     EXPECT_EQ(contexte.requete.RepWindows, windows.path() + u'/');
     EXPECT_EQ(services.appels, QStringList{QStringLiteral("fermerBases")});
     EXPECT_TRUE(services.fichiers.isEmpty());
@@ -141,6 +150,8 @@ TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
 
 TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
     installer();
+    // No host identity file in this Windows directory: the run stops there.
+    ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
     Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false, [] {});
     EXPECT_EQ(contexte.requete.LigneCommande, QStringLiteral("XPA@/mon echange"));
     EXPECT_EQ(contexte.requete.RepEchange, QStringLiteral("/mon echange/"));
@@ -152,8 +163,12 @@ namespace {
 
 TEST(ServicesDemarrage, MontreLaFenetreInstalleeSousLeNomDuGestionnaire) {
     ContexteExecution contexte;
-    auto d = std::make_shared<DialoguesEnregistres>();
-    contexte.dialogues = d;
+    auto ihm = installerDialogues(contexte);
+    bool lectureSeule = false;
+    ihm->surFenetre(QStringLiteral("VISU_FSE"), [&](QObject& f) {
+        lectureSeule = f.property("bLectureSeule").toBool();
+        return 0;
+    });
     QString construite;
     contexte.communs.fenetres[QStringLiteral("VISU_FSE")] = [&](ContexteExecution&) {
         construite = QStringLiteral("VISU_FSE");
@@ -166,9 +181,9 @@ TEST(ServicesDemarrage, MontreLaFenetreInstalleeSousLeNomDuGestionnaire) {
     appel.lectureSeule = true;
     services.gestionnaire(appel);
     EXPECT_EQ(construite, QStringLiteral("VISU_FSE"));
-    EXPECT_TRUE(d->messages.empty());
-    EXPECT_EQ(d->fenetres, QStringList{QStringLiteral("VISU_FSE")});
-    EXPECT_EQ(d->lecturesSeules, std::vector<bool>{true});
+    ASSERT_EQ(ihm->vues().size(), 1);
+    EXPECT_EQ(ihm->vues()[0].genre, dialogues::Genre::Fenetre);
+    EXPECT_TRUE(lectureSeule);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ServicesFactices.h"
 #include "startup/Demarrage.h"
 #include "startup/IdentiteHote.h"
+#include "support/NomsDeCas.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,7 @@ const QString kEchange = QStringLiteral("/srv/ech/");
 class DemarrageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         contexte.horloge.fixer(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
         contexte.requete.RepWindows = windows.path() + u'/';
         ecrireIdentite(QStringLiteral("7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\n123456789012\r\n"));
@@ -32,14 +31,14 @@ protected:
     }
     QStringList textes() const {
         QStringList t;
-        for (const auto& m : ihm->messages)
+        for (const auto& m : ihm->vues())
             t << m.texte;
         return t;
     }
 
     QTemporaryDir windows;
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
 };
 
@@ -62,7 +61,7 @@ TEST_F(DemarrageTest, VerEcritSesNeufLignesSansToucherAuDrapeau) {
     EXPECT_FALSE(services.appels.contains(QStringLiteral("reparationAutomatique")));
     EXPECT_FALSE(services.appels.contains(QStringLiteral("miseAJourFormatBase")));
     EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 TEST_F(DemarrageTest, VerMarqueLAgrementDeTestEtLeCentreDeSante) {
@@ -93,10 +92,10 @@ TEST_F(DemarrageTest, TraceLaLigneDeCommandeEtSesOptionsTellesQueDonnees) {
 
 TEST_F(DemarrageTest, LaCommandeVideMontreLaBoiteAProposSansFichier) {
     services.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, std::nullopt};
+    ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
     executer(QStringLiteral("@") + kEchange);
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    const auto& m = ihm->messages.front();
-    EXPECT_EQ(m.titre, QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    const auto& m = ihm->vues().front();
     EXPECT_EQ(m.icone, dialogues::Icone::Information);
     EXPECT_TRUE(
         m.texte.startsWith(QStringLiteral("Version 3.1 du 05 mars 2004  (Version 32 Bits)\n"
@@ -108,10 +107,10 @@ TEST_F(DemarrageTest, LaCommandeVideMontreLaBoiteAProposSansFichier) {
 }
 
 TEST_F(DemarrageTest, CommandeInconnueMessageSansFichierReponse) {
+    ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Carvonel"));
     executer(QStringLiteral("abc@") + kEchange);
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Fonction «ABC» non supportée.")});
-    EXPECT_EQ(ihm->messages.front().icone, dialogues::Icone::Aucune);
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Carvonel"));
+    EXPECT_EQ(ihm->vues().front().icone, dialogues::Icone::Aucune);
     EXPECT_TRUE(services.fichiers.isEmpty());
     EXPECT_FALSE(contexte.requete.CommandeTraitee);
     EXPECT_TRUE(contexte.requete.BasesMarqueesOuvertes);
@@ -127,6 +126,7 @@ class DrapeauTest : public DemarrageTest, public ::testing::WithParamInterface<C
 
 TEST_P(DrapeauTest, LaReparationNeSuitQuUnDrapeauAZero) {
     if (GetParam().valeur) services.parametres[52] = QString::fromUtf8(*GetParam().valeur);
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «XYZ» non supportée."));
     executer(QStringLiteral("XYZ@") + kEchange);
     EXPECT_EQ(services.appels.contains(QStringLiteral("reparationAutomatique")), GetParam().reparation);
     EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
@@ -138,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, DrapeauTest,
                          ::testing::Values(CasDrapeau{std::nullopt, false}, CasDrapeau{"", false},
                                            CasDrapeau{"1", false}, CasDrapeau{"0", true},
                                            CasDrapeau{"abc", true}, CasDrapeau{" 0", true},
-                                           CasDrapeau{"2", false}));
+                                           CasDrapeau{"2", false}),
+                         [](const auto& i) {
+                             return test::NomDeCas(i.index,
+                                                   {i.param.valeur ? QString::fromUtf8(*i.param.valeur)
+                                                                   : QStringLiteral("absent")});
+                         });
 
 TEST_F(DemarrageTest, UneReparationEchoueeArreteSansMarquerLesBases) {
     services.parametres[52] = QStringLiteral("0");
@@ -152,14 +157,14 @@ TEST_F(DemarrageTest, BasesNonOuvertesOuIdentiteAbsenteArretentAvantTout) {
     services.basesOuvrables = false;
     executer(QStringLiteral("TAB@") + kEchange);
     EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 
     services.basesOuvrables = true;
     QFile::remove(windows.filePath(kFichierIdentiteHote));
+    ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
     executer(QStringLiteral("TAB@") + kEchange);
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
-    EXPECT_TRUE(ihm->messages.front().texte.endsWith(
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    EXPECT_TRUE(ihm->vues().front().texte.endsWith(
         QStringLiteral("\n\nLa DLL de Personnalisation du Logiciel Appelant est introuvable ou non "
                        "referencée dans le Registre")));
     EXPECT_EQ(contexte.requete.CodeErreurAppel, 53);
@@ -182,6 +187,7 @@ TEST_F(DemarrageTest, MntLibEtLpnNOuvrentPasLesBasesDeDonnees) {
 
 TEST_F(DemarrageTest, SpecialiteRefuseeRepondAvecLeCode) {
     services.specialite = 30;
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Spécialité de professionnel de santé (30)"));
     executer(QStringLiteral("SFC@") + kEchange);
     EXPECT_EQ(services.fichiers.value(kEchange + QStringLiteral("B_SFC.REP")),
               QStringLiteral("ERR0999 Spécialité de PS (30) non gérée par cette librairie\r\n"));
@@ -191,27 +197,27 @@ TEST_F(DemarrageTest, SpecialiteRefuseeRepondAvecLeCode) {
 }
 
 TEST_F(DemarrageTest, SfInconnuPasseLaBarriereDeSpecialitePuisEstInconnu) {
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «SFX» non supportée."));
     executer(QStringLiteral("SFX@") + kEchange);
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Fonction «SFX» non supportée.")});
     services.specialite = 50;
-    ihm->messages.clear();
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Spécialité de professionnel de santé (50)"));
     executer(QStringLiteral("SFX@") + kEchange);
-    EXPECT_TRUE(textes().front().startsWith(QStringLiteral("Spécialité de professionnel de santé (50)")));
+    EXPECT_EQ(textes().size(), 2);
 }
 
 TEST_F(DemarrageTest, DictionnaireTropAncienArreteLaFeuilleDeSoinsDentaire) {
     services.specialite = 36;
     services.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, QStringLiteral("1")};
+    ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Installation incorrecte"));
     executer(QStringLiteral("SFC@") + kEchange);
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Installation incorrecte"));
+    ASSERT_EQ(ihm->vues().size(), 1u);
     EXPECT_FALSE(services.appels.contains(QStringLiteral("FSOINS")));
     EXPECT_TRUE(services.fichiers.isEmpty());
 
-    ihm->messages.clear();
     services.dictionnaire->NumVersion = QStringLiteral("2");
     executer(QStringLiteral("SFC@") + kEchange);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_EQ(ihm->vues().size(), 1u);
     EXPECT_TRUE(services.appels.contains(QStringLiteral("FSOINS")));
     EXPECT_TRUE(contexte.requete.CarteVoraraPresente);
 }
@@ -231,13 +237,18 @@ TEST_P(TypeTransmissionTest, NormaliseLeTypeDesParametres) {
     EXPECT_EQ(contexte.requete.TypeTransmissionParam, GetParam().attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valeurs, TypeTransmissionTest,
-                         ::testing::Values(CasType{std::nullopt, std::nullopt, 0},
-                                           CasType{"0", std::nullopt, 9}, CasType{"2", std::nullopt, 10},
-                                           CasType{"7", std::nullopt, 15}, CasType{"8", std::nullopt, 0},
-                                           CasType{"9", std::nullopt, 16}, CasType{"10", std::nullopt, 17},
-                                           CasType{"11", std::nullopt, 0}, CasType{"1", "13", 13},
-                                           CasType{"1", std::nullopt, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Valeurs, TypeTransmissionTest,
+    ::testing::Values(CasType{std::nullopt, std::nullopt, 0}, CasType{"0", std::nullopt, 9},
+                      CasType{"2", std::nullopt, 10}, CasType{"7", std::nullopt, 15},
+                      CasType{"8", std::nullopt, 0}, CasType{"9", std::nullopt, 16},
+                      CasType{"10", std::nullopt, 17}, CasType{"11", std::nullopt, 0}, CasType{"1", "13", 13},
+                      CasType{"1", std::nullopt, 0}),
+    [](const auto& i) {
+        return test::NomDeCas(
+            i.index, {i.param.code2 ? QString::fromUtf8(*i.param.code2) : QStringLiteral("absent"),
+                      i.param.code27 ? QString::fromUtf8(*i.param.code27) : QStringLiteral("absent")});
+    });
 
 TEST_F(DemarrageTest, ParametresGenerauxCreentLAffichageDesErreurs) {
     executer(QStringLiteral("000@") + kEchange);

@@ -1,5 +1,6 @@
 #include "ServicesFactices.h"
 #include "startup/FinCommande.h"
+#include "support/NomsDeCas.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ namespace {
 class FinCommandeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         auto& r = contexte.requete;
         r.CodeCommande = QStringLiteral("TAB");
         r.CommandeTraitee = true;
@@ -22,7 +21,7 @@ protected:
     void aujourdhui(QDate d) { contexte.horloge.fixer(QDateTime(d, QTime(9, 0))); }
 
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
 };
 
@@ -47,31 +46,35 @@ class RappelTest : public FinCommandeTest, public ::testing::WithParamInterface<
 TEST_P(RappelTest, RappelleLArchivageAuPlusUneFoisParJour) {
     services.parametres[87] = QString::fromUtf8(GetParam().plan);
     aujourdhui(GetParam().jour);
-    ihm->reponses = {dialogues::Reponse::Non};
+    if (GetParam().rappel)
+        ihm->attendreMessage(dialogues::Reponse::Non, {}, QStringLiteral("Archivage des données"));
     TerminerCommande(contexte, services);
-    EXPECT_EQ(ihm->messages.size(), GetParam().rappel ? 1u : 0u);
+    EXPECT_EQ(ihm->vues().size(), GetParam().rappel ? 1u : 0u);
     if (!GetParam().rappel) {
         EXPECT_EQ(services.parametres.value(87), QString::fromUtf8(GetParam().plan));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plans, RappelTest,
-                         ::testing::Values(CasRappel{"15/03/2004", QDate(2004, 3, 14), false},
-                                           CasRappel{"15/03/2004", QDate(2004, 3, 15), true},
-                                           CasRappel{"  15/03/2004  ", QDate(2004, 4, 1), true},
-                                           CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 16), false},
-                                           CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 17), true},
-                                           CasRappel{"15/03/2004 n'importe", QDate(2004, 3, 17), true},
-                                           CasRappel{"bientôt 15/03/2004", QDate(2004, 3, 17), false},
-                                           CasRappel{"", QDate(2004, 3, 17), false}));
+INSTANTIATE_TEST_SUITE_P(
+    Plans, RappelTest,
+    ::testing::Values(CasRappel{"15/03/2004", QDate(2004, 3, 14), false},
+                      CasRappel{"15/03/2004", QDate(2004, 3, 15), true},
+                      CasRappel{"  15/03/2004  ", QDate(2004, 4, 1), true},
+                      CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 16), false},
+                      CasRappel{"15/03/2004 16/03/2004", QDate(2004, 3, 17), true},
+                      CasRappel{"15/03/2004 n'importe", QDate(2004, 3, 17), true},
+                      CasRappel{"bientôt 15/03/2004", QDate(2004, 3, 17), false},
+                      CasRappel{"", QDate(2004, 3, 17), false}),
+    [](const auto& i) {
+        return test::NomDeCas(i.index, {i.param.plan, i.param.jour.toString(QStringLiteral("yyyyMMdd"))});
+    });
 
 TEST_F(FinCommandeTest, NonReporteAuLendemain) {
     services.parametres[87] = QStringLiteral("15/03/2004");
-    ihm->reponses = {dialogues::Reponse::Non};
+    ihm->attendreMessage(dialogues::Reponse::Non, {}, QStringLiteral("Archivage des données"));
     TerminerCommande(contexte, services);
-    ASSERT_EQ(ihm->messages.size(), 1u);
-    const auto& m = ihm->messages.front();
-    EXPECT_EQ(m.titre, QStringLiteral("Archivage des données"));
+    ASSERT_EQ(ihm->vues().size(), 1u);
+    const auto& m = ihm->vues().front();
     EXPECT_EQ(m.boutons, dialogues::Boutons::OuiNonAnnuler);
     EXPECT_EQ(m.icone, dialogues::Icone::Question);
     EXPECT_EQ(m.texte, QStringLiteral("Un archivage de vos données a été programmé pour le 15/03/2004\n"
@@ -81,12 +84,12 @@ TEST_F(FinCommandeTest, NonReporteAuLendemain) {
     EXPECT_TRUE(services.programmeLance.isEmpty());
     // Same day: no second reminder.
     TerminerCommande(contexte, services);
-    EXPECT_EQ(ihm->messages.size(), 1u);
+    EXPECT_EQ(ihm->vues().size(), 1u);
 }
 
 TEST_F(FinCommandeTest, OuiLanceLArchivageApresLaFermetureDesBases) {
     services.parametres[87] = QStringLiteral("15/03/2004");
-    ihm->reponses = {dialogues::Reponse::Oui};
+    ihm->attendreMessage(dialogues::Reponse::Oui, {}, QStringLiteral("Archivage des données"));
     TerminerCommande(contexte, services);
     EXPECT_EQ(services.parametres.value(87), QString());
     EXPECT_EQ(services.programmeLance, (QStringList{QStringLiteral("/opt/carvonel/Ostrel.exe"),
@@ -97,7 +100,7 @@ TEST_F(FinCommandeTest, OuiLanceLArchivageApresLaFermetureDesBases) {
 
 TEST_F(FinCommandeTest, AnnulerEffaceLePlanSansLancer) {
     services.parametres[87] = QStringLiteral("15/03/2004");
-    ihm->reponses = {dialogues::Reponse::Annuler};
+    ihm->attendreMessage(dialogues::Reponse::Annuler, {}, QStringLiteral("Archivage des données"));
     TerminerCommande(contexte, services);
     EXPECT_EQ(services.parametres.value(87), QString());
     EXPECT_TRUE(services.programmeLance.isEmpty());
@@ -110,7 +113,7 @@ TEST_F(FinCommandeTest, PasDeRappelHorsCommandePrincipaleNiDepuisLaConsole) {
     contexte.requete.CommandeTraitee = true;
     contexte.requete.ModeConsoleTest = true;
     TerminerCommande(contexte, services);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
     EXPECT_EQ(services.appels, (QStringList{QStringLiteral("fermerBases"), QStringLiteral("fermerBases")}));
 }
 

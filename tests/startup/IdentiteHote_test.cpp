@@ -1,6 +1,7 @@
 #include "ServicesFactices.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
+#include "support/NomsDeCas.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, ModeCentreSanteTest,
                          ::testing::Values(CasCentre{"True", true}, CasCentre{"false", false},
                                            CasCentre{"-1", true}, CasCentre{"0", false},
                                            CasCentre{" 2 ", true}, CasCentre{"Vrai", true},
-                                           CasCentre{"", std::nullopt}, CasCentre{"Oui", std::nullopt}));
+                                           CasCentre{"", std::nullopt}, CasCentre{"Oui", std::nullopt}),
+                         [](const auto& i) { return test::NomDeCas(i.index, {i.param.valeur}); });
 
 TEST(IdentiteHote, UnFichierIncompletEstRefuse) {
     EXPECT_TRUE(std::holds_alternative<ErreurIdentite>(LireIdentiteHote(QStringLiteral("v\nn\ni\nFalse"))));
@@ -52,13 +54,9 @@ TEST(IdentiteHote, UnFichierIncompletEstRefuse) {
 
 class DictionnaireTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
-    }
+    void SetUp() override { ihm = installerDialogues(contexte); }
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
 };
 
@@ -90,10 +88,12 @@ TEST_P(GateTest, RefuseLesSpecialitesDentairesSurUnDictionnaireAncien) {
         if (*GetParam().numVersion) v.NumVersion = QString::fromUtf8(**GetParam().numVersion);
         services.dictionnaire = v;
     }
+    if (!GetParam().accepte)
+        ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("La base dictionnaire (v_dico3.mdb)"));
     EXPECT_EQ(VerifCompatibiliteDictionnaire(contexte, services), GetParam().accepte);
-    EXPECT_EQ(ihm->messages.size(), GetParam().accepte ? 0u : 1u);
+    EXPECT_EQ(ihm->vues().size(), GetParam().accepte ? 0u : 1u);
     if (!GetParam().accepte) {
-        EXPECT_EQ(ihm->messages.front().texte,
+        EXPECT_EQ(ihm->vues().front().texte,
                   QStringLiteral("La base dictionnaire (v_dico3.mdb) utilisée est incompatible\n"
                                  "avec cette version de librairie de fonctions SESAM/VORARA\n"
                                  "pour votre spécialité.\n\nVeuillez mettre à jour le fichier v_dico3.mdb."));
@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Cas, GateTest,
                                            CasGate{45, std::optional<const char*>("abc"), false},
                                            CasGate{18, std::nullopt, false}, CasGate{1, std::nullopt, true},
                                            CasGate{19, std::optional<const char*>("99999"), false},
-                                           CasGate{30, std::optional<const char*>("1"), true}));
+                                           CasGate{30, std::optional<const char*>("1"), true}),
+                         [](const auto& i) {
+                             return test::NomDeCas(
+                                 i.index, {QString::number(i.param.specialite),
+                                           !i.param.numVersion   ? QStringLiteral("sans ligne")
+                                           : *i.param.numVersion ? QString::fromUtf8(**i.param.numVersion)
+                                                                 : QStringLiteral("Null")});
+                         });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "startup/LigneCommande.h"
+#include "support/NomsDeCas.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasLigne{"EDH010320041230@/e", "EDH", 0, "EDH010320041230", "/e/", "", "/e/", ""},
         // Letter case of the paths is kept: Linux names are case-sensitive.
         CasLigne{"SFC@/Srv/Ech@BASEREGROUP=/srv/ech/", "SFC", 0, "SFC", "/Srv/Ech/", "", "/srv/ech/",
-                 "/srv/ech/"}));
+                 "/srv/ech/"}),
+    [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST(LigneCommande, SansGroupeLesDeuxBasesSontLeMemeFichier) {
     EtatRequete r;

@@ -7,6 +7,7 @@
 #include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 #include "support/DialoguesDeTest.h"
+#include "support/Graine.h"
 #include "support/OctetsFichier.h"
 
 #include <QDir>
@@ -139,12 +140,14 @@ TEST_F(MaintenanceTest, ProcessusTueEnCoursDeCompactageNePerdJamaisLaBase) {
     ASSERT_FALSE(CompacterFichierBase(base).echec());
     const qint64 duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 1000);
 
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    QRandomGenerator hasard(graine);
     for (int essai = 0; essai < 40; ++essai) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) _exit(CompacterFichierBase(base).echec() ? 1 : 0);
-        ::usleep(
-            static_cast<useconds_t>(QRandomGenerator::global()->bounded(static_cast<int>(duree * 5 / 4))));
+        ::usleep(static_cast<useconds_t>(hasard.bounded(static_cast<int>(duree * 5 / 4))));
         ::kill(pid, SIGKILL);
         int statut = 0;
         ::waitpid(pid, &statut, 0);

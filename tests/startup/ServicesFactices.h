@@ -1,9 +1,10 @@
 #pragma once
 // A run of the dispatcher without bases or windows: the parameters live in a
-// map, every call of a service is recorded, and message boxes answer from a
-// list and are recorded.
+// map and every call of a service is recorded; message boxes go to the
+// scripted dialogs of the test.
 #include "common/Parametres.h"
 #include "startup/ServicesDemarrage.h"
+#include "support/DialoguesDeTest.h"
 
 #include <QMap>
 #include <QObject>
@@ -18,39 +19,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
 }
-
-class DialoguesEnregistres : public dialogues::Dialogues {
-public:
-    std::deque<dialogues::Reponse> reponses;
-    std::vector<dialogues::Message> messages;
-
-    dialogues::Reponse message(const dialogues::Message& m) override {
-        messages.push_back(m);
-        if (reponses.empty())
-            return m.boutons == dialogues::Boutons::OK ? dialogues::Reponse::OK : dialogues::Reponse::Annuler;
-        const auto r = reponses.front();
-        reponses.pop_front();
-        return r;
-    }
-    std::optional<QString> saisie(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> fichierAOuvrir(const dialogues::ChoixFichier&) override { return std::nullopt; }
-    std::optional<QString> fichierAEnregistrer(const dialogues::ChoixFichier&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> dossier(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> imprimante(const QString&) override { return std::nullopt; }
-    std::optional<QString> police(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> couleur(const QString&, const QString&) override { return std::nullopt; }
-    QStringList fenetres; // object names of the windows shown
-    std::vector<bool> lecturesSeules;
-    int fenetre(QObject& f) override {
-        fenetres << f.objectName();
-        lecturesSeules.push_back(f.property("bLectureSeule").toBool());
-        return 0;
-    }
-};
 
 class ServicesFactices : public ServicesDemarrage {
 public:

@@ -1,5 +1,6 @@
 #include "ServicesFactices.h"
 #include "startup/Demarrage.h"
+#include "support/NomsDeCas.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,9 +14,7 @@ const QString kEchange = QStringLiteral("/srv/ech/");
 class TableCommandesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto d = std::make_shared<DialoguesEnregistres>();
-        ihm = d.get();
-        contexte.dialogues = d;
+        ihm = installerDialogues(contexte);
         contexte.horloge.fixer(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
     }
     void executer(const QString& ligne) {
@@ -25,13 +24,13 @@ protected:
     }
     QStringList textes() const {
         QStringList t;
-        for (const auto& m : ihm->messages)
+        for (const auto& m : ihm->vues())
             t << m.texte;
         return t;
     }
 
     ContexteExecution contexte;
-    DialoguesEnregistres* ihm = nullptr;
+    std::shared_ptr<DialoguesDeTest> ihm;
     ServicesFactices services{contexte};
     EtatDispatcheur etat;
 };
@@ -48,7 +47,7 @@ TEST_P(CommandeSimpleTest, AppelleSonGestionnaireEtMarqueLesCommandesPrincipales
     executer(QString::fromUtf8(GetParam().ligne) + u'@' + kEchange);
     EXPECT_EQ(services.appels.join(u','), QString::fromUtf8(GetParam().gestionnaires));
     EXPECT_EQ(contexte.requete.CommandeTraitee, GetParam().principale);
-    EXPECT_TRUE(ihm->messages.empty());
+    EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"RCH#4", "RechercheDossier", true}, CasCommande{"XPA", "ExportActesSpecialite", false},
         CasCommande{"LAB", "FonctionObsolete", false}, CasCommande{"CTR", "FonctionObsolete", false},
         CasCommande{"LPS", "LECT_PS", false}, CasCommande{"LPS#1", "F_VIT_MPASSE", false},
-        CasCommande{"000", "", false}));
+        CasCommande{"000", "", false}),
+    [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, LeTableauDeBordEnLectureSeuleAvecUneOption) {
     executer(QStringLiteral("TAB#2@/e"));
@@ -109,11 +109,13 @@ TEST_F(TableCommandesTest, CflAvecFichiersPassesALaTransmissionPuisAuxRetours) {
 }
 
 TEST_F(TableCommandesTest, ChnTransmetMemeSansFichierEtSansTypeNeVaPasAuxRetours) {
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Le Type de Transmission n'est pas renseigné."),
+                         QStringLiteral("Attention"));
     executer(QStringLiteral("CHN@/e"));
     EXPECT_EQ(services.appels,
               (QStringList{QStringLiteral("M_VIT_CL"), QStringLiteral("M_VIT_TRANSMISSION")}));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Le Type de Transmission n'est pas renseigné.")});
-    EXPECT_EQ(ihm->messages.front().titre, QStringLiteral("Attention"));
     EXPECT_TRUE(services.traces.contains(QStringLiteral("Erreur : Type de Transmission non renseigné.")));
     EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("XMD"));
     EXPECT_EQ(contexte.requete.TypeTransmission, 0);
@@ -159,10 +161,13 @@ INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,
                                            CasDate{"DVF01022004#2@/e", "01/02/2004", false, true},
                                            CasDate{"dvb1022004#3@/e", "01/02/2004", true, true},
                                            CasDate{"DVB   @/e", "15/03/2004", false, false},
-                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}));
+                                           CasDate{"DVF01/02/2004@/e", "00/00/0001", false, false}),
+                         [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, PcbSansTerminalLeDit) {
     services.resultatPaiement = -1;
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Paiement par Carte Bancaire, non paramétré."));
     executer(QStringLiteral("PCB@/e"));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Paiement par Carte Bancaire, non paramétré.")});
     EXPECT_TRUE(services.traces.contains(QStringLiteral("Paiement par Carte Bancaire, non paramétré.")));
@@ -180,6 +185,11 @@ TEST_F(TableCommandesTest, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
     ServicesDemarrage reels(contexte);
     contexte.requete.LigneCommande = QStringLiteral("CHN@") + echange.path();
     etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+    // The chain goes on to the transmission, which has no type to work with.
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«CHN» n'est pas encore disponible"));
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("Le Type de Transmission n'est pas renseigné."));
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«XMD» n'est pas encore disponible"));
     ExecuterCommande(contexte, reels, etat);
     QFile cfl(echange.filePath(QStringLiteral("B_CFL.REP")));
     ASSERT_TRUE(cfl.open(QIODevice::ReadOnly));

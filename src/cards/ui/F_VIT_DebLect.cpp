@@ -4,8 +4,8 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
-#include "common/Textes.h"
 #include "common/ui/LECT_PA.h"
+#include "foundation/Textes.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -2,6 +2,7 @@
 
 #include "cards/HorlogeLecteur.h"
 #include "common/ContexteExecution.h"
+#include "foundation/Horloge.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -10,7 +11,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-FrmConfirmDateHeure::FrmConfirmDateHeure(const QString& dateHeure, QWidget* parent)
+FrmConfirmDateHeure::FrmConfirmDateHeure(const QString& dateHeure, const Horloge& horloge, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmConfirmDateHeure"));
     setWindowTitle(QStringLiteral("Mise à jour Date et Heure du Lecteur Vorara"));
@@ -24,7 +25,7 @@ FrmConfirmDateHeure::FrmConfirmDateHeure(const QString& dateHeure, QWidget* pare
 
     // A text that holds no date shows the present one; the user chooses anyway.
     QDateTime valeur = DateHeureDepuisTexte(dateHeure);
-    if (!valeur.isValid()) valeur = QDateTime::currentDateTime();
+    if (!valeur.isValid()) valeur = horloge.maintenant();
     m_date = new QDateEdit(valeur.date(), this);
     m_date->setObjectName(QStringLiteral("DTPHeure"));
     m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -61,7 +62,7 @@ void FrmConfirmDateHeure::valider() {
 }
 
 QString ConfirmerDateHeure(ContexteExecution& ctx, const QString& dateHeure) {
-    FrmConfirmDateHeure fenetre(dateHeure);
+    FrmConfirmDateHeure fenetre(dateHeure, ctx.horloge);
     ctx.ihm().fenetre(fenetre);
     return fenetre.DateHeureLecteur();
 }

@@ -3,6 +3,7 @@
 // the date and time before they are written into the reader.
 #include <QDialog>
 
+class Horloge;
 class QDateEdit;
 class QTimeEdit;
 struct ContexteExecution;
@@ -10,8 +11,9 @@ struct ContexteExecution;
 class FrmConfirmDateHeure : public QDialog {
     Q_OBJECT
 public:
-    // `dateHeure` ("YYYYMMDDHHNN") presets both pickers.
-    explicit FrmConfirmDateHeure(const QString& dateHeure, QWidget* parent = nullptr);
+    // `dateHeure` ("YYYYMMDDHHNN") presets both pickers; a text that holds
+    // no date presets the run's present time.
+    FrmConfirmDateHeure(const QString& dateHeure, const Horloge& horloge, QWidget* parent = nullptr);
 
     // The date and time chosen, or the empty text when the window was left
     // any other way than by "&Ok".

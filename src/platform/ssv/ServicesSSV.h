@@ -66,7 +66,14 @@ inline constexpr std::uint16_t kCarteCPSBloquee = 0xF005;
 inline constexpr std::uint16_t kParametreIncorrect = 0xF010;
 inline constexpr std::uint16_t kCarteIllisible = 0xF011;
 inline constexpr std::uint16_t kFonctionDroitsAbsente = 0xF022;
+// Care-sheet formatting: the Vorara card is missing or is not the sheet's
+// beneficiary's; the CPS has no situation of the sheet's billing number that
+// may sign care sheets.
+inline constexpr std::uint16_t kCarteVoraraNonConforme = 0xF023;
+inline constexpr std::uint16_t kCarteCPSNonConforme = 0xF024;
 inline constexpr std::uint16_t kTelechargementRefuse = 0xF033;
 inline constexpr std::uint16_t kFonctionNonDisponible = 0xF0F0;
 inline constexpr std::uint16_t kMemoireInsuffisante = 0xF0F1;
+// More records in an invoice than its layout can count.
+inline constexpr std::uint16_t kTailleMaximale = 0xF207;
 } // namespace ssv

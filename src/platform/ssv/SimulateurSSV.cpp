@@ -1,9 +1,11 @@
 // libssvw32.so: our stand-in for the SESAM-Vorara services library. It
 // answers from the simulated reader folder (LecteurSimule.h): the cards
 // inserted, the holder code, the clock, the configuration, forced codes and
-// answers for tests. Functions not simulated yet answer
+// answers for tests; it formats care sheets into B2S invoices
+// (FormatB2S.h). Functions not simulated yet answer
 // kFonctionNonDisponible (F0F0).
 #include "foundation/CodageGroupes.h"
+#include "platform/ssv/FormatB2S.h"
 #include "platform/ssv/LecteurSimule.h"
 #include "platform/ssv/ServicesSSV.h"
 
@@ -321,14 +323,48 @@ SSV_EXPORT std::uint16_t SSV_InitTrace(const char*, const char*, const char*, co
     return f.value_or(0);
 }
 
-// --- Not simulated yet -------------------------------------------------------
-// Formatting of care sheets, lots and files, return translation and the
-// portable reader: only forced answers for now.
+// --- Formatting ------------------------------------------------------------
 
-SSV_EXPORT std::uint16_t SSV_FormaterFSE(const char*, const char*, const char*, char, const char*,
-                                         std::uint32_t, void** zone, std::uint32_t* taille) {
-    return Forcage(DossierLecteur(), "SSV_FormaterFSE", zone, taille).value_or(kFonctionNonDisponible);
+// A care sheet into its grouping key and B2S invoice. The mode says which
+// cards sign it: "0" none (degraded), "1" the CPS, "2" none yet (visit sheet
+// for the portable reader), "3" the CPS and the Vorara card; the holder code
+// is not read.
+SSV_EXPORT std::uint16_t SSV_FormaterFSE(const char*, const char*, const char*, char mode,
+                                         const char* groupesFSE, std::uint32_t longueur, void** zone,
+                                         std::uint32_t* taille) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = Forcage(lecteur, "SSV_FormaterFSE", zone, taille)) return *f;
+    if (!zone || !taille || (!groupesFSE && longueur > 0) || mode < '0' || mode > '3')
+        return kParametreIncorrect;
+
+    Carte cps, vorara;
+    groupes::Decoupage groupesCPS, groupesVorara;
+    b2s::CartesFSE cartes;
+    if (mode == '1' || mode == '3') {
+        cps = LireCarte(lecteur / "cps.grp");
+        if (cps.etat == EtatCarte::Absente) return kCarteCPSAbsente;
+        if (cps.etat == EtatCarte::Illisible) return kCarteIllisible;
+        groupesCPS = groupes::DecouperStrict(cps.octets);
+        cartes.cps = &groupesCPS;
+    }
+    if (mode == '3') {
+        // An absent card is the sheet's card not inserted: the practitioner
+        // inserts it and tries again.
+        vorara = LireCarte(lecteur / "vorara.grp");
+        if (vorara.etat == EtatCarte::Absente) return kCarteVoraraNonConforme;
+        if (vorara.etat == EtatCarte::Illisible) return kCarteIllisible;
+        groupesVorara = groupes::DecouperStrict(vorara.octets);
+        cartes.vorara = &groupesVorara;
+    }
+
+    const auto r = b2s::FormaterFSE(std::string_view(groupesFSE ? groupesFSE : "", longueur), mode, cartes);
+    if (r.code != 0) return r.code;
+    return RendreZone(r.reponse, zone, taille);
 }
+
+// --- Not simulated yet -------------------------------------------------------
+// Formatting of lots and files, return translation and the portable reader:
+// only forced answers for now.
 
 SSV_EXPORT std::uint16_t SSV_FormaterLot(const char*, const char*, const char*, std::int16_t, void**,
                                          std::uint32_t*, std::int16_t* nb, void** zones,

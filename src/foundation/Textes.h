@@ -16,11 +16,6 @@ QString MajusculesSansAccentsTiret(const QString& texte, bool garderTiret);
 // MajusculesSansAccents when normaliser (PARAMETRES code 59 non-zero), else
 // the text unchanged.
 QString NormaliserSelonParametre(const QString& texte, bool normaliser);
-// The same two, reading PARAMETRES code 102 (keep "-") and code 59
-// (normalise) of the run's local base at each call.
-struct ContexteExecution;
-QString MajusculesSansAccentsTiret(ContexteExecution& ctx, const QString& texte);
-QString NormaliserSelonParametre(ContexteExecution& ctx, const QString& texte);
 // One key code: a letter to its capital without accent, any other code
 // unchanged.
 std::int16_t MajusculeSansAccent(std::int16_t code);
@@ -44,6 +39,9 @@ bool EstCMUAutreOrganisme(const QString& numero);
 
 QString SupprimeZerosGauche(const QString& texte);
 QString SupprimerBlancs(const QString& texte);
+// Blanks (spaces only, as the old trimming did) removed at both ends; tabs
+// stay.
+QString SansBlancsAutour(const QString& texte);
 // Every occurrence replaced, left to right, never searching inside an inserted
 // replacement. An empty searched text changes nothing.
 void RemplacerTexte(QString& texte, const QString& cherche, const QString& remplacement);

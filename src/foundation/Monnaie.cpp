@@ -1,10 +1,9 @@
-#include "common/Monnaie.h"
+#include "foundation/Monnaie.h"
 
-#include "common/DatesSaisies.h"
-#include "common/EtatRequete.h"
+#include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -92,22 +91,8 @@ Montant MontantCinqDecimales::versMontant() const {
     return Montant::depuisDixMilliemes(arrondi::demiPair(centMilliemes, 10));
 }
 
-void FixeMonnaie(EtatRequete& etat, std::int16_t code) {
-    etat.MonnaieTarifs[1] = code == kMonnaieEuro ? kMonnaieEuro : kMonnaieFranc;
-}
-
-std::int16_t MonnaieCourante(const EtatRequete& etat) {
-    return etat.MonnaieTarifs[1];
-}
-
 std::int16_t OptionAffectationReglements() {
     return 0;
-}
-
-QString LibelleMonnaie(std::int16_t formeLongue, std::int16_t code, const EtatRequete& etat) {
-    const std::int16_t monnaie = code < 0 ? MonnaieCourante(etat) : code;
-    if (monnaie == kMonnaieEuro) return formeLongue ? QStringLiteral("Euros") : QStringLiteral("E");
-    return formeLongue ? QStringLiteral("Francs") : QStringLiteral("F");
 }
 
 std::int16_t EstMontantEuro(const QString& texte) {
@@ -168,10 +153,6 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
     else
         centimes = ConvertirEnCentimes(t, kFrancsParEuroMillioniemes, 1000000);
     return FormatMontant2(Montant::depuisCentimes(centimes));
-}
-
-QString FormatMontantMonnaieCourante(const QString& texte, const EtatRequete& etat) {
-    return FormatMontant2(ConvertirEnMontant(ConvertirMontantSaisi(texte, MonnaieCourante(etat))));
 }
 
 void PartieEntiere(QString& texte) {

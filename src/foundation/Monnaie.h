@@ -1,13 +1,13 @@
 #pragma once
-// Francs and Euros: the current currency of a run, the conversion at the
-// fixed rate, the amounts typed by the user with an optional currency letter,
-// the partial-Euro mode of a care sheet and the change-over dates.
+// Francs and Euros: the conversion at the fixed rate, the amounts typed by
+// the user with an optional currency letter, the partial-Euro mode of a care
+// sheet and the change-over dates. The current currency of a run is kept in
+// the request state (common/MonnaieCourante.h).
 #include "foundation/Montant.h"
 
 #include <QString>
 #include <cstdint>
 
-struct EtatRequete;
 class Horloge;
 
 // Francs for one Euro, as a ratio of integers so that conversions are exact
@@ -28,14 +28,8 @@ struct MontantCinqDecimales {
     auto operator<=>(const MontantCinqDecimales&) const = default;
 };
 
-// The current currency: 1 for code 1, 0 for any other code.
-void FixeMonnaie(EtatRequete& etat, std::int16_t code);
-std::int16_t MonnaieCourante(const EtatRequete& etat);
 std::int16_t OptionAffectationReglements();
 
-// "Euros"/"Francs" (long form) or "E"/"F"; a negative code means the current
-// currency.
-QString LibelleMonnaie(std::int16_t formeLongue, std::int16_t code, const EtatRequete& etat);
 // 1 when the first character after the leading blanks is "E" or "e", else 0.
 std::int16_t EstMontantEuro(const QString& texte);
 
@@ -56,8 +50,6 @@ MontantCinqDecimales ConversionEuroPartiel(Montant montant, std::int16_t cinqDec
 // the empty text for a blank input. A text without letter is taken to be in
 // the target currency already.
 QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible);
-// The same to the current currency, and "0,00" for a blank input.
-QString FormatMontantMonnaieCourante(const QString& texte, const EtatRequete& etat);
 // Cuts the text before its first "," or else its first "."; empty gives "0".
 void PartieEntiere(QString& texte);
 // The key code an amount field receives (0 refuses the key).

@@ -1,9 +1,6 @@
 #include "foundation/Cles.h"
-#include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
-#include "common/Textes.h"
-
-#include "support/BaseTemporaire.h"
+#include "foundation/Textes.h"
 
 #include <gtest/gtest.h>
 
@@ -202,23 +199,4 @@ TEST(Textes, LibellesEtModesDeReglement) {
           Cas{"Non réglé", 101}, Cas{"Virement", 0}, Cas{"", 0}}) {
         EXPECT_EQ(TypeModeReglement(u(c.texte)), c.classe) << c.texte;
     }
-}
-
-TEST(MajusculesSansAccents, ParametresDuTiretEtDeLaNormalisation) {
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath("v_data3.mdb");
-    ASSERT_TRUE(test::creerBase(
-        chemin, {"CREATE TABLE \"PARAMETRES\" (\"Code\" SMALLINT NOT NULL, \"Libelle\" TEXT(255), "
-                 "\"Commentaires\" TEXT(80))",
-                 "CREATE UNIQUE INDEX \"PARAMETRES.PrimaryKey\" ON \"PARAMETRES\" (\"Code\")"}));
-    ContexteExecution ctx;
-    ASSERT_TRUE(ctx.bases.espace.ouvrir(chemin, "main", ctx.bases.BaseLocale).ok());
-    // No rows: the dash becomes a blank and names stay as typed.
-    EXPECT_EQ(s(MajusculesSansAccentsTiret(ctx, u("Île-de-France"))), "ILE DE FRANCE");
-    EXPECT_EQ(s(NormaliserSelonParametre(ctx, u("Léa"))), "Léa");
-    ASSERT_TRUE(
-        ctx.bases.BaseLocale.executer("INSERT INTO PARAMETRES (Code, Libelle) VALUES (102, '1'), (59, '-1')")
-            .ok());
-    EXPECT_EQ(s(MajusculesSansAccentsTiret(ctx, u("Île-de-France"))), "ILE-DE-FRANCE");
-    EXPECT_EQ(s(NormaliserSelonParametre(ctx, u("Léa"))), "LEA");
 }

@@ -1,6 +1,5 @@
-#include "common/EtatRequete.h"
 #include "foundation/Horloge.h"
-#include "common/Monnaie.h"
+#include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 
 #include <gtest/gtest.h>
@@ -64,25 +63,9 @@ TEST(Monnaie, ConvertirMontantSaisi) {
           Cas{"   ", 1, ""}, Cas{"F", 0, "0,00"}, Cas{"12.5 E", 1, "12,50"}, Cas{" 100f ", 1, "15,24"}}) {
         EXPECT_EQ(s(ConvertirMontantSaisi(c.texte, c.cible)), c.attendu) << c.texte;
     }
-    EtatRequete etat;
-    FixeMonnaie(etat, 1);
-    EXPECT_EQ(s(FormatMontantMonnaieCourante("", etat)), "0,00");
-    EXPECT_EQ(s(FormatMontantMonnaieCourante("100F", etat)), "15,24");
 }
 
-TEST(Monnaie, MonnaieCouranteEtLibelles) {
-    EtatRequete etat;
-    EXPECT_EQ(MonnaieCourante(etat), 0);
-    for (auto [code, attendu] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{-1, 0}, std::pair{0, 0}}) {
-        FixeMonnaie(etat, 1);
-        FixeMonnaie(etat, code);
-        EXPECT_EQ(MonnaieCourante(etat), attendu) << code;
-    }
-    FixeMonnaie(etat, 1);
-    EXPECT_EQ(s(LibelleMonnaie(0, -1, etat)), "E");
-    EXPECT_EQ(s(LibelleMonnaie(1, 2, etat)), "Francs");
-    EXPECT_EQ(s(LibelleMonnaie(1, 1, etat)), "Euros");
-    EXPECT_EQ(s(LibelleMonnaie(0, 0, etat)), "F");
+TEST(Monnaie, OptionEtMontantEnEuros) {
     EXPECT_EQ(OptionAffectationReglements(), 0);
 
     EXPECT_EQ(EstMontantEuro("  e12"), 1);

@@ -1,8 +1,8 @@
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 
+#include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
-#include "common/Parametres.h"
 
 namespace {
 
@@ -51,16 +51,6 @@ QString MajusculesSansAccentsTiret(const QString& texte, bool garderTiret) {
 
 QString NormaliserSelonParametre(const QString& texte, bool normaliser) {
     return normaliser ? MajusculesSansAccents(texte) : texte;
-}
-
-QString MajusculesSansAccentsTiret(ContexteExecution& ctx, const QString& texte) {
-    // The parameter matters only when there is a "-" to keep or not.
-    if (!texte.contains(u'-')) return MajusculesSansAccents(texte);
-    return MajusculesSansAccentsTiret(texte, parametres::LireParametreEntier(ctx, 102) != 0);
-}
-
-QString NormaliserSelonParametre(ContexteExecution& ctx, const QString& texte) {
-    return NormaliserSelonParametre(texte, parametres::LireParametreEntier(ctx, 59) != 0);
 }
 
 std::int16_t MajusculeSansAccent(std::int16_t code) {
@@ -123,6 +113,16 @@ QString SupprimerBlancs(const QString& texte) {
     for (QChar c : texte)
         if (c != u' ' && c != u'\t') r.append(c);
     return r;
+}
+
+QString SansBlancsAutour(const QString& texte) {
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    while (debut < fin && texte[debut] == u' ')
+        ++debut;
+    while (fin > debut && texte[fin - 1] == u' ')
+        --fin;
+    return texte.mid(debut, fin - debut);
 }
 
 void RemplacerTexte(QString& texte, const QString& cherche, const QString& remplacement) {

@@ -1,0 +1,59 @@
+#pragma once
+// The B2S layout: 128-byte records of our own design that the simulated card
+// services write for a formatted care sheet (the invoice), and the checks
+// that a care-sheet group buffer passes before it is formatted.
+//
+// Plain C++ with no Qt, like the group coder it uses: compiled into the
+// simulated services library and into the test tools, never into the
+// program, which stores and sends invoices as opaque bytes.
+//
+// Status codes are those of the services library (ServicesSSV.h):
+//   0xA000 + n  group n (rank in the buffer, from 1) unknown, out of place,
+//               repeated, cut off, or a required group missing;
+//   0xA800 + n  group n with the wrong number of fields, or data that do not
+//               split exactly into fields;
+//   0x9000 + k  field k (rank among every field of the buffer, group by
+//               group, from 1) of a wrong form or inconsistent value;
+//   0xE000 + n  an act's sub-group whose field 1 is n does not follow the
+//               act numbered n;
+//   kTailleMaximale (F207) more than 999 records in the invoice;
+//   kCarteCPSNonConforme (F024), kCarteVoraraNonConforme (F023) the cards
+//               do not match the sheet.
+#include "foundation/CodageGroupes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace b2s {
+
+inline constexpr std::size_t kTailleEnregistrement = 128;
+// Records an invoice may hold at most (its record count is written on 3 digits).
+inline constexpr std::size_t kEnregistrementsMaxi = 999;
+
+// CRC-32 of ISO-HDLC (reflected 0xEDB88320, initial and final XOR 0xFFFFFFFF).
+std::uint32_t Crc32(std::string_view octets);
+// The seal of a run of bytes: its CRC-32 as 8 upper-case hexadecimal digits.
+std::string Sceau(std::string_view octets);
+
+// The cards a care sheet is formatted with, as their files hold them (the
+// caller has checked that each given one splits into groups). A mode that
+// needs a card it is not given is refused as the card's mismatch.
+struct CartesFSE {
+    const groupes::Decoupage* cps = nullptr;    // mode "1" and "3"
+    const groupes::Decoupage* vorara = nullptr; // mode "3"
+};
+
+struct ResultatFSE {
+    std::uint16_t code = 0;
+    // On success: group 6 (the grouping key) then group 7 (the invoice).
+    std::string reponse;
+};
+
+// The whole formatting of one care sheet: `mode` is the character "0" to "3"
+// (the caller refuses any other), `tampon` the care sheet's groups 100 to
+// 1910. The first failure found is returned and nothing is produced. The
+// same input always gives the same bytes.
+ResultatFSE FormaterFSE(std::string_view tampon, char mode, const CartesFSE& cartes);
+
+} // namespace b2s
