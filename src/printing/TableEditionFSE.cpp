@@ -3,7 +3,7 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LibellesSSV.h"
 #include "common/ContexteExecution.h"
-#include "common/Textes.h"
+#include "foundation/Textes.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
