@@ -3,10 +3,10 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LibellesSSV.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Textes.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
+#include "foundation/Textes.h"
 
 #include <QMap>
 #include <cmath>
@@ -267,6 +267,13 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
     const ChampsGroupes champs = DecoupeBufferGroupes(GroupeInfo);
     if (champs.NbChampsGroupes() == 0) return false;
     const db::Base& groupe = ctx.bases.BaseGroupe;
+    // Emptied and filled in one go: a workstation sharing the group base
+    // never reads a half-filled table, and the rows reach the disk once.
+    ctx.bases.espace.commencerTransaction();
+    struct Fin {
+        db::Espace& espace;
+        ~Fin() { espace.validerTransaction(); }
+    } fin{ctx.bases.espace};
     groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\""));
 
     const Lecture l = lire(champs);
