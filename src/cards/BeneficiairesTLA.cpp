@@ -1,5 +1,6 @@
 #include "cards/BeneficiairesTLA.h"
 
+#include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 
@@ -11,7 +12,7 @@ QString Champ(const QByteArray& octets) {
 
 db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& groupe40,
                                       const QByteArray& groupe41, const QByteArray& groupe42) {
-    const DonneesCartes& d = ctx.cartes;
+    const DonneesCartes& d = Cartes(ctx);
     const auto& a = d.AssureCarte.Champ;
     const auto& b = d.BeneficiaireDroits.Champ;
     const auto& c = d.ContexteFacturation.Champ;

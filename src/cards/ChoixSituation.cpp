@@ -3,8 +3,8 @@
 #include "cards/LectureCPS.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "common/Parametres.h"
 #include "common/ContexteExecution.h"
+#include "common/Parametres.h"
 #include "identification/SpecialitesPS.h"
 
 QStringList LibellesChoixSituation() {
@@ -60,5 +60,6 @@ QList<OngletSituation> ChargerSituationsChoix(ContexteExecution& ctx, int maximu
 }
 
 bool EnregistrerChoixSituation(ContexteExecution& ctx, std::int32_t numero) {
-    return parametres::EcrireParametre(ctx, 6, QString::number(numero));
+    return parametres::EcrireParametre(ctx.bases, CodeParametre::SituationSelectionnee,
+                                       QString::number(numero));
 }

@@ -1,6 +1,7 @@
 #include "cards/CommandesVorara.h"
 
 #include "cards/CaissesAssurance.h"
+#include "cards/DonneesCartes.h"
 #include "cards/LectureVorara.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-QString Champ(const ContexteExecution& ctx, std::size_t i) {
-    return TexteCarte(ctx.cartes.AssureCarte.Champ[i]);
+QString Champ(const DonneesCartes& d, std::size_t i) {
+    return TexteCarte(d.AssureCarte.Champ[i]);
 }
 
 } // namespace
@@ -39,7 +40,7 @@ void EcrireAbandon(ContexteExecution& ctx) {
 }
 
 QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne) {
-    const LigneBeneficiaireCarte& b = ctx.cartes.BeneficiaireCarte[static_cast<std::size_t>(ligne)];
+    const LigneBeneficiaireCarte& b = Cartes(ctx).BeneficiaireCarte[static_cast<std::size_t>(ligne)];
     QString qualite =
         LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("QUA"), QString::number(b.Qualite)).trimmed();
     RemplacerTexte(qualite, QStringLiteral(","), QStringLiteral(" "));
@@ -58,32 +59,33 @@ QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne) {
 
 QStringList LignesReponseDVF(ContexteExecution& ctx, std::int32_t code) {
     const db::Base& dico = ctx.bases.BaseDico;
+    const DonneesCartes& d = Cartes(ctx);
     QStringList l;
     l << (code == kLectureSansCPS ? QStringLiteral("ERR0820 Lecture Carte Vorara OK sans Carte CPS")
                                   : QStringLiteral("ERR0000 Lecture Carte Vorara OK"));
-    l << Champ(ctx, 4) + FormatZeros(Champ(ctx, 5), 2);
-    l << FormatZeros(Champ(ctx, 6), 2) + QStringLiteral(" ; ") +
-             LibelleCodeSSV(dico, QStringLiteral("REG"), Champ(ctx, 6));
-    const QString gestion = Champ(ctx, 9);
+    l << Champ(d, 4) + FormatZeros(Champ(d, 5), 2);
+    l << FormatZeros(Champ(d, 6), 2) + QStringLiteral(" ; ") +
+             LibelleCodeSSV(dico, QStringLiteral("REG"), Champ(d, 6));
+    const QString gestion = Champ(d, 9);
     const QString libelleGestion =
         gestion.isEmpty() ? QString() : LibelleCodeSSV(dico, QStringLiteral("GES"), gestion);
     l << FormatZeros(gestion, 2) + QStringLiteral(" ; ") +
              (libelleGestion.isEmpty() ? QStringLiteral("Code Gestion") : libelleGestion);
-    const QString regime = FormatZeros(Champ(ctx, 6), 2);
-    const QString caisse = FormatZeros(Champ(ctx, 7), 3);
-    const QString centre = FormatZeros(Champ(ctx, 8), 4);
+    const QString regime = FormatZeros(Champ(d, 6), 2);
+    const QString caisse = FormatZeros(Champ(d, 7), 3);
+    const QString centre = FormatZeros(Champ(d, 8), 4);
     l << caisse + QStringLiteral(" ; ") + LireNomCaisse(ctx, regime, caisse, centre);
     l << centre + QStringLiteral(" ; Centre Gestionnaire");
-    const QString type = Champ(ctx, 3);
+    const QString type = Champ(d, 3);
     l << type + (type == u"A"   ? QStringLiteral(" ; Immatriculation de l'Assuré")
                  : type == u"B" ? QStringLiteral(" ; Immatriculation du Bénéficiaire")
                                 : QString());
-    l << FormatZeros(ctx.cartes.NbBeneficiaires, 2) + QStringLiteral(" Bénéficiaire(s)");
-    for (int i = 1; i <= ctx.cartes.NbBeneficiaires; ++i)
+    l << FormatZeros(d.NbBeneficiaires, 2) + QStringLiteral(" Bénéficiaire(s)");
+    for (int i = 1; i <= d.NbBeneficiaires; ++i)
         l << EnregistrementBeneficiaireDVF(ctx, i);
     l << QStringLiteral("*FINBENEF");
-    l << Champ(ctx, 1) + QStringLiteral(" ; Génération de Carte Vorara");
-    l << Champ(ctx, 2) + QStringLiteral(" ; No de Série de Carte Vorara");
+    l << Champ(d, 1) + QStringLiteral(" ; Génération de Carte Vorara");
+    l << Champ(d, 2) + QStringLiteral(" ; No de Série de Carte Vorara");
     return l;
 }
 
@@ -156,9 +158,9 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
         return IssueLecture::DateRefusee;
     }
     const QString jjmmaaaa = date.toString(QStringLiteral("ddMMyyyy"));
-    ctx.cartes.DatesDerniereLecture = jjmmaaaa + jjmmaaaa;
+    Cartes(ctx).DatesDerniereLecture = jjmmaaaa + jjmmaaaa;
     if (attente) attente(true);
-    ctx.cartes.NbBeneficiaires = 0;
+    Cartes(ctx).NbBeneficiaires = 0;
     code = LectureDroitsVorara(ctx, date, date, u'L');
     if (attente) attente(false);
     if (code != 0 && code != kLectureSansCPS) return IssueLecture::Terminee;
@@ -169,7 +171,7 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
 }
 
 void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code) {
-    ctx.cartes.NoBeneficiaire = static_cast<std::int16_t>(index + 1);
+    Cartes(ctx).NoBeneficiaire = static_cast<std::int16_t>(index + 1);
     EcrireReponse(ctx, LignesReponseDVB(ctx, code));
     MemoriserDerniereLecture(ctx);
 }

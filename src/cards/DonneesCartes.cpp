@@ -1,6 +1,7 @@
 #include "cards/DonneesCartes.h"
 
 #include "cards/GroupesInformation.h"
+#include "common/ContexteExecution.h"
 
 namespace {
 
@@ -84,4 +85,8 @@ void DecoderGroupe(DonneesCartes& d, int numero, const QByteArray& donneesGroupe
     default:
         return;
     }
+}
+
+DonneesCartes& Cartes(ContexteExecution& ctx) {
+    return EtatSousSysteme(ctx.cartes);
 }

@@ -123,6 +123,10 @@ struct DonneesCartes {
     QString DatesDerniereLecture;       // DDMMYYYY written twice
 };
 
+// The card data of the run, created empty on first use.
+struct ContexteExecution;
+DonneesCartes& Cartes(ContexteExecution& ctx);
+
 // Splits a group's data into fields and stores them in the group's record
 // (groups of any other number store nothing). For a group 41 the AMC data
 // block is read at once into MutuelleCarte.

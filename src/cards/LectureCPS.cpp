@@ -93,7 +93,7 @@ QString Champ(const QByteArray& c) {
 
 // Lines 2 to 7 of both answers, from the holder's group.
 QStringList LignesPorteur(ContexteExecution& ctx) {
-    const auto& p = ctx.cartes.PorteurCPS.Champ;
+    const auto& p = Cartes(ctx).PorteurCPS.Champ;
     return {MotifNumeroPS(Champ(p[3]).left(8) + Champ(p[4])),
             FormatZeros(Champ(p[1]), 2) + QStringLiteral(" ; ") + Label(ctx, "CAR", Champ(p[1])),
             FormatZeros(Champ(p[2]), 1) + QStringLiteral(" ; ") + Label(ctx, "IDN", Champ(p[2])),
@@ -117,7 +117,7 @@ bool VisuGroupesSSV(const ContexteExecution& ctx) {
 }
 
 bool Normaliser(ContexteExecution& ctx) {
-    return parametres::LireParametreEntier(ctx, 59) != 0;
+    return parametres::LireParametreEntier(ctx.bases, CodeParametre::NormaliserNoms) != 0;
 }
 
 // A code field of the card into a number column: empty stays Null.
@@ -143,7 +143,7 @@ std::optional<Echec> Verifier(const db::Erreur& e) {
 }
 
 std::optional<Echec> EnregistrerSituation(ContexteExecution& ctx, std::int32_t numero) {
-    const auto& f = ctx.cartes.SituationCPS.Champ;
+    const auto& f = Cartes(ctx).SituationCPS.Champ;
     db::Recordset rs;
     if (auto e = Verifier(ctx.bases.BaseLocale.ouvrirTable(kSituations, rs))) return e;
     if (auto e = Verifier(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
@@ -185,23 +185,25 @@ std::optional<Echec> EnregistrerSituation(ContexteExecution& ctx, std::int32_t n
     return std::nullopt;
 }
 
-std::optional<Echec> EcrireParametreLecture(ContexteExecution& ctx, int code, const QString& valeur) {
-    if (parametres::EcrireParametre(ctx, code, valeur)) return std::nullopt;
-    return Echec{
-        db::Erreur{db::code::OperationInvalide, QStringLiteral("PARAMETRES %1 non enregistré").arg(code)}};
+std::optional<Echec> EcrireParametreLecture(ContexteExecution& ctx, CodeParametre code,
+                                            const QString& valeur) {
+    if (parametres::EcrireParametre(ctx.bases, code, valeur)) return std::nullopt;
+    return Echec{db::Erreur{db::code::OperationInvalide,
+                            QStringLiteral("PARAMETRES %1 non enregistré").arg(static_cast<int>(code))}};
 }
 
 std::optional<Echec> EcrirePorteur(ContexteExecution& ctx) {
-    const auto& p = ctx.cartes.PorteurCPS.Champ;
+    const auto& p = Cartes(ctx).PorteurCPS.Champ;
     const bool normaliser = Normaliser(ctx);
-    const QList<std::pair<int, QString>> lignes = {
-        {7, (Label(ctx, "CIV", Champ(p[5])) + u' ' + Champ(p[6]) + u' ' + Champ(p[7])).trimmed()},
-        {3, Label(ctx, "CAR", Champ(p[1]))},
-        {78, Champ(p[1])},
-        {4, Label(ctx, "IDN", Champ(p[2]))},
-        {12, NormaliserSelonParametre(Champ(p[6]), normaliser) + u'@' +
-                 NormaliserSelonParametre(Champ(p[7]), normaliser)},
-        {1, Champ(p[3]).left(8) + Champ(p[4])},
+    const QList<std::pair<CodeParametre, QString>> lignes = {
+        {CodeParametre::NomPS,
+         (Label(ctx, "CIV", Champ(p[5])) + u' ' + Champ(p[6]) + u' ' + Champ(p[7])).trimmed()},
+        {CodeParametre::TypeCartePS, Label(ctx, "CAR", Champ(p[1]))},
+        {CodeParametre::CodeTypeCartePS, Champ(p[1])},
+        {CodeParametre::TypeIdentificationPS, Label(ctx, "IDN", Champ(p[2]))},
+        {CodeParametre::NomPrenomNormalises, NormaliserSelonParametre(Champ(p[6]), normaliser) + u'@' +
+                                                 NormaliserSelonParametre(Champ(p[7]), normaliser)},
+        {CodeParametre::NumeroPS, Champ(p[3]).left(8) + Champ(p[4])},
     };
     for (const auto& [code, valeur] : lignes)
         if (auto e = EcrireParametreLecture(ctx, code, valeur)) return e;
@@ -211,14 +213,14 @@ std::optional<Echec> EcrirePorteur(ContexteExecution& ctx) {
 // The emitter number of the transmission files follows the billing number
 // of the selected situation, for the emitter types that use it.
 std::optional<Echec> EcrireNumeroEmetteur(ContexteExecution& ctx, std::int32_t selection) {
-    const QString type = parametres::LireParametre(ctx, 30).trimmed();
+    const QString type = parametres::LireParametre(ctx.bases, CodeParametre::TypeEmetteurFichier).trimmed();
     if (type != u"TP" && type != u"TE") return std::nullopt;
     const auto facturation = ValeurParCle(ctx.bases.BaseLocale, kSituations, {selection},
                                           QStringLiteral("No Identification Facturation"));
     if (!facturation) return std::nullopt;
-    if (!ValeurParCle(ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31}, QStringLiteral("Code")))
-        return std::nullopt;
-    return EcrireParametreLecture(ctx, 31, FormatZeros(facturation->texte(), 14));
+    if (!parametres::ChercherParametre(ctx.bases, CodeParametre::NumeroEmetteurFichier)) return std::nullopt;
+    return EcrireParametreLecture(ctx, CodeParametre::NumeroEmetteurFichier,
+                                  FormatZeros(facturation->texte(), 14));
 }
 
 QString OuiNon(bool b) {
@@ -277,12 +279,12 @@ std::variant<QStringList, Refus> Enregistrer(ContexteExecution& ctx, const QByte
         return erreur(*e);
     QList<std::int32_t> situations;
     for (const GroupeInformation& g : GroupesDeReponse(sortie)) {
-        DecoderGroupe(ctx.cartes, g.numero, g.donnees);
+        DecoderGroupe(Cartes(ctx), g.numero, g.donnees);
         if (g.numero != 2) continue;
         if (situations.size() >= kNbMaxSituations)
             return Refus{QStringLiteral("ERR0999 La carte CPS porte plus de %1 situations d'exercice")
                              .arg(kNbMaxSituations)};
-        const std::int32_t numero = NumeroSituation(ctx.cartes.SituationCPS);
+        const std::int32_t numero = NumeroSituation(Cartes(ctx).SituationCPS);
         situations << numero;
         if (auto e = EnregistrerSituation(ctx, numero)) return erreur(*e);
     }
@@ -290,10 +292,12 @@ std::variant<QStringList, Refus> Enregistrer(ContexteExecution& ctx, const QByte
 
     std::int32_t selection = situations.isEmpty() ? 0 : situations.front();
     if (situations.size() < 2) {
-        if (auto e = EcrireParametreLecture(ctx, 6, QString::number(selection))) return erreur(*e);
+        if (auto e =
+                EcrireParametreLecture(ctx, CodeParametre::SituationSelectionnee, QString::number(selection)))
+            return erreur(*e);
     } else {
         if (fenetres.choisirSituation) fenetres.choisirSituation();
-        selection = parametres::LireParametreLong(ctx, 6);
+        selection = parametres::LireParametreLong(ctx.bases, CodeParametre::SituationSelectionnee);
         if (!situations.contains(selection))
             return Refus{QStringLiteral("ERR0999 Aucune situation d'exercice sélectionnée")};
     }
@@ -324,7 +328,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
     } else {
         lignes = std::get<QStringList>(resultat);
         r.SpecialitePS = specialite::LireSpecialitePS(ctx);
-        const std::int64_t typeCarte = NombreEnTeteCarte(ctx.cartes.PorteurCPS.Champ[1]);
+        const std::int64_t typeCarte = NombreEnTeteCarte(Cartes(ctx).PorteurCPS.Champ[1]);
         if (!SpecialiteGeree(r.SpecialitePS)) {
             ctx.ihm().information(QStringLiteral("Cette librairie de fonctions SESAM/VORARA ne gère pas la "
                                                  "spécialité %1\r\n")
@@ -332,8 +336,9 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
                                   QStringLiteral("Lecture Carte Professionel de Santé"),
                                   dialogues::Icone::Critique);
             lignes = {QStringLiteral("ERR0999   Spécialité de PS (%1) non gérée").arg(r.SpecialitePS)};
-        } else if (typeCarte == 2 && (parametres::LireParametreLong(ctx, 90) != 1 ||
-                                      parametres::LireParametreLong(ctx, 99) != 1)) {
+        } else if (typeCarte == 2 &&
+                   (parametres::LireParametreLong(ctx.bases, CodeParametre::ModeCentreSante) != 1 ||
+                    parametres::LireParametreLong(ctx.bases, CodeParametre::CPEMetAJourContexte) != 1)) {
             lignes = {
                 QStringLiteral("ERR0999 Carte CPE non enregistrée : le mode centre de santé et la mise à "
                                "jour du contexte de facturation par la CPE ne sont pas activés")};
@@ -417,12 +422,12 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
     QStringList lignes;
     const bool normaliser = Normaliser(ctx);
     for (const GroupeInformation& g : GroupesDeReponse(sortie)) {
-        DecoderGroupe(ctx.cartes, g.numero, g.donnees);
+        DecoderGroupe(Cartes(ctx), g.numero, g.donnees);
         if (g.numero == 1) {
             lignes << QStringLiteral("ERR0000") << LignesPorteur(ctx)
                    << QStringLiteral(" ; Aucune situation d'exercice sélectionnée");
         } else if (g.numero == 2) {
-            const auto& f = ctx.cartes.SituationCPS.Champ;
+            const auto& f = Cartes(ctx).SituationCPS.Champ;
             // A right is refused only by a number other than 1.
             const auto droit = [](const QString& c) {
                 bool ok = false;
@@ -430,7 +435,7 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
                 return !ok || n == 1;
             };
             LignesSituation s;
-            s.numero = QString::number(NumeroSituation(ctx.cartes.SituationCPS));
+            s.numero = QString::number(NumeroSituation(Cartes(ctx).SituationCPS));
             s.typeStructure = Champ(f[5]);
             s.noStructure = Champ(f[6]) + Champ(f[7]);
             s.raisonSociale = NormaliserSelonParametre(Champ(f[8]), normaliser);

@@ -1,5 +1,6 @@
 #include "cards/LectureConfiguration.h"
 
+#include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/HorlogeLecteur.h"
 #include "cards/LiaisonLexbrid.h"
@@ -58,7 +59,7 @@ void AjouterPageLecteur(const ConfigurationSSV& c, EtatConfiguration& etat) {
 }
 
 void RemplirChamps(ServicesLecteur& s, EtatConfiguration& etat) {
-    const ConfigurationSSV& c = s.contexte().cartes.ConfigurationSSV;
+    const ConfigurationSSV& c = Cartes(s.contexte()).ConfigurationSSV;
     auto version = [](const QByteArray& champ) { return VersionAffichee(TexteConfiguration(champ)); };
     etat.VersionSSV = version(c.Entete.Champ[1]);
     etat.VersionGALSS = version(c.Entete.Champ[2]);
@@ -112,7 +113,7 @@ bool ActiverConfiguration(ServicesLecteur& s, EtatConfiguration& etat) {
         s.afficherMessageErreur(a.code, s.libelleErreurSSV(a.code), titre, QString());
         return false;
     }
-    ParcourirConfiguration(ctx.cartes, etat, tampon);
+    ParcourirConfiguration(Cartes(ctx), etat, tampon);
     RemplirChamps(s, etat);
     etat.ConfigLue = true;
     return true;

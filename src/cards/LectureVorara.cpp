@@ -135,7 +135,7 @@ std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, 
         return -1;
     }
     if (appel.code != 0) return appel.code;
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
     d.IdentiteAssureCarte = {};
     for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
@@ -160,7 +160,7 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     const AppelLexbrid appel =
         Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), AAAAMMJJ(consultation), reponse);
     const std::int32_t code = appel.effectue ? appel.code : -1;
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 
     if (code == 0 || code == kLectureSansCPS) {
@@ -195,17 +195,19 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
 }
 
 void MemoriserDerniereLecture(ContexteExecution& ctx) {
-    DonneesCartes& d = ctx.cartes;
+    DonneesCartes& d = Cartes(ctx);
     const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
-    parametres::EcrireParametre(ctx, 19, valeur);
-    parametres::EcrireParametre(ctx, 67, TexteCarte(d.AssureCarte.Champ[2]));
+    parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara, valeur);
+    parametres::EcrireParametre(ctx.bases, CodeParametre::NumeroSerieCarteVorara,
+                                TexteCarte(d.AssureCarte.Champ[2]));
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {
     const QString aujourdhui = AAAAMMJJ(ctx.horloge.aujourdhui());
-    if (parametres::LireParametre(ctx, 77) == aujourdhui) return;
+    if (parametres::LireParametre(ctx.bases, CodeParametre::AvertissementFonctionDroits) == aujourdhui)
+        return;
     ctx.ihm().message(
         {QStringLiteral(
              "Le logiciel de votre lecteur de cartes Sesam Vorara n'est pas comptatible avec la version du "
@@ -214,6 +216,6 @@ void AvertirVersionLecteur(ContexteExecution& ctx) {
          QStringLiteral("Attention Version du Logiciel Lecteur"), dialogues::Icone::Critique,
          dialogues::Boutons::OK, 0});
     parametres::EcrireParametre(
-        ctx, 77, aujourdhui,
+        ctx.bases, CodeParametre::AvertissementFonctionDroits, aujourdhui,
         QStringLiteral("Flag quotidien d'indication Fonction Droits Vorara Inexistante"));
 }

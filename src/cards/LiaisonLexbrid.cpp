@@ -34,7 +34,7 @@ enum Rang {
 
 // The export, bound at its first call; nullptr with the reason in `appel`.
 template <class F> F Lier(ContexteExecution& ctx, Rang rang, const char* nom, AppelLexbrid& appel) {
-    LiaisonLexbrid& l = ctx.lexbrid;
+    LiaisonLexbrid& l = EtatSousSysteme(ctx.lexbrid);
     if (!l.bibliotheque) {
         const QString dansProgramme = ctx.requete.RepApplication + QLatin1String(kFichierLexbrid);
         if (!ctx.requete.RepApplication.isEmpty())

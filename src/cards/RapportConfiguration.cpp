@@ -1,5 +1,6 @@
 #include "cards/RapportConfiguration.h"
 
+#include "cards/DonneesCartes.h"
 #include "cards/LectureConfiguration.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
@@ -248,7 +249,7 @@ bool Ecriture_MIF(ServicesLecteur& s, const EtatConfiguration& etat, const QStri
 }
 
 bool Ecriture_TXT(ServicesLecteur& s, const EtatConfiguration&, const QString& chemin) {
-    return EcrireFichier(chemin, TexteTXT(s.contexte().cartes.ConfigurationSSV));
+    return EcrireFichier(chemin, TexteTXT(Cartes(s.contexte()).ConfigurationSSV));
 }
 
 void CreerFichiersConfiguration(ServicesLecteur& s, const EtatConfiguration& etat) {

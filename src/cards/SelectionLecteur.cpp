@@ -68,7 +68,9 @@ QString NomLADLecteur(ContexteExecution& ctx, int index) {
     ConfigLecteur& s = ctx.lecteur;
     if (s.CanalLecteur < 1) {
         const QString& option = ctx.requete.ParamLecteur;
-        const QString coordonnees = option.isEmpty() ? parametres::LireParametre(ctx, 53) : option;
+        const QString coordonnees =
+            option.isEmpty() ? parametres::LireParametre(ctx.bases, CodeParametre::CoordonneesLecteur)
+                             : option;
         const qsizetype virgule = coordonnees.indexOf(u',');
         if (virgule >= 0) {
             s.CanalLecteur = Nombre(coordonnees.left(virgule));
@@ -82,12 +84,15 @@ QString NomLADLecteur(ContexteExecution& ctx, int index) {
                     QStringLiteral(
                         "Paramètre incorrect, Utilisation du Lecteur dédié au Poste de Travail ! "),
                     QStringLiteral("Coordonnées du Lecteur En Mode Ligne de Commande"));
-            const QString nom = parametres::LireParametre(ctx, 5).section(u'@', 0, 0).trimmed();
+            const QString nom = parametres::LireParametre(ctx.bases, CodeParametre::DesignationLecteur)
+                                    .section(u'@', 0, 0)
+                                    .trimmed();
             std::int16_t canal = 1, pad = 1;
             RechercheLecteurGALSS(ctx, nom, canal, pad);
             s.CanalLecteur = canal;
             s.PADLecteur = pad;
-            parametres::EcrireParametre(ctx, 53, QStringLiteral("%1,%2").arg(canal).arg(pad));
+            parametres::EcrireParametre(ctx.bases, CodeParametre::CoordonneesLecteur,
+                                        QStringLiteral("%1,%2").arg(canal).arg(pad));
         }
         if (s.CanalLecteur < 1) s.CanalLecteur = 1;
         if (s.PADLecteur < 1) s.PADLecteur = 1;

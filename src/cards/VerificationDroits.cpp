@@ -27,8 +27,8 @@ bool Recommencer(ContexteExecution& ctx, std::int32_t code) {
 
 void Memoriser(ContexteExecution& ctx, const QDate& date, std::int32_t ligne) {
     if (!date.isValid()) return;
-    MemoriseDroitsDate(ctx.droitsDates, Texte(date), CodeCouvertureALaDate(ctx.cartes, ligne, date),
-                       DroitsMutuelleALaDate(ctx.cartes, ligne, date) != u"N");
+    MemoriseDroitsDate(DroitsDates(ctx), Texte(date), CodeCouvertureALaDate(Cartes(ctx), ligne, date),
+                       DroitsMutuelleALaDate(Cartes(ctx), ligne, date) != u"N");
 }
 
 // One full reading for one date; 0, a card code, or -1.
@@ -37,7 +37,7 @@ std::int32_t LectureUneDate(ContexteExecution& ctx, VerificationDroits& v, QStri
     if (datesLues.contains(date)) return 0;
     datesLues << date;
     for (;;) {
-        ctx.cartes.NbBeneficiaires = 0;
+        Cartes(ctx).NbBeneficiaires = 0;
         v.lNumBenef = 0;
         const std::int32_t code = LectureCarteVorara(ctx, v.dDateExec, v.dDateRefe);
         if (code != 0) {
@@ -46,8 +46,9 @@ std::int32_t LectureUneDate(ContexteExecution& ctx, VerificationDroits& v, QStri
         }
         v.lNumBenef = VerifierBeneficiaireCarte(ctx, v);
         if (v.lNumBenef == 0) return -1;
-        const LigneBeneficiaireCarte& b = ctx.cartes.BeneficiaireCarte[static_cast<std::size_t>(v.lNumBenef)];
-        MemoriseDroitsDate(ctx.droitsDates, date, b.CodeCouverture, b.DroitsAMC != u"N");
+        const LigneBeneficiaireCarte& b =
+            Cartes(ctx).BeneficiaireCarte[static_cast<std::size_t>(v.lNumBenef)];
+        MemoriseDroitsDate(DroitsDates(ctx), date, b.CodeCouverture, b.DroitsAMC != u"N");
         return 0;
     }
 }
@@ -90,7 +91,7 @@ std::int32_t LecturesSuccessives(ContexteExecution& ctx, VerificationDroits& v, 
 } // namespace
 
 std::int32_t VerifierBeneficiaireCarte(ContexteExecution& ctx, const VerificationDroits& v) {
-    const DonneesCartes& d = ctx.cartes;
+    const DonneesCartes& d = Cartes(ctx);
     const bool complete = v.iMode == 2;
     const QString numero =
         complete ? TexteCarte(d.IdentiteAssureCarte.Champ[2]) +

@@ -2,19 +2,31 @@
 // The state of one run: what the old program kept process-wide. `main`
 // creates one, tests create a fresh one each; nothing else is a mutable
 // global.
-#include "cards/DonneesCartes.h"
-#include "cards/LiaisonLexbrid.h"
+//
+// This header includes no subsystem header. A subsystem's state is held
+// behind a pointer to its forward-declared struct, so that a change to that
+// struct rebuilds the subsystem and its users, not the program. To add one:
+//   1. forward-declare the struct below and add `std::shared_ptr<Etat> nom;`
+//      to ContexteExecution (shared_ptr: destroying it needs no definition
+//      here);
+//   2. in the subsystem, beside the struct, declare an accessor
+//      `Etat& Nom(ContexteExecution&)` and define it in the subsystem's .cpp
+//      as `return EtatSousSysteme(ctx.nom);` (created empty on first use);
+//   3. functions that work on that state take `Etat&`, not the context.
+// cards/DonneesCartes.h (`Cartes`) is the example.
 #include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
 #include "foundation/Horloge.h"
-#include "identification/DroitsBeneficiaire.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "platform/sys/Processus.h"
 
 #include <memory>
 
+struct DonneesCartes;
+struct ListeDroitsDates;
+struct LiaisonLexbrid;
 struct EtatImpressions;
 
 struct ContexteExecution {
@@ -23,15 +35,23 @@ struct ContexteExecution {
     EtatProcessus processus;
     DialoguesCommuns communs;
     ConfigLecteur lecteur;
-    LiaisonLexbrid lexbrid; // card-services exports bound so far in this run
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;
-    QString PeriodesParDefaut;    // default period of each list window, PARAMETRES code 79
-    DonneesCartes cartes;         // card data decoded in this run
-    ListeDroitsDates droitsDates; // rights of the care sheet by act date
-    // The print module's state and engine, made by the first print of the run.
-    std::shared_ptr<EtatImpressions> impressions;
+    QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
+
+    // Subsystem state (see above), each created by its subsystem's accessor.
+    std::shared_ptr<DonneesCartes> cartes;         // card data decoded in this run: Cartes()
+    std::shared_ptr<ListeDroitsDates> droitsDates; // rights of the care sheet by act date: DroitsDates()
+    std::shared_ptr<LiaisonLexbrid> lexbrid;       // card-services exports bound so far in this run
+    std::shared_ptr<EtatImpressions> impressions;  // print module and engine: Impressions()
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };
+
+// A subsystem's state in its place of the context, created empty on first
+// use. Called only where the state's struct is defined.
+template <class Etat> Etat& EtatSousSysteme(std::shared_ptr<Etat>& place) {
+    if (!place) place = std::make_shared<Etat>();
+    return *place;
+}

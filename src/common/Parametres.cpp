@@ -1,5 +1,8 @@
 #include "common/Parametres.h"
 
+#include "common/ContexteExecution.h"
+#include "platform/db/BasesOuvertes.h"
+
 #include "foundation/Cp1252.h"
 #include "foundation/Montant.h"
 
@@ -12,21 +15,35 @@ namespace {
 const QString kTable = QStringLiteral("PARAMETRES");
 
 // The table to work on: the caller's, or one opened here.
-db::Recordset* tableParametres(ContexteExecution& ctx, db::Recordset* donnee, db::Recordset& propre) {
+db::Recordset* tableParametres(const db::BasesOuvertes& bases, db::Recordset* donnee, db::Recordset& propre) {
     if (donnee) return donnee;
-    if (ctx.bases.BaseLocale.ouvrirTable(kTable, propre).echec()) return nullptr;
-    if (propre.definirIndex(QStringLiteral("PrimaryKey")).echec()) return nullptr;
+    if (OuvrirParametres(bases, propre).echec()) return nullptr;
     return &propre;
+}
+
+db::Valeur cle(CodeParametre code) {
+    return db::Valeur(int(code));
 }
 } // namespace
 
-QString LireParametre(ContexteExecution& ctx, qint16 code, db::Recordset* table) {
+db::Erreur OuvrirParametres(const db::BasesOuvertes& bases, db::Recordset& table) {
+    if (db::Erreur e = bases.BaseLocale.ouvrirTable(kTable, table); e.echec()) return e;
+    return table.definirIndex(QStringLiteral("PrimaryKey"));
+}
+
+std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,
+                                            db::Recordset* table) {
     db::Recordset propre;
-    db::Recordset* rs = tableParametres(ctx, table, propre);
-    if (!rs) return {};
-    if (rs->chercher(QStringLiteral("="), {db::Valeur(int(code))}).echec() || rs->aucuneCorrespondance())
-        return {};
-    return rs->champ(QStringLiteral("Libelle")).texte();
+    db::Recordset* rs = tableParametres(bases, table, propre);
+    if (!rs) return std::nullopt;
+    if (rs->chercher(QStringLiteral("="), {cle(code)}).echec() || rs->aucuneCorrespondance())
+        return std::nullopt;
+    return rs->champ(QStringLiteral("Libelle"));
+}
+
+QString LireParametre(const db::BasesOuvertes& bases, CodeParametre code, db::Recordset* table) {
+    const auto valeur = ChercherParametre(bases, code, table);
+    return valeur ? valeur->texte() : QString();
 }
 
 qint64 ConvertirEntier(const QString& texte, qint64 bas, qint64 haut) {
@@ -42,25 +59,25 @@ qint64 ConvertirEntier(const QString& texte, qint64 bas, qint64 haut) {
     return r < bas || r > haut ? 0 : r;
 }
 
-qint32 LireParametreLong(ContexteExecution& ctx, qint16 code, db::Recordset* table) {
-    return qint32(ConvertirEntier(LireParametre(ctx, code, table), INT32_MIN, INT32_MAX));
+qint32 LireParametreLong(const db::BasesOuvertes& bases, CodeParametre code, db::Recordset* table) {
+    return qint32(ConvertirEntier(LireParametre(bases, code, table), INT32_MIN, INT32_MAX));
 }
 
-qint16 LireParametreEntier(ContexteExecution& ctx, qint16 code, db::Recordset* table) {
-    return qint16(ConvertirEntier(LireParametre(ctx, code, table), INT16_MIN, INT16_MAX));
+qint16 LireParametreEntier(const db::BasesOuvertes& bases, CodeParametre code, db::Recordset* table) {
+    return qint16(ConvertirEntier(LireParametre(bases, code, table), INT16_MIN, INT16_MAX));
 }
 
-bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur, const QString& commentaire,
-                     db::Recordset* table) {
+bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
+                     const QString& commentaire, db::Recordset* table) {
     const QString v = valeur.left(255);
     const QString c = commentaire.left(80);
     db::Recordset propre;
-    db::Recordset* rs = tableParametres(ctx, table, propre);
+    db::Recordset* rs = tableParametres(bases, table, propre);
     if (!rs) return false;
-    if (rs->chercher(QStringLiteral("="), {db::Valeur(int(code))}).echec()) return false;
+    if (rs->chercher(QStringLiteral("="), {cle(code)}).echec()) return false;
     if (rs->aucuneCorrespondance()) {
         if (rs->ajouter().echec()) return false;
-        rs->definir(QStringLiteral("Code"), db::Valeur(int(code)));
+        rs->definir(QStringLiteral("Code"), cle(code));
     } else if (rs->modifier().echec()) {
         return false;
     }
@@ -77,8 +94,7 @@ void ExporterParametres(ContexteExecution& ctx, const QString& chemin) {
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     db::Recordset rs;
-    if (ctx.bases.BaseLocale.ouvrirTable(kTable, rs).echec()) return; // the file stays empty
-    if (rs.definirIndex(QStringLiteral("PrimaryKey")).echec()) return;
+    if (OuvrirParametres(ctx.bases, rs).echec()) return; // the file stays empty
     for (rs.premier(); !rs.finFichier(); rs.suivant()) {
         const qint64 code = rs.champ(QStringLiteral("Code")).entier();
         const QString ligne =

@@ -1,20 +1,40 @@
 #pragma once
 // The PARAMETRES table of the local base: one text value per integer code.
-#include "common/ContexteExecution.h"
+// The one access to it: every read and write of a row goes through these
+// functions, with a code named in common/CodesParametres.h.
+#include "common/CodesParametres.h"
 #include "platform/db/Moteur.h"
 
+#include <optional>
+
+namespace db {
+struct BasesOuvertes;
+}
+struct ContexteExecution;
+
 namespace parametres {
+
+// PARAMETRES of the local base opened as a table with the index PrimaryKey,
+// for a caller that reads or writes many rows in a row and hands the table
+// to the accessors below.
+db::Erreur OuvrirParametres(const db::BasesOuvertes& bases, db::Recordset& table);
 
 // Without a table, each accessor opens PARAMETRES of the local base with the
 // index PrimaryKey and closes it again; with one (opened by the caller, index
 // set), it seeks on it and leaves it on the row. Every error is swallowed: a
 // read gives an empty text or 0, a write is lost and answers false (callers
 // inside a transaction use it to refuse the whole).
-QString LireParametre(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
-qint32 LireParametreLong(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
-qint16 LireParametreEntier(ContexteExecution& ctx, qint16 code, db::Recordset* table = nullptr);
-bool EcrireParametre(ContexteExecution& ctx, qint16 code, const QString& valeur,
+QString LireParametre(const db::BasesOuvertes& bases, CodeParametre code, db::Recordset* table = nullptr);
+qint32 LireParametreLong(const db::BasesOuvertes& bases, CodeParametre code, db::Recordset* table = nullptr);
+qint16 LireParametreEntier(const db::BasesOuvertes& bases, CodeParametre code,
+                           db::Recordset* table = nullptr);
+bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
                      const QString& commentaire = {}, db::Recordset* table = nullptr);
+// The row's value as stored (Null included), for the few readers that tell a
+// missing row from an empty one; nullopt when there is no such row or the
+// table cannot be read.
+std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,
+                                            db::Recordset* table = nullptr);
 // "005:value" lines in code order, CR LF, Windows-1252.
 void ExporterParametres(ContexteExecution& ctx, const QString& chemin);
 

@@ -75,7 +75,7 @@ bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, std::int16_t liste, 
 }
 
 void LirePeriodesParDefaut(ContexteExecution& ctx) {
-    ctx.PeriodesParDefaut = parametres::LireParametre(ctx, kCodeParametrePeriodes);
+    ctx.PeriodesParDefaut = parametres::LireParametre(ctx.bases, CodeParametre::PeriodesParDefaut);
 }
 
 std::int16_t PeriodeParDefaut(const ContexteExecution& ctx, std::int16_t liste) {
@@ -84,6 +84,6 @@ std::int16_t PeriodeParDefaut(const ContexteExecution& ctx, std::int16_t liste) 
 
 bool EnregistrePeriodeParDefaut(ContexteExecution& ctx, std::int16_t liste, std::int16_t code) {
     if (!EnregistrePeriodeParDefaut(ctx.PeriodesParDefaut, liste, code)) return false;
-    parametres::EcrireParametre(ctx, kCodeParametrePeriodes, ctx.PeriodesParDefaut);
+    parametres::EcrireParametre(ctx.bases, CodeParametre::PeriodesParDefaut, ctx.PeriodesParDefaut);
     return true;
 }

@@ -11,9 +11,6 @@
 
 struct ContexteExecution;
 
-// PARAMETRES code holding the default period of each list.
-inline constexpr int kCodeParametrePeriodes = 79;
-
 // The labels in code order; code 0 is the custom period.
 const QStringList& LibellesPeriodes();
 

@@ -16,13 +16,14 @@ bool trouver(db::Recordset& rs, const db::Valeur& cle) {
 
 qint16 LireSpecialitePS(ContexteExecution& ctx) {
     const db::Base& locale = ctx.bases.BaseLocale;
-    db::Recordset parametres, situations;
-    if (!ouvrir(locale, QStringLiteral("PARAMETRES"), parametres) ||
+    db::Recordset table, situations;
+    if (parametres::OuvrirParametres(ctx.bases, table).echec() ||
         !ouvrir(locale, QStringLiteral("SITUATION_MEDECIN"), situations))
         return 0;
-    if (!trouver(parametres, db::Valeur(6))) return 0;
-    const qint64 situation = parametres::ConvertirEntier(parametres.champ(QStringLiteral("Libelle")).texte(),
-                                                         INT32_MIN, INT32_MAX);
+    const auto choisie =
+        parametres::ChercherParametre(ctx.bases, CodeParametre::SituationSelectionnee, &table);
+    if (!choisie) return 0;
+    const qint64 situation = parametres::ConvertirEntier(choisie->texte(), INT32_MIN, INT32_MAX);
     if (!trouver(situations, db::Valeur(static_cast<std::int64_t>(situation)))) return 0;
     const qint64 code = situations.champ(QStringLiteral("Code Specialite")).entier();
     if (code < INT16_MIN || code > INT16_MAX) return 0;

@@ -1,6 +1,7 @@
 #include "identification/DroitsBeneficiaire.h"
 
 #include "cards/NombresCarte.h"
+#include "common/ContexteExecution.h"
 #include "common/EtatRequete.h"
 
 namespace {
@@ -104,4 +105,8 @@ QString CodeCouvertureDate(const ListeDroitsDates& liste, const QString& date) {
     for (const DroitsDate& e : liste.entrees)
         if (e.DateDroits == date) return e.CodeDroits;
     return {};
+}
+
+ListeDroitsDates& DroitsDates(ContexteExecution& ctx) {
+    return EtatSousSysteme(ctx.droitsDates);
 }

@@ -51,6 +51,10 @@ struct ListeDroitsDates {
     QList<DroitsDate> entrees;
 };
 
+// The table of the run, created empty on first use.
+struct ContexteExecution;
+ListeDroitsDates& DroitsDates(ContexteExecution& ctx);
+
 // Empties the table (it then exists with no entry).
 void ViderListeDroitsDates(ListeDroitsDates& liste);
 // Adds the date unless it is already there.

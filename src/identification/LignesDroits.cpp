@@ -1,6 +1,7 @@
 #include "identification/LignesDroits.h"
 
 #include "cards/CaissesAssurance.h"
+#include "cards/DonneesCartes.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
@@ -23,7 +24,7 @@ QString LigneTaux(ContexteExecution& ctx, const QString& codeCouverture, bool al
 } // namespace
 
 QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
-    const DonneesCartes& d = ctx.cartes;
+    const DonneesCartes& d = Cartes(ctx);
     const db::Base& dico = ctx.bases.BaseDico;
     const auto& a = d.AssureCarte.Champ;
     const int no = d.NoBeneficiaire;

@@ -117,23 +117,24 @@ std::optional<db::Erreur> EcrireSituation(ContexteExecution& ctx, const ParamsVI
 std::optional<db::Erreur> EcrireIdentite(ContexteExecution& ctx, const ParamsVIT& p) {
     const QString civilite =
         LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("CIV"), p.CodeCivilite.trimmed());
-    QList<std::pair<qint16, QString>> lignes = {
-        {1, p.NumeroIdentification},
-        {3, QStringLiteral("Professionnel de Santé sans CPS")},
-        {6, QStringLiteral("1")},
-        {4, QStringLiteral("Identifiant National")},
-        {7, NormaliserSelonParametre(ctx, civilite + u' ' + p.Nom + u' ' + p.Prenom)},
-        {12, NormaliserSelonParametre(ctx, p.Nom) + u'@' + NormaliserSelonParametre(ctx, p.Prenom)},
-        {31, FormatZeros(p.NumeroIdentification, 14)},
+    QList<std::pair<CodeParametre, QString>> lignes = {
+        {CodeParametre::NumeroPS, p.NumeroIdentification},
+        {CodeParametre::TypeCartePS, QStringLiteral("Professionnel de Santé sans CPS")},
+        {CodeParametre::SituationSelectionnee, QStringLiteral("1")},
+        {CodeParametre::TypeIdentificationPS, QStringLiteral("Identifiant National")},
+        {CodeParametre::NomPS, NormaliserSelonParametre(ctx, civilite + u' ' + p.Nom + u' ' + p.Prenom)},
+        {CodeParametre::NomPrenomNormalises,
+         NormaliserSelonParametre(ctx, p.Nom) + u'@' + NormaliserSelonParametre(ctx, p.Prenom)},
+        {CodeParametre::NumeroEmetteurFichier, FormatZeros(p.NumeroIdentification, 14)},
     };
-    if (!p.DossierFichiers.isEmpty()) lignes.append({33, p.DossierFichiers});
+    if (!p.DossierFichiers.isEmpty())
+        lignes.append({CodeParametre::DossierPreparationFichiers, p.DossierFichiers});
     db::Recordset table;
-    if (auto e = Echec(ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), table))) return e;
-    if (auto e = Echec(table.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Echec(parametres::OuvrirParametres(ctx.bases, table))) return e;
     for (const auto& [code, valeur] : lignes)
-        if (!parametres::EcrireParametre(ctx, code, valeur, {}, &table))
+        if (!parametres::EcrireParametre(ctx.bases, code, valeur, {}, &table))
             return db::Erreur{db::code::OperationInvalide,
-                              QStringLiteral("PARAMETRES %1 non enregistré").arg(code)};
+                              QStringLiteral("PARAMETRES %1 non enregistré").arg(static_cast<int>(code))};
     return std::nullopt;
 }
 

@@ -141,7 +141,7 @@ std::int16_t LireSituationPS(ContexteExecution& ctx, std::int32_t numero, Situat
         s.CodeSpecialite == 99 || s.CodeConventionnel == 9 || s.CodeZoneTarifaire == 99 || s.CodeZoneIK == 9;
     if (modeSecurisation == 0 && !nonDonne) return statut_situation::Lue;
     if (!EstNumeroCentreSante(s.NoFacturation) && s.CodeSpecialite != 99) return statut_situation::Lue;
-    if (parametres::LireParametreEntier(ctx, 90) == 0) {
+    if (parametres::LireParametreEntier(ctx.bases, CodeParametre::ModeCentreSante) == 0) {
         Avertir(ctx, silencieux,
                 QStringLiteral("Informations conventionnelles non trouvées,\r\nabsence des paramètres centre "
                                "de santé."),
@@ -183,18 +183,19 @@ bool ExisteInfosConv(ContexteExecution& ctx, const QString& numero) {
 
 QByteArray ConstruitGroupeParametres(ContexteExecution& ctx) {
     db::Recordset rs;
-    if (const db::Erreur e = OuvrirIndexee(ctx, QStringLiteral("PARAMETRES"), rs); e.echec()) {
+    if (const db::Erreur e = parametres::OuvrirParametres(ctx.bases, rs); e.echec()) {
         ctx.ihm().information(QStringLiteral("Impossible d'accéder à la table PARAMETRES.\r\n") +
                                   TexteErreur(e),
                               QStringLiteral("Lecture des paramètres"), dialogues::Icone::Exclamation);
         return {};
     }
-    const auto champ = [&](qint16 code, int longueur) {
-        return cp1252::encoder(parametres::LireParametre(ctx, code, &rs).trimmed().left(longueur));
+    const auto champ = [&](CodeParametre code, int longueur) {
+        return cp1252::encoder(parametres::LireParametre(ctx.bases, code, &rs).trimmed().left(longueur));
     };
-    const QByteArray categorie = champ(91, 3);
+    const QByteArray categorie = champ(CodeParametre::CategorieConventionnelle, 3);
     if (categorie.isEmpty()) return {};
-    return CoderGroupeChamps(15, {categorie, champ(92, 2), champ(93, 2)});
+    return CoderGroupeChamps(
+        15, {categorie, champ(CodeParametre::StatutJuridique, 2), champ(CodeParametre::ModeTarifaire, 2)});
 }
 
 int ChargeGrilleInfosConv(ContexteExecution& ctx, QStringList& grille) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr qint16 kCodeIdentificationPS = 81;
-constexpr qint16 kCodeMargesFeuille = 82;
 constexpr qint16 kTypeFeuilleDeSoins = 5;
 const QChar kSeparateurImprimante(1);
 const QChar kFinImprimante(2);
@@ -54,7 +52,7 @@ QString messageModele(const QString& debut, const QString& chemin) {
 }
 
 void appliquerParametres(ContexteExecution& ctx, int travail, const ParametresEtat& parametres) {
-    etats::MoteurEtats& m = etatImpressions(ctx).moteurEtats();
+    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
     for (const auto& [nom, valeur] : parametres)
         m.definirParametre(travail, nom, valeur);
     m.definirDateImpression(travail, ctx.horloge.aujourdhui());
@@ -92,9 +90,8 @@ etats::MoteurEtats& EtatImpressions::moteurEtats() {
     return *moteur;
 }
 
-EtatImpressions& etatImpressions(ContexteExecution& ctx) {
-    if (!ctx.impressions) ctx.impressions = std::make_shared<EtatImpressions>();
-    return *ctx.impressions;
+EtatImpressions& Impressions(ContexteExecution& ctx) {
+    return EtatSousSysteme(ctx.impressions);
 }
 
 QString ExtensionFichier(const QString& nom) {
@@ -134,7 +131,7 @@ qint16 MargeEnTwips(double centimetres) {
 }
 
 bool OuvrirMoteurImpression(ContexteExecution& ctx) {
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     if (e.MoteurImpressionOuvert) return true;
     e.MoteurImpressionOuvert = e.moteurEtats().ouvrir();
     if (!e.MoteurImpressionOuvert)
@@ -152,7 +149,7 @@ void FermerMoteurImpression(ContexteExecution& ctx) {
 }
 
 bool AfficherErreurMoteur(ContexteExecution& ctx, const QString& titre, int travail) {
-    etats::MoteurEtats& m = etatImpressions(ctx).moteurEtats();
+    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
     const int code = m.codeErreur(travail);
     if (code == 0) return true;
     if (code == 520 || code == 524 || code == 545) return false;
@@ -165,7 +162,7 @@ bool AfficherErreurMoteur(ContexteExecution& ctx, const QString& titre, int trav
 }
 
 bool LocaliserTablesEtat(ContexteExecution& ctx, int travail, const QString& cheminBase) {
-    etats::MoteurEtats& m = etatImpressions(ctx).moteurEtats();
+    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
     const int n = m.nombreTables(travail);
     if (n < 0) {
         AfficherErreurMoteur(ctx, QStringLiteral("Lecture du nombre de tables"), travail);
@@ -184,7 +181,7 @@ bool LocaliserTablesEtat(ContexteExecution& ctx, int travail, const QString& che
 }
 
 void AppliquerFormulesEtat(ContexteExecution& ctx, int travail) {
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     if (e.ImpressionIdentitePS >= 0)
         m.definirFormule(travail, QStringLiteral("Imp_IdentPS"), QString::number(e.ImpressionIdentitePS));
@@ -206,20 +203,20 @@ void AppliquerFormulesEtat(ContexteExecution& ctx, int travail) {
 
 void AppliquerMargesEtat(ContexteExecution& ctx, int travail, const MargesEtat& marges) {
     if (!marges.MargesActives) return;
-    etatImpressions(ctx).moteurEtats().definirMarges(travail, MargeEnTwips(marges.MargeGauche), 0,
-                                                     MargeEnTwips(marges.MargeHaute),
-                                                     MargeEnTwips(marges.MargeBasse));
+    Impressions(ctx).moteurEtats().definirMarges(travail, MargeEnTwips(marges.MargeGauche), 0,
+                                                 MargeEnTwips(marges.MargeHaute),
+                                                 MargeEnTwips(marges.MargeBasse));
 }
 
 int EtatTravailImpression(ContexteExecution& ctx, int travail, etats::InfoTravailImpression& info) {
     etats::InfoTravailImpression lue;
-    const int statut = etatImpressions(ctx).moteurEtats().etatTravail(travail, lue);
+    const int statut = Impressions(ctx).moteurEtats().etatTravail(travail, lue);
     if (statut != -1) info = lue;
     return statut;
 }
 
 QString ImprimanteParDefaut(ContexteExecution& ctx) {
-    return etatImpressions(ctx).moteurEtats().imprimanteParDefaut();
+    return Impressions(ctx).moteurEtats().imprimanteParDefaut();
 }
 
 QString ListeImprimantes() {
@@ -233,7 +230,7 @@ bool ImprimerSurImprimante(ContexteExecution& ctx, const QString& cheminEtat, co
                            const QString& pilote, const QString& port, const QString& cheminBase,
                            const etats::ModeImprimante& mode, const ParametresEtat& parametres) {
     if (!OuvrirMoteurImpression(ctx)) return false;
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     const int travail = m.ouvrirTravail(cheminEtat);
     if (travail == 0) {
@@ -264,7 +261,7 @@ bool ImprimerSurImprimante(ContexteExecution& ctx, const QString& cheminEtat, co
 bool AfficherApercu(ContexteExecution& ctx, const QString& cheminEtat, const QString& cheminBase,
                     bool paysage, const ParametresEtat& parametres) {
     if (!OuvrirMoteurImpression(ctx)) return false;
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     const int travail = m.ouvrirTravail(cheminEtat);
     if (travail == 0) {
@@ -300,7 +297,7 @@ bool ExporterEtat(ContexteExecution& ctx, const QString& cheminEtat, qint16 form
         avertir(ctx, QStringLiteral("Format d'export non reconnu.\r\n"), QStringLiteral("Export de données"));
         return false;
     }
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     const int travail = m.ouvrirTravail(cheminEtat);
     if (travail == 0) {
@@ -331,17 +328,18 @@ bool ExporterEtat(ContexteExecution& ctx, const QString& cheminEtat, qint16 form
 
 bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QString& repEtats,
                   QString& repBase, const ParametresEtat& parametres) {
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     e.MargesEdition.MargesActives = false;
     const auto entree = EntreeCatalogueEtat(type);
     if (!entree) return false;
 
     if (type == kTypeFeuilleDeSoins) {
-        const QString identification = parametres::LireParametre(ctx, kCodeIdentificationPS);
+        const QString identification =
+            parametres::LireParametre(ctx.bases, CodeParametre::ImprimerIdentificationPS);
         // An empty setting prints the identification.
         e.ImpressionIdentitePS = (!identification.isEmpty() && NombreEnTete(identification) == 0) ? 0 : 1;
         e.MargesEdition.MargesActives = true;
-        QString marges = parametres::LireParametre(ctx, kCodeMargesFeuille);
+        QString marges = parametres::LireParametre(ctx.bases, CodeParametre::MargesFeuilleDeSoins);
         double* valeurs[3] = {&e.MargesEdition.MargeGauche, &e.MargesEdition.MargeHaute,
                               &e.MargesEdition.MargeBasse};
         for (double* v : valeurs) {

@@ -58,7 +58,7 @@ struct EtatImpressions {
 
     etats::MoteurEtats& moteurEtats();
 };
-EtatImpressions& etatImpressions(ContexteExecution& ctx);
+EtatImpressions& Impressions(ContexteExecution& ctx);
 
 // Values a report's filters take (a care-sheet number, a lot).
 using ParametresEtat = QList<QPair<QString, db::Valeur>>;

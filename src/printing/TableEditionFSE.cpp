@@ -3,6 +3,7 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LibellesSSV.h"
 #include "common/ContexteExecution.h"
+#include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
@@ -402,18 +403,16 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     if (tampon.isEmpty()) return false;
     {
         db::Recordset rs;
-        if (const db::Erreur e = ouvrirParCle(ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), rs);
-            e.echec()) {
+        if (const db::Erreur e = parametres::OuvrirParametres(ctx.bases, rs); e.echec()) {
             messageTable(ctx, e, QStringLiteral(" pendant l'accès à la table PARAMETRES"), titre);
         } else {
-            const std::pair<qint16, QString*> codes[] = {{12, &infos.NomPrenomPS},
-                                                         {7, &infos.EnteteLigne1},
-                                                         {8, &infos.EnteteLigne2},
-                                                         {9, &infos.EnteteLigne3}};
-            for (const auto& [code, cible] : codes) {
-                rs.chercher(QStringLiteral("="), {db::Valeur(code)});
-                if (!rs.aucuneCorrespondance()) *cible = rs.champ(QStringLiteral("Libelle")).texte();
-            }
+            const std::pair<CodeParametre, QString*> codes[] = {
+                {CodeParametre::NomPrenomNormalises, &infos.NomPrenomPS},
+                {CodeParametre::NomPS, &infos.EnteteLigne1},
+                {CodeParametre::AdressePS1, &infos.EnteteLigne2},
+                {CodeParametre::AdressePS2, &infos.EnteteLigne3}};
+            for (const auto& [code, cible] : codes)
+                if (const auto v = parametres::ChercherParametre(ctx.bases, code, &rs)) *cible = v->texte();
         }
     }
     {

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr qint16 kCodeDestinationQuittances = 61;
-constexpr qint16 kCodeDestinationBordereaux = 62;
-constexpr qint16 kCodeDestinationFeuilles = 80;
-
 void avertir(ContexteExecution& ctx, const QString& texte, const QString& titre) {
     ctx.ihm().message({texte + QStringLiteral("\r\nImpression abandonnée."), titre,
                        dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
@@ -32,8 +28,9 @@ bool requetePrete(ContexteExecution& ctx, const QString& nom, const QString& tit
     return false;
 }
 
-bool imprimer(ContexteExecution& ctx, qint16 type, qint16 codeDestination, const ParametresEtat& parametres) {
-    QString destination = parametres::LireParametre(ctx, codeDestination);
+bool imprimer(ContexteExecution& ctx, qint16 type, CodeParametre codeDestination,
+              const ParametresEtat& parametres) {
+    QString destination = parametres::LireParametre(ctx.bases, codeDestination);
     QString repEtats = ctx.requete.RepApplication;
     QString repBase = ctx.requete.RepBaseGroupe;
     return ImprimerEtat(ctx, type, destination, repEtats, repBase, parametres);
@@ -46,10 +43,10 @@ QString neufChiffres(qint32 numero) {
 
 bool imprimerFeuille(ContexteExecution& ctx, const QString& numero, qint16& type, const QString& titre) {
     if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
-    qint16 code = kCodeDestinationQuittances;
+    CodeParametre code = CodeParametre::ImprimanteQuittances;
     if (type != kEtatInfosFeuille) {
         type = kEtatFeuilleDeSoins;
-        code = kCodeDestinationFeuilles;
+        code = CodeParametre::ImprimanteCerfa;
     }
     return imprimer(ctx, type, code, {{QStringLiteral("NoFSE"), db::Valeur(numero)}});
 }
@@ -86,7 +83,7 @@ bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
         return false;
     }
     if (!requetePrete(ctx, kRequeteFacture, titre)) return false;
-    return imprimer(ctx, kEtatQuittance, kCodeDestinationQuittances,
+    return imprimer(ctx, kEtatQuittance, CodeParametre::ImprimanteQuittances,
                     {{QStringLiteral("NoFeuille"), db::Valeur(numero)}});
 }
 
@@ -107,7 +104,7 @@ bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot
     if (!requetePrete(ctx, kRequeteBordereau, titre)) return false;
     ParametresEtat parametres{{QStringLiteral("IdFichier"), db::Valeur(idFichier)}};
     if (idLot != 0) parametres.append({QStringLiteral("IdLot"), db::Valeur(idLot)});
-    return imprimer(ctx, kEtatBordereau, kCodeDestinationBordereaux, parametres);
+    return imprimer(ctx, kEtatBordereau, CodeParametre::ImprimanteBordereaux, parametres);
 }
 
 bool ImprimerFeuilleDeSoins(ContexteExecution& ctx, const QByteArray& groupes, const InfosEditionFSE& infos,
@@ -141,6 +138,6 @@ bool ImprimerBonExamen(ContexteExecution& ctx, qint32 numero) {
         return false;
     }
     if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
-    return imprimer(ctx, kEtatBonExamen, kCodeDestinationQuittances,
+    return imprimer(ctx, kEtatBonExamen, CodeParametre::ImprimanteQuittances,
                     {{QStringLiteral("NoFSE"), db::Valeur(texte)}});
 }

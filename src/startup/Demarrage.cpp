@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr int kCodeBasesEnService = 52;
-constexpr int kCodeAfficherErreursSSV = 41;
-constexpr int kCodeTypeTransmission = 2;
-constexpr int kCodeTypeTransmissionNormalise = 27;
-constexpr int kCodeMonnaieTarifs = 56;
-
 // Settings value of the transmission type (0, 2…7, 9, 10) to its normalised
 // value 9…17; there is no normalised value for 8.
 std::int16_t typeTransmissionNormalise(double valeurParametre) {
@@ -37,16 +31,16 @@ std::int16_t entier16(double valeur) {
 void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
     // The help file (code 60) has no use on this platform: the windows have no
     // help system to hand it to.
-    if (const auto erreurs = s.chercherParametre(kCodeAfficherErreursSSV)) {
+    if (const auto erreurs = s.chercherParametre(CodeParametre::AfficherErreursSSV)) {
         r.AfficherErreursSSV = NombreEnTete(*erreurs) == 1;
     } else {
-        s.ecrireParametre(kCodeAfficherErreursSSV, QStringLiteral("1"));
+        s.ecrireParametre(CodeParametre::AfficherErreursSSV, QStringLiteral("1"));
         r.AfficherErreursSSV = true;
     }
-    if (const auto type = s.chercherParametre(kCodeTypeTransmission)) {
+    if (const auto type = s.chercherParametre(CodeParametre::ReseauMessagerie)) {
         const double valeur = NombreEnTete(*type);
         if (valeur == 1) {
-            if (const auto normalise = s.chercherParametre(kCodeTypeTransmissionNormalise))
+            if (const auto normalise = s.chercherParametre(CodeParametre::TypeTransmissionNormalise))
                 r.TypeTransmissionParam = entier16(NombreEnTete(*normalise));
         } else {
             r.TypeTransmissionParam = typeTransmissionNormalise(valeur);
@@ -126,17 +120,17 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
     }
 
     // A previous run that did not reach its end step left the flag at "0".
-    const QString drapeau = s.lireParametre(kCodeBasesEnService);
+    const QString drapeau = s.lireParametre(CodeParametre::BaseFermeeCorrectement);
     if (!drapeau.isEmpty() && NombreEnTete(drapeau) == 0) {
         if (!s.reparationAutomatique()) return;
     }
 
-    s.ecrireParametre(kCodeBasesEnService, QStringLiteral("0"));
+    s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("0"));
     r.BasesMarqueesOuvertes = true;
     r.MonnaieTarifs[0] = s.optionAffectationReglements();
     s.miseAJourFormatBase();
     lireParametresGeneraux(r, s);
-    s.fixeMonnaie(s.lireParametreEntier(kCodeMonnaieTarifs) == 1 ? 1 : 0);
+    s.fixeMonnaie(s.lireParametreEntier(CodeParametre::MonnaieTarifs) == 1 ? 1 : 0);
 
     ExecuterCommande(contexte, s, etat);
 }

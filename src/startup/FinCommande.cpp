@@ -3,9 +3,6 @@
 #include "common/FichiersEchange.h"
 
 namespace {
-constexpr int kCodeBasesEnService = 52;
-constexpr int kCodePlanArchivage = 87;
-constexpr int kCodeNumeroPS = 1;
 
 std::optional<QDate> dateValide(const QString& texte) {
     for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
@@ -18,7 +15,7 @@ std::optional<QDate> dateValide(const QString& texte) {
 // Returns the archiving argument when the user asked for the archiving now.
 std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDemarrage& s) {
     const EtatRequete& r = contexte.requete;
-    const QString plan = s.lireParametre(kCodePlanArchivage).trimmed();
+    const QString plan = s.lireParametre(CodeParametre::ProgrammationArchivage).trimmed();
     if (plan.isEmpty()) return std::nullopt;
     QString reste = plan;
     QString texteDatePrevue;
@@ -41,13 +38,13 @@ std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDema
          dialogues::Boutons::OuiNonAnnuler, 0});
     switch (reponse) {
     case dialogues::Reponse::Oui:
-        s.ecrireParametre(kCodePlanArchivage, QString());
-        return s.lireParametre(kCodeNumeroPS) + u'@' + r.RepEchange;
+        s.ecrireParametre(CodeParametre::ProgrammationArchivage, QString());
+        return s.lireParametre(CodeParametre::NumeroPS) + u'@' + r.RepEchange;
     case dialogues::Reponse::Non:
-        s.ecrireParametre(kCodePlanArchivage, texteDatePrevue + u' ' + texteAujourdhui);
+        s.ecrireParametre(CodeParametre::ProgrammationArchivage, texteDatePrevue + u' ' + texteAujourdhui);
         return std::nullopt;
     default:
-        s.ecrireParametre(kCodePlanArchivage, QString());
+        s.ecrireParametre(CodeParametre::ProgrammationArchivage, QString());
         return std::nullopt;
     }
 }
@@ -56,7 +53,8 @@ std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDema
 void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& s) {
     const EtatRequete& r = contexte.requete;
     s.ecrireTrace(QStringLiteral("Fin d'exécution de la commande ") + r.CodeCommande);
-    if (r.BasesMarqueesOuvertes) s.ecrireParametre(kCodeBasesEnService, QStringLiteral("1"));
+    if (r.BasesMarqueesOuvertes)
+        s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("1"));
 
     std::optional<QString> argumentArchivage;
     if (r.CommandeTraitee && !r.ModeConsoleTest) argumentArchivage = rappelArchivage(contexte, s);

@@ -1,8 +1,8 @@
 #include "startup/ImportParametres.h"
 
-#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -50,7 +50,9 @@ void ImportParametresINI(ContexteExecution& ctx) {
             for (const QString& ligne : lignes) {
                 const LigneParametreINI l = AnalyserLigneINI(ligne);
                 if (CodeProtegeINI(l.code)) continue;
-                parametres::EcrireParametre(ctx, l.code, l.valeur, QString());
+                // Any code the file names, those not listed by name included.
+                parametres::EcrireParametre(ctx.bases, static_cast<CodeParametre>(l.code), l.valeur,
+                                            QString());
             }
             QFile::remove(chemin);
         } else {

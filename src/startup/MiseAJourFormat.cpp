@@ -9,7 +9,6 @@
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-constexpr std::int16_t kCodeNiveauFormat = 50;
 
 using db::DefinitionChamp;
 using db::DefinitionIndex;
@@ -77,26 +76,14 @@ bool creerSiAbsente(const db::Base& base, const DefinitionTable& def) {
 
 std::int16_t NiveauPatchBase(ContexteExecution& ctx, std::int16_t niveau) {
     db::Recordset rs;
-    if (ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), rs).echec()) return 0;
-    if (rs.definirIndex(QStringLiteral("PrimaryKey")).echec()) return 0;
-    std::int16_t resultat = 0;
-    rs.chercher(QStringLiteral("="), {Valeur(kCodeNiveauFormat)});
+    if (parametres::OuvrirParametres(ctx.bases, rs).echec()) return 0;
     const QString texteNiveau = niveau < 1 ? QStringLiteral("0") : QString::number(niveau);
-    if (rs.aucuneCorrespondance()) {
-        if (rs.ajouter().ok()) {
-            rs.definir(QStringLiteral("Code"), Valeur(kCodeNiveauFormat));
-            rs.definir(QStringLiteral("Libelle"), texteNiveau);
-            rs.miseAJour();
-        }
-    } else if (niveau < 1) {
-        resultat = static_cast<std::int16_t>(
-            parametres::ConvertirEntier(rs.champ(QStringLiteral("Libelle")).texte(), -32768, 32767));
-    } else if (rs.modifier().ok()) {
-        rs.definir(QStringLiteral("Libelle"), texteNiveau);
-        rs.miseAJour();
+    const auto lu = parametres::ChercherParametre(ctx.bases, CodeParametre::NiveauFormatBases, &rs);
+    if (!lu || niveau >= 1) {
+        parametres::EcrireParametre(ctx.bases, CodeParametre::NiveauFormatBases, texteNiveau, {}, &rs);
+        return 0;
     }
-    rs.fermer();
-    return resultat;
+    return static_cast<std::int16_t>(parametres::ConvertirEntier(lu->texte(), -32768, 32767));
 }
 
 bool AppendDeleteField(ContexteExecution& ctx, const db::Base& base, const QString& table,

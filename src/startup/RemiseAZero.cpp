@@ -1,22 +1,15 @@
 #include "startup/RemiseAZero.h"
 
+#include "common/Parametres.h"
 #include "common/Trace.h"
 #include "platform/db/Moteur.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
-constexpr int kCodeNomPS = 7;
 
 QString nomProfessionnel(ContexteExecution& ctx) {
-    QString nom = QStringLiteral("Non Identifié");
-    db::Recordset rs;
-    if (ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok() &&
-        rs.definirIndex(QStringLiteral("PrimaryKey")).ok() &&
-        rs.chercher(QStringLiteral("="), {db::Valeur(kCodeNomPS)}).ok() && !rs.aucuneCorrespondance()) {
-        const db::Valeur v = rs.champ(QStringLiteral("Libelle"));
-        if (!v.estNul()) nom = v.texte();
-    }
-    return nom;
+    const auto nom = parametres::ChercherParametre(ctx.bases, CodeParametre::NomPS);
+    return nom && !nom->estNul() ? nom->texte() : QStringLiteral("Non Identifié");
 }
 
 // Empties the tables; the first failure cancels every deletion.

@@ -3,7 +3,6 @@
 #include "startup/VersionProgramme.h"
 
 namespace {
-constexpr int kCodeModeCentreSante = 90;
 const QString kAgrementTest = QStringLiteral("TESTCNDA0000");
 const QString kCahierDesCharges =
     QStringLiteral("Basée sur la version 1.31 du cahier des charges SESAM-VORARA");
@@ -17,7 +16,7 @@ QString identiteAppelant(const EtatRequete& r) {
 QString ReponseVersion(const EtatRequete& r, ServicesDemarrage& s, const QString& texteVersion) {
     const QString fin = QStringLiteral("\r\n");
     QString numVersion;
-    const bool centreSante = s.lireParametreEntier(kCodeModeCentreSante) != 0;
+    const bool centreSante = s.lireParametreEntier(CodeParametre::ModeCentreSante) != 0;
     QString texte;
     texte += QStringLiteral("%1.%2.%3").arg(kVersionMajeure).arg(kVersionMineure).arg(kVersionRevision) + fin;
     texte += texteVersion + QStringLiteral("  (Version 32 Bits)") + fin;
@@ -42,7 +41,7 @@ QString TexteAPropos(const EtatRequete& r, ServicesDemarrage& s, const QString& 
     if (r.NoAgrementLogiciel == kAgrementTest)
         texte += QStringLiteral("Compilée avec No d'Agrément de Test\n");
     texte += LibelleVersionDictionnaire(s, false, numVersion) + u'\n';
-    if (s.lireParametreEntier(kCodeModeCentreSante) != 0) texte += kModeCentreSante + u'\n';
+    if (s.lireParametreEntier(CodeParametre::ModeCentreSante) != 0) texte += kModeCentreSante + u'\n';
     texte += QStringLiteral("Carvonel, boîte de fonctions SESAM-Vorara pour Linux");
     return texte;
 }

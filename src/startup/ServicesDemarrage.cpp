@@ -63,25 +63,23 @@ void ServicesDemarrage::fermerBases() {
     bases::FermerBases(m_contexte);
 }
 
-std::optional<QString> ServicesDemarrage::chercherParametre(int code) {
-    db::Recordset table;
-    if (m_contexte.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), table).echec() ||
-        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
-        table.chercher(QStringLiteral("="), {db::Valeur(code)}).echec() || table.aucuneCorrespondance())
-        return std::nullopt;
-    return table.champ(QStringLiteral("Libelle")).texte();
+std::optional<QString> ServicesDemarrage::chercherParametre(CodeParametre code) {
+    const auto valeur = parametres::ChercherParametre(m_contexte.bases, code);
+    if (!valeur) return std::nullopt;
+    return valeur->texte();
 }
 
-QString ServicesDemarrage::lireParametre(int code) {
-    return parametres::LireParametre(m_contexte, static_cast<qint16>(code));
+QString ServicesDemarrage::lireParametre(CodeParametre code) {
+    return parametres::LireParametre(m_contexte.bases, code);
 }
 
-std::int32_t ServicesDemarrage::lireParametreEntier(int code) {
-    return parametres::LireParametreEntier(m_contexte, static_cast<qint16>(code));
+std::int32_t ServicesDemarrage::lireParametreEntier(CodeParametre code) {
+    return parametres::LireParametreEntier(m_contexte.bases, code);
 }
 
-void ServicesDemarrage::ecrireParametre(int code, const QString& libelle, const QString& commentaire) {
-    parametres::EcrireParametre(m_contexte, static_cast<qint16>(code), libelle, commentaire);
+void ServicesDemarrage::ecrireParametre(CodeParametre code, const QString& libelle,
+                                        const QString& commentaire) {
+    parametres::EcrireParametre(m_contexte.bases, code, libelle, commentaire);
 }
 
 std::int16_t ServicesDemarrage::lireSpecialitePS() {

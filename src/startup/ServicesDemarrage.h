@@ -3,6 +3,7 @@
 // one seam. The run uses ServicesDemarrage itself, whose methods call the real
 // services (or, for a subsystem not built yet, do what its place in the run
 // needs and nothing more); tests derive from it to watch or replace a call.
+#include "common/CodesParametres.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Montant.h"
 
@@ -52,10 +53,10 @@ public:
     virtual bool ouvrirBases(const QString& local, const QString& dico, const QString& groupe);
     virtual void fermerBases();
     // nullopt when the row does not exist.
-    virtual std::optional<QString> chercherParametre(int code);
-    virtual QString lireParametre(int code);
-    virtual std::int32_t lireParametreEntier(int code);
-    virtual void ecrireParametre(int code, const QString& libelle, const QString& commentaire = {});
+    virtual std::optional<QString> chercherParametre(CodeParametre code);
+    virtual QString lireParametre(CodeParametre code);
+    virtual std::int32_t lireParametreEntier(CodeParametre code);
+    virtual void ecrireParametre(CodeParametre code, const QString& libelle, const QString& commentaire = {});
     virtual std::int16_t lireSpecialitePS();
     virtual QString familleSpecialite(std::int16_t specialite);
     // nullopt when the table cannot be read or is empty.

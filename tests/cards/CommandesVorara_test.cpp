@@ -1,11 +1,12 @@
 #include "cards/CarteVoraraTest.h"
 #include "cards/CommandesVorara.h"
+#include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
 #include "cards/ui/F_VIT_DebLect.h"
 #include "cards/ui/FenetresCartes.h"
-#include "foundation/Cp1252.h"
 #include "common/Parametres.h"
+#include "foundation/Cp1252.h"
 #include "support/ContexteCartes.h"
 
 #include <QLabel>
@@ -77,8 +78,9 @@ TEST(CommandeDVF, ReponseLigneParLigneSansFenetreDeDate) {
     ASSERT_EQ(lignes.size(), attendues.size());
     for (qsizetype i = 0; i < attendues.size(); ++i)
         EXPECT_EQ(lignes[i].toStdString(), attendues[i].toStdString()) << "ligne " << i + 1;
-    EXPECT_EQ(parametres::LireParametre(c.t.ctx, 19), u"1750175123456 1506200515062005 LV0");
-    EXPECT_EQ(parametres::LireParametre(c.t.ctx, 67), u"0000000123");
+    EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(19)),
+              u"1750175123456 1506200515062005 LV0");
+    EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(67)), u"0000000123");
 }
 
 TEST(CommandeDVF, FenetreDeDateEtAbandon) {
@@ -210,7 +212,7 @@ TEST(CommandeDVB, AnnulerLeChoixAbandonne) {
     c.executer();
     EXPECT_EQ(c.reponse(), u"ERR0999 Abandon du traitement par l'utilisateur\r\n");
     // Nothing is recorded as the last card read.
-    EXPECT_EQ(parametres::LireParametre(c.t.ctx, 19), u"");
+    EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(19)), u"");
 }
 
 TEST(EnregistrementBeneficiaireDVF, LibelleAvecVirgulesGarde36Champs) {
@@ -219,8 +221,8 @@ TEST(EnregistrementBeneficiaireDVF, LibelleAvecVirgulesGarde36Champs) {
                     .executer(QStringLiteral("UPDATE \"qualité\" SET \"Libellé\" = ' Enfant, mineur ' WHERE "
                                              "\"Code\" = '06'"))
                     .ok());
-    t.ctx.cartes.NbBeneficiaires = 1;
-    t.ctx.cartes.BeneficiaireCarte[1].Qualite = 6;
+    Cartes(t.ctx).NbBeneficiaires = 1;
+    Cartes(t.ctx).BeneficiaireCarte[1].Qualite = 6;
     const QString e = EnregistrementBeneficiaireDVF(t.ctx, 1);
     EXPECT_EQ(e.split(u',').size(), 36);
     EXPECT_TRUE(e.contains(QStringLiteral("06 - Enfant  mineur"))) << e.toStdString();

@@ -1,9 +1,9 @@
 // Holder-code entry: digits only, Ok on four characters, the code kept
 // only when accepted.
-#include "common/Parametres.h"
 #include "cards/ui/F_VIT_MPASSE.h"
 #include "cards/ui/M_VIT_SIT.h"
 #include "common/ContexteExecution.h"
+#include "common/Parametres.h"
 #include "support/ContexteCartes.h"
 #include "support/DialoguesDeTest.h"
 
@@ -77,7 +77,7 @@ TEST(M_VIT_SIT, OngletsParNumeroEtChoixEnregistre) {
     f.Onglet_PAR->setCurrentIndex(1);
     EXPECT_EQ(f.SituationE->text(), QStringLiteral("Situation d'Exercice : 2"));
     f.Bouton_Valider_Click();
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 6), QStringLiteral("5"));
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(6)), QStringLiteral("5"));
 }
 
 } // namespace

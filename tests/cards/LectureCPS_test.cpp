@@ -5,8 +5,8 @@
 #include "cards/ChoixSituation.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LectureCPS.h"
-#include "common/Parametres.h"
 #include "cards/TablesCartes.h"
+#include "common/Parametres.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ struct LectureCPSTest : ::testing::Test {
         if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
         return l;
     }
-    QString parametre(int code) { return parametres::LireParametre(c.ctx, code); }
+    QString parametre(int code) { return parametres::LireParametre(c.ctx.bases, CodeParametre(code)); }
     int nbSituations() {
         db::Recordset rs;
         c.ctx.bases.BaseLocale.ouvrirRequete(QStringLiteral("SELECT * FROM SITUATION_MEDECIN"), {}, rs);
@@ -179,8 +179,8 @@ TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
 }
 
 TEST_F(LectureCPSTest, CPEEnregistreeEnCentreDeSante) {
-    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
-    parametres::EcrireParametre(c.ctx, 99, QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(90), QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(99), QStringLiteral("1"));
     carte(Porteur("2") + Situation(1));
     LectureCPS(c.ctx, fenetres);
     EXPECT_EQ(reponse().value(0), QStringLiteral("ERR0000"));
@@ -203,8 +203,8 @@ TEST_F(LectureCPSTest, NumeroEmetteurSuitLaFacturationSelonLeType) {
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.type);
         c.ctx.bases.BaseLocale.executer(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 31"));
-        parametres::EcrireParametre(c.ctx, 30, QString::fromLatin1(k.type));
-        if (k.ligne31) parametres::EcrireParametre(c.ctx, 31, QStringLiteral("ancien"));
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(30), QString::fromLatin1(k.type));
+        if (k.ligne31) parametres::EcrireParametre(c.ctx.bases, CodeParametre(31), QStringLiteral("ancien"));
         carte(Porteur() + Situation(1));
         LectureCPS(c.ctx, fenetres);
         const auto v = ValeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},

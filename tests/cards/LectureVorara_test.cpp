@@ -1,5 +1,6 @@
 #include "cards/CarteVoraraTest.h"
 #include "cards/CommandesVorara.h"
+#include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
 #include "cards/TablesCartes.h"
@@ -48,7 +49,7 @@ TEST(LectureDroitsVorara, TroisBeneficiairesEnModeCommande) {
     ContexteExecution& ctx = l.t.ctx;
     // No CPS in the reader: the rights come with 0xF001.
     EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), kLectureSansCPS);
-    const DonneesCartes& d = ctx.cartes;
+    const DonneesCartes& d = Cartes(ctx);
     ASSERT_EQ(d.NbBeneficiaires, 3);
     EXPECT_TRUE(d.BeneficiaireCarte[0].Nom.isEmpty());
     EXPECT_EQ(d.BeneficiaireCarte[1].Prenom, u"PIERRE");
@@ -103,10 +104,10 @@ TEST(LectureDroitsVorara, GroupeLongEtPlusDeBeneficiairesQueLaTable) {
     l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara(liste));
     ContexteExecution& ctx = l.t.ctx;
     EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'F'), kLectureSansCPS);
-    EXPECT_EQ(ctx.cartes.NbBeneficiaires, kNbMaxBeneficiaires);
-    EXPECT_EQ(ctx.cartes.BeneficiaireCarte[1].Adresse.size(), 160);
-    EXPECT_EQ(ctx.cartes.BeneficiaireCarte[2].Prenom, u"X");
-    EXPECT_EQ(ctx.cartes.BeneficiaireCarte[20].RangGemellaire, 19);
+    EXPECT_EQ(Cartes(ctx).NbBeneficiaires, kNbMaxBeneficiaires);
+    EXPECT_EQ(Cartes(ctx).BeneficiaireCarte[1].Adresse.size(), 160);
+    EXPECT_EQ(Cartes(ctx).BeneficiaireCarte[2].Prenom, u"X");
+    EXPECT_EQ(Cartes(ctx).BeneficiaireCarte[20].RangGemellaire, 19);
     // Mode "F" keeps nothing for the portable reader.
     EXPECT_EQ(l.lignesTLA(), 0);
 }
@@ -122,8 +123,8 @@ TEST(LectureDroitsVorara, FonctionDroitsAbsenteReplieSurLaLectureComplete) {
     l.t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("ancienne méthode"),
                              QStringLiteral("Attention Version du Logiciel Lecteur"));
     EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), 0);
-    EXPECT_EQ(parametres::LireParametre(ctx, 77), u"20050620");
-    const DonneesCartes& d = ctx.cartes;
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(77)), u"20050620");
+    const DonneesCartes& d = Cartes(ctx);
     ASSERT_EQ(d.NbBeneficiaires, 2);
     EXPECT_EQ(d.TypeLectureVorara, 1);
     EXPECT_TRUE(d.AssureCarte.Champ[1].isEmpty());
@@ -138,10 +139,10 @@ TEST(LectureDroitsVorara, FonctionDroitsAbsenteReplieSurLaLectureComplete) {
 
     // The same day, no second warning.
     EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), 0);
-    ctx.cartes.DatesDerniereLecture = QStringLiteral("1506200515062005");
+    Cartes(ctx).DatesDerniereLecture = QStringLiteral("1506200515062005");
     MemoriserDerniereLecture(ctx);
-    EXPECT_EQ(parametres::LireParametre(ctx, 19), u"1750175123456 1506200515062005 LV1");
-    EXPECT_EQ(parametres::LireParametre(ctx, 67), u"");
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(19)), u"1750175123456 1506200515062005 LV1");
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(67)), u"");
 }
 
 TEST(LectureDroitsVorara, EchecEcritUneSeuleLigneDeReponse) {
@@ -161,7 +162,7 @@ TEST(LectureDroitsVorara, EchecEcritUneSeuleLigneDeReponse) {
         const std::int32_t code = QString::fromLatin1(c.force).toInt(nullptr, 16);
         EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'L'), code);
         EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVB.REP")), QString::fromUtf8(c.ligne).toLatin1()) << c.force;
-        EXPECT_EQ(l.t.ctx.cartes.NbBeneficiaires, 0);
+        EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 0);
     }
 }
 

@@ -46,15 +46,16 @@ TEST(NomLADLecteur, CanalEtPADChoisisUneFoisParExecution) {
         ContexteCartes t;
         t.ecrire(QStringLiteral("windows/GALSS.INI"), kGalss);
         t.ctx.requete.ParamLecteur = QLatin1String(c.option);
-        if (c.param53) parametres::EcrireParametre(t.ctx, 53, QLatin1String(c.param53));
-        parametres::EcrireParametre(t.ctx, 5, QLatin1String(c.param5));
+        if (c.param53) parametres::EcrireParametre(t.ctx.bases, CodeParametre(53), QLatin1String(c.param53));
+        parametres::EcrireParametre(t.ctx.bases, CodeParametre(5), QLatin1String(c.param5));
         if (c.message)
             t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Paramètre incorrect"),
                                    QStringLiteral("Coordonnées du Lecteur En Mode Ligne de Commande"));
         EXPECT_EQ(NomLADLecteur(t.ctx, 0), QLatin1String(c.cps)) << c.nom;
         EXPECT_EQ(t.ctx.lecteur.CanalLecteur, c.canal) << c.nom;
         EXPECT_EQ(t.ctx.lecteur.PADLecteur, c.pad) << c.nom;
-        EXPECT_EQ(parametres::LireParametre(t.ctx, 53), QLatin1String(c.nouveau53)) << c.nom;
+        EXPECT_EQ(parametres::LireParametre(t.ctx.bases, CodeParametre(53)), QLatin1String(c.nouveau53))
+            << c.nom;
         // Later calls keep the choice and read nothing again.
         t.ctx.requete.ParamLecteur = QStringLiteral("1,1");
         EXPECT_EQ(NomLADLecteur(t.ctx, 0), QLatin1String(c.cps)) << c.nom;

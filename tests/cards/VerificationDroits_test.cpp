@@ -1,6 +1,8 @@
 #include "cards/CarteVoraraTest.h"
+#include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/VerificationDroits.h"
+#include "identification/DroitsBeneficiaire.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@ struct Verification {
     VerificationDroits v;
     Verification() {
         t.ctx.horloge.fixer(QDateTime(QDate(2005, 6, 20), QTime(10, 0)));
-        ViderListeDroitsDates(t.ctx.droitsDates);
+        ViderListeDroitsDates(DroitsDates(t.ctx));
         BeneficiaireTest b;
         // AMC open in the first half-year only; coverage 0100 then 0300.
         b.bloc = {"1",        "20050101", "20051231", "1",        "20050101", "20050630", "2",   "20050101",
@@ -26,9 +28,9 @@ struct Verification {
         v.iQual_benef = 0;
         v.iRegime = 1;
     }
-    QStringList dates() const {
+    QStringList dates() {
         QStringList l;
-        for (const DroitsDate& e : t.ctx.droitsDates.entrees)
+        for (const DroitsDate& e : DroitsDates(t.ctx).entrees)
             l << e.DateDroits + u' ' + e.CodeDroits +
                      (e.MutuelleOuverte ? QStringLiteral(" O") : QStringLiteral(" N"));
         return l;
@@ -95,7 +97,7 @@ TEST(VerificationDroits, LecturesCompletesUneParDateDistincte) {
     EXPECT_EQ(x.dates(), QStringList({"15/03/2005 00100 O"}));
 
     // With it: the prescription date, then each act date not read yet.
-    ViderListeDroitsDates(x.t.ctx.droitsDates);
+    ViderListeDroitsDates(DroitsDates(x.t.ctx));
     x.v.bVerifEvol = true;
     x.v.dDateExec = x.v.dDateRefe = QDate(2005, 3, 15);
     int evenements = 0;
@@ -127,7 +129,7 @@ TEST(VerificationDroits, ContexteDeVisiteSansLecture) {
     Verification x;
     x.v.iMode = 3;
     x.v.dDateCons = QDate(2005, 3, 15);
-    x.t.ctx.cartes.NbBeneficiaires = 0; // nothing in memory: not on the card
+    Cartes(x.t.ctx).NbBeneficiaires = 0; // nothing in memory: not on the card
     bool attendu = false;
     SuiviVerification s;
     s.attendreUneSeconde = [&] { attendu = true; };
@@ -137,5 +139,5 @@ TEST(VerificationDroits, ContexteDeVisiteSansLecture) {
     EXPECT_TRUE(attendu);
     EXPECT_EQ(x.v.lResultLecture, -1);
     // Nothing was read from the reader.
-    EXPECT_TRUE(x.t.ctx.cartes.AssureCarte.Champ[4].isEmpty());
+    EXPECT_TRUE(Cartes(x.t.ctx).AssureCarte.Champ[4].isEmpty());
 }

@@ -1,10 +1,10 @@
 // Opening of the run's bases, record helpers, parameters, invoice numbers
 // and the professional's specialty, against real base files.
 #include "common/Bases.h"
-#include "foundation/Cp1252.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"
+#include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/DialoguesDeTest.h"
 
@@ -144,7 +144,7 @@ TEST_F(BasesTest, SansRepertoireDeGroupeLeMemeFichierSertDeuxFois) {
             .ok());
     EXPECT_TRUE(bases::ExisteEnregistrement(ctx, QStringLiteral("FSE"), QStringLiteral("No_Facture"),
                                             QStringLiteral("000000001"), 0));
-    parametres::EcrireParametre(ctx, 5, QStringLiteral("x"));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(5), QStringLiteral("x"));
     db::Recordset rs;
     ASSERT_TRUE(ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
     EXPECT_EQ(rs.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("x"));
@@ -256,45 +256,64 @@ TEST_F(BasesTest, LectureDesParametres) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(parametres::LireParametre(ctx, c.code), c.texte);
-        EXPECT_EQ(parametres::LireParametreLong(ctx, c.code), c.lng);
-        EXPECT_EQ(parametres::LireParametreEntier(ctx, c.code), c.entier);
+        EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(c.code)), c.texte);
+        EXPECT_EQ(parametres::LireParametreLong(ctx.bases, CodeParametre(c.code)), c.lng);
+        EXPECT_EQ(parametres::LireParametreEntier(ctx.bases, CodeParametre(c.code)), c.entier);
     }
     // With a table given, the accessor seeks on it and leaves it on the row.
     db::Recordset rs;
     ASSERT_TRUE(ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
     ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
-    EXPECT_EQ(parametres::LireParametre(ctx, 1, &rs), QStringLiteral("70000"));
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(1), &rs), QStringLiteral("70000"));
     EXPECT_EQ(rs.champ(QStringLiteral("Code")).entier(), 1);
+}
+
+TEST_F(BasesTest, UneLigneAbsenteSeDistingueDUneValeurVideOuNulle) {
+    ouvrir();
+    ASSERT_TRUE(
+        ctx.bases.BaseLocale
+            .executer(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (3, ''), (4, NULL)"))
+            .ok());
+    EXPECT_FALSE(parametres::ChercherParametre(ctx.bases, CodeParametre(99)).has_value());
+    const auto vide = parametres::ChercherParametre(ctx.bases, CodeParametre(3));
+    ASSERT_TRUE(vide.has_value());
+    EXPECT_FALSE(vide->estNul());
+    EXPECT_EQ(vide->texte(), QString());
+    const auto nulle = parametres::ChercherParametre(ctx.bases, CodeParametre(4));
+    ASSERT_TRUE(nulle.has_value());
+    EXPECT_TRUE(nulle->estNul());
+    bases::FermerBases(ctx);
+    EXPECT_FALSE(parametres::ChercherParametre(ctx.bases, CodeParametre(3)).has_value());
 }
 
 TEST_F(BasesTest, EcritureDesParametres) {
     ouvrir();
-    parametres::EcrireParametre(ctx, 12, QString(300, QLatin1Char('v')), QString(90, QLatin1Char('c')));
-    EXPECT_EQ(parametres::LireParametre(ctx, 12), QString(255, QLatin1Char('v')));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(12), QString(300, QLatin1Char('v')),
+                                QString(90, QLatin1Char('c')));
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(12)), QString(255, QLatin1Char('v')));
     EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT length(Commentaires) FROM PARAMETRES")),
               QStringLiteral("80"));
-    parametres::EcrireParametre(ctx, 12, QStringLiteral("deux"));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(12), QStringLiteral("deux"));
     EXPECT_EQ(
         test::lireSql(locale,
                       QStringLiteral("SELECT COUNT(*) || Libelle || length(Commentaires) FROM PARAMETRES")),
         QStringLiteral("1deux80")); // same row, comment kept
-    parametres::EcrireParametre(ctx, 13, QStringLiteral("neuf"));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(13), QStringLiteral("neuf"));
     EXPECT_EQ(
         test::lireSql(locale, QStringLiteral("SELECT Commentaires IS NULL FROM PARAMETRES WHERE Code = 13")),
         QStringLiteral("1"));
     // Without a local base, reads give nothing and writes are lost quietly.
     bases::FermerBases(ctx);
-    EXPECT_EQ(parametres::LireParametre(ctx, 12), QString());
-    parametres::EcrireParametre(ctx, 14, QStringLiteral("perdu"));
+    EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(12)), QString());
+    parametres::EcrireParametre(ctx.bases, CodeParametre(14), QStringLiteral("perdu"));
     EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 TEST_F(BasesTest, ExportDesParametresDansLOrdreDesCodes) {
     ouvrir();
-    parametres::EcrireParametre(ctx, 122, QStringLiteral("1"));
-    parametres::EcrireParametre(ctx, 5, QStringLiteral("Lecteur@é"));
-    parametres::EcrireParametre(ctx, 56, QStringLiteral("1"));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(122), QStringLiteral("1"));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(5), QStringLiteral("Lecteur@é"));
+    parametres::EcrireParametre(ctx.bases, CodeParametre(56), QStringLiteral("1"));
     ASSERT_TRUE(
         ctx.bases.BaseLocale.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1234)")).ok());
     const QString chemin = echange + QStringLiteral("B_INI.REP");
@@ -472,7 +491,7 @@ TEST_F(BasesTest, SpecialiteDuProfessionnel) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.code6 ? c.code6 : "aucun");
-        if (c.code6) parametres::EcrireParametre(ctx, 6, QString::fromLatin1(c.code6));
+        if (c.code6) parametres::EcrireParametre(ctx.bases, CodeParametre(6), QString::fromLatin1(c.code6));
         EXPECT_EQ(specialite::LireSpecialitePS(ctx), c.attendu);
     }
     ASSERT_TRUE(l.executer(QStringLiteral("DROP TABLE SITUATION_MEDECIN")).ok());

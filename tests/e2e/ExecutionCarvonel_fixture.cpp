@@ -82,7 +82,7 @@ void ExecutionCarvonel::ecrireParametre(int code, const QString& valeur) {
             .ouvrir(cheminEchange(QStringLiteral("v_data3.mdb")), QStringLiteral("main"),
                     ctx.bases.BaseLocale)
             .ok())
-        parametres::EcrireParametre(ctx, static_cast<qint16>(code), valeur);
+        parametres::EcrireParametre(ctx.bases, CodeParametre(static_cast<qint16>(code)), valeur);
     ctx.bases.espace.fermerTout();
 }
 

@@ -190,8 +190,9 @@ TEST_F(IdentitePSTest, ValidationEnregistreRepondEtOuvreLesParametres) {
               QStringLiteral("ERR0000\r\n123456782\r\n04 ; Docteur\r\nDUPONT\r\nJean\r\nCabinet médical\r\n"
                              "01 ; Médecine générale\r\n1 ; Conventionné\r\n10 ; Zone A: France "
                              "métropolitaine\r\n01 ; Plaine\r\n0 ; Pas d'agrément\r\n"));
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 7), QStringLiteral("Docteur DUPONT Jean"));
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 6), QStringLiteral("1"));
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(7)),
+              QStringLiteral("Docteur DUPONT Jean"));
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(6)), QStringLiteral("1"));
 }
 
 TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {

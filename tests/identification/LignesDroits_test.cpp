@@ -1,3 +1,4 @@
+#include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "identification/LignesDroits.h"
 #include "support/ContexteCartes.h"
@@ -19,7 +20,7 @@ struct Cas {
 };
 
 QStringList Lignes(ContexteCartes& t, const Cas& c) {
-    DonneesCartes& d = t.ctx.cartes;
+    DonneesCartes& d = Cartes(t.ctx);
     d.AssureCarte = {};
     const QList<QByteArray> a = {"1",      "0000000123", "A",    "1750175123456", "14",
                                  c.regime, "751",        "0123", c.gestion};
@@ -130,7 +131,7 @@ TEST(EcritDroitsBeneficiaire, IndicateurCMU) {
     };
     Cas base{.nom = "cmu", .ligne = 40, .attendu = ""};
     for (const CasCMU& c : cas) {
-        DonneesCartes& d = t.ctx.cartes;
+        DonneesCartes& d = Cartes(t.ctx);
         Lignes(t, base);
         d.BeneficiaireCarte[1].NumeroAMC = QLatin1String(c.amc);
         d.BeneficiaireCarte[1].DroitsAMC = QLatin1String(c.droits);

@@ -123,21 +123,25 @@ TEST_F(SansCarteTest, EnregistrementEtReponse) {
         {33, "/srv/fichiers/"},
     };
     for (const auto& [code, valeur] : attendus)
-        EXPECT_EQ(parametres::LireParametre(c.ctx, static_cast<qint16>(code)), QString::fromUtf8(valeur))
+        EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(static_cast<qint16>(code))),
+                  QString::fromUtf8(valeur))
             << code;
 }
 
 TEST_F(SansCarteTest, NomsNormalisesEtDossierAbsent) {
-    parametres::EcrireParametre(c.ctx, 59, QStringLiteral("1"));
-    parametres::EcrireParametre(c.ctx, 33, QStringLiteral("/ancien/"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(59), QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(33), QStringLiteral("/ancien/"));
     QStringList l = LignesPAR();
     l[4] = QStringLiteral("Cabinet d'Orthopédie");
     l[10] = QString();
     par(l);
     ASSERT_TRUE(ParametrageSansCarte(c.ctx));
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 7), QStringLiteral("MONSIEUR DUPONT MARTIN JEAN"));
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 12), QStringLiteral("DUPONT MARTIN@JEAN"));
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 33), QStringLiteral("/ancien/")); // left as it was
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(7)),
+              QStringLiteral("MONSIEUR DUPONT MARTIN JEAN"));
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(12)),
+              QStringLiteral("DUPONT MARTIN@JEAN"));
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(33)),
+              QStringLiteral("/ancien/")); // left as it was
     EXPECT_EQ(sql(QStringLiteral("SELECT [Raison Sociale Structure] FROM SITUATION_MEDECIN")),
               QStringLiteral("CABINET D ORTHOPEDIE"));
     // The answer repeats the file as read.
@@ -208,7 +212,7 @@ TEST_F(SansCarteTest, NumeroDemandeQuandLeFichierNeLeDonnePas) {
     });
     ASSERT_TRUE(ParametrageSansCarte(c.ctx));
     EXPECT_TRUE(reponse().startsWith(QStringLiteral("ERR0000\r\n751012345\r\n")));
-    EXPECT_EQ(parametres::LireParametre(c.ctx, 1), QStringLiteral("751012345"));
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre(1)), QStringLiteral("751012345"));
 }
 
 TEST_F(SansCarteTest, NumeroNonDonneNiMessageNiStockage) {

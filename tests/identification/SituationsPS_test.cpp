@@ -33,7 +33,7 @@ TEST_F(SituationsPSTest, CentreDeSanteSelonLeModeEtLesParametres) {
     c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("absence des paramètres centre de santé"));
     EXPECT_EQ(LireSituationPS(c.ctx, 1, s, false, 3), statut_situation::CentreSanteIncorrect);
     c.ihm->verifier();
-    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(90), QStringLiteral("1"));
     EXPECT_EQ(LireSituationPS(c.ctx, 1, s, true, 3), statut_situation::Lue);
     EXPECT_EQ(s.NoFacturation, QStringLiteral("930123450"));
     EXPECT_EQ((std::array{s.CodeSpecialite, s.CodeConventionnel, s.CodeZoneTarifaire, s.CodeZoneIK}),
@@ -42,7 +42,7 @@ TEST_F(SituationsPSTest, CentreDeSanteSelonLeModeEtLesParametres) {
 }
 
 TEST_F(SituationsPSTest, InfosConvIncorrectesOuAbsentes) {
-    parametres::EcrireParametre(c.ctx, 90, QStringLiteral("1"));
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre(90), QStringLiteral("1"));
     situation(1, QStringLiteral("930000001"), 99, 1, 10, 1);
     situation(2, QStringLiteral("751234567"), 12, 9, 10, 1);
     situation(3, QStringLiteral("750000002"), 99, 1, 10, 1);
@@ -84,9 +84,9 @@ TEST_F(SituationsPSTest, GroupeDesParametresDuCentre) {
         {"", "45", "6", QByteArray()},
     };
     for (const Cas& k : cas) {
-        parametres::EcrireParametre(c.ctx, 91, QString::fromLatin1(k.p91));
-        parametres::EcrireParametre(c.ctx, 92, QString::fromLatin1(k.p92));
-        parametres::EcrireParametre(c.ctx, 93, QString::fromLatin1(k.p93));
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(91), QString::fromLatin1(k.p91));
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(92), QString::fromLatin1(k.p92));
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(93), QString::fromLatin1(k.p93));
         EXPECT_EQ(ConstruitGroupeParametres(c.ctx).toHex(), k.attendu.toHex()) << k.p91;
     }
 }

@@ -106,7 +106,7 @@ public:
     QString chemin(const QString& nom) const { return m_dossier.filePath(nom); }
 
     void parametre(qint16 code, const QString& valeur) {
-        EXPECT_TRUE(parametres::EcrireParametre(ctx, code, valeur));
+        EXPECT_TRUE(parametres::EcrireParametre(ctx.bases, static_cast<CodeParametre>(code), valeur));
     }
 
     // A stored care sheet: its FSE row and its receipt row.

@@ -465,7 +465,7 @@ TEST(ImagesEtats, ChaqueModeleConstruitAvecDesDonneesDeDemonstration) {
     const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
     ASSERT_TRUE(QDir().mkpath(dossier));
     ASSERT_TRUE(OuvrirMoteurImpression(c.ctx));
-    etats::MoteurEtats& m = etatImpressions(c.ctx).moteurEtats();
+    etats::MoteurEtats& m = Impressions(c.ctx).moteurEtats();
     for (const Cas& k : cas) {
         const EntreeCatalogue e = *EntreeCatalogueEtat(k.type);
         const int t = m.ouvrirTravail(c.ctx.requete.RepApplication + e.fichier);

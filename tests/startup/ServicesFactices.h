@@ -46,17 +46,18 @@ public:
         return basesOuvrables;
     }
     void fermerBases() override { appels << QStringLiteral("fermerBases"); }
-    std::optional<QString> chercherParametre(int code) override {
-        if (!parametres.contains(code)) return std::nullopt;
-        return parametres.value(code);
+    // Rows by their number, so that a test pins the number a named code has.
+    std::optional<QString> chercherParametre(CodeParametre code) override {
+        if (!parametres.contains(static_cast<int>(code))) return std::nullopt;
+        return parametres.value(static_cast<int>(code));
     }
-    QString lireParametre(int code) override { return parametres.value(code); }
-    std::int32_t lireParametreEntier(int code) override {
+    QString lireParametre(CodeParametre code) override { return parametres.value(static_cast<int>(code)); }
+    std::int32_t lireParametreEntier(CodeParametre code) override {
         return static_cast<std::int32_t>(
-            parametres::ConvertirEntier(parametres.value(code), INT16_MIN, INT16_MAX));
+            parametres::ConvertirEntier(lireParametre(code), INT16_MIN, INT16_MAX));
     }
-    void ecrireParametre(int code, const QString& libelle, const QString&) override {
-        parametres[code] = libelle;
+    void ecrireParametre(CodeParametre code, const QString& libelle, const QString&) override {
+        parametres[static_cast<int>(code)] = libelle;
     }
     std::int16_t lireSpecialitePS() override { return specialite; }
     std::optional<VersionDictionnaire> versionDictionnaire() override { return dictionnaire; }

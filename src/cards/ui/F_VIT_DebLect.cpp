@@ -1,6 +1,7 @@
 #include "cards/ui/F_VIT_DebLect.h"
 
 #include "cards/CommandesVorara.h"
+#include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
@@ -138,7 +139,7 @@ void F_VIT_DebLect::Ok_Click() {
         a->blockSignals(false);
     if (issue == IssueLecture::ChoixBeneficiaire) {
         hide();
-        if (m_ctx.cartes.NbBeneficiaires == 1) {
+        if (Cartes(m_ctx).NbBeneficiaires == 1) {
             // One beneficiary: answered at once, without waiting for a choice.
             RepondreDVB(m_ctx, 0, code);
         } else {
@@ -190,7 +191,7 @@ F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     Liste_ben->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Liste_ben->verticalHeader()->hide();
     Liste_ben->horizontalHeader()->setStretchLastSection(true);
-    const DonneesCartes& d = ctx.cartes;
+    const DonneesCartes& d = Cartes(ctx);
     for (int i = 1; i <= d.NbBeneficiaires; ++i) {
         const LigneBeneficiaireCarte& b = d.BeneficiaireCarte[static_cast<std::size_t>(i)];
         const int r = Liste_ben->rowCount();
@@ -245,8 +246,8 @@ void F_VITAL1::showEvent(QShowEvent* e) {
 void F_VITAL1::LigneChangee() {
     const int r = Liste_ben->ligneChoisie() + 1;
     QString type;
-    if (r >= 1 && r <= m_ctx.cartes.NbBeneficiaires) {
-        const QString& amc = m_ctx.cartes.BeneficiaireCarte[static_cast<std::size_t>(r)].NumeroAMC;
+    if (r >= 1 && r <= Cartes(m_ctx).NbBeneficiaires) {
+        const QString& amc = Cartes(m_ctx).BeneficiaireCarte[static_cast<std::size_t>(r)].NumeroAMC;
         if (EstCMUCaisse(amc))
             type = QStringLiteral("(Gestion par la caisse AMO)");
         else if (EstCMUAutreOrganisme(amc))

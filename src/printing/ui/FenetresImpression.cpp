@@ -5,7 +5,7 @@
 #include "printing/Impressions.h"
 
 void installerFenetresImpression(ContexteExecution& ctx, std::function<void()> assurerApplication) {
-    EtatImpressions& e = etatImpressions(ctx);
+    EtatImpressions& e = Impressions(ctx);
     e.services.apercu = apercuParFenetre([&ctx]() -> dialogues::Dialogues& { return ctx.ihm(); });
     e.services.assurerApplication = std::move(assurerApplication);
     e.moteur.reset();
