@@ -1,20 +1,14 @@
 // The program: one request of the host per process.
-#include "cards/ui/CommandesLecteur.h"
-#include "cards/ui/FenetresCPS.h"
-#include "cards/ui/FenetresCartes.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
-#include "common/ui/FenetresCommunes.h"
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
 #include "platform/sys/InstanceUnique.h"
-#include "printing/ui/FenetresImpression.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"
 #include "startup/ui/DialoguesDifferes.h"
+#include "startup/ui/Enregistrement.h"
 #include "startup/ui/F_QUORIN.h"
-#include "startup/ui/FenetresAdministration.h"
-#include "startup/ui/ServicesFenetres.h"
 
 #include <QApplication>
 #include <memory>
@@ -32,19 +26,10 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("CARVONEL_DIALOGUES")) assurerApplication();
         return dialogues::creerDialogues();
     });
-    ServicesFenetres services(contexte, assurerApplication);
-    installerFenetresCommunes(contexte);
-    installerFenetresCartes(contexte);
-    installerFenetresAdministration(contexte);
-    installerFenetresImpression(contexte, assurerApplication);
-    EnregistrerCommandesLecteur(contexte, services);
-    EnregistrerFenetresCPS(contexte, services, assurerApplication);
+    EnregistrerSousSystemes(contexte);
     // Every window needs the Qt application, made only when the first is built.
-    for (auto& [nom, construire] : contexte.communs.fenetres)
-        construire = [&assurerApplication, construire](ContexteExecution& c) {
-            assurerApplication();
-            return construire(c);
-        };
+    contexte.gestionnaires.preparerFenetres(assurerApplication);
+    ServicesDemarrage services(contexte);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -53,14 +38,15 @@ int main(int argc, char** argv) {
     InstanceUnique instance(RepertoireTemporaire());
     const bool autreInstance = !instance.acquerir();
 
-    Main(contexte, services, arguments, autreInstance, [&] {
+    return Main(contexte, services, arguments, autreInstance, [&] {
         assurerApplication();
+        IssueCommande issue = IssueCommande::Executee;
         F_QUORIN console(
-            contexte.requete.LigneCommande, [&] { ExecuterEtTerminer(contexte, services); },
+            contexte.requete.LigneCommande, [&] { issue = ExecuterEtTerminer(contexte, services); },
             [&](const QString& texte) {
                 contexte.ihm().information(texte, kTitreProgramme, dialogues::Icone::Aucune);
             });
         contexte.ihm().fenetre(console);
+        return issue;
     });
-    return 0;
 }

@@ -8,7 +8,7 @@
 #include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
-#include "common/FichiersEchange.h"
+#include "common/FichierReponse.h"
 #include "common/Trace.h"
 #include "foundation/Textes.h"
 #include "identification/LignesDroits.h"
@@ -20,19 +20,6 @@ QString Champ(const DonneesCartes& d, std::size_t i) {
 }
 
 } // namespace
-
-QString FichierReponseCommande(const ContexteExecution& ctx) {
-    return ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande + QStringLiteral(".REP");
-}
-
-void EcrireReponse(ContexteExecution& ctx, const QStringList& lignes) {
-    QString texte;
-    for (const QString& l : lignes)
-        texte += l + QStringLiteral("\r\n");
-    if (!lignes.isEmpty()) ctx.requete.LigneReponse = lignes.front();
-    if (!EcrireFichier(FichierReponseCommande(ctx), texte))
-        EcrireTrace(ctx, QStringLiteral("Réponse non écrite : ") + FichierReponseCommande(ctx));
-}
 
 void EcrireAbandon(ContexteExecution& ctx) {
     EcrireTrace(ctx, kReponseAbandon);
@@ -174,17 +161,4 @@ void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code) {
     Cartes(ctx).NoBeneficiaire = static_cast<std::int16_t>(index + 1);
     EcrireReponse(ctx, LignesReponseDVB(ctx, code));
     MemoriserDerniereLecture(ctx);
-}
-
-void ExecuterDVF(ContexteExecution& ctx) {
-    EcrireAbandon(ctx);
-    const std::unique_ptr<QObject> fenetre = CreerFenetre(ctx, QStringLiteral("F_VIT_DebLect"));
-    if (!fenetre) {
-        EcrireTrace(ctx, QStringLiteral("Fenêtre F_VIT_DebLect indisponible"));
-        return;
-    }
-    if (ctx.requete.OptionDVBit0)
-        QMetaObject::invokeMethod(fenetre.get(), "Ok_Click", Qt::DirectConnection);
-    else
-        ctx.ihm().fenetre(*fenetre);
 }

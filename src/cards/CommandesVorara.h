@@ -14,11 +14,7 @@ struct ContexteExecution;
 
 inline const QString kReponseAbandon = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur");
 
-// The answer file of the command: RepEchange & "B_" & CodeCommande & ".REP".
-QString FichierReponseCommande(const ContexteExecution& ctx);
-// Replaces the answer file with the lines, each ended by CR LF, in one
-// write: the host never finds half an answer.
-void EcrireReponse(ContexteExecution& ctx, const QStringList& lignes);
+// Answers the abandon in B_<command>.REP (common/FichierReponse.h).
 void EcrireAbandon(ContexteExecution& ctx);
 
 // The lines of B_DVF.REP after a reading that answered `code` (0 or 0xF001).
@@ -50,9 +46,3 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
 
 // The Ok of the choice window: answers DVB with the row `index` + 1.
 void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code);
-
-// The handler of DVF and DVB, once the dispatcher has set the reference
-// date and the option bits: writes the abandon line first (an interrupted
-// run never leaves the answer of an earlier one), then shows the date
-// window, or with option bit 0 only loads it, its Ok reading at once.
-void ExecuterDVF(ContexteExecution& ctx);

@@ -3,17 +3,13 @@
 #include "cards/LiaisonLexbrid.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
+#include "common/FichierReponse.h"
 #include "foundation/Cp1252.h"
-#include "common/FichiersEchange.h"
 
 namespace {
 
 ResultatLecteur Resultat(const AppelLexbrid& a) {
     return {a.effectue, a.code, a.erreurSysteme};
-}
-
-QString FichierReponse(const ContexteExecution& ctx) {
-    return ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande + QStringLiteral(".REP");
 }
 
 // The answer line of a failed call. The interface library out of reach is
@@ -29,10 +25,8 @@ QString LigneEchec(ServicesLecteur& s, const ResultatLecteur& r, const QString& 
     return LigneErreurSSV(s, r.code);
 }
 
-void Repondre(ServicesLecteur& s, const QString& texte) {
-    ContexteExecution& ctx = s.contexte();
-    const QString fichier = FichierReponse(ctx);
-    if (!EcrireFichier(fichier, texte)) s.ecrireTrace(QStringLiteral("Ecriture impossible : ") + fichier);
+void Repondre(ServicesLecteur& s, const QStringList& lignes) {
+    EcrireReponse(s.contexte(), lignes);
 }
 
 } // namespace
@@ -55,21 +49,18 @@ ResultatLecteur EcrireDateHeureLecteur(ServicesLecteur& s, const QString& dateHe
 }
 
 void EcrireReponseLDH(ServicesLecteur& s) {
-    ContexteExecution& ctx = s.contexte();
     // The failure answer goes first, so an interrupted reading never leaves
     // an earlier success in place.
-    Repondre(s, QStringLiteral("ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue\r\n"));
+    Repondre(s, {QStringLiteral("ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue")});
     QString dateHeure;
     const ResultatLecteur r = LireDateHeureLecteur(s, dateHeure);
     if (!r.reussi()) {
-        ctx.requete.LigneReponse =
-            LigneEchec(s, r, QStringLiteral("Fonction SSV : Lecture Date Heure du Lecteur Vorara"));
-        Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+        Repondre(s,
+                 {LigneEchec(s, r, QStringLiteral("Fonction SSV : Lecture Date Heure du Lecteur Vorara"))});
         return;
     }
-    ctx.requete.LigneReponse = QStringLiteral("ERR0000 Lecture Date et Heure du Lecteur Vorara OK ");
-    Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n") + dateHeure +
-                    QStringLiteral(" ; AAAAMMJJHHMN\r\n"));
+    Repondre(s, {QStringLiteral("ERR0000 Lecture Date et Heure du Lecteur Vorara OK "),
+                 dateHeure + QStringLiteral(" ; AAAAMMJJHHMN")});
 }
 
 void MAJ_DateHeureLecteur(ServicesLecteur& s, const QString& texte) {
@@ -82,17 +73,15 @@ void MAJ_DateHeureLecteur(ServicesLecteur& s, const QString& texte) {
     if (confirmation) dateHeure = s.confirmerDateHeure(dateHeure);
 
     if (dateHeure.isEmpty()) {
-        ctx.requete.LigneReponse = QStringLiteral("ERR9999 Abandon Utilisateur ");
-        Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+        Repondre(s, {QStringLiteral("ERR9999 Abandon Utilisateur ")});
         return;
     }
-    Repondre(s, QStringLiteral("ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue\r\n"));
+    Repondre(s, {QStringLiteral("ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue")});
     const ResultatLecteur r = EcrireDateHeureLecteur(s, dateHeure);
-    ctx.requete.LigneReponse =
-        r.reussi()
-            ? QStringLiteral("ERR0000 Mise a Jour Date et Heure du Lecteur Vorara OK ")
-            : LigneEchec(s, r, QStringLiteral("Fonction SSV : Mise à Jour Date Heure du Lecteur Vorara"));
-    Repondre(s, ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+    Repondre(s, {r.reussi()
+                     ? QStringLiteral("ERR0000 Mise a Jour Date et Heure du Lecteur Vorara OK ")
+                     : LigneEchec(
+                           s, r, QStringLiteral("Fonction SSV : Mise à Jour Date Heure du Lecteur Vorara"))});
 }
 
 QString DateHeureAffichee(const QString& d) {

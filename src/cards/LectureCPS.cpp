@@ -10,7 +10,7 @@
 #include "cards/TablesCartes.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
-#include "common/FichiersEchange.h"
+#include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"
 #include "common/Trace.h"
@@ -32,18 +32,10 @@ constexpr std::int32_t kCarteAbsente = 0xF001;
 constexpr std::int32_t kCodeFaux = 0xF004;
 constexpr std::int32_t kCarteBloquee = 0xF005;
 
-QString Fichier(const ContexteExecution& ctx, const char* nom) {
-    return ctx.requete.RepEchange + QString::fromLatin1(nom);
-}
-
-void Repondre(ContexteExecution& ctx, const QString& chemin, const QStringList& lignes) {
-    QString texte;
-    for (const QString& l : lignes) {
-        ctx.requete.LigneReponse = l;
-        texte += l + QStringLiteral("\r\n");
-    }
-    if (!EcrireFichier(chemin, texte)) EcrireTrace(ctx, QStringLiteral("Réponse non écrite : ") + chemin);
-}
+const QString kReponseLPS = QStringLiteral("B_LPS.REP");
+const QString kReponseLPN = QStringLiteral("B_LPN.REP");
+// What the host finds when a reading is cut off before its answer.
+const QString kLectureInterrompue = QStringLiteral("ERR0999 Lecture CPS interrompue");
 
 QString Label(ContexteExecution& ctx, const char* type, const QString& valeur) {
     return LibelleCodeSSV(ctx.bases.BaseDico, QString::fromLatin1(type), valeur).trimmed();
@@ -77,14 +69,14 @@ std::int32_t LireCarte(ContexteExecution& ctx, QByteArray& sortie) {
     }
 }
 
-void RepondreEchec(ContexteExecution& ctx, const QString& chemin, std::int32_t code, bool afficher) {
+void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t code, bool afficher) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (afficher && ctx.requete.AfficherErreursSSV)
         ctx.ihm().message({QStringLiteral("Erreur N° ") + CodeHexa(code) + QStringLiteral("\r\n") + texte,
                            kTitreLecture, dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
     const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
     EcrireTrace(ctx, kTitreLecture + QStringLiteral(" : ") + ligne);
-    Repondre(ctx, chemin, {ligne});
+    EcrireReponse(ctx, {ligne}, fichier);
 }
 
 QString Champ(const QByteArray& c) {
@@ -313,12 +305,12 @@ std::variant<QStringList, Refus> Enregistrer(ContexteExecution& ctx, const QByte
 
 // Everything stored or nothing: the answer the host gets is the one that
 // tells what the base now holds.
-void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteArray& sortie,
+void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteArray& sortie,
                     const FenetresLectureCPS& fenetres) {
     EtatRequete& r = ctx.requete;
     db::Espace& espace = ctx.bases.espace;
     if (const db::Erreur e = espace.commencerTransaction(); e.echec()) {
-        Repondre(ctx, chemin, {LigneErreurBase(e)});
+        EcrireReponse(ctx, {LigneErreurBase(e)}, fichier);
         return;
     }
     auto resultat = Enregistrer(ctx, sortie, fenetres);
@@ -353,7 +345,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& chemin, const QByteAr
     if (!stocker || fin.echec()) r.SpecialitePS = specialite::LireSpecialitePS(ctx);
     if (lignes.size() == 1)
         EcrireTrace(ctx, QStringLiteral("Lecture CPS non enregistrée : ") + lignes.front());
-    Repondre(ctx, chemin, lignes);
+    EcrireReponse(ctx, lignes, fichier);
 }
 
 } // namespace
@@ -394,29 +386,30 @@ QStringList LignesReponseSituation(ContexteExecution& ctx, const LignesSituation
 }
 
 void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
-    const QString chemin = Fichier(ctx, "B_LPS.REP");
-    // The answer is made before anything is stored: a file that cannot be
-    // written stops the reading rather than leave the host without an answer.
-    if (!EcrireFichier(chemin, QString())) {
-        EcrireTrace(ctx, QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") + chemin);
+    // The failure answer is made before anything is stored: a file that
+    // cannot be written stops the reading rather than leave the host without
+    // an answer, and a reading cut off leaves a failure, never an earlier
+    // run's success.
+    if (!EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPS)) {
+        EcrireTrace(ctx, QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") +
+                             CheminReponse(ctx.requete, kReponseLPS));
         EffacerCodePorteur(ctx.requete.CodePorteurCPS);
         return;
     }
     QByteArray sortie;
     const std::int32_t code = LireCarte(ctx, sortie);
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
-    if (code != 0) return RepondreEchec(ctx, chemin, code, true);
+    if (code != 0) return RepondreEchec(ctx, kReponseLPS, code, true);
     if (fenetres.afficherGroupes && VisuGroupesSSV(ctx)) fenetres.afficherGroupes(sortie);
-    LectureStockee(ctx, chemin, sortie, fenetres);
+    LectureStockee(ctx, kReponseLPS, sortie, fenetres);
 }
 
 void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
-    const QString chemin = Fichier(ctx, "B_LPN.REP");
-    EcrireFichier(chemin, QString());
+    EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPN);
     QByteArray sortie;
     const std::int32_t code = LireCarte(ctx, sortie);
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
-    if (code != 0) return RepondreEchec(ctx, chemin, code, false);
+    if (code != 0) return RepondreEchec(ctx, kReponseLPN, code, false);
     if (fenetres.afficherGroupes && VisuGroupesSSV(ctx)) fenetres.afficherGroupes(sortie);
 
     QStringList lignes;
@@ -457,5 +450,5 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
         }
     }
     lignes << kFin;
-    Repondre(ctx, chemin, lignes);
+    EcrireReponse(ctx, lignes, kReponseLPN);
 }

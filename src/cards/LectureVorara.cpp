@@ -9,6 +9,7 @@
 #include "cards/SelectionLecteur.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
@@ -50,11 +51,9 @@ void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
 void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx, code, texte, titre, QString());
-    ctx.requete.LigneReponse = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
-    EcrireTrace(ctx, titre + QStringLiteral(" : ") + ctx.requete.LigneReponse);
-    EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +
-                      QStringLiteral(".REP"),
-                  ctx.requete.LigneReponse + QStringLiteral("\r\n"));
+    const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
+    EcrireTrace(ctx, titre + QStringLiteral(" : ") + ligne);
+    EcrireReponse(ctx, {ligne});
 }
 
 } // namespace

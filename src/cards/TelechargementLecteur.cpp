@@ -4,8 +4,9 @@
 #include "cards/LiaisonLexbrid.h"
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Cp1252.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,11 +44,7 @@ bool TelechargementLecteur::parcourir() {
 }
 
 void TelechargementLecteur::repondre(const QString& ligne) {
-    EtatRequete& r = m_s.contexte().requete;
-    r.LigneReponse = ligne;
-    const QString fichier = r.RepEchange + QStringLiteral("B_TEL.REP");
-    if (!EcrireFichier(fichier, ligne + QStringLiteral("\r\n")))
-        m_s.ecrireTrace(QStringLiteral("Ecriture impossible : ") + fichier);
+    EcrireReponse(m_s.contexte(), {ligne}, QStringLiteral("B_TEL.REP"));
 }
 
 void TelechargementLecteur::terminer(const QString& message, const QString& ligne) {

@@ -1,6 +1,6 @@
 #include "common/Bases.h"
 
-#include "common/FichiersEchange.h"
+#include "common/FichierReponse.h"
 #include "common/Trace.h"
 
 namespace bases {
@@ -31,10 +31,7 @@ bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
                     .arg(quelle == Quelle::Groupe ? QStringLiteral(" Sur Open Base de Regroupement ")
                                                   : QStringLiteral(" Sur Open Base "))
                     .arg(chemin);
-    ctx.requete.LigneReponse = ligne;
-    EcrireFichier(ctx.requete.RepEchange + QStringLiteral("B_") + ctx.requete.CodeCommande +
-                      QStringLiteral(".REP"),
-                  ligne + kCRLF);
+    EcrireReponse(ctx, {ligne});
     EcrireTrace(ctx, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
     QString texte = QStringLiteral("Erreur %1").arg(n) + kCRLF + e.description;
     if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)

@@ -17,6 +17,7 @@
 #include "common/ConfigGalss.h"
 #include "common/DialoguesCommuns.h"
 #include "common/EtatRequete.h"
+#include "common/Gestionnaires.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -34,6 +35,9 @@ struct ContexteExecution {
     Horloge horloge;
     EtatProcessus processus;
     DialoguesCommuns communs;
+    // The handlers and windows by name: main registers every subsystem's
+    // once; tests register what they use.
+    RegistreGestionnaires gestionnaires;
     ConfigLecteur lecteur;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;

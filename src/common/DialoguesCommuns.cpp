@@ -16,9 +16,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 }
 
 std::unique_ptr<QObject> CreerFenetre(ContexteExecution& ctx, const QString& nom) {
-    const auto it = ctx.communs.fenetres.find(nom);
-    if (it == ctx.communs.fenetres.end() || !it->second) return nullptr;
-    return it->second(ctx);
+    return ctx.gestionnaires.creerFenetre(ctx, AppelGestionnaire(nom));
 }
 
 int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom) {

@@ -7,8 +7,9 @@
 // dialog modally and reads them after it has closed.
 //
 // The windows themselves live in the ui library, which the logic does not
-// include: the ui installs its constructor (installerFenetresCommunes) and
-// the logic opens a window by name through the dialog layer.
+// include: the ui registers their constructors in the run context's
+// registry (EnregistrerCommuns) and the logic opens a window by name
+// through the dialog layer.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -81,9 +82,6 @@ struct DialoguesCommuns {
     ChampsSaisieDate saisieDate;
     ChampsSelecTypeImp selecTypeImp;
 
-    // Constructors of the windows opened by name (the ui library installs
-    // these; other subsystems may add theirs).
-    std::map<QString, std::function<std::unique_ptr<QObject>(ContexteExecution&)>> fenetres;
     // Help text of an error number from the dictionary's "CODE ERREUR"
     // table; nullopt when there is no row. Left empty, the dictionary answers;
     // tests may set it to answer themselves.
@@ -92,7 +90,7 @@ struct DialoguesCommuns {
     PasDate dateFlecheHautBas;
 };
 
-// Builds the named window; null when no constructor is installed for it.
+// Builds the window registered under that name; null when there is none.
 std::unique_ptr<QObject> CreerFenetre(ContexteExecution& ctx, const QString& nom);
 // Builds the named window and shows it modally through the dialog layer;
 // its result code, 0 when no such window can be built.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct EtatRequete {
     QString LigneCommande;
@@ -33,6 +34,11 @@ struct EtatRequete {
     std::int16_t SpecialitePS = 0;
     QString CategoriePS;
     QString LigneReponse;
+    // Our own, for the exit code: the first line of the last answer file
+    // written in this run (nullopt while none), and whether that write
+    // reached the file. Only the answer writer sets them.
+    std::optional<QString> StatutReponse;
+    bool ReponseEcrite = false;
     bool BasesMarqueesOuvertes = false;
     std::int32_t ErreurMaintenanceBase = 0;
     // [0] payment-assignment option, [1] currency: 1 Euro, else Franc.

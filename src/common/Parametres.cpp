@@ -1,12 +1,11 @@
 #include "common/Parametres.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichierReponse.h"
 #include "platform/db/BasesOuvertes.h"
 
-#include "foundation/Cp1252.h"
 #include "foundation/Montant.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace parametres {
@@ -90,18 +89,19 @@ bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const Q
     return true;
 }
 
-void ExporterParametres(ContexteExecution& ctx, const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
+    QStringList lignes;
     db::Recordset rs;
-    if (OuvrirParametres(ctx.bases, rs).echec()) return; // the file stays empty
-    for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const qint64 code = rs.champ(QStringLiteral("Code")).entier();
-        const QString ligne =
-            (code < 0 ? QString::number(code) : QString::number(code).rightJustified(3, QLatin1Char('0'))) +
-            QLatin1Char(':') + rs.champ(QStringLiteral("Libelle")).texte() + QStringLiteral("\r\n");
-        f.write(cp1252::encoder(ligne));
+    // A table that cannot be read gives an empty list.
+    if (OuvrirParametres(ctx.bases, rs).ok()) {
+        for (rs.premier(); !rs.finFichier(); rs.suivant()) {
+            const qint64 code = rs.champ(QStringLiteral("Code")).entier();
+            lignes << (code < 0 ? QString::number(code)
+                                : QString::number(code).rightJustified(3, QLatin1Char('0'))) +
+                          QLatin1Char(':') + rs.champ(QStringLiteral("Libelle")).texte();
+        }
     }
+    EcrireReponse(ctx, lignes, fichier);
 }
 
 } // namespace parametres

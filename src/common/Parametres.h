@@ -35,8 +35,9 @@ bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const Q
 // table cannot be read.
 std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,
                                             db::Recordset* table = nullptr);
-// "005:value" lines in code order, CR LF, Windows-1252.
-void ExporterParametres(ContexteExecution& ctx, const QString& chemin);
+// "005:value" lines in code order, written as the answer file `fichier`
+// of the exchange directory (common/FichierReponse.h).
+void ExporterParametres(ContexteExecution& ctx, const QString& fichier);
 
 // A parameter text as a number: decimal comma or point, a fraction rounded
 // half to even; 0 for anything else or outside [bas, haut].

@@ -118,8 +118,7 @@ void EcrireAbandonIdentitePS(ContexteExecution& ctx) {
     EcrireFichier(Fichier(ctx), QStringLiteral("ERR0999  Abandon de la saisie\r\n"));
 }
 
-void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& s, ParamsVIT& p,
-                       const std::function<void()>& ouvrirParametres) {
+void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& s, ParamsVIT& p) {
     RemplirParamsVIT(s, p);
     if (!SaisiePSSansCarte(ctx, p)) {
         // The old answer of a refused set-up: one line without a line end.
@@ -129,5 +128,4 @@ void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& s, Params
     EcrireFichier(Fichier(ctx),
                   LignesReponseIdentitePS(s).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     ctx.requete.CodeCommande = QStringLiteral("PAR");
-    if (ouvrirParametres) ouvrirParametres();
 }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 
 struct ContexteExecution;
 
@@ -77,7 +76,6 @@ QStringList LignesReponseIdentitePS(const SaisieIdentitePS& saisie);
 // loading so that an interrupted run never leaves an earlier success.
 void EcrireAbandonIdentitePS(ContexteExecution& ctx);
 
-// OK after the checks: the professional recorded and answered, then the
-// settings opened (the command becomes PAR); or the failure answer.
-void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& saisie, ParamsVIT& params,
-                       const std::function<void()>& ouvrirParametres);
+// OK after the checks: the professional recorded and answered, and the
+// command becomes PAR (the settings follow); or the failure answer.
+void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& saisie, ParamsVIT& params);

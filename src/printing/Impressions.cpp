@@ -5,6 +5,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "common/Gestionnaires.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Nombres.h"
@@ -91,7 +92,21 @@ etats::MoteurEtats& EtatImpressions::moteurEtats() {
 }
 
 EtatImpressions& Impressions(ContexteExecution& ctx) {
-    return EtatSousSysteme(ctx.impressions);
+    const bool nouveau = !ctx.impressions;
+    EtatImpressions& e = EtatSousSysteme(ctx.impressions);
+    if (nouveau) {
+        e.services.apercu = [&ctx](etats::DemandeApercu& demande) {
+            EtatImpressions& etat = Impressions(ctx);
+            etat.apercuEnCours = &demande;
+            const std::unique_ptr<QObject> fenetre =
+                ctx.gestionnaires.creerFenetre(ctx, AppelGestionnaire(kFenetreApercu));
+            if (fenetre) ctx.ihm().fenetre(*fenetre);
+            etat.apercuEnCours = nullptr;
+            return fenetre != nullptr;
+        };
+        e.services.assurerApplication = [&ctx] { ctx.gestionnaires.preparer(); };
+    }
+    return e;
 }
 
 QString ExtensionFichier(const QString& nom) {

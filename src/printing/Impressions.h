@@ -51,14 +51,19 @@ struct EtatImpressions {
     qint16 ImpressionIdentitePS = -1; // -1: the formula is left alone
     MargesEtat MargesEdition;
     FormulesEtat FormulesEdition;
-    // What the engine needs of the program's windows (the preview, the Qt
-    // application); set by the windows' installation.
+    // What the engine needs of the program's windows: the preview window,
+    // opened by name through the run's registry, and the Qt application.
     etats::ServicesMoteur services;
     std::unique_ptr<etats::MoteurEtats> moteur;
+    // The preview being shown, for the preview window's constructor.
+    etats::DemandeApercu* apercuEnCours = nullptr;
 
     etats::MoteurEtats& moteurEtats();
 };
 EtatImpressions& Impressions(ContexteExecution& ctx);
+
+// The name the preview window is registered under.
+inline const QString kFenetreApercu = QStringLiteral("ApercuEtat");
 
 // Values a report's filters take (a care-sheet number, a lot).
 using ParametresEtat = QList<QPair<QString, db::Valeur>>;

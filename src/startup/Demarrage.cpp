@@ -4,6 +4,7 @@
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
 #include "startup/SpecialiteGeree.h"
+#include "startup/TableCommandes.h"
 #include "startup/VersionProgramme.h"
 
 #include <array>
@@ -50,8 +51,8 @@ void lireParametresGeneraux(EtatRequete& r, ServicesDemarrage& s) {
 
 } // namespace
 
-void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, const QString& repProgramme,
-                           const std::optional<QDate>& dateProgramme) {
+IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s,
+                                    const QString& repProgramme, const std::optional<QDate>& dateProgramme) {
     EtatRequete& r = contexte.requete;
     EtatDispatcheur etat;
     etat.texteVersion = TexteVersion(dateProgramme);
@@ -67,41 +68,28 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
     if (!etat.commande.repBaseGroupeDonne.isEmpty())
         s.ecrireTrace(QStringLiteral("ParamBaseGlobaleLignedeCommande: ") + etat.commande.repBaseGroupeDonne);
 
-    // Served before any base is opened.
-    if (r.CodeCommande == u"MNT") {
-        s.gestionnaire({QStringLiteral("F_REP_COMP"), {}});
-        return;
+    const LigneTable* ligne = TrouverCommande(r.CodeCommande);
+    const Moment moment = ligne ? ligne->moment : Moment::Normal;
+    if (moment == Moment::AvantBases) {
+        ExecuterLigne(contexte, s, etat, *ligne);
+        return IssueCommande::Executee;
     }
-    if (r.CodeCommande == u"LIB") {
-        s.gestionnaire({QStringLiteral("ArreterServeurGALSS"), {}});
-        return;
-    }
-    if (r.CodeCommande == u"LPN") {
-        if (!s.ouvrirBases(QString(), r.CheminBaseDico, QString())) return;
-        r.CodePorteurCPS.clear();
-        if (r.OptionCommande != 0) {
-            s.gestionnaire({QStringLiteral("F_VIT_MPASSE"), QStringLiteral("B_LPN.REP")});
-            if (!r.CodePorteurCPS.isEmpty())
-                s.gestionnaire({QStringLiteral("LECT_CPS"), QStringLiteral("B_LPN.REP")});
-        } else {
-            s.gestionnaire({QStringLiteral("LECT_CPS"), QStringLiteral("B_LPN.REP")});
-        }
-        return;
+    if (moment == Moment::DicoSeul) {
+        if (!s.ouvrirBases(QString(), r.CheminBaseDico, QString())) return IssueCommande::Refusee;
+        ExecuterLigne(contexte, s, etat, *ligne);
+        return IssueCommande::Executee;
     }
 
-    if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe)) return;
-    if (!ChargerDLLPersonnalisation(contexte)) return;
+    if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe))
+        return IssueCommande::Refusee;
+    if (!ChargerDLLPersonnalisation(contexte)) return IssueCommande::Refusee;
     r.SpecialitePS = s.lireSpecialitePS();
     r.CategoriePS = s.familleSpecialite(r.SpecialitePS);
 
     // VER and the about box come before the gates and never touch the dirty flag.
-    if (r.CodeCommande == u"VER") {
-        RepondreVersion(contexte, s, etat.texteVersion);
-        return;
-    }
-    if (r.CodeCommande.isEmpty()) {
-        AfficherAPropos(contexte, s, etat.texteVersion);
-        return;
+    if (moment == Moment::AvantControles) {
+        ExecuterLigne(contexte, s, etat, *ligne);
+        return IssueCommande::Executee;
     }
 
     if (r.CodeCommande.startsWith(u"SF")) {
@@ -110,19 +98,17 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
             contexte.ihm().information(QStringLiteral("Spécialité de professionnel de santé (") + code +
                                            QStringLiteral(") non gérée par cette librairie."),
                                        QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
-            r.LigneReponse = QStringLiteral("ERR0999 Spécialité de PS (") + code +
-                             QStringLiteral(") non gérée par cette librairie");
-            s.ecrireFichier(r.RepEchange + QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP"),
-                            r.LigneReponse + QStringLiteral("\r\n"));
-            return;
+            s.ecrireReponse({QStringLiteral("ERR0999 Spécialité de PS (") + code +
+                             QStringLiteral(") non gérée par cette librairie")});
+            return IssueCommande::Refusee;
         }
-        if (!VerifCompatibiliteDictionnaire(contexte, s)) return;
+        if (!VerifCompatibiliteDictionnaire(contexte, s)) return IssueCommande::Refusee;
     }
 
     // A previous run that did not reach its end step left the flag at "0".
     const QString drapeau = s.lireParametre(CodeParametre::BaseFermeeCorrectement);
     if (!drapeau.isEmpty() && NombreEnTete(drapeau) == 0) {
-        if (!s.reparationAutomatique()) return;
+        if (!s.reparationAutomatique()) return IssueCommande::Refusee;
     }
 
     s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("0"));
@@ -132,5 +118,17 @@ void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& s, co
     lireParametresGeneraux(r, s);
     s.fixeMonnaie(s.lireParametreEntier(CodeParametre::MonnaieTarifs) == 1 ? 1 : 0);
 
-    ExecuterCommande(contexte, s, etat);
+    return ExecuterCommande(contexte, s, etat);
+}
+
+IssueCommande ExecuterCommande(ContexteExecution& contexte, ServicesDemarrage& s,
+                               const EtatDispatcheur& etat) {
+    const QString& code = contexte.requete.CodeCommande;
+    if (const LigneTable* ligne = TrouverCommande(code)) {
+        ExecuterLigne(contexte, s, etat, *ligne);
+        return IssueCommande::Executee;
+    }
+    contexte.ihm().information(QStringLiteral("Fonction «") + code + QStringLiteral("» non supportée."),
+                               kTitreProgramme, dialogues::Icone::Aucune);
+    return IssueCommande::Refusee;
 }

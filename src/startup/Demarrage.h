@@ -10,15 +10,23 @@ struct EtatDispatcheur {
     CommandeAnalysee commande;
 };
 
-void ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& services,
-                           const QString& repProgramme, const std::optional<QDate>& dateProgramme);
+// Whether the run reached what its command does. Refusee: a start-up step
+// stopped it (bases, host identity, specialty, dictionary, repair) or the
+// table does not hold the command; what was answered, if anything, is in
+// the request state (StatutReponse).
+enum class IssueCommande { Executee, Refusee };
 
-// The command table: runs the handler of CodeCommande (or answers VER and
-// the empty command, which the start-up sequence hands here before its gates).
-void ExecuterCommande(ContexteExecution& contexte, ServicesDemarrage& services, const EtatDispatcheur& etat);
+IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarrage& services,
+                                    const QString& repProgramme, const std::optional<QDate>& dateProgramme);
+
+// Looks CodeCommande up in the command table (startup/TableCommandes.h) and
+// runs its row, or says that the command is not supported.
+IssueCommande ExecuterCommande(ContexteExecution& contexte, ServicesDemarrage& services,
+                               const EtatDispatcheur& etat);
 
 // VER's answer and the about box.
-QString ReponseVersion(const EtatRequete& requete, ServicesDemarrage& services, const QString& texteVersion);
+QStringList ReponseVersion(const EtatRequete& requete, ServicesDemarrage& services,
+                           const QString& texteVersion);
 QString TexteAPropos(const EtatRequete& requete, ServicesDemarrage& services, const QString& texteVersion);
 void RepondreVersion(ContexteExecution& contexte, ServicesDemarrage& services, const QString& texteVersion);
 void AfficherAPropos(ContexteExecution& contexte, ServicesDemarrage& services, const QString& texteVersion);

@@ -14,27 +14,37 @@ bool VerifierInstallationAPI(ContexteExecution& contexte, ServicesDemarrage& s) 
     return false;
 }
 
-void ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage& s) {
+IssueCommande ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage& s) {
+    IssueCommande issue = IssueCommande::Refusee;
     if (VerifierInstallationAPI(contexte, s))
-        ExecuterLigneCommande(contexte, s, s.repertoireProgramme(), s.dateProgramme());
+        issue = ExecuterLigneCommande(contexte, s, s.repertoireProgramme(), s.dateProgramme());
     TerminerCommande(contexte, s);
+    return issue;
 }
 
-void Main(ContexteExecution& contexte, ServicesDemarrage& s, const QStringList& arguments, bool autreInstance,
-          const std::function<void()>& afficherConsole) {
+bool ReponseEnEchec(const QString& statut) {
+    return statut.startsWith(QStringLiteral("ERR")) && !statut.startsWith(QStringLiteral("ERR0000"));
+}
+
+int CodeSortie(IssueCommande issue, const EtatRequete& r) {
+    if (r.StatutReponse && (!r.ReponseEcrite || ReponseEnEchec(*r.StatutReponse))) return kSortieEchec;
+    return issue == IssueCommande::Refusee ? kSortieRefus : kSortieReussite;
+}
+
+int Main(ContexteExecution& contexte, ServicesDemarrage& s, const QStringList& arguments, bool autreInstance,
+         const std::function<IssueCommande()>& afficherConsole) {
     if (autreInstance) {
         // Nothing else: no trace, no answer file, no end step.
         contexte.ihm().information(QStringLiteral(" Boîte de Fonctions déjà chargée"),
                                    QStringLiteral("Attention"), dialogues::Icone::Critique);
-        return;
+        return kSortieRefus;
     }
     EtatRequete& r = contexte.requete;
     r.BasesMarqueesOuvertes = false;
     r.LigneCommande = arguments.join(u' ');
     if (r.LigneCommande.startsWith(QStringLiteral("???"))) {
         r.ModeConsoleTest = true;
-        afficherConsole();
-        return;
+        return CodeSortie(afficherConsole(), r);
     }
-    ExecuterEtTerminer(contexte, s);
+    return CodeSortie(ExecuterEtTerminer(contexte, s), r);
 }

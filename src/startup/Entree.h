@@ -1,5 +1,6 @@
 #pragma once
 // The program's entry: one request of the host per process.
+#include "startup/Demarrage.h"
 #include "startup/ServicesDemarrage.h"
 
 #include <QStringList>
@@ -11,11 +12,29 @@ bool VerifierInstallationAPI(ContexteExecution& contexte, ServicesDemarrage& ser
 
 // The installation check, the dispatcher when it passes, and the end step in
 // every case: a run as the host or the test console starts it.
-void ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage& services);
+IssueCommande ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage& services);
 
-// Main's steps. `autreInstance`: a previous instance still runs.
-// `afficherConsole` shows the test console modally.
-void Main(ContexteExecution& contexte, ServicesDemarrage& services, const QStringList& arguments,
-          bool autreInstance, const std::function<void()>& afficherConsole);
+// The process's exit code, for a host that looks at it before the answer
+// file (README, "Exit code"):
+// - 1 when the last answer file written in the run begins with an ERR code
+//   other than ERR0000 (a failure, an abandon, or a warning such as ERR0820),
+//   or could not be written;
+// - else 2 when the run was refused before its command did anything (a
+//   second instance, the card services or the host identity missing, a
+//   start-up step that stopped it, a command the table does not hold);
+// - else 0: the command ran and answered ERR0000, answered data without an
+//   ERR line (VER, INI), or answers with no file.
+constexpr int kSortieReussite = 0;
+constexpr int kSortieEchec = 1;
+constexpr int kSortieRefus = 2;
+int CodeSortie(IssueCommande issue, const EtatRequete& requete);
+// An answer line that reports a failure: "ERR" and a code other than 0000.
+bool ReponseEnEchec(const QString& statut);
+
+// Main's steps; returns the exit code. `autreInstance`: a previous instance
+// still runs. `afficherConsole` shows the test console modally and tells
+// how the command it ran, if any, went (Executee when it ran none).
+int Main(ContexteExecution& contexte, ServicesDemarrage& services, const QStringList& arguments,
+         bool autreInstance, const std::function<IssueCommande()>& afficherConsole);
 
 inline const QString kProgrammeServeurLecteur = QStringLiteral("GALSVW32.exe");

@@ -60,5 +60,5 @@ void ImportParametresINI(ContexteExecution& ctx) {
                                  QStringLiteral(" impossible : le fichier est conservé"));
         }
     }
-    parametres::ExporterParametres(ctx, rep + QStringLiteral("B_INI.REP"));
+    parametres::ExporterParametres(ctx, QStringLiteral("B_INI.REP"));
 }

@@ -13,23 +13,21 @@ QString identiteAppelant(const EtatRequete& r) {
 }
 } // namespace
 
-QString ReponseVersion(const EtatRequete& r, ServicesDemarrage& s, const QString& texteVersion) {
-    const QString fin = QStringLiteral("\r\n");
+QStringList ReponseVersion(const EtatRequete& r, ServicesDemarrage& s, const QString& texteVersion) {
     QString numVersion;
     const bool centreSante = s.lireParametreEntier(CodeParametre::ModeCentreSante) != 0;
-    QString texte;
-    texte += QStringLiteral("%1.%2.%3").arg(kVersionMajeure).arg(kVersionMineure).arg(kVersionRevision) + fin;
-    texte += texteVersion + QStringLiteral("  (Version 32 Bits)") + fin;
-    texte += LibelleVersionDictionnaire(s, true, numVersion) + fin;
-    texte += QStringLiteral("1.31") + fin;
-    texte += kCahierDesCharges + fin;
-    texte += QStringLiteral("Intégrée dans le logiciel ") + identiteAppelant(r);
+    QString integration = QStringLiteral("Intégrée dans le logiciel ") + identiteAppelant(r);
     if (r.NoAgrementLogiciel == kAgrementTest)
-        texte += QStringLiteral(" (Compilée avec No d'agrément de test)");
-    texte += fin;
-    texte += (centreSante ? QStringLiteral("O") : QStringLiteral("N")) + fin;
-    texte += (centreSante ? kModeCentreSante : QString()) + fin;
-    return texte;
+        integration += QStringLiteral(" (Compilée avec No d'agrément de test)");
+    QStringList lignes;
+    lignes << QStringLiteral("%1.%2.%3").arg(kVersionMajeure).arg(kVersionMineure).arg(kVersionRevision);
+    lignes << texteVersion + QStringLiteral("  (Version 32 Bits)");
+    // The dictionary's version in its two-line form.
+    lignes << LibelleVersionDictionnaire(s, true, numVersion).split(QStringLiteral("\r\n"));
+    lignes << QStringLiteral("1.31") << kCahierDesCharges << integration;
+    lignes << (centreSante ? QStringLiteral("O") : QStringLiteral("N"));
+    lignes << (centreSante ? kModeCentreSante : QString());
+    return lignes;
 }
 
 // The old box broke its lines with CR and CR LF; a line break is one "\n" here.
@@ -47,8 +45,7 @@ QString TexteAPropos(const EtatRequete& r, ServicesDemarrage& s, const QString& 
 }
 
 void RepondreVersion(ContexteExecution& contexte, ServicesDemarrage& s, const QString& texteVersion) {
-    const EtatRequete& r = contexte.requete;
-    s.ecrireFichier(r.RepEchange + QStringLiteral("B_VER.REP"), ReponseVersion(r, s, texteVersion));
+    s.ecrireReponse(ReponseVersion(contexte.requete, s, texteVersion));
 }
 
 void AfficherAPropos(ContexteExecution& contexte, ServicesDemarrage& s, const QString& texteVersion) {

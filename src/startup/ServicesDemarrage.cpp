@@ -1,8 +1,7 @@
 #include "startup/ServicesDemarrage.h"
 
 #include "common/Bases.h"
-#include "common/DialoguesCommuns.h"
-#include "common/FichiersEchange.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersRepertoires.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
@@ -11,12 +10,8 @@
 #include "foundation/Monnaie.h"
 #include "platform/sys/Processus.h"
 #include "printing/Impressions.h"
-#include "startup/Demarrage.h"
-#include "startup/ExportReference.h"
-#include "startup/ImportParametres.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
-#include "startup/RemiseAZero.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -49,8 +44,8 @@ void ServicesDemarrage::initTraceDebug() {
 void ServicesDemarrage::ecrireTrace(const QString& ligne) {
     EcrireTrace(m_contexte, ligne);
 }
-void ServicesDemarrage::ecrireFichier(const QString& chemin, const QString& texte) {
-    EcrireFichier(chemin, texte);
+void ServicesDemarrage::ecrireReponse(const QStringList& lignes, const QString& fichier) {
+    EcrireReponse(m_contexte, lignes, fichier);
 }
 
 void ServicesDemarrage::lireOptionsCNDA() {}
@@ -135,46 +130,13 @@ void ServicesDemarrage::traiterEvenements() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-void ServicesDemarrage::gestionnaire(const AppelGestionnaire& appel) {
-    if (const auto procedure = procedures.find(appel.nom); procedure != procedures.end())
-        return procedure->second(m_contexte, appel);
-    if (appel.nom == u"FonctionObsolete") return FonctionObsolete(m_contexte);
-    if (appel.nom == u"ExportTablesReference") return ExportTablesReference(m_contexte);
-    if (appel.nom == u"RemiseAZeroBase") return RemiseAZeroBase(m_contexte);
-    if (appel.nom == u"ImportParametresINI") return ImportParametresINI(m_contexte);
-    // A window of the table, built by the constructor its subsystem installed.
-    if (auto fenetre = CreerFenetre(m_contexte, appel.nom)) {
-        if (appel.lectureSeule) fenetre->setProperty("bLectureSeule", true);
-        m_contexte.ihm().fenetre(*fenetre);
-        return;
-    }
-    EtatRequete& r = m_contexte.requete;
-    const QString fichier = appel.fichierReponse.isEmpty()
-                                ? QStringLiteral("B_") + r.CodeCommande + QStringLiteral(".REP")
-                                : appel.fichierReponse;
-    r.LigneReponse = kReponseNonDisponible;
-    ecrireFichier(r.RepEchange + fichier, kReponseNonDisponible + QStringLiteral("\r\n"));
-    ecrireTrace(QStringLiteral("Fonction non encore disponible : ") + appel.nom);
-    m_contexte.ihm().information(QStringLiteral("La fonction «") + r.CodeCommande +
-                                     QStringLiteral("» n'est pas encore disponible dans cette version."),
-                                 kTitreProgramme);
-}
-
 std::int32_t ServicesDemarrage::nbFichiersPrets() {
     return 0;
-}
-bool ServicesDemarrage::parametrageSansCarte() {
-    gestionnaire({QStringLiteral("ParametrageSansCarte"), QStringLiteral("B_VIT.REP")});
-    return false;
 }
 void ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
     montant = Montant();
     monnaie = 0;
     saisieMontant = false;
-}
-std::int16_t ServicesDemarrage::paiementCarteBancaire(Montant&, Montant&, std::int32_t&, bool&) {
-    gestionnaire({QStringLiteral("PaiementCarteBancaire"), QStringLiteral("B_PCB.REP")});
-    return 0;
 }
 std::int16_t ServicesDemarrage::monnaieCourante() {
     return MonnaieCourante(m_contexte.requete);

@@ -11,26 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
-#include <utility>
 
 // The current row of the dictionary's table VERSION.
 struct VersionDictionnaire {
     QDate Date;
     std::optional<QString> Version;    // nullopt for Null
     std::optional<QString> NumVersion; // as text; nullopt for Null
-};
-
-// One call of a command's handler. `fichierReponse` names the answer file
-// (B_….REP) the handler writes, empty when it writes none.
-struct AppelGestionnaire {
-    AppelGestionnaire(QString n, QString f = {}) : nom(std::move(n)), fichierReponse(std::move(f)) {}
-    QString nom;
-    QString fichierReponse;
-    bool lectureSeule = false; // the dashboard opened for reading only
-    QString argument;          // the date and time that EDH sets into the reader
 };
 
 class ServicesDemarrage {
@@ -45,8 +32,10 @@ public:
     virtual std::optional<QDate> dateProgramme();
     virtual void initTraceDebug();
     virtual void ecrireTrace(const QString& ligne);
-    // Replaces the file with the text, in CP1252; failures leave no sign.
-    virtual void ecrireFichier(const QString& chemin, const QString& texte);
+    // Writes the answer of the dispatcher or of a handler's stand-in
+    // (common/FichierReponse.h): B_<CodeCommande>.REP unless `fichier` names
+    // another.
+    virtual void ecrireReponse(const QStringList& lignes, const QString& fichier = {});
     virtual void lireOptionsCNDA();
 
     // Bases and parameters.
@@ -75,29 +64,13 @@ public:
     virtual void lancerProgramme(const QString& programme, const QStringList& arguments);
     virtual void traiterEvenements();
 
-    // The handler of a command whose subsystem owns it (a window or a
-    // procedure named as the table names it). A window is built by the
-    // constructor its subsystem installed in the run context under that
-    // name, and shown modally. Until that subsystem is built the handler
-    // answers that the function is not available yet.
-    virtual void gestionnaire(const AppelGestionnaire& appel);
-    // Handlers without a window of their own (they open none, or only boxes
-    // through the dialog layer), by the name the table calls: run before any
-    // window is looked for, without making the Qt application.
-    using Procedure = std::function<void(ContexteExecution&, const AppelGestionnaire&)>;
-    std::map<QString, Procedure> procedures;
-    // Handlers whose result the dispatcher reads.
+    // What the dispatcher reads of other subsystems around a handler: the
+    // number of transmission files the lot formatting made, the card
+    // payment's parameters (B_PCB.PAR), the current currency.
     virtual std::int32_t nbFichiersPrets();
-    virtual bool parametrageSansCarte();
     virtual void lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant);
-    // -1 when no card terminal is configured (the failure answer is written).
-    virtual std::int16_t paiementCarteBancaire(Montant& montantCarte, Montant& montantTotal,
-                                               std::int32_t& monnaie, bool& saisieMontant);
     virtual std::int16_t monnaieCourante();
 
 protected:
     ContexteExecution& m_contexte;
 };
-
-// The answer line of a handler whose subsystem is not built yet.
-inline const QString kReponseNonDisponible = QStringLiteral("ERR0999 Fonction non encore disponible");

@@ -1,51 +1,144 @@
-#include "cards/CommandesVorara.h"
+#include "startup/TableCommandes.h"
+
+#include "common/ContexteExecution.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
 
+#include <QSet>
 #include <array>
 
 namespace {
 
-// The commands whose handler is a window or a procedure of another
-// subsystem, called with nothing set before it but the main-command mark.
-struct LigneTable {
-    const char* code;
-    const char* gestionnaire;
-    bool principale;
-    const char* fichierReponse; // nullptr: the handler writes no answer file
+using P = Principale;
+using M = Moment;
+
+void formatageLots(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void transmission(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void tableauDeBord(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void feuilleDeSoins(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void parametrage(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void lectureCarteVorara(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void lectureCPS(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void identitePS(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void identification(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void paiementCarte(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void dateHeureLecteur(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void version(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+void aPropos(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&, const LigneTable&);
+
+// In the order of the old dispatcher's tests. Each row's handler is the
+// name it is registered under.
+constexpr std::array kTable = {
+    // code, handler, main, answer file, moment, handler of "#n", steps
+    LigneTable{"MNT", "F_REP_COMP", P::Non, nullptr, M::AvantBases},
+    LigneTable{"LIB", "ArreterServeurGALSS", P::Non, nullptr, M::AvantBases},
+    LigneTable{"LPN", "LECT_CPS", P::Non, "B_LPN.REP", M::DicoSeul, "F_VIT_MPASSE", lectureCPS},
+    LigneTable{"VER", nullptr, P::Non, "B_VER.REP", M::AvantControles, nullptr, version},
+    LigneTable{"", nullptr, P::Non, nullptr, M::AvantControles, nullptr, aPropos},
+    LigneTable{"CFL", "M_VIT_CL", P::Oui, "B_CFL.REP", M::Normal, nullptr, formatageLots},
+    LigneTable{"CHN", "M_VIT_CL", P::Oui, "B_CFL.REP", M::Normal, nullptr, formatageLots},
+    // The value a CFL run ends with when it made no file: nothing follows.
+    LigneTable{"000", nullptr, P::Non, nullptr},
+    LigneTable{"XMD", "M_VIT_TRANSMISSION", P::Oui, "B_XMD.REP", M::Normal, nullptr, transmission},
+    LigneTable{"APP", "F_VIT_APP", P::Oui, nullptr},
+    LigneTable{"RGM", "GestionRegimes", P::Oui, nullptr},
+    LigneTable{"GPR", "F_VIT_PRS", P::Oui, nullptr},
+    LigneTable{"TAB", "VISU_FSE", P::SansOption, nullptr, M::Normal, nullptr, tableauDeBord},
+    LigneTable{"UTI", "VISU_FSE", P::SansOption, nullptr, M::Normal, nullptr, tableauDeBord},
+    LigneTable{"UT2", "F_VIT_UT2", P::Non, "B_UT2.REP"},
+    LigneTable{"NOE", "M_VIT_NO", P::Oui, "B_NOE.REP"},
+    LigneTable{"PMT", "M_VIT_TP", P::Oui, nullptr},
+    LigneTable{"EBR", "EditionBordereauRSP", P::Non, nullptr},
+    LigneTable{"SFC", "FSOINS", P::Oui, "B_SFC.REP", M::Normal, nullptr, feuilleDeSoins},
+    LigneTable{"SFI", "FSOINS", P::Oui, "B_SFI.REP", M::Normal, nullptr, feuilleDeSoins},
+    LigneTable{"SFV", "FSOINS", P::Oui, "B_SFV.REP", M::Normal, nullptr, feuilleDeSoins},
+    LigneTable{"TLA", "FrmTLA", P::Non, "B_TLA.REP"},
+    LigneTable{"ACT", "M_CODACT", P::Oui, nullptr},
+    LigneTable{"TEL", "M_VIT_TL", P::Oui, "B_TEL.REP"},
+    LigneTable{"CFG", "M_VIT_CFG", P::Oui, nullptr},
+    LigneTable{"PAR", "M_VORARAP", P::Oui, nullptr, M::Normal, nullptr, parametrage},
+    LigneTable{"DVF", "F_VIT_DebLect", P::Non, "B_DVF.REP", M::Normal, nullptr, lectureCarteVorara},
+    LigneTable{"DVB", "F_VIT_DebLect", P::Non, "B_DVB.REP", M::Normal, nullptr, lectureCarteVorara},
+    LigneTable{"LPS", "LECT_PS", P::Non, "B_LPS.REP", M::Normal, "F_VIT_MPASSE", lectureCPS},
+    LigneTable{"RAZ", "RemiseAZeroBase", P::Non, nullptr},
+    LigneTable{"MED", "IdentitePS", P::Oui, "B_VIT.REP", M::Normal, "ParametrageSansCarte", identitePS},
+    LigneTable{"VID", "ExportTablesReference", P::Non, nullptr},
+    LigneTable{"INI", "ImportParametresINI", P::Non, "B_INI.REP"},
+    LigneTable{"FER", "F_VIT_FE", P::Oui, nullptr},
+    LigneTable{"IOP", "Ident", P::Oui, "B_IOP.REP", M::Normal, nullptr, identification},
+    LigneTable{"CBR", "EcrireReponseCBR", P::Non, "B_CBR.REP"},
+    LigneTable{"PCB", "PaiementCarteBancaire", P::Oui, "B_PCB.REP", M::Normal, nullptr, paiementCarte},
+    LigneTable{"SIT", "ChoixCodeSituation", P::Non, "B_SIT.REP"},
+    LigneTable{"LDH", "EcrireReponseLDH", P::Non, "B_LDH.REP"},
+    LigneTable{"EDH", "MAJ_DateHeureLecteur", P::Non, "B_EDH.REP", M::Normal, nullptr, dateHeureLecteur},
+    LigneTable{"CTD", "MAJ_Organisme", P::Oui, nullptr},
+    LigneTable{"MUT", "EditionReglesAMC", P::Oui, nullptr},
+    LigneTable{"RCH", "RechercheDossier", P::Oui, "B_RCH.REP"},
+    LigneTable{"XPA", "ExportActesSpecialite", P::Non, "B_XPA.REP"},
+    LigneTable{"LAB", "FonctionObsolete", P::Non, nullptr},
+    LigneTable{"LAF", "FonctionObsolete", P::Non, nullptr},
+    LigneTable{"PPT", "FonctionObsolete", P::Non, nullptr},
+    LigneTable{"CTR", "FonctionObsolete", P::Non, nullptr},
 };
 
-constexpr std::array<LigneTable, 26> kTable = {{
-    {"APP", "F_VIT_APP", true, nullptr},
-    {"RGM", "GestionRegimes", true, nullptr},
-    {"GPR", "F_VIT_PRS", true, nullptr},
-    {"UT2", "F_VIT_UT2", false, "B_UT2.REP"},
-    {"NOE", "M_VIT_NO", true, "B_NOE.REP"},
-    {"PMT", "M_VIT_TP", true, nullptr},
-    {"EBR", "EditionBordereauRSP", false, nullptr},
-    {"TLA", "FrmTLA", false, "B_TLA.REP"},
-    {"ACT", "M_CODACT", true, nullptr},
-    {"TEL", "M_VIT_TL", true, "B_TEL.REP"},
-    {"CFG", "M_VIT_CFG", true, nullptr},
-    {"RAZ", "RemiseAZeroBase", false, nullptr},
-    {"VID", "ExportTablesReference", false, nullptr},
-    {"INI", "ImportParametresINI", false, "B_INI.REP"},
-    {"FER", "F_VIT_FE", true, nullptr},
-    {"CBR", "EcrireReponseCBR", false, "B_CBR.REP"},
-    {"SIT", "ChoixCodeSituation", false, "B_SIT.REP"},
-    {"LDH", "EcrireReponseLDH", false, "B_LDH.REP"},
-    {"CTD", "MAJ_Organisme", true, nullptr},
-    {"MUT", "EditionReglesAMC", true, nullptr},
-    {"RCH", "RechercheDossier", true, "B_RCH.REP"},
-    {"XPA", "ExportActesSpecialite", false, "B_XPA.REP"},
-    {"LAB", "FonctionObsolete", false, nullptr},
-    {"LAF", "FonctionObsolete", false, nullptr},
-    {"PPT", "FonctionObsolete", false, nullptr},
-    {"CTR", "FonctionObsolete", false, nullptr},
-}};
+// Handlers whose subsystem is not built yet; README's list of what the
+// system does not do yet names their commands. Strike a name off when its
+// subsystem registers it.
+constexpr std::array kNonConstruits = {
+    "M_VIT_CL",              // CFL, CHN
+    "M_VIT_TRANSMISSION",    // XMD
+    "M_VIT_NO",              // NOE
+    "F_VIT_UT2",             // UT2
+    "M_VIT_TP",              // PMT
+    "EditionBordereauRSP",   // EBR
+    "FSOINS",                // SFC, SFI, SFV
+    "VISU_FSE",              // TAB, UTI
+    "RechercheDossier",      // RCH
+    "FrmTLA",                // TLA
+    "M_CODACT",              // ACT
+    "F_VIT_APP",             // APP
+    "GestionRegimes",        // RGM
+    "F_VIT_PRS",             // GPR
+    "EditionReglesAMC",      // MUT
+    "M_VORARAP",             // PAR, MED#n
+    "IdentitePS",            // MED
+    "ParametrageSansCarte",  // MED#n
+    "Ident",                 // IOP
+    "ChoixCodeSituation",    // SIT
+    "MAJ_Organisme",         // CTD
+    "ExportActesSpecialite", // XPA
+    "PaiementCarteBancaire", // PCB
+    "EcrireReponseCBR",      // CBR
+};
 
-AppelGestionnaire appel(const char* nom, const char* fichierReponse = nullptr) {
-    return {QString::fromLatin1(nom), fichierReponse ? QString::fromLatin1(fichierReponse) : QString()};
+QString nom(const char* texte) {
+    return texte ? QString::fromLatin1(texte) : QString();
+}
+
+AppelGestionnaire appel(const LigneTable& ligne, const char* gestionnaire) {
+    return {nom(gestionnaire), nom(ligne.fichierReponse)};
+}
+
+int appeler(ContexteExecution& contexte, ServicesDemarrage& s, const LigneTable& ligne,
+            const char* gestionnaire) {
+    return AppelerGestionnaire(contexte, s, ligne, appel(ligne, gestionnaire));
+}
+
+// Goes on with the row of CodeCommande as a chain rewrote it.
+void suite(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat) {
+    if (const LigneTable* ligne = TrouverCommande(contexte.requete.CodeCommande))
+        ExecuterLigne(contexte, s, etat, *ligne);
+}
+
+// After the lot formatting, CHN always goes on to the transmission, CFL
+// only when files were made; otherwise the run ends on "000".
+void formatageLots(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+                   const LigneTable& ligne) {
+    EtatRequete& r = contexte.requete;
+    appeler(contexte, s, ligne, ligne.gestionnaire);
+    r.CodeCommande = (r.CodeCommande == u"CHN" || s.nbFichiersPrets() != 0) ? QStringLiteral("XMD")
+                                                                            : QStringLiteral("000");
+    suite(contexte, s, etat);
 }
 
 // XMD's network kinds, in the order of the normalised types 9 to 17.
@@ -55,9 +148,9 @@ bool typeTransmissionRenseigne(std::int16_t type) {
     return type >= 9 && type <= 17;
 }
 
-void transmission(ContexteExecution& contexte, ServicesDemarrage& s) {
+void transmission(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+                  const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
-    r.CommandeTraitee = true;
     if (typeTransmissionRenseigne(r.TypeTransmissionParam)) {
         r.TypeTransmission = kReseaux.at(static_cast<std::size_t>(r.TypeTransmissionParam - 9));
     } else {
@@ -65,12 +158,32 @@ void transmission(ContexteExecution& contexte, ServicesDemarrage& s) {
                                    QStringLiteral("Attention"), dialogues::Icone::Critique);
         s.ecrireTrace(QStringLiteral("Erreur : Type de Transmission non renseigné."));
     }
-    s.gestionnaire(appel("M_VIT_TRANSMISSION", "B_XMD.REP"));
+    appeler(contexte, s, ligne, ligne.gestionnaire);
     if (typeTransmissionRenseigne(r.TypeTransmissionParam)) {
         r.CodeCommande = QStringLiteral("NOE");
         s.ecrireTrace(QStringLiteral("Branchement sur la commande NOE"));
-        s.gestionnaire(appel("M_VIT_NO", "B_NOE.REP"));
+        suite(contexte, s, etat);
     }
+}
+
+void tableauDeBord(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                   const LigneTable& ligne) {
+    AppelGestionnaire a = appel(ligne, ligne.gestionnaire);
+    a.lectureSeule = contexte.requete.OptionCommande != 0;
+    AppelerGestionnaire(contexte, s, ligne, a);
+}
+
+void feuilleDeSoins(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                    const LigneTable& ligne) {
+    contexte.requete.CarteVoraraPresente = contexte.requete.CodeCommande != u"SFI";
+    appeler(contexte, s, ligne, ligne.gestionnaire);
+}
+
+void parametrage(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                 const LigneTable& ligne) {
+    // Only a warning here: the settings open whatever the dictionary.
+    VerifCompatibiliteDictionnaire(contexte, s);
+    appeler(contexte, s, ligne, ligne.gestionnaire);
 }
 
 // "01032004" → "01/03/2004": the leading digits read as a number, written on
@@ -87,106 +200,154 @@ QString dateReferenceDepuisArgument(const QString& argument) {
            chiffres.right(4);
 }
 
-void lectureCarteVorara(ContexteExecution& contexte, ServicesDemarrage&, const QString& partieCommande) {
+// With bit 0 the handler reads the card while its window loads and never
+// shows it: the handler owns that choice.
+void lectureCarteVorara(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+                        const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
     r.OptionDVBit0 = (r.OptionCommande & 1) != 0;
     r.OptionDVBit1 = (r.OptionCommande & 2) != 0;
+    const QString& partieCommande = etat.commande.partieCommande;
     if (partieCommande.trimmed().size() == 3)
         r.DateReferenceDroits = contexte.horloge.aujourdhui().toString(QStringLiteral("dd/MM/yyyy"));
     else
         r.DateReferenceDroits = dateReferenceDepuisArgument(partieCommande.mid(3, 8));
-    // With bit 0 the window reads the card while it loads and is never shown:
-    // the window owns that choice.
-    ExecuterDVF(contexte);
+    appeler(contexte, s, ligne, ligne.gestionnaire);
 }
 
-void paiementCarte(ContexteExecution& contexte, ServicesDemarrage& s) {
+// LPS and LPN: with "#n" the holder's code is asked first, and a cancelled
+// entry reads no card and answers nothing.
+void lectureCPS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
-    r.CommandeTraitee = true;
-    Montant montant;
-    std::int32_t monnaie = 0;
-    bool saisieMontant = false;
-    s.lireParamsPCB(montant, monnaie, saisieMontant);
-    if (montant.estNul()) {
-        saisieMontant = true;
-        monnaie = s.monnaieCourante();
+    r.CodePorteurCPS.clear();
+    if (r.OptionCommande != 0) {
+        appeler(contexte, s, ligne, ligne.avecOption);
+        if (r.CodePorteurCPS.isEmpty()) return;
     }
-    Montant total = montant;
-    if (s.paiementCarteBancaire(montant, total, monnaie, saisieMontant) == -1) {
+    appeler(contexte, s, ligne, ligne.gestionnaire);
+}
+
+// MED: the professional without card, or with "#n" the set-up without card
+// and, when it succeeded, the settings as PAR.
+void identitePS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                const LigneTable& ligne) {
+    EtatRequete& r = contexte.requete;
+    if (r.OptionCommande == 0) {
+        appeler(contexte, s, ligne, ligne.gestionnaire);
+        return;
+    }
+    constexpr int kVrai = -1;
+    if (appeler(contexte, s, ligne, ligne.avecOption) != kVrai) return;
+    r.CodeCommande = QStringLiteral("PAR");
+    const LigneTable* par = TrouverCommande(r.CodeCommande);
+    appeler(contexte, s, *par, par->gestionnaire);
+}
+
+void identification(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                    const LigneTable& ligne) {
+    contexte.requete.AfficherOngletIdent = contexte.requete.OptionCommande != 0;
+    appeler(contexte, s, ligne, ligne.gestionnaire);
+}
+
+void paiementCarte(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
+                   const LigneTable& ligne) {
+    AppelGestionnaire::Paiement p;
+    s.lireParamsPCB(p.montantCarte, p.monnaie, p.saisieMontant);
+    if (p.montantCarte.estNul()) {
+        p.saisieMontant = true;
+        p.monnaie = s.monnaieCourante();
+    }
+    p.montantTotal = p.montantCarte;
+    AppelGestionnaire a = appel(ligne, ligne.gestionnaire);
+    a.paiement = p;
+    // -1: no card terminal configured; the handler wrote its failure answer.
+    if (AppelerGestionnaire(contexte, s, ligne, a) == -1) {
         const QString texte = QStringLiteral("Paiement par Carte Bancaire, non paramétré.");
         contexte.ihm().information(texte, kTitreProgramme, dialogues::Icone::Aucune);
         s.ecrireTrace(texte);
     }
 }
 
+void dateHeureLecteur(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+                      const LigneTable& ligne) {
+    AppelGestionnaire a = appel(ligne, ligne.gestionnaire);
+    a.argument = etat.commande.partieCommande.mid(3);
+    AppelerGestionnaire(contexte, s, ligne, a);
+}
+
+void version(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+             const LigneTable&) {
+    RepondreVersion(contexte, s, etat.texteVersion);
+}
+
+void aPropos(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+             const LigneTable&) {
+    AfficherAPropos(contexte, s, etat.texteVersion);
+}
+
 } // namespace
 
-void ExecuterCommande(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat) {
+std::span<const LigneTable> TableCommandes() {
+    return kTable;
+}
+
+const LigneTable* TrouverCommande(const QString& code) {
+    for (const LigneTable& ligne : kTable)
+        if (code == QLatin1String(ligne.code)) return &ligne;
+    return nullptr;
+}
+
+QStringList NomsGestionnairesTable() {
+    QStringList noms;
+    for (const LigneTable& ligne : kTable)
+        for (const char* n : {ligne.gestionnaire, ligne.avecOption})
+            if (n && !noms.contains(nom(n))) noms << nom(n);
+    return noms;
+}
+
+std::span<const char* const> GestionnairesNonConstruits() {
+    return kNonConstruits;
+}
+
+bool GestionnaireNonConstruit(const QString& n) {
+    for (const char* nonConstruit : kNonConstruits)
+        if (n == QLatin1String(nonConstruit)) return true;
+    return false;
+}
+
+void ExecuterLigne(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
+                   const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
+    if (ligne.principale == Principale::Oui ||
+        (ligne.principale == Principale::SansOption && r.OptionCommande == 0))
+        r.CommandeTraitee = true;
+    if (ligne.deroulement) return ligne.deroulement(contexte, s, etat, ligne);
+    if (ligne.gestionnaire) appeler(contexte, s, ligne, ligne.gestionnaire);
+}
 
-    // First lookup: the lot formatting and its chain into the transmission.
-    if (r.CodeCommande == u"CFL" || r.CodeCommande == u"CHN") {
-        r.CommandeTraitee = true;
-        s.gestionnaire(appel("M_VIT_CL", "B_CFL.REP"));
-        r.CodeCommande = (r.CodeCommande == u"CHN" || s.nbFichiersPrets() != 0) ? QStringLiteral("XMD")
-                                                                                : QStringLiteral("000");
+int AppelerGestionnaire(ContexteExecution& contexte, ServicesDemarrage& s, const LigneTable& ligne,
+                        AppelGestionnaire a) {
+    if (const std::optional<int> statut = contexte.gestionnaires.executer(contexte, a)) return *statut;
+    EtatRequete& r = contexte.requete;
+    if (GestionnaireNonConstruit(a.nom)) {
+        s.ecrireReponse({kReponseNonDisponible}, a.fichierReponse);
+        s.ecrireTrace(QStringLiteral("Fonction non encore disponible : ") + a.nom);
+        contexte.ihm().information(QStringLiteral("La fonction «") + r.CodeCommande +
+                                       QStringLiteral("» n'est pas encore disponible dans cette version."),
+                                   kTitreProgramme);
+        return 0;
     }
-
-    const QString& code = r.CodeCommande;
-    if (code == u"000") return;
-    if (code == u"XMD") return transmission(contexte, s);
-    if (code == u"TAB" || code == u"UTI") {
-        r.CommandeTraitee = r.OptionCommande == 0;
-        AppelGestionnaire a = appel("VISU_FSE");
-        a.lectureSeule = r.OptionCommande != 0;
-        return s.gestionnaire(a);
-    }
-    if (code == u"SFC" || code == u"SFI" || code == u"SFV") {
-        r.CommandeTraitee = true;
-        r.CarteVoraraPresente = code != u"SFI";
-        return s.gestionnaire(
-            {QStringLiteral("FSOINS"), QStringLiteral("B_") + code + QStringLiteral(".REP")});
-    }
-    if (code == u"PAR") {
-        r.CommandeTraitee = true;
-        // Only a warning here: the settings open whatever the dictionary.
-        VerifCompatibiliteDictionnaire(contexte, s);
-        return s.gestionnaire(appel("M_VITALP"));
-    }
-    if (code == u"DVF" || code == u"DVB")
-        return lectureCarteVorara(contexte, s, etat.commande.partieCommande);
-    if (code == u"LPS") {
-        r.CodePorteurCPS.clear();
-        if (r.OptionCommande != 0) {
-            s.gestionnaire(appel("F_VIT_MPASSE", "B_LPS.REP"));
-            if (r.CodePorteurCPS.isEmpty()) return;
-        }
-        return s.gestionnaire(appel("LECT_PS", "B_LPS.REP"));
-    }
-    if (code == u"MED") {
-        r.CommandeTraitee = true;
-        if (r.OptionCommande == 0) return s.gestionnaire(appel("IdentitePS", "B_VIT.REP"));
-        if (!s.parametrageSansCarte()) return;
-        r.CodeCommande = QStringLiteral("PAR");
-        return s.gestionnaire(appel("M_VITALP"));
-    }
-    if (code == u"IOP") {
-        r.CommandeTraitee = true;
-        r.AfficherOngletIdent = r.OptionCommande != 0;
-        return s.gestionnaire(appel("Ident", "B_IOP.REP"));
-    }
-    if (code == u"PCB") return paiementCarte(contexte, s);
-    if (code == u"EDH") {
-        AppelGestionnaire a = appel("MAJ_DateHeureLecteur", "B_EDH.REP");
-        a.argument = etat.commande.partieCommande.mid(3);
-        return s.gestionnaire(a);
-    }
-    for (const LigneTable& ligne : kTable) {
-        if (code != QLatin1String(ligne.code)) continue;
-        if (ligne.principale) r.CommandeTraitee = true;
-        return s.gestionnaire(appel(ligne.gestionnaire, ligne.fichierReponse));
-    }
-
-    contexte.ihm().information(QStringLiteral("Fonction «") + code + QStringLiteral("» non supportée."),
-                               kTitreProgramme, dialogues::Icone::Aucune);
+    // A name the table calls that nothing registers, and that is not on the
+    // not-built list: a fault of this program, which the table's test
+    // catches. It must not pass for a subsystem still to come.
+    const QString ligneReponse =
+        QStringLiteral("ERR0999 Gestionnaire ") + a.nom + QStringLiteral(" introuvable");
+    s.ecrireReponse({ligneReponse}, a.fichierReponse);
+    s.ecrireTrace(ligneReponse + QStringLiteral(" (commande ") + QLatin1String(ligne.code) + u')');
+    contexte.ihm().information(QStringLiteral("Le gestionnaire «") + a.nom +
+                                   QStringLiteral("» de la commande «") + r.CodeCommande +
+                                   QStringLiteral("» est introuvable."),
+                               kTitreProgramme, dialogues::Icone::Critique);
+    return 0;
 }

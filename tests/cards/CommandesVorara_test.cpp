@@ -3,8 +3,8 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
+#include "cards/ui/Enregistrement.h"
 #include "cards/ui/F_VIT_DebLect.h"
-#include "cards/ui/FenetresCartes.h"
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "support/ContexteCartes.h"
@@ -34,7 +34,7 @@ struct Commande {
     // Runs the command as the table does: the window shown through the
     // dialog layer unless option bit 0 read the card already.
     void executer() {
-        installerFenetresCartes(t.ctx);
+        EnregistrerCartes(t.ctx);
         ExecuterDVF(t.ctx);
     }
 };

@@ -8,6 +8,7 @@
 #include "cards/TablesCartes.h"
 #include "common/Parametres.h"
 #include "support/ContexteCartes.h"
+#include "support/OctetsFichier.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,31 @@ TEST_F(LectureCPSTest, NouvelEssaiApresCarteAbsente) {
     EXPECT_EQ(reponse().value(7), QStringLiteral("4 ; Situation D'exercice Selectionnée"));
     EXPECT_EQ(parametre(6), QStringLiteral("4"));
     ihm->verifier();
+}
+
+// While the card is being read, the answer of an earlier run is already
+// replaced by a failure: a reading cut off there never leaves the host an
+// old success.
+TEST_F(LectureCPSTest, PendantLaLectureLaReponseEstDejaUnEchec) {
+    using Lecture = void (*)(ContexteExecution&, const FenetresLectureCPS&);
+    const struct {
+        const char* commande;
+        const char* fichier;
+        Lecture lire;
+    } cas[] = {{"LPS", "B_LPS.REP", LectureCPS}, {"LPN", "B_LPN.REP", LectureCPS_LPN}};
+    for (const auto& k : cas) {
+        c.ctx.requete.CodeCommande = QLatin1String(k.commande);
+        test::ecrireOctets(c.ctx.requete.RepEchange + QLatin1String(k.fichier), "ERR0000\r\n*FINCPS\r\n");
+        auto ihm = std::make_shared<DialoguesInsertion>();
+        c.ctx.dialogues = ihm;
+        QStringList pendant;
+        ihm->pendantQuestion = [&] { pendant = reponse(k.fichier); };
+        ihm->attendreMessage(Reponse::Non, QStringLiteral("Souhaitez vous ré-essayer"));
+        k.lire(c.ctx, fenetres);
+        EXPECT_EQ(pendant, QStringList{QStringLiteral("ERR0999 Lecture CPS interrompue")}) << k.commande;
+        EXPECT_TRUE(reponse(k.fichier).value(0).startsWith(QStringLiteral("ERRF001 "))) << k.commande;
+        ihm->verifier();
+    }
 }
 
 TEST_F(LectureCPSTest, ListeLPNDansLOrdreDeLaCarteSansRienEnregistrer) {

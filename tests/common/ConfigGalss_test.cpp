@@ -1,6 +1,6 @@
 #include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
-#include "common/ui/FenetresCommunes.h"
+#include "common/ui/Enregistrement.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QDialog>
@@ -36,7 +36,7 @@ struct Galss : ::testing::Test {
         QFile f(fichier);
         f.open(QIODevice::WriteOnly);
         f.write(kGalss);
-        installerFenetresCommunes(ctx);
+        EnregistrerCommuns(ctx);
     }
     QByteArray contenu() {
         QFile f(fichier);

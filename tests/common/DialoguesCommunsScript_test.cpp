@@ -3,7 +3,7 @@
 // what a script names.
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
-#include "common/ui/FenetresCommunes.h"
+#include "common/ui/Enregistrement.h"
 #include "platform/dialogs/DialoguesFichier.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@ QStringList executer(const QByteArray& script, const std::function<void(Contexte
     f.close();
     ContexteExecution ctx;
     ctx.dialogues = std::make_shared<dialogues::DialoguesFichier>(s, j);
-    installerFenetresCommunes(ctx);
+    EnregistrerCommuns(ctx);
     jouer(ctx);
     QFile journal(j);
     journal.open(QIODevice::ReadOnly);

@@ -1,5 +1,6 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/ui/Enregistrement.h"
 #include "common/ui/FenetresCommunes.h"
 #include "support/DialoguesDeTest.h"
 
@@ -26,7 +27,7 @@ namespace {
 struct Fixture : ::testing::Test {
     ContexteExecution ctx;
     std::shared_ptr<DialoguesDeTest> ihm = installerDialogues(ctx);
-    Fixture() { installerFenetresCommunes(ctx); }
+    Fixture() { EnregistrerCommuns(ctx); }
 };
 
 template <class T> T* enfant(QObject& f, const char* nom) {

@@ -84,7 +84,8 @@ TEST(CommandesLecteur, EDHPuisLDHLisentEtReglentLHorloge) {
 TEST(CommandesLecteur, LDHLecteurAbsentRepondLeCode) {
     RunLecteur run;
     run.forcer("SSV_LireDateLecteur", "F001");
-    ASSERT_EQ(run.lancer(QStringLiteral("LDH")), 0);
+    // A failure answer: exit code 1.
+    ASSERT_EQ(run.lancer(QStringLiteral("LDH")), 1);
     const QByteArray reponse = run.fichier(QStringLiteral("B_LDH.REP"));
     EXPECT_TRUE(reponse.startsWith("ERRF001 ")) << reponse.toStdString();
     EXPECT_EQ(reponse.count("\r\n"), 1);
@@ -121,14 +122,14 @@ TEST(CommandesLecteur, TELRefuseeNonForcee) {
     ASSERT_EQ(run.lancer(QStringLiteral("TEL"),
                          {QStringLiteral("Version=") + logiciel + QStringLiteral("\tbutton_ok"),
                           QStringLiteral("Annuler"), QStringLiteral("Quitter")}),
-              0);
+              1);
     EXPECT_TRUE(run.fichier(QStringLiteral("B_TEL.REP")).startsWith("ERRF033 "));
     EXPECT_TRUE(run.fichierLecteur(QStringLiteral("telechargement.grp")).isEmpty());
 }
 
 TEST(CommandesLecteur, TELAbandonDEntree) {
     RunLecteur run;
-    ASSERT_EQ(run.lancer(QStringLiteral("TEL"), {QStringLiteral("&Annuler")}), 0);
+    ASSERT_EQ(run.lancer(QStringLiteral("TEL"), {QStringLiteral("&Annuler")}), 1);
     EXPECT_EQ(run.fichier(QStringLiteral("B_TEL.REP")), "ERR0999 Abandon Utilisateur\r\n");
 }
 

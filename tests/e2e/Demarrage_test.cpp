@@ -50,7 +50,8 @@ TEST(Demarrage, LaCommandeVideMontreLaBoiteAProposSansReponse) {
 
 TEST(Demarrage, UneCommandeInconnueEstDiteNonSupporteeSansFichierReponse) {
     ExecutionCarvonel run;
-    ASSERT_EQ(run.executer(QStringLiteral("xyz@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    // Refused without an answer: exit code 2.
+    ASSERT_EQ(run.executer(QStringLiteral("xyz@") + run.echange()), 2) << run.sortieErreur().toStdString();
     EXPECT_EQ(run.journal(),
               QStringList{QStringLiteral("Message\tCarvonel\tFonction «XYZ» non supportée.\tOK")});
     EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
@@ -76,12 +77,12 @@ TEST(Demarrage, LeDrapeauDesBasesEnServiceEstRemisALaFin) {
     ExecutionCarvonel run;
     ASSERT_TRUE(run.baseLocalePresente());
     EXPECT_EQ(run.parametre(52), std::nullopt);
-    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 2) << run.sortieErreur().toStdString();
     EXPECT_EQ(run.parametre(52), QStringLiteral("1"));
 
     // Left at "0" by a run that did not end: the next run goes on and ends it.
     run.ecrireParametre(52, QStringLiteral("0"));
-    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 0);
+    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 2);
     EXPECT_EQ(run.parametre(52), QStringLiteral("1"));
 
     // VER never touches it.
@@ -106,7 +107,7 @@ TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
     ExecutionCarvonel run;
     InstanceUnique premiere(run.repertoireTemporairePrive());
     ASSERT_TRUE(premiere.acquerir());
-    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 2) << run.sortieErreur().toStdString();
     EXPECT_EQ(run.journal(),
               QStringList{QStringLiteral("Message\tAttention\t Boîte de Fonctions déjà chargée\tOK")});
     EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
@@ -118,7 +119,7 @@ TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
 TEST(Demarrage, SansServeurLecteurInstalleRienNeTourne) {
     ExecutionCarvonel run;
     QFile::remove(run.cheminWindows(QStringLiteral("GALSVW32.exe")));
-    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 2);
     EXPECT_EQ(run.journal(),
               QStringList{QStringLiteral(
                   "Message\tAttention Système Incomplet\tLes API Sesam/Vorara ne sont pas installées.\tOK")});
@@ -128,7 +129,7 @@ TEST(Demarrage, SansServeurLecteurInstalleRienNeTourne) {
 TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
     ExecutionCarvonel run;
     QFile::remove(run.cheminWindows(QStringLiteral("identite_hote.txt")));
-    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 2);
     const QStringList journal = run.journal();
     ASSERT_EQ(journal.size(), 1);
     EXPECT_TRUE(journal.front().startsWith(
@@ -137,6 +138,17 @@ TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
         journal.front().endsWith(QStringLiteral("\\n\\nLa DLL de Personnalisation du Logiciel Appelant est "
                                                 "introuvable ou non referencée dans le Registre\tOK")));
     EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
+}
+
+// A command whose subsystem is not built yet answers so in its answer file
+// and exits with 1, as any failure answer.
+TEST(Demarrage, UneCommandeNonConstruiteRepondErr0999EtSortEnEchec) {
+    ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("CHN@") + run.echange()), 1) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_CFL.REP")), "ERR0999 Fonction non encore disponible\r\n");
+    EXPECT_EQ(run.fichier(QStringLiteral("B_XMD.REP")), "ERR0999 Fonction non encore disponible\r\n");
+    EXPECT_TRUE(run.journal().join(u'\n').contains(
+        QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version.")));
 }
 
 } // namespace

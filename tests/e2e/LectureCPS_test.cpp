@@ -76,7 +76,7 @@ TEST_F(LectureCPSE2E, LPSCodeFauxPuisAbandon) {
     inserer(kMartin);
     ASSERT_EQ(run.executer(QStringLiteral("LPS#1@") + run.echange(),
                            {QStringLiteral("Mpasse=9999\tBouton_Validation"), QStringLiteral("Non")}),
-              0);
+              1);
     const QStringList l = reponse("B_LPS.REP");
     ASSERT_EQ(l.size(), 1);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("ERRF004 "))) << l[0].toStdString();
@@ -94,7 +94,7 @@ TEST_F(LectureCPSE2E, LPSCarteAbsenteNouvelEssaiPuisAbandon) {
     inserer(QString());
     ASSERT_EQ(run.executer(QStringLiteral("LPS@") + run.echange(),
                            {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("OK")}),
-              0);
+              1);
     const QStringList l = reponse("B_LPS.REP");
     ASSERT_EQ(l.size(), 1);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("ERRF001 "))) << l[0].toStdString();

@@ -62,7 +62,8 @@ struct Lecture {
 
 TEST(LectureVoraraE2E, DVFSansFenetreLigneParLigne) {
     Lecture l;
-    ASSERT_EQ(l.executer(QStringLiteral("DVF#1")), 0) << l.run.sortieErreur().toStdString();
+    // ERR0820, a reading without CPS, is no ERR0000: exit code 1.
+    ASSERT_EQ(l.executer(QStringLiteral("DVF#1")), 1) << l.run.sortieErreur().toStdString();
     EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")),
               Fichier(QStringList{"ERR0820 Lecture Carte Vorara OK sans Carte CPS"} + kDurand));
 }
@@ -83,14 +84,14 @@ TEST(LectureVoraraE2E, DVFAvecCPSEtDateDeLaCommande) {
 
 TEST(LectureVoraraE2E, DVFAvecLaFenetreDeDate) {
     Lecture l;
-    ASSERT_EQ(l.executer(QStringLiteral("DVF"), {QStringLiteral("dateE1=14\tOk")}), 0);
+    ASSERT_EQ(l.executer(QStringLiteral("DVF"), {QStringLiteral("dateE1=14\tOk")}), 1);
     EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")),
               Fichier(QStringList{"ERR0820 Lecture Carte Vorara OK sans Carte CPS"} + kDurand));
 }
 
 TEST(LectureVoraraE2E, DVFAbandonDansLaFenetreDeDate) {
     Lecture l;
-    ASSERT_EQ(l.executer(QStringLiteral("DVF"), {QStringLiteral("Annuler")}), 0);
+    ASSERT_EQ(l.executer(QStringLiteral("DVF"), {QStringLiteral("Annuler")}), 1);
     EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")),
               "ERR0999 Abandon du traitement par l'utilisateur\r\n");
 }
@@ -98,7 +99,7 @@ TEST(LectureVoraraE2E, DVFAbandonDansLaFenetreDeDate) {
 TEST(LectureVoraraE2E, DVBChoixDansLaListe) {
     Lecture l;
     ASSERT_EQ(l.executer(QStringLiteral("DVB"), {QStringLiteral("Ok"), QStringLiteral("Liste_ben=4\tOk")}),
-              0);
+              1);
     const QStringList lignes =
         cp1252::decoder(l.run.fichier(QStringLiteral("B_DVB.REP"))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lignes.size(), 42);
@@ -113,7 +114,7 @@ TEST(LectureVoraraE2E, DVBChoixDansLaListe) {
 TEST(LectureVoraraE2E, DVBUnSeulBeneficiaireEtAbandonDuChoix) {
     {
         Lecture l("Familles/MOREAU_ANNE.grp");
-        ASSERT_EQ(l.executer(QStringLiteral("DVB#1")), 0);
+        ASSERT_EQ(l.executer(QStringLiteral("DVB#1")), 1);
         const QStringList lignes =
             cp1252::decoder(l.run.fichier(QStringLiteral("B_DVB.REP"))).split(QStringLiteral("\r\n"));
         ASSERT_EQ(lignes.size(), 42);
@@ -121,7 +122,7 @@ TEST(LectureVoraraE2E, DVBUnSeulBeneficiaireEtAbandonDuChoix) {
         EXPECT_EQ(lignes[13], u"40100");
     }
     Lecture l;
-    ASSERT_EQ(l.executer(QStringLiteral("DVB#1"), {QStringLiteral("Annuler")}), 0);
+    ASSERT_EQ(l.executer(QStringLiteral("DVB#1"), {QStringLiteral("Annuler")}), 1);
     EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVB.REP")),
               "ERR0999 Abandon du traitement par l'utilisateur\r\n");
 }
@@ -145,6 +146,6 @@ TEST(LectureVoraraE2E, FonctionDroitsAbsenteLectureComplete) {
 
 TEST(LectureVoraraE2E, CarteAbsenteRepondLErreurDesServicesCarte) {
     Lecture l(nullptr);
-    ASSERT_EQ(l.executer(QStringLiteral("DVF#1")), 0);
+    ASSERT_EQ(l.executer(QStringLiteral("DVF#1")), 1);
     EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")), "ERRF002 Code Retour F002\r\n");
 }

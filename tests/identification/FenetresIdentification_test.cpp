@@ -47,10 +47,8 @@ const QByteArray kPAR = "X\r\n4\r\nDUPONT\r\nJean\r\nCabinet\r\n1\r\n01\r\n10\r\
 
 struct IdentitePSTest : ::testing::Test {
     ContexteCartes c;
-    int parametresOuverts = 0;
-    std::unique_ptr<IdentitePS> ouvrir() {
-        return std::make_unique<IdentitePS>(c.ctx, [this] { ++parametresOuverts; });
-    }
+    IdentitePSTest() { c.ctx.requete.CodeCommande = QStringLiteral("MED"); }
+    std::unique_ptr<IdentitePS> ouvrir() { return std::make_unique<IdentitePS>(c.ctx); }
     QString reponse() { return cp1252::decoder(c.fichier(QStringLiteral("B_VIT.REP"))); }
 };
 
@@ -171,12 +169,11 @@ TEST_F(IdentitePSTest, ControlesDuBoutonOK) {
     w->OKButton->click();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(reponse(), QStringLiteral("ERR0999  Abandon de la saisie\r\n"));
-    EXPECT_EQ(parametresOuverts, 0);
+    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED")); // no settings follow
 }
 
-TEST_F(IdentitePSTest, ValidationEnregistreRepondEtOuvreLesParametres) {
+TEST_F(IdentitePSTest, ValidationEnregistreRepondEtPasseAuxParametres) {
     c.ecrire(QStringLiteral("B_VIT.PAR"), kPAR);
-    c.ctx.requete.CodeCommande = QStringLiteral("MED");
     auto w = ouvrir();
     w->show();
     EXPECT_EQ(w->fpCbCivilite->currentText(), QStringLiteral("Docteur"));
@@ -184,8 +181,7 @@ TEST_F(IdentitePSTest, ValidationEnregistreRepondEtOuvreLesParametres) {
     w->OKButton->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->bValidationOk);
-    EXPECT_EQ(parametresOuverts, 1);
-    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("PAR"));
+    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("PAR")); // the settings follow
     EXPECT_EQ(reponse(),
               QStringLiteral("ERR0000\r\n123456782\r\n04 ; Docteur\r\nDUPONT\r\nJean\r\nCabinet médical\r\n"
                              "01 ; Médecine générale\r\n1 ; Conventionné\r\n10 ; Zone A: France "
@@ -209,7 +205,7 @@ TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {
     w->OKButton->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(reponse().toStdString(), "ERR0999  Erreur de paramètres");
-    EXPECT_EQ(parametresOuverts, 0);
+    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED")); // no settings follow
     EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("v_data3.mdb")),
                             QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")),
               QStringLiteral("1"));

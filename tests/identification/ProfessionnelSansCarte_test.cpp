@@ -1,7 +1,7 @@
 // A professional without card declared in B_VIT.PAR: reading, checks, the
 // rows recorded in one transaction, and the answer.
 #include "common/Parametres.h"
-#include "common/ui/FenetresCommunes.h"
+#include "common/ui/Enregistrement.h"
 #include "foundation/Cp1252.h"
 #include "identification/ProfessionnelSansCarte.h"
 #include "support/BaseTemporaire.h"
@@ -34,7 +34,7 @@ QStringList LignesPAR() {
 
 struct SansCarteTest : ::testing::Test {
     ContexteCartes c;
-    SansCarteTest() { installerFenetresCommunes(c.ctx); }
+    SansCarteTest() { EnregistrerCommuns(c.ctx); }
     void par(const QStringList& lignes) {
         c.ecrire(QStringLiteral("B_VIT.PAR"), cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + "\r\n"));
     }

@@ -7,7 +7,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "printing/Impressions.h"
-#include "printing/ui/FenetresImpression.h"
+#include "printing/ui/Enregistrement.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QDir>
@@ -90,7 +90,7 @@ public:
         ctx.requete.RepApplication = prog;
         ctx.horloge.fixer(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
         ihm = installerDialogues(ctx);
-        installerFenetresImpression(ctx);
+        EnregistrerImpression(ctx);
         parametre(12, QStringLiteral("MARTIN@CLAIRE"));
         parametre(7, QStringLiteral("Docteur Claire MARTIN"));
         parametre(8, QStringLiteral("12 rue des Lilas"));

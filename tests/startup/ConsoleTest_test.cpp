@@ -116,7 +116,12 @@ TEST_F(EntreeTest, UneSecondeInstanceEstRefuseeSansRienFaire) {
     bool console = false;
     ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral(" Boîte de Fonctions déjà chargée"),
                          QStringLiteral("Attention"));
-    Main(contexte, services, {QStringLiteral("VER@/e")}, true, [&] { console = true; });
+    EXPECT_EQ(Main(contexte, services, {QStringLiteral("VER@/e")}, true,
+                   [&] {
+                       console = true;
+                       return IssueCommande::Executee;
+                   }),
+              kSortieRefus);
     ASSERT_EQ(ihm->vues().size(), 1u);
     EXPECT_EQ(ihm->vues().front().texte, QStringLiteral(" Boîte de Fonctions déjà chargée"));
     EXPECT_EQ(ihm->vues().front().titre, QStringLiteral("Attention"));
@@ -130,7 +135,9 @@ TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
     ihm->attendreMessage(dialogues::Reponse::OK,
                          QStringLiteral("Les API Sesam/Vorara ne sont pas installées."),
                          QStringLiteral("Attention Système Incomplet"));
-    Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] {});
+    EXPECT_EQ(
+        Main(contexte, services, {QStringLiteral("VER@/e")}, false, [] { return IssueCommande::Executee; }),
+        kSortieRefus);
     ASSERT_EQ(ihm->vues().size(), 1u);
     EXPECT_EQ(ihm->vues().front().texte, QStringLiteral("Les API Sesam/Vorara ne sont pas installées."));
     EXPECT_EQ(ihm->vues().front().titre, QStringLiteral("Attention Système Incomplet"));
@@ -142,7 +149,12 @@ TEST_F(EntreeTest, SansServeurLecteurLeDispatcheurNeTournePasMaisLaFinSi) {
 
 TEST_F(EntreeTest, TroisPointsDInterrogationOuvrentLaConsole) {
     bool console = false;
-    Main(contexte, services, {QStringLiteral("???@/e")}, false, [&] { console = true; });
+    EXPECT_EQ(Main(contexte, services, {QStringLiteral("???@/e")}, false,
+                   [&] {
+                       console = true;
+                       return IssueCommande::Executee;
+                   }),
+              kSortieReussite);
     EXPECT_TRUE(console);
     EXPECT_TRUE(contexte.requete.ModeConsoleTest);
     EXPECT_TRUE(services.appels.isEmpty());
@@ -152,38 +164,11 @@ TEST_F(EntreeTest, LesArgumentsFormentLaLigneDeCommande) {
     installer();
     // No host identity file in this Windows directory: the run stops there.
     ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
-    Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false, [] {});
+    EXPECT_EQ(Main(contexte, services, {QStringLiteral("XPA@/mon"), QStringLiteral("echange")}, false,
+                   [] { return IssueCommande::Executee; }),
+              kSortieRefus);
     EXPECT_EQ(contexte.requete.LigneCommande, QStringLiteral("XPA@/mon echange"));
     EXPECT_EQ(contexte.requete.RepEchange, QStringLiteral("/mon echange/"));
-}
-
-} // namespace
-
-namespace {
-
-TEST(ServicesDemarrage, MontreLaFenetreInstalleeSousLeNomDuGestionnaire) {
-    ContexteExecution contexte;
-    auto ihm = installerDialogues(contexte);
-    bool lectureSeule = false;
-    ihm->surFenetre(QStringLiteral("VISU_FSE"), [&](QObject& f) {
-        lectureSeule = f.property("bLectureSeule").toBool();
-        return 0;
-    });
-    QString construite;
-    contexte.communs.fenetres[QStringLiteral("VISU_FSE")] = [&](ContexteExecution&) {
-        construite = QStringLiteral("VISU_FSE");
-        auto f = std::make_unique<QDialog>();
-        f->setObjectName(QStringLiteral("VISU_FSE"));
-        return f;
-    };
-    ServicesDemarrage services(contexte);
-    AppelGestionnaire appel(QStringLiteral("VISU_FSE"));
-    appel.lectureSeule = true;
-    services.gestionnaire(appel);
-    EXPECT_EQ(construite, QStringLiteral("VISU_FSE"));
-    ASSERT_EQ(ihm->vues().size(), 1);
-    EXPECT_EQ(ihm->vues()[0].genre, dialogues::Genre::Fenetre);
-    EXPECT_TRUE(lectureSeule);
 }
 
 } // namespace

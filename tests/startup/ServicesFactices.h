@@ -2,8 +2,10 @@
 // A run of the dispatcher without bases or windows: the parameters live in a
 // map and every call of a service is recorded; message boxes go to the
 // scripted dialogs of the test.
+#include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "startup/ServicesDemarrage.h"
+#include "startup/TableCommandes.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QMap>
@@ -20,14 +22,21 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
 }
 
+// Every handler of the command table is registered in the run context as a
+// stand-in that notes its call in `appels`.
 class ServicesFactices : public ServicesDemarrage {
 public:
-    explicit ServicesFactices(ContexteExecution& c) : ServicesDemarrage(c) {}
+    explicit ServicesFactices(ContexteExecution& c) : ServicesDemarrage(c) {
+        for (const QString& nom : NomsGestionnairesTable())
+            c.gestionnaires.procedure(nom, [this](ContexteExecution& ctx, const AppelGestionnaire& appel) {
+                return gestionnaire(ctx, appel);
+            });
+    }
 
     QMap<int, QString> parametres;
     QStringList appels; // "ouvrirBases", "reparationAutomatique", gestionnaire names…
     QStringList traces;
-    QMap<QString, QString> fichiers; // path → text
+    QMap<QString, QString> fichiers; // answer file's path → text
     bool basesOuvrables = true;
     bool reparationReussie = true;
     std::int16_t specialite = 1;
@@ -40,7 +49,10 @@ public:
     QStringList programmeLance;
 
     void ecrireTrace(const QString& ligne) override { traces << ligne; }
-    void ecrireFichier(const QString& chemin, const QString& texte) override { fichiers[chemin] = texte; }
+    void ecrireReponse(const QStringList& lignes, const QString& fichier) override {
+        fichiers[CheminReponse(m_contexte.requete, fichier)] = TexteReponse(lignes);
+        NoterReponse(m_contexte.requete, lignes, true);
+    }
     bool ouvrirBases(const QString& l, const QString& d, const QString& g) override {
         appels << QStringLiteral("ouvrirBases(%1|%2|%3)").arg(l, d, g);
         return basesOuvrables;
@@ -70,19 +82,14 @@ public:
         programmeLance = QStringList{programme} + arguments;
         appels << QStringLiteral("lancerProgramme");
     }
-    void gestionnaire(const AppelGestionnaire& appel) override {
+    int gestionnaire(ContexteExecution& ctx, const AppelGestionnaire& appel) {
         appels << appel.nom;
-        if (appel.nom == u"F_VIT_MPASSE") m_contexte.requete.CodePorteurCPS = codePorteurSaisi;
         dernierAppel = appel;
+        if (appel.nom == u"F_VIT_MPASSE") ctx.requete.CodePorteurCPS = codePorteurSaisi;
+        if (appel.nom == u"ParametrageSansCarte") return parametrageReussi ? -1 : 0;
+        if (appel.nom == u"PaiementCarteBancaire") return resultatPaiement;
+        return 0;
     }
     std::optional<AppelGestionnaire> dernierAppel;
     std::int32_t nbFichiersPrets() override { return fichiersPrets; }
-    bool parametrageSansCarte() override {
-        appels << QStringLiteral("ParametrageSansCarte");
-        return parametrageReussi;
-    }
-    std::int16_t paiementCarteBancaire(Montant&, Montant&, std::int32_t&, bool&) override {
-        appels << QStringLiteral("PaiementCarteBancaire");
-        return resultatPaiement;
-    }
 };

@@ -1,5 +1,6 @@
 #include "ServicesFactices.h"
 #include "startup/Demarrage.h"
+#include "startup/TableCommandes.h"
 #include "support/NomsDeCas.h"
 
 #include <QFile>
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"SFI", "FSOINS", true}, CasCommande{"SFV", "FSOINS", true},
         CasCommande{"TLA", "FrmTLA", false}, CasCommande{"ACT", "M_CODACT", true},
         CasCommande{"TEL", "M_VIT_TL", true}, CasCommande{"CFG", "M_VIT_CFG", true},
-        CasCommande{"PAR", "M_VITALP", true}, CasCommande{"RAZ", "RemiseAZeroBase", false},
+        CasCommande{"PAR", "M_VORARAP", true}, CasCommande{"RAZ", "RemiseAZeroBase", false},
         CasCommande{"MED", "IdentitePS", true}, CasCommande{"MED#1", "ParametrageSansCarte", true},
         CasCommande{"VID", "ExportTablesReference", false}, CasCommande{"INI", "ImportParametresINI", false},
         CasCommande{"FER", "F_VIT_FE", true}, CasCommande{"IOP", "Ident", true},
@@ -72,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"RCH#4", "RechercheDossier", true}, CasCommande{"XPA", "ExportActesSpecialite", false},
         CasCommande{"LAB", "FonctionObsolete", false}, CasCommande{"CTR", "FonctionObsolete", false},
         CasCommande{"LPS", "LECT_PS", false}, CasCommande{"LPS#1", "F_VIT_MPASSE", false},
+        CasCommande{"DVF", "F_VIT_DebLect", false}, CasCommande{"DVB#1", "F_VIT_DebLect", false},
+        CasCommande{"SFC", "FSOINS", true}, CasCommande{"PCB", "PaiementCarteBancaire", true},
+        CasCommande{"LAF", "FonctionObsolete", false}, CasCommande{"PPT", "FonctionObsolete", false},
         CasCommande{"000", "", false}),
     [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
@@ -135,7 +139,7 @@ TEST_F(TableCommandesTest, MedAvecOptionReussiOuvreLesParametresSousPar) {
     services.parametrageReussi = true;
     executer(QStringLiteral("MED#1@/e"));
     EXPECT_EQ(services.appels,
-              (QStringList{QStringLiteral("ParametrageSansCarte"), QStringLiteral("M_VITALP")}));
+              (QStringList{QStringLiteral("ParametrageSansCarte"), QStringLiteral("M_VORARAP")}));
     EXPECT_EQ(contexte.requete.CodeCommande, QStringLiteral("PAR"));
 }
 
@@ -153,7 +157,7 @@ TEST_P(DateReferenceTest, LitLaDateEtLesBitsDeLOption) {
     EXPECT_EQ(contexte.requete.DateReferenceDroits, QString::fromUtf8(GetParam().date));
     EXPECT_EQ(contexte.requete.OptionDVBit0, GetParam().bit0);
     EXPECT_EQ(contexte.requete.OptionDVBit1, GetParam().bit1);
-    EXPECT_TRUE(services.appels.isEmpty()); // the date window comes from the run's window constructors
+    EXPECT_EQ(services.appels, QStringList{QStringLiteral("F_VIT_DebLect")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lignes, DateReferenceTest,
@@ -179,24 +183,58 @@ TEST_F(TableCommandesTest, EdhRecoitLaSuiteDeLaCommande) {
     EXPECT_EQ(services.dernierAppel->argument, QStringLiteral("150320041230"));
 }
 
-// The real services' stand-in for a handler not built yet.
-TEST_F(TableCommandesTest, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
+// The stand-in of a handler not built yet, with the real services and a
+// registry where nothing is registered.
+TEST(TableCommandes, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
     QTemporaryDir echange;
+    ContexteExecution contexte;
+    auto ihm = installerDialogues(contexte);
     ServicesDemarrage reels(contexte);
+    EtatDispatcheur etat;
     contexte.requete.LigneCommande = QStringLiteral("CHN@") + echange.path();
     etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
     // The chain goes on to the transmission, which has no type to work with.
-    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«CHN» n'est pas encore disponible"));
+    ihm->attendreMessage(dialogues::Reponse::OK,
+                         QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version."));
     ihm->attendreMessage(dialogues::Reponse::OK,
                          QStringLiteral("Le Type de Transmission n'est pas renseigné."));
     ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«XMD» n'est pas encore disponible"));
-    ExecuterCommande(contexte, reels, etat);
+    EXPECT_EQ(ExecuterCommande(contexte, reels, etat), IssueCommande::Executee);
     QFile cfl(echange.filePath(QStringLiteral("B_CFL.REP")));
     ASSERT_TRUE(cfl.open(QIODevice::ReadOnly));
     EXPECT_EQ(cfl.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
     EXPECT_TRUE(QFile::exists(echange.filePath(QStringLiteral("B_XMD.REP"))));
-    EXPECT_TRUE(textes().contains(
-        QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version.")));
+    EXPECT_EQ(contexte.requete.StatutReponse, QStringLiteral("ERR0999 Fonction non encore disponible"));
+}
+
+// A name that nothing registers and that is not on the not-built list is a
+// fault of the program: it never passes for a subsystem still to come.
+TEST(TableCommandes, UnGestionnaireNiEnregistreNiAVenirNeSeFaitPasPasserPourNonConstruit) {
+    QTemporaryDir echange;
+    ContexteExecution contexte;
+    auto ihm = installerDialogues(contexte);
+    contexte.requete.RepEchange = echange.path() + u'/';
+    contexte.requete.CodeCommande = QStringLiteral("LDH");
+    ServicesDemarrage reels(contexte);
+    const LigneTable* ldh = TrouverCommande(QStringLiteral("LDH"));
+    ASSERT_NE(ldh, nullptr);
+    ASSERT_FALSE(GestionnaireNonConstruit(QString::fromLatin1(ldh->gestionnaire)));
+    ihm->attendreMessage(
+        dialogues::Reponse::OK,
+        QStringLiteral("Le gestionnaire «EcrireReponseLDH» de la commande «LDH» est introuvable."));
+    AppelerGestionnaire(contexte, reels, *ldh, AppelGestionnaire(QStringLiteral("EcrireReponseLDH")));
+    QFile reponse(echange.filePath(QStringLiteral("B_LDH.REP")));
+    ASSERT_TRUE(reponse.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reponse.readAll(), QByteArray("ERR0999 Gestionnaire EcrireReponseLDH introuvable\r\n"));
+}
+
+// The command table holds no unknown command: the message, and a refused run.
+TEST_F(TableCommandesTest, UneCommandeInconnueEstRefusee) {
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «SFX» non supportée."));
+    contexte.requete.LigneCommande = QStringLiteral("SFX@/e");
+    etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+    EXPECT_EQ(ExecuterCommande(contexte, services, etat), IssueCommande::Refusee);
+    EXPECT_TRUE(services.appels.isEmpty());
 }
 
 } // namespace

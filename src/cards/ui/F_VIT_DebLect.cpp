@@ -279,3 +279,13 @@ void F_VITAL1::reject() {
     m_fait = true;
     QDialog::reject();
 }
+
+void ExecuterDVF(ContexteExecution& ctx) {
+    EcrireAbandon(ctx);
+    F_VIT_DebLect fenetre(ctx);
+    if (ctx.requete.OptionDVBit1) fenetre.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (ctx.requete.OptionDVBit0)
+        fenetre.Ok_Click();
+    else
+        ctx.ihm().fenetre(fenetre);
+}

@@ -80,3 +80,9 @@ private:
     bool m_active = false;
     bool m_fait = false;
 };
+
+// The handler of DVF and DVB, once the dispatcher has set the reference
+// date and the option bits: writes the abandon line first (an interrupted
+// run never leaves the answer of an earlier one), then shows the date
+// window, or with option bit 0 only loads it, its Ok reading at once.
+void ExecuterDVF(ContexteExecution& ctx);

@@ -2,9 +2,9 @@
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Textes.h"
 #include "common/ui/ListeColonnes.h"
 #include "common/ui/Listes.h"
+#include "foundation/Textes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,8 +43,7 @@ std::int16_t CodeTouche(QChar c) {
 
 } // namespace
 
-IdentitePS::IdentitePS(ContexteExecution& ctx, std::function<void()> ouvrirParametres, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_ouvrirParametres(std::move(ouvrirParametres)) {
+IdentitePS::IdentitePS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("IdentitePS"));
     setWindowTitle(kTitreIdentitePS);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -197,10 +196,7 @@ void IdentitePS::OKButton_Click() {
         return;
     }
     bValidationOk = true;
-    ValiderIdentitePS(m_ctx, s, m_listes.params, [this] {
-        // The settings open over this window; it closes after them.
-        if (m_ouvrirParametres) m_ouvrirParametres();
-    });
+    ValiderIdentitePS(m_ctx, s, m_listes.params);
     accept();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // "Identification du Professionnel de Santé sans CPS": the window of MED
-// without option. It pre-fills its fields from B_VIT.PAR, records the
-// professional on OK and then opens the settings.
+// without option. It pre-fills its fields from B_VIT.PAR and records the
+// professional on OK; the command then becomes PAR, whose settings the
+// dispatcher opens once this window has closed.
 #include "identification/SaisieIdentitePS.h"
 
 #include <QDialog>
-#include <functional>
 
 class ListeColonnes;
 class QComboBox;
@@ -15,9 +15,7 @@ class QPushButton;
 class IdentitePS : public QDialog {
     Q_OBJECT
 public:
-    // `ouvrirParametres` shows the settings window once the professional
-    // is recorded.
-    IdentitePS(ContexteExecution& ctx, std::function<void()> ouvrirParametres, QWidget* parent = nullptr);
+    explicit IdentitePS(ContexteExecution& ctx, QWidget* parent = nullptr);
 
     bool bValidationOk = false;
 
@@ -48,7 +46,6 @@ private:
     SaisieIdentitePS saisie() const;
 
     ContexteExecution& m_ctx;
-    std::function<void()> m_ouvrirParametres;
     ListesIdentitePS m_listes;
     std::int32_t m_specialiteRetenue = -1;
 };

@@ -381,7 +381,9 @@ bool MoteurEtats::demarrer(int numero, dialogues::Dialogues& ihm) {
             t->info.enregistrementsImprimes = d.enregistrements;
             return true;
         };
-        m_services.apercu(demande);
+        if (!m_services.apercu(demande))
+            return echec(t, erreurs::ApercuImpossible,
+                         QStringLiteral("L'aperçu avant impression n'est pas disponible sur ce poste."));
         t->info.pageAffichee = 1;
         break;
     }

@@ -73,8 +73,9 @@ struct DemandeApercu {
 };
 
 struct ServicesMoteur {
-    // Shows the preview window modally and returns when it is closed.
-    std::function<void(DemandeApercu&)> apercu;
+    // Shows the preview window modally and returns when it is closed; false
+    // when there is no preview window.
+    std::function<bool(DemandeApercu&)> apercu;
     // Makes the Qt application the engine's fonts need, when there is none.
     std::function<void()> assurerApplication;
 };

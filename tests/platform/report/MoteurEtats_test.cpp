@@ -170,6 +170,7 @@ TEST_F(MoteurEtatsTest, LApercuMontreLesPagesEtImprimeSurLaFileChoisie) {
                                               EXPECT_EQ(d.titre, QStringLiteral("Aperçu"));
                                               EXPECT_EQ(d.placement, QRect(1, 2, 300, 400));
                                               EXPECT_TRUE(d.imprimer(false));
+                                              return true;
                                           },
                                           {}});
     ASSERT_TRUE(avecApercu.ouvrir());

@@ -1,6 +1,5 @@
 #include "platform/report/ui/ApercuEtat.h"
 
-#include "platform/dialogs/Dialogues.h"
 #include "platform/report/MoteurEtats.h"
 #include "platform/report/Peinture.h"
 
@@ -140,11 +139,4 @@ void ApercuEtat::zoomer(int index) {
         m_vue->fitToWidth();
     else if (index > 1 && index < 7)
         m_vue->setZoomFactor(kFacteurs[index]);
-}
-
-std::function<void(etats::DemandeApercu&)> apercuParFenetre(std::function<dialogues::Dialogues&()> ihm) {
-    return [ihm](etats::DemandeApercu& demande) {
-        ApercuEtat fenetre(demande);
-        ihm().fenetre(fenetre);
-    };
 }

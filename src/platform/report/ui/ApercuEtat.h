@@ -3,7 +3,6 @@
 // laid-out pages, moves between them, zooms, and prints on the printer the
 // user chooses.
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -12,9 +11,6 @@ class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 
-namespace dialogues {
-class Dialogues;
-}
 namespace etats {
 struct DemandeApercu;
 }
@@ -46,7 +42,3 @@ private:
     QPushButton* m_imprimer = nullptr;
     QPushButton* m_fermer = nullptr;
 };
-
-// The engine's preview: the window above, shown through the dialog layer
-// that `ihm` gives at each preview (so a script drives it in whole runs).
-std::function<void(etats::DemandeApercu&)> apercuParFenetre(std::function<dialogues::Dialogues&()> ihm);

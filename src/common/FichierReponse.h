@@ -1,0 +1,35 @@
+#pragma once
+// The answer file of a command, B_<command>.REP in the exchange directory,
+// and the one writer every handler answers through:
+// - the path: RepEchange then "B_", CodeCommande and ".REP", unless the
+//   handler answers in a file of its own (CHN answers in B_CFL.REP, MED in
+//   B_VIT.REP);
+// - failure first: a handler that answers writes its failure answer before
+//   its work and replaces it with its final answer at the end, so an
+//   interrupted command leaves a failure, never an earlier run's success
+//   (nothing deletes an answer at the start of a run);
+// - each write replaces the whole file at once (a new file renamed over the
+//   old one), every line ended by CR LF, in Windows-1252;
+// - LigneReponse keeps the first line written, the ERR status line the host
+//   reads first; the data lines after it are no status. StatutReponse and
+//   ReponseEcrite keep it and whether the file was written, for the
+//   process's exit code.
+#include <QString>
+#include <QStringList>
+
+struct ContexteExecution;
+struct EtatRequete;
+
+// `fichier`: the answer file's name when it is not B_<CodeCommande>.REP.
+QString CheminReponse(const EtatRequete& requete, const QString& fichier = {});
+
+// Writes the answer; false (with a trace line) when the file could not be
+// written, the previous answer then left whole.
+bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier = {});
+
+// What a write leaves in the request state (LigneReponse, StatutReponse,
+// ReponseEcrite).
+void NoterReponse(EtatRequete& requete, const QStringList& lignes, bool ecrite);
+
+// The lines of an answer as its file holds them.
+QString TexteReponse(const QStringList& lignes);

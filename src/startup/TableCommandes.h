@@ -1,0 +1,76 @@
+#pragma once
+// The command table, kept as data: one row per command code with the name of
+// its handler in the registry of handlers (common/Gestionnaires.h), whether it
+// counts as a main command, its answer file, when the start-up sequence
+// serves it, and the dispatcher's own steps where the command has some.
+#include "common/Gestionnaires.h"
+
+#include <QString>
+#include <span>
+
+struct ContexteExecution;
+class ServicesDemarrage;
+struct EtatDispatcheur;
+struct LigneTable;
+
+// When the start-up sequence hands the command to its handler.
+enum class Moment {
+    AvantBases,     // before any base is opened (MNT, LIB)
+    DicoSeul,       // with the dictionary base alone (LPN)
+    AvantControles, // after the bases and the host identity, before the gates
+                    // and the dirty flag (VER, the empty command)
+    Normal,         // after the whole start-up sequence
+};
+
+// Whether the command counts as a main command (CommandeTraitee, which lets
+// the end step remind of a planned archiving).
+enum class Principale { Non, Oui, SansOption /* only without "#n" */ };
+
+// The dispatcher's own steps for a row, around or instead of a plain call of
+// its handler.
+using Deroulement = void (*)(ContexteExecution&, ServicesDemarrage&, const EtatDispatcheur&,
+                             const LigneTable&);
+
+struct LigneTable {
+    const char* code;
+    // The handler's name in the registry; nullptr when the dispatcher answers
+    // itself (VER, the empty command) or does nothing (000).
+    const char* gestionnaire;
+    Principale principale;
+    // The answer file the handler writes; nullptr when it writes none (a
+    // handler not built yet then answers in B_<command>.REP).
+    const char* fichierReponse;
+    Moment moment = Moment::Normal;
+    // The handler that "#n" calls first (the holder-code window of LPS and
+    // LPN) or instead (the set-up without card of MED).
+    const char* avecOption = nullptr;
+    // Null: the handler is called, nothing more.
+    Deroulement deroulement = nullptr;
+};
+
+std::span<const LigneTable> TableCommandes();
+// The row of a command code (already in capitals); null for a command the
+// table does not hold.
+const LigneTable* TrouverCommande(const QString& code);
+
+// Every handler name the table calls, once each.
+QStringList NomsGestionnairesTable();
+
+// The handlers whose subsystem is not built yet. Each answers
+// "ERR0999 Fonction non encore disponible" in its answer file and says so in
+// a box. README's list of what the system does not do yet names their
+// commands.
+std::span<const char* const> GestionnairesNonConstruits();
+bool GestionnaireNonConstruit(const QString& nom);
+
+// Runs the row: marks a main command, then its steps or its handler.
+void ExecuterLigne(ContexteExecution& contexte, ServicesDemarrage& services, const EtatDispatcheur& etat,
+                   const LigneTable& ligne);
+
+// Calls a handler of the row by name, with the row's answer file. The
+// handler's status, 0 for a handler not built yet.
+int AppelerGestionnaire(ContexteExecution& contexte, ServicesDemarrage& services, const LigneTable& ligne,
+                        AppelGestionnaire appel);
+
+// The answer line of a handler whose subsystem is not built yet.
+inline const QString kReponseNonDisponible = QStringLiteral("ERR0999 Fonction non encore disponible");

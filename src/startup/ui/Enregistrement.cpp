@@ -1,0 +1,42 @@
+#include "startup/ui/Enregistrement.h"
+
+#include "cards/ui/Enregistrement.h"
+#include "common/ContexteExecution.h"
+#include "common/ui/Enregistrement.h"
+#include "printing/ui/Enregistrement.h"
+#include "startup/ExportReference.h"
+#include "startup/ImportParametres.h"
+#include "startup/RemiseAZero.h"
+#include "startup/ui/F_REP_COMP.h"
+
+#include <QApplication>
+
+namespace {
+using Appel = const AppelGestionnaire&;
+} // namespace
+
+void EnregistrerDemarrage(ContexteExecution& ctx) {
+    RegistreGestionnaires& r = ctx.gestionnaires;
+    r.fenetre(QStringLiteral("F_REP_COMP"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<F_REP_COMP>(c, QApplication::activeModalWidget());
+    });
+    r.procedure(QStringLiteral("RemiseAZeroBase"), [](ContexteExecution& c, Appel) {
+        RemiseAZeroBase(c);
+        return 0;
+    });
+    r.procedure(QStringLiteral("ExportTablesReference"), [](ContexteExecution& c, Appel) {
+        ExportTablesReference(c);
+        return 0;
+    });
+    r.procedure(QStringLiteral("ImportParametresINI"), [](ContexteExecution& c, Appel) {
+        ImportParametresINI(c);
+        return 0;
+    });
+}
+
+void EnregistrerSousSystemes(ContexteExecution& ctx) {
+    EnregistrerCommuns(ctx);
+    EnregistrerCartes(ctx);
+    EnregistrerImpression(ctx);
+    EnregistrerDemarrage(ctx);
+}
