@@ -15,17 +15,22 @@ void NoterReponse(EtatRequete& requete, const QStringList& lignes, bool ecrite) 
     requete.ReponseEcrite = ecrite;
 }
 
-QString TexteReponse(const QStringList& lignes) {
-    QString texte;
-    for (const QString& ligne : lignes)
-        texte += ligne + QStringLiteral("\r\n");
+QString TexteReponse(const QStringList& lignes, FinDerniereLigne fin) {
+    QString texte = lignes.join(QStringLiteral("\r\n"));
+    if (!lignes.isEmpty() && fin == FinDerniereLigne::Avec) texte += QStringLiteral("\r\n");
     return texte;
 }
 
-bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier) {
-    const QString chemin = CheminReponse(ctx.requete, fichier);
-    const bool ecrite = EcrireFichier(chemin, TexteReponse(lignes));
-    NoterReponse(ctx.requete, lignes, ecrite);
-    if (!ecrite) EcrireTrace(ctx, QStringLiteral("Réponse non écrite : ") + chemin);
+bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QString& fichier,
+                   FinDerniereLigne fin) {
+    const bool ecrite = EcrireFichier(CheminReponse(requete, fichier), TexteReponse(lignes, fin));
+    NoterReponse(requete, lignes, ecrite);
     return ecrite;
+}
+
+bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier,
+                   FinDerniereLigne fin) {
+    if (EcrireReponse(ctx.requete, lignes, fichier, fin)) return true;
+    EcrireTrace(ctx, QStringLiteral("Réponse non écrite : ") + CheminReponse(ctx.requete, fichier));
+    return false;
 }

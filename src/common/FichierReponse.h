@@ -23,13 +23,21 @@ struct EtatRequete;
 // `fichier`: the answer file's name when it is not B_<CodeCommande>.REP.
 QString CheminReponse(const EtatRequete& requete, const QString& fichier = {});
 
-// Writes the answer; false (with a trace line) when the file could not be
-// written, the previous answer then left whole.
-bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier = {});
+// A few old answers end their last line without CR LF; hosts may compare
+// the bytes.
+enum class FinDerniereLigne { Avec, Sans };
+
+// Writes the answer; false when the file could not be written, the previous
+// answer then left whole.
+bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QString& fichier = {},
+                   FinDerniereLigne fin = FinDerniereLigne::Avec);
+// The same, with a trace line when the file could not be written.
+bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier = {},
+                   FinDerniereLigne fin = FinDerniereLigne::Avec);
 
 // What a write leaves in the request state (LigneReponse, StatutReponse,
 // ReponseEcrite).
 void NoterReponse(EtatRequete& requete, const QStringList& lignes, bool ecrite);
 
 // The lines of an answer as its file holds them.
-QString TexteReponse(const QStringList& lignes);
+QString TexteReponse(const QStringList& lignes, FinDerniereLigne fin = FinDerniereLigne::Avec);

@@ -4,6 +4,7 @@
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
 #include "common/EtatRequete.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "foundation/Horloge.h"
@@ -365,19 +366,19 @@ bool ChoixLibelleDroits(const db::Base& dico, dialogues::Dialogues& ihm, const M
     return true;
 }
 
-void ChoixCodeSituation(const EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+void ChoixCodeSituation(EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                         const MontrerLibelleDroits& montrer) {
-    const QString chemin = requete.RepEchange + QStringLiteral("B_SIT.REP");
-    const QString abandon = QStringLiteral("ERR0999 Abandon de la saisie par l'utilisateur\r\n");
+    const QString fichier = QStringLiteral("B_SIT.REP");
+    const QStringList abandon = {QStringLiteral("ERR0999 Abandon de la saisie par l'utilisateur")};
     // Until the choice is answered, the host finds the abandon, never the
     // answer of an earlier run.
-    EcrireFichier(chemin, abandon);
+    EcrireReponse(requete, abandon, fichier);
     std::int16_t regime = 0;
     QString code;
     LireParamsSIT(requete.RepEchange, regime, code);
     QString libelle;
     bool ald = false;
-    QString reponse = abandon;
+    QStringList reponse = abandon;
     if (ChoixLibelleDroits(bases.BaseDico, ihm, montrer, regime, code, libelle, ald)) {
         RequeteTaux q;
         q.CodeSituation = code;
@@ -405,16 +406,14 @@ void ChoixCodeSituation(const EtatRequete& requete, const db::BasesOuvertes& bas
             TauxRemboursement(bases.BaseDico, ihm, requete.CategoriePS, requete.SpecialitePS, q, avecALD);
             ligne6 = LigneTauxReponse(bases.BaseDico, avecALD);
         }
-        const QStringList lignes = {QStringLiteral("ERR0000"),
-                                    code,
-                                    libelle,
-                                    ald ? QStringLiteral("O ; Patient en ALD")
-                                        : QStringLiteral("N ; Pas d'ALD"),
-                                    ligne5,
-                                    ligne6};
-        reponse = lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        reponse = {QStringLiteral("ERR0000"),
+                   code,
+                   libelle,
+                   ald ? QStringLiteral("O ; Patient en ALD") : QStringLiteral("N ; Pas d'ALD"),
+                   ligne5,
+                   ligne6};
     }
-    if (!EcrireFichier(chemin, reponse))
-        ihm.information(QStringLiteral("Problème d'écriture du fichier ") + chemin,
+    if (!EcrireReponse(requete, reponse, fichier))
+        ihm.information(QStringLiteral("Problème d'écriture du fichier ") + CheminReponse(requete, fichier),
                         QStringLiteral("Sauvegarde des paramètres"), dialogues::Icone::Exclamation);
 }

@@ -138,5 +138,5 @@ bool ChoixLibelleDroits(const db::Base& dico, dialogues::Dialogues& ihm, const M
 
 // The command SIT: B_SIT.PAR read, the dialog shown, B_SIT.REP written with
 // the code, its label, the ALD answer and the rates.
-void ChoixCodeSituation(const EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+void ChoixCodeSituation(EtatRequete& requete, const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                         const MontrerLibelleDroits& montrer);

@@ -3,6 +3,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
+#include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/NomsNormalises.h"
 #include "common/Parametres.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const QString kTitreControle = QStringLiteral("Paramétrage P.S. sans carte");
-const QString kEchec = QStringLiteral("ERR0999  Erreur de paramètres\r\n");
+const QString kEchec = QStringLiteral("ERR0999  Erreur de paramètres");
 
 // The number a code begins with, over its first characters only: " 4" read
 // on one character is 0, " 1" on two is 1.
@@ -219,8 +220,8 @@ QStringList LignesReponseVIT(const ParamsVIT& p) {
 
 bool ParametrageSansCarte(ContexteExecution& ctx) {
     const QString rep = ctx.requete.RepEchange;
-    const QString reponse = rep + QStringLiteral("B_VIT.REP");
-    EcrireFichier(reponse, kEchec);
+    const QString reponse = QStringLiteral("B_VIT.REP");
+    EcrireReponse(ctx, {kEchec}, reponse);
     const QString parametres = rep + QStringLiteral("B_VIT.PAR");
     if (!QFileInfo::exists(parametres)) {
         ctx.ihm().information(parametres + QStringLiteral("\r\nFichier de données introuvable."),
@@ -235,6 +236,6 @@ bool ParametrageSansCarte(ContexteExecution& ctx) {
         return false;
     }
     if (!SaisiePSSansCarte(ctx, p)) return false;
-    EcrireFichier(reponse, LignesReponseVIT(p).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EcrireReponse(ctx, LignesReponseVIT(p), reponse);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
-#include "common/FichiersEchange.h"
+#include "common/FichierReponse.h"
 #include "identification/SituationsPS.h"
 #include "startup/SpecialiteGeree.h"
 
@@ -10,9 +10,7 @@ namespace {
 
 const QString kNonSignificatif = QStringLiteral("Non Significatif (CS)");
 
-QString Fichier(ContexteExecution& ctx) {
-    return ctx.requete.RepEchange + QStringLiteral("B_VIT.REP");
-}
+const QString kReponseVIT = QStringLiteral("B_VIT.REP");
 
 QString CodeEtLibelle(const QString& code, int chiffres, const QString& libelle) {
     return FormatZeros(code, chiffres) + QStringLiteral(" ; ") + libelle;
@@ -115,17 +113,17 @@ QStringList LignesReponseIdentitePS(const SaisieIdentitePS& s) {
 }
 
 void EcrireAbandonIdentitePS(ContexteExecution& ctx) {
-    EcrireFichier(Fichier(ctx), QStringLiteral("ERR0999  Abandon de la saisie\r\n"));
+    EcrireReponse(ctx, {QStringLiteral("ERR0999  Abandon de la saisie")}, kReponseVIT);
 }
 
 void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& s, ParamsVIT& p) {
     RemplirParamsVIT(s, p);
     if (!SaisiePSSansCarte(ctx, p)) {
         // The old answer of a refused set-up: one line without a line end.
-        EcrireFichier(Fichier(ctx), QStringLiteral("ERR0999  Erreur de paramètres"));
+        EcrireReponse(ctx, {QStringLiteral("ERR0999  Erreur de paramètres")}, kReponseVIT,
+                      FinDerniereLigne::Sans);
         return;
     }
-    EcrireFichier(Fichier(ctx),
-                  LignesReponseIdentitePS(s).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EcrireReponse(ctx, LignesReponseIdentitePS(s), kReponseVIT);
     ctx.requete.CodeCommande = QStringLiteral("PAR");
 }

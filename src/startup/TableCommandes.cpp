@@ -100,12 +100,7 @@ constexpr std::array kNonConstruits = {
     "GestionRegimes",        // RGM
     "F_VIT_PRS",             // GPR
     "EditionReglesAMC",      // MUT
-    "M_VORARAP",             // PAR, MED#n
-    "IdentitePS",            // MED
-    "ParametrageSansCarte",  // MED#n
-    "Ident",                 // IOP
-    "ChoixCodeSituation",    // SIT
-    "MAJ_Organisme",         // CTD
+    "M_VORARAP",             // PAR, MED
     "ExportActesSpecialite", // XPA
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR
@@ -228,18 +223,20 @@ void lectureCPS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDis
     appeler(contexte, s, ligne, ligne.gestionnaire);
 }
 
-// MED: the professional without card, or with "#n" the set-up without card
-// and, when it succeeded, the settings as PAR.
+// MED: the professional without card, or with "#n" the set-up without card;
+// once the professional is recorded, the settings as PAR. The identity
+// window turns the command into PAR itself when it has recorded him.
 void identitePS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
                 const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
     if (r.OptionCommande == 0) {
         appeler(contexte, s, ligne, ligne.gestionnaire);
-        return;
+        if (r.CodeCommande != u"PAR") return;
+    } else {
+        constexpr int kVrai = -1;
+        if (appeler(contexte, s, ligne, ligne.avecOption) != kVrai) return;
+        r.CodeCommande = QStringLiteral("PAR");
     }
-    constexpr int kVrai = -1;
-    if (appeler(contexte, s, ligne, ligne.avecOption) != kVrai) return;
-    r.CodeCommande = QStringLiteral("PAR");
     const LigneTable* par = TrouverCommande(r.CodeCommande);
     appeler(contexte, s, *par, par->gestionnaire);
 }

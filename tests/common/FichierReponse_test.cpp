@@ -65,4 +65,15 @@ TEST_F(Reponse, UneListeVideDonneUnFichierVide) {
     EXPECT_EQ(ctx.requete.StatutReponse, QString());
 }
 
+// The refused set-up of a professional without card answers one line with
+// no line end, as the old program did.
+TEST_F(Reponse, UneReponseSansFinDeDerniereLigne) {
+    ASSERT_TRUE(EcrireReponse(ctx.requete, {QStringLiteral("ERR0999  Erreur de paramètres")},
+                              QStringLiteral("B_VIT.REP"), FinDerniereLigne::Sans));
+    EXPECT_EQ(lireOctets(chemin("B_VIT.REP")), "ERR0999  Erreur de param\xe8tres");
+    ASSERT_TRUE(EcrireReponse(ctx.requete, {QStringLiteral("ERR0000"), QStringLiteral("1")},
+                              QStringLiteral("B_VIT.REP"), FinDerniereLigne::Sans));
+    EXPECT_EQ(lireOctets(chemin("B_VIT.REP")), "ERR0000\r\n1");
+}
+
 } // namespace

@@ -39,6 +39,12 @@ public:
     // The private temporary folder of the runs (where the single-instance lock lies).
     QString repertoireTemporairePrive() const;
 
+    // Runs from a program directory of its own: the program and its
+    // libraries linked, the dictionary and the other bases copied. A command
+    // that writes the dictionary (which lies beside the program) then
+    // leaves the build's untouched. Returns the directory, ending with "/".
+    QString programmePrive();
+
     // The Qt platform of the run ("offscreen" unless told).
     void plateformeQt(const QString& nom) { m_plateforme = nom; }
 
@@ -46,6 +52,7 @@ private:
     QTemporaryDir m_echange;
     QTemporaryDir m_windows;
     QTemporaryDir m_travail;
+    std::optional<QTemporaryDir> m_programme;
     QString m_sortieErreur;
     QString m_plateforme = QStringLiteral("offscreen");
 };

@@ -5,8 +5,10 @@
 #include "common/Parametres.h"
 #include "platform/db/Moteur.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <unistd.h>
 
 namespace {
 const QString kProgramme = QStringLiteral(CARVONEL_PROGDIR "/carvonel");
@@ -29,6 +31,30 @@ ExecutionCarvonel::ExecutionCarvonel() {
     }
 }
 
+QString ExecutionCarvonel::programmePrive() {
+    if (!m_programme) {
+        m_programme.emplace();
+        const QDir source(QStringLiteral(CARVONEL_PROGDIR));
+        const QDir cible(m_programme->path());
+        // A hard link, not a symbolic one: the program finds its directory
+        // from its own path, symbolic links resolved.
+        for (const char* nom : {"carvonel", "liblexbrid.so", "libssvw32.so"}) {
+            const QString de = source.filePath(QString::fromLatin1(nom));
+            const QString vers = cible.filePath(QString::fromLatin1(nom));
+            if (::link(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) != 0)
+                QFile::copy(de, vers);
+        }
+        for (const char* nom : {"lib", "windows"})
+            QFile::link(source.filePath(QString::fromLatin1(nom)), cible.filePath(QString::fromLatin1(nom)));
+        for (const char* nom : {"v_dico3.mdb", "v_data3.mdb", "V_CTA3.MDB"}) {
+            const QString vers = cible.filePath(QString::fromLatin1(nom));
+            QFile::copy(source.filePath(QString::fromLatin1(nom)), vers);
+            QFile(vers).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    return m_programme->path() + u'/';
+}
+
 int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponses, const QString& date) {
     const QString script = m_travail.filePath(QStringLiteral("reponses.txt"));
     ecrire(script, (reponses.join(u'\n') + (reponses.isEmpty() ? QString() : QStringLiteral("\n"))).toUtf8());
@@ -43,10 +69,11 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
     env.insert(QStringLiteral("TMPDIR"), m_travail.path());
     QProcess p;
     p.setProcessEnvironment(env);
+    const QString programme = m_programme ? m_programme->filePath(QStringLiteral("carvonel")) : kProgramme;
     if (date.isEmpty())
-        p.start(kProgramme, {ligne});
+        p.start(programme, {ligne});
     else
-        p.start(QStringLiteral("faketime"), {date, kProgramme, ligne});
+        p.start(QStringLiteral("faketime"), {date, programme, ligne});
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

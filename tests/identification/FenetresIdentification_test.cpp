@@ -204,8 +204,8 @@ TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {
                            QStringLiteral("Paramétrage P.S. sans carte"));
     w->OKButton->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(reponse().toStdString(), "ERR0999  Erreur de paramètres");
-    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED")); // no settings follow
+    EXPECT_EQ(reponse().toStdString(), "ERR0999  Erreur de paramètres"); // the old answer has no line end
+    EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED"));        // no settings follow
     EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("v_data3.mdb")),
                             QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")),
               QStringLiteral("1"));

@@ -25,9 +25,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(texte.toUtf8());
     }
-    void executer(const QString& ligne) {
+    IssueCommande executer(const QString& ligne) {
         contexte.requete.LigneCommande = ligne;
-        ExecuterLigneCommande(contexte, services, QStringLiteral("/opt/carvonel"), QDate(2004, 3, 5));
+        return ExecuterLigneCommande(contexte, services, QStringLiteral("/opt/carvonel"), QDate(2004, 3, 5));
     }
     QStringList textes() const {
         QStringList t;
@@ -108,7 +108,7 @@ TEST_F(DemarrageTest, LaCommandeVideMontreLaBoiteAProposSansFichier) {
 
 TEST_F(DemarrageTest, CommandeInconnueMessageSansFichierReponse) {
     ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Carvonel"));
-    executer(QStringLiteral("abc@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("abc@") + kEchange), IssueCommande::Refusee);
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Fonction «ABC» non supportée.")});
     EXPECT_EQ(ihm->vues().front().icone, dialogues::Icone::Aucune);
     EXPECT_TRUE(services.fichiers.isEmpty());
@@ -148,21 +148,21 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, DrapeauTest,
 TEST_F(DemarrageTest, UneReparationEchoueeArreteSansMarquerLesBases) {
     services.parametres[52] = QStringLiteral("0");
     services.reparationReussie = false;
-    executer(QStringLiteral("TAB@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("TAB@") + kEchange), IssueCommande::Refusee);
     EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
     EXPECT_FALSE(services.appels.contains(QStringLiteral("VISU_FSE")));
 }
 
 TEST_F(DemarrageTest, BasesNonOuvertesOuIdentiteAbsenteArretentAvantTout) {
     services.basesOuvrables = false;
-    executer(QStringLiteral("TAB@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("TAB@") + kEchange), IssueCommande::Refusee);
     EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
     EXPECT_TRUE(ihm->vues().isEmpty());
 
     services.basesOuvrables = true;
     QFile::remove(windows.filePath(kFichierIdentiteHote));
     ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
-    executer(QStringLiteral("TAB@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("TAB@") + kEchange), IssueCommande::Refusee);
     ASSERT_EQ(ihm->vues().size(), 1u);
     EXPECT_TRUE(ihm->vues().front().texte.endsWith(
         QStringLiteral("\n\nLa DLL de Personnalisation du Logiciel Appelant est introuvable ou non "
@@ -174,12 +174,12 @@ TEST_F(DemarrageTest, BasesNonOuvertesOuIdentiteAbsenteArretentAvantTout) {
 }
 
 TEST_F(DemarrageTest, MntLibEtLpnNOuvrentPasLesBasesDeDonnees) {
-    executer(QStringLiteral("MNT@") + kEchange);
-    executer(QStringLiteral("LIB@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("MNT@") + kEchange), IssueCommande::Executee);
+    EXPECT_EQ(executer(QStringLiteral("LIB@") + kEchange), IssueCommande::Executee);
     EXPECT_EQ(services.appels,
               (QStringList{QStringLiteral("F_REP_COMP"), QStringLiteral("ArreterServeurGALSS")}));
     services.appels.clear();
-    executer(QStringLiteral("LPN#1@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("LPN#1@") + kEchange), IssueCommande::Executee);
     EXPECT_EQ(services.appels, (QStringList{QStringLiteral("ouvrirBases(|/opt/carvonel/v_dico3.mdb|)"),
                                             QStringLiteral("F_VIT_MPASSE")}));
     EXPECT_FALSE(services.parametres.contains(52));
@@ -188,7 +188,7 @@ TEST_F(DemarrageTest, MntLibEtLpnNOuvrentPasLesBasesDeDonnees) {
 TEST_F(DemarrageTest, SpecialiteRefuseeRepondAvecLeCode) {
     services.specialite = 30;
     ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Spécialité de professionnel de santé (30)"));
-    executer(QStringLiteral("SFC@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("SFC@") + kEchange), IssueCommande::Refusee);
     EXPECT_EQ(services.fichiers.value(kEchange + QStringLiteral("B_SFC.REP")),
               QStringLiteral("ERR0999 Spécialité de PS (30) non gérée par cette librairie\r\n"));
     EXPECT_EQ(textes(), QStringList{QStringLiteral(
@@ -210,13 +210,13 @@ TEST_F(DemarrageTest, DictionnaireTropAncienArreteLaFeuilleDeSoinsDentaire) {
     services.specialite = 36;
     services.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, QStringLiteral("1")};
     ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Installation incorrecte"));
-    executer(QStringLiteral("SFC@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("SFC@") + kEchange), IssueCommande::Refusee);
     ASSERT_EQ(ihm->vues().size(), 1u);
     EXPECT_FALSE(services.appels.contains(QStringLiteral("FSOINS")));
     EXPECT_TRUE(services.fichiers.isEmpty());
 
     services.dictionnaire->NumVersion = QStringLiteral("2");
-    executer(QStringLiteral("SFC@") + kEchange);
+    EXPECT_EQ(executer(QStringLiteral("SFC@") + kEchange), IssueCommande::Executee);
     EXPECT_EQ(ihm->vues().size(), 1u);
     EXPECT_TRUE(services.appels.contains(QStringLiteral("FSOINS")));
     EXPECT_TRUE(contexte.requete.CarteVoraraPresente);

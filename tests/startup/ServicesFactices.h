@@ -43,6 +43,7 @@ public:
     std::optional<VersionDictionnaire> dictionnaire;
     std::int32_t fichiersPrets = 0;
     bool parametrageReussi = false;
+    bool identiteEnregistree = false; // the identity window recorded the professional
     std::int16_t resultatPaiement = 0;
     // Filled by the holder-code window when set.
     QString codePorteurSaisi;
@@ -87,6 +88,8 @@ public:
         dernierAppel = appel;
         if (appel.nom == u"F_VIT_MPASSE") ctx.requete.CodePorteurCPS = codePorteurSaisi;
         if (appel.nom == u"ParametrageSansCarte") return parametrageReussi ? -1 : 0;
+        if (appel.nom == u"IdentitePS" && identiteEnregistree)
+            ctx.requete.CodeCommande = QStringLiteral("PAR");
         if (appel.nom == u"PaiementCarteBancaire") return resultatPaiement;
         return 0;
     }

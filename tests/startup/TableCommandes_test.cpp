@@ -135,6 +135,13 @@ TEST_F(TableCommandesTest, XmdDonneLeReseauDuTypeNormalise) {
     }
 }
 
+TEST_F(TableCommandesTest, MedSansOptionOuvreLesParametresUneFoisLeProfessionnelEnregistre) {
+    services.identiteEnregistree = true;
+    executer(QStringLiteral("MED@/e"));
+    EXPECT_EQ(services.appels, (QStringList{QStringLiteral("IdentitePS"), QStringLiteral("M_VORARAP")}));
+    EXPECT_EQ(services.dernierAppel->fichierReponse, QString()); // the settings answer nothing
+}
+
 TEST_F(TableCommandesTest, MedAvecOptionReussiOuvreLesParametresSousPar) {
     services.parametrageReussi = true;
     executer(QStringLiteral("MED#1@/e"));

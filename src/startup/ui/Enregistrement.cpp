@@ -3,6 +3,7 @@
 #include "cards/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
+#include "identification/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
@@ -37,6 +38,7 @@ void EnregistrerDemarrage(ContexteExecution& ctx) {
 void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCommuns(ctx);
     EnregistrerCartes(ctx);
+    EnregistrerIdentification(ctx);
     EnregistrerImpression(ctx);
     EnregistrerDemarrage(ctx);
 }

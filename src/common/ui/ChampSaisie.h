@@ -1,0 +1,32 @@
+#pragma once
+// A one-line text field as the program's forms use it: a key filter that
+// may drop or change each typed character, and a signal when the field is
+// left for another control of the window (the moment the old forms ran
+// their field rules). A script types into it through `saisie`, which also
+// leaves the field, as a person typing then moving on would.
+#include <QLineEdit>
+#include <functional>
+
+class ChampSaisie : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString saisie READ text WRITE saisir USER true)
+public:
+    // The character to insert for a typed one, or a null QChar to drop it;
+    // `texte` is the field's text before the key.
+    using Filtre = std::function<QChar(QChar tape, const QString& texte)>;
+
+    explicit ChampSaisie(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    void definirFiltre(Filtre filtre) { m_filtre = std::move(filtre); }
+    // Types the text over the field's and leaves it.
+    void saisir(const QString& texte);
+
+signals:
+    void sortie();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    Filtre m_filtre;
+};
