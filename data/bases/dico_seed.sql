@@ -390,6 +390,14 @@ INSERT INTO "Reglementation_TABLE_1" ("Code Prestation", "Libelle Prestation", "
   ('IK',  'Indemnité kilométrique plaine', 0, 0, 0, -1),
   ('IKM', 'Indemnité kilométrique montagne', 0, 0, 0, -1),
   ('IKS', 'Indemnité kilométrique à pied ou à ski', 0, 0, 0, -1),
+  ('KA',  'Actes d''anesthésie', -1, 0, -1, -1),
+  ('KCC', 'Actes de chirurgie cardiaque', -1, 0, -1, 0),
+  ('KE',  'Actes d''échographie', -1, 0, -1, 0),
+  ('D',   'Actes du chirurgien-dentiste', -1, 0, -1, 0),
+  ('DC',  'Actes de chirurgie dentaire', -1, 0, -1, 0),
+  ('SC',  'Soins conservateurs dentaires', -1, 0, -1, 0),
+  ('SCM', 'Soins conservateurs du stomatologiste', -1, 0, -1, 0),
+  ('SFI', 'Soins infirmiers de la sage-femme', 0, 0, -1, -1),
   ('HN',  'Actes hors nomenclature', 0, 0, -1, -1);
 
 -- Prestations allowed by specialty. As of 2025-01-01.
@@ -401,15 +409,15 @@ INSERT INTO "Reglementation_TABLE_2" ("Code Specialite", "Codes Prestations") VA
   (7,  '@C@CS@V@VS@K@KC@Z@IK@IKM@IKS@HN@'),
   (12, '@C@CS@V@VS@K@IK@IKM@IKS@HN@'),
   (15, '@C@CS@K@KC@HN@'),
-  (18, '@C@CS@K@KC@Z@SPR@PRO@HN@'),
-  (19, '@C@CS@V@K@Z@SPR@PRO@TO@ORT@FDA@FDC@FDO@FDR@IK@IKM@IKS@HN@'),
+  (18, '@C@CS@K@KC@Z@DC@SCM@SPR@PRO@HN@'),
+  (19, '@C@CS@V@K@Z@D@DC@SC@SPR@PRO@TO@ORT@FDA@FDC@FDO@FDR@IK@IKM@IKS@HN@'),
   (21, '@C@V@SF@ID@IK@IKM@IKS@HN@'),
   (24, '@AMI@AIS@ID@IF@IFA@IK@IKM@IKS@HN@'),
   (26, '@AMK@ID@IFA@IK@IKM@IKS@HN@'),
   (27, '@AMP@ID@IK@IKM@IKS@HN@'),
   (28, '@AMO@ID@IK@IKM@IKS@HN@'),
   (29, '@AMY@HN@'),
-  (36, '@C@CS@K@Z@SPR@PRO@TO@ORT@FDA@FDC@FDO@FDR@HN@');
+  (36, '@C@CS@K@Z@D@DC@SC@SPR@PRO@TO@ORT@FDA@FDC@FDO@FDR@HN@');
 
 -- Beneficiary qualities allowed by prestation (Benef_n is quality n-1).
 -- As of 2025-01-01.
@@ -450,6 +458,18 @@ INSERT INTO "Reglementation_TABLE_4" ("Code Prestation", "Taux_Remb_1", "Taux_Re
   ('IK',  '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL),
   ('IKM', '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL),
   ('IKS', '070', '080', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL),
+  ('KA',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 300),
+  ('KCC', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'O', NULL, 1, 300),
+  ('KE',  '070', '080', 'O', 'O', 'O', 'O', 'O', 'N', 'O', NULL, 1, 300),
+  ('D',   '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'O', NULL, 1, 300),
+  ('DC',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'O', NULL, 1, 300),
+  ('SC',  '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'O', NULL, 1, 300),
+  ('SCM', '070', '080', 'N', 'O', 'O', 'O', 'O', 'N', 'O', NULL, 1, 300),
+  ('SFI', '060', '080', 'O', 'O', 'O', 'O', 'O', 'O', 'O', NULL, 1, 30),
+  ('FDA', '070', '080', 'N', 'O', 'O', 'O', 'N', 'N', 'N', 1, 1, 1),
+  ('FDC', '070', '080', 'N', 'O', 'O', 'O', 'N', 'N', 'N', 1, 1, 1),
+  ('FDO', '070', '080', 'N', 'O', 'O', 'O', 'N', 'N', 'N', 1, 1, 1),
+  ('FDR', '070', '080', 'N', 'O', 'O', 'O', 'N', 'N', 'N', 1, 1, 1),
   ('HN',  '000', '000', 'N', 'O', 'O', 'O', 'N', 'O', 'N', NULL, NULL, NULL);
 
 -- Prestations that need a prior agreement above the coefficient given, by
@@ -485,6 +505,19 @@ INSERT INTO "Reglementation_Table_7" ("Code Prestation", "Gratuit", "Dep_N_Presc
   ('IK',  -1, -1, 0, 0, -1),
   ('IKM', -1, -1, 0, 0, -1),
   ('IKS', -1, -1, 0, 0, -1),
+  ('ZN',  -1, 0, 0, -1, -1),
+  ('KA',  -1, 0, 0, -1, -1),
+  ('KCC', -1, 0, 0, -1, -1),
+  ('KE',  -1, 0, 0, -1, -1),
+  ('D',   -1, 0, -1, 0, -1),
+  ('DC',  -1, 0, -1, 0, -1),
+  ('SC',  -1, 0, -1, 0, -1),
+  ('SCM', -1, 0, -1, 0, -1),
+  ('SFI', -1, 0, 0, 0, -1),
+  ('FDA', -1, 0, -1, 0, -1),
+  ('FDC', -1, 0, -1, 0, -1),
+  ('FDO', -1, 0, -1, 0, -1),
+  ('FDR', -1, 0, -1, 0, -1),
   ('HN',  -1, 0, 0, 0, -1);
 
 -- Person-linked rates by the four digits of the coverage code. The other

@@ -25,6 +25,21 @@ INSERT INTO "CODES ACTES" ("Code Acte", "Libellé", "Lettre Clef", "Lettre Clef 
   ('AMK', 'Acte de masso-kinésithérapie', 'AMK', '', 21500, 21500, 21500, 21500, '', 0, 0, 0),
   ('SF',  'Acte de sage-femme', 'SF', '', 28000, 28000, 28000, 28000, '', 0, 0, 0),
   ('IK',  'Indemnité kilométrique plaine', 'IK', '', 6100, 6100, 6100, 6100, '', 0, 0, 0),
+  ('ZN',  'Acte de médecine nucléaire', 'ZN', '', 13300, 13300, 13300, 13300, '', 0, 0, 0),
+  -- Dental acts of the nomenclature (most dental care is coded in the
+  -- common classification of medical acts, outside this table).
+  ('D',   'Acte du chirurgien-dentiste', 'D', '', 19200, 19200, 19200, 19200, '', 0, 0, 0),
+  ('DC',  'Acte de chirurgie dentaire', 'DC', '', 20900, 20900, 20900, 20900, '', 0, 0, 0),
+  ('SC',  'Soins conservateurs', 'SC', '', 24100, 24100, 24100, 24100, '', 0, 0, 0),
+  ('SPR', 'Prothèse dentaire', 'SPR', '', 21500, 21500, 21500, 21500, '', 0, 0, 0),
+  ('TO',  'Traitement d''orthopédie dento-faciale', 'TO', '', 21500, 21500, 21500, 21500, '', 0, 0, 0),
+  ('ORT', 'Orthodontie', 'ORT', '', 21500, 21500, 21500, 21500, '', 0, 0, 0),
+  -- Dental forfaits: they bill the overrun of a prosthesis act of the same
+  -- day; their amount is the one the professional types on the act.
+  ('FDA', 'Forfait dentaire A', 'FDA', '', 0, 0, 0, 0, '', 0, 0, 0),
+  ('FDC', 'Forfait dentaire C', 'FDC', '', 0, 0, 0, 0, '', 0, 0, 0),
+  ('FDO', 'Forfait dentaire O', 'FDO', '', 0, 0, 0, 0, '', 0, 0, 0),
+  ('FDR', 'Forfait dentaire R', 'FDR', '', 0, 0, 0, 0, '', 0, 0, 0),
   ('HN',  'Acte hors nomenclature', 'HN', '', 0, 0, 0, 0, '', 0, 0, 0),
   -- Night (20 h - 8 h) and Sunday or public-holiday majorations.
   ('*MN', 'Majoration de nuit', ' ', '', 350000, 350000, 350000, 350000, '', 0, 0, 0),

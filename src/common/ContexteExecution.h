@@ -26,6 +26,8 @@
 #include <memory>
 
 struct DonneesCartes;
+struct EtatTarification;
+struct FeuilleSoins;
 struct ListeDroitsDates;
 struct LiaisonLexbrid;
 struct EtatImpressions;
@@ -45,10 +47,12 @@ struct ContexteExecution {
     QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
 
     // Subsystem state (see above), each created by its subsystem's accessor.
-    std::shared_ptr<DonneesCartes> cartes;         // card data decoded in this run: Cartes()
-    std::shared_ptr<ListeDroitsDates> droitsDates; // rights of the care sheet by act date: DroitsDates()
-    std::shared_ptr<LiaisonLexbrid> lexbrid;       // card-services exports bound so far in this run
-    std::shared_ptr<EtatImpressions> impressions;  // print module and engine: Impressions()
+    std::shared_ptr<DonneesCartes> cartes;          // card data decoded in this run: Cartes()
+    std::shared_ptr<ListeDroitsDates> droitsDates;  // rights of the care sheet by act date: DroitsDates()
+    std::shared_ptr<LiaisonLexbrid> lexbrid;        // card-services exports bound so far in this run
+    std::shared_ptr<FeuilleSoins> feuille;          // the care sheet being entered: Feuille()
+    std::shared_ptr<EtatTarification> tarification; // the tariff engine's state for it: Tarification()
+    std::shared_ptr<EtatImpressions> impressions;   // print module and engine: Impressions()
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

@@ -21,6 +21,10 @@
 
 struct ContexteExecution;
 
+// The title of the program's own message boxes (the old program's title,
+// which a message box without a title of its own showed).
+inline const QString kTitreProgramme = QStringLiteral("Carvonel");
+
 struct ChampsInfoMess {
     std::int32_t lNumErreur = 0;
     QString sMessage;

@@ -96,6 +96,28 @@ std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anne
     return d;
 }
 
+QDate LireDateTexte(const QString& texte) {
+    // Read by hand: dates are read for every act line priced, and Qt's
+    // format parser costs more than the rest of the pricing.
+    const QString t = texte.trimmed();
+    const QChar separateur = t.contains(u'/') ? u'/' : u'-';
+    const QStringList parties = t.split(separateur);
+    if (parties.size() != 3) return {};
+    int nombres[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const QString& p = parties[i];
+        if (p.isEmpty() || p.size() > 4 || !chiffresSeulement(p)) return {};
+        nombres[i] = p.toInt();
+    }
+    if (separateur == u'/') {
+        // d/M/yyyy, one or two digits for the day and the month.
+        if (parties[0].size() > 2 || parties[1].size() > 2 || parties[2].size() != 4) return {};
+        return QDate(nombres[2], nombres[1], nombres[0]);
+    }
+    if (parties[0].size() != 4 || parties[1].size() != 2 || parties[2].size() != 2) return {};
+    return QDate(nombres[0], nombres[1], nombres[2]);
+}
+
 QString FormatLitteralRequete(const QDate& date) {
     return deuxChiffres(date.month()) + u'/' + deuxChiffres(date.day()) + u'/' +
            QString::number(date.year()).rightJustified(4, u'0');

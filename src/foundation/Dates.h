@@ -28,6 +28,10 @@ QString FormatJJMMAAAA(const QDate& date);
 QString FormatJJMMAAAA(int jour, int mois, int annee);
 // A two-digit year typed by the user: the century 2000 below 30, else 1900.
 int AnneeSurQuatreChiffres(int annee);
+// A date text as the program stores and shows it, read back: "DD/MM/YYYY"
+// (one-digit day and month accepted) or the ISO "YYYY-MM-DD" of a base's
+// date column. A null date when the text is none of these or no calendar day.
+QDate LireDateTexte(const QString& texte);
 
 // The free-form reading: two or three parts cut at runs of blanks, "/" and
 // "-": day (1-2 digits), month (1-2 digits or a French month name in full,

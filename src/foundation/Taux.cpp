@@ -99,3 +99,54 @@ Montant multiplierAuCentime(Montant m, Taux t, Arrondi regle) {
         diviser(Large(m.dixMilliemes()) * t.millioniemes(), Large(Taux::kEchelle) * 100, regle);
     return Montant::depuisCentimes(static_cast<std::int64_t>(centimes));
 }
+
+namespace {
+constexpr Large kUniteExacte = 1'000'000'000'000; // 10^12
+} // namespace
+
+MontantExact::MontantExact(Montant m) : m_v(Large(m.dixMilliemes()) * (kUniteExacte / Montant::kEchelle)) {}
+
+MontantExact MontantExact::depuisCentMilliemes(std::int64_t v) {
+    MontantExact r;
+    r.m_v = Large(v) * (kUniteExacte / 100000);
+    return r;
+}
+
+MontantExact MontantExact::fois(Taux t) const {
+    MontantExact r;
+    r.m_v = diviser(m_v * t.millioniemes(), Taux::kEchelle, Arrondi::DemiPair);
+    return r;
+}
+
+MontantExact MontantExact::fois(std::int64_t n) const {
+    MontantExact r;
+    r.m_v = m_v * n;
+    return r;
+}
+
+MontantExact MontantExact::operator+(MontantExact o) const {
+    MontantExact r;
+    r.m_v = m_v + o.m_v;
+    return r;
+}
+
+MontantExact MontantExact::operator-(MontantExact o) const {
+    MontantExact r;
+    r.m_v = m_v - o.m_v;
+    return r;
+}
+
+MontantExact MontantExact::partieEntiere() const {
+    MontantExact r;
+    r.m_v = m_v - m_v % kUniteExacte;
+    return r;
+}
+
+Montant MontantExact::enMontant(Arrondi regle) const {
+    return Montant::depuisDixMilliemes(
+        static_cast<std::int64_t>(diviser(m_v, kUniteExacte / Montant::kEchelle, regle)));
+}
+
+Montant MontantExact::auCentime(Arrondi regle) const {
+    return Montant::depuisCentimes(static_cast<std::int64_t>(diviser(m_v, kUniteExacte / 100, regle)));
+}

@@ -53,3 +53,37 @@ Montant operator*(Montant m, Taux t);
 Montant multiplier(Montant m, Taux t, Arrondi regle);
 // The same, rounded to the cent in one step (never to 4 decimals first).
 Montant multiplierAuCentime(Montant m, Taux t, Arrondi regle = Arrondi::DemiLoinDeZero);
+
+// An amount built exactly from amounts, rates and coefficients, rounded once
+// at the end: a fee is tariff × coefficient × quantity plus a majoration and
+// an overrun, and rounding each term on its way would be a cent off on some
+// values. Held in units of 10^-12, so the product of an amount of up to six
+// decimals by a coefficient of up to six decimals is exact.
+class MontantExact {
+public:
+    constexpr MontantExact() = default;
+    explicit MontantExact(Montant m);
+    // An amount of 5 or 6 decimals (a Franc tariff converted to Euros) held
+    // in the exact type: 15,2449 € is 1524490 hundred-thousandths.
+    static MontantExact depuisCentMilliemes(std::int64_t v);
+
+    // Exact while both factors together hold at most 12 decimals; beyond,
+    // half to even on the 12th.
+    MontantExact fois(Taux t) const;
+    MontantExact fois(std::int64_t n) const;
+    MontantExact operator+(MontantExact o) const;
+    MontantExact operator-(MontantExact o) const;
+    // Cut to the whole unit towards zero, as cutting the written number
+    // before its decimal separator does (123,75 gives 123, -2,5 gives -2).
+    MontantExact partieEntiere() const;
+    bool estNul() const { return m_v == 0; }
+
+    // The money type's 4 decimals, and the cent, by the rounding rule given.
+    Montant enMontant(Arrondi regle) const;
+    Montant auCentime(Arrondi regle = Arrondi::DemiLoinDeZero) const;
+
+    auto operator<=>(const MontantExact&) const = default;
+
+private:
+    __int128 m_v = 0;
+};

@@ -1,6 +1,7 @@
 #include "startup/CompatibiliteDictionnaire.h"
 
 #include "common/ConfigVorara.h"
+#include "tariff/ForfaitsDentaires.h"
 
 #include <cmath>
 
@@ -8,20 +9,6 @@ namespace {
 // The dental rules need the dictionary edition that brought them.
 constexpr std::int16_t kEditionMinimaleDentaire = 2;
 } // namespace
-
-bool EstSpecialiteDentaire(std::int16_t specialite, bool etendu) {
-    switch (specialite) {
-    case 18:
-    case 19:
-    case 36:
-        return true;
-    case 44:
-    case 45:
-        return etendu;
-    default:
-        return false;
-    }
-}
 
 QString LibelleVersionDictionnaire(ServicesDemarrage& services, bool deuxLignes, QString& numVersion) {
     numVersion.clear();

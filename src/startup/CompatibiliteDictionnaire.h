@@ -6,9 +6,6 @@
 #include <QString>
 #include <cstdint>
 
-// The dental specialties (18, 19, 36, and 44, 45 when `etendu`).
-bool EstSpecialiteDentaire(std::int16_t specialite, bool etendu);
-
 // Two-line form: the date alone on a first line, then the label.
 // `numVersion` receives NumVersion of the current edition (empty for Null or none).
 QString LibelleVersionDictionnaire(ServicesDemarrage& services, bool deuxLignes, QString& numVersion);

@@ -1,6 +1,7 @@
 #pragma once
 // The dispatcher: prepares a run from the command line, then runs the
 // handler of its command. Returns at once at every stop; the end step follows.
+#include "common/DialoguesCommuns.h"
 #include "startup/LigneCommande.h"
 #include "startup/ServicesDemarrage.h"
 
@@ -30,6 +31,3 @@ QStringList ReponseVersion(const EtatRequete& requete, ServicesDemarrage& servic
 QString TexteAPropos(const EtatRequete& requete, ServicesDemarrage& services, const QString& texteVersion);
 void RepondreVersion(ContexteExecution& contexte, ServicesDemarrage& services, const QString& texteVersion);
 void AfficherAPropos(ContexteExecution& contexte, ServicesDemarrage& services, const QString& texteVersion);
-
-// The title of the program's own message boxes.
-inline const QString kTitreProgramme = QStringLiteral("Carvonel");

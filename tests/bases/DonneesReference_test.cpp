@@ -94,6 +94,40 @@ TEST(DonneesReference, TarifDUnActeEnVigueurALaDate) {
             << c.acte << " " << c.jour.toString(Qt::ISODate).toStdString();
 }
 
+// The common key letters are priced by the act table and known to every
+// regulation table that the tariff engine reads for them.
+TEST(DonneesReference, LettresClesCourantesTarifeesEtReglementees) {
+    Connexion groupe = ouvrir(Base::Groupe);
+    Connexion dico = ouvrir(Base::Dico);
+    ASSERT_TRUE(groupe && dico);
+    for (const char* lettre : {"C",  "CS",  "V",   "VS",  "K",   "KC", "Z",  "ZN",  "D",   "DC",  "SC", "SPR",
+                               "TO", "ORT", "AMI", "AIS", "AMK", "SF", "IK", "FDA", "FDC", "FDO", "FDR"}) {
+        const QString l = QString::fromLatin1(lettre);
+        EXPECT_EQ(lignes(groupe.get(),
+                         QStringLiteral("SELECT 1 FROM \"CODES ACTES\" WHERE \"Lettre Clef\" = ?"), {l})
+                      .size(),
+                  1u)
+            << lettre;
+        for (const char* table :
+             {"Reglementation_TABLE_1", "Reglementation_TABLE_4", "Reglementation_Table_7"})
+            EXPECT_EQ(lignes(dico.get(),
+                             QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"Code Prestation\" = ?")
+                                 .arg(QString::fromLatin1(table)),
+                             {l})
+                          .size(),
+                      1u)
+                << table << " " << lettre;
+    }
+    // The twelve key letters whose majoration is proportional may carry one.
+    for (const char* lettre : {"K", "KA", "KC", "KCC", "KE", "Z", "ZN", "D", "DC", "SC", "SCM", "SF"})
+        EXPECT_EQ(lignes(dico.get(),
+                         QStringLiteral("SELECT 1 FROM Reglementation_TABLE_1 WHERE \"Code Prestation\" = ?"),
+                         {QString::fromLatin1(lettre)})
+                      .size(),
+                  1u)
+            << lettre;
+}
+
 TEST(DonneesReference, LignesSpecialesDesActesPresentes) {
     for (const char* code : {"*MN", "*MF", "*ID", "*IF", "*IFA", "*IK", "*IKM", "*IKS"})
         EXPECT_GT(tarifEnVigueur(QString::fromLatin1(code), QDate(2025, 1, 1)), 0) << code;

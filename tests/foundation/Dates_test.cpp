@@ -34,6 +34,21 @@ TEST(Dates, ConversionsDeTextes) {
     EXPECT_EQ(FormatLitteralRequete(QDate(2002, 2, 18)), "02/18/2002");
 }
 
+TEST(Dates, DateTexteJJMMAAAAOuISO) {
+    const std::pair<const char*, QDate> cas[] = {{"22/12/2024", QDate(2024, 12, 22)},
+                                                 {" 1/2/2002 ", QDate(2002, 2, 1)},
+                                                 {"2024-12-22", QDate(2024, 12, 22)},
+                                                 {"31/02/2024", QDate()},
+                                                 {"22/12/24", QDate()},
+                                                 {"22-12-2024", QDate()},
+                                                 {"22/12/2024/1", QDate()},
+                                                 {"", QDate()},
+                                                 {"a/b/cdef", QDate()},
+                                                 {"2024-1-22", QDate()}};
+    for (const auto& [texte, date] : cas)
+        EXPECT_EQ(LireDateTexte(QString::fromLatin1(texte)), date) << texte;
+}
+
 TEST(Dates, DateDepuisAAAAMMJJDonneLaDateZeroSiIllisible) {
     EXPECT_EQ(DateDepuisAAAAMMJJ("20020218"), jour(2002, 2, 18));
     for (const char* texte : {"", "00000000", "2002AB18", "20020231", "20021302", "2002021"}) {

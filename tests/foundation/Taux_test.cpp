@@ -71,6 +71,26 @@ TEST(Taux, ProduitExactSansDouble) {
     }
 }
 
+// A sum of products rounded once: the fee of an act line.
+TEST(Taux, MontantExactArrondiUneSeuleFois) {
+    const auto t = [](const char* x) { return *Taux::lire(QString::fromUtf8(x)); };
+    // 2,15 × 0,5 = 1,075: half away from zero gives 1,08 (a double product, 1,07).
+    EXPECT_EQ(MontantExact(euros(21500)).fois(t("0,5")).auCentime().centimesArrondis(), 108);
+    // 0,004 + 0,004 + 0,002 = 0,01 once summed; rounded term by term, 0.
+    const MontantExact somme =
+        MontantExact(euros(40)) + MontantExact(euros(40)) + MontantExact::depuisCentMilliemes(200);
+    EXPECT_EQ(somme.auCentime().centimesArrondis(), 1);
+    // 15,24490 € (100 F) × 3 = 45,7347: 45,73 to the cent, 45,7347 to 4 decimals.
+    const MontantExact cent = MontantExact::depuisCentMilliemes(1524490).fois(3);
+    EXPECT_EQ(cent.auCentime().centimesArrondis(), 4573);
+    EXPECT_EQ(cent.enMontant(Arrondi::DemiPair).dixMilliemes(), 457347);
+    // The whole unit towards zero, as cutting before the decimal separator.
+    EXPECT_EQ(MontantExact(euros(1237500)).partieEntiere().auCentime().centimesArrondis(), 12300);
+    EXPECT_EQ(MontantExact(euros(-25000)).partieEntiere().auCentime().centimesArrondis(), -200);
+    EXPECT_EQ(MontantExact(euros(-10050)).auCentime().centimesArrondis(), -101);
+    EXPECT_TRUE((MontantExact(euros(10000)) - MontantExact(euros(10000))).estNul());
+}
+
 TEST(Taux, ProduitDeDeuxTaux) {
     EXPECT_EQ(Taux::lire(QStringLiteral("6,5"))->fois(*Taux::lire(QStringLiteral("0,7"))),
               *Taux::lire(QStringLiteral("4,55")));

@@ -59,6 +59,9 @@ struct Connexion {
     QHash<QString, sqlite3_stmt*> instructions;
     quint64 generation = 1; // changes whenever cached statements are dropped
     QHash<QString, std::shared_ptr<TableInfo>> tables;
+    // Real name (and whether it is a saved query) of a table by its folded
+    // name, per schema; dropped with the other caches when the schema changes.
+    QHash<QString, std::pair<QString, bool>> nomsReels;
     int niveau = 0;
     int recordsets = 0;
     int delai = 5000;

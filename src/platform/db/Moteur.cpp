@@ -12,6 +12,15 @@ namespace db {
 // ---------------------------------------------------------------- names
 
 QString nomReplie(const QString& nom) {
+    // Most names are plain ASCII: lower case is all their folding, and the
+    // Unicode decomposition below would cost every table and field lookup.
+    bool ascii = true;
+    for (QChar c : nom)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return nom.toLower();
     // Case folded, then accents dropped, as the old engine's general sort
     // order compared names.
     const QString d = nom.toCaseFolded().normalized(QString::NormalizationForm_D);
@@ -552,6 +561,7 @@ void Connexion::viderCaches() {
         sqlite3_finalize(st);
     instructions.clear();
     tables.clear();
+    nomsReels.clear();
     ++generation;
 }
 
@@ -638,6 +648,14 @@ Erreur Connexion::executerSimple(const QString& sql, Contexte c) {
 }
 
 QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err) {
+    QString n = nom.trimmed();
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
+    const QString cle = nomReplie(n);
+    const QString cleCache = schema + QChar(0x1f) + cle;
+    if (const auto it = nomsReels.constFind(cleCache); it != nomsReels.constEnd()) {
+        if (estRequete) *estRequete = it->second;
+        return it->first;
+    }
     Erreur e;
     sqlite3_stmt* st =
         preparer(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')")
@@ -648,14 +666,13 @@ QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estR
         return {};
     }
     Remise r{st};
-    QString n = nom.trimmed();
-    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
-    const QString cle = nomReplie(n);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const QString reel = texteColonne(st, 0);
         if (nomReplie(reel) == cle) {
-            if (estRequete) *estRequete = texteColonne(st, 1) == QLatin1String("view");
+            const bool vue = texteColonne(st, 1) == QLatin1String("view");
+            if (estRequete) *estRequete = vue;
+            nomsReels.insert(cleCache, {reel, vue});
             return reel;
         }
     }

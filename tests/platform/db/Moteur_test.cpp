@@ -312,6 +312,21 @@ TEST_F(MoteurTest, NomsAvecBlancsEtAccentsSansEgardALaCasse) {
     EXPECT_EQ(bg.ouvrirTable(QStringLiteral("ABSENTE"), absent).numero, 3011);
 }
 
+// Names found once are remembered per base, and forgotten when the schema
+// changes: a table dropped is missing at once, one created is found.
+TEST_F(MoteurTest, NomsRetenusSuiventLeSchema) {
+    ASSERT_TRUE(bg.executer(QStringLiteral("CREATE TABLE \"Tarifs Été\" (\"Code\" TEXT(2))")).ok());
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("TARIFS ETE"), rs).ok());
+    // The local base has no such table, whatever the group base holds.
+    EXPECT_EQ(bl.ouvrirTable(QStringLiteral("tarifs été"), rs).numero, 3011);
+    ASSERT_TRUE(bg.executer(QStringLiteral("DROP TABLE \"Tarifs Été\"")).ok());
+    EXPECT_EQ(bg.ouvrirTable(QStringLiteral("TARIFS ETE"), rs).numero, 3011);
+    ASSERT_TRUE(bg.executer(QStringLiteral("CREATE TABLE \"TARIFS ÉTÉ\" (\"Code\" TEXT(2))")).ok());
+    EXPECT_TRUE(bg.ouvrirTable(QStringLiteral("Tarifs Ete"), rs).ok());
+    EXPECT_EQ(bg.nomReel(QStringLiteral("tarifs été")), QStringLiteral("TARIFS ÉTÉ"));
+}
+
 TEST_F(MoteurTest, MemoEtBinaireParMorceaux) {
     Recordset rs;
     ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());

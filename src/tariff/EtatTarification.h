@@ -1,0 +1,24 @@
+#pragma once
+// The engine's own state for one care sheet: the tariffs of the travel
+// allowances, read once when the sheet loads and applied at each date.
+#include "foundation/Montant.h"
+
+#include <QString>
+#include <array>
+
+// Slot of each allowance kind: 0 the travel flat fee (LigneID), 1 to 3 the
+// kilometric kinds (LigneIK1 to LigneIK3). Five slots, four used.
+inline constexpr int kNbCasesTarifs = 5;
+inline constexpr int kGenreDeplacement = 0;
+
+struct EtatTarification {
+    std::array<QString, kNbCasesTarifs> TarifDateApplication; // as stored; empty: none
+    std::array<Montant, kNbCasesTarifs> TarifMontant1;
+    std::array<Montant, kNbCasesTarifs> TarifBase1;
+    std::array<Montant, kNbCasesTarifs> TarifMontant2;
+    std::array<Montant, kNbCasesTarifs> TarifBase2;
+};
+
+struct ContexteExecution;
+// The engine's state of the run, created empty on first use.
+EtatTarification& Tarification(ContexteExecution& ctx);

@@ -1,0 +1,57 @@
+#include "tariff/FeuilleSoins.h"
+
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "foundation/Dates.h"
+#include "platform/dialogs/Dialogues.h"
+
+FeuilleSoins& Feuille(ContexteExecution& ctx) {
+    return EtatSousSysteme(ctx.feuille);
+}
+
+void DimensionneActes(FeuilleSoins& feuille, std::int16_t Borne, bool Conserver, bool Initialiser) {
+    // A negative bound would leave no spare line; no caller passes one.
+    const std::size_t taille = static_cast<std::size_t>(Borne < 0 ? 0 : Borne) + 1;
+    if (!Conserver) feuille.LigneActe.clear();
+    feuille.LigneActe.resize(taille);
+    if (Initialiser) InitLigneActe(feuille, Borne);
+}
+
+void InitLigneActe(FeuilleSoins& feuille, std::int16_t Index) {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= feuille.LigneActe.size()) return;
+    LigneActe& l = feuille.LigneActe[static_cast<std::size_t>(Index)];
+    l = LigneActe();
+    l.Quantite = 1;
+    l.Coefficient = Taux::depuisEntier(1);
+}
+
+void InitSaisieActe(FeuilleSoins& feuille) {
+    feuille.ActeSaisi = ActeSaisi();
+}
+
+QDate DerniereDateActe(const FeuilleSoins& feuille) {
+    QDate derniere;
+    const int fin = std::min<int>(feuille.NbActes, static_cast<int>(feuille.LigneActe.size()) - 1);
+    for (int i = 1; i <= fin; ++i) {
+        const QDate d = LireDateTexte(feuille.LigneActe[static_cast<std::size_t>(i)].DateActe);
+        if (d.isValid() && (!derniere.isValid() || d > derniere)) derniere = d;
+    }
+    return derniere;
+}
+
+QDate DateDesSoins(const FeuilleSoins& feuille, dialogues::Dialogues& ihm) {
+    if (feuille.DateVisible || !feuille.fpDateVisible) return LireDateTexte(feuille.Date);
+    if (feuille.fpDate.isEmpty()) {
+        ihm.information(QStringLiteral("Combo Date de Soins Vide !"), kTitreProgramme,
+                        dialogues::Icone::Aucune);
+        return {};
+    }
+    const int ligne = feuille.fpDateSelection;
+    const QString texte = ligne >= 0 && ligne < feuille.fpDate.size() ? feuille.fpDate.at(ligne) : QString();
+    if (texte.trimmed().isEmpty()) {
+        ihm.information(QStringLiteral("Combo Date de Soins Invalide"), kTitreProgramme,
+                        dialogues::Icone::Aucune);
+        return {};
+    }
+    return LireDateTexte(texte);
+}
