@@ -11,8 +11,11 @@
 // use.
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
+#include "identification/SituationsPS.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -153,6 +156,74 @@ struct FeuilleSoins {
     QStringList fpDate;
     bool fpDateVisible = false;
     int fpDateSelection = -1;
+
+    // --- What the validation reads to build the FSE's information groups,
+    // loaded with the sheet (parameter file, practice situation, dialogs),
+    // and what it leaves.
+    std::int32_t NumeroFSE = 0;
+    QString SituationPSChoisie; // PARAMETRES code 6: number of the practice situation
+    SituationPS SituationPSFeuille;
+    QString NomPrenomPS; // PARAMETRES code 12: name "@" first name
+    QString TypeImmatriculation;
+    QString MatriculeAssure; // registration number (13) and key (2)
+    std::int16_t RangGemellairePatient = 1;
+    QString DateElaboration;           // "DD/MM/YYYY"
+    QString DateNaissanceBeneficiaire; // "DD/MM/YYYY", day or month "00" kept
+    std::int16_t QualiteBeneficiaire = 0;
+    QString CodeCouvertureSoins; // indicator and 4-digit situation code
+    QDate DateReferenceSoins;
+    bool PresenceIndicateurDT = false; // a line carries a tooth number
+    QString CodeRegime;
+    QString CodeCaisse;
+    QString CodeCentre;
+    // Complementary insurer.
+    bool TopMutualiste = false;
+    QString TypeTopMutualiste; // "M" or "R"
+    QString TypeContratAMC;
+    QString NumeroAMC;
+    QString NumeroAdherentAMC;
+    QString ZoneLibreAMC1;
+    QString ZoneLibreAMC2;
+    // Rights proof.
+    std::int16_t NaturePieceJustificative = 9; // 9: none given
+    QString DatePieceJustificative;
+    QString OriginePiece;
+    QString IndicateurAlsaceMoselle; // "O" / "N"
+    // Insurance nature (the flags above): the dates "DD/MM/YYYY", the
+    // work-accident number (8 digits and a key).
+    QString DateMaternite;
+    QString DateAccidentTravail;
+    QString NumeroAccidentTravail;
+    QString DateAccidentDroitCommun;
+    // The care dates ticked "Acte sur place".
+    QStringList DatesSurPlace;
+    // Values of the form's controls: "Prés. carnet méd.", the prescriber
+    // list (columns "Nom du Médecin", "N° Identif.", "Spécialité"; -1 none
+    // selected), "Prescripteur salarié", the work stoppage's days and end
+    // date, the payment-mode list (labels; -1 none selected).
+    bool CarnetMedical = false;
+    struct Prescripteur {
+        QString Nom;
+        QString Identification;
+        QString Specialite;
+    };
+    QList<Prescripteur> fpComboPrescripteurs;
+    int fpComboPrescripteursIndex = -1;
+    bool ChkPrescripteurSalarie = false;
+    QString Arret1;
+    QString Arret2;
+    QStringList Liste_reglt;
+    int Liste_regltIndex = -1;
+    // Left by the group building: the compulsory insurer's recipient and
+    // computing centre, and the buffer of groups handed to the formatting.
+    QString CodeDestinataire;
+    QString CodeCentreInformatique;
+    QByteArray GroupesFSE;
+    // Limits of the AMC rule left by the last AMC computation of a line.
+    Montant PlafondAMC;
+    Montant SeuilAMC;
+    Montant FranchiseAMC;
+    Montant ForfaitAMC;
 };
 
 struct ContexteExecution;
@@ -178,3 +249,6 @@ QDate DerniereDateActe(const FeuilleSoins& feuille);
 // The date of care shown on the form; a null date, after its message, when
 // the list of dates is shown empty or with a blank selection.
 QDate DateDesSoins(const FeuilleSoins& feuille, dialogues::Dialogues& ihm);
+// The distinct dates of act lines 1 to NbActes, as the lines hold them
+// ("DD/MM/YYYY"), in date order, each followed by "|"; "" without act line.
+QString GetDatesActesTriees(const FeuilleSoins& feuille);
