@@ -155,10 +155,10 @@ QString FormatMontant2(Montant m) {
 QString FormatMontantGroupe(Montant m) {
     const std::int64_t centimes = m.centimesArrondis();
     const std::int64_t absolu = centimes < 0 ? -centimes : centimes;
-    QString entiers = QString::number(absolu / 100);
-    for (qsizetype i = entiers.size() - 3; i > 0; i -= 3)
-        entiers.insert(i, u' ');
-    return (centimes < 0 ? QStringLiteral("-") : QString()) + entiers + u',' +
+    QString entier = QString::number(absolu / 100);
+    for (qsizetype i = entier.size() - 3; i > 0; i -= 3)
+        entier.insert(i, u' ');
+    return (centimes < 0 ? QStringLiteral("-") : QString()) + entier + u',' +
            QString::number(absolu % 100).rightJustified(2, u'0');
 }
 

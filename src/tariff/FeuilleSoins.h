@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -156,6 +157,53 @@ struct FeuilleSoins {
     QStringList fpDate;
     bool fpDateVisible = false;
     int fpDateSelection = -1;
+
+    // The prescription date, set when the form loads (the sheet's date when
+    // none was given), and whether the act entry leaves it unchecked. The
+    // beneficiary (regime, quality, birth date) and the sheet's date are
+    // below with what the validation reads.
+    QString DatePrescription; // "DD/MM/YYYY"
+    bool SansControlePrescription = false;
+
+    // Approval numbers of the radiation equipment (list "radio"), one per
+    // row of "APPAREILLAGE", filled when the form loads.
+    QStringList radio;
+    // The current travel flat-fee tariff, shown after an act dated on
+    // another day than the date of care (box "rappel_ID").
+    QString rappel_ID;
+
+    // Amounts of the sheet and of the date of care shown, recomputed after
+    // every change: travel flat fees and kilometric allowances of the whole
+    // sheet, totals due.
+    Montant TotalID;
+    Montant TotalIK1;
+    Montant TotalIK2;
+    Montant TotalIK3;
+    Montant TotalDuFeuille;
+    Montant TotalDuDate;
+    // What the form shows of them: the cotation texts and expense
+    // qualifiers of the date of care, the RMO button, the fees of the sheet
+    // and of the date ("#,##0.00"), the flat fee ticked for the date, the
+    // kilometres of the date and the kilometric allowances of the sheet by
+    // kind, the captions of the allowance-kind buttons, the on-site box and
+    // the totals due.
+    QString Cotation;
+    QString txtDepassement;
+    bool Bouton_RMO = false;
+    QString Montant_reglement;
+    QString Montant_reglement_Date;
+    std::int16_t Forfait = 0;
+    QString KM1;
+    QString KM2;
+    QString KM3;
+    QString Total_km1;
+    QString Total_km2;
+    QString Total_km3;
+    QString modif_forfait;
+    std::array<QString, 3> modif_km;
+    std::int16_t Code_LIEU = 0;
+    QString DU;
+    QString DU_Date;
 
     // --- What the validation reads to build the FSE's information groups,
     // loaded with the sheet (parameter file, practice situation, dialogs),
