@@ -272,6 +272,42 @@ struct FeuilleSoins {
     Montant SeuilAMC;
     Montant FranchiseAMC;
     Montant ForfaitAMC;
+
+    // --- What the validation's rules and rates read and write.
+    // Exemption window: the reasons chosen (1 = chosen) and the care
+    // related to the long-term illness.
+    bool SoinsALD = false;
+    std::int16_t FlagExoK50 = 0;
+    std::int16_t FlagRegimesSpeciaux = 0;
+    std::int16_t FlagAssureExonere = 0;
+    std::int16_t FlagFNS = 0;
+    std::int16_t FlagPrestationsExonerantes = 0;
+    std::int16_t FlagSterilite = 0;
+    std::int16_t FlagPrematures = 0;
+    std::int16_t FlagDepistageHIV = 0;
+    std::int16_t FlagNourrissons = 0;
+    // The sheet's exemption, settled by the validation rates: code "0" to
+    // "9" and its rate ("100", "080", "" without exemption).
+    QString CodeExonerationFSE = QStringLiteral("0");
+    QString TauxExonerationFSE;
+    // The situation checks' answers, kept for the rest of the validation.
+    bool ReponseSNCF = false;
+    bool ReponseRATP = false;
+    bool QuestionSNCFPosee = false;          // cleared when the sheet is loaded
+    std::int16_t TypeQuestionCouverture = 0; // exemption code of CodeCouvertureSoins
+    bool ModeProthese = false;               // dental professional with a prosthesis act
+    // IK zone code of the practice situation; 0: no kilometric allowance.
+    std::int16_t CodeZoneIK = 0;
+    // The complementary insurer's rule and the sheet's social-security
+    // number (15 characters) its share is computed for.
+    std::int16_t RegleAMC = 0;
+    QString NIRFeuille;
+    // A rule problem of the AMC share was shown once for this sheet.
+    bool ErreurAMCSignalee = false;
+    // The rate typed for situation 701 and applied to every act, plus 1 (0:
+    // none); the last rate typed, offered at the next question of the run.
+    std::int16_t TauxLiePersonne = 0;
+    QString DernierTauxSaisi;
 };
 
 struct ContexteExecution;
