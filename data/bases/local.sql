@@ -570,7 +570,7 @@ CREATE UNIQUE INDEX "AMC_Organismes.Index" ON "AMC_Organismes" ("No Mutuelle", "
 -- ===================================================================
 -- Saved queries of the group base, rewritten before each print
 -- ===================================================================
-CREATE VIEW "SQLEditFacture" AS SELECT EditionFacture.* FROM EditionFacture WHERE EditionFacture.NoFeuille = 0;
+CREATE VIEW "SQLEditFacture" AS SELECT EditionFacture.* FROM EditionFacture;
 CREATE VIEW "SQLEditFSEManuelle" AS SELECT TABLE_EDITION_FSE.* FROM TABLE_EDITION_FSE;
 CREATE VIEW "SQLEditBordereau" AS SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION;
 

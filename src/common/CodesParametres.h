@@ -58,7 +58,9 @@ enum class CodeParametre : std::int16_t {
     CodeTypeCartePS = 78,             // card type of the professional as the card codes it
     PeriodesParDefaut = 79,           // default period of each list window
     ImprimanteCerfa = 80,
-    DelaiChainage = 85, // seconds before the transmission starts by itself
+    ImprimerIdentificationPS = 81, // "0": the care-sheet form leaves out the professional's identification
+    MargesFeuilleDeSoins = 82,     // left, top, bottom margins of the form in cm, each followed by "|"
+    DelaiChainage = 85,            // seconds before the transmission starts by itself
     RepertoireExportDIA = 86,
     ProgrammationArchivage = 87, // planned archiving date, then the day the user last said No
     ModeCentreSante = 90,        // not 0 for a health centre

@@ -4,6 +4,7 @@
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
+#include "printing/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
@@ -40,5 +41,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
     EnregistrerTarification(ctx);
+    EnregistrerImpression(ctx);
     EnregistrerDemarrage(ctx);
 }
