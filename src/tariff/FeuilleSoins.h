@@ -11,10 +11,13 @@
 // use.
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
+#include "identification/SituationsPS.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +94,28 @@ struct ActeSaisi {
     QString DateFinTraitement;
 };
 
+// A list or combo of the form: its rows, each a list of cells (the old
+// controls took a row as its cells separated by a tab), the selected row
+// (-1 none) and whether it is shown.
+struct ListeFeuille {
+    QList<QStringList> Lignes;
+    int Selection = -1;
+    bool Visible = true;
+
+    void vider() {
+        Lignes.clear();
+        Selection = -1;
+    }
+    // A row given as its cells separated by a tab.
+    void ajouter(const QString& cellules) { Lignes.append(cellules.split(u'\t')); }
+    // An empty text outside the rows and cells.
+    QString cellule(int ligne, int colonne) const {
+        if (ligne < 0 || ligne >= Lignes.size()) return {};
+        const QStringList& l = Lignes.at(ligne);
+        return colonne >= 0 && colonne < l.size() ? l.at(colonne) : QString();
+    }
+};
+
 // A travel flat fee ("ID", "IF", "IFA") of the sheet.
 struct IndemniteDeplacement {
     QString Date;
@@ -153,6 +178,193 @@ struct FeuilleSoins {
     QStringList fpDate;
     bool fpDateVisible = false;
     int fpDateSelection = -1;
+
+    // --- The sheet as the form loads it -------------------------------------
+    // What the form's loading, the host's parameter file and the first
+    // activation set, and what the dialogs, the engine and the validation
+    // read afterwards. The reset values are those a sheet starts from.
+
+    // The form itself.
+    std::int16_t CodeChargement = 0; // load code: 0 loaded, else why the sheet is refused
+    QString LibelleErreurChargement; // detail of load codes 98 and 99
+    bool ActivationEffectuee = false;
+    bool FermetureSansQuestion = false; // the sheet closes without the abandon question
+    bool ValidationEnCours = false;
+    bool QuestionSNCFPosee = false;
+    QString DateDuJour; // "DD/MM/YYYY", taken when the sheet loads
+    std::int32_t NumeroFSE = 0;
+    QString CotationPrecodee;
+    // Numbering of a portable reader's sheets: its prefix (0 to 999) and
+    // whether new numbers take it.
+    std::int32_t PrefixeNumeroFSE = 0;
+    bool NumerotationPrefixee = true;
+    std::int16_t TypeFSE = 0; // 0 real sheet, 2 test sheet
+
+    // The professional of the sheet.
+    QString SituationSelectionnee;
+    ::SituationPS SituationPS;
+    QString NumeroFacturationPS;
+    bool CentreSanteParametre = false;
+    QString NomPrenomPS;               // "Nom@Prenom"
+    QString OptionImpressionQuittance; // "O", "N" or "D" (ask)
+    QString OptionImpressionCerfa;     // "O", "N" or "D" (ask)
+    std::int16_t ZoneIK = 0;           // kilometre zone of the situation
+    // The key of the authority tariff ("ZoneTarifAutorite" on the form) is
+    // TexteContexteFSE above: the conventional code and the zone letter.
+
+    // The last Vorara card read (PARAMETRES 19 and 67) and the dates of the
+    // rights reading the sheet is made from.
+    QString DerniereLectureCarte;
+    QString NumeroSerieCarteVorara;
+    QString DateSoinsInitiale; // "DD/MM/YYYY"
+    QDate DateExecutionLecture;
+    QDate DateReferenceLecture;
+
+    // The patient and the insured person given by the host.
+    QString NumeroImmatriculation; // 13 characters and the 2-digit key
+    QString NomPatient;
+    QString PrenomPatient;
+    QString NomCompletPatient;
+    std::int32_t NumeroInterne = 0; // the host's number of the patient
+    QString DateNaissancePatient;   // "DD/MM/YYYY"
+    std::int16_t RangGemellaire = 0;
+    std::int16_t QualiteBeneficiaire = 0;
+    QString TypeIdentification; // "A" or "B"
+    QString NomAssure;
+    QString PrenomAssure;
+    QString NumeroImmatriculationAssure;
+    bool ContratMedecinReferent = false;
+    std::int16_t TauxSpecifie = 0; // percent, 0 to 100
+
+    // The compulsory insurer, the coverage and the questions it asks.
+    QString CodeRegime;
+    QString CodeRegimeAffiche; // the management code
+    QString CodeCaisse;
+    QString CodeCentre;
+    QString CodeCouvertureSoins; // 5 digits
+    bool QuestionALDAPoser = false;
+    std::int16_t TypeQuestionCouverture = 0;
+    bool SoinsALD = false;
+    bool ReponseALD = false;
+    bool ReponseRATP = false;
+    bool ReponseSNCF = false;
+
+    // Proof of rights.
+    std::int16_t NaturePieceJustificative = 9; // 9: none given
+    QString DatePieceJustificative;            // "DD/MM/YYYY"
+    QString OriginePiece;
+    QString IndicateurAlsaceMoselle = QStringLiteral("N");
+
+    // The complementary insurer.
+    bool TopMutualiste = false;
+    bool OrganismeComplementaire = true;
+    QString TypeTopMutualiste = QStringLiteral("M"); // "M" or "R"
+    QString TypeContratAMC;
+    QString NumeroAdherentAMC;
+    QString NumeroAdherentAMCLu;
+    QString NumeroAMC;
+    QString AMCTexteSaisi; // the AMC number on 10 digits, empty when none
+    QString ZoneLibreAMC1;
+    QString ZoneLibreAMC2;
+    std::int16_t RegleAMC = -1; // -1: none
+    bool CMUComplementaireHorsCarte = false;
+    std::int16_t AMCIndicateur1 = 0;
+    std::int16_t AMCIndicateur2 = 0;
+    bool DroitsAMCCarte = false;
+    QString LigneDroitsAMC; // line 19 of the parameter file as read
+
+    // Nature of insurance and exemptions (flags 0 or 1).
+    QString DateAccidentTravail;
+    QString NumeroAccidentTravail;
+    QString DateMaternite;
+    QString DateAccidentDroitCommun;
+    std::int16_t FlagExoK50 = 0;
+    std::int16_t FlagDepistageHIV = 0;
+    std::int16_t FlagPrestationsExonerantes = 0;
+    std::int16_t FlagPrematures = 0;
+    std::int16_t FlagNourrissons = 0;
+    std::int16_t FlagSterilite = 0;
+    std::int16_t FlagRegimesSpeciaux = 0;
+    std::int16_t FlagAssureExonere = 0;
+    std::int16_t FlagFNS = 0;
+    std::int16_t IndicateurExoneration7 = 0;
+    // The nature the host or the visit's billing context gives, applied at
+    // the end of the loading: 0 sickness, 1 work accident, 2 maternity.
+    std::int16_t NatureAssuranceLue = 0;
+    QString DateNatureLue; // "DD/MM/YYYY"
+    QString NumeroATLu;
+
+    // Dates of the sheet ("DD/MM/YYYY"). DatesSurPlace holds the dates of
+    // the acts done at the practice, entries 1 to NbDatesSurPlace.
+    QString DateElaboration;
+    QString DatePrescription;
+    QString DatePrescriptionLue; // given by the host, empty when none
+    bool SansControlePrescription = false;
+    QStringList DatesSurPlace = QStringList(1);
+    std::int32_t NbDatesSurPlace = 0;
+    std::int16_t MajListeDatesEnCours = 0;
+    bool ProthesePresente = false;
+
+    // The visit's billing context and its complementary rights period.
+    bool ContexteVisiteCharge = false;
+    QString TypeContexte; // "LC": a rights reading made at the practice
+
+    // Payment mode and prescriber the host gives.
+    QString CodeReglementHote;
+    QString LibelleReglementHote;
+    QString OptionReglement; // "BLOQUER" or "NOBOUTON"
+    QString NoIdentifPrescripteurHote;
+    QString NomPrescripteurHote;
+    std::int32_t SpecialitePrescripteurHote = 0;
+
+    // Currency: the checks made at the first activation.
+    bool EuroObligatoireParam = false;
+    bool EuroAutoriseParam = false;
+
+    // Amounts shown for the date of care and for the sheet.
+    Montant MontantIDDate;
+    Montant MontantIK1Date;
+    Montant MontantIK2Date;
+    Montant MontantIK3Date;
+    Montant TotalDu;
+    Montant TotalDuDate;
+
+    // --- What the form's controls show ---------------------------------------
+    // Values other parts of the program read or write on the window are
+    // fields here; the window shows them.
+    QString Caption = QStringLiteral("Feuille de soins");
+    // Heading lines 0 to 7 (6 unused): name, specialty, address, billing
+    // number, test marking (5), conventional code and zones (7).
+    std::array<QString, 8> Ent_feuille{};
+    bool Lab_MedRefVisible = false;
+    bool Bouton_IRISVisible = false;
+    bool Bouton_ArretTravailVisible = false;
+    bool Frame_PrescripteursVisible = false;
+    bool ChkPrescripteurSalarieVisible = false;
+    bool Bouton_Date_Origine_PrescriptionVisible = true;
+    QString Bouton_Date_Origine_PrescriptionInfo; // its tool tip
+    QString Ordonnance = QStringLiteral("Non");   // "Oui" / "Non"
+    bool DateActive = true;                       // the date of care can be typed
+    bool Code_LIEU = false;                       // "Acte sur place"
+    bool Accident_DC_OUI = false;
+    bool Accident_DC_NON = false;
+    QString rappel_ID;
+    QString Montant_reglement;
+    QString Montant_reglement_Date;
+    QString Label18 = QStringLiteral("Montant (en francs) des honoraires");
+    bool Bouton_tiersPayantActif = true;
+    bool btChangeMonnaieVisible = true;
+    bool btChangeMonnaieActif = true;
+    ListeFeuille radio;
+    ListeFeuille fpComboPrescripteurs;
+    ListeFeuille fpListe_Actes;
+    ListeFeuille fpListActesComposes = ListeFeuille{{}, -1, false};
+    std::int16_t ChoixListeActes = 0; // 0 the acts, 1 the stored cotations
+    ListeFeuille Liste_reglt;
+    bool Frame_regltActif = true;
+    bool mode_nouveauVisible = true;
+    bool Mode_supprimerVisible = true;
+    std::int32_t Liste_regltHauteur = 0; // twips; 0 as designed
 };
 
 struct ContexteExecution;

@@ -1,6 +1,7 @@
 #include "startup/ui/Enregistrement.h"
 
 #include "cards/ui/Enregistrement.h"
+#include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
@@ -38,5 +39,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCommuns(ctx);
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
+    EnregistrerFeuilleSoins(ctx);
     EnregistrerDemarrage(ctx);
 }
