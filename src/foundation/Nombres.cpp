@@ -151,3 +151,23 @@ QString FormatMontant2(Montant m) {
     return (centimes < 0 ? QStringLiteral("-") : QString()) + QString::number(absolu / 100) + u',' +
            QString::number(absolu % 100).rightJustified(2, u'0');
 }
+
+std::int64_t ValEntier(const QString& texte) {
+    bool negatif = false;
+    bool signeLu = false;
+    std::int64_t n = 0;
+    bool chiffreLu = false;
+    for (const QChar c : texte) {
+        if (c == u' ' || c == u'\t') continue;
+        if (!signeLu && !chiffreLu && (c == u'-' || c == u'+')) {
+            negatif = c == u'-';
+            signeLu = true;
+            continue;
+        }
+        // Beyond 18 significant digits the rest is dropped, never overflowed.
+        if (!estChiffre(c) || n >= 100000000000000000) break;
+        n = n * 10 + (c.unicode() - u'0');
+        chiffreLu = true;
+    }
+    return negatif ? -n : n;
+}

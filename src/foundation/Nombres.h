@@ -25,6 +25,12 @@ Montant ConvertirEnMontant(const QString& texte);
 // to 4 decimals on the way). den > 0.
 std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num = 1, std::int64_t den = 1);
 
+// The whole number the old Val reads at the start of a text: blanks and
+// tabs skipped, an optional sign, then the digits up to the first other
+// character (18 significant digits at most); 0 when there is none. "12 jours" gives 12, "3,5"
+// gives 3, "abc" gives 0.
+std::int64_t ValEntier(const QString& texte);
+
 // "#0.00" with the French decimal separator: at least one integer digit,
 // exactly 2 decimals, rounded half away from zero, no grouping ("-1234,50").
 QString FormatMontant2(Montant m);

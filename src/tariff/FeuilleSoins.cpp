@@ -55,3 +55,21 @@ QDate DateDesSoins(const FeuilleSoins& feuille, dialogues::Dialogues& ihm) {
     }
     return LireDateTexte(texte);
 }
+
+QString GetDatesActesTriees(const FeuilleSoins& feuille) {
+    // Sorted on the date written YYYYMMDD, as the form's hidden sorted list
+    // was.
+    const auto cle = [](const QString& d) { return d.mid(6, 4) + d.mid(3, 2) + d.left(2); };
+    QStringList dates;
+    const int fin = std::min<int>(feuille.NbActes, static_cast<int>(feuille.LigneActe.size()) - 1);
+    for (int i = 1; i <= fin; ++i) {
+        const QString& d = feuille.LigneActe[static_cast<std::size_t>(i)].DateActe;
+        if (!d.trimmed().isEmpty() && !dates.contains(d)) dates.append(d);
+    }
+    std::stable_sort(dates.begin(), dates.end(),
+                     [&cle](const QString& a, const QString& b) { return cle(a) < cle(b); });
+    QString texte;
+    for (const QString& d : dates)
+        texte += d + u'|';
+    return texte;
+}

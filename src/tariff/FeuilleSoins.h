@@ -13,6 +13,7 @@
 #include "foundation/Taux.h"
 #include "identification/SituationsPS.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -365,6 +366,28 @@ struct FeuilleSoins {
     bool mode_nouveauVisible = true;
     bool Mode_supprimerVisible = true;
     std::int32_t Liste_regltHauteur = 0; // twips; 0 as designed
+
+    // --- What the validation reads besides, and what it leaves.
+    // The reference date of the care: the prescription date, else the first
+    // prior-agreement date, else the first act date (set by the validation).
+    QDate DateReferenceSoins;
+    bool PresenceIndicateurDT = false; // a line carries a tooth number
+    // Values of the form's controls: "Prés. carnet méd.", "Prescripteur
+    // salarié", the work stoppage's days and end date.
+    bool CarnetMedical = false;
+    bool ChkPrescripteurSalarie = false;
+    QString Arret1;
+    QString Arret2;
+    // Left by the group building: the compulsory insurer's recipient and
+    // computing centre, and the buffer of groups handed to the formatting.
+    QString CodeDestinataire;
+    QString CodeCentreInformatique;
+    QByteArray GroupesFSE;
+    // Limits of the AMC rule left by the last AMC computation of a line.
+    Montant PlafondAMC;
+    Montant SeuilAMC;
+    Montant FranchiseAMC;
+    Montant ForfaitAMC;
 };
 
 struct ContexteExecution;
@@ -390,3 +413,6 @@ QDate DerniereDateActe(const FeuilleSoins& feuille);
 // The date of care shown on the form; a null date, after its message, when
 // the list of dates is shown empty or with a blank selection.
 QDate DateDesSoins(const FeuilleSoins& feuille, dialogues::Dialogues& ihm);
+// The distinct dates of act lines 1 to NbActes, as the lines hold them
+// ("DD/MM/YYYY"), in date order, each followed by "|"; "" without act line.
+QString GetDatesActesTriees(const FeuilleSoins& feuille);

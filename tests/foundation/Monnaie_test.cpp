@@ -40,6 +40,15 @@ TEST(Nombres, FormatMontant2) {
     }
 }
 
+// What the old Val read at the start of a text, as a whole number.
+TEST(Nombres, ValEntierLitLeDebutDuTexte) {
+    const QList<std::pair<const char*, std::int64_t>> cas = {
+        {"5", 5},  {" 12 jours", 12}, {"1 2", 12}, {"-3", -3},  {"+7", 7},    {"3,5", 3},
+        {"03", 3}, {"abc", 0},        {"", 0},     {"- 4", -4}, {"12-3", 12}, {"0000000000000000000012", 12}};
+    for (const auto& [texte, valeur] : cas)
+        EXPECT_EQ(ValEntier(QString::fromLatin1(texte)), valeur) << texte;
+}
+
 TEST(Monnaie, ConversionsFrancEuro) {
     EXPECT_EQ(ConvertirFrancEuro(m(100), 1), m(15.24));
     EXPECT_EQ(ConvertirFrancEuro(m(15.24), 0), m(99.97));

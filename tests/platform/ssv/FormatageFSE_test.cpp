@@ -1,7 +1,7 @@
 // Care-sheet formatting by the simulated services library, called as the
 // program calls it: through its binding of the interface library, which
 // loads the services library of the build.
-#include "FeuillesB2S.h"
+#include "support/FeuillesFSE.h"
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"

@@ -3,9 +3,11 @@
 // formatting tests: the one-act sheet of a GP (FSE 000001234, a "C" of
 // 25,00 EUR on 15/03/2026 at 70 %) and a sheet holding every optional group.
 #include "cards/GroupesInformation.h"
+#include "foundation/CodageGroupes.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace feuilles {
 
@@ -20,6 +22,33 @@ inline QByteArray Coder(const Feuille& f) {
     for (const auto& g : f)
         b += CoderGroupeChamps(g.numero, g.champs);
     return b;
+}
+
+// A buffer read strictly, one line per group: "1610: 0001|202603150000|…",
+// a byte outside 0x20-0x7E written \xNN; a last line "illisible" when the
+// buffer does not split into groups. What a failing comparison shows.
+inline QStringList Lignes(const QByteArray& tampon) {
+    const std::string_view t(tampon.constData(), static_cast<std::size_t>(tampon.size()));
+    const auto d = groupes::DecouperStrict(t);
+    QStringList lignes;
+    for (const auto& g : d.groupes) {
+        QStringList champs;
+        for (const auto c : g.champs) {
+            QString v;
+            for (const char o : c) {
+                const auto u = static_cast<unsigned char>(o);
+                v += u >= 0x20 && u < 0x7F ? QString(QChar(u))
+                                           : QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+            }
+            champs << v;
+        }
+        lignes << QString::number(g.numero) + QStringLiteral(": ") + champs.join(u'|');
+    }
+    if (!d.valide) lignes << QStringLiteral("illisible");
+    return lignes;
+}
+inline QStringList Lignes(const Feuille& f) {
+    return Lignes(Coder(f));
 }
 
 // Rank (from 1) of the `occurrence`-th group `numero`; 0 when absent.
