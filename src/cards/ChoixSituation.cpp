@@ -5,7 +5,7 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
-#include "identification/SpecialitesPS.h"
+#include "common/ZonesTarifaires.h"
 
 QStringList LibellesChoixSituation() {
     return {QStringLiteral("Type Identification Structure"),

@@ -4,6 +4,7 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LectureVorara.h"
 #include "cards/LibellesSSV.h"
+#include "cards/LignesDroits.h"
 #include "cards/NombresCarte.h"
 #include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
@@ -11,7 +12,6 @@
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
 #include "foundation/Textes.h"
-#include "identification/LignesDroits.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // Each group decoded starts its record afresh: a field that the group lacks
 // is empty, never what an earlier group of the same number left there, so
 // that nothing of one beneficiary or one situation leaks into the next.
-#include "identification/DonneesMutuelle.h"
+#include "cards/DonneesMutuelle.h"
 
 #include <QByteArray>
 #include <QString>

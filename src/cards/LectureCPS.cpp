@@ -14,9 +14,8 @@
 #include "common/Parametres.h"
 #include "common/Specialite.h"
 #include "common/Trace.h"
+#include "common/ZonesTarifaires.h"
 #include "foundation/Textes.h"
-#include "identification/SpecialitesPS.h"
-#include "startup/SpecialiteGeree.h"
 
 #include <QFile>
 #include <optional>

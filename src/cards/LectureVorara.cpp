@@ -2,6 +2,7 @@
 
 #include "cards/BeneficiairesTLA.h"
 #include "cards/DonneesCartes.h"
+#include "cards/DroitsBeneficiaire.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
 #include "cards/LibellesSSV.h"
@@ -13,7 +14,6 @@
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
-#include "identification/DroitsBeneficiaire.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "cards/VerificationDroits.h"
 
+#include "cards/DroitsBeneficiaire.h"
 #include "cards/LectureVorara.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
-#include "identification/DroitsBeneficiaire.h"
 
 namespace {
 

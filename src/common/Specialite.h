@@ -14,3 +14,6 @@ qint16 LireSpecialitePS(ContexteExecution& ctx);
 db::Erreur FamilleSpecialite(ContexteExecution& ctx, qint32 code, QString& famille);
 
 } // namespace specialite
+
+// Specialties whose care sheets this library cannot make.
+bool SpecialiteGeree(std::int16_t specialite);

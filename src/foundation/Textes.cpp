@@ -1,6 +1,5 @@
 #include "foundation/Textes.h"
 
-#include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
 

@@ -7,10 +7,11 @@
 #include "common/FichiersEchange.h"
 #include "common/NomsNormalises.h"
 #include "common/Parametres.h"
+#include "common/Specialite.h"
+#include "common/ZonesTarifaires.h"
 #include "foundation/Cles.h"
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
-#include "startup/SpecialiteGeree.h"
 
 #include <QFileInfo>
 #include <optional>

@@ -3,8 +3,10 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
+#include "common/FichiersEchange.h"
+#include "common/Specialite.h"
+#include "common/ZonesTarifaires.h"
 #include "identification/SituationsPS.h"
-#include "startup/SpecialiteGeree.h"
 
 namespace {
 

@@ -1,32 +1,11 @@
 #pragma once
-// Specialties this library handles, their families, and the tariff
-// zones and conventional codes a family may be offered.
+// The conventional codes a specialty may be offered, the code lists of the
+// dictionary, and the checks of a professional's identification number.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 struct ContexteExecution;
-
-// "PR1", "PR2", "PR3", "AM1", "AM2", "LA1", "LA2", or empty (specialty 50).
-QString FamillePS(std::int32_t specialite);
-
-// The label of a tariff zone for a conventional code, in the family of the
-// current professional (SpecialitePS): "Zone " + zone + ": " + label, or the
-// zone letter alone when `zoneSeule`; "Valeur non significative" for zone
-// 99; empty when the zone does not exist for that family and code, when
-// the family is empty, or when the dictionary cannot be read (a warning box
-// then says why).
-QString LibelleZoneTarifaire(ContexteExecution& ctx, const QString& zone, const QString& codeConventionnel,
-                             bool zoneSeule);
-// The same in the family of the specialty given.
-QString LibelleZoneTarifaire(ContexteExecution& ctx, std::int32_t specialite, const QString& zone,
-                             const QString& codeConventionnel, bool zoneSeule);
-
-// Rows "code<TAB>Zone <letter>: <label>" of the zones of a family and a
-// conventional code, in display order; false when none (or on an error,
-// after its warning box).
-bool ChargeListeZonesTarifaires(ContexteExecution& ctx, QStringList& liste, const QString& codeConventionnel,
-                                std::int32_t specialite);
 
 // Rows "code<TAB>label" of the conventional codes a specialty may be
 // offered; the salaried row 9 left out when asked.

@@ -1,10 +1,12 @@
 #pragma once
 // The reimbursement rate and exemption code that a beneficiary's situation
 // gives: from the situation-code tables of the regimes (Table_50_1 to
-// Table_50_6) for the care made without a Vorara card and for SIT, from
-// Table_8_1 (Table_8_2 for the medical auxiliaries) after a card reading.
+// Table_50_6) for the care made without a Vorara card and for SIT (after a
+// card reading, the coverage code gives it: cards/TauxCouvertureCarte.h).
 // When a table row gives no usable rate, rules by situation number,
 // specialty and act decide.
+#include "cards/TauxCouvertureCarte.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -14,18 +16,6 @@ class Base;
 namespace dialogues {
 class Dialogues;
 }
-
-struct TauxCouverture {
-    QString taux; // 3 digits ("100", "080"); empty when none is known
-    QString codeExoneration;
-};
-
-// `codeCouverture`: an indicator followed by 4 digits; its last 4 are the
-// key. With `ald`, the rate under long-term illness when the row has one.
-// A rate field is a rate, optionally followed by a blank and the exemption
-// code; "TCG" (the act's own rate) gives no rate, there being no act here.
-TauxCouverture TauxRemboursementTable8(const db::Base& dico, const QString& codeCouverture,
-                                       const QString& categoriePS, bool ald);
 
 // The arguments of a rate lookup.
 struct RequeteTaux {
@@ -56,8 +46,3 @@ QString TauxRemboursementActe(const db::Base& dico, dialogues::Dialogues& ihm, c
 // keeps "" and ""). False after a warning when a table cannot be read.
 bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
                        std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat);
-
-// A rate as the answer files write it: the rate on 3 characters ("XXX" when
-// there is none), ",", the exemption code ("0" when there is none), " ; " and
-// the label of that code.
-QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& taux);

@@ -1,9 +1,9 @@
 #include "startup/Demarrage.h"
 
 #include "common/ConfigVorara.h"
+#include "common/Specialite.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
-#include "startup/SpecialiteGeree.h"
 #include "startup/TableCommandes.h"
 #include "startup/VersionProgramme.h"
 

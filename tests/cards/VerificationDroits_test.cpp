@@ -1,8 +1,8 @@
 #include "cards/CarteVoraraTest.h"
 #include "cards/DonneesCartes.h"
+#include "cards/DroitsBeneficiaire.h"
 #include "cards/LecteurTest.h"
 #include "cards/VerificationDroits.h"
-#include "identification/DroitsBeneficiaire.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Specialty gate, the families and the tariff-zone labels against the
 // dictionary delivered with the program.
+#include "common/Specialite.h"
+#include "common/ZonesTarifaires.h"
 #include "identification/SpecialitesPS.h"
-#include "startup/SpecialiteGeree.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

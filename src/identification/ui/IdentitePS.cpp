@@ -2,6 +2,7 @@
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
+#include "common/ZonesTarifaires.h"
 #include "common/ui/ListeColonnes.h"
 #include "common/ui/Listes.h"
 #include "foundation/Textes.h"

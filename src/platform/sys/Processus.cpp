@@ -1,6 +1,6 @@
 #include "platform/sys/Processus.h"
 
-#include "common/ContexteExecution.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <cerrno>
 #include <limits>
@@ -64,9 +64,8 @@ bool attendre(pid_t pid) {
     return r == pid;
 }
 
-void signaler(ContexteExecution& ctx, const QString& texte) {
-    if (ctx.dialogues)
-        ctx.ihm().message({texte, QString(), dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+void signaler(dialogues::Dialogues* ihm, const QString& texte) {
+    if (ihm) ihm->message({texte, QString(), dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
 
 } // namespace
@@ -82,29 +81,29 @@ QString texteCommande(const QStringList& commande) {
     return parts.join(u' ');
 }
 
-bool LancerProgramme(ContexteExecution& ctx, const QStringList& commande, std::int16_t styleFenetre,
-                     bool afficherErreurs, bool retourImmediat) {
+bool LancerProgramme(EtatProcessus& etat, dialogues::Dialogues* ihm, const QStringList& commande,
+                     std::int16_t styleFenetre, bool afficherErreurs, bool retourImmediat) {
     (void)styleFenetre;
     pid_t pid = 0;
     const int erreur = demarrer(commande, &pid);
     if (erreur != 0) {
         if (afficherErreurs)
-            signaler(ctx, QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) +
+            signaler(ihm, QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) +
                               kCrLf + kCrLf + QStringLiteral("Erreur ") + QString::number(erreur) + kCrLf +
                               descriptionErreur(erreur));
         return false;
     }
-    ctx.processus.IdProcessusLance = pid;
+    etat.IdProcessusLance = pid;
     if (retourImmediat) return true;
-    ctx.processus.HandleProcessusLance = pid;
-    ctx.processus.ResultatAttenteProcessus = attendre(pid) ? 0 : -1;
+    etat.HandleProcessusLance = pid;
+    etat.ResultatAttenteProcessus = attendre(pid) ? 0 : -1;
     return true;
 }
 
-bool LancerProcessus(ContexteExecution& ctx, const QStringList& commande, bool afficherErreurs,
+bool LancerProcessus(dialogues::Dialogues* ihm, const QStringList& commande, bool afficherErreurs,
                      bool attendreFin, std::int32_t drapeauxCreation) {
     if (drapeauxCreation > std::numeric_limits<std::int32_t>::max() - NORMAL_PRIORITY_CLASS) {
-        signaler(ctx, QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) + kCrLf +
+        signaler(ihm, QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) + kCrLf +
                           QStringLiteral("Dépassement de capacité"));
         return false;
     }
@@ -112,7 +111,7 @@ bool LancerProcessus(ContexteExecution& ctx, const QStringList& commande, bool a
     const int erreur = demarrer(commande, &pid);
     if (erreur != 0) {
         if (afficherErreurs)
-            signaler(ctx,
+            signaler(ihm,
                      QStringLiteral("Impossible de démarrer : ") + kCrLf + texteCommande(commande) + kCrLf);
         return false;
     }

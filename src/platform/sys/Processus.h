@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <cstdint>
 
-struct ContexteExecution;
+namespace dialogues {
+class Dialogues;
+}
 
 // What the last start left behind (the old process-wide variables): the
 // process id, the "handle" (here the id again when the process could be
@@ -26,12 +28,14 @@ QString texteCommande(const QStringList& commande);
 // time limit. styleFenetre is the old show-window code, kept for the
 // callers: a Linux program chooses its own windows. On failure, when
 // afficherErreurs, shows "Impossible de démarrer : " with the command, the
-// error number and its description. True when the program was started.
-bool LancerProgramme(ContexteExecution& ctx, const QStringList& commande, std::int16_t styleFenetre,
-                     bool afficherErreurs, bool retourImmediat);
+// error number and its description (through `ihm`; nothing is shown without
+// one). What the start leaves goes into `etat`. True when the program was
+// started.
+bool LancerProgramme(EtatProcessus& etat, dialogues::Dialogues* ihm, const QStringList& commande,
+                     std::int16_t styleFenetre, bool afficherErreurs, bool retourImmediat);
 
 // Starts the program, waiting for its end when attendreFin. The extra
 // creation flags are added to the normal priority class as the old program
 // did; only their overflow matters here (it is an error, always shown).
-bool LancerProcessus(ContexteExecution& ctx, const QStringList& commande, bool afficherErreurs,
+bool LancerProcessus(dialogues::Dialogues* ihm, const QStringList& commande, bool afficherErreurs,
                      bool attendreFin, std::int32_t drapeauxCreation);

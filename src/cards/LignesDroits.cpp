@@ -1,13 +1,13 @@
-#include "identification/LignesDroits.h"
+#include "cards/LignesDroits.h"
 
 #include "cards/CaissesAssurance.h"
 #include "cards/DonneesCartes.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
+#include "cards/TauxCouvertureCarte.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"
-#include "identification/TauxCouverture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "identification/DroitsBeneficiaire.h"
+#include "cards/DroitsBeneficiaire.h"
 
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"

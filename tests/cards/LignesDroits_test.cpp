@@ -1,6 +1,6 @@
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
-#include "identification/LignesDroits.h"
+#include "cards/LignesDroits.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

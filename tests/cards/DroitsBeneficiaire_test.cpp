@@ -1,5 +1,5 @@
+#include "cards/DroitsBeneficiaire.h"
 #include "common/EtatRequete.h"
-#include "identification/DroitsBeneficiaire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "identification/DonneesMutuelle.h"
+#include "cards/DonneesMutuelle.h"
 
 #include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
