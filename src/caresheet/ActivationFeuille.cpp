@@ -2,6 +2,7 @@
 
 #include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
+#include "cards/TauxCouvertureCarte.h"
 #include "caresheet/NombresFeuille.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"

@@ -13,6 +13,7 @@
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "common/ZonesTarifaires.h"
 #include "foundation/Cles.h"
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"

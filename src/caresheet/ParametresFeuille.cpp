@@ -2,6 +2,7 @@
 
 #include "cards/CaissesAssurance.h"
 #include "cards/DonneesCartes.h"
+#include "cards/DroitsBeneficiaire.h"
 #include "cards/NombresCarte.h"
 #include "caresheet/ActivationFeuille.h"
 #include "caresheet/ContexteVisite.h"
@@ -18,7 +19,6 @@
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"
 #include "identification/CodesSituation.h"
-#include "identification/DroitsBeneficiaire.h"
 #include "tariff/FeuilleSoins.h"
 
 namespace {
