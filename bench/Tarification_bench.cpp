@@ -5,8 +5,10 @@
 // re-prices its lines at a new tariff date, and the amounts of 200 lines
 // recomputed. Goal: 200 lines in under 5 ms.
 #include "common/EtatRequete.h"
+#include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/DialoguesScriptes.h"
+#include "tariff/DialoguesTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/Majorations.h"
 #include "tariff/ServicesTarification.h"
@@ -79,7 +81,9 @@ void BM_Tarifer200LignesADatesMelees(benchmark::State& state) {
     dialogues::DialoguesScriptes ihm;
     EtatRequete requete;
     requete.CategoriePS = QStringLiteral("PR");
-    const ServicesTarification services{b.bases, ihm, requete};
+    Horloge horloge;
+    DialoguesTarificationAbsents fenetres;
+    const ServicesTarification services{b.bases, ihm, requete, horloge, fenetres};
     const Acte actes[] = {{"C", "1", 0},  {"G", "1", 1},    {"K", "20", 0},  {"KC", "50", 2},
                           {"Z", "15", 0}, {"V", "1", 2},    {"K", "200", 1}, {"AMI", "2", 0},
                           {"CS", "1", 0}, {"KC", "150", 1}, {"SF", "15", 2}, {"AIS", "3", 0}};
@@ -113,7 +117,9 @@ void BM_RechercheTarifs200LignesDentaires(benchmark::State& state) {
     dialogues::DialoguesScriptes ihm;
     EtatRequete requete;
     requete.CategoriePS = QStringLiteral("PR");
-    const ServicesTarification services{b.bases, ihm, requete};
+    Horloge horloge;
+    DialoguesTarificationAbsents fenetres;
+    const ServicesTarification services{b.bases, ihm, requete, horloge, fenetres};
     b.bases.BaseGroupe.executer(QStringLiteral("UPDATE \"CODES ACTES\" SET Montant_2 = Montant_1 + 1500, "
                                                "\"Base Secu_2\" = \"Base Secu_1\" + 1000, DateApplication = "
                                                "'01/01/2025' WHERE \"Code Acte\" IN ('SPR', 'SC')"));

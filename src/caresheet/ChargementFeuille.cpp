@@ -296,21 +296,22 @@ void ModesReglement(ContexteExecution& ctx, FeuilleSoins& f) {
 
 void AgrementsRadio(ContexteExecution& ctx, FeuilleSoins& f) {
     EcrireTrace(ctx, QStringLiteral("Chargement des N° d'agrément radio"));
-    f.radio.vider();
+    f.radio.clear();
+    f.radioSelection = -1;
     db::Recordset rs;
     db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("APPAREILLAGE"), rs);
     if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
     if (e.echec()) {
         ctx.ihm().information(QStringLiteral("Erreur lors de la lecture de la table 'APPAREILLAGE'"),
                               QStringLiteral("Erreur"), dialogues::Icone::Exclamation);
-        f.radio.Visible = false;
+        f.radioVisible = false;
         return;
     }
     for (rs.premier(); !rs.finFichier(); rs.suivant()) {
         const db::Valeur v = rs.champ(QStringLiteral("NoAgrement"));
-        f.radio.ajouter(v.estNul() ? QString() : v.texte());
+        f.radio.append(v.estNul() ? QString() : v.texte());
     }
-    if (!f.radio.Lignes.isEmpty()) f.radio.Selection = 0;
+    if (!f.radio.isEmpty()) f.radioSelection = 0;
 }
 
 void Legende(ContexteExecution& ctx, FeuilleSoins& f) {

@@ -2,7 +2,10 @@
 
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
+#include "tariff/ActesAutorises.h"
+#include "tariff/Cotations.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/ServicesTarification.h"
 
 void RemplirListe(ListeFeuille& liste, const QStringList& lignes) {
     liste.vider();
@@ -16,8 +19,16 @@ void ChoisirListeActes(FeuilleSoins& feuille, std::int16_t index) {
     feuille.fpListActesComposes.Visible = index == 1;
 }
 
-void ChargeListeActesAutorises(ContexteExecution& ctx, ListeFeuille&, const QDate&, std::int16_t, bool) {
-    EcrireTrace(ctx, QStringLiteral("Lecture liste des codes actes autorisés"));
+void ChargeListeActesAutorises(ContexteExecution& ctx, ListeFeuille& liste, const QDate& date,
+                               std::int16_t specialite, bool autreActe) {
+    QStringList lignes;
+    // A table that cannot be read was told; the list stays as it was.
+    if (::ChargeListeActesAutorises(ServicesTarificationDe(ctx), lignes, date, specialite, autreActe))
+        RemplirListe(liste, lignes);
 }
 
-void RemplirListeCotations(ContexteExecution&, ListeFeuille&) {}
+void RemplirListeCotations(ContexteExecution& ctx, ListeFeuille& liste) {
+    QStringList lignes;
+    ::RemplirListeCotations(ctx.bases.BaseGroupe, lignes);
+    RemplirListe(liste, lignes);
+}

@@ -16,10 +16,9 @@ void RemplirListe(ListeFeuille& liste, const QStringList& lignes);
 // Shows the acts (0) or the stored cotations (1), the other list hidden.
 void ChoisirListeActes(FeuilleSoins& feuille, std::int16_t index);
 
-// The acts the specialty may bill with their tariffs at the date, after an
-// "< Autre acte >" row when asked; and the stored cotations. Both are the
-// tariff engine's: until its list services are wired here the lists stay
-// empty.
+// The acts the specialty may bill with their tariffs at the date ("label,
+// code, fee, base, key letter"), after the other-act row when asked; and
+// the stored cotations ("name, cotation, overrun").
 void ChargeListeActesAutorises(ContexteExecution& ctx, ListeFeuille& liste, const QDate& date,
                                std::int16_t specialite, bool autreActe);
 void RemplirListeCotations(ContexteExecution& ctx, ListeFeuille& liste);

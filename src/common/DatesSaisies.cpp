@@ -22,9 +22,9 @@ int valeur(const QString& t) {
     return negatif ? -n : n;
 }
 
-void afficher(ContexteExecution& ctx, const QString& texte, const QString& titre) {
-    if (!ctx.dialogues) return;
-    ctx.ihm().message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+void afficher(dialogues::Dialogues* ihm, const QString& texte, const QString& titre) {
+    if (!ihm) return;
+    ihm->message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
 
 } // namespace
@@ -38,17 +38,22 @@ bool DateValideJMA(std::int16_t jour, std::int16_t mois, std::int16_t& annee) {
 
 std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
                                ContexteExecution& ctx) {
+    return AnalyseSaisieDate(texte, titre, silencieux, ctx.dialogues.get(), ctx.horloge);
+}
+
+std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
+                               dialogues::Dialogues* ihm, const Horloge& horloge) {
     texte = texte.trimmed();
     const auto refuser = [&](std::int16_t resultat) {
         if (!silencieux) {
             if (resultat == kDateInvalide)
-                afficher(ctx,
+                afficher(ihm,
                          QStringLiteral("La saisie ne correspond pas à une date valide.\r\n\r\n"
                                         "Principaux formats de date reconnus :\r\n"
                                         "JJ/MM/AAAA , JJMMAAAA , JJMMAA"),
                          titre);
             else if (resultat == kDateAmbigue)
-                afficher(ctx,
+                afficher(ihm,
                          QStringLiteral("Le nombre de caractères saisi est insuffisant.\r\n"
                                         "La saisie est ambigûe."),
                          titre);
@@ -56,10 +61,10 @@ std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_
         return resultat;
     };
     if (texte.isEmpty()) {
-        if (!silencieux) afficher(ctx, QStringLiteral("Aucune date n'a été saisie.\r\n"), titre);
+        if (!silencieux) afficher(ihm, QStringLiteral("Aucune date n'a été saisie.\r\n"), titre);
         return kDateAbsente;
     }
-    const int anneeCourante = ctx.horloge.aujourdhui().year();
+    const int anneeCourante = horloge.aujourdhui().year();
 
     // First cleaning: separators, digits and letters kept (a month name),
     // anything else turned into a blank ("18.02.2002").

@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <optional>
 
+class Horloge;
 struct ContexteExecution;
+namespace dialogues {
+class Dialogues;
+}
 
 // AnalyseSaisieDate results.
 inline constexpr std::int16_t kDateAcceptee = 0;
@@ -32,6 +36,10 @@ inline constexpr std::int16_t kToucheBas = 40;
 // typed; the refusal is shown under the title unless silent is non-zero.
 std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
                                ContexteExecution& ctx);
+// The same for a caller that holds only the dialogs (none: nothing shown)
+// and the clock, whose year completes a date typed without one.
+std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
+                               dialogues::Dialogues* ihm, const Horloge& horloge);
 
 // True when the day exists in that month of that year; a year below 100 is
 // widened (and given back) once day and month are in range.

@@ -152,6 +152,16 @@ QString FormatMontant2(Montant m) {
            QString::number(absolu % 100).rightJustified(2, u'0');
 }
 
+QString FormatMontantGroupe(Montant m) {
+    const std::int64_t centimes = m.centimesArrondis();
+    const std::int64_t absolu = centimes < 0 ? -centimes : centimes;
+    QString entier = QString::number(absolu / 100);
+    for (qsizetype i = entier.size() - 3; i > 0; i -= 3)
+        entier.insert(i, u' ');
+    return (centimes < 0 ? QStringLiteral("-") : QString()) + entier + u',' +
+           QString::number(absolu % 100).rightJustified(2, u'0');
+}
+
 std::int64_t ValEntier(const QString& texte) {
     bool negatif = false;
     bool signeLu = false;

@@ -34,3 +34,6 @@ std::int64_t ValEntier(const QString& texte);
 // "#0.00" with the French decimal separator: at least one integer digit,
 // exactly 2 decimals, rounded half away from zero, no grouping ("-1234,50").
 QString FormatMontant2(Montant m);
+// "#,##0.00" with the French conventions: the same, thousands grouped by a
+// blank ("1 234,50").
+QString FormatMontantGroupe(Montant m);

@@ -100,7 +100,6 @@ constexpr std::array kNonConstruits = {
     "F_VIT_PRS",             // GPR
     "EditionReglesAMC",      // MUT
     "M_VORARAP",             // PAR, MED
-    "ExportActesSpecialite", // XPA
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR
 };

@@ -193,6 +193,56 @@ struct FeuilleSoins {
     bool ValidationEnCours = false;
     bool QuestionSNCFPosee = false;
     QString DateDuJour; // "DD/MM/YYYY", taken when the sheet loads
+    // The prescription date, set when the form loads (the sheet's date when
+    // none was given), and whether the act entry leaves it unchecked. The
+    // beneficiary (regime, quality, birth date) and the sheet's date are
+    // below with what the validation reads.
+    QString DatePrescription; // "DD/MM/YYYY"
+    bool SansControlePrescription = false;
+
+    // Approval numbers of the radiation equipment (list "radio"), one per
+    // row of "APPAREILLAGE", filled when the form loads.
+    QStringList radio;
+    // The current travel flat-fee tariff, shown after an act dated on
+    // another day than the date of care (box "rappel_ID").
+    QString rappel_ID;
+
+    // Amounts of the sheet and of the date of care shown, recomputed after
+    // every change: travel flat fees and kilometric allowances of the whole
+    // sheet, totals due.
+    Montant TotalID;
+    Montant TotalIK1;
+    Montant TotalIK2;
+    Montant TotalIK3;
+    Montant TotalDuFeuille;
+    Montant TotalDuDate;
+    // What the form shows of them: the cotation texts and expense
+    // qualifiers of the date of care, the RMO button, the fees of the sheet
+    // and of the date ("#,##0.00"), the flat fee ticked for the date, the
+    // kilometres of the date and the kilometric allowances of the sheet by
+    // kind, the captions of the allowance-kind buttons, the on-site box and
+    // the totals due.
+    QString Cotation;
+    QString txtDepassement;
+    bool Bouton_RMO = false;
+    QString Montant_reglement;
+    QString Montant_reglement_Date;
+    std::int16_t Forfait = 0;
+    QString KM1;
+    QString KM2;
+    QString KM3;
+    QString Total_km1;
+    QString Total_km2;
+    QString Total_km3;
+    QString modif_forfait;
+    std::array<QString, 3> modif_km;
+    std::int16_t Code_LIEU = 0;
+    QString DU;
+    QString DU_Date;
+
+    // --- What the validation reads to build the FSE's information groups,
+    // loaded with the sheet (parameter file, practice situation, dialogs),
+    // and what it leaves.
     std::int32_t NumeroFSE = 0;
     QString CotationPrecodee;
     // Numbering of a portable reader's sheets: its prefix (0 to 999) and
@@ -298,9 +348,7 @@ struct FeuilleSoins {
     // Dates of the sheet ("DD/MM/YYYY"). DatesSurPlace holds the dates of
     // the acts done at the practice, entries 1 to NbDatesSurPlace.
     QString DateElaboration;
-    QString DatePrescription;
     QString DatePrescriptionLue; // given by the host, empty when none
-    bool SansControlePrescription = false;
     QStringList DatesSurPlace = QStringList(1);
     std::int32_t NbDatesSurPlace = 0;
     std::int16_t MajListeDatesEnCours = 0;
@@ -327,8 +375,6 @@ struct FeuilleSoins {
     Montant MontantIK1Date;
     Montant MontantIK2Date;
     Montant MontantIK3Date;
-    Montant TotalDu;
-    Montant TotalDuDate;
 
     // --- What the form's controls show ---------------------------------------
     // Values other parts of the program read or write on the window are
@@ -346,17 +392,15 @@ struct FeuilleSoins {
     QString Bouton_Date_Origine_PrescriptionInfo; // its tool tip
     QString Ordonnance = QStringLiteral("Non");   // "Oui" / "Non"
     bool DateActive = true;                       // the date of care can be typed
-    bool Code_LIEU = false;                       // "Acte sur place"
     bool Accident_DC_OUI = false;
     bool Accident_DC_NON = false;
-    QString rappel_ID;
-    QString Montant_reglement;
-    QString Montant_reglement_Date;
     QString Label18 = QStringLiteral("Montant (en francs) des honoraires");
     bool Bouton_tiersPayantActif = true;
     bool btChangeMonnaieVisible = true;
     bool btChangeMonnaieActif = true;
-    ListeFeuille radio;
+    // The selected row of "radio" (-1 none) and whether it is shown.
+    int radioSelection = -1;
+    bool radioVisible = true;
     ListeFeuille fpComboPrescripteurs;
     ListeFeuille fpListe_Actes;
     ListeFeuille fpListActesComposes = ListeFeuille{{}, -1, false};

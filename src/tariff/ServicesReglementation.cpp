@@ -2,6 +2,7 @@
 
 #include "platform/db/Moteur.h"
 #include "platform/dialogs/Dialogues.h"
+#include "tariff/TablesTarif.h"
 
 #include <algorithm>
 
@@ -10,18 +11,14 @@ namespace {
 using dialogues::Boutons;
 using dialogues::Icone;
 
-const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 const QString kEgal = QStringLiteral("=");
 
-db::Erreur ouvrirSurCle(const db::Base& base, const QString& table, db::Recordset& rs) {
-    if (db::Erreur e = base.ouvrirTable(table, rs); e.echec()) return e;
-    return rs.definirIndex(kPrimaryKey);
-}
+using tarif::OuvrirSurCle;
 
 // The row of the key, or none (no row, or a table that cannot be read).
 bool ligneTrouvee(const db::Base& base, const QString& table, const QList<db::Valeur>& cle) {
     db::Recordset rs;
-    if (ouvrirSurCle(base, table, rs).echec()) return false;
+    if (OuvrirSurCle(base, table, rs).echec()) return false;
     return rs.chercher(kEgal, cle).ok() && !rs.aucuneCorrespondance();
 }
 
@@ -30,7 +27,7 @@ bool ligneTrouvee(const db::Base& base, const QString& table, const QList<db::Va
 std::int16_t ControleTable6(const db::Base& dico, dialogues::Dialogues& ihm, const QString& code,
                             std::int16_t specialite, Taux coefficient) {
     db::Recordset rs;
-    if (db::Erreur e = ouvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_6"), rs); e.echec()) {
+    if (db::Erreur e = OuvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_6"), rs); e.echec()) {
         ihm.message({QStringLiteral("Problème de lecture de la table Reglementation_TABLE_6."),
                      QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Exclamation, Boutons::OK});
         return kTable6Illisible;
@@ -43,7 +40,7 @@ std::int16_t ControleTable6(const db::Base& dico, dialogues::Dialogues& ihm, con
 
 bool NecessitePrescription(const db::Base& dico, const QString& code) {
     db::Recordset rs;
-    if (ouvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_4"), rs).echec()) return false;
+    if (OuvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_4"), rs).echec()) return false;
     if (rs.chercher(kEgal, {code}).echec() || rs.aucuneCorrespondance()) return false;
     return rs.champ(QStringLiteral("Necessite_Prescrip")).texte().toUpper() == u"O";
 }
@@ -59,7 +56,7 @@ bool EnregistrerTauxRemboursement(const db::Base& dico, dialogues::Dialogues& ih
     const QString titre = QStringLiteral("Enregistrement du taux de remboursement de ") + code;
 
     db::Recordset rs;
-    if (db::Erreur e = ouvrirSurCle(dico, QStringLiteral("Reglementation_Table_4"), rs); e.echec()) {
+    if (db::Erreur e = OuvrirSurCle(dico, QStringLiteral("Reglementation_Table_4"), rs); e.echec()) {
         ihm.message(
             {QStringLiteral("Erreur N°") + QString::number(e.numero) + QStringLiteral("\r\n") + e.description,
              titre, Icone::Exclamation, Boutons::OK});

@@ -1,15 +1,18 @@
 #include "tariff/TarifsActes.h"
 
 #include "common/ContexteExecution.h"
-#include "foundation/Monnaie.h"
+#include "common/Trace.h"
 #include "foundation/Dates.h"
+#include "foundation/Monnaie.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
+#include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/Majorations.h"
 #include "tariff/ServicesTarification.h"
+#include "tariff/TablesTarif.h"
 
 #include <optional>
 
@@ -19,18 +22,10 @@ using dialogues::Boutons;
 using dialogues::Icone;
 
 const QString kCodesActes = QStringLiteral("CODES ACTES");
-const QString kPrimaryKey = QStringLiteral("PrimaryKey");
-const QString kEgal = QStringLiteral("=");
 const QString kSautLigne = QStringLiteral("\r\n");
 
-db::Erreur ouvrirSurCle(const db::Base& base, const QString& table, db::Recordset& rs) {
-    if (db::Erreur e = base.ouvrirTable(table, rs); e.echec()) return e;
-    return rs.definirIndex(kPrimaryKey);
-}
-
-bool trouver(db::Recordset& rs, const QList<db::Valeur>& cle) {
-    return rs.chercher(kEgal, cle).ok() && !rs.aucuneCorrespondance();
-}
+using tarif::OuvrirSurCle;
+using tarif::Trouver;
 
 // An amount column; nothing when it is null or holds no number, so that the
 // value it would have given keeps its previous content.
@@ -72,7 +67,11 @@ EtatTarification& Tarification(ContexteExecution& ctx) {
 }
 
 ServicesTarification ServicesTarificationDe(ContexteExecution& ctx) {
-    return {ctx.bases, ctx.ihm(), ctx.requete};
+    static DialoguesTarificationAbsents absents;
+    const EtatTarification& etat = Tarification(ctx);
+    DialoguesTarification& fenetres = etat.fenetres ? *etat.fenetres : absents;
+    return {ctx.bases,   ctx.ihm(), ctx.requete,
+            ctx.horloge, fenetres,  [&ctx](const QString& texte) { EcrireTrace(ctx, texte); }};
 }
 
 QDate DateApplicationTarif(const db::Valeur& champ) {
@@ -108,10 +107,10 @@ void TarifMajorationNuitFerie(const db::Base& groupe, Montant& TarifNuit, Montan
     TarifNuit = Montant();
     TarifFerie = Montant();
     db::Recordset rs;
-    if (ouvrirSurCle(groupe, kCodesActes, rs).echec()) return;
+    if (OuvrirSurCle(groupe, kCodesActes, rs).echec()) return;
     for (auto [code, tarif] :
          {std::pair{QStringLiteral("*MN"), &TarifNuit}, {QStringLiteral("*MF"), &TarifFerie}}) {
-        if (!trouver(rs, {code})) continue;
+        if (!Trouver(rs, {code})) continue;
         const QDate application = DateApplicationTarif(rs.champ(QStringLiteral("Dateapplication")));
         lireColonneALaDate(rs, QStringLiteral("Montant_1"), QStringLiteral("Montant_2"), application,
                            DateTarif, *tarif);
@@ -124,7 +123,7 @@ void RechercheTarifs(FeuilleSoins& feuille, const ServicesTarification& services
     Montant ferie;
     TarifMajorationNuitFerie(services.bases.BaseGroupe, nuit, ferie, feuille.DateTarif);
     db::Recordset rs;
-    if (db::Erreur e = ouvrirSurCle(services.bases.BaseGroupe, kCodesActes, rs); e.echec()) {
+    if (db::Erreur e = OuvrirSurCle(services.bases.BaseGroupe, kCodesActes, rs); e.echec()) {
         services.ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                                   QStringLiteral(" pendant l'ouverture de la table 'CODES ACTES'") +
                                   kSautLigne + e.description,
@@ -135,7 +134,7 @@ void RechercheTarifs(FeuilleSoins& feuille, const ServicesTarification& services
     for (int i = 1; i <= fin; ++i) {
         LigneActe& l = feuille.LigneActe[static_cast<std::size_t>(i)];
         if (!codeRepriseDentaire(l.CodeActe)) continue;
-        if (!trouver(rs, {l.ActePS})) continue;
+        if (!Trouver(rs, {l.ActePS})) continue;
         LireTarifActe(rs, feuille.DateTarif, l.MontantUnitaire, l.BaseSecuUnitaire);
         // Outside the convention the unit base stays the authority tariff
         // the act was priced with.
@@ -187,13 +186,13 @@ Montant TarifDepassement(const db::Base& groupe, dialogues::Dialogues& ihm, cons
     const QString code = Code.toUpper();
     if (code == u"G" || code == u"N") return {};
     db::Recordset rs;
-    if (ouvrirSurCle(groupe, QStringLiteral("DEPASSEMENTS"), rs).echec()) {
+    if (OuvrirSurCle(groupe, QStringLiteral("DEPASSEMENTS"), rs).echec()) {
         ihm.message({QStringLiteral("Impossible d'accéder à la table 'DEPASSEMENTS'."),
                      QStringLiteral("Lecture du tarif de dépassement ") + Code, Icone::Exclamation,
                      Boutons::OK});
         return {};
     }
-    if (!trouver(rs, {code})) return {};
+    if (!Trouver(rs, {code})) return {};
     Montant resultat;
     const QDate application = DateApplicationTarif(rs.champ(QStringLiteral("Dateapplication")));
     lireColonneALaDate(rs, QStringLiteral("Montant_1"), QStringLiteral("Montant_2"), application, DateTarif,
@@ -218,7 +217,7 @@ bool ActeNonRepertorie(const db::Base& groupe, const QString& LettreCle) {
 Montant LireTarifAutorite(const db::Base& dico, dialogues::Dialogues& ihm, const QString& LettreCle,
                           std::int16_t Specialite, const QString& ConventionZone, const QDate& DateActe) {
     db::Recordset rs;
-    if (db::Erreur e = ouvrirSurCle(dico, QStringLiteral("Tarif Autorite"), rs); e.echec()) {
+    if (db::Erreur e = OuvrirSurCle(dico, QStringLiteral("Tarif Autorite"), rs); e.echec()) {
         ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                          QStringLiteral(" lors de l'accès à la table 'Tarif Autorite'") + kSautLigne +
                          e.description,
@@ -226,8 +225,8 @@ Montant LireTarifAutorite(const db::Base& dico, dialogues::Dialogues& ihm, const
         return {};
     }
     const QString specialite = QString::number(Specialite).rightJustified(2, u'0');
-    if (!trouver(rs, {LettreCle, specialite})) {
-        if (!trouver(rs, {LettreCle, 0})) return {};
+    if (!Trouver(rs, {LettreCle, specialite})) {
+        if (!Trouver(rs, {LettreCle, 0})) return {};
         const QString exclues = rs.champ(QStringLiteral("Specialite_Non_Concerne")).texte();
         if (exclues.contains(u'@' + specialite + u'@')) return {};
     }
@@ -267,22 +266,27 @@ std::vector<IndemniteKilometrique>& genreIK(FeuilleSoins& feuille, int k) {
 
 void ChargeTarifsActe(const FeuilleSoins& feuille, EtatTarification& etat, const db::Base& groupe,
                       dialogues::Dialogues& ihm) {
-    etat = EtatTarification();
+    // Only the slots: the dialogs' last answers stay for the whole run.
+    etat.TarifDateApplication = {};
+    etat.TarifMontant1 = {};
+    etat.TarifBase1 = {};
+    etat.TarifMontant2 = {};
+    etat.TarifBase2 = {};
     db::Recordset rs;
-    if (db::Erreur e = ouvrirSurCle(groupe, kCodesActes, rs); e.echec()) {
+    if (db::Erreur e = OuvrirSurCle(groupe, kCodesActes, rs); e.echec()) {
         ihm.message({QStringLiteral("Problème de lecture de la table 'CODES ACTES'.") + kSautLigne +
                          QStringLiteral("Recherche de tarif impossible."),
                      QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Exclamation, Boutons::OK});
         return;
     }
-    if (!feuille.LigneID.empty() && trouver(rs, {u'*' + feuille.LigneID.front().Code}))
+    if (!feuille.LigneID.empty() && Trouver(rs, {u'*' + feuille.LigneID.front().Code}))
         chargerCase(rs, etat, 0);
     const std::vector<IndemniteKilometrique>* genres[] = {&feuille.LigneIK1, &feuille.LigneIK2,
                                                           &feuille.LigneIK3};
     for (int k = 1; k <= 3; ++k) {
         const auto& lignes = *genres[k - 1];
         if (lignes.empty() || lignes.front().Code.isEmpty()) continue;
-        if (trouver(rs, {u'*' + lignes.front().Code})) chargerCase(rs, etat, k);
+        if (Trouver(rs, {u'*' + lignes.front().Code})) chargerCase(rs, etat, k);
     }
 }
 

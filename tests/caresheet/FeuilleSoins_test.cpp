@@ -332,7 +332,7 @@ struct FenetreFeuille : ::testing::Test {
     std::unique_ptr<FSOINS> ouvrir(const char* commande, const char* categorie = "MD") {
         c = std::make_unique<Feuille>(commande);
         c->ctx.requete.CategoriePS = QString::fromLatin1(categorie);
-        c->lignesMarquees({QStringLiteral("REG1@CHEQUE"), QStringLiteral("REG2@ESPECES")});
+        c->lignesMarquees({QStringLiteral("REG2@CHEQUE")});
         c->sql(QStringLiteral("INSERT INTO APPAREILLAGE (NoAgrement, NomAppareil) VALUES ('A123', 'Radio')"));
         c->sql(QStringLiteral("INSERT INTO PRESCRIPTEUR VALUES ('691234565', 'DR DUPONT', '01')"));
         auto w = std::make_unique<FSOINS>(c->ctx);

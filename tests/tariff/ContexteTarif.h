@@ -5,10 +5,12 @@
 // into the copies with bound values.
 #include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
+#include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -26,11 +28,76 @@ inline void PrintTo(const QDate& d, std::ostream* os) {
     *os << (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")).toStdString() : std::string("<nulle>"));
 }
 
+// The pricing's dialogs answered from queues: each call takes the next
+// answer of its kind; an empty queue answers as cancelled. Every call is
+// noted with what the dialog was handed.
+class DialoguesTarificationDeTest : public DialoguesTarification {
+public:
+    std::deque<std::optional<EntentePrealable>> ententes; // nullopt: cancelled
+    std::deque<QString> sousTraitants;                    // "": cancelled
+    std::deque<std::optional<ComplementPrestation>> complements;
+    std::deque<std::optional<QString>> appareils;
+    QStringList appels;
+
+    bool F_VIT_ENT(EntentePrealable& valeurs, const QString& acte) override {
+        appels << QStringLiteral("F_VIT_ENT ") + acte + u' ' + valeurs.CodeEntentePrealable + u'|' +
+                      valeurs.DateEntentePrealable + u'|' + valeurs.IdEntentePrealable;
+        if (ententes.empty() || !ententes.front()) {
+            if (!ententes.empty()) ententes.pop_front();
+            return false;
+        }
+        valeurs = *ententes.front();
+        ententes.pop_front();
+        return true;
+    }
+    QString SaisieSousTraitant(const QString& acte, const QString& infos) override {
+        appels << QStringLiteral("SaisieSousTraitant ") + acte + u' ' + infos;
+        if (sousTraitants.empty()) return {};
+        const QString r = sousTraitants.front();
+        sousTraitants.pop_front();
+        return r;
+    }
+    void F_VIT_DMT(ComplementPrestation& valeurs) override {
+        appels << QStringLiteral("F_VIT_DMT");
+        if (complements.empty() || !complements.front()) {
+            if (!complements.empty()) complements.pop_front();
+            valeurs.TypeAgrement.clear();
+            return;
+        }
+        valeurs = *complements.front();
+        complements.pop_front();
+    }
+    std::optional<QString> F_VIT_Z() override {
+        appels << QStringLiteral("F_VIT_Z");
+        if (appareils.empty()) return std::nullopt;
+        const auto r = appareils.front();
+        appareils.pop_front();
+        return r;
+    }
+    void SaisieActe(SelectionActe& s) override {
+        appels << QStringLiteral("SaisieActe");
+        s = selection.value_or(SelectionActe{s.iSpecialite, {}, {}, {}});
+    }
+    std::optional<SelectionActe> selection;
+    void saisieCotation(SaisieCotation& s) override {
+        appels << QStringLiteral("saisieCotation ") + s.sTitreFenetre;
+        if (!cotation) {
+            s.sNomCotation.clear();
+            s.sValeurCotation.clear();
+            s.sDepassement.clear();
+            return;
+        }
+        s = *cotation;
+    }
+    std::optional<SaisieCotation> cotation;
+};
+
 struct ContexteTarif {
     ContexteCartes c;
     FeuilleSoins feuille;
     EtatTarification etat;
-    ServicesTarification services{c.ctx.bases, *c.ihm, c.ctx.requete};
+    DialoguesTarificationDeTest fenetres;
+    ServicesTarification services{c.ctx.bases, *c.ihm, c.ctx.requete, c.ctx.horloge, fenetres};
 
     const db::Base& groupe() const { return c.ctx.bases.BaseGroupe; }
     const db::Base& dico() const { return c.ctx.bases.BaseDico; }

@@ -163,7 +163,7 @@ void FSOINS::construire() {
 
     connect(Bouton_annul, &QPushButton::clicked, this, &FSOINS::Bouton_Annul_Click);
     connect(Validation, &QPushButton::clicked, this, &FSOINS::Validation_Click);
-    connect(radio, &QComboBox::currentIndexChanged, this, [this](int i) { m_f.radio.Selection = i; });
+    connect(radio, &QComboBox::currentIndexChanged, this, [this](int i) { m_f.radioSelection = i; });
     connect(fpComboPrescripteurs, &QComboBox::currentIndexChanged, this,
             [this](int i) { m_f.fpComboPrescripteurs.Selection = i; });
     connect(Code_LIEU, &QCheckBox::toggled, this, [this](bool b) { m_f.Code_LIEU = b; });
@@ -573,11 +573,10 @@ void FSOINS::afficher() {
         fpComboPrescripteurs->setCurrentIndex(f.fpComboPrescripteurs.Selection);
         const QSignalBlocker b2(radio);
         radio->clear();
-        for (const QStringList& l : f.radio.Lignes)
-            radio->addItem(l.value(0));
-        radio->setCurrentIndex(f.radio.Selection);
+        radio->addItems(f.radio);
+        radio->setCurrentIndex(f.radioSelection);
     }
-    if (m_ctx.requete.CategoriePS != u"AM") radio->setVisible(f.radio.Visible);
+    if (m_ctx.requete.CategoriePS != u"AM") radio->setVisible(f.radioVisible);
     Nom_patient->setText(f.NomPatient);
     Prenom_patient->setText(f.PrenomPatient);
     Texte(TxtNomPat, f.NomPatient);

@@ -9,6 +9,7 @@
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
 #include "startup/ui/F_REP_COMP.h"
+#include "tariff/ui/Enregistrement.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCommuns(ctx);
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
+    EnregistrerTarification(ctx);
     EnregistrerFeuilleSoins(ctx);
     EnregistrerDemarrage(ctx);
 }

@@ -1,0 +1,76 @@
+// Whole runs of XPA as a host starts it: the professional recorded from a
+// demo CPS (a general practitioner, a nurse), then the acts of the key
+// letters of B_XPA.PAR answered in B_XPA.REP at the delivered tariffs.
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The answer's lines, one text, for readable failures.
+std::string texte(const QStringList& lignes) {
+    return lignes.join(u'\n').toStdString();
+}
+
+struct ExportActesE2E : ::testing::Test {
+    ExecutionCarvonel run;
+
+    void professionnel(const char* carte) {
+        QDir().mkpath(run.cheminWindows(QStringLiteral("lecteur")));
+        const QString cps = run.cheminWindows(QStringLiteral("lecteur/cps.grp"));
+        QFile::remove(cps);
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/lib/cartesps/") + QString::fromLatin1(carte), cps));
+        ASSERT_EQ(run.executer(QStringLiteral("LPS@") + run.echange()), 0)
+            << run.sortieErreur().toStdString();
+    }
+    QStringList exporter(const QString& parametres, int sortie = 0) {
+        QFile f(run.cheminEchange(QStringLiteral("B_XPA.PAR")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cp1252::encoder(parametres));
+        f.close();
+        EXPECT_EQ(run.executer(QStringLiteral("XPA@") + run.echange()), sortie)
+            << run.sortieErreur().toStdString();
+        QStringList l =
+            cp1252::decoder(run.fichier(QStringLiteral("B_XPA.REP"))).split(QStringLiteral("\r\n"));
+        if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+        return l;
+    }
+};
+
+TEST_F(ExportActesE2E, MedecinGeneraliste) {
+    professionnel("Medecins/MARTIN_PAUL_751012345.grp");
+    run.ecrireParametre(56, QStringLiteral("1")); // tariffs in euros
+    // Consultations, two technical letters, a nurse's act and a letter that
+    // does not exist.
+    EXPECT_EQ(
+        texte(exporter(QStringLiteral("c ; consultations\r\nK,Z\r\nAMI\r\nXYZ\r\n"))),
+        texte({QStringLiteral("ERR0000  OK"), QStringLiteral("C,C,Consultation,0003000,0003000,E"),
+               QStringLiteral("CS,CS,Consultation spécialiste,0003000,0003000,E"),
+               QStringLiteral("K,K,Acte de spécialité,0000192,0000192,E"),
+               QStringLiteral("Z,Z,Acte de radiologie,0000133,0000133,E"), QStringLiteral("FIN_ACTES")}));
+    EXPECT_TRUE(run.journal().isEmpty()) << run.journal().join(u'\n').toStdString();
+}
+
+TEST_F(ExportActesE2E, Infirmiere) {
+    professionnel("Auxiliaires/LEROY_CLAIRE_756012340.grp");
+    // The currency of the tariffs left unset: francs.
+    EXPECT_EQ(
+        texte(exporter(QStringLiteral("AMI , AIS\r\nC\r\nXYZ ; inconnue\r\n"))),
+        texte({QStringLiteral("ERR0000  OK"),
+               QStringLiteral("AIS,AIS,Acte infirmier de soins,0000265,0000265,F"),
+               QStringLiteral("AMI,AMI,Acte infirmier,0000315,0000315,F"), QStringLiteral("FIN_ACTES")}));
+}
+
+TEST_F(ExportActesE2E, FichierDeParametresVideOuAbsent) {
+    professionnel("Medecins/MARTIN_PAUL_751012345.grp");
+    EXPECT_EQ(exporter(QString(), 1), QStringList{QStringLiteral("ERR0999  Erreur de paramètres")});
+    QFile::remove(run.cheminEchange(QStringLiteral("B_XPA.PAR")));
+    EXPECT_EQ(run.executer(QStringLiteral("XPA@") + run.echange()), 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_XPA.REP")), QByteArray("ERR0999  Erreur de param\xe8tres\r\n"));
+}
+
+} // namespace
