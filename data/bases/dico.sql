@@ -301,11 +301,11 @@ CREATE TABLE "AMC_REGLES" (
   "Operande1" TEXT(2),
   "Operateur" TEXT(1),
   "Operande2" TEXT(2),
-  "Multiplicateur" DOUBLE,
-  "Seuil" DOUBLE,
-  "Plafond" DOUBLE,
-  "Franchise" DOUBLE,
-  "Forfait" DOUBLE,
+  "Multiplicateur" CURRENCY,
+  "Seuil" CURRENCY,
+  "Plafond" CURRENCY,
+  "Franchise" CURRENCY,
+  "Forfait" CURRENCY,
   "Actes" TEXT(255)
 );
 CREATE UNIQUE INDEX "AMC_REGLES.PrimaryKey" ON "AMC_REGLES" ("Code Regle", "No Ordre");

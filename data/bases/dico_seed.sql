@@ -579,6 +579,6 @@ INSERT INTO "AMC_Liste_REGLES" ("Code Regle", "Libelle Regle", "Regimes") VALUES
   (2, 'Ticket modérateur', ''),
   (3, 'Frais réels moins part AMO', '');
 INSERT INTO "AMC_REGLES" ("Code Regle", "No Ordre", "Operande1", "Operateur", "Operande2", "Multiplicateur", "Seuil", "Plafond", "Franchise", "Forfait", "Actes") VALUES
-  (1, 1, 'TR', '-', 'AO', 1, 0, 0, 0, 0, ''),
-  (2, 1, 'TM', ' ', '  ', 1, 0, 0, 0, 0, ''),
-  (3, 1, 'DR', '-', 'AO', 1, 0, 0, 0, 0, '');
+  (1, 1, 'TR', '-', 'AO', 10000, 0, 0, 0, 0, ''),
+  (2, 1, 'TM', ' ', '  ', 10000, 0, 0, 0, 0, ''),
+  (3, 1, 'DR', '-', 'AO', 10000, 0, 0, 0, 0, '');

@@ -525,19 +525,19 @@ CREATE TABLE "AMC_Liste_REGLES" (
 );
 CREATE UNIQUE INDEX "AMC_Liste_REGLES.PrimaryKey" ON "AMC_Liste_REGLES" ("Code Regle");
 
--- Elements of a rule; the four limits repeat on every element. The amounts
--- are floating numbers, as the rule editor stores them.
+-- Elements of a rule; the four limits repeat on every element. The
+-- multiplier and the limits are kept exactly, in the money type.
 CREATE TABLE "AMC_REGLES" (
   "Code Regle" SMALLINT NOT NULL,
   "No Ordre" SMALLINT NOT NULL,
   "Operande1" TEXT(2),
   "Operateur" TEXT(1),
   "Operande2" TEXT(2),
-  "Multiplicateur" DOUBLE,
-  "Seuil" DOUBLE,
-  "Plafond" DOUBLE,
-  "Franchise" DOUBLE,
-  "Forfait" DOUBLE,
+  "Multiplicateur" CURRENCY,
+  "Seuil" CURRENCY,
+  "Plafond" CURRENCY,
+  "Franchise" CURRENCY,
+  "Forfait" CURRENCY,
   "Actes" TEXT(255)
 );
 CREATE UNIQUE INDEX "AMC_REGLES.PrimaryKey" ON "AMC_REGLES" ("Code Regle", "No Ordre");

@@ -58,9 +58,11 @@ const std::array<GroupeTableA, 5> kTableA = {{
     {{}, {"IK", "IKM", "IKS", "A", "AM", "FTN", "FTR", "PH1", "SES"}, {}, "075"},
 }};
 
-QString TauxTableA(std::int16_t specialite, const QString& acte) {
+QString TauxTableA(std::int16_t specialite, const QString& acte, bool sansGroupeKines = false) {
     if (acte.isEmpty()) return {};
     for (const GroupeTableA& g : kTableA) {
+        // Situation 900 knows no group of the specialties 24 and 26 to 29.
+        if (sansGroupeKines && (&g == &kTableA[2] || &g == &kTableA[3])) continue;
         const bool groupe = g.specialites.size() == 0 || std::find(g.specialites.begin(), g.specialites.end(),
                                                                    specialite) != g.specialites.end();
         if (!groupe) continue;
@@ -70,6 +72,24 @@ QString TauxTableA(std::int16_t specialite, const QString& acte) {
         return QString::fromLatin1(g.autreActe);
     }
     return {};
+}
+
+// A rate field: a rate, or a rate, a blank and the exemption code, or
+// "TCG" (the act's own rate). True when it gave a rate (possibly empty for
+// "TCG" without act); otherwise the rate and the code stay "".
+bool LireChampTaux(const db::Base& dico, dialogues::Dialogues& ihm, std::int16_t specialitePS,
+                   const RequeteTaux& q, const QString& champBrut, TauxCouverture& r, bool& erreur) {
+    const QString champ = champBrut.trimmed();
+    const qsizetype blanc = champ.indexOf(u' ');
+    QString taux = (blanc < 0 ? champ : champ.left(blanc)).trimmed();
+    const QString code = blanc < 0 ? QString() : champ.mid(blanc + 1).trimmed();
+    if (!Taux::lire(taux)) {
+        if (taux.compare(QLatin1String("TCG"), Qt::CaseInsensitive) != 0) return false;
+        taux = TauxRemboursementActe(dico, ihm, q.CodeActe, q.CodeRegime, specialitePS, erreur);
+    }
+    r.taux = taux;
+    r.codeExoneration = code;
+    return true;
 }
 
 // The rules of the situation numbers that the tables leave to the program.
@@ -158,21 +178,7 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
         if (r.taux.isEmpty()) {
             QString champ = q.ALD ? (*ligne)[1].texte() : QString();
             if (champ.trimmed().isEmpty()) champ = (*ligne)[0].texte();
-            // The rate, then after the first blank the exemption code.
-            champ = champ.trimmed();
-            const qsizetype blanc = champ.indexOf(u' ');
-            QString taux = (blanc < 0 ? champ : champ.left(blanc)).trimmed();
-            const QString code = blanc < 0 ? QString() : champ.mid(blanc + 1).trimmed();
-            if (Taux::lire(taux)) {
-                utilisable = true;
-            } else if (taux.compare(QLatin1String("TCG"), Qt::CaseInsensitive) == 0) {
-                taux = TauxRemboursementActe(dico, ihm, q.CodeActe, q.CodeRegime, specialitePS, erreur);
-                utilisable = true;
-            }
-            if (utilisable) {
-                r.taux = taux;
-                r.codeExoneration = code;
-            }
+            utilisable = LireChampTaux(dico, ihm, specialitePS, q, champ, r, erreur);
         }
     }
     if (erreur) return false;
@@ -181,5 +187,254 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
         return true;
     }
     ReglesSituation(dico, ihm, categoriePS, specialitePS, q, r, erreur);
+    return !erreur;
+}
+
+// --- Rules of the situation numbers after a card reading (Table_8_1 and
+// Table_8_2 giving no rate), as data: for one situation, the first row
+// whose conditions hold gives the rate. An empty list admits everything.
+namespace {
+
+enum class Famille { Toutes, Autres, Auxiliaires }; // "AM" are the auxiliaries
+enum class CondALD { Tous, Oui, Non };
+enum class CondActe { Tous, Liste, AutreActe }; // AutreActe: any act but the empty one
+enum class CodeT8 { Zero, ALD, SNCFAuxiliaire, RATP };
+
+// Rates that are not a literal.
+const char* const kTauxGeneral = "GEN"; // the act's general rate
+const char* const kTauxDemande = "ASK"; // the rate typed by the professional
+const char* const kTauxTableA = "TABA"; // table A without the group of 24, 26 to 29
+const char* const kTauxRATP = "RATP";   // as situation 6011
+
+struct RegleTable8 {
+    Famille famille;
+    CondALD ald;
+    std::initializer_list<std::int16_t> specialites;
+    bool specialitesExclues;
+    std::initializer_list<std::int16_t> prescripteurs; // auxiliaries' prescriber
+    bool siSNCF;                                       // only with the SNCF answer
+    CondActe acte;
+    std::initializer_list<const char*> actes;
+    const char* taux;
+};
+
+struct SituationTable8 {
+    std::initializer_list<std::int64_t> valeurs;
+    CodeT8 code;
+    std::initializer_list<RegleTable8> regles;
+};
+
+using F = Famille;
+using A = CondALD;
+using C = CondActe;
+#define IK_ "IK", "IKM", "IKS"
+
+const std::initializer_list<std::int16_t> kSpecialites100 = {7, 18, 19, 36, 70, 77};
+
+const SituationTable8 kSituationsTable8[] = {
+    {{400},
+     CodeT8::Zero,
+     {{F::Autres,
+       A::Tous,
+       {},
+       false,
+       {},
+       false,
+       C::Liste,
+       {"A", "AM", "FTN", "FTR", IK_, "TO", "ORT"},
+       "100"},
+      {F::Auxiliaires, A::Tous, {}, false, {}, false, C::Liste, {IK_}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::AutreActe, {}, "075"}}},
+    {{401},
+     CodeT8::SNCFAuxiliaire,
+     {{F::Autres, A::Tous, kSpecialites100, false, {}, false, C::Tous, {}, "100"},
+      {F::Autres, A::Tous, {}, false, {}, false, C::Liste, {"K", "KC", "KCC", "Z", "KE", "ZN"}, "100"},
+      {F::Auxiliaires, A::Tous, {}, false, {}, true, C::Tous, {}, "100"},
+      {F::Auxiliaires, A::Tous, {}, false, kSpecialites100, false, C::Tous, {}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, kTauxGeneral}}},
+    {{402},
+     CodeT8::Zero,
+     {{F::Autres, A::Tous, {18, 19, 36}, false, {}, false, C::Liste, {"PRO", "SPR"}, "075"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{550}, CodeT8::RATP, {{F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, kTauxRATP}}},
+    {{900},
+     CodeT8::Zero,
+     {{F::Autres, A::Tous, {}, false, {}, false, C::Tous, {}, kTauxTableA},
+      {F::Auxiliaires, A::Tous, {}, false, {}, false, C::Liste, {IK_}, "100"},
+      {F::Auxiliaires, A::Tous, {}, false, {}, false, C::Liste, {"HN"}, "000"},
+      {F::Auxiliaires, A::Tous, {24}, false, {}, false, C::AutreActe, {}, "065"},
+      {F::Auxiliaires, A::Tous, {}, false, {}, false, C::AutreActe, {}, "075"}}},
+    {{9020, 9021, 9022, 9023, 9024},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "000"}}},
+    {{701}, CodeT8::Zero, {{F::Toutes, A::Tous, {}, false, {}, false, C::AutreActe, {}, kTauxDemande}}},
+    {{703},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {18, 19, 36, 45}, false, {}, false, C::Liste, {"SPR", "PRO"}, "090"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{705},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {19, 36}, false, {}, false, C::Tous, {}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Liste, {IK_}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "095"}}},
+    {{706, 709},
+     CodeT8::Zero,
+     {{F::Autres, A::Tous, {19, 36}, true, {}, false, C::Tous, {}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Liste, {IK_}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "080"}}},
+    {{707},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {}, false, {}, false, C::Liste, {IK_}, "100"},
+      {F::Autres, A::Tous, {}, false, {}, false, C::Liste, {"A", "AM", "FTN", "FTR", "SES"}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "080"}}},
+    {{708},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {19, 36}, false, {}, false, C::Tous, {}, kTauxGeneral},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{711},
+     CodeT8::Zero,
+     {{F::Autres, A::Tous, {1, 19, 36}, true, {}, false, C::Tous, {}, "100"},
+      {F::Autres, A::Tous, {}, false, {}, false, C::Liste, {"A", "AM", "FTN", "FTR", "SES"}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Liste, {IK_}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "090"}}},
+    {{713, 714},
+     CodeT8::ALD,
+     {{F::Toutes, A::Tous, {1}, false, {}, false, C::Tous, {}, "000"},
+      {F::Toutes, A::Non, {18, 19, 36, 45}, false, {}, false, C::Liste, {"SPR", "PRO"}, "090"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{715},
+     CodeT8::ALD,
+     {{F::Toutes, A::Tous, {1, 19, 36}, false, {}, false, C::Tous, {}, "000"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{716},
+     CodeT8::ALD,
+     {{F::Toutes, A::Non, {19, 36}, false, {}, false, C::Tous, {}, kTauxGeneral},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{717},
+     CodeT8::ALD,
+     {{F::Toutes, A::Non, {19, 36}, false, {}, false, C::Tous, {}, "000"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{718},
+     CodeT8::ALD,
+     {{F::Toutes, A::Oui, {1, 19, 36}, false, {}, false, C::Tous, {}, "000"},
+      {F::Toutes, A::Non, {1}, false, {}, false, C::Tous, {}, "000"},
+      {F::Toutes, A::Non, {18, 19, 36, 45}, false, {}, false, C::Liste, {"SPR", "PRO"}, "070"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{719, 720},
+     CodeT8::ALD,
+     {{F::Toutes, A::Non, {18, 19, 36, 45}, false, {}, false, C::Liste, {"SPR", "PRO"}, "070"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{721},
+     CodeT8::ALD,
+     {{F::Autres, A::Tous, {1, 19, 36}, false, {}, false, C::Tous, {}, "000"},
+      {F::Autres, A::Tous, {}, false, {}, false, C::Tous, {}, "100"},
+      {F::Auxiliaires, A::Tous, {}, false, {}, false, C::Liste, {"AMI", "AIS"}, "100"},
+      {F::Auxiliaires, A::Tous, {}, false, {}, false, C::AutreActe, {}, "000"}}},
+};
+#undef IK_
+
+bool Contient(std::initializer_list<std::int16_t> liste, std::int16_t v) {
+    return std::find(liste.begin(), liste.end(), v) != liste.end();
+}
+
+bool RegleApplicable(const RegleTable8& r, bool auxiliaire, const RequeteTaux& q) {
+    if ((r.famille == F::Autres && auxiliaire) || (r.famille == F::Auxiliaires && !auxiliaire)) return false;
+    if ((r.ald == A::Oui && !q.ALD) || (r.ald == A::Non && q.ALD)) return false;
+    if (r.specialites.size() > 0 && Contient(r.specialites, q.Specialite) == r.specialitesExclues)
+        return false;
+    if (r.prescripteurs.size() > 0 && !Contient(r.prescripteurs, q.SpecialitePrescripteur)) return false;
+    if (r.siSNCF && !q.ReponseSNCF) return false;
+    if (r.acte == C::AutreActe) return !q.CodeActe.isEmpty();
+    if (r.acte == C::Liste) return Parmi(q.CodeActe, r.actes);
+    return true;
+}
+
+} // namespace
+
+QString DemanderTaux(const DemandeTaux& demande, const QString& propose, const QString& acte,
+                     bool& tousActes) {
+    tousActes = false;
+    const QString taux = demande ? demande(propose, acte, tousActes) : QString();
+    if (taux.isEmpty()) {
+        tousActes = false;
+        return QStringLiteral("000");
+    }
+    return taux;
+}
+
+bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
+                             std::int16_t specialitePS, const RequeteTaux& q, TauxCouverture& r,
+                             TauxSaisis& saisis, const DemandeTaux& demande) {
+    r = TauxCouverture{};
+    bool erreur = false;
+    bool utilisable = false;
+    const bool auxiliaire = categoriePS == u"AM";
+    const QString table = auxiliaire ? QStringLiteral("Table_8_2") : QStringLiteral("Table_8_1");
+    const QString cle = q.CodeSituation.mid(1, 4);
+    std::optional<QList<db::Valeur>> ligne;
+    const db::Erreur e =
+        LireLigneParCle(dico, table, {cle}, {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne);
+    if (e.echec()) {
+        AvertirTable(ihm, e, table, kTitreTaux);
+        erreur = true;
+    } else if (ligne) {
+        // Under long-term illness the ALD rate alone: an empty one leaves
+        // the rules to decide.
+        utilisable = LireChampTaux(dico, ihm, specialitePS, q, (*ligne)[q.ALD ? 1 : 0].texte(), r, erreur);
+    }
+    if (erreur) return false;
+    if (!utilisable) {
+        const std::int64_t v = NombreEnTeteCarte(cle);
+        const auto tauxGeneralActe = [&] {
+            return TauxRemboursementActe(dico, ihm, q.CodeActe, QStringLiteral("01"), specialitePS, erreur);
+        };
+        for (const SituationTable8& s : kSituationsTable8) {
+            if (!Parmi(v, s.valeurs)) continue;
+            switch (s.code) {
+            case CodeT8::Zero:
+                r.codeExoneration = QStringLiteral("0");
+                break;
+            case CodeT8::ALD:
+                r.codeExoneration = q.ALD ? QStringLiteral("4") : QStringLiteral("0");
+                break;
+            case CodeT8::SNCFAuxiliaire:
+                r.codeExoneration = auxiliaire && q.ReponseSNCF ? QStringLiteral("6") : QStringLiteral("0");
+                break;
+            case CodeT8::RATP:
+                r.codeExoneration = q.ReponseRATP                          ? QStringLiteral("6")
+                                    : SpecialiteRemboursable(q.Specialite) ? QStringLiteral("0")
+                                                                           : QString();
+                break;
+            }
+            for (const RegleTable8& regle : s.regles) {
+                if (!RegleApplicable(regle, auxiliaire, q)) continue;
+                const QLatin1String taux(regle.taux);
+                if (taux == QLatin1String(kTauxGeneral)) {
+                    r.taux = tauxGeneralActe();
+                } else if (taux == QLatin1String(kTauxTableA)) {
+                    r.taux = TauxTableA(q.Specialite, q.CodeActe, true);
+                } else if (taux == QLatin1String(kTauxRATP)) {
+                    r.taux = q.ReponseRATP                          ? QStringLiteral("100")
+                             : SpecialiteRemboursable(q.Specialite) ? tauxGeneralActe()
+                                                                    : QStringLiteral("000");
+                } else if (taux == QLatin1String(kTauxDemande)) {
+                    if (saisis.TauxLiePersonne >= 1) {
+                        r.taux = FormatZeros(saisis.TauxLiePersonne - 1, 3);
+                    } else {
+                        bool tousActes = false;
+                        r.taux = DemanderTaux(demande, saisis.DernierTauxSaisi, q.CodeActe, tousActes);
+                        saisis.DernierTauxSaisi = r.taux;
+                        if (tousActes)
+                            saisis.TauxLiePersonne = static_cast<std::int16_t>(NombreEnTeteCarte(r.taux) + 1);
+                    }
+                } else {
+                    r.taux = taux;
+                }
+                break;
+            }
+            break;
+        }
+    }
+    if (!r.taux.isEmpty()) r.taux = NormaliserTaux(r.taux);
     return !erreur;
 }

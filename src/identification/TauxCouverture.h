@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace db {
 class Base;
@@ -24,10 +25,39 @@ struct RequeteTaux {
     QString CodeActe;   // the act's key letter; empty for the person's rate alone
     std::int16_t Specialite = 0;
     bool ALD = false;
-    bool Accident = false; // work or common-law accident
+    bool Accident = false;                   // work or common-law accident
+    std::int16_t SpecialitePrescripteur = 0; // medical auxiliaries' prescriber
     bool ReponseSNCF = false;
     bool ReponseRATP = false;
 };
+
+// What the rate typed by the professional (situation 701) leaves for the
+// rest of the run: the rate applied to every act, plus 1 (0: none; the
+// validation rates reset it), and the last rate typed, offered next time.
+struct TauxSaisis {
+    std::int16_t TauxLiePersonne = 0;
+    QString DernierTauxSaisi;
+};
+
+// The manual rate entry: shows the proposal for the act, gives the rate
+// typed on three digits ("" when cancelled) and whether it goes to every
+// act. Unset: taken as cancelled.
+using DemandeTaux = std::function<QString(const QString& propose, const QString& acte, bool& tousActes)>;
+
+// The rate typed for the act: "000" when the entry was cancelled.
+QString DemanderTaux(const DemandeTaux& demande, const QString& propose, const QString& acte,
+                     bool& tousActes);
+
+// The rate and exemption code of the four-digit situation code (characters
+// 2 to 5 of the coverage code) in Table_8_1, Table_8_2 for the medical
+// auxiliaries, for an act of a care sheet made with a Vorara card (the
+// card's own answer lines use the table alone: cards/TauxCouvertureCarte.h). A row's rate field (TauxAld under long-term illness, else
+// TauxStd) decides when it holds a rate or "TCG" (the act's own rate);
+// otherwise the rules of the situation number do. False after a warning
+// when a table cannot be read.
+bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
+                             std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat,
+                             TauxSaisis& saisis, const DemandeTaux& demande);
 
 // False for the specialties whose patients the RATP regime does not cover
 // in full: 1, 6, 30, 38, 39 and 40.

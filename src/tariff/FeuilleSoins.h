@@ -432,6 +432,21 @@ struct FeuilleSoins {
     Montant SeuilAMC;
     Montant FranchiseAMC;
     Montant ForfaitAMC;
+
+    // --- What the validation's rules and rates read and write.
+    // The exemption window's reasons, the long-term illness, the coverage
+    // questions' answers, the zone IK and the AMC rule are above.
+    // The sheet's exemption, settled by the validation rates: code "0" to
+    // "9" and its rate ("100", "080", "" without exemption).
+    QString CodeExonerationFSE = QStringLiteral("0");
+    QString TauxExonerationFSE;
+    bool ModeProthese = false; // dental professional with a prosthesis act
+    // A rule problem of the AMC share was shown once for this sheet.
+    bool ErreurAMCSignalee = false;
+    // The rate typed for situation 701 and applied to every act, plus 1 (0:
+    // none); the last rate typed, offered at the next question of the run.
+    std::int16_t TauxLiePersonne = 0;
+    QString DernierTauxSaisi;
 };
 
 struct ContexteExecution;

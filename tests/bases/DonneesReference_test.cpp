@@ -164,7 +164,8 @@ TEST(DonneesReference, RegleAMCParDefaut) {
                                                          "WHERE \"Code Regle\" = 2 AND \"No Ordre\" = 1"));
     ASSERT_EQ(element.size(), 1u);
     EXPECT_EQ(element[0][0].toString(), QStringLiteral("TM"));
-    EXPECT_EQ(element[0][1].toDouble(), 1.0);
+    // The multiplier is kept exactly: 1 in ten-thousandths.
+    EXPECT_EQ(element[0][1].toLongLong(), 10000);
 }
 
 TEST(DonneesReference, OrganismesEtRegimes) {
