@@ -408,6 +408,14 @@ CREATE TABLE "BeneficiairesTLA" (
 CREATE UNIQUE INDEX "BeneficiairesTLA.PrimaryKey" ON "BeneficiairesTLA" ("NumeroImmatriculation", "Qualite", "RangGemellaire", "DateNaissance");
 CREATE INDEX "BeneficiairesTLA.Beneficiaire" ON "BeneficiairesTLA" ("NumeroImmatriculation", "DateNaissance", "RangGemellaire");
 
+-- Invoice numbers handed out to care sheets not stored in FSE yet, so that
+-- no other care sheet takes them; forgotten after two days.
+CREATE TABLE "FSE_RESERVEES" (
+  "No_Facture" TEXT(9) NOT NULL CHECK ("No_Facture" <> ''),
+  "Reserve" DATETIME
+);
+CREATE UNIQUE INDEX "FSE_RESERVEES.PrimaryKey" ON "FSE_RESERVEES" ("No_Facture");
+
 -- Billing data of a care sheet handled through the portable reader.
 CREATE TABLE "FACT_TLA" (
   "No_Facture" TEXT(9) NOT NULL CHECK ("No_Facture" <> ''),

@@ -2,7 +2,9 @@
 
 #include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
+#include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 
 namespace {
 QString Champ(const QByteArray& octets) {
@@ -60,5 +62,6 @@ db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& 
         rs.annulerMiseAJour();
         return e;
     }
+    if (VisuGroupesSSV(ctx.requete)) AfficherGroupeInfo(ctx, groupe40 + groupe41 + groupe42);
     return {};
 }

@@ -96,9 +96,10 @@ void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
     if (OuvrirParametres(ctx.bases, rs).ok()) {
         for (rs.premier(); !rs.finFichier(); rs.suivant()) {
             const qint64 code = rs.champ(QStringLiteral("Code")).entier();
-            lignes << (code < 0 ? QString::number(code)
-                                : QString::number(code).rightJustified(3, QLatin1Char('0'))) +
-                          QLatin1Char(':') + rs.champ(QStringLiteral("Libelle")).texte();
+            // "000": three digits at least, after the sign of a negative code.
+            const QString chiffres = QString::number(qAbs(code)).rightJustified(3, QLatin1Char('0'));
+            lignes << (code < 0 ? QStringLiteral("-") : QString()) + chiffres + QLatin1Char(':') +
+                          rs.champ(QStringLiteral("Libelle")).texte();
         }
     }
     EcrireReponse(ctx, lignes, fichier);

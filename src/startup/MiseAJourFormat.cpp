@@ -1,6 +1,7 @@
 #include "startup/MiseAJourFormat.h"
 
 #include "common/DialoguesCommuns.h"
+#include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 
@@ -270,9 +271,16 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
     return ok;
 }
 
+bool CreerTableReservationsFSE(ContexteExecution& ctx) {
+    return creerSiAbsente(ctx.bases.BaseGroupe, numerofacture::TableReservationsFSE());
+}
+
 void MiseAJourFormatBase(ContexteExecution& ctx) {
     // Without its bases a run has nothing to bring up to date.
     if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
+    if (!CreerTableReservationsFSE(ctx))
+        EcrireTrace(ctx,
+                    QStringLiteral("Table %1 impossible à créer").arg(numerofacture::kTableReservations));
     if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
     std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
     if (attente) {

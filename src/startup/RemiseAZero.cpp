@@ -1,5 +1,6 @@
 #include "startup/RemiseAZero.h"
 
+#include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "platform/db/Moteur.h"
@@ -16,7 +17,9 @@ QString nomProfessionnel(ContexteExecution& ctx) {
 db::Erreur viderTables(ContexteExecution& ctx, QString& tableEnEchec) {
     auto& b = ctx.bases;
     if (db::Erreur e = b.espace.commencerTransaction(); e.echec()) return e;
-    for (const QString& table : TablesRemiseAZero()) {
+    // The numbers reserved for care sheets not stored yet go with FSE: the
+    // numbering starts again from the emptied table.
+    for (const QString& table : TablesRemiseAZero() + QStringList{numerofacture::kTableReservations}) {
         const QString reel = b.BaseGroupe.nomReel(table);
         if (reel.isEmpty()) continue;
         if (db::Erreur e = b.BaseGroupe.executer(QStringLiteral("DELETE FROM \"%1\"").arg(reel)); e.echec()) {

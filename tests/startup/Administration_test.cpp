@@ -2,6 +2,7 @@
 // INI (parameter import), against bases made for each case.
 #include "BasesAdministration.h"
 #include "common/Bases.h"
+#include "common/NumeroFacture.h"
 #include "foundation/Cp1252.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
@@ -147,6 +148,22 @@ TEST_F(RemiseAZeroTest, ConfirmeeVideLesHuitTablesEtRienDAutre) {
     EXPECT_EQ(apres.mid(TablesRemiseAZero().size()), avant.mid(TablesRemiseAZero().size()));
 }
 
+// The numbering starts again on the emptied table: a number handed out
+// before the reset is not kept from it.
+TEST_F(RemiseAZeroTest, LaNumerotationRepartApresLaRemiseAZero) {
+    sql(locale, {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000042')")});
+    ouvrir();
+    ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    ASSERT_EQ(numerofacture::NouveauNoFacture(ctx), 43);
+    ihm->attendreMessage(Reponse::OK, kQuestion);
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
+    RemiseAZeroBase(ctx);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
+    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    bases::FermerBases(ctx);
+    ihm->verifier();
+}
+
 TEST_F(RemiseAZeroTest, AnnuleeNeChangeRien) {
     sql(locale, {QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 7")});
     const QString avant = test::empreinte(locale);
@@ -232,7 +249,8 @@ TEST_F(AdministrationTest, ImportPuisReponseDeTousLesParametres) {
     EXPECT_FALSE(QFile::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_EQ(
         fichier(QStringLiteral("B_INI.REP")),
-        QByteArray("-3:n\xe9gatif\r\n005:ancien\r\n008:second\r\n041:0\r\n052:0\r\n060:/aide/f\xe9.hlp\r\n"));
+        QByteArray(
+            "-003:n\xe9gatif\r\n005:ancien\r\n008:second\r\n041:0\r\n052:0\r\n060:/aide/f\xe9.hlp\r\n"));
 }
 
 TEST_F(AdministrationTest, SansFichierLaReponseEstEcriteQuandMeme) {
