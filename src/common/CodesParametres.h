@@ -23,6 +23,8 @@ enum class CodeParametre : std::int16_t {
     DernierNumeroLot = 15,
     DerniereCarteVorara = 19, // record of the last Vorara card read, reset by the validation
     ExtensionFichiersNoemie = 22,
+    CodeIndemniteDeplacement = 25,  // code of the travel flat fee ("ID" when empty)
+    CodeIndemniteKilometrique = 26, // code of the first kilometre line ("IK" when empty)
     TypeTransmissionNormalise = 27, // used when code 2 holds "1"
     TypeEmetteurFichier = 30,
     NumeroEmetteurFichier = 31,
@@ -67,10 +69,12 @@ enum class CodeParametre : std::int16_t {
     CategorieConventionnelle = 91,
     StatutJuridique = 92,
     ModeTarifaire = 93,
+    NumeroTLA = 96, // number of the portable reader (0 to 999), the prefix of its care sheets' numbers
     ImprimerRSPNoemie = 98,
     CPEMetAJourContexte = 99, // reading a CPE card updates the billing context
     RepertoireExportCLM = 100,
     SansFonctionsTLA = 101,
-    GarderTiretNoms = 102, // normalised names keep "-"
+    GarderTiretNoms = 102,          // normalised names keep "-"
+    TiersPayantFeuillePapier = 113, // 1: a paper sheet's third-party mode cannot be changed
     NePasFiltrerEntites = 122,
 };

@@ -75,7 +75,9 @@ bool LireLigneValeurCommentaire(FichierLignes& fichier, QString& valeur, QString
 }
 
 void LireLigneParametre(FichierLignes& fichier, ParametreLu& lu) {
-    lu.LigneParametreLue = fichier.ligneSuivante().value_or(QString());
+    const std::optional<QString> ligne = fichier.ligneSuivante();
+    lu.FinFichier = !ligne;
+    lu.LigneParametreLue = ligne.value_or(QString());
     QString v = lu.LigneParametreLue;
     if (const qsizetype p = v.indexOf(u';'); p >= 0) v.truncate(p);
     qsizetype f = v.size();

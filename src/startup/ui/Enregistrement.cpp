@@ -1,6 +1,7 @@
 #include "startup/ui/Enregistrement.h"
 
 #include "cards/ui/Enregistrement.h"
+#include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
@@ -42,5 +43,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerIdentification(ctx);
     EnregistrerTarification(ctx);
     EnregistrerImpression(ctx);
+    EnregistrerFeuilleSoins(ctx);
     EnregistrerDemarrage(ctx);
 }
