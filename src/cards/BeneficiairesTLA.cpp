@@ -2,7 +2,9 @@
 
 #include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
+#include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "platform/db/TableParCle.h"
 
 namespace {
@@ -61,5 +63,6 @@ db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& 
         rs.annulerMiseAJour();
         return e;
     }
+    if (VisuGroupesSSV(ctx.requete)) AfficherGroupeInfo(ctx, groupe40 + groupe41 + groupe42);
     return {};
 }

@@ -10,6 +10,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
+#include "foundation/Dates.h"
 #include "foundation/Textes.h"
 #include "platform/db/TableParCle.h"
 
@@ -132,8 +133,11 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
                               const std::function<void(bool)>& attente) {
     EtatRequete& r = ctx.requete;
     code = 0;
-    r.DateReferenceDroits = jour + u'/' + mois + u'/' + annee;
-    const QDate date = QDate::fromString(r.DateReferenceDroits, QStringLiteral("dd/MM/yyyy"));
+    // Read as the old date check read it: one or two digits for the day and
+    // the month, a year of two digits taking its century.
+    const std::optional<QDate> lue = LireDateLibre(jour + u'/' + mois + u'/' + annee, std::nullopt);
+    const QDate date = lue.value_or(QDate());
+    r.DateReferenceDroits = lue ? FormatJJMMAAAA(date) : jour + u'/' + mois + u'/' + annee;
     if (!date.isValid()) {
         ctx.ihm().message({QStringLiteral("Date d'exécution non valide"), QStringLiteral("Erreur"),
                            dialogues::Icone::Critique, dialogues::Boutons::OK, 0});

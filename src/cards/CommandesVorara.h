@@ -3,6 +3,8 @@
 // reference date and answer the host in B_DVF.REP (the insured and every
 // beneficiary) or B_DVB.REP (the one beneficiary chosen). The windows call
 // these steps; with option bit 0 they run without the date window.
+#include "common/FichierReponse.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,6 @@
 #include <functional>
 
 struct ContexteExecution;
-
-inline const QString kReponseAbandon = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur");
 
 // Answers the abandon in B_<command>.REP (common/FichierReponse.h).
 void EcrireAbandon(ContexteExecution& ctx);

@@ -8,6 +8,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "cards/SelectionLecteur.h"
+#include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
@@ -123,13 +124,13 @@ void CopierIdentiteAssure(DonneesCartes& d) {
 std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, const QDate& reference) {
     const QByteArray entree =
         CoderGroupeChamps(3, {FormatAAAAMMJJ(execution).toLatin1(), FormatAAAAMMJJ(reference).toLatin1()});
+    if (VisuGroupesSSV(ctx.requete))
+        ctx.ihm().information(QStringLiteral("Lecture Carte Vorara (") + FormatAAAAMMJJ(execution) +
+                                  QStringLiteral(" , ") + FormatAAAAMMJJ(reference) + u')',
+                              QStringLiteral("Visualisation des Paramètres d'entrée"));
     QByteArray reponse;
     const AppelLexbrid appel = Lire_Vorara(ctx, NomLADLecteur(ctx, 2), entree, reponse);
-    if (!appel.effectue) {
-        ctx.ihm().message({appel.erreurSysteme, QStringLiteral("Lecture carte Vorara"),
-                           dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
-        return -1;
-    }
+    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
     if (appel.code != 0) return appel.code;
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
@@ -155,7 +156,8 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     const QString ressourceSV = NomLADLecteur(ctx, 2);
     const AppelLexbrid appel =
         Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), FormatAAAAMMJJ(consultation), reponse);
-    const std::int32_t code = appel.effectue ? appel.code : -1;
+    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
+    const std::int32_t code = appel.code;
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 

@@ -93,6 +93,11 @@ bool EstModeTestFSE(const EtatRequete& requete) {
     return DrapeauOui(v) || NombreEnTete(v) != 0;
 }
 
+bool VisuGroupesSSV(const EtatRequete& requete) {
+    return DrapeauOui(LireINI(requete, requete.RepEchange + kNomVorara, QStringLiteral("CNDA"),
+                              QStringLiteral("Visu_API")));
+}
+
 bool EcrireVoraraIni(const EtatRequete& requete, const QString& section, const QString& cle,
                      const QString& valeur) {
     const QString fichier = CheminVoraraIni(requete);

@@ -1,7 +1,9 @@
 #include "common/DialoguesCommuns.h"
 
 #include "common/ContexteExecution.h"
+#include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
+#include "foundation/Textes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 
@@ -65,29 +67,18 @@ QString MontrerSaisieInfo(ContexteExecution& ctx) {
     return ctx.communs.saisieInfo.sInfoSaisie;
 }
 
-namespace {
-// A letter as a capital without its accent; other characters unchanged.
-QChar majusculeSansAccent(QChar c) {
-    const QString d = QString(c).normalized(QString::NormalizationForm_D);
-    const QChar base = d.isEmpty() ? c : d.at(0);
-    if (base.isLetter() && base.unicode() < 128) return base.toUpper();
-    if (c.isLetter() && c.unicode() < 128) return c.toUpper();
-    return c;
-}
-} // namespace
-
 QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c) {
-    if (champs.bChiffresSeulement) {
-        if (c.isDigit() && c.unicode() < 128) return c;
-        if (champs.bAutoriserDecimales && (c == u',' || c == u'.')) return c;
-        return QChar();
-    }
+    // The key filters work on the Windows-1252 code of the typed character,
+    // as the old key events gave it; a character the code page lacks has
+    // no code and passes only where nothing is refused.
+    const unsigned char code = cp1252::octet(c);
+    if (champs.bChiffresSeulement)
+        return code != 0 && FiltreSaisieNumerique(code, champs.bAutoriserDecimales) != 0 ? c : QChar();
     if (champs.bChiffreOuMajuscule) {
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) return c;
-        const QChar m = majusculeSansAccent(c);
-        if (m == u' ') return champs.bAutoriserEspaces ? m : QChar();
-        if (m >= u'A' && m <= u'Z') return m;
-        return champs.bStric ? QChar() : c;
+        if (code == 0) return champs.bStric ? QChar() : c;
+        const std::int16_t f = FiltreSaisieAlphanumerique(code, champs.bAutoriserEspaces, champs.bStric);
+        if (f == 0) return QChar();
+        return f == code ? c : cp1252::caractere(static_cast<unsigned char>(f));
     }
     return c;
 }
@@ -115,7 +106,10 @@ void MontrerAfficheInfos(ContexteExecution& ctx) {
 
 QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
     if (texte.isEmpty()) return {};
-    QStringList lignes{titre, QString(), QString(), QString(), QString()};
+    // The caption on line 1, then the printer's position goes back to the
+    // top and two CR LF lines advance it by two each: the text begins on
+    // line 5.
+    QStringList lignes{titre, QString(), QString(), QString()};
     lignes << texte.split(kCrLf);
     lignes << QString();
     return lignes;
@@ -263,4 +257,11 @@ void FonctionObsolete(dialogues::Dialogues& ihm) {
         {QStringLiteral("Fonction obsolète..."),
          QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"), true});
     Attente(4);
+}
+
+void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {
+    auto fenetre = CreerFenetre(ctx, QStringLiteral("visu_grp"));
+    if (!fenetre || !ctx.dialogues) return;
+    fenetre->setProperty("GroupInfo", tampon);
+    ctx.ihm().fenetre(*fenetre);
 }

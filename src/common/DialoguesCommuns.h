@@ -11,6 +11,7 @@
 // include: the ui registers their constructors in the run context's
 // registry (EnregistrerCommuns) and the logic opens a window by name
 // through the dialog layer.
+#include <QByteArray>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -80,7 +81,8 @@ struct ChampsSelecTypeImp {
 // text accepted and rewritten as DD/MM/YYYY, else refused (the reader has
 // shown why, under the title given).
 using AnalyseurDate = std::function<int(ContexteExecution&, QString& texte, const QString& titre)>;
-// Key: +1 Up, -1 Down; modifiers: 0 a day, 1 (Shift) a month, 2 (Ctrl) a year.
+// Key: +1 Up, -1 Down; shift state: 0 a day, 1 (Shift) a month, 2 (Ctrl) a
+// year; any other state (Alt, Shift with Ctrl) gives the text unchanged.
 using PasDate = std::function<QString(const QString& texte, int sens, int unite)>;
 
 struct DialoguesCommuns {
@@ -125,8 +127,8 @@ bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte);
 // --- AfficheInfos ---------------------------------------------------------
 void ChargerAfficheInfos(ContexteExecution& ctx);
 void MontrerAfficheInfos(ContexteExecution& ctx);
-// The lines of the printout: the caption (centred by the printer), four
-// empty lines, then the text's lines and one more empty line.
+// The lines of the printout: the caption (centred by the printer), three
+// empty lines, then the text's lines from line 5 and one more empty line.
 QStringList LignesImpressionInfos(const QString& titre, const QString& texte);
 
 // --- saisie_date ----------------------------------------------------------
@@ -157,3 +159,7 @@ QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
 void Attente(int secondes);
 // Answers a retired command: a notice in the wait window for four seconds.
 void FonctionObsolete(dialogues::Dialogues& ihm);
+// Shows an information-group buffer of the card services in the group
+// viewer (the window "visu_grp"), modally; returns when it is closed.
+// Nothing when no viewer is registered.
+void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon);

@@ -145,7 +145,7 @@ std::optional<db::Erreur> EcrireIdentite(ContexteExecution& ctx, const ParamsVIT
 // hold half a professional.
 bool Enregistrer(ContexteExecution& ctx, const ParamsVIT& p) {
     db::Espace& espace = ctx.bases.espace;
-    std::optional<db::Erreur> erreur = Echec(espace.commencerTransaction());
+    std::optional<db::Erreur> erreur = Echec(espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}));
     if (!erreur) {
         erreur = EcrireSituation(ctx, p);
         if (!erreur) erreur = EcrireIdentite(ctx, p);

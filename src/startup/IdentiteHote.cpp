@@ -1,10 +1,12 @@
 #include "startup/IdentiteHote.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
 #include "foundation/Cp1252.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 std::optional<bool> lireBooleen(const QString& texte) {
@@ -17,7 +19,8 @@ std::optional<bool> lireBooleen(const QString& texte) {
         return false;
     bool ok = false;
     const double nombre = QString(t).replace(u',', u'.').toDouble(&ok);
-    if (ok) return nombre != 0;
+    // "nan" and "inf" read as numbers but say nothing of the mode.
+    if (ok && std::isfinite(nombre)) return nombre != 0;
     return std::nullopt;
 }
 } // namespace
@@ -40,13 +43,15 @@ bool ChargerDLLPersonnalisation(ContexteExecution& contexte) {
     EtatRequete& r = contexte.requete;
     const QString chemin = r.RepWindows + kFichierIdentiteHote;
     std::variant<IdentiteHote, ErreurIdentite> lu;
-    QFile fichier(chemin);
-    if (!fichier.exists())
+    // A few short lines: anything larger, a pipe or a device is no identity.
+    RefusFichier refus = RefusFichier::Aucun;
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin, 64 * 1024, &refus);
+    if (refus == RefusFichier::Absent)
         lu = ErreurIdentite{53, QStringLiteral("Fichier introuvable : ") + chemin};
-    else if (!fichier.open(QIODevice::ReadOnly))
+    else if (!octets)
         lu = ErreurIdentite{75, QStringLiteral("Fichier illisible : ") + chemin};
     else
-        lu = LireIdentiteHote(cp1252::decoder(fichier.readAll()));
+        lu = LireIdentiteHote(cp1252::decoder(*octets));
 
     if (const auto* erreur = std::get_if<ErreurIdentite>(&lu)) {
         r.CodeErreurAppel = erreur->numero;

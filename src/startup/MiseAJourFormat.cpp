@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 
@@ -271,9 +272,16 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
     return ok;
 }
 
+bool CreerTableReservationsFSE(ContexteExecution& ctx) {
+    return creerSiAbsente(ctx.bases.BaseGroupe, numerofacture::TableReservationsFSE());
+}
+
 void MiseAJourFormatBase(ContexteExecution& ctx) {
     // Without its bases a run has nothing to bring up to date.
     if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
+    if (!CreerTableReservationsFSE(ctx))
+        EcrireTrace(ctx,
+                    QStringLiteral("Table %1 impossible à créer").arg(numerofacture::kTableReservations));
     if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
     const auto attente = ctx.ihm().attente({QStringLiteral("Veuillez patienter"),
                                             QStringLiteral("Mise à jour du format de base de données...")});

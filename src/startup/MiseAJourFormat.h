@@ -36,7 +36,14 @@ bool PatchCotationEditionFacture(ContexteExecution& ctx);
 bool PatchForcageSpecialite(ContexteExecution& ctx);
 bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
 
-// Runs every update when the stored level is below the current one. The
+// The reservations of invoice numbers (common/NumeroFacture.h): this
+// program's own table, later than the format levels. Made when the group
+// base lacks it, whatever the level, since a group base may be shared with
+// workstations whose local base is at the current level already.
+bool CreerTableReservationsFSE(ContexteExecution& ctx);
+
+// Makes sure of the reservations table, then runs every update when the
+// stored level is below the current one. The
 // level is stored only when every update succeeded, so that a run that
 // met a failure is taken up again by the next one.
 void MiseAJourFormatBase(ContexteExecution& ctx);

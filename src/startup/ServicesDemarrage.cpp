@@ -10,6 +10,7 @@
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "platform/sys/Processus.h"
+#include "printing/Impressions.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
 
@@ -117,7 +118,9 @@ std::int16_t ServicesDemarrage::optionAffectationReglements() {
 void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
     FixeMonnaie(m_contexte.requete, code);
 }
-void ServicesDemarrage::fermerMoteurImpression() {}
+void ServicesDemarrage::fermerMoteurImpression() {
+    FermerMoteurImpression(m_contexte);
+}
 void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
     // A normal window with the focus, the start error shown, not waited for.
     constexpr std::int16_t kFenetreNormaleActive = 1;

@@ -68,7 +68,7 @@ bool controleAge(const QString& code, const FeuilleSoins& feuille, const QDate& 
     const bool mpj = code == u"MPJ";
     const bool estParcours = parcours.contains(code);
     if (!mcs && !mpj && !estParcours) return true;
-    const QDate naissance = LireDateTexte(feuille.DateNaissanceBeneficiaire);
+    const QDate naissance = LireDateTexte(feuille.DateNaissancePatient);
     // A birth date that cannot be read refuses the act, as a comparison that
     // cannot be made does.
     const int age = naissance.isValid() ? dateActe.year() - naissance.year() : -1;

@@ -84,7 +84,8 @@ bool OuvrirRegle(const ServicesPartAMC& s, FeuilleSoins& f, const db::Base& base
 // True when the sheet's single beneficiary computed without the rule got
 // its share.
 bool CasParticulier(const ServicesPartAMC& s, FeuilleSoins& f, LigneActe& l) {
-    if (s.nirParticulier.isEmpty() || f.CodeRegime != u"94" || f.NIRFeuille != s.nirParticulier) return false;
+    if (s.nirParticulier.isEmpty() || f.CodeRegime != u"94" || f.NumeroImmatriculation != s.nirParticulier)
+        return false;
     if (f.QualiteBeneficiaire == 0 && (f.SpecialitePSFeuille == 18 || f.SpecialitePSFeuille == 19)) {
         l.MontantAMC = multiplierAuCentime(l.MontantHonoraires, Taux::depuisFraction(2, 10));
         return true;

@@ -150,7 +150,7 @@ bool REGLES_IK_ID(const ServicesReglesIK& s, const FeuilleSoins& f, const QStrin
         }
     }
     for (const QString* km : {&f.KM1, &f.KM2, &f.KM3}) {
-        if (NombreEnTete(*km) != 0 && f.CodeZoneIK == 0) {
+        if (NombreEnTete(*km) != 0 && f.ZoneIK == 0) {
             s.ihm.information(
                 QStringLiteral(
                     "Le Code Zone IK ne vous permet pas de coter des Indemnités Horokilométriques "),

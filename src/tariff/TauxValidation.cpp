@@ -79,10 +79,10 @@ void TARIF_T2(const ServicesTaux& s, FeuilleSoins& f) {
     q.ALD = f.SoinsALD;
     TauxSaisis saisis{0, f.DernierTauxSaisi};
     if (s.trace) s.trace(QStringLiteral("Lecture des taux de remboursement dans v_dico3.mdb"));
-    if (s.categoriePS == u"AM" && f.fpComboPrescripteursIndex >= 0 &&
-        f.fpComboPrescripteursIndex < f.fpComboPrescripteurs.size())
+    // Column 2 of the selected prescriber: his specialty.
+    if (s.categoriePS == u"AM")
         q.SpecialitePrescripteur = static_cast<std::int16_t>(
-            NombreEnTeteCarte(f.fpComboPrescripteurs[f.fpComboPrescripteursIndex].Specialite));
+            NombreEnTeteCarte(f.fpComboPrescripteurs.cellule(f.fpComboPrescripteurs.Selection, 2)));
     q.CodeSituation = f.CodeCouvertureSoins;
     q.CodeRegime = f.CodeRegime;
     q.Specialite = f.SpecialitePSFeuille;

@@ -152,7 +152,7 @@ TEST(LectureDroitsVorara, EchecEcritUneSeuleLigneDeReponse) {
         const char* ligne;
     };
     const Cas cas[] = {
-        {"F004", "ERRF004 F004 - Carte muette ou mal insérée.\r\n"},
+        {"F004", "ERRF004 F004 - Code porteur de la carte CPS erroné.\r\n"},
         {"9012", "ERR9012 Format Incorrect du champ N° 012 des groupes d'informations\r\n"},
     };
     for (const Cas& c : cas) {
@@ -178,5 +178,6 @@ TEST(LectureDroitsVorara, ReplisEnEchecSousSonPropreTitre) {
     // The error window is given the code, its text and the reading's title.
     EXPECT_EQ(l.t.ctx.communs.infoMess.sTitre, u"Fonction SSV : Lecture Carte Vorara");
     EXPECT_EQ(l.t.ctx.communs.infoMess.lNumErreur, 0xF002);
-    EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")), "ERRF002 Code Retour F002\r\n");
+    EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")),
+              "ERRF002 F002 - Carte Vorara absente du lecteur.\r\n");
 }

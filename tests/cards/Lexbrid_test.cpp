@@ -2,10 +2,10 @@
 // directly, against the simulated services library of the build.
 #include "LecteurTest.h"
 #include "cardlib/InterfaceLexbrid.h"
-#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"
+#include "foundation/CodageGroupes.h"
 #include "platform/ssv/ServicesSSV.h"
 
 #include <QDateTime>
@@ -235,7 +235,8 @@ TEST(LexbridDeathTest, BibliothequeDInterfaceAbsenteNAppelleRien) {
             sansProgramme.requete.RepApplication = "/nulle/part/";
             QByteArray sortie = kAvant;
             const auto r = Lire_CPS(sansProgramme, "CPS", "SV", "", sortie);
-            const bool ok = !r.effectue && r.code == -1 && !r.erreurSysteme.isEmpty() && sortie == kAvant;
+            const bool ok = !r.effectue && r.code == lexbrid::kBibliothequeAbsente &&
+                            !r.erreurSysteme.isEmpty() && sortie == kAvant;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

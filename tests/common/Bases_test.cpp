@@ -329,6 +329,7 @@ struct NumerosTest : BasesTest {
     void SetUp() override {
         BasesTest::SetUp();
         ouvrir();
+        ASSERT_TRUE(ctx.bases.BaseGroupe.creerTable(numerofacture::TableReservationsFSE()).ok());
     }
     void stocker(std::initializer_list<qint64> numeros) {
         for (qint64 n : numeros)
@@ -348,9 +349,7 @@ struct NumerosTest : BasesTest {
                 .ok());
     }
     // Each test case asks for one number: the reservations of the run are forgotten.
-    void oublierReservations() {
-        ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM \"__fse_reserves\""));
-    }
+    void oublierReservations() { ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM FSE_RESERVEES")); }
 };
 
 TEST_F(NumerosTest, NumeroSuivant) {
@@ -413,6 +412,16 @@ TEST_F(NumerosTest, ExisteFSEEtTableIllisible) {
     EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx, 12), 0);
     EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000042")));
     EXPECT_EQ(ihm->vues().back().icone, dialogues::Icone::Exclamation);
+}
+
+// A number given by the host that another care sheet holds is taken.
+TEST_F(NumerosTest, UnNumeroReserveExiste) {
+    stocker({42});
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 43);
+    EXPECT_TRUE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000044")));
+    ctx.horloge.fixer(ctx.horloge.maintenant().addDays(numerofacture::kJoursReservation + 1));
+    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
 }
 
 TEST_F(NumerosTest, UneReservationAncienneEstOubliee) {

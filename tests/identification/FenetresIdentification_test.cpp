@@ -57,7 +57,7 @@ TEST_F(IdentitePSTest, SansFichierLesListesAttendentLeurChoix) {
     auto w = ouvrir();
     w->show();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Identification du Professionnel de Santé sans CPS"));
-    EXPECT_EQ(w->fpCbCivilite->count(), 5);
+    EXPECT_EQ(w->fpCbCivilite->count(), 8);
     // Civility 13 is preselected when the dictionary has it; ours has not.
     EXPECT_EQ(w->fpCbCivilite->currentIndex(), -1);
     EXPECT_GT(w->fpCbSpecialite->count(), 10);

@@ -100,10 +100,11 @@ TEST(SpecialitesPS, ListesDesTablesDeCodes) {
 
     QList<ElementListe> civilites;
     EXPECT_TRUE(ChargeListeCivilites(c.ctx, civilites));
-    ASSERT_EQ(civilites.size(), 5);
+    ASSERT_EQ(civilites.size(), 8);
     EXPECT_EQ(civilites[1].texte, QStringLiteral("Madame"));
     EXPECT_EQ(civilites[1].donnee, 2);
     EXPECT_EQ(civilites[4].donnee, 5);
+    EXPECT_EQ(civilites[7].donnee, 32);
 }
 
 TEST(SpecialitesPS, TableIllisible) {

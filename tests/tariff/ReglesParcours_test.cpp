@@ -155,9 +155,9 @@ TEST(ReglesParcours, ActesAvecLeForfaitDeDeplacementEtZoneIK) {
                                            "Horokilométriques "),
                             QStringLiteral("Tarification IK"));
     EXPECT_FALSE(REGLES_IK_ID(aux, t.feuille, QStringLiteral("AMI"), coef("1")));
-    t.feuille.CodeZoneIK = 1;
+    t.feuille.ZoneIK = 1;
     EXPECT_TRUE(REGLES_IK_ID(aux, t.feuille, QStringLiteral("AMI"), coef("1")));
-    t.feuille.CodeZoneIK = 0;
+    t.feuille.ZoneIK = 0;
     t.feuille.KM2 = QStringLiteral("abc");
     EXPECT_TRUE(REGLES_IK_ID(aux, t.feuille, QStringLiteral("AMI"), coef("1")));
 }

@@ -133,7 +133,7 @@ void F_VIT_DebLect::Ok_Click() {
             // One beneficiary: answered at once, without waiting for a choice.
             RepondreDVB(m_ctx, 0, code);
         } else {
-            F_VITAL1 choix(m_ctx);
+            F_VORARA1 choix(m_ctx);
             choix.RecupErreurAPI = code;
             if (dessus) choix.setWindowFlag(Qt::WindowStaysOnTopHint);
             m_ctx.ihm().fenetre(choix);
@@ -163,8 +163,8 @@ void ListeBeneficiaires::choisirLigne(int ligne) {
         selectRow(ligne);
 }
 
-F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("F_VITAL1"));
+F_VORARA1::F_VORARA1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("F_VORARA1"));
     setWindowTitle(QStringLiteral("Lecture Carte VORARA"));
     auto* consigne = new QLabel(
         QStringLiteral(
@@ -215,9 +215,9 @@ F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     l->addWidget(LabelCMU_CPL);
     l->addWidget(LabelTypeCMU);
     l->addLayout(boutons);
-    connect(cmdOk, &QPushButton::clicked, this, &F_VITAL1::Ok_Click);
-    connect(cmdAnnuler, &QPushButton::clicked, this, &F_VITAL1::reject);
-    connect(Liste_ben, &QTableWidget::itemSelectionChanged, this, &F_VITAL1::LigneChangee);
+    connect(cmdOk, &QPushButton::clicked, this, &F_VORARA1::Ok_Click);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &F_VORARA1::reject);
+    connect(Liste_ben, &QTableWidget::itemSelectionChanged, this, &F_VORARA1::LigneChangee);
     connect(Liste_ben, &QTableWidget::cellDoubleClicked, this, [this] {
         if (Liste_ben->ligneChoisie() >= 0) Ok_Click();
     });
@@ -228,12 +228,12 @@ F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
                            SupprimeZerosGauche(TexteCarte(d.AssureCarte.Champ[2])));
 }
 
-void F_VITAL1::showEvent(QShowEvent* e) {
+void F_VORARA1::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_active = true;
 }
 
-void F_VITAL1::LigneChangee() {
+void F_VORARA1::LigneChangee() {
     const int r = Liste_ben->ligneChoisie() + 1;
     QString type;
     if (r >= 1 && r <= Cartes(m_ctx).NbBeneficiaires) {
@@ -248,7 +248,7 @@ void F_VITAL1::LigneChangee() {
     LabelTypeCMU->setVisible(!type.isEmpty());
 }
 
-void F_VITAL1::Ok_Click() {
+void F_VORARA1::Ok_Click() {
     const int index = Liste_ben->ligneChoisie();
     if (index < 0) {
         QApplication::beep();
@@ -264,7 +264,7 @@ void F_VITAL1::Ok_Click() {
     accept();
 }
 
-void F_VITAL1::reject() {
+void F_VORARA1::reject() {
     if (!m_fait) EcrireAbandon(m_ctx);
     m_fait = true;
     QDialog::reject();

@@ -2,8 +2,8 @@
 
 #include "cards/VisualisationGroupes.h"
 #include "common/ContexteExecution.h"
-#include "foundation/Cp1252.h"
 #include "common/FichiersEchange.h"
+#include "foundation/Cp1252.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -72,10 +72,4 @@ void visu_grp::Cmd_Enreg_Click() {
     // The raw buffer, nothing added. A failed write leaves the file as it
     // was and, as every file write of the program, says nothing.
     EcrireFichier(*chemin, cp1252::decoder(GroupInfo));
-}
-
-void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {
-    visu_grp fenetre(ctx);
-    fenetre.GroupInfo = tampon;
-    ctx.ihm().fenetre(fenetre);
 }
