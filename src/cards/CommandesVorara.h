@@ -24,9 +24,9 @@ QStringList LignesReponseDVB(ContexteExecution& ctx, std::int32_t code);
 // One beneficiary of B_DVF.REP: 36 fields separated by ",".
 QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne);
 
-// The three hints of the date window for a specialty.
+// The three hints of the date window for a discipline.
 std::array<QString, 3> IndicationsDateReference(ContexteExecution& ctx, std::int16_t specialite);
-// "PRO", "SPR", "ORT", "TO" among that specialty's service codes, joined by
+// "PRO", "SPR", "ORT", "TO" among that discipline's service codes, joined by
 // ", "; empty when none.
 QString ListeActesAchevement(ContexteExecution& ctx, std::int16_t specialite);
 

@@ -16,7 +16,7 @@ void RemplirListe(ListeFeuille& liste, const QStringList& lignes);
 // Shows the acts (0) or the stored cotations (1), the other list hidden.
 void ChoisirListeActes(FeuilleSoins& feuille, std::int16_t index);
 
-// The acts the specialty may bill with their tariffs at the date ("label,
+// The acts the discipline may bill with their tariffs at the date ("label,
 // code, fee, base, key letter"), after the other-act row when asked; and
 // the stored cotations ("name, cotation, overrun").
 void ChargeListeActesAutorises(ContexteExecution& ctx, ListeFeuille& liste, const QDate& date,

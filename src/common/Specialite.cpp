@@ -27,7 +27,7 @@ qint16 LireSpecialitePS(ContexteExecution& ctx) {
             db::trouverCle(infos, {facturation})) {
             const qint64 conv = infos.champ(QStringLiteral("Code Specialite")).entier();
             // A value that does not fit 16 bits fails the conversion: the
-            // situation's specialty stays.
+            // situation's discipline stays.
             if (conv >= INT16_MIN && conv <= INT16_MAX) resultat = qint16(conv);
         }
     }

@@ -45,7 +45,7 @@ bool Parmi(std::int64_t n, std::initializer_list<std::int64_t> valeurs) {
     return std::find(valeurs.begin(), valeurs.end(), n) != valeurs.end();
 }
 
-// Regime 7 (mines): the rules by the professional's specialty, and for the
+// Regime 7 (mines): the rules by the professional's discipline, and for the
 // medical auxiliaries by the acts.
 void ReglesMines(dialogues::Dialogues& ihm, const SituationFeuille& f, std::int64_t n, ControleSituation& r,
                  QString& motif) {

@@ -44,7 +44,7 @@ bool ValeursAcceptees(ContexteExecution& ctx, const ParamsVIT& p) {
     const std::int64_t convention = Code(p.CodeConventionnel, 1);
     if (convention > 3 && convention != 9)
         return Refuser(ctx, QStringLiteral("Le code conventionnel indiqué est incorrect."));
-    // A negative code ("-5") names no specialty nor zone: refused as well.
+    // A negative code ("-5") names no discipline nor zone: refused as well.
     const std::int64_t specialite = Code(p.CodeSpecialite, 2);
     if (specialite < 0 || ((specialite > 78 || specialite == 50) && specialite != 99))
         return Refuser(ctx, QStringLiteral("Le code specialité indiqué (%1) est incorrect.").arg(specialite));
@@ -57,7 +57,7 @@ bool ValeursAcceptees(ContexteExecution& ctx, const ParamsVIT& p) {
     if (LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("CIV"), QString::number(Code(p.CodeCivilite, 2)))
             .isEmpty())
         return Refuser(ctx, QStringLiteral("Le code civilité est incorrect."));
-    // The zone must exist in the family of the specialty being recorded,
+    // The zone must exist in the family of the discipline being recorded,
     // not in that of the professional recorded before (none at a first
     // set-up).
     if (LibelleZoneTarifaire(ctx, static_cast<std::int32_t>(specialite), p.CodeZoneTarifaire.left(2),

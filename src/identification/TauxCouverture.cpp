@@ -42,10 +42,10 @@ QString NormaliserTaux(const QString& taux) {
     return FormatZeros(entier, 3);
 }
 
-// Rates of situations 3005 and 3006 by the specialty's group and the act;
+// Rates of situations 3005 and 3006 by the discipline's group and the act;
 // an empty act leaves the rate unknown.
 struct GroupeTableA {
-    std::initializer_list<std::int16_t> specialites; // empty: every other specialty
+    std::initializer_list<std::int16_t> specialites; // empty: every other discipline
     std::initializer_list<const char*> actesA100;
     std::initializer_list<const char*> actesA75;
     const char* autreActe; // "HN" is never reimbursed
@@ -62,7 +62,7 @@ const std::array<GroupeTableA, 5> kTableA = {{
 QString TauxTableA(std::int16_t specialite, const QString& acte, bool sansGroupeKines = false) {
     if (acte.isEmpty()) return {};
     for (const GroupeTableA& g : kTableA) {
-        // Situation 900 knows no group of the specialties 24 and 26 to 29.
+        // Situation 900 knows no group of the disciplines 24 and 26 to 29.
         if (sansGroupeKines && (&g == &kTableA[2] || &g == &kTableA[3])) continue;
         const bool groupe = g.specialites.size() == 0 || std::find(g.specialites.begin(), g.specialites.end(),
                                                                    specialite) != g.specialites.end();

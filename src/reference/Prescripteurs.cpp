@@ -1,6 +1,7 @@
 #include "reference/Prescripteurs.h"
 
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 QStringList RemplirListePrescripteurs(const db::Base& groupe) {
     QStringList lignes;

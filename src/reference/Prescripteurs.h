@@ -8,6 +8,6 @@ class Base;
 }
 
 // One row per prescriber in the order of the table's key: name, tab,
-// identification number, tab, specialty. Empty when the table has no row or
+// identification number, tab, discipline. Empty when the table has no row or
 // cannot be read.
 QStringList RemplirListePrescripteurs(const db::Base& groupe);

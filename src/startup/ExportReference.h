@@ -1,6 +1,6 @@
 #pragma once
 // Command VID: the reference lists (acts, key letters, overruns, payment
-// modes, specialties) written for the host into the exchange directory.
+// modes, disciplines) written for the host into the exchange directory.
 #include "foundation/Montant.h"
 
 #include <QString>

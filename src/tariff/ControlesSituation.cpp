@@ -103,7 +103,7 @@ void QuestionPrescriptionSNCF(const ServicesSituation& s, FeuilleSoins& f, const
     const QString b = codeB;
     if (a.isEmpty() && b.isEmpty()) return;
     std::int16_t prescripteur = 0;
-    // Column 2 of the selected prescriber: his specialty.
+    // Column 2 of the selected prescriber: his discipline.
     if (s.categoriePS == u"AM")
         prescripteur = Valeur(f.fpComboPrescripteurs.cellule(f.fpComboPrescripteurs.Selection, 2));
     const std::int16_t regime = Valeur(f.CodeRegime);

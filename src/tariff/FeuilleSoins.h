@@ -53,7 +53,7 @@ struct LigneActe {
     QString JustifTauxPersonne;
     QString CodeExoSpecif; // empty: the sheet's exemption; "-2" outside the ALD; else a code
     QString IndicateurEP;  // prior agreement: code, request date DDMMYYYY, number
-    QString IndicateurST;  // performer: number and key, specialty, zone, convention
+    QString IndicateurST;  // performer: number and key, discipline, zone, convention
     QString IndicateurFT;  // imaging complement: discipline, date DDMMYYYY or blanks, approval
     Montant MontantDepassement;
     std::int32_t IndicateursCalcul = 0; // bit 1 (value 1): home-care majoration
@@ -380,7 +380,7 @@ struct FeuilleSoins {
     // Values other parts of the program read or write on the window are
     // fields here; the window shows them.
     QString Caption = QStringLiteral("Feuille de soins");
-    // Heading lines 0 to 7 (6 unused): name, specialty, address, billing
+    // Heading lines 0 to 7 (6 unused): name, discipline, address, billing
     // number, test marking (5), conventional code and zones (7).
     std::array<QString, 8> Ent_feuille{};
     bool Lab_MedRefVisible = false;

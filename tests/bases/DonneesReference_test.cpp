@@ -40,7 +40,7 @@ TEST(DonneesReference, SpecialiteParSonCodeADeuxChiffres) {
     }
 }
 
-// The allowed prestations of a specialty are sought with the number and with
+// The allowed prestations of a discipline are sought with the number and with
 // the two-digit text: both find the same row.
 TEST(DonneesReference, PrestationsDUneSpecialiteParNombreEtParTexte) {
     const QString sql = QStringLiteral(
@@ -54,8 +54,8 @@ TEST(DonneesReference, PrestationsDUneSpecialiteParNombreEtParTexte) {
     EXPECT_TRUE(valeur(Base::Dico, sql, {QStringLiteral("24")}).toString().contains(QStringLiteral("@AMI@")));
 }
 
-// Authority tariffs: specialty "05" has no row of its own, the row of
-// specialty 0 serves it.
+// Authority tariffs: discipline "05" has no row of its own, the row of
+// discipline 0 serves it.
 TEST(DonneesReference, TarifAutoriteDeLaSpecialiteSinonDeTouteSpecialite) {
     const QString sql = QStringLiteral(
         "SELECT \"tarif A\" FROM \"Tarif Autorite\" WHERE \"Lettre Clef\" = ? AND Specialite = ?");

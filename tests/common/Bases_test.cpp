@@ -1,5 +1,5 @@
 // Opening of the run's bases, record helpers, parameters, invoice numbers
-// and the professional's specialty, against real base files.
+// and the professional's discipline, against real base files.
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
 #include "common/NumeroFacture.h"
@@ -476,7 +476,7 @@ TEST_F(NumerosTest, PlusieursProcessusNObtiennentJamaisLeMemeNumero) {
     EXPECT_EQ(*numeros.rbegin(), kProcessus * kParProcessus);
 }
 
-// ---------------------------------------------------------------- specialty
+// ---------------------------------------------------------------- discipline
 
 TEST_F(BasesTest, SpecialiteDuProfessionnel) {
     ouvrir();
@@ -494,7 +494,7 @@ TEST_F(BasesTest, SpecialiteDuProfessionnel) {
     };
     const std::vector<Cas> cas = {
         {nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 36}, // health centre: from its conventional data
-        {"3", 5},                                    // specialty 99: likewise
+        {"3", 5},                                    // discipline 99: likewise
         {"4", 22}, // health centre without conventional data: the situation's
         {"9", 0},
     };

@@ -107,11 +107,11 @@ TEST_F(IdentitePSTest, ChoixDeLaSpecialiteEtDuCodeConventionnel) {
     EXPECT_EQ(w->fpCbZoneTar->currentIndex(), -1);
     w->fpCbConvention->choisirCode(QStringLiteral("3"));
     w->fpCbZoneTar->choisirCode(QStringLiteral("20"));
-    // Another specialty of the same family keeps the list and its choice.
+    // Another discipline of the same family keeps the list and its choice.
     w->fpCbSpecialite->choisirCode(QStringLiteral("02"));
     EXPECT_EQ(w->fpCbConvention->code(), QStringLiteral("3"));
     EXPECT_EQ(w->fpCbZoneTar->code(), QStringLiteral("20"));
-    // Specialty 39 is not handled: said, and the choice stands.
+    // Discipline 39 is not handled: said, and the choice stands.
     c.ihm->attendreMessage(
         Reponse::OK,
         QStringLiteral("Spécialité de professionnel de santé (39) non gérée par cette librairie."),
@@ -193,7 +193,7 @@ TEST_F(IdentitePSTest, ValidationEnregistreRepondEtPasseAuxParametres) {
 }
 
 TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {
-    // A specialty the window lets choose and the set-up refuses.
+    // A discipline the window lets choose and the set-up refuses.
     c.ecrire(QStringLiteral("B_VIT.PAR"), kPAR);
     auto w = ouvrir();
     w->show();

@@ -1,4 +1,4 @@
-// Specialty gate, the families and the tariff-zone labels against the
+// Discipline gate, the families and the tariff-zone labels against the
 // dictionary delivered with the program.
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
@@ -83,7 +83,7 @@ TEST(SpecialitesPS, ListesDesTablesDeCodes) {
     ContexteCartes c;
     QStringList specialites;
     EXPECT_TRUE(ChargeListeSpecialites(c.ctx, specialites));
-    EXPECT_EQ(specialites.size(), 78); // every delivered specialty but the pharmacist (50)
+    EXPECT_EQ(specialites.size(), 78); // every delivered discipline but the pharmacist (50)
     EXPECT_EQ(specialites.first(), QStringLiteral("01\tMédecine générale"));
     EXPECT_FALSE(specialites.contains(QStringLiteral("50\tPharmacien")));
     QStringList tries = specialites;

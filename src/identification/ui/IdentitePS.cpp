@@ -152,7 +152,7 @@ void IdentitePS::specialiteChoisie(int ligne) {
     if (ligne < 0) return;
     const auto specialite = static_cast<std::int32_t>(NombreEnTeteCarte(fpCbSpecialite->cellule(ligne, 0)));
     SpecialiteChoisieIdentitePS(m_ctx, specialite);
-    // Another specialty of the same family keeps the conventional codes
+    // Another discipline of the same family keeps the conventional codes
     // and the one chosen.
     if (m_specialiteRetenue != -1 && FamillePS(m_specialiteRetenue) == FamillePS(specialite)) return;
     m_specialiteRetenue = specialite;
