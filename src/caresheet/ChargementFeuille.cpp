@@ -20,6 +20,7 @@
 #include "identification/RechercheMutuelle.h"
 #include "identification/SituationsPS.h"
 #include "identification/SpecialitesPS.h"
+#include "platform/db/TableParCle.h"
 #include "reference/Prescripteurs.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
@@ -203,8 +204,7 @@ void PrescripteurHote(ContexteExecution& ctx, FeuilleSoins& f) {
     if (f.NoIdentifPrescripteurHote.size() != 9 || f.SpecialitePrescripteurHote == 0) return;
     EcrireTrace(ctx, QStringLiteral("Chargement liste des prescripteurs"));
     db::Recordset rs;
-    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("PRESCRIPTEUR"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("PRESCRIPTEUR"), rs);
     if (e.echec()) {
         ctx.ihm().information(QStringLiteral("Erreur lors de l'accès à la table 'PRESCRIPTEUR'"),
                               QStringLiteral("Erreur"), dialogues::Icone::Exclamation);
@@ -240,8 +240,7 @@ void ModesReglement(ContexteExecution& ctx, FeuilleSoins& f) {
     EcrireTrace(ctx, QStringLiteral("Chargement des modes règlement"));
     f.Liste_reglt.vider();
     db::Recordset rs;
-    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("Mode Reglement"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("Mode Reglement"), rs);
     const QString& code = f.CodeReglementHote;
     // The codes are two digits, as the payment-mode entry writes them: the
     // host's "3" is the mode "03", never a second row beside it.
@@ -299,8 +298,7 @@ void AgrementsRadio(ContexteExecution& ctx, FeuilleSoins& f) {
     f.radio.clear();
     f.radioSelection = -1;
     db::Recordset rs;
-    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("APPAREILLAGE"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("APPAREILLAGE"), rs);
     if (e.echec()) {
         ctx.ihm().information(QStringLiteral("Erreur lors de la lecture de la table 'APPAREILLAGE'"),
                               QStringLiteral("Erreur"), dialogues::Icone::Exclamation);

@@ -7,6 +7,7 @@
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ QList<db::Valeur> Cle(const QString& sNumSecu, std::int16_t iQualBenef, std::int
 }
 
 bool OuvrirTable(ContexteExecution& ctx, db::Recordset& rs) {
-    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(kTable, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, kTable, rs);
     if (e.ok()) return true;
     ctx.ihm().information(
         QStringLiteral("Erreur N°%1 lors de l'accès à la table 'BeneficiairesTLA'\r\n").arg(e.numero) +

@@ -169,8 +169,7 @@ bool ExisteFSE(ContexteExecution& ctx, const QString& numero) {
     if (!rs.aucuneCorrespondance()) return true;
     // A number another care sheet holds: taking it would store it twice.
     db::Recordset reserves;
-    if (ctx.bases.BaseGroupe.ouvrirTable(kReserves, reserves).echec() ||
-        reserves.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
+    if (db::ouvrirSurCle(ctx.bases.BaseGroupe, kReserves, reserves).echec() ||
         reserves.chercher(QStringLiteral("="), {numero}).echec() || reserves.aucuneCorrespondance())
         return false;
     return reserves.champ(QStringLiteral("Reserve")).date() >=

@@ -5,6 +5,7 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
@@ -14,7 +15,6 @@
 #include "tariff/Majorations.h"
 #include "tariff/MajorationsRadio.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 #include "tariff/TarificationActe.h"
 #include "tariff/TarifsActes.h"
 
@@ -166,16 +166,14 @@ bool ControleDatesActe(FeuilleSoins& feuille, EtatTarification& etat, const Serv
 bool ControleCoefficient(const ServicesTarification& services, const QString& CodeActe,
                          const QString& Coefficient) {
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_4"), rs,
-                            QStringLiteral("Primarykey"))
-            .echec()) {
+    if (db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_4"), rs).echec()) {
         services.ihm.message(
             {QStringLiteral("Impossible de lire la table 'Reglementation_TABLE_4' pour vérifier "
                             "la valeur du coefficient."),
              QStringLiteral("Règle Tarification R7"), Icone::Exclamation, Boutons::OK});
         return true;
     }
-    if (!tarif::Trouver(rs, {CodeActe})) return true;
+    if (!db::trouverCle(rs, {CodeActe})) return true;
     const std::optional<Taux> minimum = borne(rs.champ(QStringLiteral("Coef Valeur Debut")));
     if (!minimum) return true;
     const std::optional<Taux> maximum = borne(rs.champ(QStringLiteral("Coef Valeur Fin")));

@@ -102,8 +102,8 @@ bool ControleMajorations(const FeuilleSoins& feuille, const ServicesTarification
                          const QString& CodeActe, std::int16_t IndexMajoration) {
     {
         db::Recordset rs;
-        db::Erreur e = services.bases.BaseDico.ouvrirTable(QStringLiteral("Reglementation_TABLE_4"), rs);
-        if (e.ok()) e = rs.definirIndex(QStringLiteral("Primarykey"));
+        db::Erreur e =
+            db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_4"), rs);
         if (e.echec()) {
             services.ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                                       QStringLiteral(" lors de l'accès à la table Reglementation_TABLE_4") +

@@ -3,6 +3,7 @@
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 
@@ -71,8 +72,7 @@ void SignalerOuverture(const ServicesPartAMC& s, FeuilleSoins& f, const QString&
 // element 1; false after the message when the table cannot be read.
 bool OuvrirRegle(const ServicesPartAMC& s, FeuilleSoins& f, const db::Base& base, const QString& fichier,
                  db::Recordset& rs) {
-    db::Erreur e = base.ouvrirTable(QStringLiteral("AMC_REGLES"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(base, QStringLiteral("AMC_REGLES"), rs);
     if (e.ok()) e = rs.chercher(QStringLiteral("="), {f.RegleAMC, 1});
     if (e.echec()) {
         SignalerOuverture(s, f, fichier, e);

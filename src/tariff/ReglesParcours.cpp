@@ -3,6 +3,7 @@
 #include "common/ConfigVorara.h"
 #include "foundation/Taux.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 
@@ -131,8 +132,7 @@ bool REGLES_IK_ID(const ServicesReglesIK& s, const FeuilleSoins& f, const QStrin
     if (s.categoriePS != u"AM" && f.Forfait == 1) {
         const QString nom = QStringLiteral("Reglementation_TABLE_4");
         db::Recordset table;
-        db::Erreur e = s.dico.ouvrirTable(nom, table);
-        if (e.ok()) e = table.definirIndex(QStringLiteral("PrimaryKey"));
+        db::Erreur e = db::ouvrirSurCle(s.dico, nom, table);
         if (e.echec()) {
             s.ihm.information(QStringLiteral("Problème de lecture de la table %1.").arg(nom),
                               QStringLiteral("Erreur %1").arg(e.numero), dialogues::Icone::Exclamation);
