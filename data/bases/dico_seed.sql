@@ -12,33 +12,66 @@
 INSERT INTO "VERSION" ("Date", "Version", "NumVersion") VALUES
   ('2025-01-01', 'Référentiel 2025-01', 2);
 
--- Card-services return codes (decimal value of the hexadecimal code).
--- As of 2025-01-01.
+-- Card-services return codes (decimal value of the hexadecimal code). The
+-- first line of a text is what answer lines carry; each says what the
+-- simulated services mean by the code. F801 to F803 are the interface
+-- library's own codes: F802 and F803 also stand for the interface library
+-- itself out of reach. As of 2025-01-01.
 INSERT INTO "CODE ERREUR" ("Code Erreur", "Libelle Erreur", "Aide") VALUES
-  (61441, 'F001 - Carte absente ou retirée du lecteur.',
-          'Insérez la carte dans le lecteur, puce vers le haut, puis recommencez.'),
-  (61444, 'F004 - Carte muette ou mal insérée.',
-          'Retirez la carte, vérifiez son sens d''insertion et la propreté de la puce, puis réintroduisez-la.'),
-  (61445, 'F005 - Carte non reconnue par le lecteur.',
-          'Vérifiez qu''il s''agit bien d''une carte du système Vorara ou d''une carte CPS et qu''elle n''est pas endommagée.'),
-  (61457, 'F011 - Lecteur non connecté ou hors tension.',
-          'Vérifiez le câble du lecteur et son alimentation, puis relancez la lecture.'),
+  (61441, 'F001 - Carte CPS absente ou retirée du lecteur.',
+          'Insérez votre carte CPS dans le lecteur, puce vers le haut, puis recommencez.'),
+  (61442, 'F002 - Carte Vorara absente du lecteur.',
+          'Insérez la carte Vorara du patient dans le lecteur, puis recommencez.'),
+  (61444, 'F004 - Code porteur de la carte CPS erroné.',
+          'Le code saisi n''est pas celui de la carte CPS. Vérifiez-le avant de recommencer : après plusieurs codes erronés la carte est bloquée.'),
+  (61445, 'F005 - Carte CPS bloquée.',
+          'Trop de codes porteur erronés ont été présentés à la carte. Faites-la débloquer avant de recommencer.'),
+  (61456, 'F010 - Paramètre incorrect dans l''appel aux services carte.',
+          'Relevez le code et prévenez l''assistance.'),
+  (61457, 'F011 - Carte ou fichier de configuration illisible.',
+          'Le contenu de la carte n''a pas pu être lu. Retirez la carte, vérifiez-la et réintroduisez-la.'),
+  (61458, 'F012 - Lecteur portable absent ou non configuré.',
+          'Branchez le lecteur portable sur le poste, puis recommencez.'),
   (61460, 'F014 - Délai d''attente dépassé sur le lecteur.',
           'Le lecteur n''a pas répondu à temps. Recommencez l''opération.'),
   (61461, 'F015 - Erreur de communication avec le lecteur.',
           'Vérifiez la configuration du lecteur (port, GALSS.INI) et recommencez.'),
-  (61474, 'F022 - Fonction non disponible dans le logiciel du lecteur.',
+  (61474, 'F022 - Fonction de lecture des droits absente du logiciel du lecteur.',
           'Le logiciel du lecteur ne connaît pas cette fonction. Faites mettre à jour le lecteur.'),
-  (61475, 'F023 - Carte Vorara invalide ou illisible.',
-          'Vérifiez la carte Vorara du patient. Si l''anomalie persiste, établissez une feuille en mode dégradé.'),
-  (61476, 'F024 - Carte CPS invalide ou illisible.',
-          'Vérifiez votre carte CPS (validité, code porteur) et réintroduisez-la.'),
-  (61491, 'F033 - Version du logiciel déjà présente dans le lecteur.',
-          'Le lecteur contient déjà cette version. Le téléchargement peut être forcé.'),
-  (61587, 'F093 - Téléchargement refusé par le lecteur.',
-          'Le lecteur a refusé le logiciel proposé. Le téléchargement peut être forcé.'),
+  (61475, 'F023 - Carte Vorara absente ou ne correspondant pas au bénéficiaire de la facture.',
+          'Vérifiez que la carte Vorara du patient est dans le lecteur. Si l''anomalie persiste, établissez une feuille en mode dégradé.'),
+  (61476, 'F024 - Carte CPS sans situation d''exercice habilitée pour cette facturation.',
+          'La carte CPS ne porte pas le numéro de facturation de la feuille, ou cette situation n''est pas habilitée à signer. Vérifiez la carte insérée.'),
+  (61491, 'F033 - Version du logiciel non supérieure à celle du lecteur.',
+          'Le lecteur contient déjà cette version ou une version plus récente. Le téléchargement peut être forcé.'),
+  (61587, 'F093 - Téléchargement refusé par le lecteur multi-application.',
+          'La version proposée n''est pas supérieure à celle du lecteur. Le téléchargement peut être forcé.'),
+  (61680, 'F0F0 - Fonction non disponible dans les services carte.',
+          'Cette fonction n''est pas encore simulée.'),
+  (61681, 'F0F1 - Mémoire insuffisante dans les services carte.',
+          'Fermez les autres applications et recommencez.'),
+  (61953, 'F201 - Facture B2 altérée : structure ou sceau invalide.',
+          'La facture a été modifiée après son formatage. Elle doit être refaite.'),
+  (61954, 'F202 - Facture B2 n''appartenant pas au lot.',
+          'Le critère de regroupement de la facture diffère de celui du lot.'),
+  (61955, 'F203 - Nombre de factures du lot incohérent.',
+          'Une FSE du lot est introuvable. Relancez la préparation des lots.'),
+  (61956, 'F204 - Facture présente deux fois dans le lot.',
+          'Relancez la préparation des lots.'),
+  (61957, 'F205 - Facture non sécurisée ou de sécurisation incompatible avec le lot.',
+          'Une FSE de visite doit être sécurisée par le lecteur portable avant d''être mise en lot.'),
+  (61958, 'F206 - Lot sécurisé présenté sans carte CPS.',
+          'Insérez votre carte CPS et recommencez.'),
+  (61959, 'F207 - Taille maximale dépassée.',
+          'Répartissez les actes ou les factures sur plusieurs envois.'),
+  (61960, 'F208 - FSE non préparée pour le lecteur portable.',
+          'Seule une FSE de visite en attente peut être chargée dans le lecteur portable.'),
   (63489, 'F801 - Mémoire insuffisante pour l''appel aux services carte.',
-          'Fermez les autres applications et recommencez.');
+          'Fermez les autres applications et recommencez.'),
+  (63490, 'F802 - Services carte introuvables.',
+          'La bibliothèque des services carte (liblexbrid.so, libssvw32.so) est absente du répertoire du programme ou ne peut pas être chargée. Réinstallez le programme.'),
+  (63491, 'F803 - Fonction absente des services carte.',
+          'La bibliothèque des services carte installée ne connaît pas cette fonction. Installez une version à jour.');
 
 -- Error texts of the RSS mail kit. As of 2025-01-01.
 INSERT INTO "RSS_Erreur" ("Code Erreur", "Libelle Erreur") VALUES
@@ -202,13 +235,17 @@ INSERT INTO "Organismes" ("Code Regime", "Code Caisse", "Code Centre", "Nom Cais
   ('10', '751', '0000', 'CRPCEN', '751', '000'),
   ('90', '751', '0000', 'CAVIMAC', '751', '000');
 
--- Civilities. As of 2025-01-01.
+-- Civilities: those typed for a professional without card, then the
+-- titles that professional cards carry (22, 23, 32). As of 2025-01-01.
 INSERT INTO "Code Civilité" ("Code", "Libellé") VALUES
   ('01', 'Monsieur'),
   ('02', 'Madame'),
   ('03', 'Mademoiselle'),
   ('04', 'Docteur'),
-  ('05', 'Professeur');
+  ('05', 'Professeur'),
+  ('22', 'Docteur'),
+  ('23', 'Professeur'),
+  ('32', 'Madame');
 
 -- First approval code of a practice situation (radiology). As of 2025-01-01.
 INSERT INTO "Code Agrément 1" ("Code", "Libellé") VALUES
@@ -290,8 +327,8 @@ INSERT INTO "Rang Gémellaire" ("Code", "Libellé") VALUES
 INSERT INTO "Type de Carte" ("Code", "Libellé") VALUES
   ('00', 'Carte de Professionnel de Santé (CPS)'),
   ('01', 'Carte de Professionnel en Formation (CPF)'),
-  ('02', 'Carte de Directeur d''Établissement (CDE)'),
-  ('03', 'Carte de Personnel d''Établissement (CPE)'),
+  ('02', 'Carte de Personnel d''Établissement (CPE)'),
+  ('03', 'Carte de Directeur d''Établissement (CDE)'),
   ('04', 'Carte de Personnel Autorisé (CPA)');
 
 -- Kinds of national identification of a professional. As of 2025-01-01.
@@ -522,13 +559,16 @@ INSERT INTO "Reglementation_Table_7" ("Code Prestation", "Gratuit", "Dep_N_Presc
   ('HN',  -1, 0, 0, 0, -1);
 
 -- Person-linked rates by the four digits of the coverage code. The other
--- codes are priced by the built-in rules. As of 2025-01-01.
+-- codes are priced by the built-in rules. 0100, the insured without
+-- exemption, has the common rate of each table (70 % for the care of the
+-- practitioners, 60 % for that of the medical auxiliaries), so that a card
+-- reading can answer the beneficiary's rate. As of 2025-01-01.
 INSERT INTO "Table_8_1" ("Code", "TauxStd", "TauxAld") VALUES
-  ('0100', 'TCG 0', '100 4'),
+  ('0100', '070 0', '100 4'),
   ('0300', '100 3', '100 4'),
   ('0500', '100 5', '100 4');
 INSERT INTO "Table_8_2" ("Code", "TauxStd", "TauxAld") VALUES
-  ('0100', 'TCG 0', '100 4'),
+  ('0100', '060 0', '100 4'),
   ('0300', '100 3', '100 4'),
   ('0500', '100 5', '100 4');
 

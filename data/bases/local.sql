@@ -409,6 +409,14 @@ CREATE TABLE "BeneficiairesTLA" (
 CREATE UNIQUE INDEX "BeneficiairesTLA.PrimaryKey" ON "BeneficiairesTLA" ("NumeroImmatriculation", "Qualite", "RangGemellaire", "DateNaissance");
 CREATE INDEX "BeneficiairesTLA.Beneficiaire" ON "BeneficiairesTLA" ("NumeroImmatriculation", "DateNaissance", "RangGemellaire");
 
+-- Invoice numbers handed out to care sheets not stored in FSE yet, so that
+-- no other care sheet takes them; forgotten after two days.
+CREATE TABLE "FSE_RESERVEES" (
+  "No_Facture" TEXT(9) NOT NULL CHECK ("No_Facture" <> ''),
+  "Reserve" DATETIME
+);
+CREATE UNIQUE INDEX "FSE_RESERVEES.PrimaryKey" ON "FSE_RESERVEES" ("No_Facture");
+
 -- Billing data of a care sheet handled through the portable reader.
 CREATE TABLE "FACT_TLA" (
   "No_Facture" TEXT(9) NOT NULL CHECK ("No_Facture" <> ''),
@@ -563,7 +571,7 @@ CREATE UNIQUE INDEX "AMC_Organismes.Index" ON "AMC_Organismes" ("No Mutuelle", "
 -- ===================================================================
 -- Saved queries of the group base, rewritten before each print
 -- ===================================================================
-CREATE VIEW "SQLEditFacture" AS SELECT EditionFacture.* FROM EditionFacture WHERE EditionFacture.NoFeuille = 0;
+CREATE VIEW "SQLEditFacture" AS SELECT EditionFacture.* FROM EditionFacture;
 CREATE VIEW "SQLEditFSEManuelle" AS SELECT TABLE_EDITION_FSE.* FROM TABLE_EDITION_FSE;
 CREATE VIEW "SQLEditBordereau" AS SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION;
 

@@ -34,8 +34,18 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // Held until the process ends.
-    InstanceUnique instance(RepertoireTemporaire());
+    // Held until the process ends. Without a private folder there is no
+    // safe place for the lock: say so rather than lock in a shared place.
+    const QString prive = RepertoireTemporaire();
+    if (prive.isEmpty()) {
+        contexte.ihm().information(
+            QStringLiteral("Aucun dossier privé n'a pu être créé pour la Boîte de Fonctions "
+                           "(dossier temporaire, dossier personnel) : vérifiez leurs droits "
+                           "d'accès. Aucune fonction n'est exécutée."),
+            QStringLiteral("Attention"), dialogues::Icone::Critique);
+        return kSortieRefus;
+    }
+    InstanceUnique instance(prive);
     const bool autreInstance = !instance.acquerir();
 
     return Main(contexte, services, arguments, autreInstance, [&] {

@@ -2,7 +2,10 @@
 
 #include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
+#include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 QString Champ(const QByteArray& octets) {
@@ -19,9 +22,9 @@ db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& 
     const auto& m = d.MutuelleCarte;
 
     db::Recordset rs;
-    if (db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("BeneficiairesTLA"), rs); e.echec())
+    if (db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("BeneficiairesTLA"), rs);
+        e.echec())
         return e;
-    if (db::Erreur e = rs.definirIndex(QStringLiteral("PrimaryKey")); e.echec()) return e;
     const QString immat = Champ(a[4]) + FormatZeros(Champ(a[5]), 2);
     const QString qualite = FormatZeros(Champ(b[7]), 2);
     const QString rang = FormatZeros(Champ(b[6]), 2);
@@ -60,5 +63,6 @@ db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& 
         rs.annulerMiseAJour();
         return e;
     }
+    if (VisuGroupesSSV(ctx.requete)) AfficherGroupeInfo(ctx, groupe40 + groupe41 + groupe42);
     return {};
 }

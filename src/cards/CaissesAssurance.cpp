@@ -1,9 +1,9 @@
 #include "cards/CaissesAssurance.h"
 
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Nombres.h"
+#include "platform/db/TableParCle.h"
 
 #include <array>
 
@@ -44,8 +44,8 @@ bool EstRoutee(int caisse) {
 QString LireNomCaisse(ContexteExecution& ctx, const QString& regime, const QString& caisse,
                       const QString& centre) {
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e = LireLigneParCle(ctx.bases.BaseDico, kTable, Cle(regime, caisse, centre),
-                                         {QStringLiteral("Nom Caisse")}, ligne);
+    const db::Erreur e = db::lireLigneParCle(ctx.bases.BaseDico, kTable, Cle(regime, caisse, centre),
+                                             {QStringLiteral("Nom Caisse")}, ligne);
     if (e.echec() && e.numero != db::code::ConversionType) AvertirTable(ctx, e);
     QString nom = ligne ? ligne->front().texte() : QString();
     if (nom.isEmpty() && EstCaisseTest(caisse, centre)) nom = QStringLiteral("Caisse de test (CNDA)");
@@ -118,8 +118,8 @@ bool RechercheDestinataire(ContexteExecution& ctx, const QString& regime, const 
     }
     std::optional<QList<db::Valeur>> ligne;
     const db::Erreur e =
-        LireLigneParCle(ctx.bases.BaseDico, kTable, Cle(regime, caisse, centre),
-                        {QStringLiteral("Code Destinataire"), QStringLiteral("Code Centre Info")}, ligne);
+        db::lireLigneParCle(ctx.bases.BaseDico, kTable, Cle(regime, caisse, centre),
+                            {QStringLiteral("Code Destinataire"), QStringLiteral("Code Centre Info")}, ligne);
     if (e.echec()) {
         if (e.numero != db::code::ConversionType) AvertirTable(ctx, e);
         return false;

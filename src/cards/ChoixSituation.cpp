@@ -6,6 +6,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "common/ZonesTarifaires.h"
+#include "platform/db/TableParCle.h"
 
 QStringList LibellesChoixSituation() {
     return {QStringLiteral("Type Identification Structure"),
@@ -23,8 +24,7 @@ QStringList LibellesChoixSituation() {
 QList<OngletSituation> ChargerSituationsChoix(ContexteExecution& ctx, int maximum) {
     QList<OngletSituation> onglets;
     db::Recordset rs;
-    if (ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("SITUATION_MEDECIN"), rs).echec() ||
-        rs.definirIndex(QStringLiteral("PrimaryKey")).echec())
+    if (db::ouvrirSurCle(ctx.bases.BaseLocale, QStringLiteral("SITUATION_MEDECIN"), rs).echec())
         return onglets;
     const auto libelle = [&](const char* type, const QString& code) {
         return code + QStringLiteral(" - ") +

@@ -6,12 +6,13 @@
 #include "cards/LibellesSSV.h"
 #include "cards/LignesDroits.h"
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
+#include "foundation/Dates.h"
 #include "foundation/Textes.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ QStringList LignesReponseDVB(ContexteExecution& ctx, std::int32_t code) {
 }
 
 QString ListeActesAchevement(ContexteExecution& ctx, std::int16_t specialite) {
-    const auto codes = ValeurParCle(ctx.bases.BaseDico, QStringLiteral("Reglementation_Table_2"),
-                                    {specialite}, QStringLiteral("Codes Prestations"));
+    const auto codes = db::valeurParCle(ctx.bases.BaseDico, QStringLiteral("Reglementation_Table_2"),
+                                        {specialite}, QStringLiteral("Codes Prestations"));
     const QString texte = codes ? codes->texte().trimmed() : QString();
     if (texte.isEmpty()) return {};
     QStringList trouves;
@@ -132,8 +133,11 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
                               const std::function<void(bool)>& attente) {
     EtatRequete& r = ctx.requete;
     code = 0;
-    r.DateReferenceDroits = jour + u'/' + mois + u'/' + annee;
-    const QDate date = QDate::fromString(r.DateReferenceDroits, QStringLiteral("dd/MM/yyyy"));
+    // Read as the old date check read it: one or two digits for the day and
+    // the month, a year of two digits taking its century.
+    const std::optional<QDate> lue = LireDateLibre(jour + u'/' + mois + u'/' + annee, std::nullopt);
+    const QDate date = lue.value_or(QDate());
+    r.DateReferenceDroits = lue ? FormatJJMMAAAA(date) : jour + u'/' + mois + u'/' + annee;
     if (!date.isValid()) {
         ctx.ihm().message({QStringLiteral("Date d'exécution non valide"), QStringLiteral("Erreur"),
                            dialogues::Icone::Critique, dialogues::Boutons::OK, 0});

@@ -3,6 +3,8 @@
 // reference date and answer the host in B_DVF.REP (the insured and every
 // beneficiary) or B_DVB.REP (the one beneficiary chosen). The windows call
 // these steps; with option bit 0 they run without the date window.
+#include "common/FichierReponse.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,6 @@
 #include <functional>
 
 struct ContexteExecution;
-
-inline const QString kReponseAbandon = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur");
 
 // Answers the abandon in B_<command>.REP (common/FichierReponse.h).
 void EcrireAbandon(ContexteExecution& ctx);
@@ -24,9 +24,9 @@ QStringList LignesReponseDVB(ContexteExecution& ctx, std::int32_t code);
 // One beneficiary of B_DVF.REP: 36 fields separated by ",".
 QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne);
 
-// The three hints of the date window for a specialty.
+// The three hints of the date window for a discipline.
 std::array<QString, 3> IndicationsDateReference(ContexteExecution& ctx, std::int16_t specialite);
-// "PRO", "SPR", "ORT", "TO" among that specialty's service codes, joined by
+// "PRO", "SPR", "ORT", "TO" among that discipline's service codes, joined by
 // ", "; empty when none.
 QString ListeActesAchevement(ContexteExecution& ctx, std::int16_t specialite);
 

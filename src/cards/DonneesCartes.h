@@ -121,6 +121,10 @@ struct DonneesCartes {
     std::int16_t NoBeneficiaire = 0;    // the row chosen for the answer
     std::int16_t TypeLectureVorara = 0; // 0 rights reading, 1 full reading
     QString DatesDerniereLecture;       // DDMMYYYY written twice
+    // The complementary rights period in force at the card reading a visit
+    // sheet is billed from (YYYYMMDD, empty for an open bound or none).
+    QString DateDebutAMC;
+    QString DateFinAMC;
 };
 
 // The card data of the run, created empty on first use.

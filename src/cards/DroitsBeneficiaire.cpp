@@ -3,6 +3,7 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/EtatRequete.h"
+#include "foundation/Dates.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct Periode {
 
 Date DateAAAAMMJJ(const QDate& date) {
     if (!date.isValid()) return std::nullopt;
-    return date.toString(QStringLiteral("yyyyMMdd"));
+    return FormatAAAAMMJJ(date);
 }
 
 Date DateReference(const EtatRequete& requete) {

@@ -12,14 +12,10 @@ ResultatLecteur Resultat(const AppelLexbrid& a) {
     return {a.effectue, a.code, a.erreurSysteme};
 }
 
-// The answer line of a failed call. The interface library out of reach is
-// answered like any failure of the function, with its own French reason.
+// The answer line of a failed call, the interface library out of reach
+// included (its code says so).
 QString LigneEchec(ServicesLecteur& s, const ResultatLecteur& r, const QString& titre) {
-    if (!r.effectue) {
-        s.ecrireTrace(r.erreurSysteme);
-        s.contexte().ihm().information(r.erreurSysteme, titre, dialogues::Icone::Critique);
-        return QStringLiteral("ERR0999 ") + r.erreurSysteme;
-    }
+    if (!r.effectue) s.ecrireTrace(r.erreurSysteme);
     if (s.contexte().requete.AfficherErreursSSV)
         s.afficherMessageErreur(r.code, s.libelleErreurSSV(r.code), titre, QString());
     return LigneErreurSSV(s, r.code);

@@ -7,7 +7,6 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "cards/SelectionLecteur.h"
-#include "cards/TablesCartes.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
@@ -17,6 +16,7 @@
 #include "common/ZonesTarifaires.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
+#include "platform/db/TableParCle.h"
 
 #include <QFile>
 #include <optional>
@@ -44,15 +44,14 @@ QString Label(ContexteExecution& ctx, const char* type, const QString& valeur) {
 // Calls the card services until they answer or the user stops retrying.
 // The reading's outcome: the code (0 on success) and the buffer without
 // its extra last byte.
-std::int32_t LireCarte(ContexteExecution& ctx, QByteArray& sortie) {
+std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetres, QByteArray& sortie) {
     for (;;) {
         sortie.clear();
         const AppelLexbrid appel =
             Lire_CPS(ctx, NomLADLecteur(ctx, 0), NomLADLecteur(ctx, 2), ctx.requete.CodePorteurCPS, sortie);
         if (!appel.effectue) {
-            ctx.ihm().message(
-                {appel.erreurSysteme, kTitreLecture, dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
-            return -1;
+            EcrireTrace(ctx, appel.erreurSysteme);
+            return appel.code;
         }
         if (appel.code == 0) {
             sortie.chop(1);
@@ -66,14 +65,21 @@ std::int32_t LireCarte(ContexteExecution& ctx, QByteArray& sortie) {
         if (ctx.ihm().message({question, kTitreLecture, dialogues::Icone::Question,
                                dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
             return appel.code;
+        // Presenting the refused code again would use up the card's tries
+        // and block it: the retry after a wrong code asks for the code.
+        if (appel.code == kCodeFaux) {
+            EffacerCodePorteur(ctx.requete.CodePorteurCPS);
+            if (!fenetres.saisirCodePorteur || !fenetres.saisirCodePorteur() ||
+                ctx.requete.CodePorteurCPS.isEmpty())
+                return appel.code;
+        }
     }
 }
 
 void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t code, bool afficher) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (afficher && ctx.requete.AfficherErreursSSV)
-        ctx.ihm().message({QStringLiteral("Erreur N° ") + CodeHexa(code) + QStringLiteral("\r\n") + texte,
-                           kTitreLecture, dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+        AfficherMessageErreur(ctx, code, texte, kTitreLecture, QString());
     const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
     EcrireTrace(ctx, kTitreLecture + QStringLiteral(" : ") + ligne);
     EcrireReponse(ctx, {ligne}, fichier);
@@ -97,15 +103,6 @@ QStringList LignesPorteur(ContexteExecution& ctx) {
 // The situation number: the code of the field's one byte.
 std::int32_t NumeroSituation(const SituationCPS& s) {
     return s.Champ[1].isEmpty() ? 0 : static_cast<unsigned char>(s.Champ[1].at(0));
-}
-
-// Key Visu_API of [CNDA] in the exchange directory's VORARA.INI: each
-// card-services buffer is shown in the group viewer before it is used.
-bool VisuGroupesSSV(const ContexteExecution& ctx) {
-    return LireINI(ctx.requete, ctx.requete.RepEchange + QStringLiteral("VORARA.INI"), QStringLiteral("CNDA"),
-                   QStringLiteral("Visu_API"))
-               .trimmed()
-               .compare(QStringLiteral("OUI"), Qt::CaseInsensitive) == 0;
 }
 
 bool Normaliser(ContexteExecution& ctx) {
@@ -136,8 +133,7 @@ std::optional<Echec> Verifier(const db::Erreur& e) {
 std::optional<Echec> EnregistrerSituation(ContexteExecution& ctx, std::int32_t numero) {
     const auto& f = Cartes(ctx).SituationCPS.Champ;
     db::Recordset rs;
-    if (auto e = Verifier(ctx.bases.BaseLocale.ouvrirTable(kSituations, rs))) return e;
-    if (auto e = Verifier(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Verifier(db::ouvrirSurCle(ctx.bases.BaseLocale, kSituations, rs))) return e;
     if (auto e = Verifier(rs.chercher(QStringLiteral("="), {numero}))) return e;
     if (rs.aucuneCorrespondance()) {
         if (auto e = Verifier(rs.ajouter())) return e;
@@ -206,8 +202,8 @@ std::optional<Echec> EcrirePorteur(ContexteExecution& ctx) {
 std::optional<Echec> EcrireNumeroEmetteur(ContexteExecution& ctx, std::int32_t selection) {
     const QString type = parametres::LireParametre(ctx.bases, CodeParametre::TypeEmetteurFichier).trimmed();
     if (type != u"TP" && type != u"TE") return std::nullopt;
-    const auto facturation = ValeurParCle(ctx.bases.BaseLocale, kSituations, {selection},
-                                          QStringLiteral("No Identification Facturation"));
+    const auto facturation = db::valeurParCle(ctx.bases.BaseLocale, kSituations, {selection},
+                                              QStringLiteral("No Identification Facturation"));
     if (!facturation) return std::nullopt;
     if (!parametres::ChercherParametre(ctx.bases, CodeParametre::NumeroEmetteurFichier)) return std::nullopt;
     return EcrireParametreLecture(ctx, CodeParametre::NumeroEmetteurFichier,
@@ -220,8 +216,7 @@ QString OuiNon(bool b) {
 
 std::optional<Echec> LignesSituationsStockees(ContexteExecution& ctx, QStringList& lignes) {
     db::Recordset rs;
-    if (auto e = Verifier(ctx.bases.BaseLocale.ouvrirTable(kSituations, rs))) return e;
-    if (auto e = Verifier(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Verifier(db::ouvrirSurCle(ctx.bases.BaseLocale, kSituations, rs))) return e;
     for (db::Erreur m = rs.premier(); rs.courant(); m = rs.suivant()) {
         if (auto e = Verifier(m)) return e;
         const auto t = [&](const char* c) { return rs.champ(QString::fromUtf8(c)).texte(); };
@@ -287,7 +282,9 @@ std::variant<QStringList, Refus> Enregistrer(ContexteExecution& ctx, const QByte
                 EcrireParametreLecture(ctx, CodeParametre::SituationSelectionnee, QString::number(selection)))
             return erreur(*e);
     } else {
-        if (fenetres.choisirSituation) fenetres.choisirSituation();
+        // Closed without a choice: the selection of an earlier reading is
+        // not taken for one.
+        if (!fenetres.choisirSituation || !fenetres.choisirSituation()) return Refus{kReponseAbandon};
         selection = parametres::LireParametreLong(ctx.bases, CodeParametre::SituationSelectionnee);
         if (!situations.contains(selection))
             return Refus{QStringLiteral("ERR0999 Aucune situation d'exercice sélectionnée")};
@@ -308,12 +305,13 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
                     const FenetresLectureCPS& fenetres) {
     EtatRequete& r = ctx.requete;
     db::Espace& espace = ctx.bases.espace;
-    if (const db::Erreur e = espace.commencerTransaction(); e.echec()) {
+    if (const db::Erreur e = espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}); e.echec()) {
         EcrireReponse(ctx, {LigneErreurBase(e)}, fichier);
         return;
     }
     auto resultat = Enregistrer(ctx, sortie, fenetres);
     QStringList lignes;
+    bool stocker = false;
     if (auto* refus = std::get_if<Refus>(&resultat)) {
         lignes = {refus->ligne};
     } else {
@@ -331,19 +329,24 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
         } else if (typeCarte == 2 &&
                    (parametres::LireParametreLong(ctx.bases, CodeParametre::ModeCentreSante) != 1 ||
                     parametres::LireParametreLong(ctx.bases, CodeParametre::CPEMetAJourContexte) != 1)) {
-            lignes = {
-                QStringLiteral("ERR0999 Carte CPE non enregistrée : le mode centre de santé et la mise à "
-                               "jour du contexte de facturation par la CPE ne sont pas activés")};
+            // A CPE outside a health centre that lets it update the billing
+            // context: the host gets the holder's identity, the base keeps
+            // the professional it had.
+            EcrireTrace(ctx,
+                        QStringLiteral("Carte CPE lue sans enregistrement : le mode centre de santé et la "
+                                       "mise à jour du contexte de facturation par la CPE ne sont pas "
+                                       "activés"));
+        } else {
+            stocker = true;
         }
     }
-    const bool stocker = lignes.front() == u"ERR0000";
     const db::Erreur fin = stocker ? espace.validerTransaction(true) : espace.annulerTransaction();
     if (stocker && fin.echec()) {
         espace.annulerTransaction();
         lignes = {LigneErreurBase(fin)};
     }
     if (!stocker || fin.echec()) r.SpecialitePS = specialite::LireSpecialitePS(ctx);
-    if (lignes.size() == 1)
+    if (lignes.front() != u"ERR0000")
         EcrireTrace(ctx, QStringLiteral("Lecture CPS non enregistrée : ") + lignes.front());
     EcrireReponse(ctx, lignes, fichier);
 }
@@ -397,20 +400,20 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
         return;
     }
     QByteArray sortie;
-    const std::int32_t code = LireCarte(ctx, sortie);
+    const std::int32_t code = LireCarte(ctx, fenetres, sortie);
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
     if (code != 0) return RepondreEchec(ctx, kReponseLPS, code, true);
-    if (fenetres.afficherGroupes && VisuGroupesSSV(ctx)) fenetres.afficherGroupes(sortie);
+    if (fenetres.afficherGroupes && VisuGroupesSSV(ctx.requete)) fenetres.afficherGroupes(sortie);
     LectureStockee(ctx, kReponseLPS, sortie, fenetres);
 }
 
 void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
     EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPN);
     QByteArray sortie;
-    const std::int32_t code = LireCarte(ctx, sortie);
+    const std::int32_t code = LireCarte(ctx, fenetres, sortie);
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
     if (code != 0) return RepondreEchec(ctx, kReponseLPN, code, false);
-    if (fenetres.afficherGroupes && VisuGroupesSSV(ctx)) fenetres.afficherGroupes(sortie);
+    if (fenetres.afficherGroupes && VisuGroupesSSV(ctx.requete)) fenetres.afficherGroupes(sortie);
 
     QStringList lignes;
     const bool normaliser = Normaliser(ctx);

@@ -16,8 +16,12 @@ struct FenetresLectureCPS {
     // The information-group viewer, shown modally on the card's buffer.
     std::function<void(const QByteArray&)> afficherGroupes;
     // The practice-situation choice, shown modally once the situations are
-    // written; it stores the chosen number in PARAMETRES 6.
-    std::function<void()> choisirSituation;
+    // written; it stores the chosen number in PARAMETRES 6. False when it
+    // was closed without a choice.
+    std::function<bool()> choisirSituation;
+    // The holder-code entry, shown again after the card refused the code;
+    // false when it was closed without a code.
+    std::function<bool()> saisirCodePorteur;
 };
 
 // A card holds at most this many practice situations.

@@ -104,11 +104,7 @@ bool ActiverConfiguration(ServicesLecteur& s, EtatConfiguration& etat) {
     QByteArray tampon;
     const AppelLexbrid a = Lire_Config(ctx, tampon);
     if (s.visuGroupesSSV()) s.afficherGroupeInfo(tampon);
-    if (!a.effectue) {
-        s.ecrireTrace(a.erreurSysteme);
-        ctx.ihm().information(a.erreurSysteme, titre, dialogues::Icone::Critique);
-        return false;
-    }
+    if (!a.effectue) s.ecrireTrace(a.erreurSysteme);
     if (a.code != 0) {
         s.afficherMessageErreur(a.code, s.libelleErreurSSV(a.code), titre, QString());
         return false;

@@ -8,19 +8,17 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "cards/SelectionLecteur.h"
+#include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 
 namespace {
-
-QString AAAAMMJJ(const QDate& d) {
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
 
 std::int32_t DateNaissance(const QByteArray& champ) {
     return DateNombreDepuisAAAAMMJJ(TexteCarte(champ));
@@ -125,14 +123,14 @@ void CopierIdentiteAssure(DonneesCartes& d) {
 
 std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, const QDate& reference) {
     const QByteArray entree =
-        CoderGroupeChamps(3, {AAAAMMJJ(execution).toLatin1(), AAAAMMJJ(reference).toLatin1()});
+        CoderGroupeChamps(3, {FormatAAAAMMJJ(execution).toLatin1(), FormatAAAAMMJJ(reference).toLatin1()});
+    if (VisuGroupesSSV(ctx.requete))
+        ctx.ihm().information(QStringLiteral("Lecture Carte Vorara (") + FormatAAAAMMJJ(execution) +
+                                  QStringLiteral(" , ") + FormatAAAAMMJJ(reference) + u')',
+                              QStringLiteral("Visualisation des Paramètres d'entrée"));
     QByteArray reponse;
     const AppelLexbrid appel = Lire_Vorara(ctx, NomLADLecteur(ctx, 2), entree, reponse);
-    if (!appel.effectue) {
-        ctx.ihm().message({appel.erreurSysteme, QStringLiteral("Lecture carte Vorara"),
-                           dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
-        return -1;
-    }
+    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
     if (appel.code != 0) return appel.code;
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
@@ -157,8 +155,9 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     const QString ressourcePS = NomLADLecteur(ctx, 0);
     const QString ressourceSV = NomLADLecteur(ctx, 2);
     const AppelLexbrid appel =
-        Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), AAAAMMJJ(consultation), reponse);
-    const std::int32_t code = appel.effectue ? appel.code : -1;
+        Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), FormatAAAAMMJJ(consultation), reponse);
+    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
+    const std::int32_t code = appel.code;
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 
@@ -170,7 +169,7 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
             if (g.numero != 41) continue;
             AjouterOuTracer(ctx, AjouterBeneficiaireDroits(d, r));
             if (!modeL) continue;
-            d.ContexteFacturation.Champ[1] = AAAAMMJJ(consultation).toLatin1();
+            d.ContexteFacturation.Champ[1] = FormatAAAAMMJJ(consultation).toLatin1();
             d.ContexteFacturation.Champ[2] = "LC";
             if (const db::Erreur e = EnregistrerBeneficiaireTLA(ctx, groupe40, g.codage, QByteArray());
                 e.echec())
@@ -204,7 +203,7 @@ void MemoriserDerniereLecture(ContexteExecution& ctx) {
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {
-    const QString aujourdhui = AAAAMMJJ(ctx.horloge.aujourdhui());
+    const QString aujourdhui = FormatAAAAMMJJ(ctx.horloge.aujourdhui());
     if (parametres::LireParametre(ctx.bases, CodeParametre::AvertissementFonctionDroits) == aujourdhui)
         return;
     ctx.ihm().message(

@@ -41,6 +41,7 @@ template <class F> F Lier(ContexteExecution& ctx, Rang rang, const char* nom, Ap
             l.bibliotheque = dlopen(dansProgramme.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!l.bibliotheque) l.bibliotheque = dlopen(kFichierLexbrid, RTLD_NOW | RTLD_LOCAL);
         if (!l.bibliotheque) {
+            appel.code = lexbrid::kBibliothequeAbsente;
             appel.erreurSysteme =
                 QStringLiteral("Fichier introuvable : %1").arg(QLatin1String(kFichierLexbrid));
             return nullptr;
@@ -49,6 +50,7 @@ template <class F> F Lier(ContexteExecution& ctx, Rang rang, const char* nom, Ap
     void*& f = l.exports[static_cast<std::size_t>(rang)];
     if (!f) f = dlsym(l.bibliotheque, nom);
     if (!f) {
+        appel.code = lexbrid::kFonctionAbsente;
         appel.erreurSysteme = QStringLiteral("Point d'entrée de DLL %1 introuvable dans %2")
                                   .arg(QLatin1String(nom), QLatin1String(kFichierLexbrid));
         return nullptr;

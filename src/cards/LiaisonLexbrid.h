@@ -24,8 +24,11 @@ struct LiaisonLexbrid {
 };
 
 // The outcome of one call. `effectue` is false when the library or the
-// export could not be reached: nothing was called, `code` is -1 and
-// `erreurSysteme` says why, in French.
+// export could not be reached: nothing was called and `erreurSysteme` says
+// why, in French (for the trace). `code` then holds the code the interface
+// library gives when the services library or its function is missing
+// (0xF802, 0xF803): every command answers an unreachable card service as
+// any card-services failure, with one code and one text.
 struct AppelLexbrid {
     bool effectue = false;
     std::int32_t code = -1;

@@ -1,8 +1,8 @@
 #include "cards/LibellesSSV.h"
 
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "foundation/Nombres.h"
+#include "platform/db/TableParCle.h"
 
 #include <array>
 
@@ -51,7 +51,7 @@ QString LibelleCodeSSV(const db::Base& dico, const QString& type, const QString&
         else
             cle = FormatZeros(valeur, t.chiffres);
         const auto libelle =
-            ValeurParCle(dico, QString::fromUtf8(t.table), {cle}, QString::fromUtf8(t.colonne));
+            db::valeurParCle(dico, QString::fromUtf8(t.table), {cle}, QString::fromUtf8(t.colonne));
         return libelle ? libelle->texte() : QString();
     }
     return {};
@@ -91,8 +91,8 @@ QString LibelleErreurSSVParDefaut(std::int32_t code) {
 
 QString LibelleErreurSSV(const db::Base& dico, std::int32_t code) {
     const auto table =
-        ValeurParCle(dico, QStringLiteral("CODE ERREUR"), {db::Valeur(static_cast<std::int64_t>(code))},
-                     QStringLiteral("Libelle Erreur"));
+        db::valeurParCle(dico, QStringLiteral("CODE ERREUR"), {db::Valeur(static_cast<std::int64_t>(code))},
+                         QStringLiteral("Libelle Erreur"));
     const QString texte = (table ? table->texte() : LibelleErreurSSVParDefaut(code)).trimmed();
     return texte.isEmpty() ? QString() : texte + QStringLiteral("\r\n");
 }

@@ -38,7 +38,5 @@ QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code) {
 }
 
 bool ServicesLecteur::visuGroupesSSV() {
-    const EtatRequete& r = m_contexte.requete;
-    return DrapeauOui(LireINI(r, r.RepEchange + QStringLiteral("VORARA.INI"), QStringLiteral("CNDA"),
-                              QStringLiteral("Visu_API")));
+    return VisuGroupesSSV(m_contexte.requete);
 }

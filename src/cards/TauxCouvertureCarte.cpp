@@ -2,16 +2,16 @@
 
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "foundation/Nombres.h"
+#include "platform/db/TableParCle.h"
 
 TauxCouverture TauxRemboursementTable8(const db::Base& dico, const QString& codeCouverture,
                                        const QString& categoriePS, bool ald) {
     TauxCouverture r;
     const QString table = categoriePS == u"AM" ? QStringLiteral("Table_8_2") : QStringLiteral("Table_8_1");
     std::optional<QList<db::Valeur>> ligne;
-    if (LireLigneParCle(dico, table, {codeCouverture.right(4)},
-                        {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne)
+    if (db::lireLigneParCle(dico, table, {codeCouverture.right(4)},
+                            {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne)
             .echec() ||
         !ligne)
         return r;

@@ -16,6 +16,7 @@ namespace {
 constexpr std::int32_t kTelechargementRefuse = 0xF033;
 const QString kTitre = QStringLiteral("Fonction SSV : Telechargement Lecteur");
 const QString kTitreFichier = QStringLiteral("Telechargement Logiciel");
+const QString kAbandon = QStringLiteral("ERR0999 Abandon Utilisateur");
 // The largest file the length coding of a field can carry, with room left
 // for the group's own coding.
 constexpr qint64 kTailleMaxi = 0xFFFFFF - 16;
@@ -89,13 +90,7 @@ bool TelechargementLecteur::ok() {
         const QByteArray tampon = TamponTelechargement(version, contenu);
         if (m_s.visuGroupesSSV()) m_s.afficherGroupeInfo(tampon);
         const AppelLexbrid a = Charger_Lecteur(ctx, m_s.nomLADLecteur(2), 1, tampon);
-        if (!a.effectue) {
-            m_s.ecrireTrace(a.erreurSysteme);
-            ctx.ihm().information(a.erreurSysteme, kTitre, dialogues::Icone::Critique);
-            terminer(QStringLiteral("Téléchargement Logiciel Abandonné"),
-                     QStringLiteral("ERR0999 ") + a.erreurSysteme);
-            return true;
-        }
+        if (!a.effectue) m_s.ecrireTrace(a.erreurSysteme);
         code = a.code;
         if (code != kTelechargementRefuse) break;
         // Forcing sends whatever file was picked: the question names it and
@@ -120,7 +115,10 @@ bool TelechargementLecteur::ok() {
     return true;
 }
 
+void TelechargementLecteur::ouvrir() {
+    repondre(kAbandon);
+}
+
 void TelechargementLecteur::annuler() {
-    if (etat.libelleAnnuler != QStringLiteral("Quitter"))
-        repondre(QStringLiteral("ERR0999 Abandon Utilisateur"));
+    if (etat.libelleAnnuler != QStringLiteral("Quitter")) repondre(kAbandon);
 }

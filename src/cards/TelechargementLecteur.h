@@ -30,6 +30,10 @@ public:
 
     EtatTelechargement etat;
 
+    // The window opens: the abandon is answered at once and replaced by
+    // the outcome of an attempt, so that a run cut off while the window is
+    // open never leaves the host an earlier run's answer.
+    void ouvrir();
     // "Parcourir": the file dialog; false when no file was chosen (the
     // window then gives the focus back to the path).
     bool parcourir();

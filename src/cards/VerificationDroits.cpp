@@ -6,14 +6,11 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
+#include "foundation/Dates.h"
 
 namespace {
 
 const QString kTitre = QStringLiteral("Lecture des Droits");
-
-QString Texte(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 QDate Date(const QString& texte) {
     return QDate::fromString(texte.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -27,13 +24,14 @@ bool Recommencer(ContexteExecution& ctx, std::int32_t code) {
 
 void Memoriser(ContexteExecution& ctx, const QDate& date, std::int32_t ligne) {
     if (!date.isValid()) return;
-    MemoriseDroitsDate(DroitsDates(ctx), Texte(date), CodeCouvertureALaDate(Cartes(ctx), ligne, date),
+    MemoriseDroitsDate(DroitsDates(ctx), FormatJJMMAAAA(date),
+                       CodeCouvertureALaDate(Cartes(ctx), ligne, date),
                        DroitsMutuelleALaDate(Cartes(ctx), ligne, date) != u"N");
 }
 
 // One full reading for one date; 0, a card code, or -1.
 std::int32_t LectureUneDate(ContexteExecution& ctx, VerificationDroits& v, QStringList& datesLues) {
-    const QString date = Texte(v.iRegime == 3 ? v.dDateExec : v.dDateRefe);
+    const QString date = FormatJJMMAAAA(v.iRegime == 3 ? v.dDateExec : v.dDateRefe);
     if (datesLues.contains(date)) return 0;
     datesLues << date;
     for (;;) {
@@ -59,7 +57,7 @@ std::int32_t LecturesSuccessives(ContexteExecution& ctx, VerificationDroits& v, 
     if (!v.bVerifEvol && !v.bTestDroitsAMC) return 0;
     EcrireTrace(ctx, QStringLiteral("Lecture de la carte Vorara pour chaque différente date d'acte"));
     QString liste = v.sDatesActesTriees;
-    const QString prescription = Texte(v.dDatePresc);
+    const QString prescription = FormatJJMMAAAA(v.dDatePresc);
     if (v.dDatePresc.isValid() && !liste.contains(prescription)) liste = prescription + u'|' + liste;
     int restantes = static_cast<int>(liste.count(u'|'));
     for (const QString& texte : liste.split(u'|', Qt::SkipEmptyParts)) {

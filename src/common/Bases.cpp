@@ -1,5 +1,6 @@
 #include "common/Bases.h"
 
+#include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
 
@@ -19,7 +20,11 @@ bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
                            : quelle == Quelle::Dico ? QStringLiteral("dico")
                                                     : QStringLiteral("groupe");
     if (cible.ouverte()) b.espace.fermer(cible);
-    const db::Erreur e = b.espace.ouvrir(chemin, schema, cible);
+    // The dictionary is only read: a program folder that the user may not
+    // write (installed by another user) still lets every command run.
+    const db::Erreur e = b.espace.ouvrir(chemin, schema, cible,
+                                         quelle == Quelle::Dico ? db::Acces::LectureSeuleSiProtegee
+                                                                : db::Acces::LectureEcriture);
     if (e.ok()) return true;
     const int n = e.numero;
     QString ligne;

@@ -1,8 +1,9 @@
 #pragma once
 // Opening and closing of the run's bases, and the small record helpers that
 // several subsystems share.
-#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
+
+struct ContexteExecution;
 
 namespace bases {
 

@@ -23,6 +23,8 @@ enum class CodeParametre : std::int16_t {
     DernierNumeroLot = 15,
     DerniereCarteVorara = 19, // record of the last Vorara card read, reset by the validation
     ExtensionFichiersNoemie = 22,
+    CodeIndemniteDeplacement = 25,  // code of the travel flat fee ("ID" when empty)
+    CodeIndemniteKilometrique = 26, // code of the first kilometre line ("IK" when empty)
     TypeTransmissionNormalise = 27, // used when code 2 holds "1"
     TypeEmetteurFichier = 30,
     NumeroEmetteurFichier = 31,
@@ -58,17 +60,21 @@ enum class CodeParametre : std::int16_t {
     CodeTypeCartePS = 78,             // card type of the professional as the card codes it
     PeriodesParDefaut = 79,           // default period of each list window
     ImprimanteCerfa = 80,
-    DelaiChainage = 85, // seconds before the transmission starts by itself
+    ImprimerIdentificationPS = 81, // "0": the care-sheet form leaves out the professional's identification
+    MargesFeuilleDeSoins = 82,     // left, top, bottom margins of the form in cm, each followed by "|"
+    DelaiChainage = 85,            // seconds before the transmission starts by itself
     RepertoireExportDIA = 86,
     ProgrammationArchivage = 87, // planned archiving date, then the day the user last said No
     ModeCentreSante = 90,        // not 0 for a health centre
     CategorieConventionnelle = 91,
     StatutJuridique = 92,
     ModeTarifaire = 93,
+    NumeroTLA = 96, // number of the portable reader (0 to 999), the prefix of its care sheets' numbers
     ImprimerRSPNoemie = 98,
     CPEMetAJourContexte = 99, // reading a CPE card updates the billing context
     RepertoireExportCLM = 100,
     SansFonctionsTLA = 101,
-    GarderTiretNoms = 102, // normalised names keep "-"
+    GarderTiretNoms = 102,          // normalised names keep "-"
+    TiersPayantFeuillePapier = 113, // 1: a paper sheet's third-party mode cannot be changed
     NePasFiltrerEntites = 122,
 };

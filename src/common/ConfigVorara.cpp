@@ -66,6 +66,11 @@ bool EstModeTestFSE(const EtatRequete& requete) {
     return DrapeauOui(v) || !NombreEnTete(v).estNul();
 }
 
+bool VisuGroupesSSV(const EtatRequete& requete) {
+    return DrapeauOui(LireINI(requete, requete.RepEchange + kNomVorara, QStringLiteral("CNDA"),
+                              QStringLiteral("Visu_API")));
+}
+
 bool EcrireVoraraIni(const EtatRequete& requete, const QString& section, const QString& cle,
                      const QString& valeur) {
     const QString fichier = CheminVoraraIni(requete);

@@ -33,6 +33,11 @@ QString LireParamTransfert(ContexteExecution& ctx, const QString& cle);
 // is "OUI" in any case or a number other than 0.
 bool EstModeTestFSE(const EtatRequete& requete);
 
+// The card-services debugging switch: key Visu_API of section CNDA reads
+// "OUI" in any case. Each buffer handed to or received from the card
+// services is then shown first.
+bool VisuGroupesSSV(const EtatRequete& requete);
+
 // Writes one key into the VORARA.INI in force; nothing at all when there is
 // none. False when nothing was written.
 bool EcrireVoraraIni(const EtatRequete& requete, const QString& section, const QString& cle,

@@ -30,6 +30,7 @@ struct EtatTarification;
 struct FeuilleSoins;
 struct ListeDroitsDates;
 struct LiaisonLexbrid;
+struct EtatImpressions;
 
 struct ContexteExecution {
     EtatRequete requete;
@@ -51,6 +52,7 @@ struct ContexteExecution {
     std::shared_ptr<LiaisonLexbrid> lexbrid;        // card-services exports bound so far in this run
     std::shared_ptr<FeuilleSoins> feuille;          // the care sheet being entered: Feuille()
     std::shared_ptr<EtatTarification> tarification; // the tariff engine's state for it: Tarification()
+    std::shared_ptr<EtatImpressions> impressions;   // print module and engine: Impressions()
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

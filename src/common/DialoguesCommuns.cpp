@@ -1,7 +1,11 @@
 #include "common/DialoguesCommuns.h"
 
 #include "common/ContexteExecution.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Dates.h"
+#include "foundation/Textes.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,9 +44,8 @@ QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero) {
     if (ctx.communs.rechercheAide) return ctx.communs.rechercheAide(numero).value_or(QString());
     // Every failure (no dictionary, no table, no row) gives a box without help.
     db::Recordset table;
-    if (ctx.bases.BaseDico.ouvrirTable(QStringLiteral("CODE ERREUR"), table).echec() ||
-        table.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
-        table.chercher(QStringLiteral("="), {db::Valeur(numero)}).echec() || table.aucuneCorrespondance())
+    if (db::ouvrirSurCle(ctx.bases.BaseDico, QStringLiteral("CODE ERREUR"), table).echec() ||
+        !db::trouverCle(table, {db::Valeur(numero)}))
         return {};
     return table.champ(QStringLiteral("Aide")).texte();
 }
@@ -64,29 +67,18 @@ QString MontrerSaisieInfo(ContexteExecution& ctx) {
     return ctx.communs.saisieInfo.sInfoSaisie;
 }
 
-namespace {
-// A letter as a capital without its accent; other characters unchanged.
-QChar majusculeSansAccent(QChar c) {
-    const QString d = QString(c).normalized(QString::NormalizationForm_D);
-    const QChar base = d.isEmpty() ? c : d.at(0);
-    if (base.isLetter() && base.unicode() < 128) return base.toUpper();
-    if (c.isLetter() && c.unicode() < 128) return c.toUpper();
-    return c;
-}
-} // namespace
-
 QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c) {
-    if (champs.bChiffresSeulement) {
-        if (c.isDigit() && c.unicode() < 128) return c;
-        if (champs.bAutoriserDecimales && (c == u',' || c == u'.')) return c;
-        return QChar();
-    }
+    // The key filters work on the Windows-1252 code of the typed character,
+    // as the old key events gave it; a character the code page lacks has
+    // no code and passes only where nothing is refused.
+    const unsigned char code = cp1252::octet(c);
+    if (champs.bChiffresSeulement)
+        return code != 0 && FiltreSaisieNumerique(code, champs.bAutoriserDecimales) != 0 ? c : QChar();
     if (champs.bChiffreOuMajuscule) {
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) return c;
-        const QChar m = majusculeSansAccent(c);
-        if (m == u' ') return champs.bAutoriserEspaces ? m : QChar();
-        if (m >= u'A' && m <= u'Z') return m;
-        return champs.bStric ? QChar() : c;
+        if (code == 0) return champs.bStric ? QChar() : c;
+        const std::int16_t f = FiltreSaisieAlphanumerique(code, champs.bAutoriserEspaces, champs.bStric);
+        if (f == 0) return QChar();
+        return f == code ? c : cp1252::caractere(static_cast<unsigned char>(f));
     }
     return c;
 }
@@ -114,7 +106,10 @@ void MontrerAfficheInfos(ContexteExecution& ctx) {
 
 QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
     if (texte.isEmpty()) return {};
-    QStringList lignes{titre, QString(), QString(), QString(), QString()};
+    // The caption on line 1, then the printer's position goes back to the
+    // top and two CR LF lines advance it by two each: the text begins on
+    // line 5.
+    QStringList lignes{titre, QString(), QString(), QString()};
     lignes << texte.split(kCrLf);
     lignes << QString();
     return lignes;
@@ -123,10 +118,6 @@ QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
 // --- saisie_date ----------------------------------------------------------
 
 namespace {
-QString jjmmaaaa(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 std::optional<QDate> dateDepuisTexte(const QString& t) {
     const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid()) return d;
@@ -139,13 +130,13 @@ QString TexteBornesDate(const ChampsSaisieDate& c) {
     if (!inf && !sup) return {};
     QString t = kCrLf + QStringLiteral("Date autorisée : ");
     if (inf && sup)
-        t += c.dDateInf != c.dDateSup ? QStringLiteral("entre ") + jjmmaaaa(c.dDateInf) +
-                                            QStringLiteral(" et ") + jjmmaaaa(c.dDateSup)
-                                      : jjmmaaaa(c.dDateInf);
+        t += c.dDateInf != c.dDateSup ? QStringLiteral("entre ") + FormatJJMMAAAA(c.dDateInf) +
+                                            QStringLiteral(" et ") + FormatJJMMAAAA(c.dDateSup)
+                                      : FormatJJMMAAAA(c.dDateInf);
     else if (inf)
-        t += QStringLiteral("supérieure ou égale au ") + jjmmaaaa(c.dDateInf);
+        t += QStringLiteral("supérieure ou égale au ") + FormatJJMMAAAA(c.dDateInf);
     else
-        t += QStringLiteral("inférieure ou égale au ") + jjmmaaaa(c.dDateSup);
+        t += QStringLiteral("inférieure ou égale au ") + FormatJJMMAAAA(c.dDateSup);
     return t;
 }
 
@@ -169,7 +160,7 @@ bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& ti
     texte = lu;
     const auto date = dateDepuisTexte(lu);
     if (!date || !TestLimitesDate(ctx, *date)) return false;
-    ctx.communs.saisieDate.sDate = jjmmaaaa(*date);
+    ctx.communs.saisieDate.sDate = FormatJJMMAAAA(*date);
     ctx.communs.saisieDate.bOk = true;
     return true;
 }
@@ -261,15 +252,16 @@ void Attente(int secondes) {
     }
 }
 
-void FonctionObsolete(ContexteExecution& ctx) {
-    auto fenetre = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
-    if (fenetre) {
-        fenetre->setProperty("agrandi", true);
-        fenetre->setProperty(
-            "message", QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"));
-        fenetre->setProperty("windowTitle", QStringLiteral("Fonction obsolète..."));
-        QMetaObject::invokeMethod(fenetre.get(), "show", Qt::DirectConnection);
-        QMetaObject::invokeMethod(fenetre.get(), "repaint", Qt::DirectConnection);
-    }
+void FonctionObsolete(dialogues::Dialogues& ihm) {
+    const auto fenetre = ihm.attente(
+        {QStringLiteral("Fonction obsolète..."),
+         QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"), true});
     Attente(4);
+}
+
+void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {
+    auto fenetre = CreerFenetre(ctx, QStringLiteral("visu_grp"));
+    if (!fenetre || !ctx.dialogues) return;
+    fenetre->setProperty("GroupInfo", tampon);
+    ctx.ihm().fenetre(*fenetre);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The small shared dialogs of the program: error box with help (InfoMess),
 // one-line text entry (SaisieInfo), text viewer (AfficheInfos), date entry
-// (saisie_date), print choice (SelecTypeImp), and the wait window (LECT_PA).
+// (saisie_date) and print choice (SelecTypeImp). The wait window is the
+// dialog layer's (dialogues::Dialogues::attente).
 // Each exists once per process: its public fields live here, in the run
 // context; loading a dialog resets them, the opener sets them, shows the
 // dialog modally and reads them after it has closed.
@@ -10,6 +11,7 @@
 // include: the ui registers their constructors in the run context's
 // registry (EnregistrerCommuns) and the logic opens a window by name
 // through the dialog layer.
+#include <QByteArray>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,9 @@
 #include <optional>
 
 struct ContexteExecution;
+namespace dialogues {
+class Dialogues;
+}
 
 // The title of the program's own message boxes (the old program's title,
 // which a message box without a title of its own showed).
@@ -76,7 +81,8 @@ struct ChampsSelecTypeImp {
 // text accepted and rewritten as DD/MM/YYYY, else refused (the reader has
 // shown why, under the title given).
 using AnalyseurDate = std::function<int(ContexteExecution&, QString& texte, const QString& titre)>;
-// Key: +1 Up, -1 Down; modifiers: 0 a day, 1 (Shift) a month, 2 (Ctrl) a year.
+// Key: +1 Up, -1 Down; shift state: 0 a day, 1 (Shift) a month, 2 (Ctrl) a
+// year; any other state (Alt, Shift with Ctrl) gives the text unchanged.
 using PasDate = std::function<QString(const QString& texte, int sens, int unite)>;
 
 struct DialoguesCommuns {
@@ -121,8 +127,8 @@ bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte);
 // --- AfficheInfos ---------------------------------------------------------
 void ChargerAfficheInfos(ContexteExecution& ctx);
 void MontrerAfficheInfos(ContexteExecution& ctx);
-// The lines of the printout: the caption (centred by the printer), four
-// empty lines, then the text's lines and one more empty line.
+// The lines of the printout: the caption (centred by the printer), three
+// empty lines, then the text's lines from line 5 and one more empty line.
 QStringList LignesImpressionInfos(const QString& titre, const QString& texte);
 
 // --- saisie_date ----------------------------------------------------------
@@ -152,4 +158,8 @@ QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
 // things and does not time them.
 void Attente(int secondes);
 // Answers a retired command: a notice in the wait window for four seconds.
-void FonctionObsolete(ContexteExecution& ctx);
+void FonctionObsolete(dialogues::Dialogues& ihm);
+// Shows an information-group buffer of the card services in the group
+// viewer (the window "visu_grp"), modally; returns when it is closed.
+// Nothing when no viewer is registered.
+void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon);

@@ -20,6 +20,9 @@
 struct ContexteExecution;
 struct EtatRequete;
 
+// The answer of a command the user abandoned in one of its windows.
+inline const QString kReponseAbandon = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur");
+
 // `fichier`: the answer file's name when it is not B_<CodeCommande>.REP.
 QString CheminReponse(const EtatRequete& requete, const QString& fichier = {});
 

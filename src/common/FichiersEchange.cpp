@@ -1,10 +1,17 @@
 #include "common/FichiersEchange.h"
 
+#include "common/FichierBorne.h"
 #include "common/FichiersRepertoires.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Textes.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +36,9 @@ QString sansBlancsAGauche(const QString& t) {
 } // namespace
 
 FichierLignes::FichierLignes(const QString& chemin) : m_fichier(chemin) {
-    m_fichier.open(QIODevice::ReadOnly);
+    // A pipe or a device in the exchange folder is no file of the host's.
+    const int fd = OuvrirFichierRegulier(chemin);
+    if (fd >= 0 && !m_fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
 }
 
 std::optional<QString> FichierLignes::ligneSuivante() {
@@ -66,7 +75,9 @@ bool LireLigneValeurCommentaire(FichierLignes& fichier, QString& valeur, QString
 }
 
 void LireLigneParametre(FichierLignes& fichier, ParametreLu& lu) {
-    lu.LigneParametreLue = fichier.ligneSuivante().value_or(QString());
+    const std::optional<QString> ligne = fichier.ligneSuivante();
+    lu.FinFichier = !ligne;
+    lu.LigneParametreLue = ligne.value_or(QString());
     QString v = lu.LigneParametreLue;
     if (const qsizetype p = v.indexOf(u';'); p >= 0) v.truncate(p);
     qsizetype f = v.size();
@@ -81,33 +92,85 @@ QString SansCommentaire(const QString& texte) {
 }
 
 QString LireFichier(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    const int fd = OuvrirFichierRegulier(chemin);
+    if (fd < 0) return {};
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     return cp1252::decoder(f.read(kTailleMaxLireFichier));
 }
+
+namespace {
+bool ecrireTout(int fd, const QByteArray& octets) {
+    for (qsizetype fait = 0; fait < octets.size();) {
+        const ssize_t n = ::write(fd, octets.constData() + fait, static_cast<size_t>(octets.size() - fait));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        fait += n;
+    }
+    return true;
+}
+} // namespace
 
 bool EcrireFichier(const QString& chemin, const QString& texte) {
     // A file that exists read-only stays as it is, as the old file
     // services refused to open it for writing.
     if (FichierExiste(chemin) && !FichierAccessible(chemin, 2)) return false;
     const QByteArray octets = cp1252::encoder(texte);
-    QSaveFile f(chemin);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(octets) != octets.size()) {
-        f.cancelWriting();
-        return false;
+    const QByteArray cible = QFile::encodeName(chemin);
+    struct stat ancien;
+    const bool existe = ::lstat(cible.constData(), &ancien) == 0;
+    // Only a regular file is replaced: a folder, a pipe or a device under
+    // the answer's name is not the host's answer.
+    if (existe && !S_ISREG(ancien.st_mode) && !S_ISLNK(ancien.st_mode)) return false;
+    const mode_t mode = existe && S_ISREG(ancien.st_mode) ? (ancien.st_mode & 0666) : 0666;
+    // A new file beside, made new (never through a link planted under any
+    // name), then renamed over the name: the renaming replaces a link by
+    // the file and never writes into what a link points to.
+    const QString dossier = QFileInfo(chemin).absolutePath() + u'/';
+    for (int essai = 0; essai < 16; ++essai) {
+        const QByteArray temporaire = QFile::encodeName(
+            dossier + u'.' + QFileInfo(chemin).fileName() +
+            QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd =
+            ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            if (errno != EACCES && errno != EPERM && errno != EROFS) return false;
+            // A folder the user may not write but a file he may: the file is
+            // written where it is, never through a link.
+            if (!existe || !S_ISREG(ancien.st_mode)) return false;
+            const int direct =
+                ::open(cible.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (direct < 0) return false;
+            const bool ok = ecrireTout(direct, octets) && ::fsync(direct) == 0;
+            return ::close(direct) == 0 && ok;
+        }
+        if (existe && S_ISREG(ancien.st_mode)) ::fchmod(fd, mode);
+        const bool ok = ecrireTout(fd, octets) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !ok || ::rename(temporaire.constData(), cible.constData()) != 0) {
+            ::unlink(temporaire.constData());
+            return false;
+        }
+        return true;
     }
-    return f.commit();
+    return false;
 }
 
 bool AjouterAuFichier(const QString& chemin, const QString& texte) {
     const QByteArray octets = cp1252::encoder(texte);
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const bool ecrit = f.write(octets) == octets.size() && f.flush();
-    f.close();
-    return ecrit && f.error() == QFileDevice::NoError;
+    // Never through a link, never into a pipe or a device.
+    const int fd = ::open(QFile::encodeName(chemin).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ecrit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ecrireTout(fd, octets);
+    if (::close(fd) != 0) ecrit = false;
+    return ecrit;
 }
 
 int ExtraireChamp(QString& texte, QString& champ, const QString& separateur) {

@@ -35,6 +35,7 @@ struct ParametreLu {
     QString LigneParametreLue; // the raw line; empty at the end of the file
     QString ValeurParametre;   // the text before ";", trailing blanks and tabs
                                // and leading blanks dropped (leading tabs kept)
+    bool FinFichier = false;   // no line was left to read
 };
 
 // Reads the next line of the care sheet's parameter file. The end of the

@@ -121,19 +121,40 @@ QString RepertoireWindows() {
     return avecBarre(env.isEmpty() ? QStringLiteral("/etc/carvonel") : env);
 }
 
-QString RepertoireTemporaire() {
-    const QString systeme = QDir::tempPath();
-    if (systeme.isEmpty()) return {};
-    const QString prive =
-        avecBarre(systeme) + QStringLiteral("carvonel-%1").arg(static_cast<qulonglong>(::geteuid()));
-    const QByteArray n = natif(prive);
+namespace {
+// The folder `chemin` as a private folder of this user: made 0700 when
+// missing, kept when it is a real folder of ours (never through a link),
+// closed to others when it was not. Empty when it cannot be had safely.
+QString dossierPrive(const QString& chemin) {
+    const QByteArray n = natif(chemin);
     if (::mkdir(n.constData(), 0700) != 0 && errno != EEXIST) return {};
-    // Another user may have made the name first: use the folder only when
-    // it is a real folder of ours that nobody else can enter.
     struct stat st;
     if (::lstat(n.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
     if ((st.st_mode & 077) != 0 && ::chmod(n.constData(), 0700) != 0) return {};
-    return avecBarre(prive);
+    return avecBarre(chemin);
+}
+
+// A folder that only this user (or root) can change: a private folder
+// made inside it cannot be taken by anybody else.
+bool dossierSur(const QString& chemin) {
+    struct stat st;
+    return !chemin.isEmpty() && ::lstat(natif(chemin).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & 022) == 0;
+}
+} // namespace
+
+QString RepertoireTemporaire() {
+    const QString nom = QStringLiteral("carvonel-%1").arg(static_cast<qulonglong>(::geteuid()));
+    if (const QString systeme = QDir::tempPath(); !systeme.isEmpty())
+        if (QString r = dossierPrive(avecBarre(systeme) + nom); !r.isEmpty()) return r;
+    // The shared name was taken by someone else (a folder or a link of
+    // another user): a folder that nobody else can write into holds ours,
+    // the same one for every run of this user, so that the single-run lock
+    // still works.
+    for (const QString& parent : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::homePath()})
+        if (dossierSur(parent))
+            if (QString r = dossierPrive(avecBarre(parent) + u'.' + nom); !r.isEmpty()) return r;
+    return {};
 }
 
 QString RepertoireDuChemin(const QString& chemin) {

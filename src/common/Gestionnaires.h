@@ -82,6 +82,11 @@ public:
     // Run before a window is built or a procedure that opens windows runs
     // (main makes the Qt application there); nothing when unset.
     void preparerFenetres(std::function<void()> preparer) { m_preparer = std::move(preparer); }
+    // Runs that preparation for logic that needs the Qt application without
+    // a window of its own (the report engine lays text out with its fonts).
+    void preparer() const {
+        if (m_preparer) m_preparer();
+    }
 
     // Builds the named window; null when no window is registered under it.
     std::unique_ptr<QObject> creerFenetre(ContexteExecution& ctx, const AppelGestionnaire& appel) const;

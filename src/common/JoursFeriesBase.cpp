@@ -2,13 +2,13 @@
 
 #include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
 // Opens the table on its primary key: 0 or the engine's error number.
 int ouvrir(const db::Base& base, db::Recordset& rs) {
-    if (const db::Erreur e = base.ouvrirTable(kTableJoursFeries, rs); e.echec()) return e.numero;
-    return rs.definirIndex(QStringLiteral("PrimaryKey")).numero;
+    return db::ouvrirSurCle(base, kTableJoursFeries, rs).numero;
 }
 
 JourFerie ligneCourante(const db::Recordset& rs) {

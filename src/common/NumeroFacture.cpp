@@ -1,6 +1,9 @@
 #include "common/NumeroFacture.h"
 
+#include "common/ContexteExecution.h"
+#include "common/Trace.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 #include <optional>
 
@@ -13,7 +16,7 @@ const QString kCle = QStringLiteral("No_Facture");
 // next number without keeping it, so two workstations sharing the group
 // base could store the same FSE number; the reservation is written in the
 // same write transaction as the search, under the primary key.
-const QString kReserves = QStringLiteral("__fse_reserves");
+const QString& kReserves = kTableReservations;
 
 QString neufChiffres(qint64 n) {
     return QString::number(n).rightJustified(9, QLatin1Char('0'));
@@ -29,6 +32,11 @@ qint64 valeurNumerique(const QString& t) {
         ++chiffres;
     }
     return n;
+}
+
+// Reservations made before this moment are forgotten.
+QString limiteReservations(ContexteExecution& ctx) {
+    return db::dateVersTexte(ctx.horloge.maintenant().addDays(-kJoursReservation));
 }
 
 void avertir(ContexteExecution& ctx, const db::Erreur& e) {
@@ -72,8 +80,7 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
     db::Base& g = ctx.bases.BaseGroupe;
     db::Espace& esp = ctx.bases.espace;
     Numeros n;
-    db::Erreur e = g.ouvrirTable(kTable, n.fse);
-    if (e.ok()) e = n.fse.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(g, kTable, n.fse);
     if (e.echec()) {
         avertir(ctx, e);
         return 0;
@@ -86,22 +93,19 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
         esp.annulerTransaction();
         return 0;
     };
-    if (g.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"No_Facture\" TEXT(9) PRIMARY KEY, "
-                                  "\"Reserve\" DATETIME)")
-                       .arg(kReserves))
-            .echec())
-        return abandon();
-    const QString limite = db::dateVersTexte(ctx.horloge.maintenant().addDays(-kJoursReservation));
+    const QString limite = limiteReservations(ctx);
     if (g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE \"Reserve\" < ? OR \"No_Facture\" IN "
                                   "(SELECT \"No_Facture\" FROM \"FSE\")")
                        .arg(kReserves),
                    {limite})
             .echec())
         return abandon();
-    if (g.ouvrirTable(kTable, n.fse).echec() || n.fse.definirIndex(QStringLiteral("PrimaryKey")).echec() ||
-        g.ouvrirTable(kReserves, n.reserves).echec() ||
-        n.reserves.definirIndex(QStringLiteral("PrimaryKey")).echec())
+    if (db::ouvrirSurCle(g, kTable, n.fse).echec()) return abandon();
+    if (const db::Erreur e = db::ouvrirSurCle(g, kReserves, n.reserves); e.echec()) {
+        EcrireTrace(ctx, QStringLiteral("Aucun N° de FSE attribué : table %1 illisible (%2)")
+                             .arg(kReserves, e.description));
         return abandon();
+    }
     const qint64 numero = chercher(n);
     if (numero <= 0 || numero > 999999999) return abandon();
     if (g.executer(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)").arg(kReserves),
@@ -156,14 +160,42 @@ qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe) {
 
 bool ExisteFSE(ContexteExecution& ctx, const QString& numero) {
     db::Recordset rs;
-    db::Erreur e = ctx.bases.BaseGroupe.ouvrirTable(kTable, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, kTable, rs);
     if (e.echec()) {
         avertir(ctx, e);
         return false;
     }
     if (rs.chercher(QStringLiteral("="), {numero}).echec()) return true;
-    return !rs.aucuneCorrespondance();
+    if (!rs.aucuneCorrespondance()) return true;
+    // A number another care sheet holds: taking it would store it twice.
+    db::Recordset reserves;
+    if (db::ouvrirSurCle(ctx.bases.BaseGroupe, kReserves, reserves).echec() ||
+        reserves.chercher(QStringLiteral("="), {numero}).echec() || reserves.aucuneCorrespondance())
+        return false;
+    return reserves.champ(QStringLiteral("Reserve")).date() >=
+           ctx.horloge.maintenant().addDays(-kJoursReservation);
+}
+
+db::DefinitionTable TableReservationsFSE() {
+    db::DefinitionTable t;
+    t.nom = kReserves;
+    db::DefinitionChamp numero;
+    numero.nom = kCle;
+    numero.type = db::TypeChamp::Texte;
+    numero.taille = 9;
+    numero.requis = true;
+    numero.zeroAutorise = false;
+    db::DefinitionChamp date;
+    date.nom = QStringLiteral("Reserve");
+    date.type = db::TypeChamp::DateHeure;
+    db::DefinitionIndex cle;
+    cle.nom = QStringLiteral("PrimaryKey");
+    cle.champs = {kCle};
+    cle.primaire = true;
+    cle.unique = true;
+    t.champs = {numero, date};
+    t.index = {cle};
+    return t;
 }
 
 } // namespace numerofacture

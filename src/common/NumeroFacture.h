@@ -1,6 +1,10 @@
 #pragma once
 // Invoice (FSE) numbers: 9 digits, unique in the group base's table FSE.
-#include "common/ContexteExecution.h"
+#include "platform/db/Moteur.h"
+
+#include <QString>
+
+struct ContexteExecution;
 
 namespace numerofacture {
 
@@ -11,10 +15,17 @@ qint32 NouveauNoFacture(ContexteExecution& ctx);
 // A free number of the prefix's range (p × 1000000 + 1 … + 999999), or 0
 // (prefix outside 0…999, range full as far as the search goes).
 qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe);
-// True when FSE holds the number (a failing seek counts as held).
+// True when FSE holds the number (a failing seek counts as held), or when
+// it is reserved for a care sheet not stored yet.
 bool ExisteFSE(ContexteExecution& ctx, const QString& numero);
 
 // Reservations older than this are forgotten (an abandoned care sheet).
 inline constexpr int kJoursReservation = 2;
+
+// The table of the group base that holds the numbers handed out and not yet
+// stored in FSE, as the format updates create it; the billing reset empties
+// it with FSE.
+inline const QString kTableReservations = QStringLiteral("FSE_RESERVEES");
+db::DefinitionTable TableReservationsFSE();
 
 } // namespace numerofacture

@@ -4,6 +4,7 @@
 #include "common/FichierReponse.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 
 namespace parametres {
 
@@ -23,8 +24,7 @@ db::Valeur cle(CodeParametre code) {
 } // namespace
 
 db::Erreur OuvrirParametres(const db::BasesOuvertes& bases, db::Recordset& table) {
-    if (db::Erreur e = bases.BaseLocale.ouvrirTable(kTable, table); e.echec()) return e;
-    return table.definirIndex(QStringLiteral("PrimaryKey"));
+    return db::ouvrirSurCle(bases.BaseLocale, kTable, table);
 }
 
 std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,
@@ -52,39 +52,52 @@ qint16 LireParametreEntier(const db::BasesOuvertes& bases, CodeParametre code, d
 
 bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
                      const QString& commentaire, db::Recordset* table) {
+    return EnregistrerParametre(bases, code, valeur, commentaire, table).ok();
+}
+
+db::Erreur EnregistrerParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
+                                const QString& commentaire, db::Recordset* table) {
     const QString v = valeur.left(255);
     const QString c = commentaire.left(80);
     db::Recordset propre;
-    db::Recordset* rs = tableParametres(bases, table, propre);
-    if (!rs) return false;
-    if (rs->chercher(QStringLiteral("="), {cle(code)}).echec()) return false;
+    db::Recordset* rs = table;
+    if (!rs) {
+        if (db::Erreur e = OuvrirParametres(bases, propre); e.echec()) return e;
+        rs = &propre;
+    }
+    if (db::Erreur e = rs->chercher(QStringLiteral("="), {cle(code)}); e.echec()) return e;
     if (rs->aucuneCorrespondance()) {
-        if (rs->ajouter().echec()) return false;
+        if (db::Erreur e = rs->ajouter(); e.echec()) return e;
         rs->definir(QStringLiteral("Code"), cle(code));
-    } else if (rs->modifier().echec()) {
-        return false;
+    } else if (db::Erreur e = rs->modifier(); e.echec()) {
+        return e;
     }
     rs->definir(QStringLiteral("Libelle"), v);
     if (!c.isEmpty()) rs->definir(QStringLiteral("Commentaires"), c);
-    if (rs->miseAJour().echec()) {
+    if (db::Erreur e = rs->miseAJour(); e.echec()) {
         rs->annulerMiseAJour();
-        return false;
+        return e;
     }
-    return true;
+    return {};
 }
 
 void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
     QStringList lignes;
     db::Recordset rs;
-    // A table that cannot be read gives an empty list.
-    if (OuvrirParametres(ctx.bases, rs).ok()) {
+    db::Erreur e = OuvrirParametres(ctx.bases, rs);
+    if (e.ok()) {
         for (rs.premier(); !rs.finFichier(); rs.suivant()) {
             const qint64 code = rs.champ(QStringLiteral("Code")).entier();
-            lignes << (code < 0 ? QString::number(code)
-                                : QString::number(code).rightJustified(3, QLatin1Char('0'))) +
-                          QLatin1Char(':') + rs.champ(QStringLiteral("Libelle")).texte();
+            // "000": three digits at least, after the sign of a negative code.
+            const QString chiffres = QString::number(qAbs(code)).rightJustified(3, QLatin1Char('0'));
+            lignes << (code < 0 ? QStringLiteral("-") : QString()) + chiffres + QLatin1Char(':') +
+                          rs.champ(QStringLiteral("Libelle")).texte();
         }
+        if (lignes.isEmpty())
+            e = db::erreur(db::code::PasEnregistrementCourant, QStringLiteral("PARAMETRES"));
     }
+    if (e.echec())
+        lignes = {QStringLiteral("ERR%1 Paramètres illisibles : %2").arg(e.numero).arg(e.description)};
     EcrireReponse(ctx, lignes, fichier);
 }
 

@@ -30,13 +30,19 @@ qint16 LireParametreEntier(const db::BasesOuvertes& bases, CodeParametre code,
                            db::Recordset* table = nullptr);
 bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
                      const QString& commentaire = {}, db::Recordset* table = nullptr);
+// The same write, with the engine's error for the callers that must say
+// why a value was not stored.
+db::Erreur EnregistrerParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
+                                const QString& commentaire = {}, db::Recordset* table = nullptr);
 // The row's value as stored (Null included), for the few readers that tell a
 // missing row from an empty one; nullopt when there is no such row or the
 // table cannot be read.
 std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,
                                             db::Recordset* table = nullptr);
 // "005:value" lines in code order, written as the answer file `fichier`
-// of the exchange directory (common/FichierReponse.h).
+// of the exchange directory (common/FichierReponse.h). A table that cannot
+// be read, or holds no row, answers an ERR line: the host never takes an
+// empty list for its parameters.
 void ExporterParametres(ContexteExecution& ctx, const QString& fichier);
 
 } // namespace parametres

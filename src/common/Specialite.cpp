@@ -1,41 +1,34 @@
 #include "common/Specialite.h"
 
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Nombres.h"
+#include "platform/db/TableParCle.h"
 
 namespace specialite {
-
-namespace {
-bool ouvrir(const db::Base& b, const QString& table, db::Recordset& rs) {
-    return b.ouvrirTable(table, rs).ok() && rs.definirIndex(QStringLiteral("PrimaryKey")).ok();
-}
-
-bool trouver(db::Recordset& rs, const db::Valeur& cle) {
-    return rs.chercher(QStringLiteral("="), {cle}).ok() && !rs.aucuneCorrespondance();
-}
-} // namespace
 
 qint16 LireSpecialitePS(ContexteExecution& ctx) {
     const db::Base& locale = ctx.bases.BaseLocale;
     db::Recordset table, situations;
     if (parametres::OuvrirParametres(ctx.bases, table).echec() ||
-        !ouvrir(locale, QStringLiteral("SITUATION_MEDECIN"), situations))
+        db::ouvrirSurCle(locale, QStringLiteral("SITUATION_MEDECIN"), situations).echec())
         return 0;
     const auto choisie =
         parametres::ChercherParametre(ctx.bases, CodeParametre::SituationSelectionnee, &table);
     if (!choisie) return 0;
     const qint64 situation = ConvertirEntier(choisie->texte(), INT32_MIN, INT32_MAX);
-    if (!trouver(situations, db::Valeur(static_cast<std::int64_t>(situation)))) return 0;
+    if (!db::trouverCle(situations, {db::Valeur(static_cast<std::int64_t>(situation))})) return 0;
     const qint64 code = situations.champ(QStringLiteral("Code Specialite")).entier();
     if (code < INT16_MIN || code > INT16_MAX) return 0;
     qint16 resultat = qint16(code);
     const QString facturation = situations.champ(QStringLiteral("No Identification Facturation")).texte();
     if (facturation.mid(2, 1) == QLatin1String("0") || resultat == 99) {
         db::Recordset infos;
-        if (ouvrir(locale, QStringLiteral("INFOS_CONV"), infos) && trouver(infos, facturation)) {
+        if (db::ouvrirSurCle(locale, QStringLiteral("INFOS_CONV"), infos).ok() &&
+            db::trouverCle(infos, {facturation})) {
             const qint64 conv = infos.champ(QStringLiteral("Code Specialite")).entier();
             // A value that does not fit 16 bits fails the conversion: the
-            // situation's specialty stays.
+            // situation's discipline stays.
             if (conv >= INT16_MIN && conv <= INT16_MAX) resultat = qint16(conv);
         }
     }
@@ -45,12 +38,11 @@ qint16 LireSpecialitePS(ContexteExecution& ctx) {
 db::Erreur FamilleSpecialite(ContexteExecution& ctx, qint32 code, QString& famille) {
     famille.clear();
     db::Recordset rs;
-    if (db::Erreur e = ctx.bases.BaseDico.ouvrirTable(QStringLiteral("Code Spécialité"), rs); e.echec())
-        return e;
-    if (db::Erreur e = rs.definirIndex(QStringLiteral("PrimaryKey")); e.echec()) return e;
     const QString cle =
         code < 0 ? QString::number(code) : QString::number(code).rightJustified(2, QLatin1Char('0'));
-    if (db::Erreur e = rs.chercher(QStringLiteral("="), {cle}); e.echec()) return e;
+    if (db::Erreur e = db::chercherParCle(ctx.bases.BaseDico, QStringLiteral("Code Spécialité"), {cle}, rs);
+        e.echec())
+        return e;
     if (rs.aucuneCorrespondance()) return {};
     const db::Valeur v = rs.champ(QStringLiteral("Famille"));
     // A Null family was an error for the old program's text variable.

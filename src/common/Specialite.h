@@ -1,19 +1,20 @@
 #pragma once
-// The health professional's specialty and its family.
-#include "common/ContexteExecution.h"
+// The health professional's discipline and its family.
 #include "platform/db/Moteur.h"
+
+struct ContexteExecution;
 
 namespace specialite {
 
-// Specialty of the practice situation selected in PARAMETRES code 6,
+// Discipline of the practice situation selected in PARAMETRES code 6,
 // or, for a health centre (billing number with "0" as third character) or
-// specialty 99, the one of its conventional data; 0 when it cannot be told.
+// discipline 99, the one of its conventional data; 0 when it cannot be told.
 qint16 LireSpecialitePS(ContexteExecution& ctx);
-// The family of a specialty in the dictionary ("01" for 1); an empty text
+// The family of a discipline in the dictionary ("01" for 1); an empty text
 // when the code is not there. Engine errors go to the caller.
 db::Erreur FamilleSpecialite(ContexteExecution& ctx, qint32 code, QString& famille);
 
 } // namespace specialite
 
-// Specialties whose care sheets this library cannot make.
+// Disciplines whose care sheets this library cannot make.
 bool SpecialiteGeree(std::int16_t specialite);

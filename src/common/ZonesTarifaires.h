@@ -1,5 +1,5 @@
 #pragma once
-// The family of a specialty and the tariff zones a family may be offered,
+// The family of a discipline and the tariff zones a family may be offered,
 // read from the dictionary.
 #include <QString>
 #include <QStringList>
@@ -7,7 +7,7 @@
 
 struct ContexteExecution;
 
-// "PR1", "PR2", "PR3", "AM1", "AM2", "LA1", "LA2", or empty (specialty 50).
+// "PR1", "PR2", "PR3", "AM1", "AM2", "LA1", "LA2", or empty (discipline 50).
 QString FamillePS(std::int32_t specialite);
 
 // The label of a tariff zone for a conventional code, in the family of the
@@ -18,7 +18,7 @@ QString FamillePS(std::int32_t specialite);
 // then says why).
 QString LibelleZoneTarifaire(ContexteExecution& ctx, const QString& zone, const QString& codeConventionnel,
                              bool zoneSeule);
-// The same in the family of the specialty given.
+// The same in the family of the discipline given.
 QString LibelleZoneTarifaire(ContexteExecution& ctx, std::int32_t specialite, const QString& zone,
                              const QString& codeConventionnel, bool zoneSeule);
 

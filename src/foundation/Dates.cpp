@@ -60,7 +60,14 @@ QString FormatJJMMAAAA(int jour, int mois, int annee) {
 }
 
 QString FormatJJMMAAAA(const QDate& date) {
+    if (date.isNull()) return {};
     return FormatJJMMAAAA(date.day(), date.month(), date.year());
+}
+
+QString FormatAAAAMMJJ(const QDate& date) {
+    if (date.isNull()) return {};
+    return QString::number(date.year()).rightJustified(4, u'0') + deuxChiffres(date.month()) +
+           deuxChiffres(date.day());
 }
 
 int AnneeSurQuatreChiffres(int annee) {

@@ -21,8 +21,12 @@ bool EstDateZero(const DateValeur& d);
 // The run's present moment as a date value (the clock's wall-clock time).
 DateValeur Maintenant(const Horloge& horloge);
 
-// "DD/MM/YYYY"; the zero date writes as "30/12/1899" like any other date.
+// "DD/MM/YYYY"; the zero date writes as "30/12/1899" like any other date,
+// a null date as the empty text.
 QString FormatJJMMAAAA(const QDate& date);
+// "YYYYMMDD", as the cards and the bases' key columns write a date; a null
+// date as the empty text.
+QString FormatAAAAMMJJ(const QDate& date);
 // The same from its parts, written as they are even when they form no
 // calendar date (a lunar birth date "35/14/1960").
 QString FormatJJMMAAAA(int jour, int mois, int annee);

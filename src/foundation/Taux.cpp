@@ -109,3 +109,16 @@ Montant MontantExact::enMontant(Arrondi regle) const {
 Montant MontantExact::auCentime(Arrondi regle) const {
     return Montant::depuisCentimes(static_cast<std::int64_t>(diviser(m_v, kUniteExacte / 100, regle)));
 }
+
+QString MontantExact::texte() const {
+    const Large absolu = m_v < 0 ? -m_v : m_v;
+    QString s = QString::number(static_cast<std::int64_t>(absolu / kUniteExacte));
+    const auto fraction = static_cast<std::int64_t>(absolu % kUniteExacte);
+    if (fraction != 0) {
+        QString f = QStringLiteral("%1").arg(fraction, 12, 10, QLatin1Char('0'));
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s += u',' + f;
+    }
+    return m_v < 0 ? u'-' + s : s;
+}

@@ -78,6 +78,8 @@ public:
     // before its decimal separator does (123,75 gives 123, -2,5 gives -2).
     MontantExact partieEntiere() const;
     bool estNul() const { return m_v == 0; }
+    // Shortest French writing, every decimal it holds: "15,2449", "-3", "0,5".
+    QString texte() const;
 
     // The money type's 4 decimals, and the cent, by the rounding rule given.
     Montant enMontant(Arrondi regle) const;

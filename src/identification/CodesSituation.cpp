@@ -2,7 +2,6 @@
 
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
@@ -12,6 +11,7 @@
 #include "foundation/Textes.h"
 #include "identification/TauxCouverture.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ std::optional<QList<db::Valeur>> LigneCode(const db::Base& dico, dialogues::Dial
                                            const QString& table, const QString& code,
                                            const QStringList& colonnes, const QString& titre, bool& lisible) {
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e = LireLigneParCle(dico, table, {code}, colonnes, ligne);
+    const db::Erreur e = db::lireLigneParCle(dico, table, {code}, colonnes, ligne);
     lisible = e.ok();
     if (!lisible) AvertirTable(ihm, e, table, titre);
     return ligne;
@@ -46,7 +46,7 @@ bool Parmi(std::int64_t n, std::initializer_list<std::int64_t> valeurs) {
     return std::find(valeurs.begin(), valeurs.end(), n) != valeurs.end();
 }
 
-// Regime 7 (mines): the rules by the professional's specialty, and for the
+// Regime 7 (mines): the rules by the professional's discipline, and for the
 // medical auxiliaries by the acts.
 void ReglesMines(dialogues::Dialogues& ihm, const SituationFeuille& f, std::int64_t n, ControleSituation& r,
                  QString& motif) {
@@ -311,8 +311,7 @@ void ChargerLibelleDroits(const db::Base& dico, dialogues::Dialogues& ihm, Libel
     etat.lignes.clear();
     const QString table = TableCodesSituation(etat.OrigineLibelleDroits);
     db::Recordset rs;
-    db::Erreur e = dico.ouvrirTable(table, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(dico, table, rs);
     if (e.echec()) {
         AvertirTable(ihm, e, table, QStringLiteral("Recherche des taux de remboursement"));
         return;

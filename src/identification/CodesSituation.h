@@ -1,7 +1,7 @@
 #pragma once
 // The beneficiary's situation code: the table of situation codes of each
 // regime, the lookups in it, the rules that tie a code to the regime, the
-// insurance office, the professional's specialty, an accident and a
+// insurance office, the professional's discipline, an accident and a
 // long-term illness (ALD), the work-accident rule by regime, the check of a
 // date against the first care date, the regimes whose complementary cover
 // the compulsory scheme manages, and the command SIT.

@@ -87,7 +87,7 @@ void SortieCdeRegime(const db::Base& dico, dialogues::Dialogues& ihm, EtatIdent&
 void SortieCdeGestion(EtatIdent& e);
 void SortieCdeCaisse(EtatIdent& e);
 void SortieCdeCentre(EtatIdent& e);
-// The AMC number looked up (the professional's specialty and the day in
+// The AMC number looked up (the professional's discipline and the day in
 // `critere`); what it finds replaces the name, contract type and rule.
 void SortieNumOrgCmpl(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                       const CritereMutuelle& critere, EtatIdent& e);
@@ -103,7 +103,7 @@ void ChoixCaisse(EtatIdent& e);
 // The organism row of the office and centre typed.
 void SelectionCaisseCombo(EtatIdent& e);
 
-// The AMC lookup of the run: its professional's specialty, masks allowed,
+// The AMC lookup of the run: its professional's discipline, masks allowed,
 // no message, the links in force today.
 CritereMutuelle CritereIdent(const ContexteExecution& ctx);
 

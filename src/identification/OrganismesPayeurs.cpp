@@ -4,6 +4,7 @@
 #include "foundation/Nombres.h"
 #include "identification/SpecialitesPS.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
 namespace {
@@ -35,8 +36,7 @@ QString TexteErreur(const db::Erreur& e, const QString& action) {
 
 // Opens Organismes on its primary key and seeks the paying body.
 db::Erreur ChercherOrganisme(const db::Base& dico, const SaisieOrganisme& s, db::Recordset& table) {
-    db::Erreur e = dico.ouvrirTable(kTableOrganismes, table);
-    if (e.ok()) e = table.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(dico, kTableOrganismes, table);
     if (e.ok()) e = table.chercher(QStringLiteral("="), {s.CodeRegime, s.CodeCaisse, s.CodeCentre});
     return e;
 }
@@ -110,11 +110,10 @@ std::int16_t InfosRegime(db::BasesOuvertes& bases, bool lecture, std::int16_t re
     if (regime < 0 || regime > 99) return 0;
     const QString cle = QString::number(regime).rightJustified(2, u'0');
     db::Recordset table;
-    db::Erreur e = bases.BaseDico.ouvrirTable(kTableRegimes, table);
-    if (e.ok()) e = table.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(bases.BaseDico, kTableRegimes, table);
     if (e.echec()) return -1;
     if (lecture) {
-        if (table.chercher(QStringLiteral("="), {cle}).echec() || table.aucuneCorrespondance()) return 0;
+        if (!db::trouverCle(table, {cle})) return 0;
         libelle = table.champ(QStringLiteral("Libellé")).texte();
         typeDestinataire = table.champ(QStringLiteral("Type Destinataire")).texte();
         return 1;
@@ -122,8 +121,7 @@ std::int16_t InfosRegime(db::BasesOuvertes& bases, bool lecture, std::int16_t re
     table.fermer();
     e = bases.espace.commencerTransactionEcriture();
     if (e.echec()) return 0;
-    e = bases.BaseDico.ouvrirTable(kTableRegimes, table);
-    if (e.ok()) e = table.definirIndex(QStringLiteral("PrimaryKey"));
+    e = db::ouvrirSurCle(bases.BaseDico, kTableRegimes, table);
     if (e.ok()) e = table.chercher(QStringLiteral("="), {cle});
     if (e.ok()) {
         if (table.aucuneCorrespondance()) {

@@ -13,6 +13,7 @@
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "identification/SpecialitesPS.h"
+#include "platform/db/TableParCle.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -44,7 +45,7 @@ bool ValeursAcceptees(ContexteExecution& ctx, const ParamsVIT& p) {
     const std::int64_t convention = Code(p.CodeConventionnel, 1);
     if (convention > 3 && convention != 9)
         return Refuser(ctx, QStringLiteral("Le code conventionnel indiqué est incorrect."));
-    // A negative code ("-5") names no specialty nor zone: refused as well.
+    // A negative code ("-5") names no discipline nor zone: refused as well.
     const std::int64_t specialite = Code(p.CodeSpecialite, 2);
     if (specialite < 0 || ((specialite > 78 || specialite == 50) && specialite != 99))
         return Refuser(ctx, QStringLiteral("Le code specialité indiqué (%1) est incorrect.").arg(specialite));
@@ -57,7 +58,7 @@ bool ValeursAcceptees(ContexteExecution& ctx, const ParamsVIT& p) {
     if (LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("CIV"), QString::number(Code(p.CodeCivilite, 2)))
             .isEmpty())
         return Refuser(ctx, QStringLiteral("Le code civilité est incorrect."));
-    // The zone must exist in the family of the specialty being recorded,
+    // The zone must exist in the family of the discipline being recorded,
     // not in that of the professional recorded before (none at a first
     // set-up).
     if (LibelleZoneTarifaire(ctx, static_cast<std::int32_t>(specialite), p.CodeZoneTarifaire.left(2),
@@ -75,8 +76,8 @@ std::optional<db::Erreur> Echec(const db::Erreur& e) {
 
 std::optional<db::Erreur> EcrireSituation(ContexteExecution& ctx, const ParamsVIT& p) {
     db::Recordset rs;
-    if (auto e = Echec(ctx.bases.BaseLocale.ouvrirTable(QStringLiteral("SITUATION_MEDECIN"), rs))) return e;
-    if (auto e = Echec(rs.definirIndex(QStringLiteral("PrimaryKey")))) return e;
+    if (auto e = Echec(db::ouvrirSurCle(ctx.bases.BaseLocale, QStringLiteral("SITUATION_MEDECIN"), rs)))
+        return e;
     if (auto e = Echec(rs.chercher(QStringLiteral("="), {1}))) return e;
     if (rs.aucuneCorrespondance()) {
         if (auto e = Echec(rs.ajouter())) return e;
@@ -145,7 +146,7 @@ std::optional<db::Erreur> EcrireIdentite(ContexteExecution& ctx, const ParamsVIT
 // hold half a professional.
 bool Enregistrer(ContexteExecution& ctx, const ParamsVIT& p) {
     db::Espace& espace = ctx.bases.espace;
-    std::optional<db::Erreur> erreur = Echec(espace.commencerTransaction());
+    std::optional<db::Erreur> erreur = Echec(espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}));
     if (!erreur) {
         erreur = EcrireSituation(ctx, p);
         if (!erreur) erreur = EcrireIdentite(ctx, p);

@@ -78,7 +78,7 @@ std::optional<LienMutuelle> RechercheMutuelleBase(const db::Base& base, bool bas
         return std::nullopt;
     }
     // Of the links of one number, the first in order that admits the
-    // professional's specialty.
+    // professional's discipline.
     if (!table.aucuneCorrespondance()) {
         for (; table.courant(); table.suivant()) {
             if (table.champ(QStringLiteral("No Mutuelle")).texte().compare(n, Qt::CaseInsensitive) != 0)

@@ -23,8 +23,8 @@ struct LienMutuelle {
     QString Libelle;
 };
 
-// What a search needs of the run: the professional's specialty, which every
-// link's specialty list must admit, and the date at which a link's second
+// What a search needs of the run: the professional's discipline, which every
+// link's discipline list must admit, and the date at which a link's second
 // contract type and rule are judged in force.
 struct CritereMutuelle {
     std::int16_t specialite = 0;
@@ -34,7 +34,7 @@ struct CritereMutuelle {
 };
 
 // The group base first, the dictionary only when the group base gave
-// nothing. nullopt when no link admits the specialty.
+// nothing. nullopt when no link admits the discipline.
 std::optional<LienMutuelle> RechercheMutuelle(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                                               const QString& numero, const CritereMutuelle& critere);
 
@@ -44,8 +44,8 @@ std::optional<LienMutuelle> RechercheMutuelleBase(const db::Base& base, bool bas
                                                   dialogues::Dialogues& ihm, const QString& numero,
                                                   const CritereMutuelle& critere);
 
-// "@01@18@" admits 1 and 18; "-@01@" every specialty but 1; a blank list
-// every specialty.
+// "@01@18@" admits 1 and 18; "-@01@" every discipline but 1; a blank list
+// every discipline.
 bool SpecialiteDansListe(std::int16_t specialite, const QString& liste);
 
 // The mask brought to 10 characters (zeros in front, or cut), each "." taken

@@ -51,13 +51,13 @@ struct ListesIdentitePS {
 // message and stays empty), B_VIT.PAR, and for a health centre the
 // "Non Significatif (CS)" rows.
 ListesIdentitePS ChargerIdentitePS(ContexteExecution& ctx);
-// The conventional codes a specialty is offered (the salaried 9 only for a
+// The conventional codes a discipline is offered (the salaried 9 only for a
 // health centre).
 QStringList CodesConventionnelsIdentitePS(std::int32_t specialite, bool centreSante);
-// The tariff zones of a conventional code in the specialty's family.
+// The tariff zones of a conventional code in the discipline's family.
 QStringList ZonesTarifairesIdentitePS(ContexteExecution& ctx, const QString& convention,
                                       std::int32_t specialite, bool centreSante);
-// A specialty chosen: its message when the library does not handle it.
+// A discipline chosen: its message when the library does not handle it.
 void SpecialiteChoisieIdentitePS(ContexteExecution& ctx, std::int32_t specialite);
 
 // Where the focus goes back after a refused OK.

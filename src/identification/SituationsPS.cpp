@@ -7,6 +7,7 @@
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ QString TexteErreur(const db::Erreur& e) {
 }
 
 db::Erreur OuvrirIndexee(ContexteExecution& ctx, const QString& table, db::Recordset& rs) {
-    db::Erreur e = ctx.bases.BaseLocale.ouvrirTable(table, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseLocale, table, rs);
     return e;
 }
 
@@ -63,7 +63,7 @@ std::int16_t LireInfosConv(ContexteExecution& ctx, const QString& numero, InfosC
         Avertir(ctx, silencieux, TexteErreur(e), kTitreInfosConv);
         return -1;
     }
-    if (rs.chercher(QStringLiteral("="), {numero}).echec() || rs.aucuneCorrespondance()) {
+    if (!db::trouverCle(rs, {numero})) {
         Avertir(ctx, silencieux,
                 QStringLiteral("Paramètres centre de santé :\r\nInformations conventionnelles non trouvées "
                                "pour le N° facturation ") +
@@ -100,7 +100,7 @@ std::int16_t LireSituationPS(ContexteExecution& ctx, std::int32_t numero, Situat
         Avertir(ctx, silencieux, TexteErreur(e), kTitreSituation);
         return statut_situation::TableIllisible;
     }
-    if (rs.chercher(QStringLiteral("="), {numero}).echec() || rs.aucuneCorrespondance()) {
+    if (!db::trouverCle(rs, {numero})) {
         Avertir(ctx, silencieux,
                 QStringLiteral("Situation %1 introuvable dans la table SITUATION_MEDECIN\r\nVérifiez que la "
                                "CPS a bien été lue.")
@@ -172,7 +172,7 @@ std::int32_t SituationDuNumFacturation(ContexteExecution& ctx, const QString& nu
 bool ExisteInfosConv(ContexteExecution& ctx, const QString& numero) {
     db::Recordset rs;
     if (OuvrirIndexee(ctx, kInfosConv, rs).echec()) return false;
-    return rs.chercher(QStringLiteral("="), {numero}).ok() && !rs.aucuneCorrespondance();
+    return db::trouverCle(rs, {numero});
 }
 
 QByteArray ConstruitGroupeParametres(ContexteExecution& ctx) {

@@ -63,7 +63,7 @@ std::int32_t SituationDuNumFacturation(ContexteExecution& ctx, const QString& nu
 bool ExisteInfosConv(ContexteExecution& ctx, const QString& numero);
 
 // The settings window's grid of health-centre billing numbers: one row per
-// number, its columns separated by TAB: number, specialty ("00"),
+// number, its columns separated by TAB: number, discipline ("00"),
 // conventional code ("0"), tariff zone ("00"), travel-allowance zone ("00"),
 // and a closing TAB. Rows are appended in ascending number; the answer is
 // their count, or -1 when INFOS_CONV cannot be read (after a warning box).

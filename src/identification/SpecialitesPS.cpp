@@ -5,6 +5,7 @@
 #include "foundation/Cles.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ namespace {
 template <typename F>
 bool ParcourirTableCodes(ContexteExecution& ctx, const QString& table, const QString& titre, F ligne) {
     db::Recordset rs;
-    db::Erreur e = ctx.bases.BaseDico.ouvrirTable(table, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseDico, table, rs);
     if (e.echec()) {
         ctx.ihm().information(QStringLiteral("Erreur %1 lors de l'accès à la table '%2'.\r\n%3")
                                   .arg(e.numero)

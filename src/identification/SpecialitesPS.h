@@ -1,5 +1,5 @@
 #pragma once
-// The conventional codes a specialty may be offered, the code lists of the
+// The conventional codes a discipline may be offered, the code lists of the
 // dictionary, and the checks of a professional's identification number.
 #include <QString>
 #include <QStringList>
@@ -7,7 +7,7 @@
 
 struct ContexteExecution;
 
-// Rows "code<TAB>label" of the conventional codes a specialty may be
+// Rows "code<TAB>label" of the conventional codes a discipline may be
 // offered; the salaried row 9 left out when asked.
 QStringList ChargeListeCodesConventionnels(std::int32_t specialite, bool sansSalarie);
 
@@ -18,8 +18,8 @@ struct ElementListe {
     std::int32_t donnee = 0;
 };
 
-// Rows "code<TAB>label" of the dictionary's specialties, in code order,
-// specialty 50 left out. False when the table cannot be read (after a
+// Rows "code<TAB>label" of the dictionary's disciplines, in code order,
+// discipline 50 left out. False when the table cannot be read (after a
 // warning box) or a row could not be read (that row skipped).
 bool ChargeListeSpecialites(ContexteExecution& ctx, QStringList& liste);
 // The civility labels, in code order, each with its code as hidden data.

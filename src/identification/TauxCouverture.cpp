@@ -2,16 +2,17 @@
 
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "foundation/Montant.h"
 #include "foundation/Nombres.h"
 #include "foundation/Taux.h"
 #include "identification/CodesSituation.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -42,10 +43,10 @@ QString NormaliserTaux(const QString& taux) {
     return FormatZeros(entier, 3);
 }
 
-// Rates of situations 3005 and 3006 by the specialty's group and the act;
+// Rates of situations 3005 and 3006 by the discipline's group and the act;
 // an empty act leaves the rate unknown.
 struct GroupeTableA {
-    std::initializer_list<std::int16_t> specialites; // empty: every other specialty
+    std::initializer_list<std::int16_t> specialites; // empty: every other discipline
     std::initializer_list<const char*> actesA100;
     std::initializer_list<const char*> actesA75;
     const char* autreActe; // "HN" is never reimbursed
@@ -62,7 +63,7 @@ const std::array<GroupeTableA, 5> kTableA = {{
 QString TauxTableA(std::int16_t specialite, const QString& acte, bool sansGroupeKines = false) {
     if (acte.isEmpty()) return {};
     for (const GroupeTableA& g : kTableA) {
-        // Situation 900 knows no group of the specialties 24 and 26 to 29.
+        // Situation 900 knows no group of the disciplines 24 and 26 to 29.
         if (sansGroupeKines && (&g == &kTableA[2] || &g == &kTableA[3])) continue;
         const bool groupe = g.specialites.size() == 0 || std::find(g.specialites.begin(), g.specialites.end(),
                                                                    specialite) != g.specialites.end();
@@ -93,44 +94,13 @@ bool LireChampTaux(const db::Base& dico, dialogues::Dialogues& ihm, std::int16_t
     return true;
 }
 
-// The rules of the situation numbers that the tables leave to the program.
+// The rules of the situation numbers that the tables leave to the program,
+// as data below: the situation tables' (Table_50_x) and the card tables'.
 // A number no rule names leaves the rate and the code as they stand.
-void ReglesSituation(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
-                     std::int16_t specialitePS, const RequeteTaux& q, TauxCouverture& r, bool& erreur) {
-    const std::int64_t v = NombreEnTete(q.CodeSituation).partieEntiere();
-    const QString& acte = q.CodeActe;
-    const auto tauxGeneralActe = [&] {
-        return TauxRemboursementActe(dico, ihm, acte, QStringLiteral("01"), specialitePS, erreur);
-    };
-    if (v == 1022) {
-        r.codeExoneration = q.ReponseSNCF ? QStringLiteral("6") : QStringLiteral("0");
-        if (q.ReponseSNCF || Parmi(q.Specialite, {7, 18, 19, 36, 70, 77}) ||
-            Parmi(acte, {"K", "KC", "KCC", "Z", "KE", "ZN"}))
-            r.taux = QStringLiteral("100");
-        else
-            r.taux = tauxGeneralActe();
-    } else if (v == 1025 || v == 1026) {
-        r.codeExoneration = QStringLiteral("0");
-        r.taux = Parmi(acte, {"PRO", "SPR"}) ? QStringLiteral("075") : QStringLiteral("100");
-    } else if (v == 3005 || v == 3006) {
-        r.codeExoneration = QStringLiteral("0");
-        r.taux = TauxTableA(q.Specialite, acte);
-    } else if (v == 4002 || v == 4003) {
-        r.codeExoneration = QStringLiteral("9");
-        r.taux = categoriePS == u"PR" ? QStringLiteral("085") : QStringLiteral("080");
-    } else if (v == 6011 || v == 6012) {
-        if (q.ReponseRATP) {
-            r.codeExoneration = QStringLiteral("6");
-            r.taux = QStringLiteral("100");
-        } else if (SpecialiteRemboursable(q.Specialite)) {
-            r.codeExoneration = QStringLiteral("0");
-            r.taux = tauxGeneralActe();
-        } else {
-            r.codeExoneration.clear();
-            r.taux = QStringLiteral("000");
-        }
-    }
-}
+enum class TablesSituation { Regimes, Cartes };
+void ReglesSituation(TablesSituation tables, const db::Base& dico, dialogues::Dialogues& ihm,
+                     const QString& categoriePS, std::int16_t specialitePS, const RequeteTaux& q,
+                     TauxCouverture& r, bool& erreur, TauxSaisis* saisis, const DemandeTaux* demande);
 
 } // namespace
 
@@ -143,7 +113,7 @@ QString TauxRemboursementActe(const db::Base& dico, dialogues::Dialogues& ihm, c
     if (acte.trimmed().isEmpty()) return {};
     const QString table = QStringLiteral("reglementation_TABLE_4");
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e = LireLigneParCle(
+    const db::Erreur e = db::lireLigneParCle(
         dico, table, {acte}, {QStringLiteral("Taux_Remb_1"), QStringLiteral("Taux_Remb_4")}, ligne);
     if (e.echec()) {
         AvertirTable(ihm, e, table, QStringLiteral("Recherche du taux de remboursement de l'acte ") + acte);
@@ -165,7 +135,7 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
     const auto n = static_cast<std::int16_t>(NombreEnTete(q.CodeRegime).partieEntiere());
     const QString table = TableCodesSituation(n);
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e = LireLigneParCle(
+    const db::Erreur e = db::lireLigneParCle(
         dico, table, {q.CodeSituation},
         {QStringLiteral("TauxStd"), QStringLiteral("TauxAld"), QStringLiteral("AccNonCouvert")}, ligne);
     if (e.echec()) {
@@ -187,7 +157,8 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
         if (!r.taux.isEmpty()) r.taux = NormaliserTaux(r.taux);
         return true;
     }
-    ReglesSituation(dico, ihm, categoriePS, specialitePS, q, r, erreur);
+    ReglesSituation(TablesSituation::Regimes, dico, ihm, categoriePS, specialitePS, q, r, erreur, nullptr,
+                    nullptr);
     return !erreur;
 }
 
@@ -196,16 +167,17 @@ bool TauxRemboursement(const db::Base& dico, dialogues::Dialogues& ihm, const QS
 // whose conditions hold gives the rate. An empty list admits everything.
 namespace {
 
-enum class Famille { Toutes, Autres, Auxiliaires }; // "AM" are the auxiliaries
+enum class Famille { Toutes, Autres, Auxiliaires, Praticiens }; // "AM" auxiliaries, "PR" practitioners
 enum class CondALD { Tous, Oui, Non };
 enum class CondActe { Tous, Liste, AutreActe }; // AutreActe: any act but the empty one
-enum class CodeT8 { Zero, ALD, SNCFAuxiliaire, RATP };
+enum class CodeT8 { Zero, Neuf, ALD, SNCF, SNCFAuxiliaire, RATP };
 
 // Rates that are not a literal.
-const char* const kTauxGeneral = "GEN"; // the act's general rate
-const char* const kTauxDemande = "ASK"; // the rate typed by the professional
-const char* const kTauxTableA = "TABA"; // table A without the group of 24, 26 to 29
-const char* const kTauxRATP = "RATP";   // as situation 6011
+const char* const kTauxGeneral = "GEN";          // the act's general rate
+const char* const kTauxDemande = "ASK";          // the rate typed by the professional
+const char* const kTauxTableA = "TABA";          // table A without the group of 24, 26 to 29
+const char* const kTauxTableAComplete = "TABA+"; // table A
+const char* const kTauxRATP = "RATP";            // as situation 6011
 
 struct RegleTable8 {
     Famille famille;
@@ -232,6 +204,29 @@ using C = CondActe;
 
 const std::initializer_list<std::int16_t> kSpecialites100 = {7, 18, 19, 36, 70, 77};
 
+// Situations of the regimes' tables (the care made without a card).
+const SituationTable8 kSituationsRegimes[] = {
+    {{1022},
+     CodeT8::SNCF,
+     {{F::Toutes, A::Tous, {}, false, {}, true, C::Tous, {}, "100"},
+      {F::Toutes, A::Tous, {7, 18, 19, 36, 70, 77}, false, {}, false, C::Tous, {}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Liste, {"K", "KC", "KCC", "Z", "KE", "ZN"}, "100"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, kTauxGeneral}}},
+    {{1025, 1026},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {}, false, {}, false, C::Liste, {"PRO", "SPR"}, "075"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "100"}}},
+    {{3005, 3006},
+     CodeT8::Zero,
+     {{F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, kTauxTableAComplete}}},
+    {{4002, 4003},
+     CodeT8::Neuf,
+     {{F::Praticiens, A::Tous, {}, false, {}, false, C::Tous, {}, "085"},
+      {F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, "080"}}},
+    {{6011, 6012}, CodeT8::RATP, {{F::Toutes, A::Tous, {}, false, {}, false, C::Tous, {}, kTauxRATP}}},
+};
+
+// Situations of the card tables (the care made after a card reading).
 const SituationTable8 kSituationsTable8[] = {
     {{400},
      CodeT8::Zero,
@@ -338,8 +333,10 @@ bool Contient(std::initializer_list<std::int16_t> liste, std::int16_t v) {
     return std::find(liste.begin(), liste.end(), v) != liste.end();
 }
 
-bool RegleApplicable(const RegleTable8& r, bool auxiliaire, const RequeteTaux& q) {
+bool RegleApplicable(const RegleTable8& r, const QString& categoriePS, const RequeteTaux& q) {
+    const bool auxiliaire = categoriePS == u"AM";
     if ((r.famille == F::Autres && auxiliaire) || (r.famille == F::Auxiliaires && !auxiliaire)) return false;
+    if (r.famille == F::Praticiens && categoriePS != u"PR") return false;
     if ((r.ald == A::Oui && !q.ALD) || (r.ald == A::Non && q.ALD)) return false;
     if (r.specialites.size() > 0 && Contient(r.specialites, q.Specialite) == r.specialitesExclues)
         return false;
@@ -348,6 +345,81 @@ bool RegleApplicable(const RegleTable8& r, bool auxiliaire, const RequeteTaux& q
     if (r.acte == C::AutreActe) return !q.CodeActe.isEmpty();
     if (r.acte == C::Liste) return Parmi(q.CodeActe, r.actes);
     return true;
+}
+
+void ReglesSituation(TablesSituation tables, const db::Base& dico, dialogues::Dialogues& ihm,
+                     const QString& categoriePS, std::int16_t specialitePS, const RequeteTaux& q,
+                     TauxCouverture& r, bool& erreur, TauxSaisis* saisis, const DemandeTaux* demande) {
+    // The regimes' tables key by the whole code, the card tables by its
+    // characters 2 to 5.
+    const std::int64_t v =
+        NombreEnTete(tables == TablesSituation::Regimes ? q.CodeSituation : q.CodeSituation.mid(1, 4))
+            .partieEntiere();
+    const auto situations = tables == TablesSituation::Regimes
+                                ? std::span<const SituationTable8>(kSituationsRegimes)
+                                : std::span<const SituationTable8>(kSituationsTable8);
+    const auto tauxGeneralActe = [&] {
+        return TauxRemboursementActe(dico, ihm, q.CodeActe, QStringLiteral("01"), specialitePS, erreur);
+    };
+    for (const SituationTable8& s : situations) {
+        if (!Parmi(v, s.valeurs)) continue;
+        switch (s.code) {
+        case CodeT8::Zero:
+            r.codeExoneration = QStringLiteral("0");
+            break;
+        case CodeT8::Neuf:
+            r.codeExoneration = QStringLiteral("9");
+            break;
+        case CodeT8::SNCF:
+            r.codeExoneration = q.ReponseSNCF ? QStringLiteral("6") : QStringLiteral("0");
+            break;
+        case CodeT8::ALD:
+            r.codeExoneration = q.ALD ? QStringLiteral("4") : QStringLiteral("0");
+            break;
+        case CodeT8::SNCFAuxiliaire:
+            r.codeExoneration =
+                categoriePS == u"AM" && q.ReponseSNCF ? QStringLiteral("6") : QStringLiteral("0");
+            break;
+        case CodeT8::RATP:
+            r.codeExoneration = q.ReponseRATP                          ? QStringLiteral("6")
+                                : SpecialiteRemboursable(q.Specialite) ? QStringLiteral("0")
+                                                                       : QString();
+            break;
+        }
+        for (const RegleTable8& regle : s.regles) {
+            if (!RegleApplicable(regle, categoriePS, q)) continue;
+            const QLatin1String taux(regle.taux);
+            if (taux == QLatin1String(kTauxGeneral)) {
+                r.taux = tauxGeneralActe();
+            } else if (taux == QLatin1String(kTauxTableA)) {
+                r.taux = TauxTableA(q.Specialite, q.CodeActe, true);
+            } else if (taux == QLatin1String(kTauxTableAComplete)) {
+                r.taux = TauxTableA(q.Specialite, q.CodeActe);
+            } else if (taux == QLatin1String(kTauxRATP)) {
+                r.taux = q.ReponseRATP                          ? QStringLiteral("100")
+                         : SpecialiteRemboursable(q.Specialite) ? tauxGeneralActe()
+                                                                : QStringLiteral("000");
+            } else if (taux == QLatin1String(kTauxDemande)) {
+                if (!saisis) {
+                    r.taux.clear();
+                } else if (saisis->TauxLiePersonne >= 1) {
+                    r.taux = FormatZeros(saisis->TauxLiePersonne - 1, 3);
+                } else {
+                    bool tousActes = false;
+                    r.taux = DemanderTaux(demande ? *demande : DemandeTaux{}, saisis->DernierTauxSaisi,
+                                          q.CodeActe, tousActes);
+                    saisis->DernierTauxSaisi = r.taux;
+                    if (tousActes)
+                        saisis->TauxLiePersonne = static_cast<std::int16_t>(
+                            NombreEnTete(r.taux).entierBorne(INT16_MIN, INT16_MAX - 1) + 1);
+                }
+            } else {
+                r.taux = taux;
+            }
+            break;
+        }
+        break;
+    }
 }
 
 } // namespace
@@ -373,8 +445,8 @@ bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, co
     const QString table = auxiliaire ? QStringLiteral("Table_8_2") : QStringLiteral("Table_8_1");
     const QString cle = q.CodeSituation.mid(1, 4);
     std::optional<QList<db::Valeur>> ligne;
-    const db::Erreur e =
-        LireLigneParCle(dico, table, {cle}, {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne);
+    const db::Erreur e = db::lireLigneParCle(dico, table, {cle},
+                                             {QStringLiteral("TauxStd"), QStringLiteral("TauxAld")}, ligne);
     if (e.echec()) {
         AvertirTable(ihm, e, table, kTitreTaux);
         erreur = true;
@@ -385,57 +457,8 @@ bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, co
     }
     if (erreur) return false;
     if (!utilisable) {
-        const std::int64_t v = NombreEnTete(cle).partieEntiere();
-        const auto tauxGeneralActe = [&] {
-            return TauxRemboursementActe(dico, ihm, q.CodeActe, QStringLiteral("01"), specialitePS, erreur);
-        };
-        for (const SituationTable8& s : kSituationsTable8) {
-            if (!Parmi(v, s.valeurs)) continue;
-            switch (s.code) {
-            case CodeT8::Zero:
-                r.codeExoneration = QStringLiteral("0");
-                break;
-            case CodeT8::ALD:
-                r.codeExoneration = q.ALD ? QStringLiteral("4") : QStringLiteral("0");
-                break;
-            case CodeT8::SNCFAuxiliaire:
-                r.codeExoneration = auxiliaire && q.ReponseSNCF ? QStringLiteral("6") : QStringLiteral("0");
-                break;
-            case CodeT8::RATP:
-                r.codeExoneration = q.ReponseRATP                          ? QStringLiteral("6")
-                                    : SpecialiteRemboursable(q.Specialite) ? QStringLiteral("0")
-                                                                           : QString();
-                break;
-            }
-            for (const RegleTable8& regle : s.regles) {
-                if (!RegleApplicable(regle, auxiliaire, q)) continue;
-                const QLatin1String taux(regle.taux);
-                if (taux == QLatin1String(kTauxGeneral)) {
-                    r.taux = tauxGeneralActe();
-                } else if (taux == QLatin1String(kTauxTableA)) {
-                    r.taux = TauxTableA(q.Specialite, q.CodeActe, true);
-                } else if (taux == QLatin1String(kTauxRATP)) {
-                    r.taux = q.ReponseRATP                          ? QStringLiteral("100")
-                             : SpecialiteRemboursable(q.Specialite) ? tauxGeneralActe()
-                                                                    : QStringLiteral("000");
-                } else if (taux == QLatin1String(kTauxDemande)) {
-                    if (saisis.TauxLiePersonne >= 1) {
-                        r.taux = FormatZeros(saisis.TauxLiePersonne - 1, 3);
-                    } else {
-                        bool tousActes = false;
-                        r.taux = DemanderTaux(demande, saisis.DernierTauxSaisi, q.CodeActe, tousActes);
-                        saisis.DernierTauxSaisi = r.taux;
-                        if (tousActes)
-                            saisis.TauxLiePersonne =
-                                static_cast<std::int16_t>(NombreEnTete(r.taux).partieEntiere() + 1);
-                    }
-                } else {
-                    r.taux = taux;
-                }
-                break;
-            }
-            break;
-        }
+        ReglesSituation(TablesSituation::Cartes, dico, ihm, categoriePS, specialitePS, q, r, erreur, &saisis,
+                        &demande);
     }
     if (!r.taux.isEmpty()) r.taux = NormaliserTaux(r.taux);
     return !erreur;

@@ -4,7 +4,7 @@
 // Table_50_6) for the care made without a Vorara card and for SIT (after a
 // card reading, the coverage code gives it: cards/TauxCouvertureCarte.h).
 // When a table row gives no usable rate, rules by situation number,
-// specialty and act decide.
+// discipline and act decide.
 #include "cards/TauxCouvertureCarte.h"
 
 #include <QString>
@@ -59,7 +59,7 @@ bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, co
                              std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat,
                              TauxSaisis& saisis, const DemandeTaux& demande);
 
-// False for the specialties whose patients the RATP regime does not cover
+// False for the disciplines whose patients the RATP regime does not cover
 // in full: 1, 6, 30, 38, 39 and 40.
 bool SpecialiteRemboursable(std::int32_t specialite);
 

@@ -1,6 +1,7 @@
 #include "startup/CompatibiliteDictionnaire.h"
 
 #include "common/ConfigVorara.h"
+#include "common/ContexteExecution.h"
 #include "foundation/Nombres.h"
 #include "tariff/ForfaitsDentaires.h"
 

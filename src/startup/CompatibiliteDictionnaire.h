@@ -1,6 +1,6 @@
 #pragma once
 // Which edition of the dictionary base is installed, and whether it is recent
-// enough for the professional's specialty.
+// enough for the professional's discipline.
 #include "startup/ServicesDemarrage.h"
 
 #include <QString>
@@ -15,5 +15,5 @@ QString LibelleVersionDictionnaire(ServicesDemarrage& services, bool deuxLignes,
 std::int16_t NumVersionDictionnaire(ServicesDemarrage& services);
 
 // False, after a warning, when the dictionary is too old for the dental
-// specialties; true otherwise.
+// disciplines; true otherwise.
 bool VerifCompatibiliteDictionnaire(ContexteExecution& contexte, ServicesDemarrage& services);

@@ -1,6 +1,7 @@
 #include "startup/Demarrage.h"
 
 #include "common/ConfigVorara.h"
+#include "common/ContexteExecution.h"
 #include "common/Specialite.h"
 #include "foundation/Nombres.h"
 #include "startup/CompatibiliteDictionnaire.h"

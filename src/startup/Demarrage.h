@@ -12,7 +12,7 @@ struct EtatDispatcheur {
 };
 
 // Whether the run reached what its command does. Refusee: a start-up step
-// stopped it (bases, host identity, specialty, dictionary, repair) or the
+// stopped it (bases, host identity, discipline, dictionary, repair) or the
 // table does not hold the command; what was answered, if anything, is in
 // the request state (StatutReponse).
 enum class IssueCommande { Executee, Refusee };

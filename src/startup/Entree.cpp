@@ -1,5 +1,6 @@
 #include "startup/Entree.h"
 
+#include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
 #include "startup/Demarrage.h"
 #include "startup/FinCommande.h"

@@ -1,8 +1,10 @@
 #include "startup/ExportReference.h"
 
+#include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
 #include "foundation/Textes.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 
 namespace {
 
@@ -24,8 +26,7 @@ QString montant(const db::Recordset& rs, const QString& champ) {
 // be opened.
 template <class Ligne> void parcourir(const db::Base& base, const QString& table, Ligne ligne) {
     db::Recordset rs;
-    if (base.ouvrirTable(table, rs).echec()) return;
-    if (rs.definirIndex(QStringLiteral("PrimaryKey")).echec()) return;
+    if (db::ouvrirSurCle(base, table, rs).echec()) return;
     for (rs.premier(); !rs.finFichier(); rs.suivant())
         ligne(rs);
 }

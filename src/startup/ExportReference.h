@@ -1,8 +1,11 @@
 #pragma once
 // Command VID: the reference lists (acts, key letters, overruns, payment
-// modes, specialties) written for the host into the exchange directory.
-#include "common/ContexteExecution.h"
+// modes, disciplines) written for the host into the exchange directory.
 #include "foundation/Montant.h"
+
+#include <QString>
+
+struct ContexteExecution;
 
 // An amount as cents, at least six digits, a minus sign before negative
 // values; the empty text for Null (nullopt).

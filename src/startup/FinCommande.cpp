@@ -1,5 +1,6 @@
 #include "startup/FinCommande.h"
 
+#include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
 
 namespace {

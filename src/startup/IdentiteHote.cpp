@@ -1,10 +1,13 @@
 #include "startup/IdentiteHote.h"
 
+#include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 std::optional<bool> lireBooleen(const QString& texte) {
@@ -15,6 +18,7 @@ std::optional<bool> lireBooleen(const QString& texte) {
     if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 ||
         t.compare(QStringLiteral("Faux"), Qt::CaseInsensitive) == 0)
         return false;
+    // "nan" and "inf" are no numbers to this reading: they say nothing of the mode.
     if (const auto nombre = LireNombre(t)) return !nombre->estNul();
     return std::nullopt;
 }
@@ -38,13 +42,15 @@ bool ChargerDLLPersonnalisation(ContexteExecution& contexte) {
     EtatRequete& r = contexte.requete;
     const QString chemin = r.RepWindows + kFichierIdentiteHote;
     std::variant<IdentiteHote, ErreurIdentite> lu;
-    QFile fichier(chemin);
-    if (!fichier.exists())
+    // A few short lines: anything larger, a pipe or a device is no identity.
+    RefusFichier refus = RefusFichier::Aucun;
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin, 64 * 1024, &refus);
+    if (refus == RefusFichier::Absent)
         lu = ErreurIdentite{53, QStringLiteral("Fichier introuvable : ") + chemin};
-    else if (!fichier.open(QIODevice::ReadOnly))
+    else if (!octets)
         lu = ErreurIdentite{75, QStringLiteral("Fichier illisible : ") + chemin};
     else
-        lu = LireIdentiteHote(cp1252::decoder(fichier.readAll()));
+        lu = LireIdentiteHote(cp1252::decoder(*octets));
 
     if (const auto* erreur = std::get_if<ErreurIdentite>(&lu)) {
         r.CodeErreurAppel = erreur->numero;

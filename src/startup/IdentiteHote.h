@@ -4,12 +4,12 @@
 // properties of the old identity object:
 //   1 version, 2 name, 3 more information, 4 health-centre mode ("True",
 //   "False" or a number, true when not 0), 5 approval number.
-#include "common/ContexteExecution.h"
-
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <variant>
+
+struct ContexteExecution;
 
 inline const QString kFichierIdentiteHote = QStringLiteral("identite_hote.txt");
 

@@ -1,5 +1,8 @@
 #include "startup/ImportParametres.h"
 
+#include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
+#include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
@@ -28,34 +31,71 @@ bool CodeProtegeINI(std::int32_t code) {
            code == 52 || code == 67 || code == 72 || code == 77 || code == 78;
 }
 
+namespace {
+// One line into PARAMETRES in a write transaction of its own: the lock is
+// taken first, so that another workstation's import is waited for (up to
+// the engine's delay) instead of failing at once; each line still stays
+// once written, as the import has no transaction of its whole.
+db::Erreur importerLigne(ContexteExecution& ctx, db::Recordset& table, const LigneParametreINI& l) {
+    db::Espace& espace = ctx.bases.espace;
+    if (db::Erreur e = espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}); e.echec()) return e;
+    db::Erreur e = parametres::EnregistrerParametre(ctx.bases, static_cast<CodeParametre>(l.code), l.valeur,
+                                                    QString(), &table);
+    if (e.ok()) e = espace.validerTransaction();
+    if (e.echec()) espace.annulerTransaction();
+    return e;
+}
+} // namespace
+
 void ImportParametresINI(ContexteExecution& ctx) {
     const QString rep = ctx.requete.RepEchange;
     const QString chemin = rep + QStringLiteral("B_INI.PAR");
     if (QFile::exists(chemin)) {
-        QFile f(chemin);
-        bool luEnEntier = false;
-        QByteArray octets;
-        if (f.open(QIODevice::ReadOnly)) {
-            octets = f.readAll();
-            luEnEntier = f.error() == QFileDevice::NoError;
-            f.close();
-        }
+        // A regular file of a sensible size only: a pipe would block the run
+        // (with the bases held), a device or a huge file exhaust its memory.
+        const std::optional<QByteArray> lu = LireFichierBorne(chemin);
+        const bool luEnEntier = lu.has_value();
+        const QByteArray octets = lu.value_or(QByteArray());
         if (luEnEntier) {
             static const QRegularExpression kFinLigne(QStringLiteral("\r\n|\r|\n"));
             QStringList lignes = cp1252::decoder(octets).split(kFinLigne);
             // The last line end closes the last line; it opens no other.
             if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
+            db::Recordset table;
+            db::Erreur echec = parametres::OuvrirParametres(ctx.bases, table);
             for (const QString& ligne : lignes) {
+                if (echec.echec()) break;
                 const LigneParametreINI l = AnalyserLigneINI(ligne);
                 if (CodeProtegeINI(l.code)) continue;
                 // Any code the file names, those not listed by name included.
-                parametres::EcrireParametre(ctx.bases, static_cast<CodeParametre>(l.code), l.valeur,
-                                            QString());
+                echec = importerLigne(ctx, table, l);
             }
-            QFile::remove(chemin);
+            table.fermer();
+            if (echec.ok()) {
+                QFile::remove(chemin);
+            } else {
+                // The host sends the file again: nothing tells which lines
+                // were taken, and an answer listing the parameters would
+                // read as a success.
+                EcrireTrace(ctx, QStringLiteral("Import de ") + chemin +
+                                     QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
+                                         .arg(echec.numero)
+                                         .arg(echec.description));
+                EcrireReponse(ctx,
+                              {QStringLiteral("ERR%1 Paramètres non enregistrés : %2")
+                                   .arg(echec.numero)
+                                   .arg(echec.description)},
+                              QStringLiteral("B_INI.REP"));
+                return;
+            }
         } else {
             EcrireTrace(ctx, QStringLiteral("Lecture de ") + chemin +
                                  QStringLiteral(" impossible : le fichier est conservé"));
+            EcrireReponse(ctx,
+                          {QStringLiteral("ERR0075 Fichier ") + chemin +
+                           QStringLiteral(" illisible (pas un fichier ordinaire, ou trop volumineux)")},
+                          QStringLiteral("B_INI.REP"));
+            return;
         }
     }
     parametres::ExporterParametres(ctx, QStringLiteral("B_INI.REP"));

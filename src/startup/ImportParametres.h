@@ -1,9 +1,11 @@
 #pragma once
 // Command INI: parameter lines of B_INI.PAR copied into PARAMETRES (the
 // protected codes excepted), then the whole table answered in B_INI.REP.
-#include "common/ContexteExecution.h"
-
 #include <cstdint>
+
+#include <QString>
+
+struct ContexteExecution;
 
 // One line of B_INI.PAR: the text before its first ";", the code from its
 // first three characters, the value from the fifth on without trailing

@@ -1,43 +1,18 @@
 #include "startup/MaintenanceBases.h"
 
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "platform/db/Moteur.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-// The old runtime's "path/file access error", for a renaming or a copy
-// that the system refuses: not one of the engine's in-use numbers, so the
-// start-up never takes it for another workstation's lock.
-constexpr int kErreurAccesFichier = 75;
-
-db::Erreur erreurAccesFichier(const QString& chemin) {
-    return {kErreurAccesFichier, QStringLiteral("Erreur d'accès au chemin ou au fichier '%1'.").arg(chemin)};
-}
-
-QByteArray natif(const QString& chemin) {
-    return QFile::encodeName(chemin);
-}
-
-// What was written reaches the disk before a renaming makes it the base.
-void synchroniser(const QString& chemin, bool repertoire = false) {
-    const int fd = ::open(natif(chemin).constData(), repertoire ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 QString repertoireOuCourant(const QString& chemin) {
     const QString rep = RepertoireDuChemin(chemin);
@@ -71,37 +46,55 @@ FichiersCompactage FichiersDeCompactage(const QString& chemin) {
 
 EchecMaintenance CompacterFichierBase(const QString& chemin) {
     const FichiersCompactage f = FichiersDeCompactage(chemin);
-    QString contexte =
-        QStringLiteral("Erreur en compactant ") + chemin + QStringLiteral(" vers ") + f.temporaire;
-    if (db::Erreur e = db::compacterBase(chemin, f.temporaire); e.echec()) return {e, contexte};
-    synchroniser(f.temporaire);
-
-    // The old backup goes only now that a compacted copy exists, and the
-    // base keeps its name while the backup is made: a second name on the
-    // same file, or a copy where the file system has no such names.
-    contexte = QStringLiteral("Erreur en renommant l'ancienne base ") + chemin + QStringLiteral(" en ") +
-               f.sauvegarde;
-    QFile::remove(f.sauvegarde);
-    if (::link(natif(chemin).constData(), natif(f.sauvegarde).constData()) != 0) {
-        if (!QFile::copy(chemin, f.sauvegarde)) return {erreurAccesFichier(f.sauvegarde), contexte};
-        synchroniser(f.sauvegarde);
+    const db::ResultatCompactage r = db::compacterBase(chemin, f.sauvegarde);
+    if (!r.echec()) return {};
+    const QString temporaire = r.temporaire.isEmpty() ? f.temporaire : r.temporaire;
+    switch (r.etape) {
+    case db::EtapeCompactage::Sauvegarde:
+        return {r.erreur, QStringLiteral("Erreur en renommant l'ancienne base ") + chemin +
+                              QStringLiteral(" en ") + f.sauvegarde};
+    case db::EtapeCompactage::Remplacement:
+        return {r.erreur, QStringLiteral("Erreur en renommant la base créée ") + temporaire +
+                              QStringLiteral(" en ") + chemin};
+    default:
+        return {r.erreur,
+                QStringLiteral("Erreur en compactant ") + chemin + QStringLiteral(" vers ") + temporaire};
     }
-
-    // One renaming puts the copy in the base's place: the name holds the
-    // old base or the new one, never nothing.
-    contexte =
-        QStringLiteral("Erreur en renommant la base créée ") + f.temporaire + QStringLiteral(" en ") + chemin;
-    if (::rename(natif(f.temporaire).constData(), natif(chemin).constData()) != 0)
-        return {erreurAccesFichier(chemin), contexte};
-    synchroniser(repertoireOuCourant(chemin), true);
-    return {};
 }
 
-bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreursEnService) {
+QStringList LignesPertesReparation(const db::BilanReparation& bilan) {
+    QStringList lignes;
+    for (const db::PerteTable& t : bilan.tables)
+        lignes << QStringLiteral("Table %1 : %2 ligne(s) récupérée(s), %3%4 ligne(s) perdue(s)")
+                      .arg(t.table)
+                      .arg(t.gardees)
+                      .arg(t.auMoins ? QStringLiteral("au moins ") : QString())
+                      .arg(t.perdues);
+    return lignes;
+}
+
+bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreursEnService,
+                db::BilanReparation* bilan) {
     ctx.requete.ErreurMaintenanceBase = 0;
+    db::BilanReparation local;
+    db::BilanReparation& b = bilan ? *bilan : local;
+    b = {};
     if (chemin.isEmpty()) return false;
-    const db::Erreur e = db::reparerBase(chemin);
-    if (e.ok()) return true;
+    const db::Erreur e = db::reparerBase(chemin, &b);
+    if (e.ok()) {
+        // The base is whole again, but not as it was: that is no plain
+        // success, whoever asked for the repair.
+        if (b.pertes())
+            ctx.ihm().message(
+                {QStringLiteral("La base ") + chemin +
+                     QStringLiteral(" était endommagée : des lignes n'ont pas pu être récupérées.") + kCRLF +
+                     kCRLF + LignesPertesReparation(b).join(kCRLF) + kCRLF + kCRLF +
+                     QStringLiteral("Le fichier endommagé est conservé sous le nom ") + b.copieEndommagee +
+                     QStringLiteral("."),
+                 QStringLiteral("Réparation de la base de données"), dialogues::Icone::Exclamation,
+                 dialogues::Boutons::OK, 0});
+        return true;
+    }
     ctx.requete.ErreurMaintenanceBase = e.numero;
     if (!(ignorerErreursEnService && EstErreurBaseEnService(e.numero)))
         montrerEchec(ctx, e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
@@ -120,19 +113,14 @@ bool CompacteBase(ContexteExecution& ctx, const QString& chemin) {
 
 namespace {
 
-void fixer(QObject* fenetre, const char* propriete, const QVariant& valeur) {
-    if (fenetre) fenetre->setProperty(propriete, valeur);
-}
-void appeler(QObject* fenetre, const char* methode) {
-    if (fenetre) QMetaObject::invokeMethod(fenetre, methode, Qt::DirectConnection);
-}
-
-bool reparerEtCompacter(ContexteExecution& ctx, QObject* attente, const QString& chemin) {
+bool reparerEtCompacter(ContexteExecution& ctx, dialogues::FenetreAttente& attente, const QString& chemin) {
     EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin +
                          QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
-    if (!RepareBase(ctx, chemin, true)) return false;
-    fixer(attente, "windowTitle", QStringLiteral("Compactage de la base en cours..."));
-    appeler(attente, "repaint");
+    db::BilanReparation bilan;
+    if (!RepareBase(ctx, chemin, true, &bilan)) return false;
+    for (const QString& ligne : LignesPertesReparation(bilan))
+        EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
+    attente.changerTitre(QStringLiteral("Compactage de la base en cours..."));
     EcrireTrace(ctx, QStringLiteral("Compactage de ") + chemin);
     return CompacteBase(ctx, chemin);
 }
@@ -151,25 +139,22 @@ void signalerEchec(ContexteExecution& ctx, const QString& quelle) {
 
 bool ReparationAutomatique(ContexteExecution& ctx) {
     EtatRequete& r = ctx.requete;
-    std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
-    fixer(attente.get(), "agrandi", true);
-    fixer(attente.get(), "message",
-          kCRLF + QStringLiteral("Base de données incorrectement fermée lors de la précédente commande.") +
-              kCRLF + kCRLF + QStringLiteral("Le programme effectue une vérification de la base."));
-    fixer(attente.get(), "windowTitle", QStringLiteral("Réparation de la base en cours..."));
-    appeler(attente.get(), "show");
-    appeler(attente.get(), "repaint");
+    std::unique_ptr<dialogues::FenetreAttente> attente = ctx.ihm().attente(
+        {QStringLiteral("Réparation de la base en cours..."),
+         kCRLF + QStringLiteral("Base de données incorrectement fermée lors de la précédente commande.") +
+             kCRLF + kCRLF + QStringLiteral("Le programme effectue une vérification de la base."),
+         true});
 
     // Repair and compaction work on closed files; the dictionary stays open.
     auto& b = ctx.bases;
     b.espace.fermer(b.BaseGroupe);
     b.espace.fermer(b.BaseLocale);
 
-    bool r1 = reparerEtCompacter(ctx, attente.get(), r.CheminBaseGroupe);
+    bool r1 = reparerEtCompacter(ctx, *attente, r.CheminBaseGroupe);
     const int e1 = r.ErreurMaintenanceBase;
     bool r2 = true;
     if (!MemeChemin(r.CheminBaseLocale, r.CheminBaseGroupe))
-        r2 = reparerEtCompacter(ctx, attente.get(), r.CheminBaseLocale);
+        r2 = reparerEtCompacter(ctx, *attente, r.CheminBaseLocale);
     attente.reset();
 
     if ((!r1 || !r2) && !EstErreurBaseEnService(r.ErreurMaintenanceBase) && !EstErreurBaseEnService(e1)) {
@@ -197,12 +182,19 @@ std::optional<QString> ChoisirBaseATraiter(ContexteExecution& ctx, const QString
 bool ExecuterMaintenance(ContexteExecution& ctx, const QString& chemin, bool reparer, bool compacter,
                          const std::function<void(const QString&)>& journal) {
     bool resultat = true;
+    bool pertes = false;
     if (reparer) {
         journal(QStringLiteral("Réparation de la base en cours...") + kCRLF);
-        resultat = RepareBase(ctx, chemin, false);
-        journal(resultat
-                    ? QStringLiteral("Réparation terminée avec succès") + kCRLF
-                    : QStringLiteral("Problème rencontré lors de la réparation, annulation du traitement"));
+        db::BilanReparation bilan;
+        resultat = RepareBase(ctx, chemin, false, &bilan);
+        pertes = bilan.pertes();
+        if (pertes)
+            journal(QStringLiteral("Réparation terminée avec des lignes perdues :") + kCRLF +
+                    LignesPertesReparation(bilan).join(kCRLF) + kCRLF);
+        else
+            journal(resultat ? QStringLiteral("Réparation terminée avec succès") + kCRLF
+                             : QStringLiteral(
+                                   "Problème rencontré lors de la réparation, annulation du traitement"));
     }
     if (compacter && resultat) {
         journal(QStringLiteral("Compactage de la base en cours...") + kCRLF);
@@ -210,5 +202,6 @@ bool ExecuterMaintenance(ContexteExecution& ctx, const QString& chemin, bool rep
         journal(resultat ? QStringLiteral("compactage terminé avec succès") + kCRLF
                          : QStringLiteral("Problème rencontré lors du compactage, annulation du traitement"));
     }
-    return resultat;
+    // Rows lost: the window stays open on its log.
+    return resultat && !pertes;
 }

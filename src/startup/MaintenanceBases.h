@@ -1,12 +1,14 @@
 #pragma once
 // Repair and compaction of closed base files, and the automatic repair that
 // a run makes when the previous one left the bases marked in use.
-#include "common/ContexteExecution.h"
 #include "platform/db/Erreur.h"
+#include "platform/db/Moteur.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+
+struct ContexteExecution;
 
 // The engine's numbers for a file that another process holds: the start-up
 // lets them pass, another workstation may simply be using the group base.
@@ -27,16 +29,24 @@ struct EchecMaintenance {
     bool echec() const { return erreur.echec(); }
 };
 
-// The compaction without any message: a compacted copy is written beside
-// the base, the old base becomes the backup and the copy takes its name.
-// At every moment a complete base stands under the base's own name, so a
-// process killed during it never loses the base.
+// The compaction without any message (platform/db's compacterBase): a
+// compacted copy beside the base, the old base copied as the backup, the
+// copy's content put into the base in place. At every moment a complete
+// base stands under the base's own name, with its owner and permissions,
+// so a process killed during it never loses the base; a base that another
+// run has open is left untouched (an in-use error).
 EchecMaintenance CompacterFichierBase(const QString& chemin);
 
 // Runs the engine's repair; sets ErreurMaintenanceBase (0, or the number
 // of the failure) and shows the failure, except the in-use errors when
-// told to let them pass. False for an empty path, without any message.
-bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreursEnService);
+// told to let them pass. False for an empty path, without any message. A
+// repair that could not keep every row succeeds (the base is whole again)
+// but says which tables lost how many rows in a message; `bilan` tells it
+// to the caller.
+bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreursEnService,
+                db::BilanReparation* bilan = nullptr);
+// One line per table that the repair could not keep whole.
+QStringList LignesPertesReparation(const db::BilanReparation& bilan);
 // Compacts the file; sets ErreurMaintenanceBase and shows the failure.
 bool CompacteBase(ContexteExecution& ctx, const QString& chemin);
 
@@ -52,6 +62,7 @@ bool ReparationAutomatique(ContexteExecution& ctx);
 std::optional<QString> ChoisirBaseATraiter(ContexteExecution& ctx, const QString& cheminActuel);
 // "&Exécuter": the ticked operations on the path as typed, each step
 // appended to the log through `journal`; the compaction only after a
-// successful repair. True when every ticked operation succeeded.
+// successful repair. True when every ticked operation succeeded and the
+// repair kept every row (the window then closes).
 bool ExecuterMaintenance(ContexteExecution& ctx, const QString& chemin, bool reparer, bool compacter,
                          const std::function<void(const QString&)>& journal);

@@ -1,6 +1,8 @@
 #include "startup/MiseAJourFormat.h"
 
+#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Nombres.h"
@@ -293,20 +295,22 @@ bool ReglesAMCExactes(ContexteExecution& ctx) {
     return ok;
 }
 
+bool CreerTableReservationsFSE(ContexteExecution& ctx) {
+    return creerSiAbsente(ctx.bases.BaseGroupe, numerofacture::TableReservationsFSE());
+}
+
 void MiseAJourFormatBase(ContexteExecution& ctx) {
     // Without its bases a run has nothing to bring up to date.
     if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
+    if (!CreerTableReservationsFSE(ctx))
+        EcrireTrace(ctx,
+                    QStringLiteral("Table %1 impossible à créer").arg(numerofacture::kTableReservations));
     if (!ReglesAMCExactes(ctx))
         EcrireTrace(ctx, QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
                                         "reprise à la prochaine commande"));
     if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
-    std::unique_ptr<QObject> attente = CreerFenetre(ctx, QStringLiteral("LECT_PA"));
-    if (attente) {
-        attente->setProperty("message", QStringLiteral("Mise à jour du format de base de données..."));
-        attente->setProperty("windowTitle", QStringLiteral("Veuillez patienter"));
-        QMetaObject::invokeMethod(attente.get(), "show", Qt::DirectConnection);
-        QMetaObject::invokeMethod(attente.get(), "repaint", Qt::DirectConnection);
-    }
+    const auto attente = ctx.ihm().attente({QStringLiteral("Veuillez patienter"),
+                                            QStringLiteral("Mise à jour du format de base de données...")});
     EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
                          QString::number(kNiveauFormatCourant));
     using Mise = bool (*)(ContexteExecution&);

@@ -2,10 +2,11 @@
 // Format updates: bring the bases made by older versions to the current
 // format level by adding the fields and tables that they lack. They only
 // add what is missing, so running them again changes nothing.
-#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
 
 #include <cstdint>
+
+struct ContexteExecution;
 
 inline constexpr std::int16_t kNiveauFormatCourant = 16;
 
@@ -41,9 +42,16 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
 // what is not so yet; false when a change failed.
 bool ReglesAMCExactes(ContexteExecution& ctx);
 
-// Runs every update when the stored level is below the current one. The
+// The reservations of invoice numbers (common/NumeroFacture.h): this
+// program's own table, later than the format levels. Made when the group
+// base lacks it, whatever the level, since a group base may be shared with
+// workstations whose local base is at the current level already.
+bool CreerTableReservationsFSE(ContexteExecution& ctx);
+
+// Makes sure of the reservations table and of the AMC rules' exact columns,
+// then runs every update when the stored level is below the current one. The
 // level is stored only when every update succeeded, so that a run that
 // met a failure is taken up again by the next one. The AMC rules are made
-// exact first, whatever the level: that layout is this program's own, not a
+// exact whatever the level: that layout is this program's own, not a
 // level of the format, and the bases of every level may need it.
 void MiseAJourFormatBase(ContexteExecution& ctx);

@@ -1,5 +1,7 @@
 #include "startup/RemiseAZero.h"
 
+#include "common/ContexteExecution.h"
+#include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "platform/db/Moteur.h"
@@ -15,8 +17,10 @@ QString nomProfessionnel(ContexteExecution& ctx) {
 // Empties the tables; the first failure cancels every deletion.
 db::Erreur viderTables(ContexteExecution& ctx, QString& tableEnEchec) {
     auto& b = ctx.bases;
-    if (db::Erreur e = b.espace.commencerTransaction(); e.echec()) return e;
-    for (const QString& table : TablesRemiseAZero()) {
+    if (db::Erreur e = b.espace.commencerTransactionEcriture({&b.BaseGroupe}); e.echec()) return e;
+    // The numbers reserved for care sheets not stored yet go with FSE: the
+    // numbering starts again from the emptied table.
+    for (const QString& table : TablesRemiseAZero() + QStringList{numerofacture::kTableReservations}) {
         const QString reel = b.BaseGroupe.nomReel(table);
         if (reel.isEmpty()) continue;
         if (db::Erreur e = b.BaseGroupe.executer(QStringLiteral("DELETE FROM \"%1\"").arg(reel)); e.echec()) {

@@ -1,3 +1,4 @@
+#include "common/ContexteExecution.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
 #include "startup/VersionProgramme.h"

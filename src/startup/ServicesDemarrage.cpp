@@ -1,6 +1,7 @@
 #include "startup/ServicesDemarrage.h"
 
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersRepertoires.h"
 #include "common/MonnaieCourante.h"
@@ -9,6 +10,7 @@
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "platform/sys/Processus.h"
+#include "printing/Impressions.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
 
@@ -116,7 +118,9 @@ std::int16_t ServicesDemarrage::optionAffectationReglements() {
 void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
     FixeMonnaie(m_contexte.requete, code);
 }
-void ServicesDemarrage::fermerMoteurImpression() {}
+void ServicesDemarrage::fermerMoteurImpression() {
+    FermerMoteurImpression(m_contexte);
+}
 void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
     // A normal window with the focus, the start error shown, not waited for.
     constexpr std::int16_t kFenetreNormaleActive = 1;

@@ -4,7 +4,6 @@
 // services (or, for a subsystem not built yet, do what its place in the run
 // needs and nothing more); tests derive from it to watch or replace a call.
 #include "common/CodesParametres.h"
-#include "common/ContexteExecution.h"
 #include "foundation/Montant.h"
 
 #include <QDate>
@@ -12,6 +11,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+
+struct ContexteExecution;
 
 // The current row of the dictionary's table VERSION.
 struct VersionDictionnaire {

@@ -91,7 +91,6 @@ constexpr std::array kNonConstruits = {
     "F_VIT_UT2",             // UT2
     "M_VIT_TP",              // PMT
     "EditionBordereauRSP",   // EBR
-    "FSOINS",                // SFC, SFI, SFV
     "VISU_FSE",              // TAB, UTI
     "RechercheDossier",      // RCH
     "FrmTLA",                // TLA

@@ -2,10 +2,10 @@
 
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 #include "tariff/TarifsActes.h"
 
 namespace {
@@ -28,23 +28,23 @@ void avertir(const ServicesTarification& services, const QString& texte, const Q
     services.ihm.message({texte, titre, Icone::Exclamation, Boutons::OK});
 }
 
-// The specialty's list for the act fillers: empty when the specialty has
+// The discipline's list for the act fillers: empty when the discipline has
 // none. False after the warning when the table cannot be read.
 bool listeDeLaSpecialite(const ServicesTarification& services, std::int16_t specialite, QString& liste) {
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(services.bases.BaseDico, kTable2, rs).echec()) {
+    if (db::ouvrirSurCle(services.bases.BaseDico, kTable2, rs).echec()) {
         avertir(services, QStringLiteral("Erreur lors de l'accès à la table 'Reglementation_Table_2'"),
                 QStringLiteral("Lecture des codes actes autorisés"));
         return false;
     }
-    if (tarif::Trouver(rs, {specialite})) liste = rs.champ(QStringLiteral("Codes Prestations")).texte();
+    if (db::trouverCle(rs, {specialite})) liste = rs.champ(QStringLiteral("Codes Prestations")).texte();
     return true;
 }
 
 // "CODES ACTES" on its first row in key order. False after the warning when
 // it cannot be read or holds no row.
 bool premierActe(const ServicesTarification& services, db::Recordset& rs) {
-    if (tarif::OuvrirSurCle(services.bases.BaseGroupe, kCodesActes, rs).echec() || rs.premier().echec() ||
+    if (db::ouvrirSurCle(services.bases.BaseGroupe, kCodesActes, rs).echec() || rs.premier().echec() ||
         !rs.courant()) {
         avertir(services, QStringLiteral("Erreur lors de l'accès à la table 'CODES ACTES'"),
                 QStringLiteral("Chargement des codes actes"));
@@ -69,12 +69,12 @@ bool ControleReglesR1R2(const FeuilleSoins& feuille, const ServicesTarification&
     if (ActeNonRepertorie(services.bases.BaseGroupe, code)) return true;
     {
         db::Recordset rs;
-        if (db::Erreur e = tarif::OuvrirSurCle(services.bases.BaseDico, kTable2, rs); e.echec()) {
+        if (db::Erreur e = db::ouvrirSurCle(services.bases.BaseDico, kTable2, rs); e.echec()) {
             avertir(services, QStringLiteral("Problème de lecture de la table Reglementation_TABLE_2."),
                     QStringLiteral("Erreur ") + QString::number(e.numero));
             return false;
         }
-        if (tarif::Trouver(rs, {specialiteSur2(specialite)})) {
+        if (db::trouverCle(rs, {specialiteSur2(specialite)})) {
             const db::Valeur liste = rs.champ(QStringLiteral("Codes Prestations"));
             if (!liste.estNul() && !listee(liste.texte(), code.trimmed()) &&
                 services.ihm.message(
@@ -91,13 +91,13 @@ bool ControleReglesR1R2(const FeuilleSoins& feuille, const ServicesTarification&
 
     db::Recordset rs;
     if (db::Erreur e =
-            tarif::OuvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_3"), rs);
+            db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_3"), rs);
         e.echec()) {
         avertir(services, QStringLiteral("Problème de lecture de la table Reglementation_TABLE_3."),
                 QStringLiteral("Erreur ") + QString::number(e.numero));
         return false;
     }
-    if (!tarif::Trouver(rs, {code})) return true;
+    if (!db::trouverCle(rs, {code})) return true;
     const std::int16_t qualite = feuille.QualiteBeneficiaire;
     if (qualite < 0 || qualite > 9) return true;
     const db::Valeur autorise = rs.champ(QStringLiteral("Benef_") + QString::number(qualite + 1));
@@ -120,7 +120,7 @@ bool PrestationAutorisee(const db::Base& dico, const QString& code, std::int16_t
 
 bool LireCodesPrestations(const db::Base& dico, std::int16_t specialite, QString& codes) {
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(dico, kTable2, rs).echec() || !tarif::Trouver(rs, {specialite})) return false;
+    if (db::ouvrirSurCle(dico, kTable2, rs).echec() || !db::trouverCle(rs, {specialite})) return false;
     codes = rs.champ(QStringLiteral("Codes Prestations")).texte();
     return true;
 }

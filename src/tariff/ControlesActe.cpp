@@ -5,6 +5,7 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
@@ -14,7 +15,6 @@
 #include "tariff/Majorations.h"
 #include "tariff/MajorationsRadio.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 #include "tariff/TarificationActe.h"
 #include "tariff/TarifsActes.h"
 
@@ -68,7 +68,7 @@ bool controleAge(const QString& code, const FeuilleSoins& feuille, const QDate& 
     const bool mpj = code == u"MPJ";
     const bool estParcours = parcours.contains(code);
     if (!mcs && !mpj && !estParcours) return true;
-    const QDate naissance = LireDateTexte(feuille.DateNaissanceBeneficiaire);
+    const QDate naissance = LireDateTexte(feuille.DateNaissancePatient);
     // A birth date that cannot be read refuses the act, as a comparison that
     // cannot be made does.
     const int age = naissance.isValid() ? dateActe.year() - naissance.year() : -1;
@@ -168,16 +168,14 @@ bool ControleDatesActe(FeuilleSoins& feuille, EtatTarification& etat, const Serv
 bool ControleCoefficient(const ServicesTarification& services, const QString& CodeActe,
                          const QString& Coefficient) {
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_4"), rs,
-                            QStringLiteral("Primarykey"))
-            .echec()) {
+    if (db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_4"), rs).echec()) {
         services.ihm.message(
             {QStringLiteral("Impossible de lire la table 'Reglementation_TABLE_4' pour vérifier "
                             "la valeur du coefficient."),
              QStringLiteral("Règle Tarification R7"), Icone::Exclamation, Boutons::OK});
         return true;
     }
-    if (!tarif::Trouver(rs, {CodeActe})) return true;
+    if (!db::trouverCle(rs, {CodeActe})) return true;
     const std::optional<Taux> minimum = borne(rs.champ(QStringLiteral("Coef Valeur Debut")));
     if (!minimum) return true;
     const std::optional<Taux> maximum = borne(rs.champ(QStringLiteral("Coef Valeur Fin")));

@@ -28,7 +28,7 @@ bool ControleDatesActe(FeuilleSoins& feuille, EtatTarification& etat, const Serv
 bool ControleCoefficient(const ServicesTarification& services, const QString& CodeActe,
                          const QString& Coefficient);
 
-// Lets the user pick another act of the specialty; true, with the act code,
+// Lets the user pick another act of the discipline; true, with the act code,
 // key letter and label chosen, unless cancelled (they then keep theirs).
 bool DemandeActe(const ServicesTarification& services, std::int16_t Specialite, QString& Acte,
                  QString& LettreCle, QString& Libelle);

@@ -104,9 +104,9 @@ void QuestionPrescriptionSNCF(const ServicesSituation& s, FeuilleSoins& f, const
     const QString b = codeB;
     if (a.isEmpty() && b.isEmpty()) return;
     std::int16_t prescripteur = 0;
-    if (s.categoriePS == u"AM" && f.fpComboPrescripteursIndex >= 0 &&
-        f.fpComboPrescripteursIndex < f.fpComboPrescripteurs.size())
-        prescripteur = Valeur(f.fpComboPrescripteurs[f.fpComboPrescripteursIndex].Specialite);
+    // Column 2 of the selected prescriber: his discipline.
+    if (s.categoriePS == u"AM")
+        prescripteur = Valeur(f.fpComboPrescripteurs.cellule(f.fpComboPrescripteurs.Selection, 2));
     const std::int16_t regime = Valeur(f.CodeRegime);
     if (regime == 5 && (a.endsWith(QStringLiteral("0550")) || b.endsWith(QStringLiteral("0550"))))
         f.ReponseRATP = Valeur(parametres::LireParametre(s.bases, CodeParametre::AgreeRATP).trimmed()) != 0;

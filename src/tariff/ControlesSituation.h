@@ -23,7 +23,7 @@ struct ServicesSituation {
     const db::BasesOuvertes& bases;
     dialogues::Dialogues& ihm;
     QString categoriePS;           // "AM" auxiliaries, "PR" practitioners
-    std::int16_t specialitePS = 0; // the professional's specialty
+    std::int16_t specialitePS = 0; // the professional's discipline
     // The manual rate entry a situation 701 may ask; unset: cancelled.
     DemandeTaux demandeTaux = {};
 };

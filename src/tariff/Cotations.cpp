@@ -2,8 +2,8 @@
 
 #include "common/FichiersEchange.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "tariff/DialoguesTarification.h"
-#include "tariff/TablesTarif.h"
 
 #include <algorithm>
 #include <limits>
@@ -191,20 +191,20 @@ ItemCotationSimple AnalyseCotationSimple(QString& item) {
 
 bool ExisteCodeActe(const db::Base& groupe, const QString& acte) {
     db::Recordset rs;
-    return tarif::OuvrirSurCle(groupe, kCodesActes, rs).ok() && tarif::Trouver(rs, {acte});
+    return db::ouvrirSurCle(groupe, kCodesActes, rs).ok() && db::trouverCle(rs, {acte});
 }
 
 QString LireLettreClef(const db::Base& groupe, const QString& acte, QString& complement) {
     complement.clear();
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(groupe, kCodesActes, rs).echec() || !tarif::Trouver(rs, {acte})) return {};
+    if (db::ouvrirSurCle(groupe, kCodesActes, rs).echec() || !db::trouverCle(rs, {acte})) return {};
     complement = rs.champ(QStringLiteral("Lettre Clef Complement")).texte().trimmed();
     return rs.champ(QStringLiteral("Lettre Clef")).texte().trimmed();
 }
 
 int RemplirListeCotations(const db::Base& groupe, QStringList& liste) {
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(groupe, kCotations, rs).echec()) return 0;
+    if (db::ouvrirSurCle(groupe, kCotations, rs).echec()) return 0;
     int n = 0;
     for (rs.premier(); rs.courant() && !rs.finFichier(); rs.suivant()) {
         liste << rs.champ(QStringLiteral("Libelle")).texte() + u'\t' +
@@ -218,7 +218,7 @@ int RemplirListeCotations(const db::Base& groupe, QStringList& liste) {
 bool EnregistrerCotation(const db::Base& groupe, const QString& nom, const QString& cotation,
                          const QString& depassement) {
     db::Recordset rs;
-    db::Erreur e = tarif::OuvrirSurCle(groupe, kCotations, rs);
+    db::Erreur e = db::ouvrirSurCle(groupe, kCotations, rs);
     if (e.ok()) e = rs.chercher(QStringLiteral("="), {nom});
     if (e.ok()) {
         if (rs.aucuneCorrespondance()) {
@@ -237,7 +237,7 @@ bool EnregistrerCotation(const db::Base& groupe, const QString& nom, const QStri
 
 bool SupprimerCotation(const db::Base& groupe, const QString& nom) {
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(groupe, kCotations, rs).echec() || !tarif::Trouver(rs, {nom})) return false;
+    if (db::ouvrirSurCle(groupe, kCotations, rs).echec() || !db::trouverCle(rs, {nom})) return false;
     return rs.supprimer().ok();
 }
 

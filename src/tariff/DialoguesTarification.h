@@ -29,7 +29,7 @@ struct ComplementPrestation {
     QString NumeroAgrement;
 };
 
-// The act-selection dialog: the specialty whose acts it lists and the act
+// The act-selection dialog: the discipline whose acts it lists and the act
 // to select; on OK the act chosen, its key letter and its label; cancelled,
 // the three texts empty.
 struct SelectionActe {

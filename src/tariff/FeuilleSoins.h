@@ -53,7 +53,7 @@ struct LigneActe {
     QString JustifTauxPersonne;
     QString CodeExoSpecif; // empty: the sheet's exemption; "-2" outside the ALD; else a code
     QString IndicateurEP;  // prior agreement: code, request date DDMMYYYY, number
-    QString IndicateurST;  // performer: number and key, specialty, zone, convention
+    QString IndicateurST;  // performer: number and key, discipline, zone, convention
     QString IndicateurFT;  // imaging complement: discipline, date DDMMYYYY or blanks, approval
     Montant MontantDepassement;
     std::int32_t IndicateursCalcul = 0; // bit 1 (value 1): home-care majoration
@@ -93,6 +93,28 @@ struct ActeSaisi {
     QString NumeroDent;
     std::int16_t LigneRattachee = 0;
     QString DateFinTraitement;
+};
+
+// A list or combo of the form: its rows, each a list of cells (the old
+// controls took a row as its cells separated by a tab), the selected row
+// (-1 none) and whether it is shown.
+struct ListeFeuille {
+    QList<QStringList> Lignes;
+    int Selection = -1;
+    bool Visible = true;
+
+    void vider() {
+        Lignes.clear();
+        Selection = -1;
+    }
+    // A row given as its cells separated by a tab.
+    void ajouter(const QString& cellules) { Lignes.append(cellules.split(u'\t')); }
+    // An empty text outside the rows and cells.
+    QString cellule(int ligne, int colonne) const {
+        if (ligne < 0 || ligne >= Lignes.size()) return {};
+        const QStringList& l = Lignes.at(ligne);
+        return colonne >= 0 && colonne < l.size() ? l.at(colonne) : QString();
+    }
 };
 
 // A travel flat fee ("ID", "IF", "IFA") of the sheet.
@@ -158,6 +180,19 @@ struct FeuilleSoins {
     bool fpDateVisible = false;
     int fpDateSelection = -1;
 
+    // --- The sheet as the form loads it -------------------------------------
+    // What the form's loading, the host's parameter file and the first
+    // activation set, and what the dialogs, the engine and the validation
+    // read afterwards. The reset values are those a sheet starts from.
+
+    // The form itself.
+    std::int16_t CodeChargement = 0; // load code: 0 loaded, else why the sheet is refused
+    QString LibelleErreurChargement; // detail of load codes 98 and 99
+    bool ActivationEffectuee = false;
+    bool FermetureSansQuestion = false; // the sheet closes without the abandon question
+    bool ValidationEnCours = false;
+    bool QuestionSNCFPosee = false;
+    QString DateDuJour; // "DD/MM/YYYY", taken when the sheet loads
     // The prescription date, set when the form loads (the sheet's date when
     // none was given), and whether the act entry leaves it unchecked. The
     // beneficiary (regime, quality, birth date) and the sheet's date are
@@ -209,59 +244,184 @@ struct FeuilleSoins {
     // loaded with the sheet (parameter file, practice situation, dialogs),
     // and what it leaves.
     std::int32_t NumeroFSE = 0;
-    QString SituationPSChoisie; // PARAMETRES code 6: number of the practice situation
-    SituationPS SituationPSFeuille;
-    QString NomPrenomPS; // PARAMETRES code 12: name "@" first name
-    QString TypeImmatriculation;
-    QString MatriculeAssure; // registration number (13) and key (2)
-    std::int16_t RangGemellairePatient = 1;
-    QString DateElaboration;           // "DD/MM/YYYY"
-    QString DateNaissanceBeneficiaire; // "DD/MM/YYYY", day or month "00" kept
+    QString CotationPrecodee;
+    // Numbering of a portable reader's sheets: its prefix (0 to 999) and
+    // whether new numbers take it.
+    std::int32_t PrefixeNumeroFSE = 0;
+    bool NumerotationPrefixee = true;
+    std::int16_t TypeFSE = 0; // 0 real sheet, 2 test sheet
+
+    // The professional of the sheet.
+    QString SituationSelectionnee;
+    ::SituationPS SituationPS;
+    QString NumeroFacturationPS;
+    bool CentreSanteParametre = false;
+    QString NomPrenomPS;               // "Nom@Prenom"
+    QString OptionImpressionQuittance; // "O", "N" or "D" (ask)
+    QString OptionImpressionCerfa;     // "O", "N" or "D" (ask)
+    std::int16_t ZoneIK = 0;           // kilometre zone of the situation
+    // The key of the authority tariff ("ZoneTarifAutorite" on the form) is
+    // TexteContexteFSE above: the conventional code and the zone letter.
+
+    // The last Vorara card read (PARAMETRES 19 and 67) and the dates of the
+    // rights reading the sheet is made from.
+    QString DerniereLectureCarte;
+    QString NumeroSerieCarteVorara;
+    QString DateSoinsInitiale; // "DD/MM/YYYY"
+    QDate DateExecutionLecture;
+    QDate DateReferenceLecture;
+
+    // The patient and the insured person given by the host.
+    QString NumeroImmatriculation; // 13 characters and the 2-digit key
+    QString NomPatient;
+    QString PrenomPatient;
+    QString NomCompletPatient;
+    std::int32_t NumeroInterne = 0; // the host's number of the patient
+    QString DateNaissancePatient;   // "DD/MM/YYYY"
+    std::int16_t RangGemellaire = 0;
     std::int16_t QualiteBeneficiaire = 0;
-    QString CodeCouvertureSoins; // indicator and 4-digit situation code
-    QDate DateReferenceSoins;
-    bool PresenceIndicateurDT = false; // a line carries a tooth number
+    QString TypeIdentification; // "A" or "B"
+    QString NomAssure;
+    QString PrenomAssure;
+    QString NumeroImmatriculationAssure;
+    bool ContratMedecinReferent = false;
+    std::int16_t TauxSpecifie = 0; // percent, 0 to 100
+
+    // The compulsory insurer, the coverage and the questions it asks.
     QString CodeRegime;
+    QString CodeRegimeAffiche; // the management code
     QString CodeCaisse;
     QString CodeCentre;
-    // Complementary insurer.
+    QString CodeCouvertureSoins; // 5 digits
+    bool QuestionALDAPoser = false;
+    std::int16_t TypeQuestionCouverture = 0;
+    bool SoinsALD = false;
+    bool ReponseALD = false;
+    bool ReponseRATP = false;
+    bool ReponseSNCF = false;
+
+    // Proof of rights.
+    std::int16_t NaturePieceJustificative = 9; // 9: none given
+    QString DatePieceJustificative;            // "DD/MM/YYYY"
+    QString OriginePiece;
+    QString IndicateurAlsaceMoselle = QStringLiteral("N");
+
+    // The complementary insurer.
     bool TopMutualiste = false;
-    QString TypeTopMutualiste; // "M" or "R"
+    bool OrganismeComplementaire = true;
+    QString TypeTopMutualiste = QStringLiteral("M"); // "M" or "R"
     QString TypeContratAMC;
-    QString NumeroAMC;
     QString NumeroAdherentAMC;
+    QString NumeroAdherentAMCLu;
+    QString NumeroAMC;
+    QString AMCTexteSaisi; // the AMC number on 10 digits, empty when none
     QString ZoneLibreAMC1;
     QString ZoneLibreAMC2;
-    // Rights proof.
-    std::int16_t NaturePieceJustificative = 9; // 9: none given
-    QString DatePieceJustificative;
-    QString OriginePiece;
-    QString IndicateurAlsaceMoselle; // "O" / "N"
-    // Insurance nature (the flags above): the dates "DD/MM/YYYY", the
-    // work-accident number (8 digits and a key).
-    QString DateMaternite;
+    std::int16_t RegleAMC = -1; // -1: none
+    bool CMUComplementaireHorsCarte = false;
+    std::int16_t AMCIndicateur1 = 0;
+    std::int16_t AMCIndicateur2 = 0;
+    bool DroitsAMCCarte = false;
+    QString LigneDroitsAMC; // line 19 of the parameter file as read
+
+    // Nature of insurance and exemptions (flags 0 or 1).
     QString DateAccidentTravail;
     QString NumeroAccidentTravail;
+    QString DateMaternite;
     QString DateAccidentDroitCommun;
-    // The care dates ticked "Acte sur place".
-    QStringList DatesSurPlace;
-    // Values of the form's controls: "Prés. carnet méd.", the prescriber
-    // list (columns "Nom du Médecin", "N° Identif.", "Spécialité"; -1 none
-    // selected), "Prescripteur salarié", the work stoppage's days and end
-    // date, the payment-mode list (labels; -1 none selected).
+    std::int16_t FlagExoK50 = 0;
+    std::int16_t FlagDepistageHIV = 0;
+    std::int16_t FlagPrestationsExonerantes = 0;
+    std::int16_t FlagPrematures = 0;
+    std::int16_t FlagNourrissons = 0;
+    std::int16_t FlagSterilite = 0;
+    std::int16_t FlagRegimesSpeciaux = 0;
+    std::int16_t FlagAssureExonere = 0;
+    std::int16_t FlagFNS = 0;
+    std::int16_t IndicateurExoneration7 = 0;
+    // The nature the host or the visit's billing context gives, applied at
+    // the end of the loading: 0 sickness, 1 work accident, 2 maternity.
+    std::int16_t NatureAssuranceLue = 0;
+    QString DateNatureLue; // "DD/MM/YYYY"
+    QString NumeroATLu;
+
+    // Dates of the sheet ("DD/MM/YYYY"). DatesSurPlace holds the dates of
+    // the acts done at the practice, entries 1 to NbDatesSurPlace.
+    QString DateElaboration;
+    QString DatePrescriptionLue; // given by the host, empty when none
+    QStringList DatesSurPlace = QStringList(1);
+    std::int32_t NbDatesSurPlace = 0;
+    std::int16_t MajListeDatesEnCours = 0;
+    bool ProthesePresente = false;
+
+    // The visit's billing context and its complementary rights period.
+    bool ContexteVisiteCharge = false;
+    QString TypeContexte; // "LC": a rights reading made at the practice
+
+    // Payment mode and prescriber the host gives.
+    QString CodeReglementHote;
+    QString LibelleReglementHote;
+    QString OptionReglement; // "BLOQUER" or "NOBOUTON"
+    QString NoIdentifPrescripteurHote;
+    QString NomPrescripteurHote;
+    std::int32_t SpecialitePrescripteurHote = 0;
+
+    // Currency: the checks made at the first activation.
+    bool EuroObligatoireParam = false;
+    bool EuroAutoriseParam = false;
+
+    // Amounts shown for the date of care and for the sheet.
+    Montant MontantIDDate;
+    Montant MontantIK1Date;
+    Montant MontantIK2Date;
+    Montant MontantIK3Date;
+
+    // --- What the form's controls show ---------------------------------------
+    // Values other parts of the program read or write on the window are
+    // fields here; the window shows them.
+    QString Caption = QStringLiteral("Feuille de soins");
+    // Heading lines 0 to 7 (6 unused): name, discipline, address, billing
+    // number, test marking (5), conventional code and zones (7).
+    std::array<QString, 8> Ent_feuille{};
+    bool Lab_MedRefVisible = false;
+    bool Bouton_IRISVisible = false;
+    bool Bouton_ArretTravailVisible = false;
+    bool Frame_PrescripteursVisible = false;
+    bool ChkPrescripteurSalarieVisible = false;
+    bool Bouton_Date_Origine_PrescriptionVisible = true;
+    QString Bouton_Date_Origine_PrescriptionInfo; // its tool tip
+    QString Ordonnance = QStringLiteral("Non");   // "Oui" / "Non"
+    bool DateActive = true;                       // the date of care can be typed
+    bool Accident_DC_OUI = false;
+    bool Accident_DC_NON = false;
+    QString Label18 = QStringLiteral("Montant (en francs) des honoraires");
+    bool Bouton_tiersPayantActif = true;
+    bool btChangeMonnaieVisible = true;
+    bool btChangeMonnaieActif = true;
+    // The selected row of "radio" (-1 none) and whether it is shown.
+    int radioSelection = -1;
+    bool radioVisible = true;
+    ListeFeuille fpComboPrescripteurs;
+    ListeFeuille fpListe_Actes;
+    ListeFeuille fpListActesComposes = ListeFeuille{{}, -1, false};
+    std::int16_t ChoixListeActes = 0; // 0 the acts, 1 the stored cotations
+    ListeFeuille Liste_reglt;
+    bool Frame_regltActif = true;
+    bool mode_nouveauVisible = true;
+    bool Mode_supprimerVisible = true;
+    std::int32_t Liste_regltHauteur = 0; // twips; 0 as designed
+
+    // --- What the validation reads besides, and what it leaves.
+    // The reference date of the care: the prescription date, else the first
+    // prior-agreement date, else the first act date (set by the validation).
+    QDate DateReferenceSoins;
+    bool PresenceIndicateurDT = false; // a line carries a tooth number
+    // Values of the form's controls: "Prés. carnet méd.", "Prescripteur
+    // salarié", the work stoppage's days and end date.
     bool CarnetMedical = false;
-    struct Prescripteur {
-        QString Nom;
-        QString Identification;
-        QString Specialite;
-    };
-    QList<Prescripteur> fpComboPrescripteurs;
-    int fpComboPrescripteursIndex = -1;
     bool ChkPrescripteurSalarie = false;
     QString Arret1;
     QString Arret2;
-    QStringList Liste_reglt;
-    int Liste_regltIndex = -1;
     // Left by the group building: the compulsory insurer's recipient and
     // computing centre, and the buffer of groups handed to the formatting.
     QString CodeDestinataire;
@@ -274,34 +434,13 @@ struct FeuilleSoins {
     Montant ForfaitAMC;
 
     // --- What the validation's rules and rates read and write.
-    // Exemption window: the reasons chosen (1 = chosen) and the care
-    // related to the long-term illness.
-    bool SoinsALD = false;
-    std::int16_t FlagExoK50 = 0;
-    std::int16_t FlagRegimesSpeciaux = 0;
-    std::int16_t FlagAssureExonere = 0;
-    std::int16_t FlagFNS = 0;
-    std::int16_t FlagPrestationsExonerantes = 0;
-    std::int16_t FlagSterilite = 0;
-    std::int16_t FlagPrematures = 0;
-    std::int16_t FlagDepistageHIV = 0;
-    std::int16_t FlagNourrissons = 0;
+    // The exemption window's reasons, the long-term illness, the coverage
+    // questions' answers, the zone IK and the AMC rule are above.
     // The sheet's exemption, settled by the validation rates: code "0" to
     // "9" and its rate ("100", "080", "" without exemption).
     QString CodeExonerationFSE = QStringLiteral("0");
     QString TauxExonerationFSE;
-    // The situation checks' answers, kept for the rest of the validation.
-    bool ReponseSNCF = false;
-    bool ReponseRATP = false;
-    bool QuestionSNCFPosee = false;          // cleared when the sheet is loaded
-    std::int16_t TypeQuestionCouverture = 0; // exemption code of CodeCouvertureSoins
-    bool ModeProthese = false;               // dental professional with a prosthesis act
-    // IK zone code of the practice situation; 0: no kilometric allowance.
-    std::int16_t CodeZoneIK = 0;
-    // The complementary insurer's rule and the sheet's social-security
-    // number (15 characters) its share is computed for.
-    std::int16_t RegleAMC = 0;
-    QString NIRFeuille;
+    bool ModeProthese = false; // dental professional with a prosthesis act
     // A rule problem of the AMC share was shown once for this sheet.
     bool ErreurAMCSignalee = false;
     // The rate typed for situation 701 and applied to every act, plus 1 (0:

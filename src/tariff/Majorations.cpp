@@ -6,6 +6,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
@@ -53,8 +54,7 @@ const QString& nomJour(const QDate& d) {
 
 bool SujetMajoration(const db::Base& dico, dialogues::Dialogues& ihm, const QString& CodeActe) {
     db::Recordset rs;
-    db::Erreur e = dico.ouvrirTable(QStringLiteral("Reglementation_Table_1"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(dico, QStringLiteral("Reglementation_Table_1"), rs);
     if (e.echec()) {
         ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                          QStringLiteral(" lors de l'accès à la table 'Reglementation_Table_1'") + kSautLigne +
@@ -62,7 +62,7 @@ bool SujetMajoration(const db::Base& dico, dialogues::Dialogues& ihm, const QStr
                      QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK});
         return true;
     }
-    if (rs.chercher(QStringLiteral("="), {CodeActe}).echec() || rs.aucuneCorrespondance()) return true;
+    if (!db::trouverCle(rs, {CodeActe})) return true;
     // A yes/no left empty cannot be read as a Boolean: the key letter stays
     // subject to majoration.
     const db::Valeur sujet = rs.champ(QStringLiteral("Sujet Majoration"));
@@ -102,8 +102,8 @@ bool ControleMajorations(const FeuilleSoins& feuille, const ServicesTarification
                          const QString& CodeActe, std::int16_t IndexMajoration) {
     {
         db::Recordset rs;
-        db::Erreur e = services.bases.BaseDico.ouvrirTable(QStringLiteral("Reglementation_TABLE_4"), rs);
-        if (e.ok()) e = rs.definirIndex(QStringLiteral("Primarykey"));
+        db::Erreur e =
+            db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("Reglementation_TABLE_4"), rs);
         if (e.echec()) {
             services.ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                                       QStringLiteral(" lors de l'accès à la table Reglementation_TABLE_4") +
@@ -112,8 +112,7 @@ bool ControleMajorations(const FeuilleSoins& feuille, const ServicesTarification
                                   Boutons::OK});
             return false;
         }
-        if (rs.chercher(QStringLiteral("="), {CodeActe}).ok() && !rs.aucuneCorrespondance() &&
-            rs.champ(QStringLiteral("Compatible_MAJ")).texte() == u"N") {
+        if (db::trouverCle(rs, {CodeActe}) && rs.champ(QStringLiteral("Compatible_MAJ")).texte() == u"N") {
             services.ihm.message(
                 {QStringLiteral("Cette prestation n'est pas sujet à majoration de nuit ou de jour "
                                 "ferié."),

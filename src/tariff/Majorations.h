@@ -37,7 +37,7 @@ void CalculMajorationActe(FeuilleSoins& feuille, const ServicesTarification& ser
 
 // Whether the majoration chosen for the act being entered is allowed: the
 // prestation must accept majorations; a Sunday or holiday majoration needs
-// a Sunday, a public holiday, or a Saturday for specialties other than 19,
+// a Sunday, a public holiday, or a Saturday for disciplines other than 19,
 // 29 and 36. A refusal shows its message.
 bool ControleMajorations(const FeuilleSoins& feuille, const ServicesTarification& services,
                          const QString& CodeActe, std::int16_t IndexMajoration);

@@ -1,17 +1,17 @@
 #include "tariff/MajorationsRadio.h"
 
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 #include "tariff/TarificationActe.h"
 
 void MajorationRadio(FeuilleSoins& feuille, EtatTarification& etat, const ServicesTarification& services,
                      Taux Coefficient) {
     ActeSaisi& acte = feuille.ActeSaisi;
     db::Recordset rs;
-    if (tarif::OuvrirSurCle(services.bases.BaseDico, QStringLiteral("MAJ_RADIO"), rs).echec()) {
+    if (db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("MAJ_RADIO"), rs).echec()) {
         if (acte.MajorationsRadio != 0)
             services.ihm.message(
                 {QStringLiteral(
@@ -27,7 +27,7 @@ void MajorationRadio(FeuilleSoins& feuille, EtatTarification& etat, const Servic
     acte.Depassement = Montant();
     for (const auto& [bit, cle] : majorations) {
         if ((acte.MajorationsRadio & bit) == 0) continue;
-        if (!tarif::Trouver(rs, {cle})) continue;
+        if (!db::trouverCle(rs, {cle})) continue;
         const auto taux = Taux::lire(rs.champ(QStringLiteral("Taux")).texte());
         if (!taux) continue;
         acte.Coefficient = Coefficient.fois(*taux).fois(Taux::depuisFraction(1, 100));

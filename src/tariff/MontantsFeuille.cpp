@@ -7,11 +7,11 @@
 #include "foundation/Nombres.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool duJour(const QString& texte, const QDate& dateSoins) {
     return !d.isValid() || d == dateSoins;
 }
 
-// Specialties whose acts never fall under the opposable medical references.
+// Disciplines whose acts never fall under the opposable medical references.
 bool horsRMO(std::int16_t specialite) {
     return (specialite >= 19 && specialite <= 30) || specialite == 36;
 }
@@ -41,7 +41,7 @@ void MiseAJourMontants(FeuilleSoins& feuille, const ServicesTarification& servic
     db::Recordset nomenclature;
     const bool rmo = !horsRMO(services.requete.SpecialitePS);
     if (rmo &&
-        tarif::OuvrirSurCle(services.bases.BaseDico, QStringLiteral("REGLEMENTATION_TABLE_1"), nomenclature)
+        db::ouvrirSurCle(services.bases.BaseDico, QStringLiteral("REGLEMENTATION_TABLE_1"), nomenclature)
             .echec()) {
         services.ihm.message(
             {QStringLiteral("Problème lors de la lecture de la table REGLEMENTATION_TABLE_1") +
@@ -77,7 +77,7 @@ void MiseAJourMontants(FeuilleSoins& feuille, const ServicesTarification& servic
             else if (!qualificatif.isEmpty() && !feuille.txtDepassement.trimmed().contains(qualificatif))
                 feuille.txtDepassement += u'+' + qualificatif;
         }
-        if (rmo && tarif::Trouver(nomenclature, {l.CodeActe}) &&
+        if (rmo && db::trouverCle(nomenclature, {l.CodeActe}) &&
             nomenclature.champ(QStringLiteral("Sujet RMO")).oui())
             feuille.Bouton_RMO = true;
     }

@@ -3,6 +3,7 @@
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 
@@ -71,8 +72,7 @@ void SignalerOuverture(const ServicesPartAMC& s, FeuilleSoins& f, const QString&
 // element 1; false after the message when the table cannot be read.
 bool OuvrirRegle(const ServicesPartAMC& s, FeuilleSoins& f, const db::Base& base, const QString& fichier,
                  db::Recordset& rs) {
-    db::Erreur e = base.ouvrirTable(QStringLiteral("AMC_REGLES"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(base, QStringLiteral("AMC_REGLES"), rs);
     if (e.ok()) e = rs.chercher(QStringLiteral("="), {f.RegleAMC, 1});
     if (e.echec()) {
         SignalerOuverture(s, f, fichier, e);
@@ -84,7 +84,8 @@ bool OuvrirRegle(const ServicesPartAMC& s, FeuilleSoins& f, const db::Base& base
 // True when the sheet's single beneficiary computed without the rule got
 // its share.
 bool CasParticulier(const ServicesPartAMC& s, FeuilleSoins& f, LigneActe& l) {
-    if (s.nirParticulier.isEmpty() || f.CodeRegime != u"94" || f.NIRFeuille != s.nirParticulier) return false;
+    if (s.nirParticulier.isEmpty() || f.CodeRegime != u"94" || f.NumeroImmatriculation != s.nirParticulier)
+        return false;
     if (f.QualiteBeneficiaire == 0 && (f.SpecialitePSFeuille == 18 || f.SpecialitePSFeuille == 19)) {
         l.MontantAMC = multiplierAuCentime(l.MontantHonoraires, Taux::depuisFraction(2, 10));
         return true;

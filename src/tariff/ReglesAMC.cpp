@@ -3,6 +3,7 @@
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <QStringList>
@@ -21,8 +22,7 @@ bool RegimeAdmis(const QString& regimes, const QString& cle) {
 bool ChargerBase(const db::Base& base, bool propres, dialogues::Dialogues& ihm, QList<LigneRegleAMC>& liste,
                  const QString& cle, bool marquer) {
     db::Recordset rs;
-    db::Erreur e = base.ouvrirTable(QStringLiteral("AMC_Liste_REGLES"), rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(base, QStringLiteral("AMC_Liste_REGLES"), rs);
     if (e.echec()) {
         ihm.information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
                         propres ? QStringLiteral("Lecture des règles de calcul AMC saisies par le PS")

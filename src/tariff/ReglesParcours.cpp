@@ -1,6 +1,10 @@
 #include "tariff/ReglesParcours.h"
 
+#include "common/ConfigVorara.h"
+#include "foundation/Nombres.h"
 #include "foundation/Taux.h"
+#include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 
@@ -106,6 +110,54 @@ bool Verification_C_Plus_IK(const FeuilleSoins& f) {
         if (!concernee || f.DatesSurPlace.contains(date)) continue;
         for (std::int32_t i = premierIK; i <= dernierIK; ++i)
             if (f.LigneActe[static_cast<std::size_t>(i)].DateActe.trimmed() == date) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The act may go with the travel flat fee; false after the R12 message.
+bool CompatibleID(const ServicesReglesIK& s, db::Recordset& table, const QString& acte, Taux coefficient) {
+    if (table.chercher(QStringLiteral("="), {acte}).echec() || table.aucuneCorrespondance()) return true;
+    if (table.champ(QStringLiteral("Compatible_ID")).texte() != u"N") return true;
+    if (acte == u"C" && coefficient == Taux::depuisEntier(2) && s.specialitePS == 21) return true;
+    s.ihm.information(QStringLiteral("Cette prestation (") + acte +
+                          QStringLiteral(") n'est pas sujet aux indemnités de déplacement."),
+                      QStringLiteral("Règle Tarification R12"));
+    return false;
+}
+
+} // namespace
+
+bool REGLES_IK_ID(const ServicesReglesIK& s, const FeuilleSoins& f, const QString& acte, Taux coefficient) {
+    if (s.categoriePS != u"AM" && f.Forfait == 1) {
+        const QString nom = QStringLiteral("Reglementation_TABLE_4");
+        db::Recordset table;
+        db::Erreur e = db::ouvrirSurCle(s.dico, nom, table);
+        if (e.echec()) {
+            s.ihm.information(QStringLiteral("Problème de lecture de la table %1.").arg(nom),
+                              QStringLiteral("Erreur %1").arg(e.numero), dialogues::Icone::Exclamation);
+            return false;
+        }
+        if (!acte.isEmpty()) {
+            if (!CompatibleID(s, table, acte, coefficient)) return false;
+        } else {
+            const QDate date = DateDesSoins(f, s.ihm);
+            const QString jour = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            for (std::int16_t i = 1; i <= f.NbActes && !jour.isEmpty(); ++i) {
+                const LigneActe& l = f.LigneActe[static_cast<std::size_t>(i)];
+                if (l.DateActe == jour && !CompatibleID(s, table, l.CodeActe, l.Coefficient)) return false;
+            }
+        }
+    }
+    for (const QString* km : {&f.KM1, &f.KM2, &f.KM3}) {
+        if (!NombreEnTete(*km).estNul() && f.ZoneIK == 0) {
+            s.ihm.information(
+                QStringLiteral(
+                    "Le Code Zone IK ne vous permet pas de coter des Indemnités Horokilométriques "),
+                QStringLiteral("Tarification IK"));
+            return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "foundation/Taux.h"
 #include "foundation/Textes.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesReglementation.h"
@@ -17,12 +18,6 @@ using dialogues::Icone;
 void Refus(const ServicesRegles& s, const QString& texte, const QString& titre,
            Icone icone = Icone::Information) {
     s.ihm.information(texte, titre, icone);
-}
-
-db::Erreur OuvrirSurCle(const db::Base& base, const QString& table, db::Recordset& rs) {
-    db::Erreur e = base.ouvrirTable(table, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
-    return e;
 }
 
 void RefusLecture(const ServicesRegles& s, const QString& table, const db::Erreur& e) {
@@ -46,7 +41,7 @@ const std::array<ChampQualificatif, 5> kChampsQualificatifs = {{
 }};
 
 // Prior agreement: a prestation the regulation lists for the sheet's
-// specialty at the line's coefficient needs its agreement data.
+// discipline at the line's coefficient needs its agreement data.
 bool RegleR8(const ServicesRegles& s, const FeuilleSoins& f, const LigneActe& l) {
     // The coefficient is the exact one of the line: "12,5" is never read
     // back as 12.
@@ -88,7 +83,7 @@ bool RegleR16(const ServicesRegles& s, const LigneActe& l) {
 bool RegleR17(const ServicesRegles& s, const FeuilleSoins& f, const LigneActe& l) {
     const QString table = QStringLiteral("Reglementation_TABLE_7");
     db::Recordset rs;
-    if (const db::Erreur e = OuvrirSurCle(s.dico, table, rs); e.echec()) {
+    if (const db::Erreur e = db::ouvrirSurCle(s.dico, table, rs); e.echec()) {
         RefusLecture(s, table, e);
         return false;
     }
@@ -134,7 +129,7 @@ std::int64_t CoefficientEntier(Taux t) {
 bool Regle_R3(const ServicesRegles& s, const FeuilleSoins& f, const QString& code) {
     const QString table = QStringLiteral("Reglementation_TABLE_4");
     db::Recordset rs;
-    if (const db::Erreur e = OuvrirSurCle(s.dico, table, rs); e.echec()) {
+    if (const db::Erreur e = db::ouvrirSurCle(s.dico, table, rs); e.echec()) {
         RefusLecture(s, table, e);
         return false;
     }

@@ -1,8 +1,8 @@
 #include "tariff/ServicesReglementation.h"
 
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
-#include "tariff/TablesTarif.h"
 
 #include <algorithm>
 
@@ -13,12 +13,11 @@ using dialogues::Icone;
 
 const QString kEgal = QStringLiteral("=");
 
-using tarif::OuvrirSurCle;
 
 // The row of the key, or none (no row, or a table that cannot be read).
 bool ligneTrouvee(const db::Base& base, const QString& table, const QList<db::Valeur>& cle) {
     db::Recordset rs;
-    if (OuvrirSurCle(base, table, rs).echec()) return false;
+    if (db::ouvrirSurCle(base, table, rs).echec()) return false;
     return rs.chercher(kEgal, cle).ok() && !rs.aucuneCorrespondance();
 }
 
@@ -27,7 +26,7 @@ bool ligneTrouvee(const db::Base& base, const QString& table, const QList<db::Va
 std::int16_t ControleTable6(const db::Base& dico, dialogues::Dialogues& ihm, const QString& code,
                             std::int16_t specialite, Taux coefficient) {
     db::Recordset rs;
-    if (db::Erreur e = OuvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_6"), rs); e.echec()) {
+    if (db::Erreur e = db::ouvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_6"), rs); e.echec()) {
         ihm.message({QStringLiteral("Problème de lecture de la table Reglementation_TABLE_6."),
                      QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Exclamation, Boutons::OK});
         return kTable6Illisible;
@@ -40,7 +39,7 @@ std::int16_t ControleTable6(const db::Base& dico, dialogues::Dialogues& ihm, con
 
 bool NecessitePrescription(const db::Base& dico, const QString& code) {
     db::Recordset rs;
-    if (OuvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_4"), rs).echec()) return false;
+    if (db::ouvrirSurCle(dico, QStringLiteral("Reglementation_TABLE_4"), rs).echec()) return false;
     if (rs.chercher(kEgal, {code}).echec() || rs.aucuneCorrespondance()) return false;
     return rs.champ(QStringLiteral("Necessite_Prescrip")).texte().toUpper() == u"O";
 }
@@ -56,7 +55,7 @@ bool EnregistrerTauxRemboursement(const db::Base& dico, dialogues::Dialogues& ih
     const QString titre = QStringLiteral("Enregistrement du taux de remboursement de ") + code;
 
     db::Recordset rs;
-    if (db::Erreur e = OuvrirSurCle(dico, QStringLiteral("Reglementation_Table_4"), rs); e.echec()) {
+    if (db::Erreur e = db::ouvrirSurCle(dico, QStringLiteral("Reglementation_Table_4"), rs); e.echec()) {
         ihm.message(
             {QStringLiteral("Erreur N°") + QString::number(e.numero) + QStringLiteral("\r\n") + e.description,
              titre, Icone::Exclamation, Boutons::OK});

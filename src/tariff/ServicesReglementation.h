@@ -20,7 +20,7 @@ inline constexpr std::int16_t kTable6Listee = 1;
 inline constexpr std::int16_t kTable6NonListee = 0;
 inline constexpr std::int16_t kTable6Illisible = -1;
 
-// Whether the prestation, for the specialty, at exactly this coefficient,
+// Whether the prestation, for the discipline, at exactly this coefficient,
 // needs a prior agreement: 1 listed, 0 not, -1 (after its message) when the
 // table cannot be read.
 std::int16_t ControleTable6(const db::Base& dico, dialogues::Dialogues& ihm, const QString& code,

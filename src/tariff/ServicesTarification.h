@@ -1,7 +1,7 @@
 #pragma once
 // What the engine reads besides the care sheet: the bases of the run, the
 // dialog layer for its messages and questions, the request state (the
-// professional's specialty and family, the currency), the clock, the care
+// professional's discipline and family, the currency), the clock, the care
 // sheet's dialogs that pricing opens, and the debug trace.
 #include <QString>
 #include <functional>

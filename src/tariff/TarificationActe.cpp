@@ -4,6 +4,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
@@ -13,7 +14,6 @@
 #include "tariff/Majorations.h"
 #include "tariff/ServicesReglementation.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 #include "tariff/TarifsActes.h"
 
 namespace {
@@ -101,7 +101,7 @@ void agrementRadio(FeuilleSoins& feuille, LigneActe& l, const ServicesTarificati
 bool TarificationActe(FeuilleSoins& feuille, EtatTarification& etat, const ServicesTarification& services) {
     ActeSaisi& acte = feuille.ActeSaisi;
     db::Recordset rs;
-    if (db::Erreur e = tarif::OuvrirSurCle(services.bases.BaseGroupe, QStringLiteral("CODES ACTES"), rs);
+    if (db::Erreur e = db::ouvrirSurCle(services.bases.BaseGroupe, QStringLiteral("CODES ACTES"), rs);
         e.echec()) {
         services.ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                                   QStringLiteral(" pendant l'ouverture de la table 'CODES ACTES'") +
@@ -193,7 +193,7 @@ bool TarificationActe(FeuilleSoins& feuille, EtatTarification& etat, const Servi
         if (!acte.SousTraitant.isEmpty()) l.IndicateurST = acte.SousTraitant;
     }
     if (acte.EntentePrealable.isEmpty()) {
-        // The performer's specialty decides when another professional did
+        // The performer's discipline decides when another professional did
         // the act.
         std::int16_t specialite = feuille.SpecialitePSFeuille;
         if (!acte.SousTraitant.isEmpty())

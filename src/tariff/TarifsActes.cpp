@@ -6,13 +6,13 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/Majorations.h"
 #include "tariff/ServicesTarification.h"
-#include "tariff/TablesTarif.h"
 
 #include <optional>
 
@@ -24,8 +24,6 @@ using dialogues::Icone;
 const QString kCodesActes = QStringLiteral("CODES ACTES");
 const QString kSautLigne = QStringLiteral("\r\n");
 
-using tarif::OuvrirSurCle;
-using tarif::Trouver;
 
 // An amount column; nothing when it is null or holds no number, so that the
 // value it would have given keeps its previous content.
@@ -107,10 +105,10 @@ void TarifMajorationNuitFerie(const db::Base& groupe, Montant& TarifNuit, Montan
     TarifNuit = Montant();
     TarifFerie = Montant();
     db::Recordset rs;
-    if (OuvrirSurCle(groupe, kCodesActes, rs).echec()) return;
+    if (db::ouvrirSurCle(groupe, kCodesActes, rs).echec()) return;
     for (auto [code, tarif] :
          {std::pair{QStringLiteral("*MN"), &TarifNuit}, {QStringLiteral("*MF"), &TarifFerie}}) {
-        if (!Trouver(rs, {code})) continue;
+        if (!db::trouverCle(rs, {code})) continue;
         const QDate application = DateApplicationTarif(rs.champ(QStringLiteral("Dateapplication")));
         lireColonneALaDate(rs, QStringLiteral("Montant_1"), QStringLiteral("Montant_2"), application,
                            DateTarif, *tarif);
@@ -123,7 +121,7 @@ void RechercheTarifs(FeuilleSoins& feuille, const ServicesTarification& services
     Montant ferie;
     TarifMajorationNuitFerie(services.bases.BaseGroupe, nuit, ferie, feuille.DateTarif);
     db::Recordset rs;
-    if (db::Erreur e = OuvrirSurCle(services.bases.BaseGroupe, kCodesActes, rs); e.echec()) {
+    if (db::Erreur e = db::ouvrirSurCle(services.bases.BaseGroupe, kCodesActes, rs); e.echec()) {
         services.ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                                   QStringLiteral(" pendant l'ouverture de la table 'CODES ACTES'") +
                                   kSautLigne + e.description,
@@ -134,7 +132,7 @@ void RechercheTarifs(FeuilleSoins& feuille, const ServicesTarification& services
     for (int i = 1; i <= fin; ++i) {
         LigneActe& l = feuille.LigneActe[static_cast<std::size_t>(i)];
         if (!codeRepriseDentaire(l.CodeActe)) continue;
-        if (!Trouver(rs, {l.ActePS})) continue;
+        if (!db::trouverCle(rs, {l.ActePS})) continue;
         LireTarifActe(rs, feuille.DateTarif, l.MontantUnitaire, l.BaseSecuUnitaire);
         // Outside the convention the unit base stays the authority tariff
         // the act was priced with.
@@ -185,13 +183,13 @@ Montant TarifDepassement(const db::Base& groupe, dialogues::Dialogues& ihm, cons
     const QString code = Code.toUpper();
     if (code == u"G" || code == u"N") return {};
     db::Recordset rs;
-    if (OuvrirSurCle(groupe, QStringLiteral("DEPASSEMENTS"), rs).echec()) {
+    if (db::ouvrirSurCle(groupe, QStringLiteral("DEPASSEMENTS"), rs).echec()) {
         ihm.message({QStringLiteral("Impossible d'accéder à la table 'DEPASSEMENTS'."),
                      QStringLiteral("Lecture du tarif de dépassement ") + Code, Icone::Exclamation,
                      Boutons::OK});
         return {};
     }
-    if (!Trouver(rs, {code})) return {};
+    if (!db::trouverCle(rs, {code})) return {};
     Montant resultat;
     const QDate application = DateApplicationTarif(rs.champ(QStringLiteral("Dateapplication")));
     lireColonneALaDate(rs, QStringLiteral("Montant_1"), QStringLiteral("Montant_2"), application, DateTarif,
@@ -216,7 +214,7 @@ bool ActeNonRepertorie(const db::Base& groupe, const QString& LettreCle) {
 Montant LireTarifAutorite(const db::Base& dico, dialogues::Dialogues& ihm, const QString& LettreCle,
                           std::int16_t Specialite, const QString& ConventionZone, const QDate& DateActe) {
     db::Recordset rs;
-    if (db::Erreur e = OuvrirSurCle(dico, QStringLiteral("Tarif Autorite"), rs); e.echec()) {
+    if (db::Erreur e = db::ouvrirSurCle(dico, QStringLiteral("Tarif Autorite"), rs); e.echec()) {
         ihm.message({QStringLiteral("Erreur N° ") + QString::number(e.numero) +
                          QStringLiteral(" lors de l'accès à la table 'Tarif Autorite'") + kSautLigne +
                          e.description,
@@ -224,8 +222,8 @@ Montant LireTarifAutorite(const db::Base& dico, dialogues::Dialogues& ihm, const
         return {};
     }
     const QString specialite = QString::number(Specialite).rightJustified(2, u'0');
-    if (!Trouver(rs, {LettreCle, specialite})) {
-        if (!Trouver(rs, {LettreCle, 0})) return {};
+    if (!db::trouverCle(rs, {LettreCle, specialite})) {
+        if (!db::trouverCle(rs, {LettreCle, 0})) return {};
         const QString exclues = rs.champ(QStringLiteral("Specialite_Non_Concerne")).texte();
         if (exclues.contains(u'@' + specialite + u'@')) return {};
     }
@@ -272,20 +270,20 @@ void ChargeTarifsActe(const FeuilleSoins& feuille, EtatTarification& etat, const
     etat.TarifMontant2 = {};
     etat.TarifBase2 = {};
     db::Recordset rs;
-    if (db::Erreur e = OuvrirSurCle(groupe, kCodesActes, rs); e.echec()) {
+    if (db::Erreur e = db::ouvrirSurCle(groupe, kCodesActes, rs); e.echec()) {
         ihm.message({QStringLiteral("Problème de lecture de la table 'CODES ACTES'.") + kSautLigne +
                          QStringLiteral("Recherche de tarif impossible."),
                      QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Exclamation, Boutons::OK});
         return;
     }
-    if (!feuille.LigneID.empty() && Trouver(rs, {u'*' + feuille.LigneID.front().Code}))
+    if (!feuille.LigneID.empty() && db::trouverCle(rs, {u'*' + feuille.LigneID.front().Code}))
         chargerCase(rs, etat, 0);
     const std::vector<IndemniteKilometrique>* genres[] = {&feuille.LigneIK1, &feuille.LigneIK2,
                                                           &feuille.LigneIK3};
     for (int k = 1; k <= 3; ++k) {
         const auto& lignes = *genres[k - 1];
         if (lignes.empty() || lignes.front().Code.isEmpty()) continue;
-        if (Trouver(rs, {u'*' + lignes.front().Code})) chargerCase(rs, etat, k);
+        if (db::trouverCle(rs, {u'*' + lignes.front().Code})) chargerCase(rs, etat, k);
     }
 }
 

@@ -65,9 +65,9 @@ Montant TarifDepassement(const db::Base& groupe, dialogues::Dialogues& ihm, cons
 // national list; false when there is none or the table cannot be read.
 bool ActeNonRepertorie(const db::Base& groupe, const QString& LettreCle);
 
-// The authority tariff of the key letter for the specialty, in the zone of
-// the last character of ConventionZone, at the act date: the specialty's
-// own row, else the row for every specialty unless it excludes this one.
+// The authority tariff of the key letter for the discipline, in the zone of
+// the last character of ConventionZone, at the act date: the discipline's
+// own row, else the row for every discipline unless it excludes this one.
 // Unrounded; 0 when nothing applies.
 Montant LireTarifAutorite(const db::Base& dico, dialogues::Dialogues& ihm, const QString& LettreCle,
                           std::int16_t Specialite, const QString& ConventionZone, const QDate& DateActe);

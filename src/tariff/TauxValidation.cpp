@@ -1,9 +1,9 @@
 #include "tariff/TauxValidation.h"
 
 #include "cards/NombresCarte.h"
-#include "cards/TablesCartes.h"
 #include "foundation/Nombres.h"
 #include "foundation/Taux.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 
@@ -45,8 +45,7 @@ bool RechercherLesTauxDeBase(const ServicesTaux& s, FeuilleSoins& f) {
         return true;
     const QString table = QStringLiteral("Reglementation_TABLE_4");
     db::Recordset rs;
-    db::Erreur e = s.dico.ouvrirTable(table, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("PrimaryKey"));
+    db::Erreur e = db::ouvrirSurCle(s.dico, table, rs);
     if (e.echec()) {
         s.ihm.information(QStringLiteral("Erreur N° %1 pendant l'ouverture de la table '%2'\r\n%3")
                               .arg(e.numero)
@@ -80,10 +79,11 @@ void TARIF_T2(const ServicesTaux& s, FeuilleSoins& f) {
     q.ALD = f.SoinsALD;
     TauxSaisis saisis{0, f.DernierTauxSaisi};
     if (s.trace) s.trace(QStringLiteral("Lecture des taux de remboursement dans v_dico3.mdb"));
-    if (s.categoriePS == u"AM" && f.fpComboPrescripteursIndex >= 0 &&
-        f.fpComboPrescripteursIndex < f.fpComboPrescripteurs.size())
+    // Column 2 of the selected prescriber: his discipline.
+    if (s.categoriePS == u"AM")
         q.SpecialitePrescripteur = static_cast<std::int16_t>(
-            NombreEnTete(f.fpComboPrescripteurs[f.fpComboPrescripteursIndex].Specialite).partieEntiere());
+            NombreEnTete(f.fpComboPrescripteurs.cellule(f.fpComboPrescripteurs.Selection, 2))
+                .partieEntiere());
     q.CodeSituation = f.CodeCouvertureSoins;
     q.CodeRegime = f.CodeRegime;
     q.Specialite = f.SpecialitePSFeuille;

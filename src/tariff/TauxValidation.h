@@ -21,7 +21,7 @@ struct ServicesTaux {
     const db::Base& dico;
     dialogues::Dialogues& ihm;
     QString categoriePS;           // "AM" for the medical auxiliaries
-    std::int16_t specialitePS = 0; // the professional's specialty
+    std::int16_t specialitePS = 0; // the professional's discipline
     // A line of the debug trace; nothing when unset.
     std::function<void(const QString&)> trace = {};
     // The manual rate entry of situation 701; unset: taken as cancelled.

@@ -38,14 +38,14 @@ QByteArray Cle(const QString& numero) {
 QByteArray Groupe1110(const FeuilleSoins& f) {
     // The situation's number as one byte; a number no byte can hold gives an
     // empty field, which the card services refuse by its rank.
-    const std::int64_t situation = ValEntier(f.SituationPSChoisie);
+    const std::int64_t situation = ValEntier(f.SituationSelectionnee);
     const QByteArray octet =
         situation >= 0 && situation <= 255 ? QByteArray(1, static_cast<char>(situation)) : QByteArray();
     return CoderGroupeChamps(1110, {Chiffres(f.NumeroFSE, 9), "1", Date(f.DateElaboration), octet, {}, {}});
 }
 
 QByteArray Groupe1120(const FeuilleSoins& f) {
-    const SituationPS& s = f.SituationPSFeuille;
+    const SituationPS& s = f.SituationPS;
     return CoderGroupeChamps(1120, {NumeroSur8(s.NoFacturation), Cle(s.NoFacturation), NomPS(f), PrenomPS(f),
                                     Chiffres(s.CodeConventionnel, 1), Chiffres(s.CodeSpecialite, 2),
                                     Chiffres(s.CodeZoneTarifaire, 2), Chiffres(s.CodeZoneIK, 2),
@@ -55,19 +55,19 @@ QByteArray Groupe1120(const FeuilleSoins& f) {
 
 QByteArray Groupe1130(const FeuilleSoins& f) {
     // The birth date by position, so a day or month "00" stays.
-    const QString& n = f.DateNaissanceBeneficiaire;
+    const QString& n = f.DateNaissancePatient;
     const QByteArray naissance = Texte(n.mid(6, 4) + n.mid(3, 2) + n.left(2)) + "0000";
     const bool sansVorara = f.ModeSecurisation == 1;
-    return CoderGroupeChamps(1130, {Texte(f.TypeImmatriculation), Texte(f.MatriculeAssure.left(13)),
-                                    Texte(f.MatriculeAssure.mid(13, 2)), naissance,
-                                    Chiffres(f.RangGemellairePatient, 1), Chiffres(f.QualiteBeneficiaire, 2),
+    return CoderGroupeChamps(1130, {Texte(f.TypeIdentification), Texte(f.NumeroImmatriculation.left(13)),
+                                    Texte(f.NumeroImmatriculation.mid(13, 2)), naissance,
+                                    Chiffres(f.RangGemellaire, 1), Chiffres(f.QualiteBeneficiaire, 2),
                                     sansVorara ? QByteArray() : Chiffres(f.CodeCouvertureSoins.left(1), 1),
                                     sansVorara ? QByteArray() : Chiffres(f.CodeCouvertureSoins.right(4), 4),
                                     f.CarnetMedical ? "O" : "N"});
 }
 
 QByteArray Groupe1150(const FeuilleSoins& f) {
-    const QString& r = f.SituationPSFeuille.NoRemplacant;
+    const QString& r = f.SituationPS.NoRemplacant;
     if (r.size() <= 1) return {};
     return CoderGroupeChamps(1150, {Texte(r.left(r.size() - 1)), Texte(r.right(1)), NomPS(f), PrenomPS(f)});
 }
@@ -89,12 +89,18 @@ bool GroupePrescription(ContexteExecution& ctx, const FeuilleSoins& f, QByteArra
         groupe = CoderGroupeChamps(1212, {reference});
         return true;
     }
-    const int choisi = f.fpComboPrescripteursIndex;
-    const bool prescripteurChoisi = choisi >= 0 && choisi < f.fpComboPrescripteurs.size();
+    const ListeFeuille& prescripteurs = f.fpComboPrescripteurs;
+    const int choisi = prescripteurs.Selection;
+    const bool prescripteurChoisi = choisi >= 0 && choisi < prescripteurs.Lignes.size();
     if (ctx.requete.CategoriePS == u"AM" || (prescripteurChoisi && f.SpecialitePSFeuille == 21)) {
         // The validation has refused an auxiliary's sheet without prescriber.
-        const FeuilleSoins::Prescripteur p =
-            prescripteurChoisi ? f.fpComboPrescripteurs.at(choisi) : FeuilleSoins::Prescripteur{};
+        // Columns "Nom du Médecin", "N° Identif.", "Spécialité".
+        struct {
+            QString Nom, Identification, Specialite;
+        } p;
+        if (prescripteurChoisi)
+            p = {prescripteurs.cellule(choisi, 0), prescripteurs.cellule(choisi, 1),
+                 prescripteurs.cellule(choisi, 2)};
         if (f.ChkPrescripteurSalarie)
             groupe = CoderGroupeChamps(1213, {NumeroSur8(p.Identification),
                                               Cle(p.Identification),
@@ -107,7 +113,7 @@ bool GroupePrescription(ContexteExecution& ctx, const FeuilleSoins& f, QByteArra
         return true;
     }
     if (reference == Date(f.DateElaboration)) return true;
-    const QString& facturation = f.SituationPSFeuille.NoFacturation;
+    const QString& facturation = f.SituationPS.NoFacturation;
     if ((f.SpecialitePSFeuille == 21 || facturation.mid(2, 1) == u"5") && ActeInfirmier(f)) {
         ctx.ihm().message({QStringLiteral("Le prescripteur indiqué n'est pas autorisé à prescrire des soins "
                                           "infirmiers."),

@@ -27,7 +27,8 @@ std::int16_t ModeMonnaieFSE(const FeuilleSoins& feuille, const EtatRequete& requ
 }
 
 std::int16_t TypeModeReglementSaisi(const FeuilleSoins& feuille) {
-    const int i = feuille.Liste_regltIndex;
-    if (i < 0 || i >= feuille.Liste_reglt.size()) return -1;
-    return TypeModeReglement(feuille.Liste_reglt.at(i));
+    // The label of the selected row (label, tab, code).
+    const ListeFeuille& liste = feuille.Liste_reglt;
+    if (liste.Selection < 0 || liste.Selection >= liste.Lignes.size()) return -1;
+    return TypeModeReglement(liste.cellule(liste.Selection, 0));
 }

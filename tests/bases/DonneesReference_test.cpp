@@ -40,7 +40,7 @@ TEST(DonneesReference, SpecialiteParSonCodeADeuxChiffres) {
     }
 }
 
-// The allowed prestations of a specialty are sought with the number and with
+// The allowed prestations of a discipline are sought with the number and with
 // the two-digit text: both find the same row.
 TEST(DonneesReference, PrestationsDUneSpecialiteParNombreEtParTexte) {
     const QString sql = QStringLiteral(
@@ -54,8 +54,8 @@ TEST(DonneesReference, PrestationsDUneSpecialiteParNombreEtParTexte) {
     EXPECT_TRUE(valeur(Base::Dico, sql, {QStringLiteral("24")}).toString().contains(QStringLiteral("@AMI@")));
 }
 
-// Authority tariffs: specialty "05" has no row of its own, the row of
-// specialty 0 serves it.
+// Authority tariffs: discipline "05" has no row of its own, the row of
+// discipline 0 serves it.
 TEST(DonneesReference, TarifAutoriteDeLaSpecialiteSinonDeTouteSpecialite) {
     const QString sql = QStringLiteral(
         "SELECT \"tarif A\" FROM \"Tarif Autorite\" WHERE \"Lettre Clef\" = ? AND Specialite = ?");
@@ -133,19 +133,68 @@ TEST(DonneesReference, LignesSpecialesDesActesPresentes) {
         EXPECT_GT(tarifEnVigueur(QString::fromLatin1(code), QDate(2025, 1, 1)), 0) << code;
 }
 
+// Each code the simulated card services (and the interface library) give
+// has a text that says what they mean by it, and a help text.
 TEST(DonneesReference, TexteEtAideDesCodesDesServicesCartes) {
     Connexion db = ouvrir(Base::Dico);
     ASSERT_TRUE(db);
-    for (qlonglong code :
-         {0xF001, 0xF004, 0xF005, 0xF011, 0xF014, 0xF015, 0xF022, 0xF023, 0xF024, 0xF033, 0xF093, 0xF801}) {
+    const struct {
+        qlonglong code;
+        const char* sens; // words of the text's first line
+    } cas[] = {
+        {0xF001, "Carte CPS absente"},
+        {0xF002, "Carte Vorara absente"},
+        {0xF004, "Code porteur"},
+        {0xF005, "Carte CPS bloquée"},
+        {0xF010, "Paramètre incorrect"},
+        {0xF011, "illisible"},
+        {0xF012, "Lecteur portable"},
+        {0xF014, "Délai"},
+        {0xF015, "communication"},
+        {0xF022, "lecture des droits"},
+        {0xF023, "Carte Vorara"},
+        {0xF024, "Carte CPS"},
+        {0xF033, "Version"},
+        {0xF093, "Téléchargement refusé"},
+        {0xF0F0, "Fonction non disponible"},
+        {0xF0F1, "Mémoire"},
+        {0xF201, "altérée"},
+        {0xF202, "lot"},
+        {0xF203, "Nombre de factures"},
+        {0xF204, "deux fois"},
+        {0xF205, "sécurisation"},
+        {0xF206, "sans carte CPS"},
+        {0xF207, "Taille maximale"},
+        {0xF208, "lecteur portable"},
+        {0xF801, "Mémoire"},
+        {0xF802, "Services carte introuvables"},
+        {0xF803, "Fonction absente"},
+    };
+    for (const auto& c : cas) {
         const auto l = lignes(
             db.get(),
             QStringLiteral("SELECT \"Libelle Erreur\", Aide FROM \"CODE ERREUR\" WHERE \"Code Erreur\" = ?"),
-            {QVariant(code)});
-        ASSERT_EQ(l.size(), 1u) << std::hex << code;
-        EXPECT_FALSE(l[0][0].toString().isEmpty());
-        EXPECT_FALSE(l[0][1].toString().isEmpty());
+            {QVariant(c.code)});
+        ASSERT_EQ(l.size(), 1u) << std::hex << c.code;
+        const QString texte = l[0][0].toString();
+        EXPECT_TRUE(texte.startsWith(QString::number(c.code, 16).toUpper() + QStringLiteral(" - ")))
+            << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(c.sens))) << texte.toStdString();
+        EXPECT_FALSE(l[0][1].toString().isEmpty()) << std::hex << c.code;
     }
+}
+
+// The coded values the demonstration cards carry have their label, and the
+// card type that the CPS reading takes for a CPE is labelled as one.
+TEST(DonneesReference, ValeursDesCartesDeDemonstration) {
+    const QString civilite = QStringLiteral("SELECT \"Libellé\" FROM \"Code Civilité\" WHERE Code = ?");
+    EXPECT_EQ(valeur(Base::Dico, civilite, {QStringLiteral("22")}).toString(), QStringLiteral("Docteur"));
+    EXPECT_EQ(valeur(Base::Dico, civilite, {QStringLiteral("23")}).toString(), QStringLiteral("Professeur"));
+    EXPECT_EQ(valeur(Base::Dico, civilite, {QStringLiteral("32")}).toString(), QStringLiteral("Madame"));
+    EXPECT_TRUE(
+        valeur(Base::Dico, QStringLiteral("SELECT \"Libellé\" FROM \"Type de Carte\" WHERE Code = '02'"))
+            .toString()
+            .contains(QStringLiteral("(CPE)")));
 }
 
 TEST(DonneesReference, EditionDuDictionnaireAdmiseParLesSpecialitesDentaires) {

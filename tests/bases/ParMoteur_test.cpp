@@ -88,15 +88,15 @@ bool trouve(const db::Base& base, const char* table, const QList<db::Valeur>& cl
 TEST(BasesParLeMoteur, RecherchesDesReglesSurLesDonneesDeReference) {
     BasesCopiees b;
     db::Recordset rs;
-    // Prestations of a specialty, sought by the number and by the text.
+    // Prestations of a discipline, sought by the number and by the text.
     ASSERT_TRUE(trouve(b.dico, "Reglementation_TABLE_2", {db::Valeur(5)}, rs));
     const QString parNombre = rs.champ(QStringLiteral("Codes Prestations")).texte();
     ASSERT_TRUE(trouve(b.dico, "Reglementation_Table_2", {db::Valeur("05")}, rs));
     EXPECT_EQ(rs.champ(QStringLiteral("Codes Prestations")).texte(), parNombre);
-    // Family of a specialty, sought as two digits.
+    // Family of a discipline, sought as two digits.
     ASSERT_TRUE(trouve(b.dico, "Code Spécialité", {db::Valeur("24")}, rs));
     EXPECT_EQ(rs.champ(QStringLiteral("Famille")).texte(), QStringLiteral("AM"));
-    // Authority tariff: its own specialty row, else the row of specialty 0.
+    // Authority tariff: its own discipline row, else the row of discipline 0.
     EXPECT_FALSE(trouve(b.dico, "Tarif Autorite", {db::Valeur("C"), db::Valeur("05")}, rs));
     ASSERT_TRUE(trouve(b.dico, "Tarif Autorite", {db::Valeur("C"), db::Valeur(0)}, rs));
     EXPECT_EQ(rs.champ(QStringLiteral("tarif A")).montant(), Montant::depuisDixMilliemes(6100));

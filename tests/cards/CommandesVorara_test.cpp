@@ -5,6 +5,7 @@
 #include "cards/LectureVorara.h"
 #include "cards/ui/Enregistrement.h"
 #include "cards/ui/F_VIT_DebLect.h"
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "support/ContexteCartes.h"
@@ -116,7 +117,7 @@ TEST(CommandeDVF, AujourdhuiEstAccepteEtLaCarteAbsenteRepond) {
         return 1;
     });
     c.executer();
-    EXPECT_EQ(c.reponse(), u"ERRF002 Code Retour F002\r\n");
+    EXPECT_EQ(c.reponse(), u"ERRF002 F002 - Carte Vorara absente du lecteur.\r\n");
 }
 
 TEST(CommandeDVB, ChoixDUnBeneficiaireEtLignesDeDroits) {
@@ -124,8 +125,8 @@ TEST(CommandeDVB, ChoixDUnBeneficiaireEtLignesDeDroits) {
     c.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara({BeneficiaireTest{}, Enfant()}));
     c.lecteur.ecrire(QStringLiteral("cps.grp"),
                      CoderGroupeChamps(1, {"0", "8", "12345678", "9", "1", "A", "B"}));
-    c.t.ihm->surFenetre(QStringLiteral("F_VITAL1"), [](QObject& o) {
-        auto& f = static_cast<F_VITAL1&>(o);
+    c.t.ihm->surFenetre(QStringLiteral("F_VORARA1"), [](QObject& o) {
+        auto& f = static_cast<F_VORARA1&>(o);
         EXPECT_EQ(f.Liste_ben->rowCount(), 2);
         EXPECT_EQ(f.Liste_ben->ligneChoisie(), 0);
         EXPECT_EQ(f.NoSerieVorara->text(), u"No Série de la Carte Vorara : 123");
@@ -194,7 +195,7 @@ TEST(CommandeDVB, UnSeulBeneficiaireSansAttendreEtSansCPS) {
     EXPECT_EQ(lignes[15], u"O ; Droits Mutuelle Ouverts au 15/06/2005");
     EXPECT_EQ(lignes[19], u"12 RUE DES LILAS                ");
     EXPECT_EQ(lignes[20], u"75019 PARIS");
-    EXPECT_EQ(lignes[25], u"XXX,0 ; Pas d'exonération");
+    EXPECT_EQ(lignes[25], u"070,0 ; Pas d'exonération");
 }
 
 TEST(CommandeDVB, AnnulerLeChoixAbandonne) {
@@ -202,8 +203,8 @@ TEST(CommandeDVB, AnnulerLeChoixAbandonne) {
     c.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara({BeneficiaireTest{}, Enfant()}));
     c.t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Aucun bénéficiaire"),
                              QStringLiteral("Attention !!"));
-    c.t.ihm->surFenetre(QStringLiteral("F_VITAL1"), [](QObject& o) {
-        auto& f = static_cast<F_VITAL1&>(o);
+    c.t.ihm->surFenetre(QStringLiteral("F_VORARA1"), [](QObject& o) {
+        auto& f = static_cast<F_VORARA1&>(o);
         f.Liste_ben->choisirLigne(-1);
         f.Ok_Click();
         f.reject();

@@ -5,8 +5,9 @@
 #include "cards/ChoixSituation.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LectureCPS.h"
-#include "cards/TablesCartes.h"
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "platform/db/TableParCle.h"
 #include "support/ContexteCartes.h"
 #include "support/OctetsFichier.h"
 
@@ -54,9 +55,12 @@ struct LectureCPSTest : ::testing::Test {
 
     LectureCPSTest() {
         c.ctx.requete.CodeCommande = QStringLiteral("LPS");
+        // Number 0: the window is closed without a choice.
         fenetres.choisirSituation = [this] {
             ++choix;
+            if (numeroChoisi == 0) return false;
             EnregistrerChoixSituation(c.ctx, numeroChoisi);
+            return true;
         };
     }
     void carte(const QByteArray& octets) { lecteur.ecrire("cps.grp", octets); }
@@ -156,7 +160,6 @@ TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
         neuf += Situation(n);
     const std::vector<Cas> cas = {
         {"spécialité non gérée", Porteur() + Situation(1, "30"), "ERR0999   Spécialité de PS (30) non gérée"},
-        {"CPE sans centre de santé", Porteur("2") + Situation(1), "ERR0999 Carte CPE non enregistrée"},
         {"neuf situations", neuf, "ERR0999 La carte CPS porte plus de 8 situations"},
     };
     for (const Cas& k : cas) {
@@ -176,6 +179,41 @@ TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
         EXPECT_EQ(parametre(1), avant);
         EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
         EXPECT_EQ(c.ctx.requete.SpecialitePS, 1);
+    }
+}
+
+TEST_F(LectureCPSTest, ChoixDeSituationFermeSansChoixAbandonne) {
+    // The earlier selection (7) is one of the card's situations: it must
+    // not pass for the choice.
+    lectureAnterieure();
+    carte(Porteur("0") + Situation(7) + Situation(8));
+    numeroChoisi = 0;
+    LectureCPS(c.ctx, fenetres);
+    EXPECT_EQ(choix, 1);
+    EXPECT_EQ(reponse(), QStringList{QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur")});
+    EXPECT_EQ(nbSituations(), 1);
+    EXPECT_EQ(parametre(6), QStringLiteral("7"));
+    EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
+}
+
+// A CPE outside a health centre that lets it update the billing context:
+// the whole answer, nothing stored.
+TEST_F(LectureCPSTest, CPEHorsCentreDeSanteRepondSansRienEnregistrer) {
+    for (const char* centre : {"0", "1"}) {
+        SCOPED_TRACE(centre);
+        lectureAnterieure();
+        parametres::EcrireParametre(c.ctx.bases, CodeParametre(90), QString::fromLatin1(centre));
+        carte(Porteur("2") + Situation(1));
+        LectureCPS(c.ctx, fenetres);
+        const QStringList l = reponse();
+        ASSERT_EQ(l.size(), 8 + 18 + 1);
+        EXPECT_EQ(l[0], QStringLiteral("ERR0000"));
+        EXPECT_EQ(l[2], QStringLiteral("02 ; Carte de Personnel d'Établissement (CPE)"));
+        EXPECT_EQ(l[7], QStringLiteral("1 ; Situation D'exercice Selectionnée"));
+        EXPECT_EQ(l.last(), QStringLiteral("*FINCPS"));
+        EXPECT_EQ(parametre(6), QStringLiteral("7"));
+        EXPECT_EQ(parametre(78), QStringLiteral("0"));
+        EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
     }
 }
 
@@ -208,8 +246,8 @@ TEST_F(LectureCPSTest, NumeroEmetteurSuitLaFacturationSelonLeType) {
         if (k.ligne31) parametres::EcrireParametre(c.ctx.bases, CodeParametre(31), QStringLiteral("ancien"));
         carte(Porteur() + Situation(1));
         LectureCPS(c.ctx, fenetres);
-        const auto v = ValeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
-                                    QStringLiteral("Libelle"));
+        const auto v = db::valeurParCle(c.ctx.bases.BaseLocale, QStringLiteral("PARAMETRES"), {31},
+                                        QStringLiteral("Libelle"));
         if (k.attendu)
             EXPECT_EQ(v.value_or(db::Valeur()).texte(), QString::fromLatin1(k.attendu));
         else
@@ -239,6 +277,39 @@ TEST_F(LectureCPSTest, EchecsDesServicesDeCarte) {
         EXPECT_EQ(parametre(6), QStringLiteral("7"));
         c.ihm->verifier();
     }
+}
+
+// After a wrong code the retry asks for the code: the same wrong code
+// presented again would use up the card's tries.
+TEST_F(LectureCPSTest, CodePorteurFauxPuisNouveauCode) {
+    lecteur.ecrire("codeporteur.txt", "4321\r\n");
+    carte(Porteur() + Situation(1));
+    c.ctx.requete.CodePorteurCPS = QStringLiteral("1234");
+    int saisies = 0;
+    fenetres.saisirCodePorteur = [&] {
+        ++saisies;
+        // The refused code is gone before the entry opens.
+        EXPECT_TRUE(c.ctx.requete.CodePorteurCPS.isEmpty());
+        c.ctx.requete.CodePorteurCPS = QStringLiteral("4321");
+        return true;
+    };
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Souhaitez vous ré-essayer"));
+    LectureCPS(c.ctx, fenetres);
+    EXPECT_EQ(saisies, 1);
+    EXPECT_EQ(reponse().value(0), QStringLiteral("ERR0000"));
+    EXPECT_TRUE(c.ctx.requete.CodePorteurCPS.isEmpty());
+    c.ihm->verifier();
+}
+
+TEST_F(LectureCPSTest, CodePorteurFauxNouvelleSaisieAnnulee) {
+    lecteur.ecrire("codeporteur.txt", "4321\r\n");
+    carte(Porteur() + Situation(1));
+    c.ctx.requete.CodePorteurCPS = QStringLiteral("1234");
+    fenetres.saisirCodePorteur = [] { return false; };
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Souhaitez vous ré-essayer"));
+    LectureCPS(c.ctx, fenetres);
+    EXPECT_TRUE(reponse().value(0).startsWith(QStringLiteral("ERRF004 ")));
+    c.ihm->verifier();
 }
 
 TEST_F(LectureCPSTest, CodePorteurFauxPuisAbandon) {

@@ -3,8 +3,9 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LecteurTest.h"
 #include "cards/LectureVorara.h"
-#include "cards/TablesCartes.h"
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "platform/db/TableParCle.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,14 @@ TEST(LectureDroitsVorara, TroisBeneficiairesEnModeCommande) {
     // Every beneficiary is kept for the portable reader, the twins apart.
     EXPECT_EQ(l.lignesTLA(), 3);
     std::optional<QList<db::Valeur>> ligne;
-    ASSERT_TRUE(LireLigneParCle(ctx.bases.BaseGroupe, QStringLiteral("BeneficiairesTLA"),
-                                {QStringLiteral("175017512345614"), QStringLiteral("00"),
-                                 QStringLiteral("01"), QStringLiteral("19750115")},
-                                {QStringLiteral("ContexteFacturation"), QStringLiteral("DateLectureCarte"),
-                                 QStringLiteral("CaisseBeneficiaire"), QStringLiteral("CentreBeneficiaire"),
-                                 QStringLiteral("DateDebutAMC_1"), QStringLiteral("DateDebutAMC_2"),
-                                 QStringLiteral("BufferGroupeInfo")},
-                                ligne)
+    ASSERT_TRUE(db::lireLigneParCle(ctx.bases.BaseGroupe, QStringLiteral("BeneficiairesTLA"),
+                                    {QStringLiteral("175017512345614"), QStringLiteral("00"),
+                                     QStringLiteral("01"), QStringLiteral("19750115")},
+                                    {QStringLiteral("ContexteFacturation"),
+                                     QStringLiteral("DateLectureCarte"), QStringLiteral("CaisseBeneficiaire"),
+                                     QStringLiteral("CentreBeneficiaire"), QStringLiteral("DateDebutAMC_1"),
+                                     QStringLiteral("DateDebutAMC_2"), QStringLiteral("BufferGroupeInfo")},
+                                    ligne)
                     .ok());
     ASSERT_TRUE(ligne);
     EXPECT_EQ((*ligne)[0].texte(), u"LC");
@@ -151,7 +152,7 @@ TEST(LectureDroitsVorara, EchecEcritUneSeuleLigneDeReponse) {
         const char* ligne;
     };
     const Cas cas[] = {
-        {"F004", "ERRF004 F004 - Carte muette ou mal insérée.\r\n"},
+        {"F004", "ERRF004 F004 - Code porteur de la carte CPS erroné.\r\n"},
         {"9012", "ERR9012 Format Incorrect du champ N° 012 des groupes d'informations\r\n"},
     };
     for (const Cas& c : cas) {
@@ -177,5 +178,6 @@ TEST(LectureDroitsVorara, ReplisEnEchecSousSonPropreTitre) {
     // The error window is given the code, its text and the reading's title.
     EXPECT_EQ(l.t.ctx.communs.infoMess.sTitre, u"Fonction SSV : Lecture Carte Vorara");
     EXPECT_EQ(l.t.ctx.communs.infoMess.lNumErreur, 0xF002);
-    EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")), "ERRF002 Code Retour F002\r\n");
+    EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")),
+              "ERRF002 F002 - Carte Vorara absente du lecteur.\r\n");
 }

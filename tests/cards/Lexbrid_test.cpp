@@ -235,7 +235,8 @@ TEST(LexbridDeathTest, BibliothequeDInterfaceAbsenteNAppelleRien) {
             sansProgramme.requete.RepApplication = "/nulle/part/";
             QByteArray sortie = kAvant;
             const auto r = Lire_CPS(sansProgramme, "CPS", "SV", "", sortie);
-            const bool ok = !r.effectue && r.code == -1 && !r.erreurSysteme.isEmpty() && sortie == kAvant;
+            const bool ok = !r.effectue && r.code == lexbrid::kBibliothequeAbsente &&
+                            !r.erreurSysteme.isEmpty() && sortie == kAvant;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

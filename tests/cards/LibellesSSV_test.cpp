@@ -1,4 +1,5 @@
 #include "cards/LibellesSSV.h"
+#include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(LibelleErreurSSV, LaTableLEmporteEtLeTexteFinitParCRLF) {
     const db::Base& dico = t.ctx.bases.BaseDico;
     // 0xF001 is in the table, whatever its range would say.
     EXPECT_EQ(LibelleErreurSSV(dico, 0xF001),
-              QStringLiteral("F001 - Carte absente ou retirée du lecteur.\r\n"));
+              QStringLiteral("F001 - Carte CPS absente ou retirée du lecteur.\r\n"));
     EXPECT_EQ(LibelleErreurSSV(dico, 0x9012),
               QStringLiteral("Format Incorrect du champ N° 012 des groupes d'informations\r\n"));
     EXPECT_EQ(PremiereLigne(QStringLiteral("a\r\nb\r\n")), u"a");

@@ -1,6 +1,7 @@
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LignesDroits.h"
+#include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/LecteurTest.h"
 #include "cards/VerificationDroits.h"
+#include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

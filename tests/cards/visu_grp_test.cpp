@@ -1,7 +1,9 @@
 #include "cards/GroupesInformation.h"
 #include "cards/VisualisationGroupes.h"
+#include "cards/ui/Enregistrement.h"
 #include "cards/ui/visu_grp.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QFile>
@@ -110,6 +112,7 @@ TEST(visu_grp, AfficherGroupeInfoPasseParLaCoucheDeDialogue) {
         montre = static_cast<visu_grp&>(o).GroupInfo;
         return 0;
     });
+    EnregistrerCartes(f.ctx);
     AfficherGroupeInfo(f.ctx, CoderGroupeChamps(1, {"x"}));
     EXPECT_EQ(montre, CoderGroupeChamps(1, {"x"}));
 }

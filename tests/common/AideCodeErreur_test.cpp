@@ -1,3 +1,4 @@
+#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "support/ContexteCartes.h"
 
@@ -7,7 +8,7 @@
 // program; a number without a row, or no dictionary at all, gives no help.
 TEST(AideCodeErreur, LueDansLeDictionnaire) {
     ContexteCartes c;
-    EXPECT_TRUE(AideCodeErreur(c.ctx, 0xF001).startsWith(QStringLiteral("Insérez la carte")));
+    EXPECT_TRUE(AideCodeErreur(c.ctx, 0xF001).startsWith(QStringLiteral("Insérez votre carte CPS")));
     EXPECT_TRUE(AideCodeErreur(c.ctx, 0x7FFFFFFF).isEmpty());
 }
 

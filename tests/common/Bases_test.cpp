@@ -1,6 +1,7 @@
 // Opening of the run's bases, record helpers, parameters, invoice numbers
-// and the professional's specialty, against real base files.
+// and the professional's discipline, against real base files.
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"
@@ -328,6 +329,7 @@ struct NumerosTest : BasesTest {
     void SetUp() override {
         BasesTest::SetUp();
         ouvrir();
+        ASSERT_TRUE(ctx.bases.BaseGroupe.creerTable(numerofacture::TableReservationsFSE()).ok());
     }
     void stocker(std::initializer_list<qint64> numeros) {
         for (qint64 n : numeros)
@@ -347,9 +349,7 @@ struct NumerosTest : BasesTest {
                 .ok());
     }
     // Each test case asks for one number: the reservations of the run are forgotten.
-    void oublierReservations() {
-        ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM \"__fse_reserves\""));
-    }
+    void oublierReservations() { ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM FSE_RESERVEES")); }
 };
 
 TEST_F(NumerosTest, NumeroSuivant) {
@@ -414,6 +414,16 @@ TEST_F(NumerosTest, ExisteFSEEtTableIllisible) {
     EXPECT_EQ(ihm->vues().back().icone, dialogues::Icone::Exclamation);
 }
 
+// A number given by the host that another care sheet holds is taken.
+TEST_F(NumerosTest, UnNumeroReserveExiste) {
+    stocker({42});
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 43);
+    EXPECT_TRUE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000044")));
+    ctx.horloge.fixer(ctx.horloge.maintenant().addDays(numerofacture::kJoursReservation + 1));
+    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+}
+
 TEST_F(NumerosTest, UneReservationAncienneEstOubliee) {
     EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
     ctx.horloge.fixer(ctx.horloge.maintenant().addDays(numerofacture::kJoursReservation + 1));
@@ -466,7 +476,7 @@ TEST_F(NumerosTest, PlusieursProcessusNObtiennentJamaisLeMemeNumero) {
     EXPECT_EQ(*numeros.rbegin(), kProcessus * kParProcessus);
 }
 
-// ---------------------------------------------------------------- specialty
+// ---------------------------------------------------------------- discipline
 
 TEST_F(BasesTest, SpecialiteDuProfessionnel) {
     ouvrir();
@@ -484,7 +494,7 @@ TEST_F(BasesTest, SpecialiteDuProfessionnel) {
     };
     const std::vector<Cas> cas = {
         {nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 36}, // health centre: from its conventional data
-        {"3", 5},                                    // specialty 99: likewise
+        {"3", 5},                                    // discipline 99: likewise
         {"4", 22}, // health centre without conventional data: the situation's
         {"9", 0},
     };

@@ -143,6 +143,10 @@ TEST(SaisieInfo, FiltresDeTouches) {
         {false, false, true, false, true, "aé7 -Z", "AE7Z"},
         {false, false, true, true, true, "a b-", "A B"},
         {false, false, true, false, false, "a-b", "A-B"},
+        // Letters the accents' decomposition misses: ß Æ Ø Ð and their small forms.
+        {false, false, true, false, true, "ßÆæØøÐð", "BAAOODD"},
+        {false, false, true, false, true, "×÷Œ€", ""},
+        {false, false, true, false, false, "×Œ€", "×Œ€"},
         // Both filters asked: the digits-only one wins.
         {true, false, true, false, true, "a1", "1"},
     };
@@ -199,7 +203,7 @@ TEST_F(Fixture, SaisieInfoRefuseLeVideEtAnnulerRendUnTexteVide) {
 
 TEST(AfficheInfos, LeTexteCommenceALaCinquiemeLigne) {
     EXPECT_EQ(LignesImpressionInfos(QStringLiteral("Titre"), QStringLiteral("a\r\nb\r\nc")),
-              (QStringList{"Titre", "", "", "", "", "a", "b", "c", ""}));
+              (QStringList{"Titre", "", "", "", "a", "b", "c", ""}));
     EXPECT_TRUE(LignesImpressionInfos(QStringLiteral("Titre"), {}).isEmpty());
 }
 
@@ -355,6 +359,11 @@ TEST_F(Fixture, SaisieDateVideRefuseeFlechesEtAnnulation) {
         EXPECT_EQ(champ->text(), QStringLiteral("01/02/2005"));
         touche(champ, Qt::Key_Down, Qt::ShiftModifier);
         EXPECT_EQ(champ->text(), QStringLiteral("01/01/2005"));
+        // Alt, or Shift with Ctrl: the date stays.
+        touche(champ, Qt::Key_Up, Qt::AltModifier);
+        touche(champ, Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier);
+        touche(champ, Qt::Key_Down, Qt::AltModifier | Qt::ControlModifier);
+        EXPECT_EQ(champ->text(), QStringLiteral("01/01/2005"));
         enfant<QPushButton>(f, "Bouton_Annulation")->click();
         return d.result();
     });
@@ -469,7 +478,7 @@ TEST_F(Fixture, FonctionObsoleteMontreSonAvisQuatreSecondes) {
                 taille = w->size();
             }
     });
-    FonctionObsolete(ctx);
+    FonctionObsolete(ctx.ihm());
     EXPECT_EQ(titre, QStringLiteral("Fonction obsolète..."));
     EXPECT_EQ(message, QStringLiteral("\nCette fonction n'existe plus\n\ndans cette version du module FSE"));
     EXPECT_EQ(taille.width(), twips(4800 + 2400));

@@ -195,14 +195,25 @@ TEST(RepertoireWindows, VariableOuEtcCarvonel) {
 class TemporaireSysteme : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
+    QTemporaryDir maison; // HOME, where a refused shared name falls back
     QByteArray avant = qgetenv("TMPDIR");
-    void SetUp() override { qputenv("TMPDIR", tmp.path().toLocal8Bit()); }
-    void TearDown() override {
-        if (avant.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", avant);
+    QByteArray avantHome = qgetenv("HOME");
+    QByteArray avantRuntime = qgetenv("XDG_RUNTIME_DIR");
+    void SetUp() override {
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        qputenv("HOME", maison.path().toLocal8Bit());
+        qunsetenv("XDG_RUNTIME_DIR");
+        ::chmod(QFile::encodeName(maison.path()).constData(), 0700);
     }
+    void TearDown() override {
+        for (const auto& [nom, valeur] : {std::pair{"TMPDIR", avant}, std::pair{"HOME", avantHome},
+                                          std::pair{"XDG_RUNTIME_DIR", avantRuntime}})
+            if (valeur.isEmpty())
+                qunsetenv(nom);
+            else
+                qputenv(nom, valeur);
+    }
+    QString repli() const { return maison.path() + QStringLiteral("/.carvonel-%1/").arg(::geteuid()); }
     QString prive() const { return tmp.path() + QStringLiteral("/carvonel-%1/").arg(::geteuid()); }
 };
 
@@ -218,22 +229,34 @@ TEST_F(TemporaireSysteme, DossierPriveCreeEnMode0700) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A shared name taken by someone else is never used: the folder of one's
+// own in the home folder takes its place (the same for every run, so that
+// the single-run lock still holds), and nothing lands where the trap points.
 TEST_F(TemporaireSysteme, DossierPiegeRefuse) {
     const QByteArray nom = QFile::encodeName(prive().chopped(1));
     QDir(tmp.path()).mkdir("ailleurs");
     ASSERT_EQ(::symlink(QFile::encodeName(tmp.path() + "/ailleurs").constData(), nom.constData()), 0);
-    EXPECT_EQ(RepertoireTemporaire(), "");
+    EXPECT_EQ(RepertoireTemporaire(), repli());
+    EXPECT_EQ(RepertoireTemporaire(), repli());
+    EXPECT_TRUE(QDir(tmp.path() + "/ailleurs").isEmpty());
     ::unlink(nom.constData());
 
     ecrireOctets(prive().chopped(1), "x");
-    EXPECT_EQ(RepertoireTemporaire(), "");
+    EXPECT_EQ(RepertoireTemporaire(), repli());
     ::unlink(nom.constData());
 
     if (::geteuid() == 0) { // only root can give the folder to another user
         ::mkdir(nom.constData(), 0700);
         ASSERT_EQ(::chown(nom.constData(), 65534, 65534), 0);
-        EXPECT_EQ(RepertoireTemporaire(), "");
+        EXPECT_EQ(RepertoireTemporaire(), repli());
     }
+    // No safe place at all: nothing rather than a shared folder.
+    ::chmod(QFile::encodeName(maison.path()).constData(), 0777);
+    QDir(repli()).removeRecursively();
+    ::rmdir(nom.constData());
+    ::unlink(nom.constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.path() + "/ailleurs").constData(), nom.constData()), 0);
+    EXPECT_EQ(RepertoireTemporaire(), "");
 }
 
 } // namespace

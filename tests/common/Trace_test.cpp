@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,6 +96,16 @@ TEST_F(Trace, RepliSurLeRepertoireWindowsSeulementSansFichierDansLEchange) {
 TEST_F(Trace, SansDossierTemporaireLesTracesVontDansLEchange) {
     ecrireOctets(tmp.path() + "/bloque", "x");
     qputenv("TMPDIR", QFile::encodeName(tmp.path() + "/bloque"));
+    // Nor a private folder of one's own elsewhere: a home folder open to all.
+    const QByteArray home = qgetenv("HOME"), runtime = qgetenv("XDG_RUNTIME_DIR");
+    QDir(tmp.path()).mkdir("ouvert");
+    ::chmod(QFile::encodeName(tmp.path() + "/ouvert").constData(), 0777);
+    qputenv("HOME", QFile::encodeName(tmp.path() + "/ouvert"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto remettre = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (!runtime.isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime);
+    });
     vorara(ctx.requete.RepEchange, "[DIVERS]\r\nDBG=1\r\n");
     InitTraceDebug(ctx.requete);
     EXPECT_EQ(ctx.requete.RepTrace, ctx.requete.RepEchange);

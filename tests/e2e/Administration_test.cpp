@@ -147,13 +147,15 @@ TEST(Administration, IniImporteLesParametresSaufLesCodesProteges) {
     executerSql(base(run), {QStringLiteral(
                                "INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (7, 'DR DUPONT')")});
     test::ecrireOctets(run.cheminEchange(QStringLiteral("B_INI.PAR")),
-                       "007:AUTRE\r\n041:0 ; masquer\r\n099:caf\xe9\r\n");
+                       "007:AUTRE\r\n041:0 ; masquer\r\n099:caf\xe9\r\n-5 :NEGATIF\r\n");
     ASSERT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0) << run.sortieErreur().toStdString();
     EXPECT_FALSE(run.existe(QStringLiteral("B_INI.PAR")));
     const QByteArray reponse = "\r\n" + run.fichier(QStringLiteral("B_INI.REP"));
     EXPECT_TRUE(reponse.contains("\r\n007:DR DUPONT\r\n")) << reponse.toStdString();
     EXPECT_TRUE(reponse.contains("\r\n041:0\r\n"));
     EXPECT_TRUE(reponse.endsWith("\r\n099:caf\xe9\r\n"));
+    // A negative code keeps three digits after its sign.
+    EXPECT_TRUE(reponse.startsWith("\r\n-005:NEGATIF\r\n")) << reponse.toStdString();
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <optional>
+
+class QProcess;
 
 class ExecutionCarvonel {
 public:
@@ -24,6 +27,9 @@ public:
     // order; `date` ("2004-03-15 10:00:00") runs it under faketime. Returns
     // the exit code (-1 when it did not end within a minute).
     int executer(const QString& ligne, const QStringList& reponses = {}, const QString& date = {});
+    // Starts the program without a script: its windows and boxes wait for
+    // a person, as in a host's run, until the test stops the process.
+    std::unique_ptr<QProcess> demarrerSansScript(const QString& ligne);
 
     QByteArray fichier(const QString& nom) const;
     bool existe(const QString& nom) const;
@@ -49,6 +55,9 @@ public:
     void plateformeQt(const QString& nom) { m_plateforme = nom; }
 
 private:
+    QProcessEnvironment environnement() const;
+    QString cheminProgramme() const;
+
     QTemporaryDir m_echange;
     QTemporaryDir m_windows;
     QTemporaryDir m_travail;

@@ -55,25 +55,42 @@ QString ExecutionCarvonel::programmePrive() {
     return m_programme->path() + u'/';
 }
 
-int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponses, const QString& date) {
-    const QString script = m_travail.filePath(QStringLiteral("reponses.txt"));
-    ecrire(script, (reponses.join(u'\n') + (reponses.isEmpty() ? QString() : QStringLiteral("\n"))).toUtf8());
+QProcessEnvironment ExecutionCarvonel::environnement() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CARVONEL_WINDOWS_DIR"), windows());
-    env.insert(QStringLiteral("CARVONEL_DIALOGUES"), script);
-    env.insert(QStringLiteral("CARVONEL_JOURNAL_DIALOGUES"),
-               m_travail.filePath(QStringLiteral("journal.txt")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_plateforme);
     // Each run its own private temporary folder: runs of parallel tests
     // must not take each other for a second instance.
     env.insert(QStringLiteral("TMPDIR"), m_travail.path());
+    env.remove(QStringLiteral("CARVONEL_DIALOGUES"));
+    env.remove(QStringLiteral("CARVONEL_JOURNAL_DIALOGUES"));
+    return env;
+}
+
+QString ExecutionCarvonel::cheminProgramme() const {
+    return m_programme ? m_programme->filePath(QStringLiteral("carvonel")) : kProgramme;
+}
+
+std::unique_ptr<QProcess> ExecutionCarvonel::demarrerSansScript(const QString& ligne) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(environnement());
+    p->start(cheminProgramme(), {ligne});
+    return p;
+}
+
+int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponses, const QString& date) {
+    const QString script = m_travail.filePath(QStringLiteral("reponses.txt"));
+    ecrire(script, (reponses.join(u'\n') + (reponses.isEmpty() ? QString() : QStringLiteral("\n"))).toUtf8());
+    QProcessEnvironment env = environnement();
+    env.insert(QStringLiteral("CARVONEL_DIALOGUES"), script);
+    env.insert(QStringLiteral("CARVONEL_JOURNAL_DIALOGUES"),
+               m_travail.filePath(QStringLiteral("journal.txt")));
     QProcess p;
     p.setProcessEnvironment(env);
-    const QString programme = m_programme ? m_programme->filePath(QStringLiteral("carvonel")) : kProgramme;
     if (date.isEmpty())
-        p.start(programme, {ligne});
+        p.start(cheminProgramme(), {ligne});
     else
-        p.start(QStringLiteral("faketime"), {date, programme, ligne});
+        p.start(QStringLiteral("faketime"), {date, cheminProgramme(), ligne});
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

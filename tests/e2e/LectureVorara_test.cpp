@@ -89,6 +89,43 @@ TEST(LectureVoraraE2E, DVFAvecLaFenetreDeDate) {
               Fichier(QStringList{"ERR0820 Lecture Carte Vorara OK sans Carte CPS"} + kDurand));
 }
 
+// The date as the old date check took it: one digit for the day or the
+// month, two for the year.
+TEST(LectureVoraraE2E, DVFDateAUnChiffreEtAnneeSurDeux) {
+    Lecture l;
+    ASSERT_EQ(l.executer(QStringLiteral("DVF"), {QStringLiteral("dateE1=5\tdateE2=3\tdateE3=26\tOk")}), 1)
+        << l.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")),
+              Fichier(QStringList{"ERR0820 Lecture Carte Vorara OK sans Carte CPS"} + kDurand));
+    EXPECT_EQ(l.run.parametre(19).value_or(QString()), QStringLiteral("1750175123456 0503202605032026 LV0"));
+}
+
+// The card-services debugging switch: the rows stored for the portable
+// reader are shown in the group viewer, and the input of a full reading.
+TEST(LectureVoraraE2E, DVFMontreLesGroupesQuandLaConfigurationLeDemande) {
+    Lecture l;
+    QFile ini(l.run.cheminEchange(QStringLiteral("VORARA.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[CNDA]\r\nVisu_API=OUI\r\n");
+    ini.close();
+    ASSERT_EQ(l.executer(QStringLiteral("DVF#1")), 1);
+    const QStringList vues = l.run.journal();
+    ASSERT_EQ(vues.size(), 5) << vues.join(u'\n').toStdString();
+    for (const QString& v : vues)
+        EXPECT_TRUE(v.contains(QStringLiteral("\tvisu_grp\t"))) << v.toStdString();
+
+    Lecture complete;
+    complete.lecteur.forcer("SSV_LireDroitsVorara", "F022");
+    ASSERT_TRUE(QFile::copy(l.run.cheminEchange(QStringLiteral("VORARA.INI")),
+                            complete.run.cheminEchange(QStringLiteral("VORARA.INI"))));
+    ASSERT_EQ(complete.executer(QStringLiteral("DVF#1"), {QStringLiteral("OK"), QStringLiteral("OK")}), 0);
+    const QStringList entree = complete.run.journal();
+    ASSERT_EQ(entree.size(), 2) << entree.join(u'\n').toStdString();
+    EXPECT_EQ(entree[1],
+              QStringLiteral("Message\tVisualisation des Paramètres d'entrée\tLecture Carte Vorara "
+                             "(20260315 , 20260315)\tOK"));
+}
+
 TEST(LectureVoraraE2E, DVFAbandonDansLaFenetreDeDate) {
     Lecture l;
     ASSERT_EQ(l.executer(QStringLiteral("DVF"), {QStringLiteral("Annuler")}), 1);
@@ -107,6 +144,8 @@ TEST(LectureVoraraE2E, DVBChoixDansLaListe) {
     EXPECT_EQ(lignes[7], u"05 ; No de Bénéficiaire");
     EXPECT_EQ(lignes[10], u"LEA");
     EXPECT_EQ(lignes[17], u"DURAND,PIERRE,15/01/1975");
+    // Coverage 0100, the insured without exemption: the common rate.
+    EXPECT_EQ(lignes[25], u"070,0 ; Pas d'exonération");
     EXPECT_EQ(lignes[27], u"01/01/2026,31/12/2026,00100 ; Periode de Droits  1");
     EXPECT_EQ(lignes[40], u"N");
 }
@@ -147,5 +186,6 @@ TEST(LectureVoraraE2E, FonctionDroitsAbsenteLectureComplete) {
 TEST(LectureVoraraE2E, CarteAbsenteRepondLErreurDesServicesCarte) {
     Lecture l(nullptr);
     ASSERT_EQ(l.executer(QStringLiteral("DVF#1")), 1);
-    EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")), "ERRF002 Code Retour F002\r\n");
+    EXPECT_EQ(l.run.fichier(QStringLiteral("B_DVF.REP")),
+              "ERRF002 F002 - Carte Vorara absente du lecteur.\r\n");
 }

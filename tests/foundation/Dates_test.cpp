@@ -34,6 +34,20 @@ TEST(Dates, ConversionsDeTextes) {
     EXPECT_EQ(FormatLitteralRequete(QDate(2002, 2, 18)), "02/18/2002");
 }
 
+TEST(Dates, EcrituresDUneDate) {
+    struct Cas {
+        QDate date;
+        const char* jjmmaaaa;
+        const char* aaaammjj;
+    };
+    for (const Cas& c : {Cas{QDate(2002, 2, 5), "05/02/2002", "20020205"},
+                         Cas{QDate(1899, 12, 30), "30/12/1899", "18991230"},
+                         Cas{QDate(850, 11, 20), "20/11/0850", "08501120"}, Cas{QDate(), "", ""}}) {
+        EXPECT_EQ(FormatJJMMAAAA(c.date), QString::fromLatin1(c.jjmmaaaa)) << c.aaaammjj;
+        EXPECT_EQ(FormatAAAAMMJJ(c.date), QString::fromLatin1(c.aaaammjj)) << c.jjmmaaaa;
+    }
+}
+
 TEST(Dates, DateTexteJJMMAAAAOuISO) {
     const std::pair<const char*, QDate> cas[] = {{"22/12/2024", QDate(2024, 12, 22)},
                                                  {" 1/2/2002 ", QDate(2002, 2, 1)},

@@ -1,6 +1,7 @@
 // The windows of the identification: the professional without card and the
 // choice of the beneficiary's rights situation. Pictures of both are left
 // under the build's artefacts.
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "common/ui/ListeColonnes.h"
 #include "foundation/Cp1252.h"
@@ -56,7 +57,7 @@ TEST_F(IdentitePSTest, SansFichierLesListesAttendentLeurChoix) {
     auto w = ouvrir();
     w->show();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Identification du Professionnel de Santé sans CPS"));
-    EXPECT_EQ(w->fpCbCivilite->count(), 5);
+    EXPECT_EQ(w->fpCbCivilite->count(), 8);
     // Civility 13 is preselected when the dictionary has it; ours has not.
     EXPECT_EQ(w->fpCbCivilite->currentIndex(), -1);
     EXPECT_GT(w->fpCbSpecialite->count(), 10);
@@ -106,11 +107,11 @@ TEST_F(IdentitePSTest, ChoixDeLaSpecialiteEtDuCodeConventionnel) {
     EXPECT_EQ(w->fpCbZoneTar->currentIndex(), -1);
     w->fpCbConvention->choisirCode(QStringLiteral("3"));
     w->fpCbZoneTar->choisirCode(QStringLiteral("20"));
-    // Another specialty of the same family keeps the list and its choice.
+    // Another discipline of the same family keeps the list and its choice.
     w->fpCbSpecialite->choisirCode(QStringLiteral("02"));
     EXPECT_EQ(w->fpCbConvention->code(), QStringLiteral("3"));
     EXPECT_EQ(w->fpCbZoneTar->code(), QStringLiteral("20"));
-    // Specialty 39 is not handled: said, and the choice stands.
+    // Discipline 39 is not handled: said, and the choice stands.
     c.ihm->attendreMessage(
         Reponse::OK,
         QStringLiteral("Spécialité de professionnel de santé (39) non gérée par cette librairie."),
@@ -192,7 +193,7 @@ TEST_F(IdentitePSTest, ValidationEnregistreRepondEtPasseAuxParametres) {
 }
 
 TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {
-    // A specialty the window lets choose and the set-up refuses.
+    // A discipline the window lets choose and the set-up refuses.
     c.ecrire(QStringLiteral("B_VIT.PAR"), kPAR);
     auto w = ouvrir();
     w->show();

@@ -1,6 +1,7 @@
 // The windows of IOP and CTD over their logic: fields left, key filters,
 // locks, the guarantees window, the regime dialog opened from CTD, and a
 // picture of each window filled with demo data.
+#include "common/ContexteExecution.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Cp1252.h"
 #include "identification/ui/GarantiesAMC.h"

@@ -1,5 +1,6 @@
 // Command IOP without its window: the parameter file read into the state,
 // the field rules, the checks of OK and the answer file.
+#include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
 #include "identification/IdentificationPatient.h"
 #include "identification/RechercheMutuelle.h"

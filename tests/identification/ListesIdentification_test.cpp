@@ -1,6 +1,7 @@
 // The lists of the identification window: values of management codes,
 // codes allowed by regime, offices of a regime, and a table that cannot be
 // read.
+#include "common/ContexteExecution.h"
 #include "identification/GarantiesEffectives.h"
 #include "identification/ListesIdentification.h"
 #include "support/ContexteCartes.h"

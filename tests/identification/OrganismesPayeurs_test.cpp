@@ -1,6 +1,7 @@
 // Paying bodies maintenance without its window: the formatting of the
 // fields left, the regime dialog's checks, the regime row, and OK's checks,
 // questions and writes on a copy of the dictionary.
+#include "common/ContexteExecution.h"
 #include "identification/OrganismesPayeurs.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"

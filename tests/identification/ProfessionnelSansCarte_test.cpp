@@ -1,5 +1,6 @@
 // A professional without card declared in B_VIT.PAR: reading, checks, the
 // rows recorded in one transaction, and the answer.
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "common/ui/Enregistrement.h"
 #include "foundation/Cp1252.h"

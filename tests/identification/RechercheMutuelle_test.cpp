@@ -1,6 +1,7 @@
 // Links from a complementary insurer's number to its contract and rule:
 // the professional's own before the delivered ones, exact numbers before
-// masks, the specialty lists and the second rule's date.
+// masks, the discipline lists and the second rule's date.
+#include "common/ContexteExecution.h"
 #include "identification/RechercheMutuelle.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"

@@ -1,4 +1,5 @@
 // Practice situations and the conventional data of health-centre numbers.
+#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "identification/SituationsPS.h"
 #include "support/ContexteCartes.h"

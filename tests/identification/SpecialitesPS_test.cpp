@@ -1,5 +1,6 @@
-// Specialty gate, the families and the tariff-zone labels against the
+// Discipline gate, the families and the tariff-zone labels against the
 // dictionary delivered with the program.
+#include "common/ContexteExecution.h"
 #include "common/Specialite.h"
 #include "common/ZonesTarifaires.h"
 #include "identification/SpecialitesPS.h"
@@ -82,7 +83,7 @@ TEST(SpecialitesPS, ListesDesTablesDeCodes) {
     ContexteCartes c;
     QStringList specialites;
     EXPECT_TRUE(ChargeListeSpecialites(c.ctx, specialites));
-    EXPECT_EQ(specialites.size(), 78); // every delivered specialty but the pharmacist (50)
+    EXPECT_EQ(specialites.size(), 78); // every delivered discipline but the pharmacist (50)
     EXPECT_EQ(specialites.first(), QStringLiteral("01\tMédecine générale"));
     EXPECT_FALSE(specialites.contains(QStringLiteral("50\tPharmacien")));
     QStringList tries = specialites;
@@ -99,10 +100,11 @@ TEST(SpecialitesPS, ListesDesTablesDeCodes) {
 
     QList<ElementListe> civilites;
     EXPECT_TRUE(ChargeListeCivilites(c.ctx, civilites));
-    ASSERT_EQ(civilites.size(), 5);
+    ASSERT_EQ(civilites.size(), 8);
     EXPECT_EQ(civilites[1].texte, QStringLiteral("Madame"));
     EXPECT_EQ(civilites[1].donnee, 2);
     EXPECT_EQ(civilites[4].donnee, 5);
+    EXPECT_EQ(civilites[7].donnee, 32);
 }
 
 TEST(SpecialitesPS, TableIllisible) {

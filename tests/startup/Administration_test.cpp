@@ -2,6 +2,8 @@
 // INI (parameter import), against bases made for each case.
 #include "BasesAdministration.h"
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
+#include "common/NumeroFacture.h"
 #include "foundation/Cp1252.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
@@ -13,6 +15,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +152,22 @@ TEST_F(RemiseAZeroTest, ConfirmeeVideLesHuitTablesEtRienDAutre) {
     EXPECT_EQ(apres.mid(TablesRemiseAZero().size()), avant.mid(TablesRemiseAZero().size()));
 }
 
+// The numbering starts again on the emptied table: a number handed out
+// before the reset is not kept from it.
+TEST_F(RemiseAZeroTest, LaNumerotationRepartApresLaRemiseAZero) {
+    sql(locale, {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000042')")});
+    ouvrir();
+    ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    ASSERT_EQ(numerofacture::NouveauNoFacture(ctx), 43);
+    ihm->attendreMessage(Reponse::OK, kQuestion);
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
+    RemiseAZeroBase(ctx);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
+    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    bases::FermerBases(ctx);
+    ihm->verifier();
+}
+
 TEST_F(RemiseAZeroTest, AnnuleeNeChangeRien) {
     sql(locale, {QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 7")});
     const QString avant = test::empreinte(locale);
@@ -232,7 +253,8 @@ TEST_F(AdministrationTest, ImportPuisReponseDeTousLesParametres) {
     EXPECT_FALSE(QFile::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_EQ(
         fichier(QStringLiteral("B_INI.REP")),
-        QByteArray("-3:n\xe9gatif\r\n005:ancien\r\n008:second\r\n041:0\r\n052:0\r\n060:/aide/f\xe9.hlp\r\n"));
+        QByteArray(
+            "-003:n\xe9gatif\r\n005:ancien\r\n008:second\r\n041:0\r\n052:0\r\n060:/aide/f\xe9.hlp\r\n"));
 }
 
 TEST_F(AdministrationTest, SansFichierLaReponseEstEcriteQuandMeme) {
@@ -252,6 +274,98 @@ TEST_F(AdministrationTest, FichierIllisibleConserve) {
     bases::FermerBases(ctx);
     EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_TRUE(QFile::exists(echange + QStringLiteral("B_INI.REP")));
+}
+
+// A pipe as B_INI.PAR would block the run with the bases held: it is not
+// read, stays, and the answer says so.
+TEST_F(AdministrationTest, TubeAuLieuDuFichierDeParametres) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(echange + QStringLiteral("B_INI.PAR")).constData(), 0600), 0);
+    ouvrir();
+    ImportParametresINI(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
+    EXPECT_TRUE(fichier(QStringLiteral("B_INI.REP")).startsWith("ERR"));
+}
+
+// A base that cannot give its parameters never answers as if it had none:
+// the answer is an ERR line and B_INI.PAR stays for another try. Codes
+// that are not integers are listed once each and the command ends.
+TEST_F(AdministrationTest, ParametresIllisiblesOuEtranges) {
+    struct Cas {
+        const char* nom;
+        QStringList sql;
+        bool fichierPar;
+        const char* debutReponse;
+        int lignes; // of the answer
+    };
+    const Cas cas[] = {
+        {"table absente", {QStringLiteral("DROP TABLE PARAMETRES")}, true, "ERR", 1},
+        {"table vide", {QStringLiteral("DELETE FROM PARAMETRES")}, false, "ERR", 1},
+        {"codes qui ne sont pas des entiers",
+         {QStringLiteral("DELETE FROM PARAMETRES"),
+          QStringLiteral(
+              "INSERT INTO PARAMETRES (Code, Libelle) VALUES (-5.5, 'a'), ('abc', 'b'), (x'00ff', 'c'), "
+              "(2.5, 'd'), (3, 'e')")},
+         false,
+         "",
+         5},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(test::copierModele(QStringLiteral("v_data3.mdb"), locale));
+        QFile::remove(echange + QStringLiteral("B_INI.REP"));
+        QFile::remove(echange + QStringLiteral("B_INI.PAR"));
+        sql(locale, c.sql);
+        if (c.fichierPar) test::ecrireOctets(echange + QStringLiteral("B_INI.PAR"), "041:0\r\n");
+        ouvrir();
+        ImportParametresINI(ctx);
+        bases::FermerBases(ctx);
+        const QByteArray reponse = fichier(QStringLiteral("B_INI.REP"));
+        EXPECT_TRUE(reponse.startsWith(c.debutReponse)) << reponse.constData();
+        EXPECT_EQ(reponse.count("\r\n"), c.lignes) << reponse.constData();
+        EXPECT_EQ(QFile::exists(echange + QStringLiteral("B_INI.PAR")), c.fichierPar);
+    }
+}
+
+// Several workstations import at once into one base: each waits for the
+// other's write instead of losing lines.
+TEST_F(AdministrationTest, ImportsSimultanesSansLignePerdue) {
+    constexpr int kProcessus = 4;
+    constexpr int kLignes = 60;
+    sql(locale, {QStringLiteral("DELETE FROM PARAMETRES")});
+    std::vector<pid_t> enfants;
+    for (int p = 0; p < kProcessus; ++p) {
+        const QString rep = echange + QStringLiteral("poste%1/").arg(p);
+        ASSERT_TRUE(QDir().mkpath(rep));
+        QByteArray par;
+        for (int i = 0; i < kLignes; ++i)
+            par += QByteArray::number(100 + p * kLignes + i) + ":poste" + QByteArray::number(p) + "\r\n";
+        test::ecrireOctets(rep + QStringLiteral("B_INI.PAR"), par);
+        const pid_t enfant = ::fork();
+        ASSERT_GE(enfant, 0);
+        if (enfant == 0) {
+            ContexteExecution c;
+            installerDialogues(c);
+            c.requete.RepEchange = rep;
+            if (!bases::OuvrirBases(c, locale, QString(), QString())) _exit(3);
+            ImportParametresINI(c);
+            bases::FermerBases(c);
+            _exit(0);
+        }
+        enfants.push_back(enfant);
+    }
+    for (pid_t e : enfants) {
+        int statut = 0;
+        ASSERT_EQ(::waitpid(e, &statut, 0), e);
+        EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    }
+    EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT count(*) FROM PARAMETRES")),
+              QString::number(kProcessus * kLignes));
+    for (int p = 0; p < kProcessus; ++p) {
+        const QString rep = echange + QStringLiteral("poste%1/").arg(p);
+        EXPECT_FALSE(QFile::exists(rep + QStringLiteral("B_INI.PAR")));
+        EXPECT_FALSE(test::lireOctets(rep + QStringLiteral("B_INI.REP")).startsWith("ERR"));
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ServicesFactices.h"
+#include "common/ContexteExecution.h"
 #include "startup/ConsoleTest.h"
 #include "startup/Entree.h"
 #include "startup/ui/F_QUORIN.h"

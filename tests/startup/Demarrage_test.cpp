@@ -1,4 +1,5 @@
 #include "ServicesFactices.h"
+#include "common/ContexteExecution.h"
 #include "startup/Demarrage.h"
 #include "startup/IdentiteHote.h"
 #include "support/NomsDeCas.h"

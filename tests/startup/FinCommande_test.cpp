@@ -1,4 +1,5 @@
 #include "ServicesFactices.h"
+#include "common/ContexteExecution.h"
 #include "startup/FinCommande.h"
 #include "support/NomsDeCas.h"
 

@@ -1,4 +1,5 @@
 #include "ServicesFactices.h"
+#include "common/ContexteExecution.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
 #include "support/NomsDeCas.h"
@@ -41,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, ModeCentreSanteTest,
                          ::testing::Values(CasCentre{"True", true}, CasCentre{"false", false},
                                            CasCentre{"-1", true}, CasCentre{"0", false},
                                            CasCentre{" 2 ", true}, CasCentre{"Vrai", true},
-                                           CasCentre{"", std::nullopt}, CasCentre{"Oui", std::nullopt}),
+                                           CasCentre{"", std::nullopt}, CasCentre{"Oui", std::nullopt},
+                                           CasCentre{"nan", std::nullopt}, CasCentre{"inf", std::nullopt},
+                                           CasCentre{"-inf", std::nullopt}),
                          [](const auto& i) { return test::NomDeCas(i.index, {i.param.valeur}); });
 
 TEST(IdentiteHote, UnFichierIncompletEstRefuse) {

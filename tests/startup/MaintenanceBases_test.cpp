@@ -2,6 +2,7 @@
 // interrupted run, and the steps of the maintenance window.
 #include "BasesAdministration.h"
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
 #include "startup/MaintenanceBases.h"
 #include "support/AutreProcessus.h"

@@ -2,6 +2,7 @@
 // missing added, and nothing changed by a second run.
 #include "BasesAdministration.h"
 #include "common/Bases.h"
+#include "common/ContexteExecution.h"
 #include "platform/db/Moteur.h"
 #include "startup/MiseAJourFormat.h"
 #include "support/BaseTemporaire.h"
@@ -27,7 +28,8 @@ bool fabriquerAncienneBase(const QString& chemin) {
         db::Espace espace;
         db::Base b;
         if (espace.ouvrir(chemin, QStringLiteral("main"), b).echec()) return false;
-        for (const char* t : {"INFOS_CONV", "BeneficiairesTLA", "FACT_TLA", "FACT_TLA_ERRONEES"})
+        for (const char* t :
+             {"INFOS_CONV", "BeneficiairesTLA", "FACT_TLA", "FACT_TLA_ERRONEES", "FSE_RESERVEES"})
             if (b.executer(QStringLiteral("DROP TABLE \"%1\"").arg(QString::fromLatin1(t))).echec())
                 return false;
         b.executer(
@@ -98,7 +100,7 @@ TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
         lire(locale, QStringLiteral("SELECT count(*) FROM \"CODES ACTES\"")));
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT count(*) FROM pragma_table_info('BeneficiairesTLA')")),
               QStringLiteral("19"));
-    for (const char* t : {"INFOS_CONV", "FACT_TLA", "FACT_TLA_ERRONEES"})
+    for (const char* t : {"INFOS_CONV", "FACT_TLA", "FACT_TLA_ERRONEES", "FSE_RESERVEES"})
         EXPECT_EQ(lire(locale, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(t)),
                   QStringLiteral("1"));
 
@@ -199,12 +201,31 @@ TEST_F(FormatTest, NiveauCourantOuPlusRienNeTourne) {
         ASSERT_TRUE(test::creerBase(
             locale,
             {QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (50, '%1')").arg(niveau)}));
+        // The reservations table there already: it is made whatever the level.
+        ouvrir(locale, locale);
+        ASSERT_TRUE(CreerTableReservationsFSE(ctx));
+        fermer();
         const QString avant = test::empreinte(locale);
         ouvrir(locale, locale);
         MiseAJourFormatBase(ctx);
         fermer();
         EXPECT_EQ(test::empreinte(locale), avant) << niveau;
     }
+}
+
+// A group base shared with older installations may lack the reservations
+// of invoice numbers while the local base is at the current level.
+TEST_F(FormatTest, LaTableDesReservationsEstFaiteQuelQueSoitLeNiveau) {
+    ASSERT_TRUE(test::copierModele(QStringLiteral("v_data3.mdb"), locale));
+    ASSERT_TRUE(fabriquerAncienneBase(groupe));
+    ouvrir(locale, groupe);
+    MiseAJourFormatBase(ctx);
+    fermer();
+    EXPECT_EQ(lire(groupe, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'FSE_RESERVEES'")),
+              QStringLiteral("1"));
+    // The level's updates did not run.
+    EXPECT_EQ(lire(groupe, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'FACT_TLA'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(FormatTest, NiveauLuEtEcrit) {
@@ -290,6 +311,10 @@ TEST_F(FormatTest, TablesCreeesRefusentCeQueLeurDefinitionRefuse) {
                                                      {QStringLiteral("Code Zone Tarifaire"), 24}}),
               0);
     EXPECT_EQ(ajouter(QStringLiteral("PAIEMENTS"), {{QStringLiteral("Facture"), "000000003"}}), 0);
+    const QList<std::pair<QString, db::Valeur>> reserve = {{QStringLiteral("No_Facture"), "000000043"}};
+    EXPECT_EQ(ajouter(QStringLiteral("FSE_RESERVEES"), reserve), 0);
+    EXPECT_NE(ajouter(QStringLiteral("FSE_RESERVEES"), reserve), 0);
+    EXPECT_NE(ajouter(QStringLiteral("FSE_RESERVEES"), {{QStringLiteral("No_Facture"), ""}}), 0);
     fermer();
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT IdRSP FROM PAIEMENTS WHERE Facture = '000000003'")),
               QStringLiteral("3"));

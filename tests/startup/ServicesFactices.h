@@ -2,6 +2,7 @@
 // A run of the dispatcher without bases or windows: the parameters live in a
 // map and every call of a service is recorded; message boxes go to the
 // scripted dialogs of the test.
+#include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "foundation/Nombres.h"

@@ -14,6 +14,11 @@ bool AutreProcessus::prendre(const QString& chemin, Verrou verrou) {
     if (m_pid == 0) {
         close(pret[0]);
         close(ordre[1]);
+        // Another workstation shares nothing with this one: no descriptor
+        // of the parent (they would hold the parent's locks on the bases'
+        // usage files) stays open in the child.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != pret[1] && fd != ordre[0]) close(fd);
         sqlite3* db = nullptr;
         char ok = 'n';
         if (sqlite3_open_v2(c.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {

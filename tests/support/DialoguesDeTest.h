@@ -11,6 +11,8 @@ class DialoguesDeTest : public dialogues::DialoguesScriptes {
 public:
     ~DialoguesDeTest() override;
     void verifier();
+    // The real wait window, offscreen, so that a test can look at it.
+    std::unique_ptr<dialogues::FenetreAttente> attente(const dialogues::Attente& a) override;
 };
 
 struct ContexteExecution;

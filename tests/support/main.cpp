@@ -5,6 +5,9 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test prints on the machine's printers: without a server of its own
+    // (support/ServeurCups.h) a test sees a workstation with no printer.
+    qputenv("CUPS_SERVER", "/nonexistent/carvonel-tests/cups.sock");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,5 @@
-// The prestations a specialty may bill (R1), the beneficiary qualities a
-// prestation may be billed for (R2), and the lists of acts by specialty.
+// The prestations a discipline may bill (R1), the beneficiary qualities a
+// prestation may be billed for (R2), and the lists of acts by discipline.
 #include "ContexteTarif.h"
 #include "tariff/ActesAutorises.h"
 

@@ -20,7 +20,7 @@ struct Controle : ContexteTarif {
         feuille.TexteContexteFSE = QStringLiteral("1A");
         feuille.DateElaboration = QString::fromLatin1(aujourdhui);
         feuille.DatePrescription = QStringLiteral("01/01/2000");
-        feuille.DateNaissanceBeneficiaire = QStringLiteral("01/01/1980");
+        feuille.DateNaissancePatient = QStringLiteral("01/01/1980");
     }
     // The act as the act-line dialog hands it over.
     bool entrer(const char* acte, const char* date, const char* coefficient = "1",
@@ -123,7 +123,7 @@ TEST(ControlesActe, AgeDuBeneficiaireALaDateDeLActe) {
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.acte) + " " + c.dateActe + " " + c.aujourdhui);
         Controle t(c.aujourdhui);
-        t.feuille.DateNaissanceBeneficiaire = QStringLiteral("31/12/2009");
+        t.feuille.DateNaissancePatient = QStringLiteral("31/12/2009");
         t.acte(QString::fromLatin1(c.acte), QString::fromLatin1(c.acte), 3000, 3000, 3000, 3000, {});
         if (!c.accepte)
             t.ihm().attendreMessage(Reponse::OK, QStringLiteral("16 ans"), QStringLiteral("Attention"));
@@ -131,7 +131,7 @@ TEST(ControlesActe, AgeDuBeneficiaireALaDateDeLActe) {
         t.ihm().verifier();
     }
     Controle t;
-    t.feuille.DateNaissanceBeneficiaire = QStringLiteral("inconnue");
+    t.feuille.DateNaissancePatient = QStringLiteral("inconnue");
     t.acte(QStringLiteral("MCS"), QStringLiteral("MCS"), 3000, 3000, 3000, 3000, {});
     t.ihm().attendreMessage(Reponse::OK, QStringLiteral("plus de 16 ans pour un acte MCS"));
     EXPECT_FALSE(t.entrer("MCS", "14/12/2026"));

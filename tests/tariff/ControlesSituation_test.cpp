@@ -72,7 +72,7 @@ TEST(ControlesSituation, SeuilDuTitreMedecin) {
             }
         }
     }
-    // Not concerned: specialty 1, an exemption reason, the long-term illness.
+    // Not concerned: discipline 1, an exemption reason, the long-term illness.
     for (int cas = 0; cas < 3; ++cas) {
         BancSituation t;
         t.acte("01/12/2026", "K", "10");

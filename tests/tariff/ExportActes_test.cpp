@@ -1,5 +1,5 @@
 // Command XPA: the key letters of B_XPA.PAR, and the acts answered in
-// B_XPA.REP for the professional's specialty.
+// B_XPA.REP for the professional's discipline.
 #include "ContexteTarif.h"
 #include "common/MonnaieCourante.h"
 #include "tariff/ExportActes.h"

@@ -1,6 +1,7 @@
 // The act lines of the care sheet, the act being entered and the dates the
 // sheet shows.
 #include "ContexteTarif.h"
+#include "common/ContexteExecution.h"
 #include "tariff/EtatTarification.h"
 
 #include <gtest/gtest.h>

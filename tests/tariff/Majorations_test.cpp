@@ -1,6 +1,7 @@
 // Night and Sunday or holiday majorations: which key letters carry one, its
 // amount, and the dates and prestations that allow it.
 #include "ContexteTarif.h"
+#include "common/ContexteExecution.h"
 #include "tariff/Majorations.h"
 
 #include <gtest/gtest.h>

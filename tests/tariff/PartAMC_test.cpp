@@ -157,7 +157,7 @@ TEST(PartAMC, BeneficiaireParticulierDuReglage) {
     for (const Cas& c : cas) {
         BancAMC t;
         t.nir = QString::fromLatin1(c.reglage);
-        t.feuille.NIRFeuille = QString::fromLatin1(nir);
+        t.feuille.NumeroImmatriculation = QString::fromLatin1(nir);
         t.feuille.CodeRegime = QString::fromLatin1(c.regime);
         t.feuille.QualiteBeneficiaire = c.qualite;
         t.feuille.SpecialitePSFeuille = c.specialite;

@@ -97,3 +97,67 @@ TEST(ReglesParcours, ConsultationEtIKAuDomicile) {
         EXPECT_EQ(Verification_C_Plus_IK(t.feuille), c.attendu) << c.nom;
     }
 }
+
+TEST(ReglesParcours, ActesAvecLeForfaitDeDeplacementEtZoneIK) {
+    struct Cas {
+        const char* nom;
+        const char* categorie;
+        std::int16_t specialite;
+        std::int16_t forfait;
+        const char* acte;
+        const char* coefficient;
+        const char* refus; // nullptr: accepted
+    };
+    const char* r12 = "Cette prestation (C) n'est pas sujet aux indemnités de déplacement.";
+    const Cas cas[] = {
+        {"praticien, C refusé", "PR", 1, 1, "C", "1", r12},
+        {"auxiliaire", "AM", 24, 1, "C", "1", nullptr},
+        {"sans forfait", "PR", 1, 0, "C", "1", nullptr},
+        {"sage-femme, C 2", "PR", 21, 1, "C", "2", nullptr},
+        {"sage-femme, C 1", "PR", 21, 1, "C", "1", r12},
+        {"acte admis", "PR", 1, 1, "V", "1", nullptr},
+        {"acte absent de la table", "PR", 1, 1, "QQ", "1", nullptr},
+    };
+    for (const Cas& c : cas) {
+        ContexteTarif t;
+        ContexteTarif::executer(t.dico(),
+                                QStringLiteral("UPDATE Reglementation_TABLE_4 SET Compatible_ID = 'N' "
+                                               "WHERE \"Code Prestation\" = 'C'"));
+        t.feuille.Forfait = c.forfait;
+        if (c.refus)
+            t.ihm().attendreMessage(Reponse::OK, QString::fromUtf8(c.refus),
+                                    QStringLiteral("Règle Tarification R12"));
+        EXPECT_EQ(REGLES_IK_ID({t.dico(), t.ihm(), QString::fromLatin1(c.categorie), c.specialite}, t.feuille,
+                               QString::fromLatin1(c.acte), coef(c.coefficient)),
+                  c.refus == nullptr)
+            << c.nom;
+    }
+
+    // Without an act: only the acts of the date of care shown.
+    ContexteTarif t;
+    ContexteTarif::executer(t.dico(), QStringLiteral("UPDATE Reglementation_TABLE_4 SET Compatible_ID = 'N' "
+                                                     "WHERE \"Code Prestation\" = 'C'"));
+    t.feuille.Forfait = 1;
+    Actes(t, {{"01/12/2026", "C"}, {"02/12/2026", "V"}});
+    t.feuille.Date = QStringLiteral("02/12/2026");
+    const ServicesReglesIK s{t.dico(), t.ihm(), QStringLiteral("PR"), 1};
+    EXPECT_TRUE(REGLES_IK_ID(s, t.feuille, QString(), coef("1")));
+    t.feuille.Date = QStringLiteral("01/12/2026");
+    t.ihm().attendreMessage(Reponse::OK, QString::fromUtf8(r12), QStringLiteral("Règle Tarification R12"));
+    EXPECT_FALSE(REGLES_IK_ID(s, t.feuille, QString(), coef("1")));
+
+    // Kilometres typed while the IK zone allows none, for every professional.
+    t.feuille.Forfait = 0;
+    t.feuille.KM2 = QStringLiteral("12");
+    const ServicesReglesIK aux{t.dico(), t.ihm(), QStringLiteral("AM"), 24};
+    t.ihm().attendreMessage(Reponse::OK,
+                            QStringLiteral("Le Code Zone IK ne vous permet pas de coter des Indemnités "
+                                           "Horokilométriques "),
+                            QStringLiteral("Tarification IK"));
+    EXPECT_FALSE(REGLES_IK_ID(aux, t.feuille, QStringLiteral("AMI"), coef("1")));
+    t.feuille.ZoneIK = 1;
+    EXPECT_TRUE(REGLES_IK_ID(aux, t.feuille, QStringLiteral("AMI"), coef("1")));
+    t.feuille.ZoneIK = 0;
+    t.feuille.KM2 = QStringLiteral("abc");
+    EXPECT_TRUE(REGLES_IK_ID(aux, t.feuille, QStringLiteral("AMI"), coef("1")));
+}

@@ -29,7 +29,7 @@ struct Saisie : ContexteTarif {
         feuille.TexteContexteFSE = QStringLiteral("1A");
         feuille.DateElaboration = QString::fromLatin1(kJour);
         feuille.DatePrescription = QStringLiteral("01/01/2026");
-        feuille.DateNaissanceBeneficiaire = QStringLiteral("01/01/1980");
+        feuille.DateNaissancePatient = QStringLiteral("01/01/1980");
         feuille.Date = QString::fromLatin1(kJour);
     }
 

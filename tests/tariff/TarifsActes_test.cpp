@@ -2,6 +2,7 @@
 // fee and base, overruns, unlisted acts, authority tariffs and the travel
 // allowances.
 #include "ContexteTarif.h"
+#include "common/ContexteExecution.h"
 #include "platform/db/BasesOuvertes.h"
 #include "tariff/TarifsActes.h"
 
@@ -299,9 +300,9 @@ TEST(TarifsActes, TarifDAutoriteParSpecialiteZoneEtDate) {
         {"XA", 7, "1B", "01/02/2002", "2,2"},
         {"XA", 7, "1D", "02/02/2002", "4,4"},
         {"XA", 7, "0A", "31/01/2002", "1"},
-        // Its own row serves specialty 05, undated.
+        // Its own row serves discipline 05, undated.
         {"XA", 5, "0C", "01/02/2030", "0,5"},
-        // The row for every specialty excludes 12.
+        // The row for every discipline excludes 12.
         {"XA", 12, "0A", "01/02/2002", "0"},
         {"XB", 5, "0A", "01/02/2002", "0"},
         {"XB", 7, "0C", "01/02/2030", "3"},

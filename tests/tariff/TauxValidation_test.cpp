@@ -102,8 +102,8 @@ TEST(TauxValidation, PrescripteurDesAuxiliairesEtTauxSaisi) {
     t.feuille.CodeRegime = QStringLiteral("01");
     t.feuille.CodeCouvertureSoins = QStringLiteral("00401");
     t.feuille.SpecialitePSFeuille = 24;
-    t.feuille.fpComboPrescripteurs = {{QStringLiteral("Dr A"), QStringLiteral("123"), QStringLiteral("18")}};
-    t.feuille.fpComboPrescripteursIndex = 0;
+    t.feuille.fpComboPrescripteurs.ajouter(QStringLiteral("Dr A\t123\t18"));
+    t.feuille.fpComboPrescripteurs.Selection = 0;
     t.acte("AMK");
     TARIF_T2(t.services("AM", 24), t.feuille);
     EXPECT_EQ(t.feuille.LigneActe[1].TauxPersonne, QStringLiteral("100"));

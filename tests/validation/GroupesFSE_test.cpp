@@ -3,6 +3,7 @@
 // simulated services library of the build.
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
+#include "common/ContexteExecution.h"
 #include "common/MonnaieCourante.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuillesFSE.h"
@@ -29,8 +30,8 @@ Montant M(std::int64_t centimes) {
 FeuilleSoins FeuilleMedecin() {
     FeuilleSoins f;
     f.NumeroFSE = 1234;
-    f.SituationPSChoisie = QStringLiteral("1");
-    SituationPS& s = f.SituationPSFeuille;
+    f.SituationSelectionnee = QStringLiteral("1");
+    SituationPS& s = f.SituationPS;
     s.NoFacturation = QStringLiteral("751123456");
     s.CodeConventionnel = 1;
     s.CodeSpecialite = 1;
@@ -39,11 +40,12 @@ FeuilleSoins FeuilleMedecin() {
     s.CodeAgrement1 = s.CodeAgrement2 = s.CodeAgrement3 = QStringLiteral("0");
     f.SpecialitePSFeuille = 1;
     f.NomPrenomPS = QStringLiteral("MARTIN@PAUL");
-    f.TypeImmatriculation = QStringLiteral("A");
-    f.MatriculeAssure = QStringLiteral("175017512345614");
+    f.TypeIdentification = QStringLiteral("A");
+    f.NumeroImmatriculation = QStringLiteral("175017512345614");
     f.DateElaboration = QStringLiteral("15/03/2026");
     f.DateReferenceSoins = QDate(2026, 3, 15);
-    f.DateNaissanceBeneficiaire = QStringLiteral("15/01/1975");
+    f.DateNaissancePatient = QStringLiteral("15/01/1975");
+    f.RangGemellaire = 1;
     f.CodeCouvertureSoins = QStringLiteral("00100");
     f.CodeRegime = QStringLiteral("01");
     f.CodeCaisse = QStringLiteral("751");
@@ -313,7 +315,7 @@ TEST(GroupesFSE, DegradeSansTiersPayant) {
 // written), tooth numbers, the AMC by its rule under tiers payant 3.
 TEST(GroupesFSE, Dentaire) {
     Banc b;
-    b.f.SituationPSFeuille.CodeSpecialite = 18;
+    b.f.SituationPS.CodeSpecialite = 18;
     b.f.SpecialitePSFeuille = 18;
     b.f.DateReferenceSoins = QDate(2026, 3, 10);
     b.f.ModeTiersPayant = 3;
@@ -666,11 +668,11 @@ TEST(GroupesFSE, CodeEtModeMonnaie) {
 
 TEST(GroupesFSE, ClasseDuModeDeReglement) {
     FeuilleSoins f;
-    f.Liste_reglt = {QStringLiteral("Chèque"), QStringLiteral("Carte bancaire"), QStringLiteral("Espèces"),
-                     QStringLiteral("Virement")};
+    for (const char* mode : {"Chèque\t01", "Carte bancaire\t02", "Espèces\t03", "Virement\t04"})
+        f.Liste_reglt.ajouter(QString::fromUtf8(mode));
     const QList<std::pair<int, std::int16_t>> cas = {{-1, -1}, {0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, -1}};
     for (const auto& [index, classe] : cas) {
-        f.Liste_regltIndex = index;
+        f.Liste_reglt.Selection = index;
         EXPECT_EQ(TypeModeReglementSaisi(f), classe) << index;
     }
 }
@@ -695,7 +697,7 @@ TEST(GroupesFSE, RefusLaissentLaFeuille) {
          QStringLiteral("Validation de la Facture : Article 16 NGAP")},
         {"soins infirmiers prescrits par un centre",
          [](Banc& b) {
-             b.f.SituationPSFeuille.NoFacturation = QStringLiteral("755123456");
+             b.f.SituationPS.NoFacturation = QStringLiteral("755123456");
              b.f.DateReferenceSoins = QDate(2026, 3, 1);
              AjouterActe(b.f, {"15/03/2026", "AMI", 300, 300, 300});
          },
@@ -740,9 +742,8 @@ TEST(GroupesFSE, Prescription) {
         QStringList attendu; // the prescription group, or none
     };
     const auto prescripteur = [](Banc& b) {
-        b.f.fpComboPrescripteurs = {{QStringLiteral("DR DUPONT"), QStringLiteral("691234565"),
-                                     QStringLiteral(" Médecine du travail ")}};
-        b.f.fpComboPrescripteursIndex = 0;
+        b.f.fpComboPrescripteurs.ajouter(QStringLiteral("DR DUPONT\t691234565\t Médecine du travail "));
+        b.f.fpComboPrescripteurs.Selection = 0;
         b.f.DateReferenceSoins = QDate(2026, 3, 1);
     };
     const QList<Cas> cas = {
@@ -799,32 +800,32 @@ TEST(GroupesFSE, GroupesEntete) {
         QStringList attendu;
     };
     const QList<Cas> cas = {
-        {"situation 3 en un octet", [](Banc& b) { b.f.SituationPSChoisie = QStringLiteral("3"); }, 1110,
+        {"situation 3 en un octet", [](Banc& b) { b.f.SituationSelectionnee = QStringLiteral("3"); }, 1110,
          Lignes(
              feuilles::Feuille{{1110, {"000001234", "1", "202603150000", QByteArray(1, '\x03'), "", ""}}})},
         {"agréments numériques et textes",
          [](Banc& b) {
-             b.f.SituationPSFeuille.CodeAgrement1 = QStringLiteral("0012");
-             b.f.SituationPSFeuille.CodeAgrement2 = QStringLiteral("AB");
-             b.f.SituationPSFeuille.CodeAgrement3.clear();
+             b.f.SituationPS.CodeAgrement1 = QStringLiteral("0012");
+             b.f.SituationPS.CodeAgrement2 = QStringLiteral("AB");
+             b.f.SituationPS.CodeAgrement3.clear();
              b.f.NomPrenomPS = QStringLiteral("MARTIN");
          },
          1120,
          Lignes(feuilles::Feuille{{1120, {"75112345", "6", "", "", "1", "01", "10", "01", "12", "AB", ""}}})},
         {"date de naissance lunaire, jumeau de rang 2, carnet",
          [](Banc& b) {
-             b.f.DateNaissanceBeneficiaire = QStringLiteral("00/00/1975");
-             b.f.RangGemellairePatient = 2;
+             b.f.DateNaissancePatient = QStringLiteral("00/00/1975");
+             b.f.RangGemellaire = 2;
              b.f.QualiteBeneficiaire = 6;
              b.f.CarnetMedical = true;
          },
          1130,
          Lignes(feuilles::Feuille{
              {1130, {"A", "1750175123456", "14", "197500000000", "2", "06", "", "", "O"}}})},
-        {"remplaçant", [](Banc& b) { b.f.SituationPSFeuille.NoRemplacant = QStringLiteral("751987654"); },
-         1150, Lignes(feuilles::Feuille{{1150, {"75198765", "4", "MARTIN", "PAUL"}}})},
+        {"remplaçant", [](Banc& b) { b.f.SituationPS.NoRemplacant = QStringLiteral("751987654"); }, 1150,
+         Lignes(feuilles::Feuille{{1150, {"75198765", "4", "MARTIN", "PAUL"}}})},
         {"remplaçant d'un caractère",
-         [](Banc& b) { b.f.SituationPSFeuille.NoRemplacant = QStringLiteral("4"); },
+         [](Banc& b) { b.f.SituationPS.NoRemplacant = QStringLiteral("4"); },
          1150,
          {}},
         {"arrêt de travail",

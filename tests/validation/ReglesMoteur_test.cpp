@@ -25,7 +25,7 @@ struct BancMoteur {
         l.MontantAMO = Euros(1610);
         f.RegleAMC = 2; // the delivered co-payment rule
         f.CodeRegime = QStringLiteral("94");
-        f.NIRFeuille = QStringLiteral("185057512345678");
+        f.NumeroImmatriculation = QStringLiteral("185057512345678");
         f.QualiteBeneficiaire = 0;
         f.SpecialitePSFeuille = 19;
     }

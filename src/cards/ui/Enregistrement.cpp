@@ -10,6 +10,7 @@
 #include "cards/ui/M_VIT_CFG.h"
 #include "cards/ui/M_VIT_TL.h"
 #include "cards/ui/ServicesLecteurFenetres.h"
+#include "cards/ui/visu_grp.h"
 #include "common/ContexteExecution.h"
 
 namespace {
@@ -31,6 +32,8 @@ void EnregistrerCartes(ContexteExecution& ctx) {
               [](ContexteExecution& c, Appel) { return std::make_unique<F_VIT_MPASSE>(c); });
     r.fenetre(QStringLiteral("F_VIT_VERIF"),
               [](ContexteExecution& c, Appel) { return std::make_unique<F_VIT_VERIF>(c); });
+    r.fenetre(QStringLiteral("visu_grp"),
+              [](ContexteExecution& c, Appel) { return std::make_unique<visu_grp>(c); });
 
     // The readings show their own wait window and close it themselves.
     r.procedure(QStringLiteral("LECT_PS"),

@@ -5,7 +5,6 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
-#include "common/ui/LECT_PA.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 
@@ -22,22 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void Attente(std::unique_ptr<LECT_PA>& fenetre, bool dessus, bool afficher) {
-    if (!qApp) return;
-    if (afficher) {
-        fenetre = std::make_unique<LECT_PA>();
-        fenetre->setWindowTitle(QStringLiteral("Lecture Carte VORARA"));
-        fenetre->setMessage(QStringLiteral("\r\nLecture Carte Assuré"));
-        if (dessus) fenetre->setWindowFlag(Qt::WindowStaysOnTopHint);
-        fenetre->show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
-    } else {
-        QApplication::restoreOverrideCursor();
-        fenetre.reset();
-    }
-}
 
 QPushButton* Bouton(const QString& texte, const QString& nom, QWidget* parent) {
     auto* b = new QPushButton(texte, parent);
@@ -126,10 +109,17 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
 
 void F_VIT_DebLect::Ok_Click() {
     std::int32_t code = 0;
-    std::unique_ptr<LECT_PA> attente;
+    std::unique_ptr<dialogues::FenetreAttente> attente;
     const bool dessus = m_ctx.requete.OptionDVBit1;
-    const IssueLecture issue = LireCarteALaDate(m_ctx, dateE1->text(), dateE2->text(), dateE3->text(), code,
-                                                [&](bool afficher) { Attente(attente, dessus, afficher); });
+    const IssueLecture issue =
+        LireCarteALaDate(m_ctx, dateE1->text(), dateE2->text(), dateE3->text(), code, [&](bool afficher) {
+            if (afficher)
+                attente =
+                    m_ctx.ihm().attente({QStringLiteral("Lecture Carte VORARA"),
+                                         QStringLiteral("\r\nLecture Carte Assuré"), false, dessus, true});
+            else
+                attente.reset();
+        });
     if (issue == IssueLecture::DateRefusee) return;
     for (auto* a : {asc_de1, asc_de2, asc_de3})
         a->blockSignals(true);
@@ -144,7 +134,7 @@ void F_VIT_DebLect::Ok_Click() {
             // One beneficiary: answered at once, without waiting for a choice.
             RepondreDVB(m_ctx, 0, code);
         } else {
-            F_VITAL1 choix(m_ctx);
+            F_VORARA1 choix(m_ctx);
             choix.RecupErreurAPI = code;
             if (dessus) choix.setWindowFlag(Qt::WindowStaysOnTopHint);
             m_ctx.ihm().fenetre(choix);
@@ -174,8 +164,8 @@ void ListeBeneficiaires::choisirLigne(int ligne) {
         selectRow(ligne);
 }
 
-F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("F_VITAL1"));
+F_VORARA1::F_VORARA1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("F_VORARA1"));
     setWindowTitle(QStringLiteral("Lecture Carte VORARA"));
     auto* consigne = new QLabel(
         QStringLiteral(
@@ -226,9 +216,9 @@ F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     l->addWidget(LabelCMU_CPL);
     l->addWidget(LabelTypeCMU);
     l->addLayout(boutons);
-    connect(cmdOk, &QPushButton::clicked, this, &F_VITAL1::Ok_Click);
-    connect(cmdAnnuler, &QPushButton::clicked, this, &F_VITAL1::reject);
-    connect(Liste_ben, &QTableWidget::itemSelectionChanged, this, &F_VITAL1::LigneChangee);
+    connect(cmdOk, &QPushButton::clicked, this, &F_VORARA1::Ok_Click);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &F_VORARA1::reject);
+    connect(Liste_ben, &QTableWidget::itemSelectionChanged, this, &F_VORARA1::LigneChangee);
     connect(Liste_ben, &QTableWidget::cellDoubleClicked, this, [this] {
         if (Liste_ben->ligneChoisie() >= 0) Ok_Click();
     });
@@ -239,12 +229,12 @@ F_VITAL1::F_VITAL1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
                            SupprimeZerosGauche(TexteCarte(d.AssureCarte.Champ[2])));
 }
 
-void F_VITAL1::showEvent(QShowEvent* e) {
+void F_VORARA1::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_active = true;
 }
 
-void F_VITAL1::LigneChangee() {
+void F_VORARA1::LigneChangee() {
     const int r = Liste_ben->ligneChoisie() + 1;
     QString type;
     if (r >= 1 && r <= Cartes(m_ctx).NbBeneficiaires) {
@@ -259,7 +249,7 @@ void F_VITAL1::LigneChangee() {
     LabelTypeCMU->setVisible(!type.isEmpty());
 }
 
-void F_VITAL1::Ok_Click() {
+void F_VORARA1::Ok_Click() {
     const int index = Liste_ben->ligneChoisie();
     if (index < 0) {
         QApplication::beep();
@@ -275,7 +265,7 @@ void F_VITAL1::Ok_Click() {
     accept();
 }
 
-void F_VITAL1::reject() {
+void F_VORARA1::reject() {
     if (!m_fait) EcrireAbandon(m_ctx);
     m_fait = true;
     QDialog::reject();

@@ -52,10 +52,10 @@ public:
     void choisirLigne(int ligne);
 };
 
-class F_VITAL1 : public QDialog {
+class F_VORARA1 : public QDialog {
     Q_OBJECT
 public:
-    explicit F_VITAL1(ContexteExecution& ctx, QWidget* parent = nullptr);
+    explicit F_VORARA1(ContexteExecution& ctx, QWidget* parent = nullptr);
 
     QLabel* NoSerieVorara;
     ListeBeneficiaires* Liste_ben;

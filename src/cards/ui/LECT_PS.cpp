@@ -1,9 +1,10 @@
 #include "cards/ui/LECT_PS.h"
 
 #include "cards/LectureCPS.h"
+#include "cards/ui/F_VIT_MPASSE.h"
 #include "cards/ui/M_VIT_SIT.h"
-#include "cards/ui/visu_grp.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,7 +55,12 @@ void AvecFenetre(ContexteExecution& ctx, const QString& nom,
     f.afficherGroupes = [&ctx](const QByteArray& tampon) { AfficherGroupeInfo(ctx, tampon); };
     f.choisirSituation = [&ctx] {
         M_VIT_SIT choix(ctx);
-        ctx.ihm().fenetre(choix);
+        return ctx.ihm().fenetre(choix) == QDialog::Accepted;
+    };
+    f.saisirCodePorteur = [&ctx] {
+        F_VIT_MPASSE code(ctx);
+        ctx.ihm().fenetre(code);
+        return !ctx.requete.CodePorteurCPS.isEmpty();
     };
     lecture(ctx, f);
     fenetre.hide();

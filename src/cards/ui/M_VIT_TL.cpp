@@ -88,5 +88,6 @@ void M_VIT_TL::reject() {
 
 void CommandeTEL(ServicesLecteur& services) {
     M_VIT_TL fenetre(services);
+    fenetre.logique().ouvrir();
     services.contexte().ihm().fenetre(fenetre);
 }

@@ -1,7 +1,7 @@
 #include "cards/ui/ServicesLecteurFenetres.h"
 
 #include "cards/ui/FrmConfirmDateHeure.h"
-#include "cards/ui/visu_grp.h"
+#include "common/DialoguesCommuns.h"
 
 QString ServicesLecteurFenetres::confirmerDateHeure(const QString& dateHeure) {
     return ConfirmerDateHeure(m_contexte, dateHeure);

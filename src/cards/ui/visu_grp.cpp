@@ -73,9 +73,3 @@ void visu_grp::Cmd_Enreg_Click() {
     // was and, as every file write of the program, says nothing.
     EcrireFichier(*chemin, cp1252::decoder(GroupInfo));
 }
-
-void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {
-    visu_grp fenetre(ctx);
-    fenetre.GroupInfo = tampon;
-    ctx.ihm().fenetre(fenetre);
-}

@@ -10,6 +10,8 @@ struct ContexteExecution;
 
 class visu_grp : public QDialog {
     Q_OBJECT
+    // Set by the opener through the common viewer call.
+    Q_PROPERTY(QByteArray GroupInfo MEMBER GroupInfo)
 public:
     explicit visu_grp(ContexteExecution& ctx, QWidget* parent = nullptr);
 
@@ -31,6 +33,3 @@ private:
     ContexteExecution& m_ctx;
     bool m_decode = false;
 };
-
-// Shows a buffer in the viewer, modally; returns when the user closes it.
-void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon);

@@ -5,7 +5,6 @@
 #include "common/ui/AfficheInfos.h"
 #include "common/ui/F_VIT_FE.h"
 #include "common/ui/InfoMess.h"
-#include "common/ui/LECT_PA.h"
 #include "common/ui/Modif_INI.h"
 #include "common/ui/SaisieInfo.h"
 #include "common/ui/SelecTypeImp.h"
@@ -38,8 +37,6 @@ void EnregistrerCommuns(ContexteExecution& ctx) {
               [](ContexteExecution& c, Appel) { return std::make_unique<SelecTypeImp>(c, proprietaire()); });
     r.fenetre(QStringLiteral("Modif_INI"),
               [](ContexteExecution& c, Appel) { return std::make_unique<Modif_INI>(c, proprietaire()); });
-    r.fenetre(QStringLiteral("LECT_PA"),
-              [](ContexteExecution&, Appel) { return std::make_unique<LECT_PA>(proprietaire()); });
 
     r.procedure(
         QStringLiteral("F_VIT_FE"),
@@ -49,7 +46,7 @@ void EnregistrerCommuns(ContexteExecution& ctx) {
         },
         Ouverture::AvecFenetres);
     r.procedure(QStringLiteral("FonctionObsolete"), [](ContexteExecution& c, Appel) {
-        FonctionObsolete(c);
+        FonctionObsolete(c.ihm());
         return 0;
     });
 }

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
 #include "common/JoursFeriesBase.h"
+#include "common/ui/FenetresCommunes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,14 +25,6 @@ namespace {
 constexpr Qt::WindowFlags kDialogueFixe = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                           Qt::WindowCloseButtonHint;
-
-int etatMajuscule(Qt::KeyboardModifiers m) {
-    int etat = 0;
-    if (m & Qt::ShiftModifier) etat |= 1;
-    if (m & Qt::ControlModifier) etat |= 2;
-    if (m & Qt::AltModifier) etat |= 4;
-    return etat;
-}
 
 } // namespace
 
@@ -78,7 +71,7 @@ bool F_VIT_AF::eventFilter(QObject* objet, QEvent* evenement) {
             const int code = touche->key() == Qt::Key_Up     ? kToucheHaut
                              : touche->key() == Qt::Key_Down ? kToucheBas
                                                              : 0;
-            if (code && Date_JF_KeyDown(code, etatMajuscule(touche->modifiers()))) return true;
+            if (code && Date_JF_KeyDown(code, EtatMajuscule(touche->modifiers()))) return true;
         } else if (evenement->type() == QEvent::FocusOut) {
             // Qt has already moved the focus when the field hears of it.
             Date_JF_LostFocus(QApplication::focusWidget());

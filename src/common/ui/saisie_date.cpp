@@ -83,11 +83,11 @@ bool saisie_date::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* touche = static_cast<QKeyEvent*>(e);
         const int sens = touche->key() == Qt::Key_Up ? 1 : touche->key() == Qt::Key_Down ? -1 : 0;
-        if (sens != 0 && !m_date->text().trimmed().isEmpty() && m_ctx.communs.dateFlecheHautBas) {
-            const int unite = touche->modifiers() & Qt::ControlModifier ? 2
-                              : touche->modifiers() & Qt::ShiftModifier ? 1
-                                                                        : 0;
-            m_date->setText(m_ctx.communs.dateFlecheHautBas(m_date->text(), sens, unite));
+        // Alt, or Shift with Ctrl, leaves the date alone and the key goes on.
+        const int majuscule = EtatMajuscule(touche->modifiers() & ~Qt::KeypadModifier);
+        if (sens != 0 && majuscule <= 2 && !m_date->text().trimmed().isEmpty() &&
+            m_ctx.communs.dateFlecheHautBas) {
+            m_date->setText(m_ctx.communs.dateFlecheHautBas(m_date->text(), sens, majuscule));
             return true;
         }
     } else if (e->type() == QEvent::FocusOut) {

@@ -154,7 +154,7 @@ void IdentitePS::specialiteChoisie(int ligne) {
     const auto specialite =
         static_cast<std::int32_t>(NombreEnTete(fpCbSpecialite->cellule(ligne, 0)).partieEntiere());
     SpecialiteChoisieIdentitePS(m_ctx, specialite);
-    // Another specialty of the same family keeps the conventional codes
+    // Another discipline of the same family keeps the conventional codes
     // and the one chosen.
     if (m_specialiteRetenue != -1 && FamillePS(m_specialiteRetenue) == FamillePS(specialite)) return;
     m_specialiteRetenue = specialite;

@@ -7,6 +7,8 @@ QString texte(int numero) {
     switch (numero) {
     case code::Depassement:
         return QStringLiteral("Dépassement de capacité. %1");
+    case code::AccesChemin:
+        return QStringLiteral("Erreur d'accès au chemin ou au fichier '%1'.");
     case code::CleNulle:
         return QStringLiteral("L'index ou la clé primaire ne peut pas contenir une valeur Null. %1");
     case code::LectureSeule:

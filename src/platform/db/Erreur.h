@@ -8,7 +8,11 @@ namespace db {
 
 namespace code {
 inline constexpr int Aucune = 0;
-inline constexpr int Depassement = 6;        // a number outside the field's range
+inline constexpr int Depassement = 6; // a number outside the field's range
+// The old runtime's "path/file access error": a copy or a renaming that the
+// system refuses. Not one of the in-use numbers, so that the start-up never
+// takes it for another workstation's lock.
+inline constexpr int AccesChemin = 75;
 inline constexpr int BaseVerrouillee = 3006; // held exclusively by another process
 inline constexpr int TableExiste = 3010;
 inline constexpr int ObjetIntrouvable = 3011;

@@ -3,6 +3,7 @@
 // table caches, the mapping of SQLite failures to the old numbers, and the
 // conversions between values and stored columns.
 #include "platform/db/Moteur.h"
+#include "platform/db/VerrouUtilisation.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -53,6 +54,10 @@ struct Connexion {
         QString chemin;
         QString canonique;
         int references = 0;
+        bool lectureSeule = false;
+        // Held while the base is open, so that no repair or compaction
+        // rewrites it under this run (shared by the copies of the entry).
+        std::shared_ptr<VerrouUtilisation> verrou;
     };
     std::vector<Attache> bases;
     bool principaleEstLocale = false;
@@ -65,6 +70,7 @@ struct Connexion {
     int niveau = 0;
     int recordsets = 0;
     int delai = 5000;
+    int attenteMaintenance = 60000;
 
     ~Connexion();
     void fermerConnexion();

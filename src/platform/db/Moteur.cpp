@@ -1,11 +1,13 @@
 #include "platform/db/Interne.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <unistd.h>
 
 namespace db {
 
@@ -900,11 +902,33 @@ void Espace::definirDelaiAttente(int ms) {
     if (m_cnx->db) sqlite3_busy_timeout(m_cnx->db, ms);
 }
 
+void Espace::definirAttenteMaintenance(int ms) {
+    m_cnx->attenteMaintenance = ms;
+}
+
 namespace {
-QString uriFichier(const QString& chemin) {
+QString uriFichier(const QString& chemin, bool lectureSeule = false) {
     const QString absolu = QFileInfo(chemin).absoluteFilePath();
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolu, "/")) +
-           QStringLiteral("?mode=rw");
+           (lectureSeule ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+// A write needs the file and its folder (the journal is made beside it).
+bool ecritureAutorisee(const QString& chemin) {
+    const QFileInfo fi(chemin);
+    return ::access(QFile::encodeName(chemin).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
+Erreur refusDeDroits(const QString& chemin, bool lecture) {
+    return {
+        code::AccesRefuse,
+        (lecture
+             ? QStringLiteral("Vous n'avez pas l'autorisation de lire le fichier '%1' : vérifiez ses droits "
+                              "d'accès.")
+             : QStringLiteral("Vous n'avez pas l'autorisation d'écrire dans le fichier '%1' ou dans son "
+                              "dossier : vérifiez leurs droits d'accès."))
+            .arg(chemin)};
 }
 
 Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
@@ -946,11 +970,11 @@ Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin) 
     return {};
 }
 
-Erreur attacher(Connexion& c, const QString& chemin, const QString& schema) {
+Erreur attacher(Connexion& c, const QString& chemin, const QString& schema, bool lectureSeule = false) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(c.db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
-        lier(st, 1, Valeur(uriFichier(chemin)));
+        lier(st, 1, Valeur(uriFichier(chemin, lectureSeule)));
         lier(st, 2, Valeur(schema));
         rc = sqlite3_step(st);
     }
@@ -970,11 +994,20 @@ void detacher(Connexion& c, const QString& schema) {
 }
 } // namespace
 
-Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base) {
+Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acces acces) {
     Connexion& c = *m_cnx;
     const QFileInfo fi(chemin);
-    if (chemin.isEmpty() || !fi.exists() || fi.isDir()) return erreur(code::FichierIntrouvable, chemin);
-    if (!fi.isReadable() || !fi.isWritable()) return erreur(code::AccesRefuse, chemin);
+    if (chemin.isEmpty() || !fi.exists()) return erreur(code::FichierIntrouvable, chemin);
+    // A folder, a device or an empty file is no base: SQLite would take an
+    // empty file for a new empty base and every table would be missing.
+    if (!fi.isFile()) return erreur(code::BaseEndommagee, chemin);
+    if (!fi.isReadable()) return refusDeDroits(chemin, true);
+    bool lectureSeule = false;
+    if (!ecritureAutorisee(chemin)) {
+        if (acces != Acces::LectureSeuleSiProtegee) return refusDeDroits(chemin, false);
+        lectureSeule = true;
+    }
+    if (fi.size() == 0) return erreur(code::BaseEndommagee, chemin);
     const QString canonique = fi.canonicalFilePath();
     for (auto& a : c.bases)
         if (a.canonique == canonique) {
@@ -982,6 +1015,7 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base) {
             base.m_cnx = &c;
             base.m_schema = a.schema;
             base.m_chemin = chemin;
+            base.m_lectureSeule = a.lectureSeule;
             return {};
         }
     const bool locale = nom == QLatin1String("main");
@@ -989,6 +1023,16 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base) {
         if (a.schema == nom)
             return erreur(code::OperationInvalide,
                           QStringLiteral("le nom de base %1 est déjà pris").arg(nom));
+    // Held from before the opening to the closing: no repair or compaction
+    // of another run rewrites the file meanwhile. A lock file that cannot be
+    // made (a folder the user may not write) leaves the base usable, as the
+    // maintenance cannot be made there either.
+    auto verrou = std::make_shared<VerrouUtilisation>();
+    if (Erreur v = verrou->prendre(canonique, VerrouUtilisation::Mode::Partage, c.attenteMaintenance);
+        v.echec()) {
+        if (v.numero == code::BaseOuverteExclusivement) return v;
+        verrou.reset();
+    }
     if (locale && c.db && !c.principaleEstLocale) {
         // The local base must be `main` for one transaction to span every
         // file: reopen the connection on it and attach the others again.
@@ -996,19 +1040,20 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base) {
             return erreur(code::OperationInvalide, QStringLiteral("recordsets ou transaction en cours"));
         auto anciennes = c.bases;
         c.fermerConnexion();
-        if (Erreur e = ouvrirConnexion(c, uriFichier(chemin)); e.echec()) return e;
+        if (Erreur e = ouvrirConnexion(c, uriFichier(chemin, lectureSeule)); e.echec()) return e;
         for (const auto& a : anciennes)
-            if (attacher(c, a.chemin, a.schema).ok()) c.bases.push_back(a);
+            if (attacher(c, a.chemin, a.schema, a.lectureSeule).ok()) c.bases.push_back(a);
     } else if (!c.db) {
-        if (Erreur e = ouvrirConnexion(c, locale ? uriFichier(chemin) : QStringLiteral(":memory:"));
+        if (Erreur e =
+                ouvrirConnexion(c, locale ? uriFichier(chemin, lectureSeule) : QStringLiteral(":memory:"));
             e.echec())
             return e;
         // A base opened alone (the dictionary of a card listing) is attached
         // to the empty connection under its own name.
         if (!locale)
-            if (Erreur e = attacher(c, chemin, nom); e.echec()) return e;
+            if (Erreur e = attacher(c, chemin, nom, lectureSeule); e.echec()) return e;
     } else if (!locale) {
-        if (Erreur e = attacher(c, chemin, nom); e.echec()) return e;
+        if (Erreur e = attacher(c, chemin, nom, lectureSeule); e.echec()) return e;
     } else {
         return erreur(code::OperationInvalide, QStringLiteral("base locale déjà ouverte"));
     }
@@ -1019,17 +1064,18 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base) {
             // Keep the bases opened before usable.
             if (!autres.empty() && ouvrirConnexion(c, QStringLiteral(":memory:")).ok())
                 for (const auto& a : autres)
-                    if (attacher(c, a.chemin, a.schema).ok()) c.bases.push_back(a);
+                    if (attacher(c, a.chemin, a.schema, a.lectureSeule).ok()) c.bases.push_back(a);
         } else {
             detacher(c, nom);
         }
         return e;
     }
     if (locale) c.principaleEstLocale = true;
-    c.bases.push_back({nom, chemin, canonique, 1});
+    c.bases.push_back({nom, chemin, canonique, 1, lectureSeule, verrou});
     base.m_cnx = &c;
     base.m_schema = nom;
     base.m_chemin = chemin;
+    base.m_lectureSeule = lectureSeule;
     return {};
 }
 
@@ -1049,7 +1095,7 @@ void Espace::fermer(Base& base) {
                 c.fermerConnexion();
                 if (!autres.empty() && ouvrirConnexion(c, QStringLiteral(":memory:")).ok())
                     for (const auto& a : autres)
-                        if (attacher(c, a.chemin, a.schema).ok()) c.bases.push_back(a);
+                        if (attacher(c, a.chemin, a.schema, a.lectureSeule).ok()) c.bases.push_back(a);
             } else {
                 detacher(c, it->schema);
                 c.bases.erase(it);
@@ -1079,13 +1125,48 @@ Erreur Espace::commencerTransaction() {
     return e;
 }
 
-Erreur Espace::commencerTransactionEcriture() {
+Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
     Connexion& c = *m_cnx;
     if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
     if (c.niveau > 0) return commencerTransaction();
-    const Erreur e = c.executerSimple(QStringLiteral("BEGIN IMMEDIATE"), Contexte::Ecriture);
-    if (e.ok()) ++c.niveau;
-    return e;
+    if (ecrites.isEmpty()) {
+        const Erreur e = c.executerSimple(QStringLiteral("BEGIN IMMEDIATE"), Contexte::Ecriture);
+        if (e.ok()) ++c.niveau;
+        return e;
+    }
+    // SQLite takes the write lock of one base alone through a write to it: a
+    // header value set to what it holds changes nothing. The value is read
+    // before the transaction, so that the write is the first thing the
+    // transaction does on that base.
+    QList<std::pair<QString, qint64>> verrous;
+    for (const Base* b : ecrites) {
+        if (!b || b->m_cnx != &c || b->lectureSeule()) continue;
+        const QString s = guillemets(b->schema());
+        if (std::any_of(verrous.begin(), verrous.end(), [&](const auto& v) { return v.first == s; }))
+            continue;
+        Erreur e;
+        sqlite3_stmt* st = c.preparer(QStringLiteral("PRAGMA %1.user_version").arg(s), e);
+        if (!st) return e;
+        Remise r{st};
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) return c.erreurSqlite(rc, Contexte::Lecture);
+        verrous.append({s, sqlite3_column_int64(st, 0)});
+    }
+    if (Erreur e = c.executerSimple(QStringLiteral("BEGIN"), Contexte::Lecture); e.echec()) return e;
+    for (const auto& [s, valeur] : verrous) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(
+            c.db, QStringLiteral("PRAGMA %1.user_version = %2").arg(s).arg(valeur).toUtf8().constData(),
+            nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc != SQLITE_OK) {
+            const Erreur e = c.erreurSqlite(rc, Contexte::Ecriture);
+            sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return e;
+        }
+    }
+    ++c.niveau;
+    return {};
 }
 
 Erreur Espace::validerTransaction(bool) {

@@ -114,6 +114,9 @@ class Base {
 public:
     Base() = default;
     bool ouverte() const { return m_cnx != nullptr; }
+    // Opened read-only (Acces::LectureSeuleSiProtegee on a file the user may
+    // not write): every write gives 3051.
+    bool lectureSeule() const { return m_lectureSeule; }
     const QString& chemin() const { return m_chemin; }
     const QString& schema() const { return m_schema; }
 
@@ -157,7 +160,12 @@ private:
     Connexion* m_cnx = nullptr;
     QString m_schema;
     QString m_chemin;
+    bool m_lectureSeule = false;
 };
+
+// How a base is opened: read and write, or, for a base the system only
+// reads (the dictionary), read-only when the user may not write it.
+enum class Acces { LectureEcriture, LectureSeuleSiProtegee };
 
 class Espace {
 public:
@@ -169,7 +177,13 @@ public:
     // Opens a base file shared, read and write, never creating it. `nom` is
     // the schema: "main" for the local base, else the attached name ("groupe",
     // "dico", "compta"). A file already open gives a handle on its schema.
-    Erreur ouvrir(const QString& chemin, const QString& nom, Base& base);
+    // 3024 for a missing file, 3043 for one that is no base (an empty file,
+    // a folder, a device), 3051 with a text that says so when the user may
+    // not read it or may not write it (or its folder, where the journal of
+    // a write goes), 3356 while the base's repair or compaction goes on
+    // elsewhere (waited for at most the maintenance wait).
+    Erreur ouvrir(const QString& chemin, const QString& nom, Base& base,
+                  Acces acces = Acces::LectureEcriture);
     void fermer(Base& base);
     void fermerTout();
 
@@ -180,12 +194,20 @@ public:
     Erreur validerTransaction(bool forcerEcriture = false);
     Erreur annulerTransaction();
     int niveauTransaction() const;
-    // A write transaction taken at once (BEGIN IMMEDIATE): for a read then
-    // write that another workstation must not interleave.
-    Erreur commencerTransactionEcriture();
+    // A write transaction that holds the write lock of the bases it will
+    // write from its start (every base of the connection when none is
+    // named). A transaction that reads a base before it writes it could not
+    // wait for another process's write lock (SQLite gives up at once rather
+    // than deadlock): taking the lock first lets the wait apply, and a read
+    // then write that another workstation must not interleave stays whole.
+    // Inside a transaction, a nested level.
+    Erreur commencerTransactionEcriture(const QList<const Base*>& ecrites = {});
 
     // How long a lock held by another process is waited for.
     void definirDelaiAttente(int millisecondes);
+    // How long an opening waits for the repair or compaction of the base by
+    // another run to end (one minute unless told).
+    void definirAttenteMaintenance(int millisecondes);
     sqlite3* connexion() const;
 
 private:
@@ -266,13 +288,48 @@ private:
     friend class Base;
 };
 
-// Maintenance of closed files.
+// Maintenance of closed files. Each takes the base for itself alone (the
+// usage lock of VerrouUtilisation.h, then SQLite's exclusive lock): a base
+// that a run or another process has open gives 3356 (or 3006) at once and is
+// left untouched.
+//
 // Integrity check: 0, or 3043 when the file is damaged.
 Erreur verifierIntegrite(const QString& chemin);
-// Integrity check, then, when the file is damaged, a rebuild into a fresh
-// file (every readable row kept) that takes the place of the old one.
-Erreur reparerBase(const QString& chemin);
-// VACUUM INTO: a compacted copy at `destination`, which must not exist.
-Erreur compacterBase(const QString& source, const QString& destination);
+
+// What a repair could not keep: each table where the rebuild met damage or
+// knows of rows it could not read (listed by an index of the table but
+// unreadable in it).
+struct PerteTable {
+    QString table;
+    qint64 gardees = 0;   // rows copied into the rebuilt base
+    qint64 perdues = 0;   // rows an index lists that could not be read
+    bool auMoins = false; // damage met: more rows may be lost than counted
+};
+struct BilanReparation {
+    std::vector<PerteTable> tables;
+    QString copieEndommagee; // the damaged file, kept beside the base
+    bool pertes() const;
+};
+// Integrity check, then, when the file is damaged, a rebuild: every row that
+// can still be read, around the damaged pages, with its rowid, goes into a
+// fresh file whose content then replaces the base's in place. The damaged
+// file is kept as "<base>.endommagee". `bilan` (when given) tells what was
+// lost; a success with losses is still a success of the repair.
+Erreur reparerBase(const QString& chemin, BilanReparation* bilan = nullptr);
+
+// Compaction in place, in three steps: a compacted copy (VACUUM INTO, rows
+// keep their rowids) under a temporary name BASEnnn.MDB beside the base;
+// the base as it stood copied under `sauvegarde` (replacing the previous
+// backup once complete); the copy's content put into the base in one
+// transaction. What a killed compaction left beside the base is removed
+// first.
+enum class EtapeCompactage { Aucune, Copie, Sauvegarde, Remplacement };
+struct ResultatCompactage {
+    Erreur erreur;
+    EtapeCompactage etape = EtapeCompactage::Aucune; // the step that failed
+    QString temporaire;                              // the compacted copy's name
+    bool echec() const { return erreur.echec(); }
+};
+ResultatCompactage compacterBase(const QString& chemin, const QString& sauvegarde);
 
 } // namespace db

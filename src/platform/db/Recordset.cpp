@@ -18,6 +18,10 @@ struct Recordset::Etat {
     enum class Position { Vide, Avant, Ligne, Apres, Supprimee, Indefinie } position = Position::Vide;
     qint64 rowid = 0;
     std::vector<Valeur> ligne;
+    // The index fields of the row as stored, for the moves: a key read back
+    // through its field's type (-5.5 in an integer field reads -6) would
+    // find the same rows again and the walk would never end.
+    std::vector<std::shared_ptr<sqlite3_value>> cleStockee;
 
     // Dynasets and snapshots: rows read at opening.
     std::vector<QString> noms;
@@ -175,38 +179,52 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
 namespace {
 enum Forme { Premier = 1, Dernier, Suivant, Precedent, ParRowid, Cherche };
 
+// A value bound into a positioning query: a key given by the caller, or
+// an index field exactly as the row holds it.
+struct Lien {
+    const Valeur* v = nullptr;
+    std::shared_ptr<sqlite3_value> stockee;
+    bool nul() const { return stockee ? sqlite3_value_type(stockee.get()) == SQLITE_NULL : v->estNul(); }
+    void lierA(sqlite3_stmt* st, int i) const {
+        if (stockee)
+            sqlite3_bind_value(st, i, stockee.get());
+        else
+            lier(st, i, *v);
+    }
+};
+
 struct Terme {
     QString expr;
-    const Valeur* v;
+    Lien l;
 };
 
 // Lexicographic comparison of the index fields (and the rowid) with a key, as
 // SQLite orders them: Null first. `strict` leaves out equality.
-QString comparaison(const std::vector<Terme>& t, bool plusGrand, bool strict, QList<const Valeur*>& liees) {
+QString comparaison(const std::vector<Terme>& t, bool plusGrand, bool strict, QList<Lien>& liees) {
     QStringList ou;
     for (std::size_t i = 0; i < t.size(); ++i) {
         QStringList et;
         for (std::size_t k = 0; k < i; ++k) {
-            if (t[k].v->estNul())
+            if (t[k].l.nul())
                 et << t[k].expr + QStringLiteral(" IS NULL");
             else {
                 et << t[k].expr + QStringLiteral(" = ?");
-                liees << t[k].v;
+                liees << t[k].l;
             }
         }
         if (plusGrand) {
-            if (t[i].v->estNul())
+            if (t[i].l.nul())
                 et << t[i].expr + QStringLiteral(" IS NOT NULL");
             else {
                 et << t[i].expr + QStringLiteral(" > ?");
-                liees << t[i].v;
+                liees << t[i].l;
             }
         } else {
-            if (t[i].v->estNul())
+            if (t[i].l.nul())
                 et << QStringLiteral("0");
             else {
                 et << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(t[i].expr);
-                liees << t[i].v;
+                liees << t[i].l;
             }
         }
         ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
@@ -214,11 +232,11 @@ QString comparaison(const std::vector<Terme>& t, bool plusGrand, bool strict, QL
     if (!strict) {
         QStringList et;
         for (const auto& x : t) {
-            if (x.v->estNul())
+            if (x.l.nul())
                 et << x.expr + QStringLiteral(" IS NULL");
             else {
                 et << x.expr + QStringLiteral(" = ?");
-                liees << x.v;
+                liees << x.l;
             }
         }
         ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
@@ -275,14 +293,18 @@ QString Recordset::index() const {
 
 namespace {
 // Runs one positioning query of a table-type recordset; true when it found a row.
-bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<const Valeur*>& liees,
-                            Erreur& err) {
+bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<Lien>& liees, Erreur& err) {
     Remise r{st};
     for (int i = 0; i < liees.size(); ++i)
-        lier(st, i + 1, *liees[i]);
+        liees[i].lierA(st, i + 1);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         lireLigne(st, *e.table, e.rowid, e.ligne);
+        e.cleStockee.clear();
+        if (e.index >= 0)
+            for (int c : e.table->index[e.index].colonnes)
+                e.cleStockee.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, c + 1)),
+                                          sqlite3_value_free);
         return true;
     }
     if (rc != SQLITE_DONE) err = e.cnx->erreurSqlite(rc, Contexte::Lecture);
@@ -292,18 +314,26 @@ bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<co
 std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
     std::vector<Terme> t;
     const auto& tab = *e.table;
-    if (e.index >= 0)
-        for (int c : tab.index[e.index].colonnes)
-            t.push_back({guillemets(tab.colonnes[c].nom), &e.ligne[c]});
+    if (e.index >= 0) {
+        const auto& colonnes = tab.index[e.index].colonnes;
+        for (std::size_t i = 0; i < colonnes.size(); ++i) {
+            Lien l;
+            if (i < e.cleStockee.size() && e.cleStockee[i])
+                l.stockee = e.cleStockee[i];
+            else
+                l.v = &e.ligne[colonnes[i]];
+            t.push_back({guillemets(tab.colonnes[colonnes[i]].nom), l});
+        }
+    }
     rowid = Valeur(static_cast<std::int64_t>(e.rowid));
-    t.push_back({QStringLiteral("rowid"), &rowid});
+    t.push_back({QStringLiteral("rowid"), Lien{&rowid, {}}});
     return t;
 }
 
 int formeMasque(int forme, const std::vector<Terme>& t, int extra = 0) {
     int masque = 0;
     for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i].v->estNul()) masque |= 1 << i;
+        if (t[i].l.nul()) masque |= 1 << i;
     return (forme << 24) | (extra << 20) | masque;
 }
 } // namespace
@@ -353,7 +383,7 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
         return erreur(code::PasEnregistrementCourant);
     Valeur rowid;
     const auto termes = termesCourants(e, rowid);
-    QList<const Valeur*> liees;
+    QList<Lien> liees;
     const QString cond = comparaison(termes, avant, true, liees);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
@@ -365,15 +395,7 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
         },
         err);
     if (!st) return err;
-    // The key values are copied: the row read replaces them.
-    std::vector<Valeur> copie;
-    copie.reserve(liees.size());
-    for (const Valeur* v : liees)
-        copie.push_back(*v);
-    QList<const Valeur*> l2;
-    for (const auto& v : copie)
-        l2 << &v;
-    if (executerPositionnement(e, st, l2, err)) {
+    if (executerPositionnement(e, st, liees, err)) {
         e.position = P::Ligne;
         return {};
     }
@@ -471,17 +493,17 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
     }
     std::vector<Terme> termes;
     for (int i = 0; i < cle.size(); ++i)
-        termes.push_back({guillemets(t.colonnes[ix.colonnes[i]].nom), &valeurs[i]});
-    QList<const Valeur*> liees;
+        termes.push_back({guillemets(t.colonnes[ix.colonnes[i]].nom), Lien{&valeurs[i], {}}});
+    QList<Lien> liees;
     QString cond;
     if (sens == 1) {
         QStringList et;
         for (const auto& x : termes) {
-            if (x.v->estNul())
+            if (x.l.nul())
                 et << x.expr + QStringLiteral(" IS NULL");
             else {
                 et << x.expr + QStringLiteral(" = ?");
-                liees << x.v;
+                liees << x.l;
             }
         }
         cond = et.join(QStringLiteral(" AND "));
@@ -531,7 +553,7 @@ Erreur Recordset::allerA(qint64 signet) {
         err);
     if (!st) return err;
     const Valeur r(static_cast<std::int64_t>(signet));
-    if (executerPositionnement(*m_e, st, {&r}, err)) {
+    if (executerPositionnement(*m_e, st, {Lien{&r, {}}}, err)) {
         m_e->position = Etat::Position::Ligne;
         return {};
     }
@@ -846,7 +868,7 @@ Erreur Recordset::miseAJour() {
                 },
                 x);
             const Valeur r(static_cast<std::int64_t>(rowid));
-            if (st) executerPositionnement(e, st, {&r}, x);
+            if (st) executerPositionnement(e, st, {Lien{&r, {}}}, x);
         }
     } else {
         Erreur x;

@@ -17,6 +17,10 @@ constexpr std::array<std::pair<Reponse, const char*>, 7> kLibelles = {{
 }};
 } // namespace
 
+std::unique_ptr<FenetreAttente> Dialogues::attente(const Attente&) {
+    return std::make_unique<FenetreAttente>();
+}
+
 QString libelle(Reponse r) {
     for (const auto& [rep, texte] : kLibelles)
         if (rep == r) return QString::fromUtf8(texte);

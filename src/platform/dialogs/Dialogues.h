@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QObject;
@@ -81,6 +82,24 @@ struct ChoixImprimante {
     bool parDefaut = false; // the chosen printer is the system's default
 };
 
+// A wait window: shown while work goes on, without a button and without
+// waiting for an answer.
+struct Attente {
+    QString titre;
+    QString message;
+    bool agrandi = false;        // the larger layout, for a message of several lines
+    bool auPremierPlan = false;  // above every other window
+    bool curseurAttente = false; // the wait cursor while it is shown
+};
+
+// A wait window being shown; it closes when this object is destroyed. The
+// base class shows nothing (no screen, a scripted run).
+class FenetreAttente {
+public:
+    virtual ~FenetreAttente() = default;
+    virtual void changerTitre(const QString& titre) { (void)titre; }
+};
+
 class Dialogues {
 public:
     virtual ~Dialogues() = default;
@@ -112,6 +131,9 @@ public:
     // (QDialog::Accepted = 1, Rejected = 0). A script drives the window
     // instead of a person.
     virtual int fenetre(QObject& fenetre) = 0;
+
+    // The wait window, shown at once. By default nothing is shown.
+    virtual std::unique_ptr<FenetreAttente> attente(const Attente& a);
 
     // Shortcut for a plain box.
     Reponse information(const QString& texte, const QString& titre, Icone icone = Icone::Information) {

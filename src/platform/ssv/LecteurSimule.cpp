@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -62,12 +66,34 @@ fs::path DossierLecteur() {
 }
 
 std::optional<std::string> LireFichierLecteur(const fs::path& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream o;
-    o << f.rdbuf();
-    if (f.bad()) return std::nullopt;
-    return o.str();
+    // A card file is a few kilobytes: a pipe (which would block), a device
+    // or a huge file is no card and reads as a missing one.
+    constexpr off_t kTailleMax = 4 * 1024 * 1024;
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kTailleMax) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string contenu;
+    char tampon[1 << 14];
+    for (;;) {
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (static_cast<off_t>(contenu.size()) + n > kTailleMax) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        contenu.append(tampon, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return contenu;
 }
 
 bool EcrireFichierLecteur(const fs::path& chemin, const std::string& contenu) {

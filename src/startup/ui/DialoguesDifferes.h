@@ -35,7 +35,14 @@ public:
     std::optional<QString> couleur(const QString& titre, const QString& actuelle) override {
         return reel().couleur(titre, actuelle);
     }
+    std::optional<dialogues::ChoixImprimante>
+    imprimanteDetaillee(const dialogues::ChoixImprimante& c) override {
+        return reel().imprimanteDetaillee(c);
+    }
     int fenetre(QObject& f) override { return reel().fenetre(f); }
+    std::unique_ptr<dialogues::FenetreAttente> attente(const dialogues::Attente& a) override {
+        return reel().attente(a);
+    }
 
 private:
     dialogues::Dialogues& reel() {

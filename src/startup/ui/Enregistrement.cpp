@@ -1,9 +1,11 @@
 #include "startup/ui/Enregistrement.h"
 
 #include "cards/ui/Enregistrement.h"
+#include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
+#include "printing/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
@@ -40,5 +42,7 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
     EnregistrerTarification(ctx);
+    EnregistrerImpression(ctx);
+    EnregistrerFeuilleSoins(ctx);
     EnregistrerDemarrage(ctx);
 }

@@ -706,11 +706,13 @@ TEST_F(MoteurTest, ReparationEtCompactage) {
     espace.fermerTout();
     EXPECT_TRUE(verifierIntegrite(groupe).ok());
     EXPECT_TRUE(reparerBase(groupe).ok());
-    const QString copie = dir.filePath(QStringLiteral("BASE000.MDB"));
-    ASSERT_TRUE(compacterBase(groupe, copie).ok());
-    EXPECT_EQ(test::lireSql(copie, QStringLiteral("SELECT \"Code Acte\" FROM ACTES")), QStringLiteral("A"));
-    EXPECT_EQ(compacterBase(groupe, copie).numero, 3010);
-    EXPECT_EQ(compacterBase(dir.filePath(QStringLiteral("absent")), dir.filePath(QStringLiteral("x"))).numero,
+    const QString sauvegarde = dir.filePath(QStringLiteral("groupe.BAK"));
+    ASSERT_FALSE(compacterBase(groupe, sauvegarde).echec());
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT \"Code Acte\" FROM ACTES")), QStringLiteral("A"));
+    EXPECT_EQ(test::lireSql(sauvegarde, QStringLiteral("SELECT \"Code Acte\" FROM ACTES")),
+              QStringLiteral("A"));
+    EXPECT_EQ(compacterBase(dir.filePath(QStringLiteral("absent")), dir.filePath(QStringLiteral("x")))
+                  .erreur.numero,
               3024);
     EXPECT_EQ(reparerBase(dir.filePath(QStringLiteral("absent"))).numero, 3024);
 }

@@ -60,7 +60,7 @@ TEST_F(VerrousTest, UneBaseTenueExclusivementDonne3356ALOuvertureEt3006ALaLectur
     Base b;
     EXPECT_EQ(e.ouvrir(chemin, QStringLiteral("main"), b).numero, 3356);
     EXPECT_EQ(reparerBase(chemin).numero, 3356);
-    EXPECT_EQ(compacterBase(chemin, dir.filePath(QStringLiteral("BASE000.MDB"))).numero, 3356);
+    EXPECT_EQ(compacterBase(chemin, dir.filePath(QStringLiteral("v_data3.BAK"))).erreur.numero, 3356);
     autre.relacher();
     EXPECT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
 }

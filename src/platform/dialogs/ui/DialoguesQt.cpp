@@ -1,5 +1,7 @@
 #include "platform/dialogs/ui/DialoguesQt.h"
 
+#include "platform/dialogs/ui/AttenteQt.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -176,6 +178,10 @@ std::optional<QString> DialoguesQt::couleur(const QString& titre, const QString&
         QColorDialog::getColor(initiale.isValid() ? initiale : QColor(Qt::white), parent(), titre);
     if (!c.isValid()) return std::nullopt;
     return c.name();
+}
+
+std::unique_ptr<FenetreAttente> DialoguesQt::attente(const Attente& a) {
+    return montrerAttenteQt(a);
 }
 
 int DialoguesQt::fenetre(QObject& f) {

@@ -18,6 +18,7 @@ public:
     std::optional<QString> police(const QString& titre, const QString& actuelle) override;
     std::optional<QString> couleur(const QString& titre, const QString& actuelle) override;
     int fenetre(QObject& fenetre) override;
+    std::unique_ptr<FenetreAttente> attente(const Attente& a) override;
 };
 
 } // namespace dialogues

@@ -1,6 +1,6 @@
-#include "common/ui/LECT_PA.h"
+#include "platform/dialogs/ui/LECT_PA.h"
 
-#include "common/ui/FenetresCommunes.h"
+#include "platform/dialogs/ui/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
-// The wait window, shown without blocking during card reading, repairs,
-// format updates and obsolete commands. Its callers set the message and
-// may enlarge it; it has no button.
+// The wait window of the dialog layer, shown without blocking during card
+// reading, repairs, format updates and obsolete commands. Its callers set
+// the message and may enlarge it; it has no button.
 #include <QDialog>
 
 class QGroupBox;
@@ -9,8 +9,6 @@ class QLabel;
 
 class LECT_PA : public QDialog {
     Q_OBJECT
-    Q_PROPERTY(QString message READ message WRITE setMessage)
-    Q_PROPERTY(bool agrandi READ agrandi WRITE setAgrandi)
 public:
     explicit LECT_PA(QWidget* parent = nullptr);
 

@@ -1,0 +1,79 @@
+// A 100-page invoice list laid out and written as PDF by the report engine,
+// from its rows in the base to the file. Target: under 2 s (the "pages"
+// counter says how many pages the list made).
+#include "platform/dialogs/DialoguesScriptes.h"
+#include "platform/report/MoteurEtats.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// 32 rows on the first landscape page, 35 on each other.
+constexpr int kLignes = 32 + 99 * 35 - 5;
+
+struct Liste {
+    QTemporaryDir dir;
+    QString base;
+    Liste() {
+        base = dir.filePath(QStringLiteral("v_data3.mdb"));
+        sqlite3* db = nullptr;
+        sqlite3_open(base.toUtf8().constData(), &db);
+        const std::string sql =
+            "CREATE TABLE \"LISTE_FSE\" (\"No_Facture\" TEXT(9), \"No Lot\" TEXT(3), \"Date Facture\" "
+            "TEXT(10), "
+            "\"Cotation\" TEXT(255), \"Nom Beneficiaire\" TEXT(60), \"NoInterne\" TEXT(10), \"Coordonées\" "
+            "TEXT(15), "
+            "\"Tiers Payant\" SMALLINT, \"Montant AMO\" CURRENCY, \"Montant AMC\" CURRENCY, \"Montant "
+            "Total\" CURRENCY, "
+            "\"Date_accusé\" TEXT(10), \"Monnaie\" TEXT(1));"
+            "BEGIN;"
+            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < " +
+            std::to_string(kLignes) +
+            ") INSERT INTO LISTE_FSE SELECT printf('%09d', v), printf('%03d', v / 40), '15/03/2024', "
+            "'C + 02AMI1,5 + IK', printf('PATIENT NUMÉRO %d', v), '', '', 1 + v % 4, 307300, 131700, 439000, "
+            "'16/03/2024', 'E' FROM n;"
+            "COMMIT;";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+void BM_ListeFacturesEnPdf(benchmark::State& state) {
+    static Liste liste;
+    etats::MoteurEtats moteur;
+    dialogues::DialoguesScriptes ihm;
+    if (!moteur.ouvrir()) {
+        state.SkipWithError("moteur d'impression fermé");
+        return;
+    }
+    const QString pdf = liste.dir.filePath(QStringLiteral("liste.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
+        moteur.localiserTable(t, 0, liste.base);
+        moteur.exporterVersDisque(t, pdf, etats::FormatExport::Etat);
+        if (!moteur.demarrer(t, ihm)) {
+            state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());
+            return;
+        }
+        pages = static_cast<int>(moteur.document(t)->pages.size());
+        moteur.fermerTravail(t);
+    }
+    state.counters["pages"] = pages;
+    state.counters["lignes"] = kLignes;
+}
+BENCHMARK(BM_ListeFacturesEnPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

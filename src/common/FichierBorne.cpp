@@ -1,0 +1,68 @@
+#include "common/FichierBorne.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int OuvrirFichierRegulier(const QString& chemin) {
+    if (chemin.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Non-blocking: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    const int drapeaux = ::fcntl(fd, F_GETFL);
+    if (drapeaux >= 0) ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax, RefusFichier* refus) {
+    const auto refuser = [&](RefusFichier r) -> std::optional<QByteArray> {
+        if (refus) *refus = r;
+        return std::nullopt;
+    };
+    if (refus) *refus = RefusFichier::Aucun;
+    const int fd = OuvrirFichierRegulier(chemin);
+    if (fd < 0)
+        return refuser(errno == ENOENT   ? RefusFichier::Absent
+                       : errno == EINVAL ? RefusFichier::PasUnFichier
+                                         : RefusFichier::Illisible);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return refuser(RefusFichier::Illisible);
+    }
+    if (st.st_size > tailleMax) {
+        ::close(fd);
+        return refuser(RefusFichier::TropGrand);
+    }
+    QByteArray octets;
+    char tampon[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return refuser(RefusFichier::Illisible);
+        }
+        // A file that grows while it is read is held to the same limit.
+        if (octets.size() + n > tailleMax) {
+            ::close(fd);
+            return refuser(RefusFichier::TropGrand);
+        }
+        octets.append(tampon, n);
+    }
+    ::close(fd);
+    return octets;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Files that come from outside (the host's parameter files, the host
+// identity, the simulated reader's answers): read only when they are
+// regular files of a sensible size, so that a pipe, a device or a huge file
+// never blocks the run or exhausts its memory.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Above this size an exchange file is refused rather than read.
+inline constexpr qint64 kTailleMaxFichierEchange = 16 * 1024 * 1024;
+
+enum class RefusFichier { Aucun, Absent, PasUnFichier, TropGrand, Illisible };
+
+// The whole file, or nullopt with the reason (`refus`, when given).
+std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax = kTailleMaxFichierEchange,
+                                           RefusFichier* refus = nullptr);
+
+// Opens a file for reading without blocking on a pipe and without reading
+// a device: a descriptor of a regular file, or -1 (errno kept, EINVAL for
+// something that is no regular file).
+int OuvrirFichierRegulier(const QString& chemin);

@@ -1,0 +1,71 @@
+#include "platform/report/Donnees.h"
+
+namespace etats {
+
+namespace {
+QString identifiant(const QString& nom) {
+    return u'"' + QString(nom).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+} // namespace
+
+BaseEtat::BaseEtat() = default;
+BaseEtat::~BaseEtat() {
+    if (m_espace) m_espace->fermerTout();
+}
+
+db::Erreur BaseEtat::ouvrir(const QString& chemin) {
+    if (m_espace && m_chemin == chemin) return {};
+    m_espace = std::make_unique<db::Espace>();
+    m_base = db::Base();
+    m_chemin = chemin;
+    const db::Erreur e = m_espace->ouvrir(chemin, QStringLiteral("main"), m_base);
+    if (e.echec()) m_espace.reset();
+    return e;
+}
+
+QString BaseEtat::nomReel(const QString& nom) const {
+    return m_espace ? m_base.nomReel(nom) : QString();
+}
+
+db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
+                          QString* manquant) const {
+    jeu = Jeu{};
+    const QString reel = nomReel(t.nom);
+    if (reel.isEmpty()) return db::erreur(db::code::ObjetIntrouvable, t.nom);
+    QString sql = QStringLiteral("SELECT * FROM ") + identifiant(reel);
+    QStringList conditions;
+    QList<db::Valeur> valeurs;
+    for (const Filtre& f : t.filtres) {
+        const auto it = parametres.constFind(db::nomReplie(f.parametre));
+        if (it == parametres.cend()) {
+            if (f.facultatif) continue;
+            if (manquant) *manquant = f.parametre;
+            return db::erreur(db::code::ElementIntrouvable, f.parametre);
+        }
+        conditions << identifiant(f.champ) + u' ' + f.operateur + QStringLiteral(" ?");
+        valeurs << *it;
+    }
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!t.tri.isEmpty()) {
+        QStringList ordre;
+        for (const QString& c : t.tri)
+            ordre << identifiant(c);
+        sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
+    }
+    db::Recordset rs;
+    if (const db::Erreur e = m_base.ouvrirRequete(sql, valeurs, rs, db::TypeRecordset::Snapshot); e.echec())
+        return e;
+    for (int i = 0; i < rs.nombreChamps(); ++i)
+        jeu.champs << rs.nomChamp(i);
+    while (rs.courant()) {
+        QList<db::Valeur> ligne;
+        ligne.reserve(jeu.champs.size());
+        for (int i = 0; i < rs.nombreChamps(); ++i)
+            ligne << rs.champ(i);
+        jeu.lignes << std::move(ligne);
+        if (const db::Erreur e = rs.suivant(); e.echec()) return e;
+    }
+    return {};
+}
+
+} // namespace etats

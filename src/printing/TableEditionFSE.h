@@ -1,0 +1,43 @@
+#pragma once
+// TABLE_EDITION_FSE, the print table of one care sheet: one row per date of
+// its acts, filled from the sheet's information groups and its side data
+// just before the care-sheet form, the information sheet or the
+// examination slip is printed.
+#include <QByteArray>
+#include <QString>
+
+struct ContexteExecution;
+
+// Side data of one printed sheet.
+struct InfosEditionFSE {
+    QString NomBeneficiaire;
+    QString NomAssure;
+    bool CmuComplementaire = false;
+    QString NomPrenomPS;  // name and first name joined by "@" (PARAMETRES 12)
+    QString EnteteLigne1; // header lines of the sheet (PARAMETRES 7, 8, 9)
+    QString EnteteLigne2;
+    QString EnteteLigne3;
+    QString CodeCouverture;
+    QString IdentificationMutuelle;
+    QString DestNomCaisse;
+};
+
+// Fills the table for a stored care sheet: its groups and names from FSE
+// (sought with the number on nine digits), the professional's lines from
+// PARAMETRES, the coverage texts from EDITIONFACTURE (sought with the
+// number as given). False when no sheet has that number, when it has no
+// stored groups, or when the table cannot be filled.
+bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata);
+
+// Empties the table and fills it from the buffer and the side data. False
+// when the buffer holds no field (the table is then left as it was) or the
+// table cannot be opened.
+bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata,
+                            const QByteArray& GroupeInfo, const InfosEditionFSE& Infos);
+
+// The professional number written "00 0 00000" (zero-padded to 8 digits),
+// unchanged when it is no number.
+QString FormatNumeroPS(const QString& numero);
+// A cotation element: the quantity unless it is 1, the code, the coefficient
+// (hundredths) unless it is 1, with a decimal comma: "02AMI1,5".
+QString ElementCotation(const QString& quantite, const QString& code, const QString& coefficient);

@@ -1,0 +1,143 @@
+#include "printing/TravauxImpression.h"
+
+#include "common/Bases.h"
+#include "common/ContexteExecution.h"
+#include "common/Parametres.h"
+#include "printing/Impressions.h"
+
+namespace {
+
+void avertir(ContexteExecution& ctx, const QString& texte, const QString& titre) {
+    ctx.ihm().message({texte + QStringLiteral("\r\nImpression abandonnée."), titre,
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+}
+
+QString simplifie(QString sql) {
+    sql = sql.simplified();
+    while (sql.endsWith(u';'))
+        sql.chop(1);
+    return sql.trimmed();
+}
+
+// Makes sure the report's query is there, and says so when it cannot be.
+bool requetePrete(ContexteExecution& ctx, const QString& nom, const QString& titre) {
+    const db::Erreur e = AssurerRequete(ctx.bases.BaseGroupe, nom, TexteRequeteEtat(nom));
+    if (e.ok()) return true;
+    ctx.ihm().message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), titre,
+                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    return false;
+}
+
+bool imprimer(ContexteExecution& ctx, qint16 type, CodeParametre codeDestination,
+              const ParametresEtat& parametres) {
+    QString destination = parametres::LireParametre(ctx.bases, codeDestination);
+    QString repEtats = ctx.requete.RepApplication;
+    QString repBase = ctx.requete.RepBaseGroupe;
+    return ImprimerEtat(ctx, type, destination, repEtats, repBase, parametres);
+}
+
+// The printed number of a stored sheet: nine digits.
+QString neufChiffres(qint32 numero) {
+    return QString::number(numero).rightJustified(9, u'0');
+}
+
+bool imprimerFeuille(ContexteExecution& ctx, const QString& numero, qint16& type, const QString& titre) {
+    if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
+    CodeParametre code = CodeParametre::ImprimanteQuittances;
+    if (type != kEtatInfosFeuille) {
+        type = kEtatFeuilleDeSoins;
+        code = CodeParametre::ImprimanteCerfa;
+    }
+    return imprimer(ctx, type, code, {{QStringLiteral("NoFSE"), db::Valeur(numero)}});
+}
+
+} // namespace
+
+QString TexteRequeteEtat(const QString& nom) {
+    // The rows of one sheet or lot are picked by the report's parameters.
+    if (nom == kRequeteFacture) return QStringLiteral("SELECT EditionFacture.* FROM EditionFacture");
+    if (nom == kRequeteBordereau) return QStringLiteral("SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION");
+    if (nom == kRequeteFSEManuelle)
+        return QStringLiteral("SELECT TABLE_EDITION_FSE.* FROM TABLE_EDITION_FSE");
+    return {};
+}
+
+db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QString& sql) {
+    bool estRequete = false;
+    const QString reel = base.nomReel(nom, &estRequete);
+    if (!reel.isEmpty() && estRequete) {
+        QString actuel;
+        if (base.texteRequete(reel, actuel).ok() && simplifie(actuel) == simplifie(sql)) return {};
+        if (const db::Erreur e = base.supprimerRequete(reel); e.echec()) return e;
+    }
+    return base.creerRequete(nom, sql);
+}
+
+bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
+    const QString titre = QStringLiteral("Impression de quittance");
+    if (!bases::ExisteEnregistrement(ctx, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
+                                     QString(), numero)) {
+        ctx.ihm().message(
+            {QStringLiteral("Impossible de trouver la quittance à imprimer.\r\nImpression abandonnée."),
+             titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+        return false;
+    }
+    if (!requetePrete(ctx, kRequeteFacture, titre)) return false;
+    return imprimer(ctx, kEtatQuittance, CodeParametre::ImprimanteQuittances,
+                    {{QStringLiteral("NoFeuille"), db::Valeur(numero)}});
+}
+
+bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot) {
+    const QString titre = QStringLiteral("Impression de bordereau");
+    const QString table = QStringLiteral("ETAT_TRANSMISSION");
+    if (!bases::ExisteEnregistrement(ctx, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
+        avertir(ctx,
+                QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Fichier B2 Non Trouvé)"),
+                titre);
+        return false;
+    }
+    if (idLot != 0 && !bases::ExisteEnregistrement(ctx, table, QStringLiteral("IdLot"), QString(), idLot)) {
+        avertir(ctx, QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Lot Non Trouvé)"),
+                titre);
+        return false;
+    }
+    if (!requetePrete(ctx, kRequeteBordereau, titre)) return false;
+    ParametresEtat parametres{{QStringLiteral("IdFichier"), db::Valeur(idFichier)}};
+    if (idLot != 0) parametres.append({QStringLiteral("IdLot"), db::Valeur(idLot)});
+    return imprimer(ctx, kEtatBordereau, CodeParametre::ImprimanteBordereaux, parametres);
+}
+
+bool ImprimerFeuilleDeSoins(ContexteExecution& ctx, const QByteArray& groupes, const InfosEditionFSE& infos,
+                            bool duplicata, const QString& numero, qint16& type) {
+    const QString texte = numero.isEmpty() ? QStringLiteral("0") : numero;
+    const QString titre = QStringLiteral("Impression de la Feuille de Soins");
+    if (!RemplitTableEditionFSE(ctx, texte, duplicata, groupes, infos)) {
+        avertir(ctx, QStringLiteral("Problème survenu pendant la préparation de l'impression."), titre);
+        return false;
+    }
+    return imprimerFeuille(ctx, texte, type, titre);
+}
+
+bool ImprimerQuittanceFSE(ContexteExecution& ctx, qint32 numero, bool duplicata, qint16& type) {
+    const QString texte = neufChiffres(numero);
+    const QString titre = QStringLiteral("Impression de quittance");
+    if (!PrepareEditionFSE(ctx, texte, duplicata)) {
+        avertir(ctx, QStringLiteral("Impossible de trouver la facture à imprimer."), titre);
+        return false;
+    }
+    return imprimerFeuille(ctx, texte, type, titre);
+}
+
+bool ImprimerBonExamen(ContexteExecution& ctx, qint32 numero) {
+    const QString texte = neufChiffres(numero);
+    const QString titre = QStringLiteral("Impression de bon d'examen");
+    if (!PrepareEditionFSE(ctx, texte, false)) {
+        avertir(ctx,
+                QStringLiteral("Impossible de trouver la facture correspondant au bon d'examen à imprimer."),
+                titre);
+        return false;
+    }
+    if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
+    return imprimer(ctx, kEtatBonExamen, CodeParametre::ImprimanteQuittances,
+                    {{QStringLiteral("NoFSE"), db::Valeur(texte)}});
+}

@@ -1,0 +1,402 @@
+// The loading of the care sheet, its first activation and its window: the
+// professional's checks, the tagged lines of the parameter file that write
+// the shared tables, the coverage questions, the close box and the layouts.
+// Pictures of the window in each mode and layout are left under the build's
+// artefacts.
+#include "caresheet/ActivationFeuille.h"
+#include "caresheet/ChargementFeuille.h"
+#include "caresheet/ui/FSOINS.h"
+#include "common/MonnaieCourante.h"
+#include "common/Parametres.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Monnaie.h"
+#include "support/BaseTemporaire.h"
+#include "support/ContexteCartes.h"
+#include "support/FeuilleDurand.h"
+#include "tariff/FeuilleSoins.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialogues::Reponse;
+
+// The practice of Dr Martin (situation 1) and the last card read, Pierre
+// Durand's, on 15/03/2026.
+struct Feuille : ContexteCartes {
+    explicit Feuille(const char* commande = "SFC") {
+        ctx.requete.CodeCommande = QString::fromLatin1(commande);
+        ctx.requete.CarteVoraraPresente = ctx.requete.CodeCommande != u"SFI";
+        ctx.requete.CategoriePS = QStringLiteral("MD");
+        ctx.horloge.fixer(QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+        FixeMonnaie(ctx.requete, kMonnaieEuro); // the tariffs of 2026
+        parametre(CodeParametre::NomPS, QStringLiteral("Docteur MARTIN Paul"));
+        parametre(CodeParametre::AdressePS1, QStringLiteral("3 RUE DE LA PAIX"));
+        parametre(CodeParametre::AdressePS2, QStringLiteral("75002 PARIS"));
+        parametre(CodeParametre::SituationSelectionnee, QStringLiteral("1"));
+        parametre(CodeParametre::NomPrenomNormalises, QStringLiteral("MARTIN@PAUL"));
+        parametre(CodeParametre::DerniereCarteVorara, QStringLiteral("1750175123456 1503202615032026 LV0"));
+        parametre(CodeParametre::NumeroSerieCarteVorara, QStringLiteral("0000000123"));
+        sql(QStringLiteral(
+            "INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
+            "\"No Identification Facturation\", \"Code Conventionnel\", \"Code Specialite\", "
+            "\"Code Zone Tarifaire\", \"Code Zone IK\", \"Code Agrement 1\", \"Code Agrement 2\", "
+            "\"Code Agrement 3\") VALUES (1, '751012345', 1, 1, 10, 1, '0', '0', '0')"));
+        ecrirePAR(ParametresDurand());
+    }
+    // With a pre-coded cotation and a prescription.
+    static QStringList ParametresDurand() {
+        QStringList l = ::ParametresDurand();
+        l[1] = QStringLiteral("C");
+        l[3] = QStringLiteral("O");
+        return l;
+    }
+    void parametre(CodeParametre code, const QString& valeur) {
+        EXPECT_TRUE(parametres::EcrireParametre(ctx.bases, code, valeur));
+    }
+    void sql(const QString& instruction) {
+        QString erreur;
+        EXPECT_TRUE(test::creerBase(chemin(QStringLiteral("v_data3.mdb")), {instruction}, &erreur))
+            << erreur.toStdString();
+    }
+    QString lireSql(const QString& requete) {
+        return test::lireSql(chemin(QStringLiteral("v_data3.mdb")), requete);
+    }
+    void ecrirePAR(const QStringList& lignes) {
+        ecrire(QStringLiteral("B_SFC.PAR"), cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + "\r\n"));
+    }
+    // The sheet with these extra tagged lines.
+    void lignesMarquees(const QStringList& marquees) { ecrirePAR(ParametresDurand() + marquees); }
+    QString reponse() {
+        return cp1252::decoder(fichier(QStringLiteral("B_") + ctx.requete.CodeCommande + ".REP"));
+    }
+    FeuilleSoins& charger() {
+        ChargerFeuille(ctx);
+        return ::Feuille(ctx);
+    }
+};
+
+void photographier(QWidget& w, const QString& nom) {
+    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    const QImage image = w.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+}
+
+TEST(ChargementFeuille, UneFeuilleChargeeSansReponseDeSucces) {
+    Feuille c;
+    // An earlier run's success never stands for this one.
+    c.ecrire(QStringLiteral("B_SFC.REP"), "ERR0000\r\n");
+    FeuilleSoins& f = c.charger();
+    EXPECT_EQ(f.CodeChargement, 0);
+    EXPECT_EQ(c.reponse(), QStringLiteral("ERR0999 Facture non validée\r\n"));
+    EXPECT_EQ(f.ModeSecurisation, 3);
+    EXPECT_EQ(f.NumeroFSE, 1);
+    EXPECT_EQ(f.Caption, QStringLiteral("Feuille de soins N° 1 ( mode sécurisé ) - Carte Vorara N° 123"));
+    EXPECT_EQ(f.Ent_feuille[0], QStringLiteral("Docteur MARTIN Paul"));
+    EXPECT_EQ(f.Ent_feuille[4], QStringLiteral("75 1 01234 5"));
+    EXPECT_EQ(f.Ent_feuille[7], QStringLiteral("0 1 10 1"));
+    EXPECT_EQ(f.NomCompletPatient, QStringLiteral("DURAND PIERRE"));
+    EXPECT_EQ(f.CodeCouvertureSoins, QStringLiteral("00100"));
+    EXPECT_EQ(f.CotationPrecodee, QStringLiteral("C"));
+    EXPECT_EQ(f.Ordonnance, QStringLiteral("Oui"));
+    EXPECT_EQ(f.DateSoinsInitiale, QStringLiteral("15/03/2026"));
+    EXPECT_EQ(f.DatesSurPlace, (QStringList{QString(), QStringLiteral("15/03/2026")}));
+    EXPECT_EQ(f.LigneID[0].Code, QStringLiteral("ID"));
+    EXPECT_EQ(f.LigneIK1[0].Code, QStringLiteral("IK"));
+    EXPECT_FALSE(f.DateActive);
+    EXPECT_FALSE(f.Bouton_IRISVisible);
+}
+
+// The checks of the professional's settings stop the loading with their code.
+TEST(ChargementFeuille, CodesDuProfessionnel) {
+    struct Cas {
+        const char* nom;
+        std::function<void(Feuille&)> preparer;
+        std::int16_t code;
+    };
+    const QList<Cas> cas = {
+        {"TLA 999", [](Feuille& c) { c.parametre(CodeParametre::NumeroTLA, QStringLiteral("999")); }, 0},
+        {"TLA 1000", [](Feuille& c) { c.parametre(CodeParametre::NumeroTLA, QStringLiteral("1000")); }, 33},
+        {"TLA -1", [](Feuille& c) { c.parametre(CodeParametre::NumeroTLA, QStringLiteral("-1")); }, 33},
+        {"situation vide", [](Feuille& c) { c.parametre(CodeParametre::SituationSelectionnee, {}); }, 1},
+        {"nom @", [](Feuille& c) { c.parametre(CodeParametre::NomPrenomNormalises, QStringLiteral("@")); },
+         30},
+        {"nom entouré de blancs",
+         [](Feuille& c) { c.parametre(CodeParametre::NomPrenomNormalises, QStringLiteral(" NOM@PRENOM ")); },
+         0},
+        {"centre de santé et numéro libéral",
+         [](Feuille& c) { c.parametre(CodeParametre::ModeCentreSante, QStringLiteral("1")); }, 35},
+        {"sans fonctions TLA, un numéro hors plage",
+         [](Feuille& c) {
+             c.parametre(CodeParametre::NumeroTLA, QStringLiteral("12"));
+             c.parametre(CodeParametre::SansFonctionsTLA, QStringLiteral("1"));
+         },
+         0},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        Feuille c;
+        k.preparer(c);
+        EXPECT_EQ(c.charger().CodeChargement, k.code);
+    }
+}
+
+TEST(ChargementFeuille, NumeroPrefixeDuTLA) {
+    Feuille c;
+    c.parametre(CodeParametre::NumeroTLA, QStringLiteral("12"));
+    FeuilleSoins& f = c.charger();
+    EXPECT_EQ(f.CodeChargement, 0);
+    EXPECT_EQ(f.NumeroFSE, 12000001);
+    EXPECT_EQ(f.Caption.left(30), QStringLiteral("Feuille de soins N° 12000001 ("));
+}
+
+// Another Vorara card was read last: the sheet loads to its end, then is
+// refused.
+TEST(ChargementFeuille, CarteNonLue) {
+    Feuille c;
+    c.parametre(CodeParametre::DerniereCarteVorara, QStringLiteral("2850375123456 1503202615032026 LV0"));
+    FeuilleSoins& f = c.charger();
+    EXPECT_EQ(f.CodeChargement, 4);
+    EXPECT_FALSE(f.Caption == u"Feuille de soins");
+    c.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("F.S.E impossible, cette carte Vorara n'a pas été lue "),
+                           QStringLiteral("Attention parametres incorrects"));
+    EXPECT_FALSE(ActivationFeuille(c.ctx));
+    EXPECT_EQ(
+        c.reponse(),
+        QStringLiteral("ERR0999 Feuille de Soins impossible, cette carte Vorara n'a pas été lue  \r\n"));
+    EXPECT_TRUE(f.FermetureSansQuestion);
+}
+
+TEST(ChargementFeuille, ReponsesDesCodes) {
+    FeuilleSoins f;
+    f.NumeroFSE = 42;
+    struct Cas {
+        std::int16_t code;
+        const char* libelle;
+        const char* titre;
+        const char* ligne;
+    };
+    for (const Cas& k : {
+             Cas{22, "", "Nature de la pièce justificative  ",
+                 "ERR0999 Facture abandonnée, le parametre ligne SFI n'est pas valide"},
+             Cas{98, "Aucun N° de FSE Disponible !", "Problème de paramétrage",
+                 "ERR0999 Facture abandonnée, Aucun N° de FSE Disponible !"},
+             Cas{26, "", "Lecture du fichier de paramètres",
+                 "ERR0999 Facture abandonnée, problème d'ouverture du fichier de paramètres B_SFC.PAR"},
+         }) {
+        f.CodeChargement = k.code;
+        f.LibelleErreurChargement = QString::fromUtf8(k.libelle);
+        const auto r = ReponsePourCodeChargement(f, QStringLiteral("/ech/"));
+        ASSERT_TRUE(r) << k.code;
+        EXPECT_EQ(r->titre, QString::fromUtf8(k.titre));
+        EXPECT_EQ(r->ligneReponse, QString::fromUtf8(k.ligne));
+    }
+    // Question codes and unlisted codes are no failure.
+    for (std::int16_t code : {0, 7, 8, 9, 57, 58, 50}) {
+        f.CodeChargement = code;
+        EXPECT_FALSE(ReponsePourCodeChargement(f, {})) << code;
+    }
+}
+
+// The payment mode and the prescriber the host gives go to the shared
+// tables, cut to their columns, and are selected.
+TEST(ChargementFeuille, ModeDeReglementDeLHote) {
+    struct Cas {
+        const char* ligne;
+        const char* code; // the row written, or none
+        bool cadreActif;
+        bool boutons;
+    };
+    for (const Cas& k :
+         {Cas{"REG3@Chèque de l'assuré", "03", true, true}, Cas{"reg7@Virement@bloquer", "07", false, true},
+          Cas{"REG@Sans code@NOBOUTON", nullptr, true, false}, Cas{"REG42", nullptr, true, true},
+          Cas{"REG1'); DROP TABLE FSE; --@X", nullptr, true, true}}) {
+        SCOPED_TRACE(k.ligne);
+        Feuille c("SFI");
+        c.lignesMarquees({QString::fromUtf8(k.ligne)});
+        FeuilleSoins& f = c.charger();
+        ASSERT_EQ(f.CodeChargement, 0);
+        EXPECT_EQ(f.Frame_regltActif, k.cadreActif);
+        EXPECT_EQ(f.mode_nouveauVisible, k.boutons);
+        EXPECT_EQ(f.Mode_supprimerVisible, k.boutons);
+        if (k.code) {
+            const QString code = QString::fromLatin1(k.code);
+            EXPECT_EQ(f.Liste_reglt.cellule(f.Liste_reglt.Selection, 1), code);
+            EXPECT_EQ(c.lireSql(QStringLiteral("SELECT COUNT(*) FROM \"Mode reglement\" WHERE "
+                                               "\"Code Mode Reglement\" = '") +
+                                code + u'\''),
+                      QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(f.Liste_reglt.Selection, -1);
+        }
+        EXPECT_NE(c.lireSql(QStringLiteral("SELECT COUNT(*) FROM FSE")), QStringLiteral("<erreur>"));
+    }
+}
+
+TEST(ChargementFeuille, PrescripteurDeLAuxiliaire) {
+    struct Cas {
+        const char* categorie;
+        const char* ligne;
+        bool ecrit;
+    };
+    for (const Cas& k :
+         {Cas{"AM", "MED691234565@DR DUPONT DE LA FONTAINE@1", true},
+          Cas{"AM", "MED69123456@DR COURT@1", false}, Cas{"AM", "MED691234565@DR ZERO@0", false},
+          Cas{"MD", "MED691234565@DR DUPONT@1", false}}) {
+        SCOPED_TRACE(k.ligne);
+        Feuille c("SFI");
+        c.ctx.requete.CategoriePS = QString::fromLatin1(k.categorie);
+        c.lignesMarquees({QString::fromUtf8(k.ligne)});
+        FeuilleSoins& f = c.charger();
+        ASSERT_EQ(f.CodeChargement, 0);
+        EXPECT_EQ(c.lireSql(QStringLiteral("SELECT COUNT(*) FROM PRESCRIPTEUR")),
+                  QString::fromLatin1(k.ecrit ? "1" : "0"));
+        if (k.ecrit) {
+            EXPECT_EQ(c.lireSql(QStringLiteral("SELECT NomMedecin FROM PRESCRIPTEUR")),
+                      QStringLiteral("DR DUPONT DE LA F"));
+            EXPECT_EQ(f.fpComboPrescripteurs.cellule(f.fpComboPrescripteurs.Selection, 1),
+                      QStringLiteral("691234565"));
+        }
+    }
+}
+
+TEST(ChargementFeuille, NatureDAssuranceDeLHote) {
+    {
+        // A work accident of the host's tagged line, tags read in any case.
+        Feuille c("SFI");
+        c.lignesMarquees({QStringLiteral("nat AT @10032026")});
+        FeuilleSoins& f = c.charger();
+        EXPECT_EQ(f.FlagAccidentTravail, 1);
+        EXPECT_EQ(f.DateAccidentTravail, QStringLiteral("10/03/2026"));
+    }
+}
+
+// The coverage questions of a secured sheet: long-term illness first, then
+// the RATP approval unless the care relates to it.
+TEST(ActivationFeuille, QuestionsDeCouverture) {
+    struct Cas {
+        const char* couverture;
+        const char* regime;
+        std::optional<Reponse> ald; // nullopt: not asked
+        bool soinsALD;
+        bool ratp;
+    };
+    for (const Cas& k :
+         {Cas{"10550", "05", Reponse::Oui, true, false}, Cas{"10550", "05", Reponse::Non, false, true},
+          Cas{"00550", "05", std::nullopt, false, true}, Cas{"00100", "01", std::nullopt, false, false}}) {
+        SCOPED_TRACE(std::string(k.couverture) + " " +
+                     (k.ald == Reponse::Oui ? "oui" : "non ou sans question"));
+        Feuille c;
+        c.parametre(CodeParametre::AgreeRATP, QStringLiteral("1"));
+        FeuilleSoins& f = ::Feuille(c.ctx);
+        f.ModeSecurisation = 3;
+        f.CodeCouvertureSoins = QString::fromLatin1(k.couverture);
+        f.CodeRegime = QString::fromLatin1(k.regime);
+        VERIFICATION_CODE_COUVERTURE(c.ctx, f);
+        if (k.ald)
+            c.ihm->attendreMessage(*k.ald,
+                                   QStringLiteral("Soins en relation avec l'Affection Longue Durée ?"));
+        REPONSE_QUESTION(c.ctx, f);
+        EXPECT_EQ(f.CodeChargement, 0);
+        EXPECT_EQ(f.SoinsALD, k.soinsALD);
+        EXPECT_EQ(f.ReponseRATP, k.ratp);
+    }
+}
+
+// The activation runs once; partial Euro has no effect from 2002 on.
+TEST(ActivationFeuille, UneSeuleFoisEtEuroPartielHorsPeriode) {
+    Feuille c;
+    c.parametre(CodeParametre::EuroPartiel, QStringLiteral("1"));
+    FeuilleSoins& f = c.charger();
+    ASSERT_EQ(f.CodeChargement, 0);
+    EXPECT_TRUE(ActivationFeuille(c.ctx));
+    EXPECT_FALSE(f.EuroPartiel);
+    EXPECT_EQ(f.RegleAMC, 2);
+    f.CodeChargement = 25; // a later activation reports nothing
+    EXPECT_TRUE(ActivationFeuille(c.ctx));
+    EXPECT_EQ(c.reponse(), QStringLiteral("ERR0999 Facture non validée\r\n"));
+}
+
+struct FenetreFeuille : ::testing::Test {
+    std::unique_ptr<Feuille> c;
+    std::unique_ptr<FSOINS> ouvrir(const char* commande, const char* categorie = "MD") {
+        c = std::make_unique<Feuille>(commande);
+        c->ctx.requete.CategoriePS = QString::fromLatin1(categorie);
+        c->lignesMarquees({QStringLiteral("REG2@CHEQUE")});
+        c->sql(QStringLiteral("INSERT INTO APPAREILLAGE (NoAgrement, NomAppareil) VALUES ('A123', 'Radio')"));
+        c->sql(QStringLiteral("INSERT INTO PRESCRIPTEUR VALUES ('691234565', 'DR DUPONT', '01')"));
+        auto w = std::make_unique<FSOINS>(c->ctx);
+        w->show();
+        return w;
+    }
+};
+
+TEST_F(FenetreFeuille, ChaqueModeEtChaqueDessin) {
+    struct Cas {
+        const char* commande;
+        const char* categorie;
+        const char* image;
+        const char* titre;
+    };
+    for (const Cas& k :
+         {Cas{"SFC", "MD", "FSOINS_SFC", "Feuille de soins N° 1 ( mode sécurisé ) - Carte Vorara N° 123"},
+          Cas{"SFI", "MD", "FSOINS_SFI", "Feuille de soins N° 1 ( mode dégradé )"},
+          Cas{"SFV", "MD", "FSOINS_SFV", "Feuille de soins N° 1 ( mode sécurisé visite )"},
+          Cas{"SFC", "AM", "FSOINS_auxiliaire", nullptr},
+          Cas{"SFM", "MD", "FSOINS_papier", "Feuille de soins ( mode manuel : Feuille de Soins papier )"}}) {
+        SCOPED_TRACE(k.image);
+        auto w = ouvrir(k.commande, k.categorie);
+        if (k.titre) {
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8(k.titre));
+        }
+        EXPECT_EQ(w->Nom_patient->text(), QStringLiteral("DURAND"));
+        EXPECT_EQ(w->Ent_feuille[4]->text(), QStringLiteral("75 1 01234 5"));
+        const bool auxiliaire = QString::fromLatin1(k.categorie) == u"AM";
+        EXPECT_EQ(w->Label1->text(), auxiliaire ? QStringLiteral("PARTIE RESERVEE A L'AUXILIAIRE MEDICAL(E)")
+                                                : QStringLiteral("PARTIE RESERVEE AU MEDECIN TRAITANT"));
+        EXPECT_EQ(w->radio->isVisible(), !auxiliaire);
+        EXPECT_EQ(w->Frame_Prescripteurs->isVisible(), auxiliaire);
+        EXPECT_EQ(w->TxtNomPat->isVisible(), QString::fromLatin1(k.commande) == u"SFM");
+        photographier(*w, QString::fromLatin1(k.image));
+        c->ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment abandonner"),
+                                QStringLiteral("Abandon"));
+        w->close();
+    }
+}
+
+TEST_F(FenetreFeuille, CaseDeFermeture) {
+    auto w = ouvrir("SFC");
+    // No: the sheet stays open as it was, nothing written.
+    c->ihm->attendreMessage(Reponse::Non,
+                            QStringLiteral("Voulez-vous vraiment abandonner la saisie de la FSE ?"),
+                            QStringLiteral("Abandon"));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(c->reponse(), QStringLiteral("ERR0999 Facture non validée\r\n"));
+    c->ecrire(QStringLiteral("B_SFC.REP"), "autre\r\n");
+    c->ihm->attendreMessage(Reponse::Oui,
+                            QStringLiteral("Voulez-vous vraiment abandonner la saisie de la FSE ?"),
+                            QStringLiteral("Abandon"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(c->reponse(), QStringLiteral("ERR0999 Facture non validée\r\n"));
+}
+
+TEST_F(FenetreFeuille, BoutonAnnuler) {
+    auto w = ouvrir("SFI");
+    w->Bouton_annul->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(c->reponse(), QStringLiteral("ERR0999 Facture abandonnée\r\n"));
+}
+
+} // namespace

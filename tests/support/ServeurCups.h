@@ -1,0 +1,46 @@
+#pragma once
+// A CUPS server of the test's own: a private configuration in a temporary
+// folder, its socket named to libcups and to the programs the test starts
+// (CUPS_SERVER), and two queues: "PDF", the default, whose jobs land as a
+// PDF file in the folder, and "Refus", which takes no job. It needs the
+// Debian cups packages and, to run the filters as their own user, root; a
+// test skips when the server cannot start.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace test {
+
+class ServeurCups {
+public:
+    ServeurCups();
+    ~ServeurCups();
+    ServeurCups(const ServeurCups&) = delete;
+    ServeurCups& operator=(const ServeurCups&) = delete;
+
+    bool demarre() const { return m_demarre; }
+    const QString& raison() const { return m_raison; }
+
+    // The file where the queue "PDF" writes its jobs.
+    QString sortie() const;
+    void viderSortie() const;
+    // Waits until the queue "PDF" has no job left and its file is there;
+    // nullopt after the delay.
+    std::optional<QByteArray> attendreSortie(int delaiMs = 30000) const;
+
+private:
+    QTemporaryDir m_dossier;
+    std::unique_ptr<QProcess> m_cupsd;
+    QByteArray m_ancienServeur;
+    bool m_avaitServeur = false;
+    bool m_demarre = false;
+    QString m_raison;
+};
+
+// The text of a PDF file as pdftotext lays it out; empty when it cannot be read.
+QString textePdf(const QString& chemin);
+QString textePdf(const QByteArray& pdf);
+
+} // namespace test
