@@ -13,7 +13,6 @@ using dialogues::Icone;
 
 const QString kEgal = QStringLiteral("=");
 
-
 // The row of the key, or none (no row, or a table that cannot be read).
 bool ligneTrouvee(const db::Base& base, const QString& table, const QList<db::Valeur>& cle) {
     db::Recordset rs;

@@ -24,7 +24,6 @@ using dialogues::Icone;
 const QString kCodesActes = QStringLiteral("CODES ACTES");
 const QString kSautLigne = QStringLiteral("\r\n");
 
-
 // An amount column; nothing when it is null or holds no number, so that the
 // value it would have given keeps its previous content.
 std::optional<Montant> montantDe(const db::Valeur& v) {
