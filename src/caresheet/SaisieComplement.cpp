@@ -1,6 +1,7 @@
 #include "caresheet/SaisieComplement.h"
 
 #include "common/DatesSaisies.h"
+#include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
@@ -20,7 +21,7 @@ QString texte(const db::Valeur& v) {
 
 void SaisieComplement::Charger(const ComplementPrestation& valeurs) {
     valide = false;
-    const int type = valeurs.TypeAgrement.trimmed().toInt();
+    const auto type = ConvertirEntier(valeurs.TypeAgrement, INT32_MIN, INT32_MAX);
     opt_ent1 = type == 35;
     opt_ent2 = type == 753;
     Num_agrement = valeurs.NumeroAgrement.left(17);

@@ -3,6 +3,7 @@
 #include "cards/LibellesSSV.h"
 #include "common/ContexteExecution.h"
 #include "common/ZonesTarifaires.h"
+#include "foundation/Nombres.h"
 #include "identification/SpecialitesPS.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -73,7 +74,8 @@ void SaisieExecutant::Charger(ContexteExecution& ctx) {
 void SaisieExecutant::Activer(ContexteExecution& ctx) {
     if (sInfosSaisies.isEmpty()) return;
     txtNumero = sInfosSaisies.left(9);
-    const std::int32_t specialite = sInfosSaisies.mid(9, 2).trimmed().toInt();
+    const auto specialite =
+        static_cast<std::int32_t>(ConvertirEntier(sInfosSaisies.mid(9, 2), INT32_MIN, INT32_MAX));
     if (specialite == 0) return;
     ChoisirSpecialite(ctx, ligneDe(fpCbSpecialite, 0, surDeux(specialite)));
     const QString zone = sInfosSaisies.mid(11, 2);
@@ -95,7 +97,8 @@ void SaisieExecutant::Activer(ContexteExecution& ctx) {
 void SaisieExecutant::ChoisirSpecialite(ContexteExecution& ctx, int ligne) {
     fpCbSpecialite.Selection = ligne;
     if (ligne < 0 || ligne >= fpCbSpecialite.Lignes.size()) return;
-    const std::int32_t specialite = fpCbSpecialite.cellule(ligne, 0).toInt();
+    const auto specialite =
+        static_cast<std::int32_t>(ConvertirEntier(fpCbSpecialite.cellule(ligne, 0), INT32_MIN, INT32_MAX));
     const QString famille = FamillePS(specialite);
     if (famille.isEmpty()) {
         fpCbConvention.vider();

@@ -2,6 +2,7 @@
 
 #include "common/EtatRequete.h"
 #include "foundation/Dates.h"
+#include "foundation/Nombres.h"
 #include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
@@ -197,7 +198,8 @@ bool TarificationActe(FeuilleSoins& feuille, EtatTarification& etat, const Servi
         // the act.
         std::int16_t specialite = feuille.SpecialitePSFeuille;
         if (!acte.SousTraitant.isEmpty())
-            specialite = static_cast<std::int16_t>(acte.SousTraitant.mid(9, 2).toInt());
+            specialite =
+                static_cast<std::int16_t>(ConvertirEntier(acte.SousTraitant.mid(9, 2), INT16_MIN, INT16_MAX));
         if (ControleTable6(services.bases.BaseDico, services.ihm, acte.CodeActe, specialite,
                            acte.Coefficient) == kTable6Listee)
             acte.EntentePrealable = QStringLiteral("?");

@@ -645,6 +645,33 @@ TEST_F(MoteurTest, UnChampFlottantDevenuExactGardeSesValeurs) {
               QStringLiteral("12.5"));
 }
 
+// Accounting bases made before their payment columns became money keep
+// floating-number columns: an amount written there is stored as its value
+// in units, never as its ten-thousandths, and reads back as the same amount.
+TEST_F(MoteurTest, UnMontantEcritDansUnChampFlottantGardeSaValeur) {
+    ASSERT_TRUE(
+        bg.executer(QStringLiteral("CREATE TABLE \"PAIEMENTS\" (\"ID\" LONG, \"Montant\" DOUBLE)")).ok());
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("PAIEMENTS"), rs).ok());
+    const std::int64_t montants[] = {125000, 10050, -1250, 1};
+    for (std::int64_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(rs.ajouter().ok());
+        ASSERT_TRUE(rs.definir(QStringLiteral("ID"), i).ok());
+        ASSERT_TRUE(rs.definir(QStringLiteral("Montant"), Montant::depuisDixMilliemes(montants[i])).ok());
+        ASSERT_TRUE(rs.miseAJour().ok());
+    }
+    rs.fermer();
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(Montant || typeof(Montant), ' ') "
+                                                   "FROM (SELECT * FROM PAIEMENTS ORDER BY ID)")),
+              QStringLiteral("12.5real 1.005real -0.125real 0.0001real"));
+    ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("PAIEMENTS"), rs).ok());
+    for (const std::int64_t attendu : montants) {
+        ASSERT_FALSE(rs.finFichier());
+        EXPECT_EQ(rs.champ(QStringLiteral("Montant")).montant().dixMilliemes(), attendu);
+        ASSERT_TRUE(rs.suivant().ok());
+    }
+}
+
 TEST_F(MoteurTest, LesTextesSeComparentSansEgardALaCasseCommeDansLAncienMoteur) {
     DefinitionTable t;
     t.nom = QStringLiteral("CODES");
