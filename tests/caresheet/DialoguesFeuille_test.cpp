@@ -10,7 +10,7 @@
 #include "caresheet/ui/F_VIT_MUT.h"
 #include "caresheet/ui/F_VIT_TIERS.h"
 #include "caresheet/ui/frmConfirmeMontant.h"
-#include "common/ui/ChampDate.h"
+#include "common/ui/ChampSaisie.h"
 #include "support/ContexteCartes.h"
 #include "tariff/FeuilleSoins.h"
 

@@ -1,7 +1,7 @@
 #include "caresheet/ui/F_IRIS.h"
 
+#include "caresheet/ui/ControlesDialogues.h"
 #include "common/ContexteExecution.h"
-#include "common/ui/ChampDate.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QCheckBox>
@@ -55,7 +55,7 @@ F_IRIS::F_IRIS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx
     }
     IndicAM = new QCheckBox(QStringLiteral("Indicateur Alsace &Moselle"), this);
     IndicAM->setObjectName(QStringLiteral("IndicAM"));
-    Date_Valid = new ChampDate(ctx, kTitreDate, this);
+    Date_Valid = new ChampSaisie(this);
     Date_Valid->setObjectName(QStringLiteral("Date_Valid"));
     Origine = new QLineEdit(this);
     Origine->setObjectName(QStringLiteral("Origine"));
@@ -91,7 +91,7 @@ F_IRIS::F_IRIS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx
     Activer(Origine, false);
     if (m_s.OptionPJ >= 0) OptionPJ[static_cast<std::size_t>(m_s.OptionPJ)]->setChecked(true);
 
-    Date_Valid->definirAnnulation(Bouton_Annulation);
+    controles::regleDateLue(Date_Valid, ctx, Bouton_Annulation, kTitreDate);
     connect(Bouton_Validation, &QPushButton::clicked, this, &F_IRIS::Bouton_Validation_Click);
     connect(Bouton_Annulation, &QPushButton::clicked, this, &QDialog::reject);
     adjustSize();

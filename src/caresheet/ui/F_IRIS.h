@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <array>
 
-class ChampDate;
+class ChampSaisie;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ public:
 
     std::array<QRadioButton*, 4> OptionPJ{}; // "OptionPJ0" to "OptionPJ3"
     QCheckBox* IndicAM;
-    ChampDate* Date_Valid;
+    ChampSaisie* Date_Valid;
     QLineEdit* Origine;
     QPushButton *Bouton_Validation, *Bouton_Annulation;
 

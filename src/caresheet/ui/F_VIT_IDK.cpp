@@ -1,8 +1,8 @@
 #include "caresheet/ui/F_VIT_IDK.h"
 
+#include "caresheet/ui/ControlesDialogues.h"
 #include "common/ContexteExecution.h"
 #include "common/MonnaieCourante.h"
-#include "common/ui/ChampDate.h"
 #include "foundation/Monnaie.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
@@ -51,7 +51,7 @@ F_VIT_IDK::F_VIT_IDK(ContexteExecution& ctx, const QString& SelectionIK, QWidget
     f1->addRow(QStringLiteral("&Base de remboursement :"), Mnt2);
     Frame3 = new QGroupBox(QStringLiteral("A partir &du :      "), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    DateApplication = new ChampDate(ctx, QStringLiteral("Date d'application du deuxième tarif"), Frame3);
+    DateApplication = new ChampSaisie(Frame3);
     DateApplication->setObjectName(QStringLiteral("DateApplication"));
     Mnt12 = montant(Frame3, "Mnt12");
     Mnt22 = montant(Frame3, "Mnt22");
@@ -64,7 +64,8 @@ F_VIT_IDK::F_VIT_IDK(ContexteExecution& ctx, const QString& SelectionIK, QWidget
     Bouton_Validation->setDefault(true);
     Bouton_Annulation = new QPushButton(QStringLiteral("&Annuler"), this);
     Bouton_Annulation->setObjectName(QStringLiteral("Bouton_Annulation"));
-    DateApplication->definirAnnulation(Bouton_Annulation);
+    controles::regleDateLue(DateApplication, ctx, Bouton_Annulation,
+                            QStringLiteral("Date d'application du deuxième tarif"));
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();
     boutons->addWidget(Bouton_Validation);

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <array>
 
-class ChampDate;
 class ChampSaisie;
 class QGroupBox;
 class QPushButton;
@@ -24,7 +23,7 @@ public:
     std::array<QRadioButton*, 3> Opt_TP{}; // "Opt_TP0" to "Opt_TP2"
     QGroupBox *Frame1, *Frame3;
     ChampSaisie *Mnt1, *Mnt2, *Mnt12, *Mnt22;
-    ChampDate* DateApplication;
+    ChampSaisie* DateApplication;
     QPushButton *Bouton_Validation, *Bouton_Annulation;
 
     void done(int r) override;

@@ -1,7 +1,7 @@
 #include "caresheet/ui/M_FS_EXO.h"
 
+#include "caresheet/ui/ControlesDialogues.h"
 #include "common/ContexteExecution.h"
-#include "common/ui/ChampDate.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QButtonGroup>
@@ -45,11 +45,11 @@ M_FS_EXO::M_FS_EXO(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     }
     // "Aucune" lies beyond the visible part of the frame.
     OptNatureAssur[0]->setVisible(false);
-    Date_Acc = new ChampDate(ctx, QStringLiteral("Date de maternité"), cadreNature);
+    Date_Acc = new ChampSaisie(cadreNature);
     Date_Acc->setObjectName(QStringLiteral("Date_Acc"));
     Date_Acc->setToolTip(
         QStringLiteral("Date présumée de début de grossesse, date d'accouchement ou date d'adoption"));
-    Date_at = new ChampDate(ctx, QStringLiteral("Date d'accident de travail"), cadreNature);
+    Date_at = new ChampSaisie(cadreNature);
     Date_at->setObjectName(QStringLiteral("Date_at"));
     Date_at->setToolTip(QStringLiteral("Date de l'accident de travail"));
     Num_at = new ChampSaisie(cadreNature);
@@ -98,8 +98,8 @@ M_FS_EXO::M_FS_EXO(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     exo_val->setDefault(true);
     Bouton_Annulation = new QPushButton(QStringLiteral("&Annuler"), this);
     Bouton_Annulation->setObjectName(QStringLiteral("Bouton_Annulation"));
-    Date_Acc->definirAnnulation(Bouton_Annulation);
-    Date_at->definirAnnulation(Bouton_Annulation);
+    controles::regleDateLue(Date_Acc, ctx, Bouton_Annulation, QStringLiteral("Date de maternité"));
+    controles::regleDateLue(Date_at, ctx, Bouton_Annulation, QStringLiteral("Date d'accident de travail"));
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();
     boutons->addWidget(exo_val);

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <array>
 
-class ChampDate;
 class ChampSaisie;
 class QLabel;
 class QPushButton;
@@ -24,7 +23,7 @@ public:
     // "OptNatureActe10".
     std::array<QRadioButton*, 3> OptNatureAssur{};
     std::array<QRadioButton*, kNbOptionsActe> OptNatureActe{};
-    ChampDate *Date_Acc, *Date_at;
+    ChampSaisie *Date_Acc, *Date_at;
     ChampSaisie* Num_at;
     QLabel *labelDateAt, *labelNumAt;
     QPushButton *btBasculeAT, *exo_val, *Bouton_Annulation;
