@@ -74,4 +74,9 @@ void regleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std
 // messages, and rewrites it as DD/MM/YYYY when it is one.
 void regleDateLue(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, const QString& titre);
 
+// An amount box: digits, one decimal separator and one currency letter.
+void filtreMontant(ChampSaisie* champ);
+// Entering the box selects its whole text.
+void toutSelectionner(ChampSaisie* champ);
+
 } // namespace controles
