@@ -224,11 +224,8 @@ void ApresSaisieIndemnite(FeuilleSoins& f, const EtatTarification& tarifs, const
     s.SelectionIK = selection;
     const int k = s.caseTarif();
     if (k == 0) {
-        f.rappel_ID = Taux::depuisFraction(
-                          ConversionEuroPartiel(f.LigneID.front().Montant, 0, f.EuroPartiel, f.MonnaieFSE)
-                              .centMilliemes,
-                          100000)
-                          .texte();
+        f.rappel_ID =
+            ConversionEuroPartiel(f.LigneID.front().Montant, 0, f.EuroPartiel, f.MonnaieFSE).texte();
         for (std::int32_t i = 1; i <= f.NbLignesID && i < static_cast<std::int32_t>(f.LigneID.size()); ++i) {
             IndemniteDeplacement& l = f.LigneID[static_cast<std::size_t>(i)];
             l.Code = f.LigneID.front().Code;
