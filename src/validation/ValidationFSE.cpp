@@ -23,6 +23,7 @@
 #include "platform/db/TableParCle.h"
 #include "printing/TravauxImpression.h"
 #include "tariff/ControlesSituation.h"
+#include "tariff/EtatTarification.h"
 #include "tariff/Cotations.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
@@ -965,7 +966,12 @@ IssueValidation ValidationFeuille(ContexteExecution& ctx, FeuilleSoins& f, const
     return r;
 }
 
-IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const ServicesValidation& s) {
+IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const ServicesValidation& services) {
+    // The manual rate entry is the care sheet's rate window once it is
+    // registered.
+    ServicesValidation s = services;
+    if (!s.demandeTaux)
+        if (const auto& fenetres = Tarification(ctx).fenetres) s.demandeTaux = DemandeTauxDe(*fenetres);
     EcrireTrace(ctx, QStringLiteral("*** Bouton Validation"));
     f.ErreurAMCSignalee = false;
     EtatValidation v;

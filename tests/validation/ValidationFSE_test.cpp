@@ -194,3 +194,217 @@ TEST_F(Validation, RefusDesControlesDeSaisie) {
         EXPECT_TRUE(c2.fichier(QStringLiteral("B_SFC.FAC")).isEmpty());
     }
 }
+
+// A refused formatting: F023 asks whether to retry (OK calls again, Cancel
+// gives up without the error dialog); 9F0A has no retry question. Both
+// answer the code and close the sheet with nothing stored.
+TEST_F(Validation, FormatageRefuseRepondLeCodeEtNeStockeRien) {
+    struct Cas {
+        const char* code;
+        bool question;
+        const char* debut;
+        std::int32_t infoMess; // the error dialog's number, 0 when none is shown
+    };
+    for (const Cas& k : {Cas{"F023", true, "ERRF023 ", 0}, Cas{"9F0A", false, "ERR9F0A ", 0x9F0A}}) {
+        SCOPED_TRACE(k.code);
+        ContexteCartes c2;
+        FixeMonnaie(c2.ctx.requete, 1);
+        c2.ctx.horloge.fixer(QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+        c2.ctx.requete.CategoriePS = QStringLiteral("PR");
+        c2.ctx.requete.SpecialitePS = 1;
+        c2.ctx.requete.CodeCommande = QStringLiteral("SFI");
+        LecteurTest lecteur;
+        lecteur.forcer("SSV_FormaterFSE", k.code);
+        FeuilleSoins g;
+        RemplirFeuilleValidation(g);
+        if (k.question) {
+            c2.ihm->attendreMessage(Reponse::OK, QStringLiteral("Veuillez corriger le problème."),
+                                    QStringLiteral("Fonction SSV : Formater FSE"));
+            c2.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Veuillez corriger le problème."),
+                                    QStringLiteral("Fonction SSV : Formater FSE"));
+        }
+        EXPECT_EQ(ValidationFeuille(c2.ctx, g, services), IssueValidation::FormatageEchoue)
+            << c2.ihm->bilan().join(u'\n').toStdString();
+        EXPECT_TRUE(c2.fichier(QStringLiteral("B_SFI.REP")).startsWith(k.debut))
+            << c2.fichier(QStringLiteral("B_SFI.REP")).toStdString();
+        EXPECT_EQ(c2.ctx.communs.infoMess.lNumErreur, k.infoMess);
+        EXPECT_TRUE(g.FermetureSansQuestion);
+        EXPECT_FALSE(db::valeurParCle(c2.ctx.bases.BaseGroupe, QStringLiteral("FSE"),
+                                      {QStringLiteral("000001234")}, QStringLiteral("No_Facture"))
+                         .has_value());
+        EXPECT_TRUE(c2.fichier(QStringLiteral("B_SFC.FAC")).isEmpty());
+    }
+}
+
+// A visit sheet: answered as such, no B_SFC.FAC (an older one is deleted),
+// its text kept for the portable reader, no card payment.
+TEST_F(Validation, FeuilleDeVisite) {
+    LecteurTest lecteur;
+    lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
+    lecteur.ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
+    c.ctx.requete.CodeCommande = QStringLiteral("SFV");
+    c.ecrire(QStringLiteral("B_SFC.FAC"), "ancien");
+    f.ModeSecurisation = 2;
+    // The rights read when the sheet was loaded stand for its one care date.
+    f.SansControlePrescription = true;
+    f.DateExecutionLecture = f.DateReferenceLecture = QDate(2026, 3, 15);
+    f.Liste_reglt.Lignes[0] = {QStringLiteral("VIREMENT"), QStringLiteral("04")};
+    ASSERT_EQ(ValidationFeuille(c.ctx, f, services), IssueValidation::Terminee)
+        << c.ihm->bilan().join(u'\n').toStdString() << reponse("SFV").toStdString();
+    EXPECT_EQ(reponse("SFV"), QStringLiteral("ERR0700 Facture 1234 Ok FSE visite\r\n"));
+    EXPECT_FALSE(QFile::exists(c.chemin(QStringLiteral("B_SFC.FAC"))));
+    EXPECT_EQ(fse("StatutTLA"), QStringLiteral("1"));
+    const auto tla = db::valeurParCle(c.ctx.bases.BaseGroupe, QStringLiteral("FACT_TLA"),
+                                      {QStringLiteral("000001234")}, QStringLiteral("FactFS"));
+    ASSERT_TRUE(tla.has_value());
+    EXPECT_TRUE(tla->texte().startsWith(QStringLiteral("000001234\r\n15/03/2026\r\n")));
+    EXPECT_TRUE(tla->texte().endsWith(QStringLiteral("*FINFAC\r\n")));
+}
+
+// The travel allowances become act lines after the acts, rebuilt at each
+// attempt; a kilometre line is its per-km amounts times the kilometres.
+TEST(IntegrationDeplacements, LignesAjouteesApresLesActes) {
+    ContexteCartes c;
+    FeuilleSoins f;
+    RemplirFeuilleValidation(f);
+    f.LigneID.push_back({QStringLiteral("15/03/2026"), QStringLiteral("ID"), Montant::depuisCentimes(250),
+                         Montant::depuisCentimes(250)});
+    f.NbLignesID = 1;
+    for (int i = 0; i < 2; ++i)
+        f.LigneIK1.push_back({12 + i, QStringLiteral("IK"), QStringLiteral("15/03/2026"),
+                              Montant::depuisCentimes(61), Montant::depuisCentimes(58)});
+    f.NbLignesIK1 = 2;
+    for (int essai = 0; essai < 2; ++essai) {
+        IntegrationDeplacements(c.ctx, f);
+        ASSERT_EQ(f.NbLignesActes, 4);
+        EXPECT_EQ(f.LigneActe[2].CodeActe, QStringLiteral("ID"));
+        EXPECT_EQ(f.LigneActe[2].Quantite, 1);
+        const LigneActe& k = f.LigneActe[3];
+        EXPECT_EQ(k.CodeActe, QStringLiteral("IK"));
+        EXPECT_EQ(k.Quantite, 12);
+        EXPECT_EQ(k.MontantHonoraires, Montant::depuisCentimes(732));
+        EXPECT_EQ(k.BaseRemboursement, Montant::depuisCentimes(696));
+        EXPECT_EQ(k.MontantUnitaire, Montant::depuisCentimes(61));
+        EXPECT_EQ(k.BaseUnitaire, Montant::depuisCentimes(58));
+        EXPECT_EQ(f.LigneActe[4].Quantite, 13);
+    }
+    // In partial-Euro mode the per-km amounts are converted and rounded
+    // first: 0,61 F gives 0,09 EUR, times 12.
+    f.EuroPartiel = true;
+    IntegrationDeplacements(c.ctx, f);
+    EXPECT_EQ(f.LigneActe[3].MontantHonoraires, Montant::depuisCentimes(108));
+}
+
+// The place of care against the nomenclature: "C" is done at the practice;
+// the exception of the psychiatrist's "C 2" at the patient's.
+TEST(ControleLieuSoins, SelonLeLieuDeLaDate) {
+    struct Cas {
+        const char* nom;
+        bool surPlace;
+        int coefficient;
+        std::int16_t specialite;
+        bool refuse;
+    };
+    const Cas cas[] = {
+        {"au cabinet", true, 1, 1, false},
+        {"ailleurs", false, 1, 1, true},
+        {"C 2 du psychiatre ailleurs", false, 2, 21, false},
+        {"C 1 du psychiatre ailleurs", false, 1, 21, true},
+        {"C 2 d'une autre discipline ailleurs", false, 2, 1, true},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ContexteCartes c;
+        c.ctx.requete.SpecialitePS = k.specialite;
+        FeuilleSoins f;
+        RemplirFeuilleValidation(f);
+        if (!k.surPlace) f.NbDatesSurPlace = 0;
+        f.LigneActe[1].Coefficient = Taux::depuisEntier(k.coefficient);
+        if (k.refuse)
+            c.ihm->attendreMessage(
+                Reponse::OK,
+                QStringLiteral("Lieu de prestation incompatible avec les actes cotés (C)\r\npour la "
+                               "date du 15/03/2026"),
+                QStringLiteral("Lieu d'exécution de la prestation"));
+        EXPECT_EQ(ControleLieuSoins(c.ctx, f), !k.refuse);
+    }
+}
+
+// Two overruns: one question each in line order; Cancel on the first stops
+// before the second. A qualified overrun and a fee equal to its base are
+// never asked about.
+TEST(ConfirmationDepassements, SecteurUn) {
+    ContexteCartes c;
+    FixeMonnaie(c.ctx.requete, 1);
+    FeuilleSoins f;
+    RemplirFeuilleValidation(f);
+    f.NbActes = f.NbLignesActes = 4;
+    DimensionneActes(f, 4, true, false);
+    for (int i = 2; i <= 4; ++i)
+        f.LigneActe[std::size_t(i)] = f.LigneActe[1];
+    f.LigneActe[1].MontantHonoraires = Montant::depuisCentimes(123450 + 2500);
+    f.LigneActe[2].QualificatifDepense = QStringLiteral("D");
+    f.LigneActe[2].MontantHonoraires = Montant::depuisCentimes(3000);
+    f.LigneActe[4].CodeActe = QStringLiteral("CS");
+    f.LigneActe[4].MontantHonoraires = Montant::depuisCentimes(2600);
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Détection d'un dépassement de  1 234,50 E"),
+                           QStringLiteral("P.S. conventionné secteur 1"));
+    c.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Attention, Cotation acte CS"));
+    EXPECT_FALSE(ConfirmationDepassements(c.ctx, f));
+    f.TexteContexteFSE = QStringLiteral("2A");
+    EXPECT_TRUE(ConfirmationDepassements(c.ctx, f));
+}
+
+// The rate each act carries into the FSE, degraded mode (no person-linked
+// rate): the act outside the nomenclature, maternity under regime 3, the
+// exemption chosen for the act, the heavy radiology act.
+TEST(TauxDeValidation, TauxEtJustificationParActe) {
+    struct Cas {
+        const char* nom;
+        std::function<void(FeuilleSoins&, LigneActe&)> changer;
+        const char* taux;
+        const char* justification;
+        const char* qualificatif;
+    };
+    const Cas cas[] = {
+        {"cas général", [](FeuilleSoins&, LigneActe&) {}, "070", "0", ""},
+        {"hors nomenclature",
+         [](FeuilleSoins& f, LigneActe& l) {
+             l.CodeActe = QStringLiteral("HN");
+             f.FlagMaternite = 1;
+         },
+         "000", "", "N"},
+        {"maternité au régime 3",
+         [](FeuilleSoins& f, LigneActe&) {
+             f.CodeRegime = QStringLiteral("03");
+             f.FlagMaternite = 1;
+         },
+         "100", "3", ""},
+        {"exonération 9 de l'acte",
+         [](FeuilleSoins&, LigneActe& l) { l.CodeExoSpecif = QStringLiteral("9"); }, "080", "9", ""},
+        {"hors ALD, question de type 5",
+         [](FeuilleSoins& f, LigneActe& l) {
+             l.CodeExoSpecif = QStringLiteral("-2");
+             f.TypeQuestionCouverture = 5;
+         },
+         "100", "5", ""},
+        {"hors ALD, question de type 0",
+         [](FeuilleSoins&, LigneActe& l) { l.CodeExoSpecif = QStringLiteral("-2"); }, "070", "0", ""},
+        {"Alsace-Moselle en mode dégradé",
+         [](FeuilleSoins& f, LigneActe&) { f.IndicateurAlsaceMoselle = QStringLiteral("O"); }, "090", "0",
+         ""},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ContexteCartes c;
+        FeuilleSoins f;
+        RemplirFeuilleValidation(f);
+        k.changer(f, f.LigneActe[1]);
+        ASSERT_TRUE(TauxDeValidation(c.ctx, f, {})) << c.ihm->bilan().join(u'\n').toStdString();
+        const LigneActe& l = f.LigneActe[1];
+        EXPECT_EQ(l.Taux, QString::fromUtf8(k.taux));
+        EXPECT_EQ(l.JustifExoneration, QString::fromUtf8(k.justification));
+        EXPECT_EQ(l.QualificatifDepense, QString::fromUtf8(k.qualificatif));
+        EXPECT_EQ(l.TauxPersonne, QStringLiteral("000"));
+    }
+}
