@@ -218,9 +218,9 @@ TEST_F(Validation, FormatageRefuseRepondLeCodeEtNeStockeRien) {
         FeuilleSoins g;
         RemplirFeuilleValidation(g);
         if (k.question) {
-            c2.ihm->attendreMessage(Reponse::OK, QStringLiteral("Veuillez corriger le problème."),
+            c2.ihm->attendreMessage(Reponse::OK, QStringLiteral("Vérifiez la carte VORARA."),
                                     QStringLiteral("Fonction SSV : Formater FSE"));
-            c2.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Veuillez corriger le problème."),
+            c2.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Vérifiez la carte VORARA."),
                                     QStringLiteral("Fonction SSV : Formater FSE"));
         }
         EXPECT_EQ(ValidationFeuille(c2.ctx, g, services), IssueValidation::FormatageEchoue)
