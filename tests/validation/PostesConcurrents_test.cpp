@@ -10,6 +10,7 @@
 #include "validation/ValidationFSE.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -162,12 +163,19 @@ TEST(PostesConcurrents, ArretsBrutauxNeLaissentQueDesFSEEntieres) {
     Installation inst;
     const QString poste = inst.poste(0);
     QRandomGenerator alea(20261214);
+    // How long one validation lasts here, start-up included, so that the
+    // kills fall across its stages however loaded the machine is.
+    QElapsedTimer chrono;
+    chrono.start();
+    ASSERT_EQ(Attendre(Lancer(poste, inst.groupe, inst.dico, 1)), 0);
+    const qint64 duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 1000);
     int arrets = 0;
-    int stockeesAvant = 0;
-    for (int i = 0; i < 60; ++i) {
+    int stockeesAvant = Lire(inst.groupe).fse;
+    const int premieres = stockeesAvant;
+    for (int i = 0; i < 52; ++i) {
         const pid_t pid = LancerJusquALArret(poste, inst.groupe, inst.dico);
         ASSERT_GT(pid, 0);
-        usleep(useconds_t(alea.bounded(0, 120000)));
+        usleep(useconds_t(alea.bounded(qint64(0), 2 * duree)));
         if (kill(pid, SIGKILL) == 0) ++arrets;
         const int fin = Attendre(pid);
         ASSERT_TRUE(fin == -SIGKILL) << "le poste s'est arrêté seul : " << fin;
@@ -180,7 +188,7 @@ TEST(PostesConcurrents, ArretsBrutauxNeLaissentQueDesFSEEntieres) {
         stockeesAvant = b.fse;
     }
     EXPECT_GE(arrets, 50);
-    EXPECT_GT(stockeesAvant, 0) << "aucun arrêt n'est tombé après un stockage";
+    EXPECT_GT(stockeesAvant, premieres) << "aucun arrêt n'est tombé après un stockage";
     // The next run opens the bases and validates.
     const pid_t suivant = Lancer(poste, inst.groupe, inst.dico, 1);
     EXPECT_EQ(Attendre(suivant), 0);
