@@ -7,6 +7,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/SelectionLecteur.h"
 #include "cards/VerificationDroits.h"
+#include "caresheet/DialoguesFeuille.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
@@ -23,8 +24,8 @@
 #include "platform/db/TableParCle.h"
 #include "printing/TravauxImpression.h"
 #include "tariff/ControlesSituation.h"
-#include "tariff/EtatTarification.h"
 #include "tariff/Cotations.h"
+#include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
 #include "tariff/MontantsFeuille.h"
@@ -320,10 +321,7 @@ bool ControlesSaisieFeuille(ContexteExecution& ctx, FeuilleSoins& f, const Servi
                   QStringLiteral("Attention"), Icone::Question, Boutons::OuiNon) == Reponse::Oui) {
             f.ModeTiersPayant = 3;
             if (s.MajLabelBoutonTP) s.MajLabelBoutonTP();
-            if (s.SaisieComplementaire)
-                s.SaisieComplementaire();
-            else
-                f.ModeTiersPayant = -1;
+            OuvrirSaisieMutuelle(ctx);
             if (f.ModeTiersPayant == -1) {
                 f.ModeTiersPayant = 2;
                 if (s.MajLabelBoutonTP) s.MajLabelBoutonTP();
@@ -334,7 +332,7 @@ bool ControlesSaisieFeuille(ContexteExecution& ctx, FeuilleSoins& f, const Servi
     if (f.ModeSecurisation == 0 && f.NaturePieceJustificative == 9) {
         Boite(ctx, QStringLiteral("La nature de la pièce justificative des droits n'est pas renseignée"),
               QStringLiteral("Attention"));
-        if (s.SaisiePieceJustificative) s.SaisiePieceJustificative();
+        Bouton_IRIS_Click(ctx);
         return false;
     }
     if (f.FlagAccidentTravail != 1 && f.FlagMaternite != 1 && !f.Accident_DC_OUI && !f.Accident_DC_NON) {
@@ -992,12 +990,15 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
               QStringLiteral("Attention"));
         return IssueValidation::Refusee;
     }
-    if (parametres::LireParametreLong(ctx.bases, CodeParametre::ConfirmationMontants) == 1 &&
-        s.ConfirmerMontants &&
-        !s.ConfirmerMontants({f.TotalFSE.arrondiCentime(), f.TotalAMO.arrondiCentime(),
-                              f.TotalAMC.arrondiCentime(), part.arrondiCentime(),
-                              QStringLiteral("No FSE ") + QString::number(f.NumeroFSE)}))
-        return IssueValidation::Refusee;
+    if (parametres::LireParametreLong(ctx.bases, CodeParametre::ConfirmationMontants) == 1) {
+        MontantsAConfirmer m;
+        m.Total = f.TotalFSE.arrondiCentime();
+        m.AMO = f.TotalAMO.arrondiCentime();
+        m.AMC = f.TotalAMC.arrondiCentime();
+        m.Assure = part.arrondiCentime();
+        m.NoFSE = QStringLiteral("No FSE ") + QString::number(f.NumeroFSE);
+        if (!ConfirmeMontants(ctx, m)) return IssueValidation::Refusee;
+    }
     const bool visu = VisuGroupesSSV(ctx.requete);
     if (visu) AfficherGroupeInfo(ctx, f.GroupesFSE);
     QByteArray reponse;

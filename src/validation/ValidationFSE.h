@@ -19,22 +19,13 @@
 struct ContexteExecution;
 struct FeuilleSoins;
 
-// The amounts shown for confirmation before the formatting.
-struct MontantsAConfirmer {
-    Montant Total, AMO, AMC, Assure;
-    QString NoFSE; // "No FSE " and the number
-};
-
-// What the validation asks of the windows that open over the care sheet.
-// An unset one: the complementary-insurer and rights-proof windows are taken
-// as closed without "&Ok", the amounts as confirmed, the rate entry as
-// cancelled, and the card payment answers "ERR0999 Traitement non effectué"
-// in B_PCB.REP.
+// What the validation asks of the care-sheet window. The complementary
+// insurer, the rights proof and the amounts confirmation are the care
+// sheet's own dialogs, opened by name. An unset rate entry is the care
+// sheet's rate window when registered, else cancelled; an unset card
+// payment answers "ERR0999 Traitement non effectué" in B_PCB.REP.
 struct ServicesValidation {
-    std::function<void()> SaisieComplementaire;     // the complementary insurer, modal
-    std::function<void()> SaisiePieceJustificative; // the rights proof ("Justificatif Pièce")
-    std::function<void()> MajLabelBoutonTP;         // the third-party button's caption
-    std::function<bool(const MontantsAConfirmer&)> ConfirmerMontants;
+    std::function<void()> MajLabelBoutonTP; // the third-party button's caption
     DemandeTaux demandeTaux;
     std::function<void(Montant aPayer, Montant total, std::int16_t monnaie)> PaiementCarteBancaire;
 };

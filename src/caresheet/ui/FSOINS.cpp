@@ -178,6 +178,7 @@ void FSOINS::construire() {
             ChoisirListeActes(m_f, static_cast<std::int16_t>(i));
             afficher();
         });
+    connecterDialogues();
 }
 
 QWidget* FSOINS::entete() {
@@ -738,7 +739,7 @@ void FSOINS::reject() {
 
 void FSOINS::Validation_Click() {
     ServicesValidation services;
-    services.MajLabelBoutonTP = [this] { afficher(); };
+    services.MajLabelBoutonTP = [this] { MajLabelBoutonTP(); };
     switch (ValidationFeuille(m_ctx, m_f, services)) {
     case IssueValidation::DejaEnCours:
         QApplication::beep();
