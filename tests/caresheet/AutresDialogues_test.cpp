@@ -222,6 +222,9 @@ TEST_F(IndemniteTest, RefusDuOk) {
          QStringLiteral("Attention")},
         {"base du second tarif au-dessus", 0, "2,50", "2,50", "2,50", "2,51", "", kBase,
          QStringLiteral("Attention")},
+        // 16,40 F are 2,50 EUR: the amount is converted before the comparison.
+        {"francs convertis avant la comparaison", 0, "16,40F", "2,51", "2,50", "2,50", "", kBase,
+         QStringLiteral("Attention")},
         {"date invalide", 0, "2,50", "2,50", "3,00", "3,00", "31/02/2026",
          QStringLiteral("La saisie ne correspond pas à une date valide."),
          QStringLiteral("Date d'application du deuxième tarif")},

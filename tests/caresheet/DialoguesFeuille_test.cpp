@@ -105,6 +105,31 @@ TEST_F(DialoguesFeuilleTest, MutuelleRefuseePuisAnnulee) {
     EXPECT_EQ(f.RegleAMC, 1);
 }
 
+// "Top" mutualiste: no organism to type, the free zones only through a
+// concentrator.
+TEST_F(DialoguesFeuilleTest, MutuelleTopMutualiste) {
+    f.TopMutualiste = true;
+    f.OrganismeComplementaire = false;
+    c.ihm->surFenetre(QStringLiteral("F_VIT_MUT"), [](QObject& o) {
+        auto& w = static_cast<F_VIT_MUT&>(o);
+        w.show();
+        EXPECT_TRUE(w.OPT_Mut1->isChecked());
+        for (QWidget* champ :
+             std::initializer_list<QWidget*>{w.Mut_NoAdh, w.Mut_TypCont, w.Mut_NoOrg, w.Mut_ZL1})
+            EXPECT_FALSE(champ->isEnabled()) << champ->objectName().toStdString();
+        w.OPT_Mut2->setChecked(true);
+        EXPECT_TRUE(w.Mut_NoOrg->isEnabled());
+        EXPECT_FALSE(w.Mut_ZL1->isEnabled());
+        w.OPT_Mut1->setChecked(true);
+        w.Bouton_Validation->click();
+        return w.result();
+    });
+    OuvrirSaisieMutuelle(c.ctx);
+    EXPECT_TRUE(f.TopMutualiste);
+    EXPECT_FALSE(f.OrganismeComplementaire);
+    EXPECT_EQ(f.ModeTiersPayant, 2);
+}
+
 // Without its window registered the dialog answers as abandoned.
 TEST(DialoguesFeuilleAbsents, MutuelleAbandonnee) {
     ContexteCartes c;
