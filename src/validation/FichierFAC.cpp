@@ -55,8 +55,8 @@ QString CoefficientCent(Taux coefficient) {
 // tariff converted to Euros at 5 decimals, its whole cents (0 below zero).
 QString TarifUnitaire(const FeuilleSoins& f, Montant tarif) {
     if (!ModeEuroPartiel(f.EuroPartiel, f.MonnaieFSE)) return Centimes(tarif, 7);
-    const MontantCinqDecimales e = ConversionEuroPartiel(tarif, 1, f.EuroPartiel, f.MonnaieFSE);
-    const std::int64_t cents = e.centMilliemes <= 0 ? 0 : e.centMilliemes / 1000;
+    const MontantExact e = ConversionEuroPartiel(tarif, 1, f.EuroPartiel, f.MonnaieFSE);
+    const std::int64_t cents = e <= MontantExact() ? 0 : e.auCentime(Arrondi::VersZero).centimesArrondis();
     return QString::number(cents).rightJustified(7, u'0').right(7);
 }
 

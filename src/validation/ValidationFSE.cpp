@@ -643,7 +643,7 @@ void IntegrationDeplacements(ContexteExecution& ctx, FeuilleSoins& f) {
     const bool autorite = f.TexteContexteFSE.left(1) == u"0";
     // C(): the partial-Euro conversion to the cent; R(): rounded to the cent.
     const auto C = [&f](Montant m) {
-        return ConversionEuroPartiel(m, 0, f.EuroPartiel, f.MonnaieFSE).versMontant();
+        return ConversionEuroPartiel(m, 0, f.EuroPartiel, f.MonnaieFSE).enMontant(Arrondi::DemiPair);
     };
     const auto ajouter = [&](const QString& date, const QString& code, std::int32_t quantite, Montant montant,
                              Montant base) {
