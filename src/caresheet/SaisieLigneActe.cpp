@@ -314,6 +314,15 @@ bool SaisieLigneActe::Valider(FeuilleSoins& feuille, EtatTarification& etat,
     QString& visible = totalAffiche ? txtTotalDepense : TxtDepass;
     if (!visible.trimmed().isEmpty()) visible = ConvertirMontantSaisi(visible, monnaie);
     (totalAffiche ? TxtDepass : txtTotalDepense).clear();
+    // A negative amount (pasted, the keys refuse the sign) would lower the
+    // fee the patient is charged: refused like an invalid amount.
+    if (ConvertirEnMontant(visible) < Montant()) {
+        services.ihm.message({QStringLiteral("Le montant saisi est invalide.") + kSautLigne,
+                              totalAffiche ? QStringLiteral("Saisie du montant total de l'acte")
+                                           : QStringLiteral("Saisie d'un dépassement"),
+                              Icone::Exclamation, Boutons::OK});
+        return false;
+    }
     a.TotalDepense = ConvertirEnMontant(txtTotalDepense);
     a.Depassement = ConvertirEnMontant(TxtDepass);
 

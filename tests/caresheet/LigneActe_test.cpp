@@ -322,6 +322,31 @@ TEST(SaisieLigneActe, ValidationRefusee) {
         EXPECT_TRUE(t.feuille.ActeModifie);
         EXPECT_EQ(t.feuille.NbActes, 0);
     }
+    // A negative overrun or total (pasted: the keys refuse the sign) would
+    // lower the fee: refused, nothing added. Zero is stored as typed.
+    const struct {
+        bool total;
+        const char* montant;
+        const char* titre; // nullptr: accepted
+    } montants[] = {{false, "-5", "Saisie d'un dépassement"},
+                    {true, "-40", "Saisie du montant total de l'acte"},
+                    {false, "0", nullptr}};
+    for (const auto& c : montants) {
+        SCOPED_TRACE(c.montant);
+        Ligne t;
+        SaisieLigneActe s = t.charger();
+        s.ChoisirQualificatif(1);
+        if (c.total) s.Basculer();
+        (c.total ? s.txtTotalDepense : s.TxtDepass) = QString::fromLatin1(c.montant);
+        if (c.titre)
+            t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le montant saisi est invalide."),
+                                   QString::fromUtf8(c.titre));
+        EXPECT_EQ(s.Valider(t.feuille, t.etat, t.services), c.titre == nullptr);
+        EXPECT_EQ(t.feuille.NbActes, c.titre ? 0 : 1);
+        if (!c.titre) {
+            EXPECT_EQ(t.feuille.LigneActe[1].MontantDepassement, Montant());
+        }
+    }
 }
 
 // Under a family other than "PR" the performer handed in is dropped.

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/ui/FenetresCommunes.h"
+#include "foundation/Monnaie.h"
 
 #include <QKeyEvent>
 
@@ -31,7 +32,35 @@ private:
     ContexteExecution& m_ctx;
 };
 
+class SelectionEntree : public QObject {
+public:
+    explicit SelectionEntree(ChampSaisie* champ) : QObject(champ), m_champ(champ) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // After the click that gave the focus has placed the caret.
+        if (o == m_champ && e->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(m_champ, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    ChampSaisie* m_champ;
+};
+
 } // namespace
+
+void filtreMontant(ChampSaisie* champ) {
+    champ->definirFiltre([](QChar tape, const QString& texte) {
+        if (tape.unicode() > 0x7f) return QChar();
+        const std::int16_t garde = FiltreSaisieMontant(static_cast<std::int16_t>(tape.unicode()), texte);
+        return garde == 0 ? QChar() : QChar(static_cast<char16_t>(garde));
+    });
+}
+
+void toutSelectionner(ChampSaisie* champ) {
+    champ->installEventFilter(new SelectionEntree(champ));
+}
 
 void regleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter) {
     champ->installEventFilter(new FlechesDate(champ, ctx));

@@ -71,4 +71,9 @@ inline void fenetreFixe(QDialog* d, const QString& nom, const QString& titre, in
 // button or blank, runs the check given.
 void regleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter);
 
+// An amount box: digits, one decimal separator and one currency letter.
+void filtreMontant(ChampSaisie* champ);
+// Entering the box selects its whole text.
+void toutSelectionner(ChampSaisie* champ);
+
 } // namespace controles

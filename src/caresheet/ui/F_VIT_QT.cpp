@@ -137,6 +137,10 @@ F_VIT_QT::F_VIT_QT(ContexteExecution& ctx, FeuilleSoins& feuille, QWidget* paren
                              m_ctx.horloge);
         afficher();
     });
+    for (ChampSaisie* c : {dateE, TxtDateFinTT, tarif_qte, tarif_coef, TxtDepass, txtTotalDepense})
+        toutSelectionner(c);
+    filtreMontant(TxtDepass);
+    filtreMontant(txtTotalDepense);
     const auto chiffres = [](QChar c, const QString&) { return c.isDigit() ? c : QChar(); };
     tarif_qte->definirFiltre(chiffres);
     txtNumDent->definirFiltre(chiffres);

@@ -58,6 +58,7 @@ saisieCotation::saisieCotation(ContexteExecution& ctx, SaisieCotation& saisie, Q
     for (const QStringList& l : m_etat.fpCbListeDepass.Lignes)
         fpCbListeDepass->addItem(l.value(0));
 
+    filtreMontant(TxtMontantDepass);
     connect(txtCotation, &QLineEdit::textChanged, this, [this] {
         m_etat.txtCotation = txtCotation->text();
         m_etat.CotationChangee();
