@@ -563,6 +563,7 @@ void FSOINS::afficher() {
         if (Ent_feuille[i]) Ent_feuille[i]->setText(f.Ent_feuille[i]);
     Lab_MedRef->setVisible(f.Lab_MedRefVisible);
     Bouton_IRIS->setVisible(f.Bouton_IRISVisible);
+    afficherBoutonsDialogues();
     if (m_ctx.requete.CategoriePS != u"AM") Bouton_ArretTravail->setVisible(f.Bouton_ArretTravailVisible);
     Frame_Prescripteurs->setVisible(f.Frame_PrescripteursVisible);
     ChkPrescripteurSalarie->setVisible(f.ChkPrescripteurSalarieVisible);
