@@ -133,7 +133,9 @@ TEST(LectureDroitsVorara, PlusDeBeneficiairesQueLaTableRefuseLaLecture) {
         l.t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("plus de 20 bénéficiaires"));
         EXPECT_NE(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'L'), 0);
         EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")),
-                  QByteArray("ERR0999 La carte Vorara porte plus de 20 b\xE9" "n\xE9" "ficiaires\r\n"));
+                  QByteArray("ERR0999 La carte Vorara porte plus de 20 b\xE9"
+                             "n\xE9"
+                             "ficiaires\r\n"));
         EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 0);
         EXPECT_EQ(l.lignesTLA(), 0);
         // The rights check of a care sheet is refused the same way, silently.
