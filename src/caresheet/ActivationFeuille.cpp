@@ -22,18 +22,6 @@ const QString kLigneSFI = QStringLiteral("Attention, le parametre ligne SFI n'es
 const QString kReponseSFI =
     QStringLiteral("ERR0999 Facture abandonnée, le parametre ligne SFI n'est pas valide");
 
-// An amount as a plain number: its decimals without trailing zeros.
-QString TexteNombre(const MontantCinqDecimales& m) {
-    const std::int64_t v = m.centMilliemes;
-    const std::int64_t a = v < 0 ? -v : v;
-    QString texte = QString::number(a / 100000);
-    QString decimales = QString::number(a % 100000).rightJustified(5, u'0');
-    while (decimales.endsWith(u'0'))
-        decimales.chop(1);
-    if (!decimales.isEmpty()) texte += u',' + decimales;
-    return v < 0 ? u'-' + texte : texte;
-}
-
 void Repondre(ContexteExecution& ctx, FeuilleSoins& f, const QString& ligne) {
     EcrireReponse(ctx, {ligne});
     f.FermetureSansQuestion = true;
