@@ -8,6 +8,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
+#include "platform/db/TableParCle.h"
 
 #include <QMap>
 #include <cmath>
@@ -221,11 +222,6 @@ void messageTable(ContexteExecution& ctx, const db::Erreur& e, const QString& su
          dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
 
-db::Erreur ouvrirParCle(const db::Base& base, const QString& table, db::Recordset& rs) {
-    if (db::Erreur e = base.ouvrirTable(table, rs); e.echec()) return e;
-    return rs.definirIndex(QStringLiteral("PrimaryKey"));
-}
-
 } // namespace
 
 QString FormatNumeroPS(const QString& numero) {
@@ -281,7 +277,7 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
     const QString nomPS = nomImprime(l, Infos);
 
     db::Recordset rs;
-    if (const db::Erreur e = ouvrirParCle(groupe, kTable, rs); e.echec()) {
+    if (const db::Erreur e = db::ouvrirSurCle(groupe, kTable, rs); e.echec()) {
         messageTable(ctx, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
                      QStringLiteral("Ecriture des informations"));
         return false;
@@ -384,7 +380,7 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     InfosEditionFSE infos;
     {
         db::Recordset rs;
-        if (const db::Erreur e = ouvrirParCle(groupe, QStringLiteral("FSE"), rs); e.echec()) {
+        if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("FSE"), rs); e.echec()) {
             messageTable(ctx, e, QStringLiteral(" pendant l'accès à la table FSE"), titre);
         } else {
             bool chiffres = !NoFSE.isEmpty();
@@ -417,7 +413,7 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     }
     {
         db::Recordset rs;
-        if (const db::Erreur e = ouvrirParCle(groupe, QStringLiteral("EDITIONFACTURE"), rs); e.echec()) {
+        if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("EDITIONFACTURE"), rs); e.echec()) {
             messageTable(ctx, e, QStringLiteral(" pendant l'accès à la table EDITIONFACTURE"), titre);
         } else if (const auto numero = entier(NoFSE)) {
             // The key is the number itself: "000001234" finds 1234.

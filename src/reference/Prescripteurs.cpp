@@ -6,9 +6,7 @@
 QStringList RemplirListePrescripteurs(const db::Base& groupe) {
     QStringList lignes;
     db::Recordset rs;
-    if (groupe.ouvrirTable(QStringLiteral("PRESCRIPTEUR"), rs).echec() ||
-        rs.definirIndex(QStringLiteral("PrimaryKey")).echec())
-        return lignes;
+    if (db::ouvrirSurCle(groupe, QStringLiteral("PRESCRIPTEUR"), rs).echec()) return lignes;
     const auto texte = [&rs](const char* champ) {
         const db::Valeur v = rs.champ(QString::fromLatin1(champ));
         return v.estNul() ? QString() : v.texte();

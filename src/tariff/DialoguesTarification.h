@@ -5,11 +5,12 @@
 // through their public members. The windows themselves belong to the care
 // sheet; the engine only sees this interface, so it never includes a widget
 // header and tests answer the dialogs from a script.
+#include "identification/TauxCouverture.h"
+#include "tariff/FeuilleSoins.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
-
-struct FeuilleSoins;
 
 // Prior agreement: code ("0" no answer in time, "4" favourable, "5"
 // urgency, "9" act not subject to agreement), request date "DD/MM/YYYY" or
@@ -72,7 +73,29 @@ public:
     virtual void SaisieActe(SelectionActe& selection) = 0;
     // The dialog of a named cotation.
     virtual void saisieCotation(SaisieCotation& saisie) = 0;
+    // "Tarification": completes the act being entered (ActeSaisi) and, on
+    // its OK, prices it and adds its line; ActeModifie tells the opener
+    // whether it did (false) or was closed without (true). Unless a window
+    // answers: closed without.
+    virtual void F_VIT_QT(FeuilleSoins& feuille) { feuille.ActeModifie = true; }
+    // "Saisie manuelle de taux pour l'acte …": the rate typed on three
+    // digits, and whether it goes to the following acts too; an empty text
+    // when the entry was abandoned. Unless a window answers: abandoned.
+    virtual QString SaisieTaux(const QString& propose, const QString& acte, bool& tousActes) {
+        (void)propose;
+        (void)acte;
+        tousActes = false;
+        return {};
+    }
 };
+
+// The manual rate entry of the reimbursement rates, answered by the rate
+// window of these dialogs.
+inline DemandeTaux DemandeTauxDe(DialoguesTarification& fenetres) {
+    return [&fenetres](const QString& propose, const QString& acte, bool& tousActes) {
+        return fenetres.SaisieTaux(propose, acte, tousActes);
+    };
+}
 
 // While the care sheet's dialogs are not there, each answers as if closed
 // without its OK button.

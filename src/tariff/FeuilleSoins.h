@@ -142,6 +142,9 @@ struct FeuilleSoins {
     std::int16_t NbLignesActes = 0;
     std::vector<::LigneActe> LigneActe = std::vector<::LigneActe>(1);
     ::ActeSaisi ActeSaisi;
+    // True while the act-line dialog is open and after it closed without
+    // its OK; false once the act was priced and added.
+    bool ActeModifie = false;
 
     Montant TotalFSE;
     Montant TotalAMO;

@@ -139,7 +139,13 @@ void DialoguesFichier::agir(QObject& f) {
     const auto ligne = prochaineLigne();
     if (!ligne) {
         journaliser(Genre::Fenetre, titre, f.objectName(), libelle(Reponse::Annuler));
+        QPointer<QObject> garde(&f);
         QMetaObject::invokeMethod(&f, "reject", Qt::DirectConnection);
+        // A window whose cancel asks a question (answered by its cancel
+        // choice, the script being out) may stay open: it is closed as
+        // cancelled all the same, so that the run ends.
+        if (garde && garde->property("visible").toBool())
+            QMetaObject::invokeMethod(garde.data(), "done", Qt::DirectConnection, Q_ARG(int, 0));
         return;
     }
     QStringList parts = ligne->split(u'\t');

@@ -119,3 +119,20 @@ TEST(DialoguesFichier, UnScriptEpuiseFermeLaFenetreEnAnnulant) {
     QDialog f;
     EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
 }
+
+// A window whose cancel asks a question answered "No" would stay open for
+// ever once the script is out: it is closed as cancelled all the same.
+TEST(DialoguesFichier, UnScriptEpuiseFermeMemeUneFenetreQuiRefuseDeSeFermer) {
+    struct Obstinee : QDialog {
+        int refus = 0;
+        void reject() override { ++refus; }
+    };
+    QTemporaryDir dir;
+    const QString script = dir.filePath("vide.txt");
+    ecrire(script, "");
+    DialoguesFichier d(script, {});
+    Obstinee f;
+    EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
+    EXPECT_EQ(f.refus, 1);
+    EXPECT_FALSE(f.isVisible());
+}

@@ -1,0 +1,33 @@
+#pragma once
+// "Saisie manuelle de taux ": the rate of one act typed by hand. A thin view
+// over SaisieTauxManuel; the close box is the only way to abandon.
+#include "caresheet/SaisieTauxManuel.h"
+
+#include <QDialog>
+
+class ChampSaisie;
+class QPushButton;
+struct ContexteExecution;
+
+class SaisieTaux : public QDialog {
+    Q_OBJECT
+public:
+    SaisieTaux(ContexteExecution& ctx, SaisieTauxManuel& etat, QWidget* parent = nullptr);
+
+    ChampSaisie* Text1;
+    QPushButton* btTous;
+    QPushButton* OKButton;
+
+    // The close box, Escape and a script's cancel: the abandon question.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void valider(bool tous);
+
+    ContexteExecution& m_ctx;
+    SaisieTauxManuel& m_etat;
+    bool m_active = false;
+};
