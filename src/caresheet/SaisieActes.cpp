@@ -38,7 +38,6 @@ const QString kAttention = QStringLiteral("Attention");
 // Answers every dialog as closed without its OK button.
 class FenetresFeuilleAbsentes : public FenetresFeuille {
 public:
-    void F_VIT_QT(ContexteExecution&) override {}
     void F_VIT_IDK(ContexteExecution& ctx) override {
         // Closed without OK: a kilometre line that still has no kind shows 0.
         FeuilleSoins& f = Feuille(ctx);
@@ -204,7 +203,7 @@ bool AJOUT_ACTE(ContexteExecution& ctx, AjoutActe& a) {
         if (!ControleDatesActe(f, etat, s)) return false;
     } else {
         f.ActeModifie = true;
-        FenetresDeLaFeuille(ctx).F_VIT_QT(ctx);
+        s.fenetres.F_VIT_QT(f);
     }
     if (f.ActeModifie) return false;
     EcrireTrace(ctx, QStringLiteral("Ajout d'acte à la FSE : ") + code + u' ' + complement);
@@ -612,9 +611,7 @@ const QString kProblemeEnregistrement =
     QStringLiteral("Problème lors de l'enregistrement de la cotation dans la base.");
 
 DialoguesTarification& fenetresTarif(ContexteExecution& ctx) {
-    static DialoguesTarificationAbsents absents;
-    const EtatTarification& etat = Tarification(ctx);
-    return etat.fenetres ? *etat.fenetres : absents;
+    return ServicesTarificationDe(ctx).fenetres;
 }
 
 } // namespace

@@ -20,9 +20,6 @@ struct FeuilleSoins;
 class FenetresFeuille {
 public:
     virtual ~FenetresFeuille() = default;
-    // The act-line dialog over ActeSaisi: its validation checks the act and
-    // appends it (ControleDatesActe), then clears ActeModifie.
-    virtual void F_VIT_QT(ContexteExecution& ctx) = 0;
     // The kind and tariff of the allowance named by SelectionIK ("ID",
     // "IK1" to "IK3"): on OK it writes element 0 of that table.
     virtual void F_VIT_IDK(ContexteExecution& ctx) = 0;

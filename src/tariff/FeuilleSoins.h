@@ -452,9 +452,6 @@ struct FeuilleSoins {
     QString DernierTauxSaisi;
 
     // --- The act entry, the travel allowances and the side data.
-    // True from the showing of the act-line dialog until its validation:
-    // still true afterwards, the act was not added.
-    bool ActeModifie = false;
     // A row of the act list was clicked (a quick-entry act then goes on the
     // sheet without the act-line dialog); the pre-coded cotation holds it
     // while it adds its acts.

@@ -20,17 +20,15 @@ namespace {
 using dialogues::Reponse;
 
 // The act-line dialog validated as the act stands, or closed.
-class FenetresValidees : public FenetresFeuille {
+class FenetresValidees : public DialoguesTarificationDeTest {
 public:
+    ContexteExecution* ctx = nullptr;
     bool valider = true;
     int ouvertures = 0;
-    void F_VIT_QT(ContexteExecution& ctx) override {
+    void F_VIT_QT(FeuilleSoins& f) override {
         ++ouvertures;
-        FeuilleSoins& f = Feuille(ctx);
-        if (valider && ControleDatesActe(f, Tarification(ctx), ServicesTarificationDe(ctx)))
-            f.ActeModifie = false;
+        f.ActeModifie = !(valider && ControleDatesActe(f, Tarification(*ctx), ServicesTarificationDe(*ctx)));
     }
-    void F_VIT_IDK(ContexteExecution&) override {}
 };
 
 // Dr Martin's sheet (discipline 1) of 14/12/2026 in euros, with the acts
@@ -40,14 +38,15 @@ struct Saisie : ContexteTarif {
     ContexteExecution& ctx = c.ctx;
     FeuilleSoins& f = Feuille(c.ctx);
     std::shared_ptr<FenetresValidees> dialogues = std::make_shared<FenetresValidees>();
+    FenetresValidees& tarif = *dialogues;
 
     Saisie() {
         ctx.horloge.fixer(QDateTime(jour("14/12/2026"), QTime(10, 0)));
         ctx.requete.SpecialitePS = 1;
         ctx.requete.CategoriePS = QStringLiteral("MD");
         FixeMonnaie(ctx.requete, kMonnaieEuro);
-        Tarification(ctx).fenetres = std::shared_ptr<DialoguesTarification>(&fenetres, [](auto*) {});
-        ctx.fenetresFeuille = dialogues;
+        dialogues->ctx = &ctx;
+        Tarification(ctx).fenetres = dialogues;
         f.SpecialitePSFeuille = 1;
         f.TexteContexteFSE = QStringLiteral("1A");
         f.DateElaboration = f.DateDuJour = f.Date = QStringLiteral("14/12/2026");
@@ -158,7 +157,7 @@ TEST(SaisieActes, RefusSansLigneAjoutee) {
     EXPECT_FALSE(t.ajouter(QStringLiteral("C"), QStringLiteral("14/12/2026"), true)); // dialog closed
     EXPECT_EQ(t.f.NbActes, 0);
     EXPECT_EQ(t.dialogues->ouvertures, 1);
-    t.ctx.fenetresFeuille.reset(); // no act-line window registered: closed
+    Tarification(t.ctx).fenetres.reset(); // no act-line window registered: closed
     EXPECT_FALSE(t.ajouter(QStringLiteral("C"), QStringLiteral("14/12/2026"), true));
     EXPECT_EQ(t.f.NbActes, 0);
 }
@@ -275,10 +274,9 @@ TEST(SaisieActes, CotationTapeeOuStockee) {
     // A stored cotation of the same name replaces the row, in the table and
     // in the list.
     Saisie s;
-    s.fenetres.cotation =
-        SaisieCotation{{}, false, QStringLiteral("Visite"), false, QStringLiteral("V+K2"), {}};
+    s.tarif.cotation = SaisieCotation{{}, false, QStringLiteral("Visite"), false, QStringLiteral("V+K2"), {}};
     NouvelleCotationStockee(s.ctx);
-    s.fenetres.cotation = SaisieCotation{
+    s.tarif.cotation = SaisieCotation{
         {}, false, QStringLiteral("Visite"), false, QStringLiteral("V+K3"), QStringLiteral("D=4,00")};
     NouvelleCotationStockee(s.ctx);
     ASSERT_EQ(s.f.fpListActesComposes.Lignes.size(), 1);
