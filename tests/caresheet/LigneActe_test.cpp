@@ -259,6 +259,7 @@ TEST(SaisieLigneActe, ChampsQuittes) {
 // OK writes every field back and the pricing adds the line.
 TEST(SaisieLigneActe, ValidationAjouteLaLigne) {
     Ligne t;
+    t.feuille.ActeSaisi.MajorationsRadio = 7; // not a radiology act: dropped
     SaisieLigneActe s = t.charger();
     s.tarif_coef = QStringLiteral("1.5/2");
     s.tarif_qte = QString();
@@ -347,6 +348,20 @@ TEST(SaisieLigneActe, ValidationRefusee) {
             EXPECT_EQ(t.feuille.LigneActe[1].MontantDepassement, Montant());
         }
     }
+}
+
+// A "D" qualifier handed in for a professional who is not a dentist: the
+// list has no such row, "< Aucun >" is shown and OK writes no qualifier.
+TEST(SaisieLigneActe, QualificatifHorsDeLaListe) {
+    Ligne t;
+    t.feuille.ActeSaisi.QualificatifDepense = QStringLiteral("D");
+    t.feuille.ActeSaisi.Depassement = Montant::depuisCentimes(1000);
+    SaisieLigneActe s = t.charger();
+    EXPECT_EQ(s.fpCbQualifDep.Selection, 0);
+    EXPECT_TRUE(s.TxtDepass.isEmpty());
+    ASSERT_TRUE(s.Valider(t.feuille, t.etat, t.services));
+    EXPECT_TRUE(t.feuille.ActeSaisi.QualificatifDepense.isEmpty());
+    EXPECT_EQ(t.feuille.LigneActe[1].MontantDepassement, Montant());
 }
 
 // Under a family other than "PR" the performer handed in is dropped.

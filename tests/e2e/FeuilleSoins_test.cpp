@@ -200,3 +200,39 @@ TEST_F(FeuilleSoinsE2E, FichierDeParametresAbsent) {
 }
 
 } // namespace
+
+// The sheet's dialogs opened from its buttons in a whole run of a degraded
+// sheet: the rights proof refused then given, the third-party mode whose
+// complementary insurer is first abandoned then given, the maternity, and
+// the travel flat fee's tariff refused then cancelled; the sheet then
+// abandoned.
+TEST_F(FeuilleSoinsE2E, DialoguesDesBoutonsDeLaFeuille) {
+    parametres(ParametresDurand());
+    executer(QStringLiteral("SFI"),
+             {QStringLiteral("Bouton_IRIS"), QStringLiteral("Bouton_Validation"), QStringLiteral("OK"),
+              QStringLiteral("OptionPJ3=true\tDate_Valid=31122026\tBouton_Validation"),
+              QStringLiteral("Bouton_tiersPayant"), QStringLiteral("OPT_TP3=true\tBouton_Validation"),
+              QStringLiteral("Bouton_Annulation"), QStringLiteral("OPT_TP3=true\tBouton_Validation"),
+              QStringLiteral("Mut_NoOrg=12345678\tBouton_Validation"), QStringLiteral("bouton_exo"),
+              QStringLiteral("OptNatureAssur1=true\tDate_Acc=01032026\texo_val"),
+              QStringLiteral("modif_forfait"), QStringLiteral("Mnt2=9\tBouton_Validation"),
+              QStringLiteral("OK"), QStringLiteral("Bouton_Annulation"), QStringLiteral("Annuler")});
+    EXPECT_EQ(reponse(QStringLiteral("SFI")), QStringLiteral("ERR0999 Facture abandonnée\r\n"));
+    QStringList fenetres;
+    for (const QString& v : vues("Fenetre"))
+        fenetres << v.section(u'\t', 1, 1);
+    EXPECT_EQ(
+        fenetres,
+        (QStringList{QStringLiteral("FSOINS"), QStringLiteral("F_IRIS"), QStringLiteral("F_IRIS"),
+                     QStringLiteral("FSOINS"), QStringLiteral("F_VIT_TIERS"), QStringLiteral("F_VIT_MUT"),
+                     QStringLiteral("F_VIT_TIERS"), QStringLiteral("F_VIT_MUT"), QStringLiteral("FSOINS"),
+                     QStringLiteral("M_FS_EXO"), QStringLiteral("FSOINS"), QStringLiteral("F_VIT_IDK"),
+                     QStringLiteral("F_VIT_IDK"), QStringLiteral("FSOINS")}))
+        << run.journal().mid(dejaNotees).join(u'\n').toStdString();
+    EXPECT_EQ(vues("Message"),
+              (QStringList{
+                  QStringLiteral("Attention \tLa Nature de la pièce justificative n'est pas indiquée.\tOK"),
+                  QStringLiteral("Attention\tLa base de remboursement ne peut être supérieure au montant "
+                                 "facturé\tOK")}))
+        << run.journal().mid(dejaNotees).join(u'\n').toStdString();
+}

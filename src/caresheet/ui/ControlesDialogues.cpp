@@ -1,6 +1,7 @@
 #include "caresheet/ui/ControlesDialogues.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DatesSaisies.h"
 #include "common/ui/FenetresCommunes.h"
 #include "foundation/Monnaie.h"
 
@@ -67,6 +68,13 @@ void regleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std
     QObject::connect(champ, &ChampSaisie::sortie, champ, [champ, annuler, quitter] {
         if (QApplication::focusWidget() == annuler || champ->text().trimmed().isEmpty()) return;
         quitter();
+    });
+}
+
+void regleDateLue(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, const QString& titre) {
+    regleDate(champ, ctx, annuler, [champ, &ctx, titre] {
+        QString texte = champ->text();
+        if (AnalyseSaisieDate(texte, titre, 0, ctx) == kDateAcceptee) champ->setText(texte);
     });
 }
 

@@ -70,6 +70,9 @@ inline void fenetreFixe(QDialog* d, const QString& nom, const QString& titre, in
 // (day, Shift a month, Ctrl a year); leaving it, unless towards the cancel
 // button or blank, runs the check given.
 void regleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter);
+// The same rule whose check reads the date under the box's title, with its
+// messages, and rewrites it as DD/MM/YYYY when it is one.
+void regleDateLue(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, const QString& titre);
 
 // An amount box: digits, one decimal separator and one currency letter.
 void filtreMontant(ChampSaisie* champ);

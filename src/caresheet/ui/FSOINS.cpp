@@ -174,6 +174,7 @@ void FSOINS::construire() {
             ChoisirListeActes(m_f, static_cast<std::int16_t>(i));
             afficher();
         });
+    connecterDialogues();
 }
 
 QWidget* FSOINS::entete() {

@@ -115,6 +115,12 @@ public:
     void Validation_Click();
     // Escape: as the cancel button.
     void reject() override;
+    // The third-party button's caption and colour for the sheet's mode.
+    void MajLabelBoutonTP();
+    void Bouton_tiersPayant_Click();
+    void bouton_exo_Click();
+    // "ID" for the travel flat fee, "IK1" to "IK3" for the kilometre lines.
+    void modif_IDK_Click(const QString& selection);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -122,6 +128,7 @@ protected:
 
 private:
     void construire();
+    void connecterDialogues(); // BoutonsDialogues.cpp
     QWidget* entete();
     QWidget* blocDroit();
     QWidget* patient();

@@ -7,14 +7,14 @@ using namespace controles;
 
 SaisieTaux::SaisieTaux(ContexteExecution& ctx, SaisieTauxManuel& etat, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_etat(etat) {
-    fenetreFixe(this, QStringLiteral("SaisieTaux"), m_etat.Caption, 4320, 1410);
+    fenetreFixe(this, QStringLiteral("SaisieTaux"), m_etat.Caption, 4950, 1410);
     auto* libelle = etiquette(this, QStringLiteral("Label1"),
-                              QStringLiteral("Taux de &remboursement à appliquer :"), 120, 180, 2895, 255);
-    Text1 = champ(this, QStringLiteral("Text1"), 3120, 120, 735, 315, 3);
+                              QStringLiteral("Taux de &remboursement à appliquer :"), 120, 180, 3735, 255);
+    Text1 = champ(this, QStringLiteral("Text1"), 3960, 120, 735, 315, 3);
     libelle->setBuddy(Text1);
-    btTous = bouton(this, QStringLiteral("btTous"), QStringLiteral("&Tous actes"), 1200, 720);
+    btTous = bouton(this, QStringLiteral("btTous"), QStringLiteral("&Tous actes"), 1920, 720);
     btTous->setToolTip(QStringLiteral("Applique le taux également aux actes suivants"));
-    OKButton = bouton(this, QStringLiteral("OKButton"), QStringLiteral("&Ok"), 2640, 720);
+    OKButton = bouton(this, QStringLiteral("OKButton"), QStringLiteral("&Ok"), 3480, 720);
     OKButton->setToolTip(QStringLiteral("Applique le taux à cet acte uniquement"));
     OKButton->setDefault(true);
 
