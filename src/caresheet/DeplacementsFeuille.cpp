@@ -1,7 +1,6 @@
 #include "caresheet/DeplacementsFeuille.h"
 
 #include "caresheet/NombresFeuille.h"
-#include "caresheet/SaisieActes.h"
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
@@ -203,35 +202,6 @@ void ValiderSaisieIK(ContexteExecution& ctx, int ligne) {
             trouvee->Code = code;
             trouvee->NbKm = static_cast<std::int32_t>(km);
         }
-    }
-    MiseAJourMontants(f, ServicesTarificationDe(ctx));
-}
-
-void modif_forfait_Click(ContexteExecution& ctx) {
-    FeuilleSoins& f = Feuille(ctx);
-    f.SelectionIK = QStringLiteral("ID");
-    FenetresDeLaFeuille(ctx).F_VIT_IDK(ctx);
-    f.rappel_ID = TexteNombre(ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE));
-    const EtatTarification& etat = Tarification(ctx);
-    for (std::int32_t i = 1; i <= f.NbLignesID && i < static_cast<std::int32_t>(f.LigneID.size()); ++i) {
-        f.LigneID[static_cast<std::size_t>(i)].Code = f.LigneID.at(0).Code;
-        AppliqueTarifActeALaDate(f, etat, LireDateTexte(f.LigneID[static_cast<std::size_t>(i)].Date),
-                                 static_cast<std::int16_t>(i), 0);
-    }
-    MiseAJourMontants(f, ServicesTarificationDe(ctx));
-}
-
-void modif_km_Click(ContexteExecution& ctx, int index) {
-    FeuilleSoins& f = Feuille(ctx);
-    const int n = std::clamp(index, 0, 2) + 1;
-    f.SelectionIK = QStringLiteral("IK") + QString::number(n);
-    FenetresDeLaFeuille(ctx).F_VIT_IDK(ctx);
-    LigneKm l = ligneKm(f, n);
-    const EtatTarification& etat = Tarification(ctx);
-    for (std::int32_t i = 1; i <= l.nb && i < static_cast<std::int32_t>(l.entrees.size()); ++i) {
-        l.entrees[static_cast<std::size_t>(i)].Code = l.entrees.at(0).Code;
-        AppliqueTarifActeALaDate(f, etat, LireDateTexte(l.entrees[static_cast<std::size_t>(i)].Date),
-                                 static_cast<std::int16_t>(i), static_cast<std::int16_t>(n));
     }
     MiseAJourMontants(f, ServicesTarificationDe(ctx));
 }

@@ -16,8 +16,3 @@ QString NbIKsaisis(ContexteExecution& ctx, int ligne);
 // date's entry ("0" or emptied). A refused value gives way to what the line
 // already holds for the date.
 void ValiderSaisieIK(ContexteExecution& ctx, int ligne);
-// The kind-and-tariff buttons: the dialog, then every entry of the flat fee
-// or of kilometre line index + 1 takes the template's kind, priced at its
-// own date.
-void modif_forfait_Click(ContexteExecution& ctx);
-void modif_km_Click(ContexteExecution& ctx, int index);

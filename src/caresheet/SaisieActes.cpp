@@ -35,19 +35,6 @@ using dialogues::Reponse;
 const QString kCodesActes = QStringLiteral("CODES ACTES");
 const QString kAttention = QStringLiteral("Attention");
 
-// Answers every dialog as closed without its OK button.
-class FenetresFeuilleAbsentes : public FenetresFeuille {
-public:
-    void F_VIT_IDK(ContexteExecution& ctx) override {
-        // Closed without OK: a kilometre line that still has no kind shows 0.
-        FeuilleSoins& f = Feuille(ctx);
-        QString* km[] = {&f.KM1, &f.KM2, &f.KM3};
-        QString* total[] = {&f.Total_km1, &f.Total_km2, &f.Total_km3};
-        for (std::size_t k = 0; k < 3; ++k)
-            if (f.modif_km[k].isEmpty()) *km[k] = *total[k] = QStringLiteral("0");
-    }
-};
-
 void avertir(ContexteExecution& ctx, const QString& texte, const QString& titre,
              Icone icone = Icone::Exclamation) {
     ctx.ihm().message({texte, titre, icone, Boutons::OK, 0});
@@ -90,11 +77,6 @@ QString Qualificatif(const QString& donne) {
 }
 
 } // namespace
-
-FenetresFeuille& FenetresDeLaFeuille(ContexteExecution& ctx) {
-    static FenetresFeuilleAbsentes absentes;
-    return ctx.fenetresFeuille ? *ctx.fenetresFeuille : absentes;
-}
 
 bool AJOUT_ACTE(ContexteExecution& ctx, AjoutActe& a) {
     FeuilleSoins& f = Feuille(ctx);

@@ -14,20 +14,6 @@
 struct ContexteExecution;
 struct FeuilleSoins;
 
-// The care sheet's own dialogs that the entry opens. Their windows register
-// an implementation in the run context; without one each answers as closed
-// without its OK button.
-class FenetresFeuille {
-public:
-    virtual ~FenetresFeuille() = default;
-    // The kind and tariff of the allowance named by SelectionIK ("ID",
-    // "IK1" to "IK3"): on OK it writes element 0 of that table.
-    virtual void F_VIT_IDK(ContexteExecution& ctx) = 0;
-};
-
-// The registered dialogs, or those that answer as cancelled.
-FenetresFeuille& FenetresDeLaFeuille(ContexteExecution& ctx);
-
 // An act to add and its options, as the callers hand them over. For a
 // dental forfait the addition writes back the values it forces.
 struct AjoutActe {

@@ -31,7 +31,6 @@ struct FeuilleSoins;
 struct ListeDroitsDates;
 struct LiaisonLexbrid;
 struct EtatImpressions;
-class FenetresFeuille;
 
 struct ContexteExecution {
     EtatRequete requete;
@@ -54,9 +53,6 @@ struct ContexteExecution {
     std::shared_ptr<FeuilleSoins> feuille;          // the care sheet being entered: Feuille()
     std::shared_ptr<EtatTarification> tarification; // the tariff engine's state for it: Tarification()
     std::shared_ptr<EtatImpressions> impressions;   // print module and engine: Impressions()
-    // The care sheet's own dialogs, registered with their windows; none:
-    // each answers as closed without its OK button (FenetresDeLaFeuille()).
-    std::shared_ptr<FenetresFeuille> fenetresFeuille;
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

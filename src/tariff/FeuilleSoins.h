@@ -456,17 +456,11 @@ struct FeuilleSoins {
     // sheet without the act-line dialog); the pre-coded cotation holds it
     // while it adds its acts.
     bool ActeChoisiDansListe = false;
-    // Which allowance the kind-and-tariff dialog edits: "ID", "IK1" to "IK3".
-    QString SelectionIK;
     // Room (1) or outing allowed (2), or empty.
     QString Sortie;
     // The switch between the work stoppage and the prescriber panel: its
     // caption names the panel a click brings back.
     QString Bouton_ArretTravail = QStringLiteral("Arrêt de travail");
-    // Caption of the third-party button and whether it stands out in light
-    // cyan (the complementary part goes to the free complementary cover).
-    QString Bouton_tiersPayant = QStringLiteral("&Tiers Payant");
-    bool Bouton_tiersPayantCMU = false;
 };
 
 struct ContexteExecution;
