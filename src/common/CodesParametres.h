@@ -65,6 +65,7 @@ enum class CodeParametre : std::int16_t {
     DelaiChainage = 85,            // seconds before the transmission starts by itself
     RepertoireExportDIA = 86,
     ProgrammationArchivage = 87, // planned archiving date, then the day the user last said No
+    QuestionFeuillePapier = 89,  // default button of the paper-sheet question: 0 Yes, 256 No
     ModeCentreSante = 90,        // not 0 for a health centre
     CategorieConventionnelle = 91,
     StatutJuridique = 92,
@@ -75,6 +76,7 @@ enum class CodeParametre : std::int16_t {
     RepertoireExportCLM = 100,
     SansFonctionsTLA = 101,
     GarderTiretNoms = 102,          // normalised names keep "-"
+    ConfirmationMontants = 103,     // 1: the amounts are shown for confirmation before formatting
     TiersPayantFeuillePapier = 113, // 1: a paper sheet's third-party mode cannot be changed
     NePasFiltrerEntites = 122,
 };

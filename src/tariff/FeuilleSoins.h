@@ -423,6 +423,8 @@ struct FeuilleSoins {
     // salarié", the work stoppage's days and end date.
     bool CarnetMedical = false;
     bool ChkPrescripteurSalarie = false;
+    bool chkEnvoiDiffere = false; // "Envoi différé": the FSE waits out of the lots
+    bool chkActesEnSerie = false; // "Actes en série": the acts count as one series
     QString Arret1;
     QString Arret2;
     // Left by the group building: the compulsory insurer's recipient and
@@ -446,6 +448,8 @@ struct FeuilleSoins {
     bool ModeProthese = false; // dental professional with a prosthesis act
     // A rule problem of the AMC share was shown once for this sheet.
     bool ErreurAMCSignalee = false;
+    // The AMC attestation question of the validation was asked in this run.
+    bool QuestionAttestationAMCPosee = false;
     // The rate typed for situation 701 and applied to every act, plus 1 (0:
     // none); the last rate typed, offered at the next question of the run.
     std::int16_t TauxLiePersonne = 0;

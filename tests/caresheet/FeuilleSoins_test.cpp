@@ -5,6 +5,7 @@
 // artefacts.
 #include "caresheet/ActivationFeuille.h"
 #include "caresheet/ChargementFeuille.h"
+#include "caresheet/TiersPayant.h"
 #include "caresheet/ui/FSOINS.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
@@ -397,6 +398,24 @@ TEST_F(FenetreFeuille, BoutonAnnuler) {
     w->Bouton_annul->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(c->reponse(), QStringLiteral("ERR0999 Facture abandonnée\r\n"));
+}
+
+// The dialogs' buttons show the sheet: the third-party mode in the caption,
+// the RMO button while an act is subject to RMO, the history with several
+// care dates.
+TEST_F(FenetreFeuille, BoutonsDesDialogues) {
+    auto w = ouvrir("SFI");
+    FeuilleSoins& f = ::Feuille(c->ctx);
+    EXPECT_EQ(w->Bouton_tiersPayant->text(), LibelleBoutonTP(f.ModeTiersPayant));
+    EXPECT_FALSE(w->Bouton_RMO->isEnabled());
+    EXPECT_FALSE(w->Bouton_Historique->isVisible());
+    f.ModeTiersPayant = 2;
+    f.Bouton_RMO = true;
+    f.fpDateVisible = true;
+    w->afficher();
+    EXPECT_EQ(w->Bouton_tiersPayant->text(), QStringLiteral("&TP (AMO)"));
+    EXPECT_TRUE(w->Bouton_RMO->isEnabled());
+    EXPECT_TRUE(w->Bouton_Historique->isVisible());
 }
 
 } // namespace

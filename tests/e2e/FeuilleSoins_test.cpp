@@ -201,6 +201,22 @@ TEST_F(FeuilleSoinsE2E, FichierDeParametresAbsent) {
 
 } // namespace
 
+// "&Ok" on a sheet the entry checks refuse: the box, and the window stays
+// open for the next line of the script; nothing is answered but the abandon.
+TEST_F(FeuilleSoinsE2E, ValidationRefuseeGardeLaFeuilleOuverte) {
+    parametres(ParametresDurand());
+    executer(QStringLiteral("SFC"),
+             {QStringLiteral("Validation"), QStringLiteral("OK"), QStringLiteral("Annuler")});
+    EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0999 Facture abandonnée\r\n"));
+    const QStringList messages = vues("Message");
+    ASSERT_EQ(messages.size(), 1) << run.journal().mid(dejaNotees).join(u'\n').toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Validation de la FSE\tAucune cotation n'a été saisie.\tOK"));
+    const QStringList fenetres = vues("Fenetre");
+    ASSERT_EQ(fenetres.size(), 2);
+    EXPECT_TRUE(fenetres[0].endsWith(QStringLiteral("\tFSOINS\tValidation")));
+    EXPECT_FALSE(QFile::exists(run.cheminEchange(QStringLiteral("B_SFC.FAC"))));
+}
+
 // The sheet's dialogs opened from its buttons in a whole run of a degraded
 // sheet: the rights proof refused then given, the third-party mode whose
 // complementary insurer is first abandoned then given, the maternity, and

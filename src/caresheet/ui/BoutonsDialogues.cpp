@@ -40,6 +40,15 @@ void FSOINS::connecterDialogues() {
                 [this, i] { modif_IDK_Click(QStringLiteral("IK%1").arg(i + 1)); });
 }
 
+// The buttons of the dialogs as the sheet stands: the RMO button while an
+// act is subject to RMO, the history once the acts span several dates, and
+// the third-party button's caption.
+void FSOINS::afficherBoutonsDialogues() {
+    Bouton_RMO->setEnabled(m_f.Bouton_RMO);
+    Bouton_Historique->setVisible(m_f.fpDateVisible);
+    MajLabelBoutonTP();
+}
+
 void FSOINS::MajLabelBoutonTP() {
     Bouton_tiersPayant->setText(LibelleBoutonTP(m_f.ModeTiersPayant));
     // Light yellow under the CMU, the button's colour otherwise.

@@ -1,4 +1,5 @@
 #include "caresheet/ui/FSOINS.h"
+#include "validation/ValidationFSE.h"
 
 #include "caresheet/ActivationFeuille.h"
 #include "caresheet/ChargementFeuille.h"
@@ -9,6 +10,7 @@
 #include "common/ui/ListeColonnes.h"
 #include "tariff/FeuilleSoins.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -167,6 +169,8 @@ void FSOINS::construire() {
     connect(fpComboPrescripteurs, &QComboBox::currentIndexChanged, this,
             [this](int i) { m_f.fpComboPrescripteurs.Selection = i; });
     connect(Code_LIEU, &QCheckBox::toggled, this, [this](bool b) { m_f.Code_LIEU = b; });
+    connect(chkEnvoiDiffere, &QCheckBox::toggled, this, [this](bool b) { m_f.chkEnvoiDiffere = b; });
+    connect(chkActesEnSerie, &QCheckBox::toggled, this, [this](bool b) { m_f.chkActesEnSerie = b; });
     connect(Accident_DC_OUI, &QRadioButton::toggled, this, [this](bool b) { m_f.Accident_DC_OUI = b; });
     connect(Accident_DC_NON, &QRadioButton::toggled, this, [this](bool b) { m_f.Accident_DC_NON = b; });
     for (int i = 0; i < 2; ++i)
@@ -563,6 +567,7 @@ void FSOINS::afficher() {
         if (Ent_feuille[i]) Ent_feuille[i]->setText(f.Ent_feuille[i]);
     Lab_MedRef->setVisible(f.Lab_MedRefVisible);
     Bouton_IRIS->setVisible(f.Bouton_IRISVisible);
+    afficherBoutonsDialogues();
     if (m_ctx.requete.CategoriePS != u"AM") Bouton_ArretTravail->setVisible(f.Bouton_ArretTravailVisible);
     Frame_Prescripteurs->setVisible(f.Frame_PrescripteursVisible);
     ChkPrescripteurSalarie->setVisible(f.ChkPrescripteurSalarieVisible);
@@ -734,8 +739,21 @@ void FSOINS::reject() {
 }
 
 void FSOINS::Validation_Click() {
-    m_ctx.ihm().information(
-        QStringLiteral(
-            "La validation de la feuille de soins n'est pas encore disponible dans cette version."),
-        kTitreProgramme);
+    ServicesValidation services;
+    services.MajLabelBoutonTP = [this] { MajLabelBoutonTP(); };
+    switch (ValidationFeuille(m_ctx, m_f, services)) {
+    case IssueValidation::DejaEnCours:
+        QApplication::beep();
+        return;
+    case IssueValidation::Terminee:
+    case IssueValidation::FormatageEchoue:
+        // Answered: the window closes without the abandon question.
+        m_f.FermetureSansQuestion = true;
+        done(QDialog::Accepted);
+        return;
+    case IssueValidation::Refusee:
+    case IssueValidation::NonEnregistree:
+        afficher();
+        return;
+    }
 }

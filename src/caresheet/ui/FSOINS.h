@@ -128,7 +128,8 @@ protected:
 
 private:
     void construire();
-    void connecterDialogues(); // BoutonsDialogues.cpp
+    void connecterDialogues();       // BoutonsDialogues.cpp
+    void afficherBoutonsDialogues(); // BoutonsDialogues.cpp
     QWidget* entete();
     QWidget* blocDroit();
     QWidget* patient();
