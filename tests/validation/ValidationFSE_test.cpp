@@ -408,3 +408,31 @@ TEST(TauxDeValidation, TauxEtJustificationParActe) {
         EXPECT_EQ(l.TauxPersonne, QStringLiteral("000"));
     }
 }
+
+// The AMC attestation question, asked once in the run: Yes opens the
+// complementary insurer's window (absent here: abandoned), the third-party
+// mode goes back to the AMO and the validation ends; the next attempt does
+// not ask again.
+TEST_F(Validation, AttestationAMCUneSeuleFoisParExecution) {
+    // The dialogs work on the run's sheet, as the window's do.
+    FeuilleSoins& f = Feuille(c.ctx);
+    RemplirFeuilleValidation(f);
+    f.ModeTiersPayant = 2;
+    f.NumeroAMC = QStringLiteral("12345678");
+    f.DroitsAMCCarte = false;
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Une attestation vous a t elle été présentée ? "),
+                           QStringLiteral("Attention"));
+    int rafraichissements = 0;
+    services.MajLabelBoutonTP = [&] { ++rafraichissements; };
+    EXPECT_EQ(ValidationFeuille(c.ctx, f, services), IssueValidation::Refusee);
+    EXPECT_EQ(f.ModeTiersPayant, 2);
+    EXPECT_EQ(rafraichissements, 2);
+    EXPECT_TRUE(f.QuestionAttestationAMCPosee);
+    EXPECT_FALSE(fseStockee());
+    c.ihm->verifier();
+    // Asked no more: the next box is the paper-sheet question of a stored
+    // degraded sheet.
+    c.ihm->attendreMessage(Reponse::Non, QStringLiteral("Imprimer la feuille de soins papier ?."));
+    EXPECT_EQ(ValidationFeuille(c.ctx, f, services), IssueValidation::Terminee)
+        << c.ihm->bilan().join(u'\n').toStdString();
+}
