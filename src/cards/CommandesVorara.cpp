@@ -16,8 +16,9 @@
 
 namespace {
 
+// A field of the insured as the lines "value ; label" carry it.
 QString Champ(const DonneesCartes& d, std::size_t i) {
-    return TexteCarte(d.AssureCarte.Champ[i]);
+    return TexteSurUneLigne(TexteCarte(d.AssureCarte.Champ[i]), QStringLiteral(";"));
 }
 
 } // namespace
@@ -42,6 +43,9 @@ QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne) {
         f << b.DebutPeriodeAMO[j] << b.FinPeriodeAMO[j];
     for (std::size_t j = 1; j <= 3; ++j)
         f << b.DebutPeriodeAMC[j] << b.FinPeriodeAMC[j];
+    // A card text keeps the record on its line and its 36 fields in place.
+    for (QString& champ : f)
+        champ = TexteSurUneLigne(champ, QStringLiteral(","));
     return f.join(u',');
 }
 

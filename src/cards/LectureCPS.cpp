@@ -1,6 +1,7 @@
 #include "cards/LectureCPS.h"
 
 #include "cards/CodePorteur.h"
+#include "cards/ControleReponsesCarte.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
@@ -84,8 +85,19 @@ void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t 
     EcrireReponse(ctx, {ligne}, fichier);
 }
 
+// An answer the card services gave as a success but that holds no usable
+// card: answered as an unreadable card, nothing stored.
+bool ReponseInutilisable(ContexteExecution& ctx, const QByteArray& sortie) {
+    const auto defaut = ControlerReponseCPS(sortie);
+    if (defaut) EcrireTrace(ctx, QStringLiteral("Réponse de lecture CPS inutilisable : ") + defaut->raison);
+    return defaut.has_value();
+}
+
+// A card text as the answers, the situations and the parameters keep it:
+// on one line, without the ";" that ends the value of a "value ; label"
+// line.
 QString Champ(const QByteArray& c) {
-    return TexteCarte(c);
+    return TexteSurUneLigne(TexteCarte(c), QStringLiteral(";"));
 }
 
 // Lines 2 to 7 of both answers, from the holder's group.
@@ -188,8 +200,10 @@ std::optional<Echec> EcrirePorteur(ContexteExecution& ctx) {
         {CodeParametre::TypeCartePS, Label(ctx, "CAR", Champ(p[1]))},
         {CodeParametre::CodeTypeCartePS, Champ(p[1])},
         {CodeParametre::TypeIdentificationPS, Label(ctx, "IDN", Champ(p[2]))},
-        {CodeParametre::NomPrenomNormalises, NormaliserSelonParametre(Champ(p[6]), normaliser) + u'@' +
-                                                 NormaliserSelonParametre(Champ(p[7]), normaliser)},
+        // "@" parts the name from the first name.
+        {CodeParametre::NomPrenomNormalises,
+         NormaliserSelonParametre(TexteSurUneLigne(Champ(p[6]), QStringLiteral("@")), normaliser) + u'@' +
+             NormaliserSelonParametre(TexteSurUneLigne(Champ(p[7]), QStringLiteral("@")), normaliser)},
         {CodeParametre::NumeroPS, Champ(p[3]).left(8) + Champ(p[4])},
     };
     for (const auto& [code, valeur] : lignes)
@@ -361,7 +375,14 @@ QString MotifNumeroPS(const QString& valeur) {
     return t.left(n - 7) + u' ' + t.mid(n - 7, 1) + u' ' + t.mid(n - 6, 5) + u' ' + t.right(1);
 }
 
-QStringList LignesReponseSituation(ContexteExecution& ctx, const LignesSituation& s) {
+QStringList LignesReponseSituation(ContexteExecution& ctx, const LignesSituation& situation) {
+    // The stored values of an earlier reading carry what its card held.
+    LignesSituation s = situation;
+    for (QString* v :
+         {&s.numero, &s.typeStructure, &s.noStructure, &s.raisonSociale, &s.noRemplacant, &s.noFacturation,
+          &s.codeConventionnel, &s.codeSpecialite, &s.codeZoneTarifaire, &s.codeZoneIK, &s.agrement1,
+          &s.agrement2, &s.agrement3, &s.modeExercice, &s.statutExercice, &s.secteurActivite})
+        *v = TexteSurUneLigne(*v, QStringLiteral(";"));
     return {
         s.numero + QStringLiteral(" ; N° Logique Situation D'exercice "),
         s.typeStructure + QStringLiteral(" ; Type Identification Structure "),
@@ -403,6 +424,7 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
     if (code != 0) return RepondreEchec(ctx, kReponseLPS, code, true);
     if (fenetres.afficherGroupes && VisuGroupesSSV(ctx.requete)) fenetres.afficherGroupes(sortie);
+    if (ReponseInutilisable(ctx, sortie)) return RepondreEchec(ctx, kReponseLPS, kCarteIllisible, true);
     LectureStockee(ctx, kReponseLPS, sortie, fenetres);
 }
 
@@ -413,6 +435,7 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
     if (code != 0) return RepondreEchec(ctx, kReponseLPN, code, false);
     if (fenetres.afficherGroupes && VisuGroupesSSV(ctx.requete)) fenetres.afficherGroupes(sortie);
+    if (ReponseInutilisable(ctx, sortie)) return RepondreEchec(ctx, kReponseLPN, kCarteIllisible, false);
 
     QStringList lignes;
     const bool normaliser = Normaliser(ctx);

@@ -1,6 +1,7 @@
 #include "cards/LectureVorara.h"
 
 #include "cards/BeneficiairesTLA.h"
+#include "cards/ControleReponsesCarte.h"
 #include "cards/DonneesCartes.h"
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/GroupesInformation.h"
@@ -16,6 +17,7 @@
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
+#include "foundation/Textes.h"
 
 namespace {
 
@@ -52,6 +54,55 @@ void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& ti
     const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
     EcrireTrace(ctx, titre + QStringLiteral(" : ") + ligne);
     EcrireReponse(ctx, {ligne});
+}
+
+// A success of the card services whose answer cannot be used: traced, and
+// in mode 'L' answered, as an unreadable card, or as a card the beneficiary
+// table cannot hold. Nothing of the answer is kept.
+std::int32_t RefuserReponse(ContexteExecution& ctx, const DefautReponseCarte& defaut, bool repondre,
+                            const QString& titre) {
+    Cartes(ctx).NbBeneficiaires = 0;
+    EcrireTrace(ctx, QStringLiteral("Réponse de lecture Vorara inutilisable : ") + defaut.raison);
+    if (!repondre) return kCarteIllisible;
+    if (defaut.nature == DefautReponseCarte::Nature::TropDeBeneficiaires) {
+        const QString texte =
+            QStringLiteral("La carte Vorara porte plus de %1 bénéficiaires").arg(kNbMaxBeneficiaires);
+        ctx.ihm().message({texte + QStringLiteral(" : elle ne peut pas être lue."), titre,
+                           dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+        EcrireReponse(ctx, {QStringLiteral("ERR0999 ") + texte});
+    } else {
+        SignalerErreur(ctx, kCarteIllisible, titre);
+    }
+    return kCarteIllisible;
+}
+
+// The full reading; `defaut` tells why a success of the card services was
+// refused.
+std::int32_t LectureCarteControlee(ContexteExecution& ctx, const QDate& execution, const QDate& reference,
+                                   std::optional<DefautReponseCarte>& defaut) {
+    defaut.reset();
+    const QByteArray entree =
+        CoderGroupeChamps(3, {FormatAAAAMMJJ(execution).toLatin1(), FormatAAAAMMJJ(reference).toLatin1()});
+    if (VisuGroupesSSV(ctx.requete))
+        ctx.ihm().information(QStringLiteral("Lecture Carte Vorara (") + FormatAAAAMMJJ(execution) +
+                                  QStringLiteral(" , ") + FormatAAAAMMJJ(reference) + u')',
+                              QStringLiteral("Visualisation des Paramètres d'entrée"));
+    QByteArray reponse;
+    const AppelLexbrid appel = Lire_Vorara(ctx, NomLADLecteur(ctx, 2), entree, reponse);
+    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
+    if (appel.code != 0) return appel.code;
+    DonneesCartes& d = Cartes(ctx);
+    d.NbBeneficiaires = 0;
+    defaut = ControlerReponseVorara(reponse);
+    if (defaut) return kCarteIllisible;
+    d.IdentiteAssureCarte = {};
+    for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
+        DecoderGroupe(d, g.numero, g.donnees);
+        if (g.numero == 5) AjouterOuTracer(ctx, AjouterBeneficiaireCarte(d));
+    }
+    CopierIdentiteAssure(d);
+    d.TypeLectureVorara = 1;
+    return 0;
 }
 
 } // namespace
@@ -122,26 +173,10 @@ void CopierIdentiteAssure(DonneesCartes& d) {
 }
 
 std::int32_t LectureCarteVorara(ContexteExecution& ctx, const QDate& execution, const QDate& reference) {
-    const QByteArray entree =
-        CoderGroupeChamps(3, {FormatAAAAMMJJ(execution).toLatin1(), FormatAAAAMMJJ(reference).toLatin1()});
-    if (VisuGroupesSSV(ctx.requete))
-        ctx.ihm().information(QStringLiteral("Lecture Carte Vorara (") + FormatAAAAMMJJ(execution) +
-                                  QStringLiteral(" , ") + FormatAAAAMMJJ(reference) + u')',
-                              QStringLiteral("Visualisation des Paramètres d'entrée"));
-    QByteArray reponse;
-    const AppelLexbrid appel = Lire_Vorara(ctx, NomLADLecteur(ctx, 2), entree, reponse);
-    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
-    if (appel.code != 0) return appel.code;
-    DonneesCartes& d = Cartes(ctx);
-    d.NbBeneficiaires = 0;
-    d.IdentiteAssureCarte = {};
-    for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
-        DecoderGroupe(d, g.numero, g.donnees);
-        if (g.numero == 5) AjouterOuTracer(ctx, AjouterBeneficiaireCarte(d));
-    }
-    CopierIdentiteAssure(d);
-    d.TypeLectureVorara = 1;
-    return 0;
+    std::optional<DefautReponseCarte> defaut;
+    const std::int32_t code = LectureCarteControlee(ctx, execution, reference, defaut);
+    if (defaut) return RefuserReponse(ctx, *defaut, false, QString());
+    return code;
 }
 
 std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultation, const QDate& reference,
@@ -162,6 +197,9 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     d.NbBeneficiaires = 0;
 
     if (code == 0 || code == kLectureSansCPS) {
+        if (const auto defaut = ControlerReponseDroits(reponse, r))
+            return RefuserReponse(ctx, *defaut, modeL,
+                                  QStringLiteral("Fonction SSV : Lecture Droits Vorara"));
         QByteArray groupe40;
         for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
             DecoderGroupe(d, g.numero, g.donnees);
@@ -184,8 +222,11 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
         if (!modeL) return code;
         EcrireTrace(ctx, QStringLiteral("Lecture carte Vorara car Fonction Lecture Droits Inexistante"));
         AvertirVersionLecteur(ctx);
-        const std::int32_t repli = LectureCarteVorara(ctx, consultation, reference);
-        if (repli != 0) SignalerErreur(ctx, repli, QStringLiteral("Fonction SSV : Lecture Carte Vorara"));
+        std::optional<DefautReponseCarte> defaut;
+        const std::int32_t repli = LectureCarteControlee(ctx, consultation, reference, defaut);
+        const QString titre = QStringLiteral("Fonction SSV : Lecture Carte Vorara");
+        if (defaut) return RefuserReponse(ctx, *defaut, true, titre);
+        if (repli != 0) SignalerErreur(ctx, repli, titre);
         return repli;
     }
     if (modeL) SignalerErreur(ctx, code, QStringLiteral("Fonction SSV : Lecture Droits Vorara"));
@@ -194,12 +235,12 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
 
 void MemoriserDerniereLecture(ContexteExecution& ctx) {
     DonneesCartes& d = Cartes(ctx);
-    const QString immat = TexteCarte(d.AssureCarte.Champ[4]);
+    const QString immat = TexteSurUneLigne(TexteCarte(d.AssureCarte.Champ[4]));
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
     parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara, valeur);
     parametres::EcrireParametre(ctx.bases, CodeParametre::NumeroSerieCarteVorara,
-                                TexteCarte(d.AssureCarte.Champ[2]));
+                                TexteSurUneLigne(TexteCarte(d.AssureCarte.Champ[2])));
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {

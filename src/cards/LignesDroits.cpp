@@ -32,20 +32,24 @@ QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
     const LigneBeneficiaireCarte& b =
         (no >= 1 && no <= d.NbBeneficiaires) ? d.BeneficiaireCarte[static_cast<std::size_t>(no)] : kVide;
 
-    const QString regime = FormatZeros(TexteCarte(a[6]), 2);
-    const QString gestion = TexteCarte(a[9]);
-    const QString caisse = FormatZeros(TexteCarte(a[7]), 3);
-    const QString centre = FormatZeros(TexteCarte(a[8]), 4);
+    // A field of the insured as the lines "value ; label" carry it.
+    const auto champ = [&a](std::size_t i) {
+        return TexteSurUneLigne(TexteCarte(a[i]), QStringLiteral(";"));
+    };
+    const QString regime = FormatZeros(champ(6), 2);
+    const QString gestion = champ(9);
+    const QString caisse = FormatZeros(champ(7), 3);
+    const QString centre = FormatZeros(champ(8), 4);
     QStringList l;
-    l << TexteCarte(a[4]) + FormatZeros(TexteCarte(a[5]), 2);
-    l << regime + QStringLiteral(" ; ") + LibelleCodeSSV(dico, QStringLiteral("REG"), TexteCarte(a[6]));
+    l << champ(4) + FormatZeros(champ(5), 2);
+    l << regime + QStringLiteral(" ; ") + LibelleCodeSSV(dico, QStringLiteral("REG"), champ(6));
     QString libelleGestion = LibelleCodeSSV(dico, QStringLiteral("GES"), gestion);
     if (libelleGestion.isEmpty()) libelleGestion = QStringLiteral("Code de Gestion");
     l << (gestion.isEmpty() ? QStringLiteral("   ; ") : FormatZeros(gestion, 2) + QStringLiteral(" ; ")) +
              libelleGestion;
     l << caisse + QStringLiteral(" ; ") + LireNomCaisse(ctx, regime, caisse, centre);
     l << centre + QStringLiteral(" ; Centre Gestionnaire");
-    const QString type = TexteCarte(a[3]);
+    const QString type = champ(3);
     l << type + (type == u"A"   ? QStringLiteral(" ; Immatriculation de l'Assuré")
                  : type == u"B" ? QStringLiteral(" ; Immatriculation du Bénéficiaire")
                                 : QString());
@@ -58,7 +62,7 @@ QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
              LibelleCodeSSV(dico, QStringLiteral("QUA"), QString::number(b.Qualite));
     l << b.CodeCouverture;
     l << FormatZeros(b.NumeroAMC, 8);
-    l << b.DroitsAMC +
+    l << TexteSurUneLigne(b.DroitsAMC, QStringLiteral(";")) +
              (b.DroitsAMC == u"O"   ? QStringLiteral(" ; Droits Mutuelle Ouverts au ")
               : b.DroitsAMC == u"N" ? QStringLiteral(" ; Droits Mutuelle Non Ouverts au ")
                                     : QStringLiteral(" ; Droits Mutuelle Non Traités au ")) +
@@ -68,7 +72,8 @@ QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
     for (int i = 1; i <= d.NbBeneficiaires; ++i) {
         const LigneBeneficiaireCarte& x = d.BeneficiaireCarte[static_cast<std::size_t>(i)];
         if (x.Qualite != 0) continue;
-        assure = x.Nom + u',' + x.Prenom + u',' + FormatDateNombre(x.DateNaissance);
+        assure = TexteSurUneLigne(x.Nom, QStringLiteral(",")) + u',' +
+                 TexteSurUneLigne(x.Prenom, QStringLiteral(",")) + u',' + FormatDateNombre(x.DateNaissance);
         break;
     }
     l << assure;
@@ -89,7 +94,8 @@ QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
     l << taux;
     l << (ald.isEmpty() ? QString() : LigneTaux(ctx, b.CodeCouverture, true));
     for (std::size_t j = 1; j <= 5; ++j)
-        l << Periode(b.DebutPeriodeDroits[j], b.FinPeriodeDroits[j]) + u',' + b.CodePeriodeDroits[j] +
+        l << Periode(b.DebutPeriodeDroits[j], b.FinPeriodeDroits[j]) + u',' +
+                 TexteSurUneLigne(b.CodePeriodeDroits[j], QStringLiteral(",;")) +
                  QStringLiteral(" ; Periode de Droits  ") + QString::number(j);
     for (std::size_t j = 1; j <= 3; ++j)
         l << Periode(b.DebutPeriodeAMO[j], b.FinPeriodeAMO[j]) + QStringLiteral(" ; Periode AMO ") +
@@ -97,9 +103,12 @@ QStringList EcritDroitsBeneficiaire(ContexteExecution& ctx) {
     for (std::size_t j = 1; j <= 3; ++j)
         l << Periode(b.DebutPeriodeAMC[j], b.FinPeriodeAMC[j]) + QStringLiteral(" ; Periode AMC ") +
                  QString::number(j);
-    l << TexteCarte(a[1]) + QStringLiteral(" ; Génération de Carte Vorara");
-    l << TexteCarte(a[2]) + QStringLiteral(" ; No de Série de Carte Vorara");
+    l << champ(1) + QStringLiteral(" ; Génération de Carte Vorara");
+    l << champ(2) + QStringLiteral(" ; No de Série de Carte Vorara");
     const bool cmu = EstCMUAutreOrganisme(b.NumeroAMC) || (EstCMUCaisse(b.NumeroAMC) && b.DroitsAMC != u"N");
     l << (cmu ? QStringLiteral("O") : QStringLiteral("N"));
+    // The host reads one field a line: a card text never breaks one.
+    for (QString& ligne : l)
+        ligne = TexteSurUneLigne(ligne);
     return l;
 }

@@ -114,6 +114,13 @@ QString SupprimerBlancs(const QString& texte) {
     return r;
 }
 
+QString TexteSurUneLigne(const QString& texte, const QString& separateurs) {
+    QString resultat = texte;
+    for (QChar& c : resultat)
+        if (c.category() == QChar::Other_Control || separateurs.contains(c)) c = u' ';
+    return resultat;
+}
+
 QString SansBlancsAutour(const QString& texte) {
     qsizetype debut = 0;
     qsizetype fin = texte.size();

@@ -42,6 +42,11 @@ QString SupprimerBlancs(const QString& texte);
 // Blanks (spaces only, as the old trimming did) removed at both ends; tabs
 // stay.
 QString SansBlancsAutour(const QString& texte);
+// A text for one field of an answer line or a parameter: each control
+// character (line breaks, tabs, NUL included) and each character of
+// `separateurs` becomes a blank, so that the text can neither end its line
+// nor shift the fields after it. Same length as the text.
+QString TexteSurUneLigne(const QString& texte, const QString& separateurs = {});
 // Every occurrence replaced, left to right, never searching inside an inserted
 // replacement. An empty searched text changes nothing.
 void RemplacerTexte(QString& texte, const QString& cherche, const QString& remplacement);

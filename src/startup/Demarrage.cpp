@@ -3,6 +3,7 @@
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
+#include "platform/db/Erreur.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/IdentiteHote.h"
 #include "startup/TableCommandes.h"
@@ -74,6 +75,22 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     if (moment == Moment::AvantBases) {
         ExecuterLigne(contexte, s, etat, *ligne);
         return IssueCommande::Executee;
+    }
+    // An empty exchange part would make the filesystem root the exchange
+    // directory: its local base, and the answer written beside it. The run
+    // is refused as a missing local base, with no answer file, since there
+    // is no exchange directory to hold one.
+    if (etat.commande.repEchangeVide) {
+        const int n = db::code::FichierIntrouvable;
+        s.ecrireTrace(QStringLiteral("Erreur %1: ERR%1 Base v_data3.mdb Non Trouvée (répertoire d'échange "
+                                     "vide dans la ligne de commande)")
+                          .arg(n));
+        contexte.ihm().information(QStringLiteral("Erreur %1\r\nLa ligne de commande ne donne pas de "
+                                                  "répertoire d'échange.")
+                                       .arg(n),
+                                   QStringLiteral("Ouverture de la base de données"),
+                                   dialogues::Icone::Information);
+        return IssueCommande::Refusee;
     }
     if (moment == Moment::DicoSeul) {
         if (!s.ouvrirBases(QString(), r.CheminBaseDico, QString())) return IssueCommande::Refusee;

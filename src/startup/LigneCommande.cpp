@@ -29,6 +29,7 @@ CommandeAnalysee AnalyserLigneCommande(EtatRequete& r, const QString& repProgram
             if (i == 1) {
                 // Even an empty part: the options never stand in place of the directory.
                 r.RepEchange = p;
+                resultat.repEchangeVide = p.isEmpty();
                 continue;
             }
             // Case-sensitive, and the last repeated option wins.

@@ -12,6 +12,9 @@ struct CommandeAnalysee {
     QString partieCommande;
     // The group directory exactly as the line gave it, for the trace.
     QString repBaseGroupeDonne;
+    // The line has an exchange part and it is empty ("VER@", "@", "VER@@"):
+    // the exchange directory would be the filesystem root.
+    bool repEchangeVide = false;
 };
 
 // Appends "/" when the text does not end with one (an empty text becomes "/",

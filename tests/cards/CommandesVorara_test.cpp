@@ -229,6 +229,45 @@ TEST(EnregistrementBeneficiaireDVF, LibelleAvecVirgulesGarde36Champs) {
     EXPECT_TRUE(e.contains(QStringLiteral("06 - Enfant  mineur"))) << e.toStdString();
 }
 
+// Card texts with a line break, a comma or a ";": every answer keeps one
+// line per field and DVF's records their 36 fields; no card text forges a
+// "*FINBENEF" line.
+TEST(CommandeDVF, TextesDeLaCarteRestentSurLeurLigne) {
+    BeneficiaireTest b;
+    b.nom = "DU\r\n*FINBENEF\r\nRAND";
+    b.prenom = "PIE,RRE";
+    b.donneeAmc = "A;B\tC";
+    b.adresse = "12 RUE\r\nDES LILAS";
+    const QByteArray g40 =
+        CoderGroupeChamps(40, {"1", "00\n01", "A", "1750175123456", "14", "01", "751", "0123", "1;0"});
+    for (const char* commande : {"DVF", "DVB"}) {
+        SCOPED_TRACE(commande);
+        Commande c(commande, 1);
+        const bool dvf = QByteArray(commande) == "DVF";
+        c.lecteur.ecrire(
+            QStringLiteral("vorara.grp"),
+            CarteVorara(dvf ? QList<BeneficiaireTest>{b, Enfant()} : QList<BeneficiaireTest>{b}, g40));
+        c.executer();
+        const QStringList lignes = c.reponse().split(QStringLiteral("\r\n"));
+        if (dvf) {
+            ASSERT_EQ(lignes.size(), 14) << c.reponse().toStdString();
+            EXPECT_EQ(lignes.count(QStringLiteral("*FINBENEF")), 1);
+            EXPECT_EQ(lignes[8].split(u',').size(), 36);
+            EXPECT_TRUE(lignes[8].startsWith(QStringLiteral("DU  *FINBENEF  RAND,PIE RRE,")))
+                << lignes[8].toStdString();
+            EXPECT_EQ(lignes[12], QStringLiteral("00 01 ; No de Série de Carte Vorara"));
+        } else {
+            // The one beneficiary chosen without waiting: 40 lines.
+            ASSERT_EQ(lignes.size(), 1 + 40 + 1) << c.reponse().toStdString();
+            EXPECT_EQ(lignes[9], QStringLiteral("DU  *FINBENEF  RAND"));
+            EXPECT_EQ(lignes[16], QStringLiteral("A;B C"));
+            EXPECT_EQ(lignes[17], QStringLiteral("DU  *FINBENEF  RAND,PIE RRE,15/01/1975"));
+            EXPECT_EQ(lignes[19], QStringLiteral("12 RUE  DES LILAS"));
+        }
+        EXPECT_EQ(parametres::LireParametre(c.t.ctx.bases, CodeParametre(67)), u"00 01");
+    }
+}
+
 TEST(IndicationsDateReference, SelonLaSpecialite) {
     ContexteCartes t;
     ASSERT_TRUE(t.ctx.bases.BaseDico

@@ -1,5 +1,5 @@
-#include "foundation/CodageGroupes.h"
 #include "cards/GroupesInformation.h"
+#include "foundation/CodageGroupes.h"
 #include "foundation/Dates.h"
 
 #include <gtest/gtest.h>

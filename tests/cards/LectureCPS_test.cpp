@@ -279,6 +279,87 @@ TEST_F(LectureCPSTest, EchecsDesServicesDeCarte) {
     }
 }
 
+// An answer the card services give as a success but that holds no usable
+// card is an unreadable card: nothing of the earlier professional is
+// overwritten, for LPS as for LPN.
+TEST_F(LectureCPSTest, ReponseInutilisableEstUneCarteIllisible) {
+    struct Cas {
+        const char* nom;
+        QByteArray reponse;
+    };
+    const QByteArray complete = Porteur() + Situation(3);
+    const std::vector<Cas> cas = {
+        {"vide", {}},
+        {"octets quelconques", QByteArray::fromHex("8f13a0ff0042c7")},
+        {"coupée dans un groupe", complete.chopped(5)},
+        {"sans porteur", Situation(3)},
+        {"porteur sans numéro", CoderGroupeChamps(1, {"0", "8", "", "5", "22", "MARTIN", "PAUL"})},
+        {"situation sans numéro", Porteur() + CoderGroupeChamps(2, {"", "0", "1"})},
+        {"octets après le dernier groupe", complete + "\x01"},
+    };
+    lectureAnterieure();
+    const QList<int> codes = {1, 3, 4, 6, 7, 12, 78};
+    QStringList avant;
+    for (int code : codes)
+        avant << parametre(code);
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        lecteur.ecrire("reponses/SSV_LireCartePS/zone1.bin", k.reponse);
+        for (const char* commande : {"LPS", "LPN"}) {
+            c.ctx.requete.CodeCommande = QString::fromLatin1(commande);
+            if (QByteArray(commande) == "LPS")
+                LectureCPS(c.ctx, fenetres);
+            else
+                LectureCPS_LPN(c.ctx, fenetres);
+            EXPECT_EQ(
+                reponse(QByteArray("B_").append(commande).append(".REP").constData()),
+                QStringList{QStringLiteral("ERRF011 F011 - Carte ou fichier de configuration illisible.")});
+        }
+        QStringList apres;
+        for (int code : codes)
+            apres << parametre(code);
+        EXPECT_EQ(apres, avant);
+        EXPECT_EQ(nbSituations(), 1);
+        EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
+    }
+}
+
+// Card texts go into lines the host reads one value a line, and into
+// "name@first name": a line break, a ";" or an "@" from the card becomes a
+// blank.
+TEST_F(LectureCPSTest, TextesDeLaCarteRestentSurLeurLigne) {
+    carte(CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MAR\r\nTIN", "P@UL;X"}) +
+          CoderGroupeChamps(2, {QByteArray(1, 3),
+                                "0",
+                                "1",
+                                "31",
+                                "4",
+                                "75101234",
+                                "5",
+                                "CABINET\n*FINCPS;X",
+                                "75112345",
+                                "6",
+                                "",
+                                "",
+                                "1",
+                                "01",
+                                "10",
+                                "1",
+                                "0",
+                                "0",
+                                "0",
+                                "1",
+                                "1"}));
+    LectureCPS(c.ctx, fenetres);
+    const QStringList l = reponse();
+    ASSERT_EQ(l.size(), 8 + 18 + 1) << l.join(u'|').toStdString();
+    EXPECT_EQ(l[5], QStringLiteral("MAR  TIN"));
+    EXPECT_EQ(l[6], QStringLiteral("P@UL X"));
+    EXPECT_EQ(l[11], QStringLiteral("CABINET *FINCPS X ; Raison Sociale"));
+    EXPECT_EQ(parametre(12), QStringLiteral("MAR  TIN@P UL X"));
+    EXPECT_FALSE(parametre(7).contains(u'\n'));
+}
+
 // After a wrong code the retry asks for the code: the same wrong code
 // presented again would use up the card's tries.
 TEST_F(LectureCPSTest, CodePorteurFauxPuisNouveauCode) {

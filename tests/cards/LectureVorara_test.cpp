@@ -94,13 +94,13 @@ TEST(LectureDroitsVorara, TroisBeneficiairesEnModeCommande) {
     EXPECT_EQ(l.lignesTLA(), 3);
 }
 
-TEST(LectureDroitsVorara, GroupeLongEtPlusDeBeneficiairesQueLaTable) {
+TEST(LectureDroitsVorara, GroupeLongEtAutantDeBeneficiairesQueLaTable) {
     Lecture l;
     BeneficiaireTest longue;
     longue.adresse = QByteArray(160, 'A');
     longue.nom = QByteArray(100, 'N');
     QList<BeneficiaireTest> liste{longue};
-    for (int i = 0; i < 22; ++i)
+    for (int i = 0; i < kNbMaxBeneficiaires - 1; ++i)
         liste << Enfant("X", QByteArray::number(i + 1));
     l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara(liste));
     ContexteExecution& ctx = l.t.ctx;
@@ -111,6 +111,102 @@ TEST(LectureDroitsVorara, GroupeLongEtPlusDeBeneficiairesQueLaTable) {
     EXPECT_EQ(Cartes(ctx).BeneficiaireCarte[20].RangGemellaire, 19);
     // Mode "F" keeps nothing for the portable reader.
     EXPECT_EQ(l.lignesTLA(), 0);
+}
+
+// A card with one beneficiary more than the table holds is refused whole:
+// never a success that leaves someone out, never the portable reader's rows
+// holding people the answer does not.
+TEST(LectureDroitsVorara, PlusDeBeneficiairesQueLaTableRefuseLaLecture) {
+    QList<BeneficiaireTest> liste{BeneficiaireTest{}};
+    for (int i = 0; i < kNbMaxBeneficiaires; ++i)
+        liste << Enfant("X", QByteArray::number(i + 1));
+    for (const bool repli : {false, true}) {
+        SCOPED_TRACE(repli ? "lecture complète" : "lecture des droits");
+        Lecture l;
+        l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara(liste));
+        l.t.ctx.requete.CodeCommande = QStringLiteral("DVF");
+        if (repli) {
+            l.lecteur.forcer("SSV_LireDroitsVorara", "F022");
+            l.t.ihm->attendreMessage(dialogues::Reponse::OK, {},
+                                     QStringLiteral("Attention Version du Logiciel Lecteur"));
+        }
+        l.t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("plus de 20 bénéficiaires"));
+        EXPECT_NE(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'L'), 0);
+        EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")),
+                  QByteArray("ERR0999 La carte Vorara porte plus de 20 b\xE9" "n\xE9" "ficiaires\r\n"));
+        EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 0);
+        EXPECT_EQ(l.lignesTLA(), 0);
+        // The rights check of a care sheet is refused the same way, silently.
+        if (!repli) {
+            EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'F'), 0xF011);
+            EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 0);
+        }
+        l.t.ihm->verifier();
+    }
+}
+
+// Answers the card services give as a success that carry no usable card:
+// answered as an unreadable card, nothing kept, nothing stored.
+TEST(LectureDroitsVorara, ReponseInutilisableEstUneCarteIllisible) {
+    struct Cas {
+        const char* nom;
+        QByteArray reponse;
+        bool forcee; // the services' answer itself, not the card
+    };
+    const auto avec = [](auto modifier) {
+        BeneficiaireTest b;
+        modifier(b);
+        return CarteVorara({b});
+    };
+    const QByteArray complete = CarteVorara({BeneficiaireTest{}, Enfant("LEA", "1")});
+    const std::vector<Cas> cas = {
+        {"vide", {}, true},
+        {"octets quelconques", QByteArray::fromHex("00290aff13378c01"), true},
+        {"coupée dans un groupe", complete.chopped(9), true},
+        {"sans assuré", BeneficiaireTest{}.groupe(), false},
+        {"sans bénéficiaire", Groupe40(), false},
+        {"immatriculation vide",
+         CoderGroupeChamps(40, {"1", "0000000123", "A", "", "14", "01", "751", "0123", "10"}) +
+             BeneficiaireTest{}.groupe(),
+         false},
+        {"naissance 20261399", avec([](BeneficiaireTest& b) { b.naissance = "20261399"; }), false},
+        {"naissance coupée", avec([](BeneficiaireTest& b) { b.naissance = "2026"; }), false},
+        {"naissance vide", avec([](BeneficiaireTest& b) { b.naissance = ""; }), false},
+        {"rang non numérique", avec([](BeneficiaireTest& b) { b.rang = "A"; }), false},
+        {"qualité vide", avec([](BeneficiaireTest& b) { b.qualite = ""; }), false},
+        {"fin de droits coupée", avec([](BeneficiaireTest& b) { b.bloc[2] = "2026"; }), false},
+        {"début AMC impossible", avec([](BeneficiaireTest& b) { b.bloc[4] = "20051301"; }), false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        Lecture l;
+        if (k.forcee) {
+            l.lecteur.ecrire(QStringLiteral("vorara.grp"), complete);
+            l.lecteur.ecrire(QStringLiteral("reponses/SSV_LireDroitsVorara/zone1.bin"), k.reponse);
+        } else {
+            l.lecteur.ecrire(QStringLiteral("vorara.grp"), k.reponse);
+        }
+        l.t.ctx.requete.CodeCommande = QStringLiteral("DVF");
+        EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'L'), 0xF011);
+        EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")),
+                  QByteArray("ERRF011 F011 - Carte ou fichier de configuration illisible.\r\n"));
+        EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 0);
+        EXPECT_EQ(l.lignesTLA(), 0);
+        l.t.ihm->verifier();
+    }
+}
+
+// Birth dates of people whose day or month is unknown are kept.
+TEST(LectureDroitsVorara, DatesDeNaissanceSansJourOuSansMoisAcceptees) {
+    for (const char* naissance : {"19750000", "19750100", "19750231"}) {
+        SCOPED_TRACE(naissance);
+        Lecture l;
+        BeneficiaireTest b;
+        b.naissance = naissance;
+        l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara({b}));
+        EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'F'), kLectureSansCPS);
+        EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 1);
+    }
 }
 
 TEST(LectureDroitsVorara, FonctionDroitsAbsenteReplieSurLaLectureComplete) {
@@ -144,6 +240,24 @@ TEST(LectureDroitsVorara, FonctionDroitsAbsenteReplieSurLaLectureComplete) {
     MemoriserDerniereLecture(ctx);
     EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(19)), u"1750175123456 1506200515062005 LV1");
     EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(67)), u"");
+}
+
+// The full reading the missing rights function falls back to checks its
+// answer the same way.
+TEST(LectureDroitsVorara, RepliSurUneReponseInutilisable) {
+    Lecture l;
+    l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara({BeneficiaireTest{}}));
+    l.lecteur.forcer("SSV_LireDroitsVorara", "F022");
+    l.lecteur.ecrire(QStringLiteral("reponses/SSV_LireVORARA/zone1.bin"), QByteArray::fromHex("0004ff"));
+    l.t.ctx.requete.CodeCommande = QStringLiteral("DVF");
+    l.t.ihm->attendreMessage(dialogues::Reponse::OK, {},
+                             QStringLiteral("Attention Version du Logiciel Lecteur"));
+    EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'L'), 0xF011);
+    EXPECT_EQ(l.t.fichier(QStringLiteral("B_DVF.REP")),
+              QByteArray("ERRF011 F011 - Carte ou fichier de configuration illisible.\r\n"));
+    EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 0);
+    // The rights check of a care sheet gets the code back.
+    EXPECT_EQ(LectureCarteVorara(l.t.ctx, k15Juin2005, k15Juin2005), 0xF011);
 }
 
 TEST(LectureDroitsVorara, EchecEcritUneSeuleLigneDeReponse) {

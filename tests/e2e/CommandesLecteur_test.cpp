@@ -47,6 +47,31 @@ TEST(CommandesLecteur, CFGEcritLesDeuxFichiersDeConfiguration) {
     EXPECT_FALSE(run.existe(QStringLiteral("B_CFG.REP")));
 }
 
+// With the card-services debugging switch the configuration's groups are
+// shown in the group viewer before the window: a scripted run answers the
+// viewer, then the window, and ends; a script that runs out ends it too.
+TEST(CommandesLecteur, CFGMontreLesGroupesPuisSaFenetreEtSeTermine) {
+    struct Cas {
+        const char* nom;
+        QStringList script;
+    };
+    const Cas cas[] = {
+        {"viewer then window", {QStringLiteral("Cmd_Ok"), QStringLiteral("Bouton_Retour")}},
+        {"script run out", {}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        RunLecteur run;
+        test::ecrireOctets(run.cheminEchange(QStringLiteral("VORARA.INI")), "[CNDA]\r\nVisu_API=OUI\r\n");
+        ASSERT_EQ(run.lancer(QStringLiteral("CFG"), k.script), 0) << run.sortieErreur().toStdString();
+        const QStringList vues = run.journal();
+        ASSERT_EQ(vues.size(), 2) << vues.join(u'\n').toStdString();
+        EXPECT_TRUE(vues[0].contains(QStringLiteral("\tvisu_grp\t"))) << vues[0].toStdString();
+        EXPECT_TRUE(vues[1].contains(QStringLiteral("\tM_VIT_CFG\t"))) << vues[1].toStdString();
+        EXPECT_FALSE(run.existe(QStringLiteral("B_CFG.REP")));
+    }
+}
+
 TEST(CommandesLecteur, CFGRegleLHorlogeEtRepondDansBCFG) {
     RunLecteur run;
     ASSERT_EQ(

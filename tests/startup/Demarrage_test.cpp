@@ -186,6 +186,46 @@ TEST_F(DemarrageTest, MntLibEtLpnNOuvrentPasLesBasesDeDonnees) {
     EXPECT_FALSE(services.parametres.contains(52));
 }
 
+// An empty exchange part names no directory: nothing is opened or written
+// at the filesystem root; the commands that use no exchange directory run.
+struct CasEchangeVide {
+    const char* ligne;
+    bool refusee;
+};
+
+class EchangeVideTest : public DemarrageTest, public ::testing::WithParamInterface<CasEchangeVide> {};
+
+TEST_P(EchangeVideTest, UnRepertoireDEchangeVideNEstPasLaRacine) {
+    const QString ligne = QString::fromUtf8(GetParam().ligne);
+    if (GetParam().refusee)
+        ihm->attendreMessage(dialogues::Reponse::OK,
+                             QStringLiteral("La ligne de commande ne donne pas de répertoire d'échange"));
+    const IssueCommande issue = executer(ligne);
+    EXPECT_TRUE(services.fichiers.isEmpty()) << services.fichiers.keys().join(u' ').toStdString();
+    if (!GetParam().refusee) {
+        EXPECT_EQ(issue, IssueCommande::Executee);
+        return;
+    }
+    EXPECT_EQ(issue, IssueCommande::Refusee);
+    for (const QString& appel : services.appels)
+        EXPECT_FALSE(appel.startsWith(QStringLiteral("ouvrirBases"))) << appel.toStdString();
+    EXPECT_TRUE(services.traces.contains(QStringLiteral(
+        "Erreur 3024: ERR3024 Base v_data3.mdb Non Trouvée (répertoire d'échange vide dans la ligne de "
+        "commande)")));
+    EXPECT_FALSE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_FALSE(services.parametres.contains(52));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lignes, EchangeVideTest,
+                         ::testing::Values(CasEchangeVide{"VER@", true}, CasEchangeVide{"@", true},
+                                           CasEchangeVide{"VER@@", true},
+                                           CasEchangeVide{"DVF#1@@BASEREGROUP=/srv/groupe/", true},
+                                           CasEchangeVide{"LPN@", true}, CasEchangeVide{"XYZ@", true},
+                                           CasEchangeVide{"MNT@", false}, CasEchangeVide{"LIB@", false}),
+                         [](const auto& i) {
+                             return test::NomDeCas(i.index, {QString::fromUtf8(i.param.ligne)});
+                         });
+
 TEST_F(DemarrageTest, SpecialiteRefuseeRepondAvecLeCode) {
     services.specialite = 30;
     ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Spécialité de professionnel de santé (30)"));

@@ -187,5 +187,12 @@ void M_VIT_CFG::creerFichiers() {
 
 void CommandeCFG(ServicesLecteur& services) {
     M_VIT_CFG fenetre(services);
+    // The configuration is read, and its groups shown in the viewer when the
+    // debugging switch asks for it, before the window goes to the dialog
+    // layer: the viewer then takes its own line of a script, and the window
+    // the next one, instead of the window's line going to a window not yet
+    // shown and the run waiting for ever.
+    fenetre.activer();
+    if (!fenetre.etat().ConfigLue) return;
     services.contexte().ihm().fenetre(fenetre);
 }
