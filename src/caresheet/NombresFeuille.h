@@ -1,6 +1,9 @@
 #pragma once
 // Numbers of the host's care-sheet parameter file, read as the old integer
 // conversions read them.
+#include "foundation/Monnaie.h"
+#include "foundation/Taux.h"
+
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -16,3 +19,12 @@ std::int64_t EntierEnTete(const QString& texte);
 inline std::int64_t EntierEnTeteBorne(const QString& texte, std::int64_t bas, std::int64_t haut) {
     return std::clamp(EntierEnTete(texte), bas, haut);
 }
+
+// The number the text begins with (blanks skipped, a sign, a decimal
+// point), exact to 6 decimals (further digits dropped); 0 when the text
+// begins with no number. For quantities and coefficients, never a double.
+Taux TauxEnTete(const QString& texte);
+
+// An amount as a plain number: its decimals without trailing zeros, the
+// decimal comma.
+QString TexteNombre(const MontantCinqDecimales& m);

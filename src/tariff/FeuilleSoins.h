@@ -454,6 +454,17 @@ struct FeuilleSoins {
     // none); the last rate typed, offered at the next question of the run.
     std::int16_t TauxLiePersonne = 0;
     QString DernierTauxSaisi;
+
+    // --- The act entry, the travel allowances and the side data.
+    // A row of the act list was clicked (a quick-entry act then goes on the
+    // sheet without the act-line dialog); the pre-coded cotation holds it
+    // while it adds its acts.
+    bool ActeChoisiDansListe = false;
+    // Room (1) or outing allowed (2), or empty.
+    QString Sortie;
+    // The switch between the work stoppage and the prescriber panel: its
+    // caption names the panel a click brings back.
+    QString Bouton_ArretTravail = QStringLiteral("Arrêt de travail");
 };
 
 struct ContexteExecution;
