@@ -250,7 +250,7 @@ void btChangeMonnaie_Click(ContexteExecution& ctx) {
         return;
     }
     ChangerLabelMonnaieActes(f, f.MonnaieFSE);
-    f.rappel_ID = TexteNombre(ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE));
+    f.rappel_ID = ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE).texte();
     CalculMontantsActes(f, 0);
     MiseAJourMontants(f, ServicesTarificationDe(ctx));
 }

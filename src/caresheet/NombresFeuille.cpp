@@ -28,14 +28,3 @@ Taux TauxEnTete(const QString& texte) {
     }
     return Taux::lire(nombre).value_or(Taux());
 }
-
-QString TexteNombre(const MontantCinqDecimales& m) {
-    const std::int64_t v = m.centMilliemes;
-    const std::int64_t a = v < 0 ? -v : v;
-    QString texte = QString::number(a / 100000);
-    QString decimales = QString::number(a % 100000).rightJustified(5, u'0');
-    while (decimales.endsWith(u'0'))
-        decimales.chop(1);
-    if (!decimales.isEmpty()) texte += u',' + decimales;
-    return v < 0 ? u'-' + texte : texte;
-}

@@ -24,7 +24,3 @@ inline std::int64_t EntierEnTeteBorne(const QString& texte, std::int64_t bas, st
 // point), exact to 6 decimals (further digits dropped); 0 when the text
 // begins with no number. For quantities and coefficients, never a double.
 Taux TauxEnTete(const QString& texte);
-
-// An amount as a plain number: its decimals without trailing zeros, the
-// decimal comma.
-QString TexteNombre(const MontantCinqDecimales& m);

@@ -517,9 +517,9 @@ void SupprimerActe(ContexteExecution& ctx, bool bTousActes) {
             f.MajListeDatesEnCours = 0;
         }
         AppliqueTarifsALaDate(f, Tarification(ctx), DateDesSoins(f, ctx.ihm()));
-        f.rappel_ID = FormatMontant2(Montant::depuisCentimes(arrondi::demiLoinDeZero(
-            ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE).centMilliemes,
-            1000)));
+        f.rappel_ID =
+            FormatMontant2(ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE)
+                               .auCentime(Arrondi::DemiLoinDeZero));
     }
     if (EstSpecialiteDentaire(f.SpecialitePSFeuille, false)) {
         const QDate avant = f.DateTarif;
