@@ -228,8 +228,7 @@ void Mode_supprimer_Click(ContexteExecution& ctx) {
              QStringLiteral(" Suppression "), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return;
     db::Recordset rs;
-    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), rs);
-    if (e.ok()) e = rs.chercher(QStringLiteral("="), {code});
+    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), {code}, rs);
     if (e.ok() && !rs.aucuneCorrespondance()) {
         e = rs.supprimer();
         if (e.ok()) {

@@ -570,8 +570,7 @@ void SupprimerActeCatalogue(ContexteExecution& ctx) {
                    QStringLiteral(" Suppression ")))
         return;
     db::Recordset rs;
-    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, kCodesActes, rs);
-    if (e.ok()) e = rs.chercher(QStringLiteral("="), {code});
+    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, kCodesActes, {code}, rs);
     if (e.ok() && !rs.aucuneCorrespondance()) {
         e = rs.supprimer();
         if (e.ok()) {
