@@ -160,7 +160,7 @@ F_VIT_MUT::F_VIT_MUT(ContexteExecution& ctx, QWidget* parent)
         afficher();
     });
     for (ChampSaisie* c : {Mut_NoAdh, Mut_ZL1, Mut_ZL2})
-        connect(c, &ChampSaisie::sortie, this, [this, c] {
+        connect(c, &ChampSaisie::sortie, this, [c] {
             QString t = c->text();
             SortieTexteMutuelle(t);
             c->setText(t);

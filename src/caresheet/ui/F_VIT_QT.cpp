@@ -157,13 +157,15 @@ F_VIT_QT::F_VIT_QT(ContexteExecution& ctx, FeuilleSoins& feuille, QWidget* paren
         m_saisie.QuitterCoefficient();
         afficher();
     });
-    for (auto [boite, total] : {std::pair{TxtDepass, false}, std::pair{txtTotalDepense, true}})
+    for (const auto& [boite, depense] : {std::pair{TxtDepass, false}, std::pair{txtTotalDepense, true}}) {
+        const bool total = depense;
         connect(boite, &ChampSaisie::sortie, this, [this, total] {
             if (m_affichage) return;
             lire();
             m_saisie.QuitterMontant(total, m_ctx.ihm(), MonnaieCourante(m_ctx.requete));
             afficher();
         });
+    }
     connect(fpCbMajoration, &QComboBox::currentIndexChanged, this, [this](int l) {
         if (m_affichage) return;
         lire();

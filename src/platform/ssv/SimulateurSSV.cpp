@@ -58,8 +58,21 @@ std::optional<std::uint16_t> ForcageListe(const fs::path& lecteur, const char* f
     if (!nb || !zones || !tailles) return kParametreIncorrect;
     const std::size_t capacite = *nb < 0 ? 0 : static_cast<std::size_t>(*nb);
     if (reponse->size() > capacite) return kParametreIncorrect;
-    for (std::size_t i = 0; i < reponse->size(); ++i)
-        if (const auto z = RendreZone((*reponse)[i], &zones[i], &tailles[i]); z != 0) return z;
+    // One block for the whole list, the first zone at its start: giving back
+    // the first zone, all the caller does, frees every zone.
+    std::string bloc;
+    for (const std::string& z : *reponse)
+        bloc += z;
+    void* debut = nullptr;
+    std::uint32_t total = 0;
+    if (const auto z = RendreZone(bloc, &debut, &total); z != 0) return z;
+    std::uint32_t position = 0;
+    for (std::size_t i = 0; i < reponse->size(); ++i) {
+        zones[i] = static_cast<char*>(debut) + position;
+        tailles[i] = static_cast<std::uint32_t>((*reponse)[i].size());
+        position += tailles[i];
+    }
+    if (reponse->empty()) std::free(debut);
     *nb = static_cast<std::int16_t>(reponse->size());
     return 0;
 }

@@ -42,7 +42,16 @@ QString sansBlancs(QStringView t) {
 std::optional<QByteArray> lireOctets(const QString& chemin) {
     QFile f(chemin);
     if (!QFileInfo(chemin).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray octets = f.read(ini::kTailleMaxFichier + 1);
+    // Read on the file's own size: a buffer of the limit, zeroed at every
+    // reading of a setting, cost more than the reading itself.
+    if (f.size() > ini::kTailleMaxFichier) return std::nullopt;
+    QByteArray octets = f.read(f.size() + 1);
+    // A file that grows while it is read is read to its end, within the limit.
+    while (!f.atEnd() && octets.size() <= ini::kTailleMaxFichier) {
+        const QByteArray suite = f.read(1 << 16);
+        if (suite.isEmpty()) break;
+        octets += suite;
+    }
     if (octets.size() > ini::kTailleMaxFichier) return std::nullopt;
     return octets;
 }
@@ -138,6 +147,14 @@ bool porteSautDeLigne(const QString& t) {
     return t.contains(u'\r') || t.contains(u'\n');
 }
 
+// A character the file's code page cannot hold would be written as '?' and
+// read back as another value: such a write is refused, not made.
+bool horsPageDeCode(const QString& t) {
+    for (const QChar c : t)
+        if (c.isNull() || cp1252::octet(c) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 namespace ini {
@@ -162,7 +179,8 @@ bool ecrireValeur(const QString& chemin, const QString& section, const QString& 
     const QString nomCle = cle.trimmed();
     if (nomSection.isEmpty() || nomCle.isEmpty() || porteSautDeLigne(section) || porteSautDeLigne(cle) ||
         porteSautDeLigne(valeur) || nomSection.contains(u']') || nomCle.contains(u'=') ||
-        nomCle.startsWith(u';') || nomCle.startsWith(u'['))
+        nomCle.startsWith(u';') || nomCle.startsWith(u'[') || horsPageDeCode(section) || horsPageDeCode(cle) ||
+        horsPageDeCode(valeur))
         return false;
     // A read-only file (no write permission bit) stays as it is, as the
     // old writer could not open it, even for a process allowed everything.

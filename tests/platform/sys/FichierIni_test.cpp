@@ -159,6 +159,11 @@ TEST_F(FichierIni, EcritureRefuseeLaisseLeFichierIntact) {
         {"C]B", "POSTE", "1"},
         {"CB", "A=B", "1"},
         {"CB", ";POSTE", "1"},
+        // Characters the code page cannot hold would come back as '?'.
+        {"CB", "POSTE", "\u03A9"},
+        {"CB", "POSTE", "a\u0099"},
+        {"C\u0416", "POSTE", "1"},
+        {"CB", "PO\u4E2DSTE", "1"},
     };
     for (const Cas& c : refus) {
         EXPECT_FALSE(ini::ecrireValeur(chemin(), c.section, c.cle, c.valeur))
