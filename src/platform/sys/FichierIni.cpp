@@ -179,8 +179,8 @@ bool ecrireValeur(const QString& chemin, const QString& section, const QString& 
     const QString nomCle = cle.trimmed();
     if (nomSection.isEmpty() || nomCle.isEmpty() || porteSautDeLigne(section) || porteSautDeLigne(cle) ||
         porteSautDeLigne(valeur) || nomSection.contains(u']') || nomCle.contains(u'=') ||
-        nomCle.startsWith(u';') || nomCle.startsWith(u'[') || horsPageDeCode(section) || horsPageDeCode(cle) ||
-        horsPageDeCode(valeur))
+        nomCle.startsWith(u';') || nomCle.startsWith(u'[') || horsPageDeCode(section) ||
+        horsPageDeCode(cle) || horsPageDeCode(valeur))
         return false;
     // A read-only file (no write permission bit) stays as it is, as the
     // old writer could not open it, even for a process allowed everything.
