@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("F_VIT_VERIF"));
     setWindowTitle(QStringLiteral("Lecture des Droits"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -29,10 +29,7 @@ F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : QDialog(pare
     });
 }
 
-void F_VIT_VERIF::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void F_VIT_VERIF::premiereActivation() {
     QTimer::singleShot(0, this, &F_VIT_VERIF::Verifier);
 }
 
