@@ -1,5 +1,7 @@
 #include "platform/dialogs/DialoguesFichier.h"
 
+#include "platform/dialogs/FenetreAutonome.h"
+
 #include <QFile>
 #include <QMetaProperty>
 #include <QObject>
@@ -121,10 +123,13 @@ std::optional<QString> DialoguesFichier::couleur(const QString& titre, const QSt
 // The window runs its own exec() (reached through the meta-object so this
 // layer needs no widget header); the script acts once its loop has started.
 int DialoguesFichier::fenetre(QObject& f) {
-    QPointer<QObject> garde(&f);
-    QTimer::singleShot(0, &f, [this, garde] {
-        if (garde) agir(*garde);
-    });
+    // A window that works and closes by itself takes no line of the script.
+    if (!f.property(kFenetreAutonome).toBool()) {
+        QPointer<QObject> garde(&f);
+        QTimer::singleShot(0, &f, [this, garde] {
+            if (garde) agir(*garde);
+        });
+    }
     int code = 0;
     if (!QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code))) {
         journaliser(Genre::Fenetre, f.property("windowTitle").toString(), f.objectName(),
