@@ -199,6 +199,27 @@ void NatureDuContexte(ContexteExecution& ctx, FeuilleSoins& f) {
     }
 }
 
+using Champ = std::pair<QString, db::Valeur>;
+
+// The host's row of a list shared by the workstations, sought by its key on
+// a recordset opened on it: changed when it is there, added with its key when
+// not. A failure writes nothing and is traced after `quoi`; the sheet goes on.
+void EnregistrerParCle(ContexteExecution& ctx, db::Recordset& rs, const Champ& cle,
+                       const QList<Champ>& champs, const QString& quoi) {
+    if (rs.chercher(QStringLiteral("="), {cle.second}).echec()) return;
+    const bool nouveau = rs.aucuneCorrespondance();
+    db::Erreur e = nouveau ? rs.ajouter() : rs.modifier();
+    if (e.ok() && nouveau) e = rs.definir(cle.first, cle.second);
+    for (const Champ& c : champs)
+        if (e.ok()) e = rs.definir(c.first, c.second);
+    if (e.ok()) e = rs.miseAJour();
+    if (e.echec()) {
+        rs.annulerMiseAJour();
+        EcrireTrace(ctx,
+                    quoi + QStringLiteral(" non enregistré : erreur %1 %2").arg(e.numero).arg(e.description));
+    }
+}
+
 // The host's prescriber of a medical auxiliary, recorded and selected.
 void PrescripteurHote(ContexteExecution& ctx, FeuilleSoins& f) {
     if (f.NoIdentifPrescripteurHote.size() != 9 || f.SpecialitePrescripteurHote == 0) return;
@@ -208,23 +229,14 @@ void PrescripteurHote(ContexteExecution& ctx, FeuilleSoins& f) {
     if (e.echec()) {
         ctx.ihm().information(QStringLiteral("Erreur lors de l'accès à la table 'PRESCRIPTEUR'"),
                               QStringLiteral("Erreur"), dialogues::Icone::Exclamation);
-    } else if (rs.chercher(QStringLiteral("="), {f.NoIdentifPrescripteurHote}).ok()) {
-        e = rs.aucuneCorrespondance() ? rs.ajouter() : rs.modifier();
-        if (e.ok() && rs.aucuneCorrespondance())
-            e = rs.definir(QStringLiteral("NoIdentif"), f.NoIdentifPrescripteurHote);
+    } else {
         // Cut to the widths of the table's columns, shared with the other
         // workstations' lists.
-        if (e.ok()) e = rs.definir(QStringLiteral("NomMedecin"), f.NomPrescripteurHote.left(17));
-        if (e.ok())
-            e = rs.definir(QStringLiteral("Specialite"),
-                           FormatZeros(f.SpecialitePrescripteurHote, 2).right(2));
-        if (e.ok()) e = rs.miseAJour();
-        if (e.echec()) {
-            rs.annulerMiseAJour();
-            EcrireTrace(ctx, QStringLiteral("Prescripteur non enregistré : erreur %1 %2")
-                                 .arg(e.numero)
-                                 .arg(e.description));
-        }
+        EnregistrerParCle(
+            ctx, rs, {QStringLiteral("NoIdentif"), f.NoIdentifPrescripteurHote},
+            {{QStringLiteral("NomMedecin"), f.NomPrescripteurHote.left(17)},
+             {QStringLiteral("Specialite"), FormatZeros(f.SpecialitePrescripteurHote, 2).right(2)}},
+            QStringLiteral("Prescripteur"));
     }
     rs.fermer();
     RemplirListe(f.fpComboPrescripteurs, RemplirListePrescripteurs(ctx.bases.BaseGroupe));
@@ -255,20 +267,10 @@ void ModesReglement(ContexteExecution& ctx, FeuilleSoins& f) {
     } else {
         if (!code.isEmpty() && !codeValide)
             EcrireTrace(ctx, QStringLiteral("Mode de règlement du fichier de paramètres refusé : ") + code);
-        if (codeValide && rs.chercher(QStringLiteral("="), {code2}).ok()) {
-            const bool nouveau = rs.aucuneCorrespondance();
-            db::Erreur m = nouveau ? rs.ajouter() : rs.modifier();
-            if (m.ok() && nouveau) m = rs.definir(QStringLiteral("Code Mode Reglement"), code2);
-            if (m.ok())
-                m = rs.definir(QStringLiteral("Libellé Mode Reglement"), f.LibelleReglementHote.left(50));
-            if (m.ok()) m = rs.miseAJour();
-            if (m.echec()) {
-                rs.annulerMiseAJour();
-                EcrireTrace(ctx, QStringLiteral("Mode de règlement non enregistré : erreur %1 %2")
-                                     .arg(m.numero)
-                                     .arg(m.description));
-            }
-        }
+        if (codeValide)
+            EnregistrerParCle(ctx, rs, {QStringLiteral("Code Mode Reglement"), code2},
+                              {{QStringLiteral("Libellé Mode Reglement"), f.LibelleReglementHote.left(50)}},
+                              QStringLiteral("Mode de règlement"));
         for (rs.premier(); !rs.finFichier(); rs.suivant()) {
             const auto texte = [&rs](const char* champ) {
                 const db::Valeur v = rs.champ(QString::fromUtf8(champ));

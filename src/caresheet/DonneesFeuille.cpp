@@ -133,6 +133,12 @@ bool Arret2_LostFocus(ContexteExecution& ctx) {
     return true;
 }
 
+void Arret2_KeyDown(ContexteExecution& ctx, std::int16_t touche, std::int16_t majuscule) {
+    FeuilleSoins& f = Feuille(ctx);
+    if (f.Arret2.trimmed().isEmpty()) return;
+    f.Arret2 = DateFlecheHautBas(f.Arret2, touche, majuscule, ctx);
+}
+
 void Bouton_ArretTravail_Click(FeuilleSoins& f) {
     f.Frame_PrescripteursVisible = !f.Frame_PrescripteursVisible;
     f.Bouton_ArretTravail =

@@ -18,6 +18,9 @@ void Accident_DC_NON(FeuilleSoins& f);
 // focus (a refused end date).
 void Arret1_LostFocus(ContexteExecution& ctx);
 bool Arret2_LostFocus(ContexteExecution& ctx);
+// An arrow key in the end date's box: the date one day, month (Shift) or
+// year (Ctrl) forward (up) or back (down).
+void Arret2_KeyDown(ContexteExecution& ctx, std::int16_t touche, std::int16_t majuscule);
 // Switches between the work stoppage and the prescriber panel.
 void Bouton_ArretTravail_Click(FeuilleSoins& f);
 

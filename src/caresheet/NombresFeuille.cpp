@@ -7,24 +7,8 @@ std::int64_t EntierEnTete(const QString& texte) {
 }
 
 Taux TauxEnTete(const QString& texte) {
-    qsizetype i = 0;
-    while (i < texte.size() && (texte.at(i) == u' ' || texte.at(i) == u'\t'))
-        ++i;
-    QString nombre;
-    if (i < texte.size() && (texte.at(i) == u'-' || texte.at(i) == u'+')) nombre += texte.at(i++);
-    bool point = false;
-    int decimales = 0;
-    for (; i < texte.size(); ++i) {
-        const QChar c = texte.at(i);
-        if (c == u'.' && !point) {
-            point = true;
-            nombre += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            if (point && ++decimales > 6) continue;
-            nombre += c;
-        } else {
-            break;
-        }
-    }
-    return Taux::lire(nombre).value_or(Taux());
+    // The old program kept the whole number Val read; the exact type keeps 6
+    // decimals, so a longer writing is rounded there, half to even as every
+    // reading into it rounds, instead of losing its last digits.
+    return NombreEnTete(texte).taux().value_or(Taux());
 }

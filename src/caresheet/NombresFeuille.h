@@ -20,7 +20,8 @@ inline std::int64_t EntierEnTeteBorne(const QString& texte, std::int64_t bas, st
     return std::clamp(EntierEnTete(texte), bas, haut);
 }
 
-// The number the text begins with (blanks skipped, a sign, a decimal
-// point), exact to 6 decimals (further digits dropped); 0 when the text
-// begins with no number. For quantities and coefficients, never a double.
+// The number the text begins with, read as NombreEnTete reads it (blanks
+// skipped, a sign, a decimal point), to 6 decimals rounded half to even; 0
+// when the text begins with no number or with one beyond the rate type. For
+// quantities and coefficients, never a double.
 Taux TauxEnTete(const QString& texte);

@@ -550,6 +550,21 @@ void AjouterActeSelectionne(ContexteExecution& ctx, bool doubleClic) {
     f.ActeChoisiDansListe = false;
 }
 
+bool ActeCatalogueModifiable(ContexteExecution& ctx) {
+    const FeuilleSoins& f = Feuille(ctx);
+    const ListeFeuille& liste = f.fpListe_Actes;
+    if (liste.Selection < 0) {
+        avertir(ctx, QStringLiteral("Aucun code acte n'a été sélectionné dans la liste."), kAttention);
+        return false;
+    }
+    if (ActeUtiliseEnCotation(f, liste.cellule(liste.Selection, 1), QString())) {
+        avertir(ctx, QStringLiteral("Modification impossible, ce code acte est utilisé en cotation. "),
+                kAttention);
+        return false;
+    }
+    return true;
+}
+
 void SupprimerActeCatalogue(ContexteExecution& ctx) {
     FeuilleSoins& f = Feuille(ctx);
     ListeFeuille& liste = f.fpListe_Actes;

@@ -75,6 +75,10 @@ void SupprimerActe(ContexteExecution& ctx, bool bTousActes);
 // from the catalogue.
 void AjouterActeSelectionne(ContexteExecution& ctx, bool doubleClic);
 void SupprimerActeCatalogue(ContexteExecution& ctx);
+// The checks before the selected catalogue act is changed: a row selected,
+// an act no line of the sheet was entered under. True when the act may be
+// changed.
+bool ActeCatalogueModifiable(ContexteExecution& ctx);
 
 // The stored cotations' buttons: apply the selected one, store a new one,
 // change or delete the selected one, type one and apply it, clear the

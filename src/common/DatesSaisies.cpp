@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
+#include "foundation/Nombres.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -105,9 +106,9 @@ std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_
         int lj, lm, la;
     };
     const auto lire = [&](const Lecture& l, std::int16_t& j, std::int16_t& m, std::int16_t& a) {
-        j = static_cast<std::int16_t>(n.mid(l.jour - 1, l.lj).toInt());
-        m = static_cast<std::int16_t>(n.mid(l.mois - 1, l.lm).toInt());
-        a = static_cast<std::int16_t>(n.mid(l.annee - 1, l.la).toInt());
+        j = static_cast<std::int16_t>(ValEntier(n.mid(l.jour - 1, l.lj)));
+        m = static_cast<std::int16_t>(ValEntier(n.mid(l.mois - 1, l.lm)));
+        a = static_cast<std::int16_t>(ValEntier(n.mid(l.annee - 1, l.la)));
         return DateValideJMA(j, m, a);
     };
     std::optional<Lecture> a, b;

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "foundation/Nombres.h"
 
 const QStringList& LibellesPeriodes() {
     static const QStringList libelles = {
@@ -61,7 +62,7 @@ std::int16_t PeriodeParDefaut(const QString& periodesParDefaut, std::int16_t lis
     if (champ.isEmpty()) return 0;
     for (QChar c : champ)
         if (c < u'0' || c > u'9') return 0;
-    return static_cast<std::int16_t>(champ.toInt());
+    return static_cast<std::int16_t>(ValEntier(champ));
 }
 
 bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, std::int16_t liste, std::int16_t code) {

@@ -217,13 +217,16 @@ int RemplirListeCotations(const db::Base& groupe, QStringList& liste) {
 
 bool EnregistrerCotation(const db::Base& groupe, const QString& nom, const QString& cotation,
                          const QString& depassement) {
+    // The name is kept on 50 characters: a longer one is sought as it is
+    // stored, so that storing it again replaces its row.
+    const QString cle = nom.left(50);
     db::Recordset rs;
     db::Erreur e = db::ouvrirSurCle(groupe, kCotations, rs);
-    if (e.ok()) e = rs.chercher(QStringLiteral("="), {nom});
+    if (e.ok()) e = rs.chercher(QStringLiteral("="), {cle});
     if (e.ok()) {
         if (rs.aucuneCorrespondance()) {
             e = rs.ajouter();
-            if (e.ok()) e = rs.definir(QStringLiteral("Libelle"), nom.left(50));
+            if (e.ok()) e = rs.definir(QStringLiteral("Libelle"), cle);
         } else {
             e = rs.modifier();
         }

@@ -1,5 +1,6 @@
 #include "tariff/ReglesAMC.h"
 
+#include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
@@ -51,12 +52,12 @@ QStringList Elements(const QString& liste, QChar separateur) {
     return elements;
 }
 
-// The leading digits of an item as a number (0 when it starts with none).
-qint64 NombreEnTete(const QString& element) {
-    qsizetype n = 0;
-    while (n < element.size() && element.at(n).isDigit() && element.at(n).unicode() < 128)
-        ++n;
-    return n == 0 ? 0 : element.left(n).toLongLong();
+// An item's leading number as the old Val read it, written with at least
+// `chiffres` digits after its sign ("5" gives 05, "-5" gives -05).
+QString NombreDeLElement(const QString& element, int chiffres) {
+    const std::int64_t n = ValEntier(element);
+    const QString absolu = QString::number(n < 0 ? -n : n).rightJustified(chiffres, u'0');
+    return n < 0 ? u'-' + absolu : absolu;
 }
 
 } // namespace
@@ -125,7 +126,7 @@ QString ListeArobaseVersVirgules(const QString& liste, bool nombres) {
     QStringList elements = Elements(liste, u'@');
     if (nombres)
         for (QString& e : elements)
-            e = QString::number(NombreEnTete(e));
+            e = NombreDeLElement(e, 1);
     return elements.join(u',');
 }
 
@@ -134,7 +135,7 @@ QString ListeVirgulesVersArobase(const QString& liste, bool nombres) {
     if (elements.isEmpty()) return {};
     if (nombres)
         for (QString& e : elements)
-            e = QString::number(NombreEnTete(e)).rightJustified(2, u'0');
+            e = NombreDeLElement(e, 2);
     return u'@' + elements.join(u'@') + u'@';
 }
 

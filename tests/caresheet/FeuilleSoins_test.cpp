@@ -11,17 +11,22 @@
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuilleDurand.h"
 #include "tariff/FeuilleSoins.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -368,6 +373,22 @@ TEST_F(FenetreFeuille, ChaqueModeEtChaqueDessin) {
         EXPECT_EQ(w->radio->isVisible(), !auxiliaire);
         EXPECT_EQ(w->Frame_Prescripteurs->isVisible(), auxiliaire);
         EXPECT_EQ(w->TxtNomPat->isVisible(), QString::fromLatin1(k.commande) == u"SFM");
+        // The pre-coded cotation "C" of the parameter file is on the sheet at
+        // the first showing: a consultation of 30,00 EUR (the tariff from
+        // 22/12/2024) on the date of care, at the practice.
+        const FeuilleSoins& f = ::Feuille(c->ctx);
+        ASSERT_EQ(f.NbActes, 1);
+        EXPECT_EQ(f.LigneActe[1].ActePS, QStringLiteral("C"));
+        EXPECT_EQ(f.LigneActe[1].DateActe, QStringLiteral("15/03/2026"));
+        EXPECT_EQ(f.LigneActe[1].Quantite, 1);
+        EXPECT_EQ(FormatMontant2(f.LigneActe[1].MontantHonoraires), QStringLiteral("30,00"));
+        EXPECT_EQ(w->Cotation->text(), QStringLiteral("C"));
+        EXPECT_EQ(w->Montant_reglement_Date->text(), QStringLiteral("30,00"));
+        EXPECT_EQ(w->DU_Date->text(), QStringLiteral("30,00"));
+        EXPECT_TRUE(w->Date->isVisible());
+        EXPECT_FALSE(w->fpDate->isVisible());
+        EXPECT_TRUE(w->Code_LIEU->isChecked());
+        EXPECT_EQ(w->KM[0]->text(), QString());
         photographier(*w, QString::fromLatin1(k.image));
         c->ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment abandonner"),
                                 QStringLiteral("Abandon"));
@@ -407,6 +428,11 @@ TEST_F(FenetreFeuille, BoutonsDesDialogues) {
     auto w = ouvrir("SFI");
     FeuilleSoins& f = ::Feuille(c->ctx);
     EXPECT_EQ(w->Bouton_tiersPayant->text(), LibelleBoutonTP(f.ModeTiersPayant));
+    // The pre-coded consultation is subject to RMO in the demo dictionary.
+    EXPECT_TRUE(f.Bouton_RMO);
+    EXPECT_TRUE(w->Bouton_RMO->isEnabled());
+    f.Bouton_RMO = false;
+    w->afficher();
     EXPECT_FALSE(w->Bouton_RMO->isEnabled());
     EXPECT_FALSE(w->Bouton_Historique->isVisible());
     f.ModeTiersPayant = 2;
@@ -416,6 +442,83 @@ TEST_F(FenetreFeuille, BoutonsDesDialogues) {
     EXPECT_EQ(w->Bouton_tiersPayant->text(), QStringLiteral("&TP (AMO)"));
     EXPECT_TRUE(w->Bouton_RMO->isEnabled());
     EXPECT_TRUE(w->Bouton_Historique->isVisible());
+}
+
+// The act entry through the window's controls, on a degraded sheet that
+// starts with the pre-coded consultation C (30,00 EUR): kilometres and the
+// flat fee of the date, a visit double-clicked in the catalogue (a quick-entry
+// act), the side data's boxes, the stored cotations' branch of the buttons,
+// then the cotation of the date cleared. Amounts: IK 0,61 EUR a kilometre,
+// ID 2,50 EUR, V 30,00 EUR.
+TEST_F(FenetreFeuille, SaisieParLesControles) {
+    auto w = ouvrir("SFI");
+    FeuilleSoins& f = ::Feuille(c->ctx);
+    ASSERT_EQ(f.NbActes, 1);
+    w->KM[0]->saisir(QStringLiteral("12"));
+    EXPECT_EQ(f.NbLignesIK1, 1);
+    EXPECT_EQ(w->KM[0]->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->Total_km[0]->text(), QStringLiteral("7,32"));
+    w->Forfait->click();
+    EXPECT_EQ(f.NbLignesID, 1);
+    EXPECT_TRUE(w->Forfait->isChecked());
+    EXPECT_EQ(w->DU_Date->text(), QStringLiteral("39,82"));
+    // A visit: added without its dialog, done at the patient's home.
+    int visite = -1;
+    for (int i = 0; i < f.fpListe_Actes.Lignes.size(); ++i)
+        if (f.fpListe_Actes.cellule(i, 1) == u"V") visite = i;
+    ASSERT_GE(visite, 0);
+    w->fpListe_Actes->choisirLigne(visite);
+    emit w->fpListe_Actes->clicked(w->fpListe_Actes->model()->index(visite, 0));
+    emit w->fpListe_Actes->doubleClicked(w->fpListe_Actes->model()->index(visite, 0));
+    ASSERT_EQ(f.NbActes, 2);
+    EXPECT_EQ(w->Cotation->text(), QStringLiteral("C+ V"));
+    EXPECT_EQ(w->DU_Date->text(), QStringLiteral("69,82"));
+    EXPECT_FALSE(w->Code_LIEU->isChecked());
+    w->Code_LIEU->click();
+    EXPECT_EQ(f.DatesSurPlace.mid(1, f.NbDatesSurPlace), QStringList{QStringLiteral("15/03/2026")});
+
+    // The date box warns while the date has a cotation.
+    c->ihm->attendreMessage(Reponse::OK, QStringLiteral("Pour modifer la date de la Feuille de Soins"),
+                            QStringLiteral("Attention"));
+    w->Date->saisir(QStringLiteral("15/03/26"));
+    EXPECT_EQ(w->Date->text(), QStringLiteral("15/03/2026"));
+
+    w->Ordonnance->saisir(QStringLiteral("oui"));
+    EXPECT_EQ(f.Ordonnance, QStringLiteral("Oui"));
+    c->ihm->attendreMessage(Reponse::OK, QStringLiteral("Prescription Chambre"));
+    w->Sortie->saisir(QStringLiteral("3"));
+    EXPECT_EQ(w->Sortie->text(), QString());
+    w->Arret1->saisir(QStringLiteral("7"));
+    EXPECT_EQ(w->Arret2->text(), QStringLiteral("21/03/2026"));
+    QKeyEvent fleche(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+    QApplication::sendEvent(w->Arret2, &fleche);
+    EXPECT_EQ(w->Arret2->text(), QStringLiteral("21/03/2027"));
+    w->Accident_DC_NON->click();
+    EXPECT_EQ(f.FlagAccidentDroitCommun, 0);
+    photographier(*w, QStringLiteral("FSOINS_actes"));
+
+    w->OptChoixListe[1]->click();
+    EXPECT_EQ(w->acte_moins->text(), QStringLiteral("Saisir cotation"));
+    EXPECT_TRUE(w->fpListActesComposes->isVisible());
+    EXPECT_FALSE(w->fpListe_Actes->isVisible());
+    c->ihm->attendreMessage(Reponse::OK,
+                            QStringLiteral("Aucune cotation n'a été sélectionnée dans la liste."));
+    w->acte_ajout->click();
+    w->OptChoixListe[0]->click();
+
+    c->ihm->attendreMessage(Reponse::Oui,
+                            QStringLiteral("Confirmez-vous la suppression de la cotation saisie ?"),
+                            QStringLiteral("Remise à zéro de la cotation"));
+    w->btRAZ_Cotation->click();
+    EXPECT_EQ(f.NbActes, 0);
+    EXPECT_EQ(f.NbLignesIK1, 0);
+    EXPECT_EQ(f.NbLignesID, 0);
+    EXPECT_EQ(w->Cotation->text(), QString());
+    EXPECT_EQ(w->KM[0]->text(), QString());
+    EXPECT_FALSE(w->Forfait->isChecked());
+    EXPECT_EQ(w->DU_Date->text(), QStringLiteral("0,00"));
+    c->ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment abandonner"));
+    w->close();
 }
 
 } // namespace

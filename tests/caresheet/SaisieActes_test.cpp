@@ -5,7 +5,9 @@
 // checked against values computed by hand from the tariffs below.
 #include "caresheet/DeplacementsFeuille.h"
 #include "caresheet/SaisieActes.h"
+#include "caresheet/SaisieDates.h"
 #include "common/MonnaieCourante.h"
+#include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "tariff/ContexteTarif.h"
@@ -473,4 +475,122 @@ TEST(SaisieActes, ForfaitDeDeplacement) {
     Saisie_ID(t.ctx);
     EXPECT_EQ(t.f.NbLignesID, 0);
     EXPECT_EQ(t.f.DU_Date, QStringLiteral("30,00"));
+}
+
+// The date box of a degraded sheet: a short date rewritten and kept, a
+// refused one giving way to the last date accepted, the arrow keys, and the
+// warning once the date has a cotation.
+TEST(SaisieActes, DateDesSoinsTapee) {
+    Saisie t;
+    EXPECT_FALSE(Date_GotFocus(t.ctx));
+    t.f.DateSoinsInitiale = t.f.Date;
+    t.f.Date = QStringLiteral("1/12/26");
+    EXPECT_TRUE(Date_LostFocus(t.ctx));
+    EXPECT_EQ(t.f.Date, QStringLiteral("01/12/2026"));
+    EXPECT_EQ(t.f.DateSoinsInitiale, QStringLiteral("01/12/2026"));
+    EXPECT_EQ(t.f.rappel_ID, QStringLiteral("3,50"));
+    t.ihm().attendreMessage(Reponse::OK, QString(), QStringLiteral("Date des soins"));
+    t.f.Date = QStringLiteral("32");
+    EXPECT_FALSE(Date_LostFocus(t.ctx));
+    EXPECT_EQ(t.f.Date, QStringLiteral("01/12/2026"));
+    Date_KeyDown(t.ctx, 38, 1); // a month forward
+    EXPECT_EQ(t.f.Date, QStringLiteral("01/01/2027"));
+    Date_KeyDown(t.ctx, 40, 0); // a day back
+    EXPECT_EQ(t.f.Date, QStringLiteral("31/12/2026"));
+    t.f.Date = QStringLiteral("14/12/2026");
+    ASSERT_TRUE(t.ajouter(QStringLiteral("C")));
+    t.ihm().attendreMessage(Reponse::OK,
+                            QStringLiteral("Pour modifer la date de la Feuille de Soins, il faut annuler la "
+                                           "cotation en cours \r(Prise en compte de la date d'application "
+                                           "des Tarifs)"),
+                            QStringLiteral("Attention"));
+    EXPECT_TRUE(Date_GotFocus(t.ctx));
+    // Kilometres alone warn too, once rounded for the third line.
+    Saisie k;
+    k.f.KM3 = QStringLiteral("0.4");
+    EXPECT_FALSE(Date_GotFocus(k.ctx));
+    k.f.KM2 = QStringLiteral("0.4");
+    k.ihm().attendreMessage(Reponse::OK, QStringLiteral("Pour modifer la date"));
+    EXPECT_TRUE(Date_GotFocus(k.ctx));
+}
+
+// A date picked in the list shows its acts and amounts; not while the
+// program itself moves the list.
+TEST(SaisieActes, ChoixDUneDateDeLaListe) {
+    Saisie t;
+    ASSERT_TRUE(t.ajouter(QStringLiteral("C")));
+    ASSERT_TRUE(t.ajouter(QStringLiteral("K"), QStringLiteral("12/12/2026")));
+    ASSERT_EQ(t.f.fpDateSelection, 1);
+    EXPECT_EQ(t.f.Cotation, QStringLiteral("K"));
+    t.f.fpDateSelection = 0;
+    fpDate_Selection(t.ctx);
+    EXPECT_EQ(t.f.Cotation, QStringLiteral("C"));
+    EXPECT_EQ(t.f.Montant_reglement_Date, QStringLiteral("25,00"));
+    EXPECT_EQ(t.f.Montant_reglement, QStringLiteral("26,92"));
+    t.f.MajListeDatesEnCours = 1;
+    t.f.fpDateSelection = 1;
+    fpDate_Selection(t.ctx);
+    EXPECT_EQ(t.f.Cotation, QStringLiteral("C"));
+}
+
+TEST(SaisieActes, DatesDesActesEntentesEtEuro) {
+    struct Cas {
+        const char* nom;
+        std::vector<std::pair<const char*, const char*>> lignes; // date, prior agreement
+        const char* premiereEP;                                  // "" none
+        bool compatibles;
+    };
+    const Cas cas[] = {
+        {"sans acte", {}, "", true},
+        {"entente la plus ancienne",
+         {{"20/02/2001", "415022001abc"}, {"20/02/2001", "401022001"}, {"20/02/2001", ""}},
+         "01/02/2001",
+         true},
+        {"entente illisible passée", {{"20/02/2001", "4xx"}}, "", true},
+        {"de part et d'autre de l'euro", {{"31/12/2001", ""}, {"01/01/2002", ""}}, "", false},
+        {"toutes après l'euro", {{"01/01/2002", ""}, {"15/03/2026", ""}}, "", true},
+        {"date illisible comptée après", {{"31/12/2001", ""}, {"xx", ""}}, "", false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        FeuilleSoins f;
+        f.NbActes = static_cast<std::int16_t>(k.lignes.size());
+        DimensionneActes(f, f.NbActes, false, true);
+        for (std::size_t i = 0; i < k.lignes.size(); ++i) {
+            f.LigneActe[i + 1].DateActe = QString::fromLatin1(k.lignes[i].first);
+            f.LigneActe[i + 1].IndicateurEP = QString::fromLatin1(k.lignes[i].second);
+        }
+        EXPECT_EQ(FormatJJMMAAAA(GetFirstDateEP(f)), QString::fromLatin1(k.premiereEP));
+        EXPECT_EQ(TestCompatibiliteDatesAvecPassageEuro(f), k.compatibles);
+    }
+}
+
+// A stored cotation's name longer than its column: stored again under the
+// same name, it replaces its row instead of failing.
+TEST(SaisieActes, CotationStockeeAuNomLong) {
+    Saisie s;
+    const QString nom = QString(60, u'n');
+    s.tarif.cotation = SaisieCotation{{}, false, nom, false, QStringLiteral("C"), {}};
+    NouvelleCotationStockee(s.ctx);
+    s.tarif.cotation = SaisieCotation{{}, false, nom, false, QStringLiteral("C+K2"), {}};
+    NouvelleCotationStockee(s.ctx);
+    ASSERT_EQ(s.f.fpListActesComposes.Lignes.size(), 1);
+    EXPECT_EQ(s.f.fpListActesComposes.Lignes.at(0),
+              (QStringList{QString(50, u'n'), QStringLiteral("C+K2"), QString()}));
+    EXPECT_EQ(s.lire(s.groupe(), QStringLiteral("SELECT Cotation FROM COTATIONS")), QStringLiteral("C+K2"));
+}
+
+// The catalogue act may be changed only when selected and unused.
+TEST(SaisieActes, ActeDuCatalogueModifiable) {
+    Saisie t;
+    t.ihm().attendreMessage(Reponse::OK, QStringLiteral("Aucun code acte n'a été sélectionné dans la liste."),
+                            QStringLiteral("Attention"));
+    EXPECT_FALSE(ActeCatalogueModifiable(t.ctx));
+    t.choisirActe("C");
+    EXPECT_TRUE(ActeCatalogueModifiable(t.ctx));
+    ASSERT_TRUE(t.ajouter(QStringLiteral("C")));
+    t.ihm().attendreMessage(Reponse::OK,
+                            QStringLiteral("Modification impossible, ce code acte est utilisé en cotation. "),
+                            QStringLiteral("Attention"));
+    EXPECT_FALSE(ActeCatalogueModifiable(t.ctx));
 }

@@ -143,9 +143,13 @@ TEST(Cotations, CotationsNommees) {
     EXPECT_EQ(liste, (QStringList{QStringLiteral("Consultation\tC\t"), QStringLiteral("Nulle\tK2\t"),
                                   QStringLiteral("Visite de nuit\tV N+IK5\tE"),
                                   QString(50, u'x') + u'\t' + QString(250, u'C') + u'\t'}));
-    // A new name whose first 50 characters are another row's cannot be stored.
-    EXPECT_FALSE(
-        EnregistrerCotation(g, QString(50, u'x') + QStringLiteral("autre"), QStringLiteral("C"), {}));
+    // A long name is sought as it is stored: storing it again, or any name
+    // that begins with the same 50 characters, replaces that row.
+    EXPECT_TRUE(EnregistrerCotation(g, longNom, QStringLiteral("K3"), QStringLiteral("E")));
+    EXPECT_TRUE(EnregistrerCotation(g, QString(50, u'x') + QStringLiteral("autre"), QStringLiteral("C"), {}));
+    liste.clear();
+    EXPECT_EQ(RemplirListeCotations(g, liste), 4);
+    EXPECT_EQ(liste.last(), QString(50, u'x') + QStringLiteral("\tC\t"));
 
     EXPECT_TRUE(SupprimerCotation(g, QStringLiteral("Nulle")));
     EXPECT_FALSE(SupprimerCotation(g, QStringLiteral("Nulle")));

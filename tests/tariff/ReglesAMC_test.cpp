@@ -148,6 +148,29 @@ TEST(ReglesAMC, ListesDeCodes) {
             << liste;
 }
 
+// A code of a list is read as the old Val reads a whole number: where a
+// reading of the leading digits alone would give something else, the number
+// the user typed is kept and shown back as typed.
+TEST(ReglesAMC, CodesLusCommeValLesLit) {
+    const std::tuple<const char*, const char*, const char*> cas[] = {
+        // comma list typed, stored list, comma list shown back
+        {"+5", "@05@", "5"},
+        {"-5", "@-05@", "-5"},
+        {"- 12", "@-12@", "-12"},
+        {"1 8", "@18@", "18"},
+        {"1.5", "@01@", "1"}, // a code is whole: the decimals are cut, as before
+        {"007", "@07@", "7"},
+        {"123", "@123@", "123"},
+        {"99999999999999999999", "@999999999999999999@", "999999999999999999"},
+    };
+    for (const auto& [tape, stocke, affiche] : cas) {
+        EXPECT_EQ(ListeVirgulesVersArobase(QString::fromLatin1(tape), true), QString::fromLatin1(stocke))
+            << tape;
+        EXPECT_EQ(ListeArobaseVersVirgules(QString::fromLatin1(stocke), true), QString::fromLatin1(affiche))
+            << stocke;
+    }
+}
+
 TEST(ReglesAMC, IdentifiantDeLaMutuelle) {
     const std::tuple<const char*, bool, const char*> cas[] = {
         {"1234", false, "0000001234"},

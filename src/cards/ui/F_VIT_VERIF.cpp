@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("F_VIT_VERIF"));
     setWindowTitle(QStringLiteral("Lecture des Droits"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -33,14 +33,11 @@ F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : QDialog(pare
     });
 }
 
-void F_VIT_VERIF::showEvent(QShowEvent* e) {
+void F_VIT_VERIF::premiereActivation() {
     // The opener's public variables, when it set them as properties.
     DepuisProprietes(*this, verification);
     Lab_Lect->setText(verification.Lab_Lect);
     adjustSize();
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
     QTimer::singleShot(0, this, &F_VIT_VERIF::Verifier);
 }
 

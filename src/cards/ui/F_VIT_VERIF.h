@@ -3,14 +3,13 @@
 // variables, shows the window modally and reads the results; the window
 // does its readings when it first shows and then closes itself.
 #include "cards/VerificationDroits.h"
-
-#include <QDialog>
+#include "common/ui/FenetreActivee.h"
 
 class QLabel;
 class QPushButton;
 struct ContexteExecution;
 
-class F_VIT_VERIF : public QDialog {
+class F_VIT_VERIF : public FenetreActivee {
     Q_OBJECT
 public:
     explicit F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent = nullptr);
@@ -20,12 +19,11 @@ public:
     QPushButton* btArreter;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     void Verifier();
 
     ContexteExecution& m_ctx;
-    bool m_active = false;
     bool m_arret = false;
 };

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-frmTest1::frmTest1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmTest1::frmTest1(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("frmTest1"));
     setWindowTitle(QStringLiteral("Simulation de lecture d'une carte de test"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -60,14 +60,7 @@ frmTest1::frmTest1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmTest1::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
-    PremiereActivation();
-}
-
-void frmTest1::PremiereActivation() {
+void frmTest1::premiereActivation() {
     m_dossierBase = m_ctx.requete.RepApplication + QStringLiteral("lib/");
     if (iMode != 0) {
         m_dossierBase += QStringLiteral("cartesps/");

@@ -2,8 +2,9 @@
 // Test-card simulation: the tester picks a saved card (.grp) under the
 // program directory's lib/cartesbenef/ (Vorara cards) or lib/cartesps/ (CPS
 // cards); its bytes come back in sInfos in place of a card reading.
+#include "common/ui/FenetreActivee.h"
+
 #include <QByteArray>
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
@@ -11,7 +12,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 struct ContexteExecution;
 
-class frmTest1 : public QDialog {
+class frmTest1 : public FenetreActivee {
     Q_OBJECT
 public:
     explicit frmTest1(ContexteExecution& ctx, QWidget* parent = nullptr);
@@ -37,13 +38,10 @@ public:
     void OKButton_Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
-    void PremiereActivation();
-
     ContexteExecution& m_ctx;
-    bool m_active = false;
     QString m_dossierBase;
     QString m_dossierChoisi;
 };

@@ -5,6 +5,7 @@
 #include "caresheet/ChargementFeuille.h"
 #include "caresheet/ListesFeuille.h"
 #include "caresheet/PresentationFeuille.h"
+#include "caresheet/SaisieActes.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/ui/ListeColonnes.h"
@@ -14,13 +15,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -54,6 +58,16 @@ QLineEdit* Champ(QWidget* parent, const char* nom, bool verrouille = false) {
     auto* c = Nomme(new QLineEdit(parent), QString::fromLatin1(nom));
     c->setReadOnly(verrouille);
     return c;
+}
+
+ChampFeuille* ChampSaisi(QWidget* parent, const char* nom) {
+    return Nomme(new ChampFeuille(parent), QString::fromLatin1(nom));
+}
+
+// Entering or leaving a box counts when the user or the program moves the
+// focus, not when the window itself is left for a dialog and taken back.
+bool ParLUtilisateur(Qt::FocusReason raison) {
+    return raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason;
 }
 
 QFrame* Trait(QWidget* parent, const QString& nom, bool vertical) {
@@ -119,6 +133,38 @@ void ListeFeuilleVue::choisirLigne(int ligne) {
         selectRow(ligne);
 }
 
+// --- ChampFeuille --------------------------------------------------------------
+
+void ChampFeuille::saisir(const QString& texte) {
+    emit entre();
+    setText(texte);
+    emit quitte();
+}
+
+void ChampFeuille::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (ParLUtilisateur(e->reason())) emit entre();
+}
+
+void ChampFeuille::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (ParLUtilisateur(e->reason())) emit quitte();
+}
+
+void ChampFeuille::mouseReleaseEvent(QMouseEvent* e) {
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) emit clique();
+}
+
+void ChampFeuille::keyPressEvent(QKeyEvent* e) {
+    bool traitee = false;
+    emit touche(e->key(), e->modifiers(), traitee);
+    if (traitee)
+        e->accept();
+    else
+        QLineEdit::keyPressEvent(e);
+}
+
 // --- FSOINS ----------------------------------------------------------------
 
 FSOINS::FSOINS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_f(Feuille(ctx)) {
@@ -168,17 +214,10 @@ void FSOINS::construire() {
     connect(radio, &QComboBox::currentIndexChanged, this, [this](int i) { m_f.radioSelection = i; });
     connect(fpComboPrescripteurs, &QComboBox::currentIndexChanged, this,
             [this](int i) { m_f.fpComboPrescripteurs.Selection = i; });
-    connect(Code_LIEU, &QCheckBox::toggled, this, [this](bool b) { m_f.Code_LIEU = b; });
     connect(chkEnvoiDiffere, &QCheckBox::toggled, this, [this](bool b) { m_f.chkEnvoiDiffere = b; });
     connect(chkActesEnSerie, &QCheckBox::toggled, this, [this](bool b) { m_f.chkActesEnSerie = b; });
-    connect(Accident_DC_OUI, &QRadioButton::toggled, this, [this](bool b) { m_f.Accident_DC_OUI = b; });
-    connect(Accident_DC_NON, &QRadioButton::toggled, this, [this](bool b) { m_f.Accident_DC_NON = b; });
-    for (int i = 0; i < 2; ++i)
-        connect(OptChoixListe[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
-            ChoisirListeActes(m_f, static_cast<std::int16_t>(i));
-            afficher();
-        });
     connecterDialogues();
+    connecterSaisie();
 }
 
 QWidget* FSOINS::entete() {
@@ -240,11 +279,11 @@ QWidget* FSOINS::blocDroit() {
     Label7 = Etiquette(bloc, "Label7", QStringLiteral("prescrit par le médecin"));
     auto* arret = new QHBoxLayout;
     Label9 = Etiquette(bloc, "Label9", QStringLiteral("Nombre de jours"));
-    Arret1 = Champ(bloc, "Arret1");
+    Arret1 = ChampSaisi(bloc, "Arret1");
     Arret1->setMaxLength(2);
     Arret1->setMaximumWidth(36);
     Label10 = Etiquette(bloc, "Label10", QStringLiteral("jusqu'au"));
-    Arret2 = Champ(bloc, "Arret2");
+    Arret2 = ChampSaisi(bloc, "Arret2");
     Arret2->setMaximumWidth(90);
     Label11 = Etiquette(bloc, "Label11", QStringLiteral("inclus"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, Arret1, Label10, Arret2, Label11})
@@ -376,7 +415,7 @@ QWidget* FSOINS::tableActes() {
         g->addWidget(t, 1, 1 + 2 * i, 7, 1);
     }
 
-    Date = Champ(bloc, "Date");
+    Date = ChampSaisi(bloc, "Date");
     Date->setMaximumWidth(90);
     fpDate = Nomme(new QComboBox(bloc), QStringLiteral("fpDate"));
     fpDate->hide();
@@ -395,8 +434,8 @@ QWidget* FSOINS::tableActes() {
     Cotation->setMinimumWidth(180);
     Cotation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     g->addWidget(Cotation, 4, 2, 3, 1);
-    Ordonnance = Champ(bloc, "Ordonnance");
-    Sortie = Champ(bloc, "Sortie");
+    Ordonnance = ChampSaisi(bloc, "Ordonnance");
+    Sortie = ChampSaisi(bloc, "Sortie");
     for (QLineEdit* c : {Ordonnance, Sortie}) {
         c->setAlignment(Qt::AlignCenter);
         c->setMaximumWidth(48);
@@ -421,7 +460,7 @@ QWidget* FSOINS::tableActes() {
     g->addLayout(deplacement, 4, 12);
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        KM[k] = Champ(bloc, "");
+        KM[k] = ChampSaisi(bloc, "");
         KM[k]->setObjectName(QStringLiteral("KM%1").arg(i + 1));
         KM[k]->setAlignment(Qt::AlignRight);
         KM[k]->setMaximumWidth(50);
@@ -591,15 +630,54 @@ void FSOINS::afficher() {
     Texte(Date, f.Date);
     Date->setEnabled(f.DateActive);
     Date->setVisible(f.DateVisible);
+    {
+        // The dates of the acts once there are several: filled as the sheet
+        // holds them, the selection set without the selection handler.
+        const QSignalBlocker b(fpDate);
+        QStringList lignes;
+        for (int i = 0; i < fpDate->count(); ++i)
+            lignes << fpDate->itemText(i);
+        if (lignes != f.fpDate) {
+            fpDate->clear();
+            fpDate->addItems(f.fpDate);
+        }
+        fpDate->setCurrentIndex(f.fpDateSelection < fpDate->count() ? f.fpDateSelection : -1);
+    }
     fpDate->setVisible(f.fpDateVisible);
+    // With several dates the sheet's totals show beside those of the date.
+    Montant_reglement->setVisible(f.fpDateVisible);
+    DU->setVisible(f.fpDateVisible);
+    for (QFrame* t : m_traits)
+        if (t->objectName() == u"Trait1" || t->objectName() == u"Trait2") t->setVisible(f.fpDateVisible);
     Bouton_Date_Origine_Prescription->setVisible(f.Bouton_Date_Origine_PrescriptionVisible);
     Bouton_Date_Origine_Prescription->setToolTip(f.Bouton_Date_Origine_PrescriptionInfo);
+    Cotation->setText(f.Cotation);
+    txtDepassement->setText(f.txtDepassement);
     Texte(Ordonnance, f.Ordonnance);
+    Texte(Sortie, f.Sortie);
+    Texte(Arret1, f.Arret1);
+    Texte(Arret2, f.Arret2);
+    Bouton_ArretTravail->setText(f.Bouton_ArretTravail);
     Texte(Montant_reglement_Date, f.Montant_reglement_Date);
     Texte(Montant_reglement, f.Montant_reglement);
     Texte(rappel_ID, f.rappel_ID);
+    Texte(DU_Date, f.DU_Date);
+    Texte(DU, f.DU);
+    // The kinds of the travel allowances are those of the templates.
     modif_forfait->setText(f.LigneID.at(0).Code);
-    modif_km[0]->setText(f.LigneIK1.at(0).Code);
+    {
+        const QSignalBlocker b(Forfait);
+        Forfait->setChecked(f.Forfait != 0);
+    }
+    const std::array<const std::vector<IndemniteKilometrique>*, 3> genres = {&f.LigneIK1, &f.LigneIK2,
+                                                                             &f.LigneIK3};
+    const std::array<const QString*, 3> km = {&f.KM1, &f.KM2, &f.KM3};
+    const std::array<const QString*, 3> totaux = {&f.Total_km1, &f.Total_km2, &f.Total_km3};
+    for (std::size_t k = 0; k < 3; ++k) {
+        modif_km[k]->setText(genres[k]->empty() ? QString() : genres[k]->front().Code);
+        Texte(KM[k], *km[k]);
+        Texte(Total_km[k], *totaux[k]);
+    }
     Label18->setText(f.Label18);
     LabelMonnaie->setText(f.MonnaieFSE != 0 ? QStringLiteral("Euros") : QStringLiteral("Francs"));
     btChangeMonnaie->setVisible(f.btChangeMonnaieVisible);
@@ -611,6 +689,7 @@ void FSOINS::afficher() {
         const QSignalBlocker b2(OptChoixListe[1]);
         OptChoixListe[f.ChoixListeActes == 1 ? 1 : 0]->setChecked(true);
     }
+    afficherBoutonsCatalogue();
     fpListe_Actes->afficher();
     fpListActesComposes->afficher();
     Liste_reglt->afficher();
@@ -706,6 +785,9 @@ void FSOINS::showEvent(QShowEvent* e) {
 void FSOINS::Form_Activate() {
     if (m_f.ActivationEffectuee) return;
     const bool ouverte = ActivationFeuille(m_ctx);
+    // The host's pre-coded cotation becomes act lines once the coverage
+    // questions are answered.
+    if (ouverte) InterpreterCotationPrecodee(m_ctx);
     afficher();
     if (!ouverte) {
         // Closed once the showing is over: a dialog cannot end before its

@@ -7,6 +7,7 @@
 // use; a control array's element n is named with n appended
 // ("Ent_feuille4", "modif_km0").
 #include <QDialog>
+#include <QLineEdit>
 #include <QTableView>
 #include <array>
 
@@ -16,7 +17,6 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
@@ -44,6 +44,32 @@ private:
     bool m_affichage = false;
 };
 
+// An entry box of the sheet whose events the sheet handles: entering it,
+// leaving it, a click, a key pressed. A value written through its "saisie"
+// property (what a script types) counts as typed then left: the box is
+// entered, takes the text and is left, so the leaving checks run as when a
+// person moves on to another control.
+class ChampFeuille : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString saisie READ text WRITE saisir USER true)
+public:
+    using QLineEdit::QLineEdit;
+    void saisir(const QString& texte);
+
+signals:
+    void entre();
+    void quitte();
+    void clique();
+    // A key the box keeps for itself when the handler sets `traitee`.
+    void touche(int code, Qt::KeyboardModifiers modificateurs, bool& traitee);
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
 class FSOINS : public QDialog {
     Q_OBJECT
 public:
@@ -63,7 +89,7 @@ public:
     QLabel *Label3, *Label8;
     QComboBox* radio;
     QLabel *Label6, *Label7, *Label9, *Label10, *Label11;
-    QLineEdit *Arret1, *Arret2;
+    ChampFeuille *Arret1, *Arret2;
     QPushButton* Bouton_ArretTravail;
     QFrame* Frame_Prescripteurs;
     QLabel* Label21;
@@ -77,17 +103,18 @@ public:
     QLabel *Label5, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label22,
         *Label23, *Label24, *Label25;
     std::array<QLabel*, 10> numerosColonnes{}; // Label26 to Label35
-    QLineEdit* Date;
+    ChampFeuille* Date;
     QComboBox* fpDate;
     QPushButton* Bouton_Historique;
     QPushButton* Bouton_Date_Origine_Prescription;
     QLabel* Cotation;
-    QLineEdit *Ordonnance, *Sortie, *Montant_reglement_Date, *Montant_reglement;
+    ChampFeuille *Ordonnance, *Sortie;
+    QLineEdit *Montant_reglement_Date, *Montant_reglement;
     QLabel* txtDepassement;
     QLineEdit* rappel_ID;
     QPushButton* modif_forfait;
     QCheckBox* Forfait;
-    std::array<QLineEdit*, 3> KM{};
+    std::array<ChampFeuille*, 3> KM{};
     std::array<QPushButton*, 3> modif_km{};
     std::array<QLineEdit*, 3> Total_km{};
     QLineEdit *DU_Date, *DU;
@@ -129,6 +156,8 @@ protected:
 private:
     void construire();
     void connecterDialogues();       // BoutonsDialogues.cpp
+    void connecterSaisie();          // EvenementsSaisie.cpp
+    void afficherBoutonsCatalogue(); // EvenementsSaisie.cpp
     void afficherBoutonsDialogues(); // BoutonsDialogues.cpp
     QWidget* entete();
     QWidget* blocDroit();

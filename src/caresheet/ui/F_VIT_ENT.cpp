@@ -9,7 +9,7 @@ using namespace controles;
 
 F_VIT_ENT::F_VIT_ENT(ContexteExecution& ctx, EntentePrealable& valeurs, const QString& sActeConcerne,
                      QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_valeurs(valeurs) {
+    : FenetreActivee(parent), m_ctx(ctx), m_valeurs(valeurs) {
     m_etat.Charger(valeurs);
     m_etat.sActeConcerne = sActeConcerne;
     fenetreFixe(this, QStringLiteral("F_VIT_ENT"), m_etat.Caption, 5790, 3330);
@@ -47,10 +47,7 @@ F_VIT_ENT::F_VIT_ENT(ContexteExecution& ctx, EntentePrealable& valeurs, const QS
     afficher();
 }
 
-void F_VIT_ENT::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void F_VIT_ENT::premiereActivation() {
     m_etat.Activer(m_valeurs);
     afficher();
     if (m_etat.opt_ent >= 0) opt_ent[static_cast<std::size_t>(m_etat.opt_ent)]->setFocus();

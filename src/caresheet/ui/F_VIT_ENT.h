@@ -2,8 +2,8 @@
 // "Entente préalable": the prior agreement of an act. A thin view over
 // SaisieEntente; the engine's values change only on a complete OK.
 #include "caresheet/SaisieEntente.h"
+#include "common/ui/FenetreActivee.h"
 
-#include <QDialog>
 #include <array>
 
 class ChampSaisie;
@@ -11,7 +11,7 @@ class QPushButton;
 class QRadioButton;
 struct ContexteExecution;
 
-class F_VIT_ENT : public QDialog {
+class F_VIT_ENT : public FenetreActivee {
     Q_OBJECT
 public:
     F_VIT_ENT(ContexteExecution& ctx, EntentePrealable& valeurs, const QString& sActeConcerne,
@@ -24,7 +24,7 @@ public:
     QPushButton* Bouton_Annulation;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     void afficher();
@@ -34,5 +34,4 @@ private:
     ContexteExecution& m_ctx;
     EntentePrealable& m_valeurs;
     SaisieEntente m_etat;
-    bool m_active = false;
 };

@@ -34,7 +34,7 @@ void remplir(ListeColonnes* vue, const ListeFeuille& liste, int colonneCode) {
 } // namespace
 
 F_VIT_QT::F_VIT_QT(ContexteExecution& ctx, FeuilleSoins& feuille, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_f(feuille), m_etat(Tarification(ctx)),
+    : FenetreActivee(parent), m_ctx(ctx), m_f(feuille), m_etat(Tarification(ctx)),
       m_s(std::make_unique<SaisieLigneActe>()), m_saisie(*m_s) {
     m_saisie.Charger(m_f, ServicesTarificationDe(ctx));
     fenetreFixe(this, QStringLiteral("F_VIT_QT"), m_saisie.Caption, kLargeur,
@@ -203,10 +203,7 @@ F_VIT_QT::F_VIT_QT(ContexteExecution& ctx, FeuilleSoins& feuille, QWidget* paren
 
 F_VIT_QT::~F_VIT_QT() = default;
 
-void F_VIT_QT::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void F_VIT_QT::premiereActivation() {
     tarif_coef->setFocus();
     tarif_coef->selectAll();
 }

@@ -2,7 +2,8 @@
 // "Tarification": the act being entered completed before it joins the
 // sheet. A thin view over SaisieLigneActe; OK prices the act and adds its
 // line, and only then closes.
-#include <QDialog>
+#include "common/ui/FenetreActivee.h"
+
 #include <array>
 #include <memory>
 
@@ -17,7 +18,7 @@ struct EtatTarification;
 struct FeuilleSoins;
 struct SaisieLigneActe;
 
-class F_VIT_QT : public QDialog {
+class F_VIT_QT : public FenetreActivee {
     Q_OBJECT
 public:
     // The act being entered of that sheet.
@@ -42,7 +43,7 @@ public:
     QPushButton *Bouton_Validation, *Bouton_Annulation;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     void afficher();
@@ -56,5 +57,4 @@ private:
     std::unique_ptr<SaisieLigneActe> m_s;
     SaisieLigneActe& m_saisie;
     bool m_affichage = false;
-    bool m_active = false;
 };

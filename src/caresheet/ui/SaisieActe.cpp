@@ -12,7 +12,7 @@
 using namespace controles;
 
 SaisieActe::SaisieActe(ContexteExecution& ctx, SelectionActe& selection, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_selection(selection) {
+    : FenetreActivee(parent), m_ctx(ctx), m_selection(selection) {
     fenetreFixe(this, QStringLiteral("SaisieActe"), ChoixActe::kTitre, 7530, 5100);
     labelspec = etiquette(this, QStringLiteral("labelspec"), m_etat.labelspec, 120, 120, 7215, 255);
     fpListe_Actes = new ListeFeuilleVue(
@@ -33,10 +33,7 @@ SaisieActe::SaisieActe(ContexteExecution& ctx, SelectionActe& selection, QWidget
     connect(this, &QDialog::rejected, this, [this] { ChoixActe::Abandonner(m_selection); });
 }
 
-void SaisieActe::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void SaisieActe::premiereActivation() {
     m_etat.Activer(ServicesTarificationDe(m_ctx), m_selection);
     labelspec->setText(m_etat.labelspec);
     fpListe_Actes->lier(&m_etat.fpListe_Actes);

@@ -2,8 +2,7 @@
 // "Sélection d'un acte professionnel" and "Renseignements sur l'exécutant de
 // l'acte": thin views over ChoixActe and SaisieExecutant.
 #include "caresheet/SelectionActes.h"
-
-#include <QDialog>
+#include "common/ui/FenetreActivee.h"
 
 class ChampSaisie;
 class ListeColonnes;
@@ -12,7 +11,7 @@ class QLabel;
 class QPushButton;
 struct ContexteExecution;
 
-class SaisieActe : public QDialog {
+class SaisieActe : public FenetreActivee {
     Q_OBJECT
 public:
     SaisieActe(ContexteExecution& ctx, SelectionActe& selection, QWidget* parent = nullptr);
@@ -23,13 +22,12 @@ public:
     QPushButton* CancelButton;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     ContexteExecution& m_ctx;
     SelectionActe& m_selection;
     ChoixActe m_etat;
-    bool m_active = false;
 };
 
 class SaisieSousTraitant : public QDialog {

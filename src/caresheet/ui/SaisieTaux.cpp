@@ -6,7 +6,7 @@
 using namespace controles;
 
 SaisieTaux::SaisieTaux(ContexteExecution& ctx, SaisieTauxManuel& etat, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_etat(etat) {
+    : FenetreActivee(parent), m_ctx(ctx), m_etat(etat) {
     fenetreFixe(this, QStringLiteral("SaisieTaux"), m_etat.Caption, 4950, 1410);
     auto* libelle = etiquette(this, QStringLiteral("Label1"),
                               QStringLiteral("Taux de &remboursement à appliquer :"), 120, 180, 3735, 255);
@@ -27,10 +27,7 @@ SaisieTaux::SaisieTaux(ContexteExecution& ctx, SaisieTauxManuel& etat, QWidget* 
     connect(OKButton, &QPushButton::clicked, this, [this] { valider(false); });
 }
 
-void SaisieTaux::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void SaisieTaux::premiereActivation() {
     m_etat.Activer();
     setWindowTitle(m_etat.Caption);
     Text1->setText(m_etat.Text1);

@@ -2,14 +2,13 @@
 // "Saisie manuelle de taux ": the rate of one act typed by hand. A thin view
 // over SaisieTauxManuel; the close box is the only way to abandon.
 #include "caresheet/SaisieTauxManuel.h"
-
-#include <QDialog>
+#include "common/ui/FenetreActivee.h"
 
 class ChampSaisie;
 class QPushButton;
 struct ContexteExecution;
 
-class SaisieTaux : public QDialog {
+class SaisieTaux : public FenetreActivee {
     Q_OBJECT
 public:
     SaisieTaux(ContexteExecution& ctx, SaisieTauxManuel& etat, QWidget* parent = nullptr);
@@ -22,12 +21,11 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     void valider(bool tous);
 
     ContexteExecution& m_ctx;
     SaisieTauxManuel& m_etat;
-    bool m_active = false;
 };

@@ -21,7 +21,7 @@ constexpr int kNom = 660; // what the name takes, hidden for a cotation alone
 } // namespace
 
 saisieCotation::saisieCotation(ContexteExecution& ctx, SaisieCotation& saisie, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_saisie(saisie) {
+    : FenetreActivee(parent), m_ctx(ctx), m_saisie(saisie) {
     m_etat.Charger(ctx.requete.SpecialitePS, ctx.requete.CategoriePS);
     fenetreFixe(this, QStringLiteral("saisieCotation"), QStringLiteral("Saisie"), kLargeur, kHauteur);
     lblNom = etiquette(this, QStringLiteral("lblNom"),
@@ -86,10 +86,7 @@ saisieCotation::saisieCotation(ContexteExecution& ctx, SaisieCotation& saisie, Q
     afficher();
 }
 
-void saisieCotation::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void saisieCotation::premiereActivation() {
     m_etat.Activer(m_saisie);
     if (!m_etat.nomVisible) {
         lblNom->hide();

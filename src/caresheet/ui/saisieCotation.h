@@ -3,8 +3,7 @@
 // over SaisieCotationNommee; its public values are the engine's
 // SaisieCotation.
 #include "caresheet/SaisieCotationNommee.h"
-
-#include <QDialog>
+#include "common/ui/FenetreActivee.h"
 
 class ChampSaisie;
 class QComboBox;
@@ -14,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 struct ContexteExecution;
 
-class saisieCotation : public QDialog {
+class saisieCotation : public FenetreActivee {
     Q_OBJECT
 public:
     saisieCotation(ContexteExecution& ctx, SaisieCotation& saisie, QWidget* parent = nullptr);
@@ -32,7 +31,7 @@ public:
     void AfficherDetails(bool afficher);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     void afficher();
@@ -41,5 +40,4 @@ private:
     ContexteExecution& m_ctx;
     SaisieCotation& m_saisie;
     SaisieCotationNommee m_etat;
-    bool m_active = false;
 };

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 LibelleDroits::LibelleDroits(LibelleDroitsEtat& etat, dialogues::Dialogues& ihm, QWidget* parent)
-    : QDialog(parent), m_etat(etat), m_ihm(ihm) {
+    : FenetreActivee(parent), m_etat(etat), m_ihm(ihm) {
     setObjectName(QStringLiteral("LibelleDroits"));
     setWindowTitle(QStringLiteral("Sélection de la situation du bénéficiaire"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -45,10 +45,7 @@ LibelleDroits::LibelleDroits(LibelleDroitsEtat& etat, dialogues::Dialogues& ihm,
     setFixedSize(sizeHint());
 }
 
-void LibelleDroits::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_active) return;
-    m_active = true;
+void LibelleDroits::premiereActivation() {
     fpCbListe->setCurrentIndex(PreselectionLibelleDroits(m_etat));
 }
 

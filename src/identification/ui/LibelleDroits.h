@@ -2,9 +2,8 @@
 // "Sélection de la situation du bénéficiaire": the situation codes of the
 // beneficiary's regime with their label and ALD rate; OK hands back the
 // chosen row.
+#include "common/ui/FenetreActivee.h"
 #include "identification/CodesSituation.h"
-
-#include <QDialog>
 
 class ListeColonnes;
 class QPushButton;
@@ -13,7 +12,7 @@ namespace dialogues {
 class Dialogues;
 }
 
-class LibelleDroits : public QDialog {
+class LibelleDroits : public FenetreActivee {
     Q_OBJECT
 public:
     // The state was loaded (ChargerLibelleDroits) and its preselection set.
@@ -27,11 +26,10 @@ public:
     void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void premiereActivation() override;
 
 private:
     LibelleDroitsEtat& m_etat;
     dialogues::Dialogues& m_ihm;
-    bool m_active = false;
     bool m_valide = false;
 };
