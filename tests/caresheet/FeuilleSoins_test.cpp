@@ -496,6 +496,16 @@ TEST_F(FenetreFeuille, SaisieParLesControles) {
     w->Accident_DC_NON->click();
     EXPECT_EQ(f.FlagAccidentDroitCommun, 0);
     photographier(*w, QStringLiteral("FSOINS_actes"));
+    // The currency switch of the changeover (hidden from 2002 on): the sheet
+    // in francs, its totals kept as the euro tariffs give them.
+    f.btChangeMonnaieActif = f.btChangeMonnaieVisible = true;
+    w->afficher();
+    w->btChangeMonnaie->click();
+    EXPECT_EQ(f.MonnaieFSE, 0);
+    EXPECT_EQ(w->LabelMonnaie->text(), QStringLiteral("Francs"));
+    EXPECT_EQ(w->DU_Date->text(), QStringLiteral("69,82"));
+    w->btChangeMonnaie->click();
+    EXPECT_EQ(w->LabelMonnaie->text(), QStringLiteral("Euros"));
 
     w->OptChoixListe[1]->click();
     EXPECT_EQ(w->acte_moins->text(), QStringLiteral("Saisir cotation"));
