@@ -123,20 +123,36 @@ std::optional<QString> DialoguesFichier::couleur(const QString& titre, const QSt
 // The window runs its own exec() (reached through the meta-object so this
 // layer needs no widget header); the script acts once its loop has started.
 int DialoguesFichier::fenetre(QObject& f) {
+    QPointer<QObject> garde(&f);
+    m_pile.append(garde);
     // A window that works and closes by itself takes no line of the script.
-    if (!f.property(kFenetreAutonome).toBool()) {
-        QPointer<QObject> garde(&f);
-        QTimer::singleShot(0, &f, [this, garde] {
-            if (garde) agir(*garde);
-        });
-    }
+    if (!f.property(kFenetreAutonome).toBool())
+        QTimer::singleShot(0, &f, [this, garde] { agirAuPremierPlan(garde.data()); });
     int code = 0;
-    if (!QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code))) {
+    const bool modale = QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code));
+    m_pile.removeAll(garde);
+    m_pile.removeAll(QPointer<QObject>());
+    // The window under it may have waited for its first line.
+    if (!m_pile.isEmpty() && m_enAttente.contains(m_pile.last())) {
+        QPointer<QObject> dessous = m_pile.last();
+        m_enAttente.removeAll(dessous);
+        QTimer::singleShot(0, dessous.data(), [this, dessous] { agirAuPremierPlan(dessous.data()); });
+    }
+    if (!modale) {
         journaliser(Genre::Fenetre, f.property("windowTitle").toString(), f.objectName(),
                     QStringLiteral("fenêtre non modale"));
         return 0;
     }
     return code;
+}
+
+void DialoguesFichier::agirAuPremierPlan(QObject* f) {
+    if (!f) return;
+    if (!m_pile.isEmpty() && m_pile.last() != f) {
+        m_enAttente.append(QPointer<QObject>(f));
+        return;
+    }
+    agir(*f);
 }
 
 void DialoguesFichier::agir(QObject& f) {
@@ -183,9 +199,7 @@ void DialoguesFichier::agir(QObject& f) {
     }
     // Still open (a refused entry, a message shown): the next line acts.
     if (garde && garde->property("visible").toBool())
-        QTimer::singleShot(0, garde.data(), [this, garde] {
-            if (garde) agir(*garde);
-        });
+        QTimer::singleShot(0, garde.data(), [this, garde] { agirAuPremierPlan(garde.data()); });
 }
 
 } // namespace dialogues

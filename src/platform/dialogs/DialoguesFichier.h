@@ -21,10 +21,14 @@
 //   When the window is still open after the action, the next line drives it
 //   again. Example: "txtDate=14/12/2026<TAB>cmdOK".
 // An exhausted script takes the cancel choice of every box and closes
-// windows as rejected.
+// windows as rejected. A line always drives the window on top: a window
+// that opens another while it is being shown (before its first line) gets
+// its line once that other one is closed.
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Genre.h"
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 namespace dialogues {
@@ -49,6 +53,12 @@ private:
     std::optional<QString> valeur(Genre genre, const QString& titre, const QString& texte);
     void journaliser(Genre genre, const QString& titre, const QString& texte, const QString& reponse);
     void agir(QObject& fenetre);
+    // Acts on the window when it is on top, else once the windows over it close.
+    void agirAuPremierPlan(QObject* fenetre);
+
+    // The windows open, the last on top; those waiting for their first line.
+    QList<QPointer<QObject>> m_pile;
+    QList<QPointer<QObject>> m_enAttente;
 
     QStringList m_lignes;
     qsizetype m_suivante = 0;

@@ -163,3 +163,45 @@ TEST(DialoguesFichier, UneFenetreAutonomeNePrendPasDeLigne) {
     // The line after stays for the next box.
     EXPECT_EQ(d.information(QStringLiteral("Fin"), QStringLiteral("T")), Reponse::OK);
 }
+
+// A window that opens another while it is first shown (as the care sheet
+// does when the host's cotation needs a dialog): the first line goes to the
+// window on top, the next to the first window once the other is closed.
+TEST(DialoguesFichier, UneFenetreOuverteALAffichageDUneAutrePrendLaPremiereLigne) {
+    struct Ouvrante : QDialog {
+        DialoguesFichier* d = nullptr;
+        QDialog* autre = nullptr;
+        int codeAutre = -1;
+        void showEvent(QShowEvent* e) override {
+            QDialog::showEvent(e);
+            if (codeAutre == -1) codeAutre = d->fenetre(*autre);
+        }
+    };
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "txtAutre=12\tcmdAutre\ncmdPremiere\n");
+    DialoguesFichier d(script, journal);
+
+    QDialog autre;
+    autre.setObjectName(QStringLiteral("AUTRE"));
+    auto* texte = new QLineEdit(&autre);
+    texte->setObjectName(QStringLiteral("txtAutre"));
+    auto* boutonAutre = new QPushButton(QStringLiteral("OK"), &autre);
+    boutonAutre->setObjectName(QStringLiteral("cmdAutre"));
+    QObject::connect(boutonAutre, &QPushButton::clicked, &autre, &QDialog::accept);
+    Ouvrante premiere;
+    premiere.setObjectName(QStringLiteral("PREMIERE"));
+    premiere.d = &d;
+    premiere.autre = &autre;
+    auto* bouton = new QPushButton(QStringLiteral("OK"), &premiere);
+    bouton->setObjectName(QStringLiteral("cmdPremiere"));
+    QObject::connect(bouton, &QPushButton::clicked, &premiere, &QDialog::accept);
+
+    EXPECT_EQ(d.fenetre(premiere), QDialog::Accepted);
+    EXPECT_EQ(premiere.codeAutre, QDialog::Accepted);
+    EXPECT_EQ(texte->text(), QStringLiteral("12"));
+    const QStringList j = lignesDe(journal);
+    ASSERT_EQ(j.size(), 2);
+    EXPECT_TRUE(j[0].endsWith(QStringLiteral("\tAUTRE\ttxtAutre=12\\tcmdAutre")));
+    EXPECT_TRUE(j[1].endsWith(QStringLiteral("\tPREMIERE\tcmdPremiere")));
+}
