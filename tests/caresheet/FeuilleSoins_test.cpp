@@ -335,10 +335,13 @@ TEST(ActivationFeuille, UneSeuleFoisEtEuroPartielHorsPeriode) {
 
 struct FenetreFeuille : ::testing::Test {
     std::unique_ptr<Feuille> c;
-    std::unique_ptr<FSOINS> ouvrir(const char* commande, const char* categorie = "MD") {
+    std::unique_ptr<FSOINS> ouvrir(const char* commande, const char* categorie = "MD",
+                                   const char* cotation = "C") {
         c = std::make_unique<Feuille>(commande);
         c->ctx.requete.CategoriePS = QString::fromLatin1(categorie);
-        c->lignesMarquees({QStringLiteral("REG2@CHEQUE")});
+        QStringList lignes = Feuille::ParametresDurand();
+        lignes[1] = QString::fromLatin1(cotation);
+        c->ecrirePAR(lignes << QStringLiteral("REG2@CHEQUE"));
         c->sql(QStringLiteral("INSERT INTO APPAREILLAGE (NoAgrement, NomAppareil) VALUES ('A123', 'Radio')"));
         c->sql(QStringLiteral("INSERT INTO PRESCRIPTEUR VALUES ('691234565', 'DR DUPONT', '01')"));
         auto w = std::make_unique<FSOINS>(c->ctx);
@@ -419,6 +422,43 @@ TEST_F(FenetreFeuille, BoutonAnnuler) {
     w->Bouton_annul->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(c->reponse(), QStringLiteral("ERR0999 Facture abandonnée\r\n"));
+}
+
+// Acts on two dates: the list of dates replaces the date box, and a date
+// picked there shows its acts and amounts (C 30,00 EUR on 15/03, K 1,92 EUR
+// on 14/03).
+TEST_F(FenetreFeuille, ListeDesDates) {
+    auto w = ouvrir("SFC", "MD", "C@DT14032026@K");
+    FeuilleSoins& f = ::Feuille(c->ctx);
+    ASSERT_EQ(f.NbActes, 2);
+    EXPECT_FALSE(w->Date->isVisible());
+    EXPECT_TRUE(w->fpDate->isVisible());
+    EXPECT_TRUE(w->Bouton_Historique->isVisible());
+    ASSERT_EQ(w->fpDate->count(), 2);
+    EXPECT_EQ(w->fpDate->currentText(), QStringLiteral("14/03/2026"));
+    EXPECT_EQ(w->Cotation->text(), QStringLiteral("K"));
+    EXPECT_EQ(w->DU->text(), QStringLiteral("31,92"));
+    EXPECT_TRUE(w->DU->isVisible());
+    w->fpDate->setCurrentIndex(0);
+    EXPECT_EQ(f.fpDateSelection, 0);
+    EXPECT_EQ(w->Cotation->text(), QStringLiteral("C"));
+    EXPECT_EQ(w->Montant_reglement_Date->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(w->DU_Date->text(), QStringLiteral("30,00"));
+    c->ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment abandonner"));
+    w->close();
+}
+
+// The date of a secured sheet cannot be typed: its box takes nothing, and
+// the sheet keeps its date.
+TEST_F(FenetreFeuille, DateVerrouilleeDUneFeuilleSecurisee) {
+    auto w = ouvrir("SFC");
+    FeuilleSoins& f = ::Feuille(c->ctx);
+    ASSERT_FALSE(w->Date->isEnabled());
+    w->Date->saisir(QStringLiteral("01/03/2026"));
+    EXPECT_EQ(w->Date->text(), QStringLiteral("15/03/2026"));
+    EXPECT_EQ(f.Date, QStringLiteral("15/03/2026"));
+    c->ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment abandonner"));
+    w->close();
 }
 
 // The dialogs' buttons show the sheet: the third-party mode in the caption,

@@ -136,6 +136,9 @@ void ListeFeuilleVue::choisirLigne(int ligne) {
 // --- ChampFeuille --------------------------------------------------------------
 
 void ChampFeuille::saisir(const QString& texte) {
+    // A box a person cannot type into (disabled, locked or hidden, as the
+    // date box of a secured sheet) takes nothing.
+    if (!isEnabled() || isReadOnly() || !isVisibleTo(window())) return;
     emit entre();
     setText(texte);
     emit quitte();

@@ -48,7 +48,8 @@ private:
 // leaving it, a click, a key pressed. A value written through its "saisie"
 // property (what a script types) counts as typed then left: the box is
 // entered, takes the text and is left, so the leaving checks run as when a
-// person moves on to another control.
+// person moves on to another control. A box a person could not type into
+// takes nothing.
 class ChampFeuille : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString saisie READ text WRITE saisir USER true)
