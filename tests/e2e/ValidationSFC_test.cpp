@@ -489,11 +489,12 @@ TEST_F(ValidationSFC, DialoguesDeLaSaisieDesActes) {
     }
 }
 
-// The act line, the act picker, the coding entry and the rate entry reached
-// from the sheet's own controls: the act catalogue (its row 0 "< Autre acte
-// >" opens the act line without an act, whose "..." opens the picker), the
-// typed cotation, and an act of situation 701, whose rate the professional
-// types at the validation. What each leaves on the sheet after OK and
+// The act line, the act picker, the coding entry, the imaging complement and
+// the rate entry reached from the sheet's own controls: the act catalogue
+// (its row 0 "< Autre acte >" opens the act line without an act, whose "..."
+// opens the picker; a technical flat fee asks for its complement), the typed
+// cotation, and an act of situation 701, whose rate the professional types
+// at the validation. What each leaves on the sheet after OK and
 // cancel, and a refused entry with its message.
 TEST_F(ValidationSFC, DialoguesDuCatalogueDeLaCotationEtDuTaux) {
     const QString fin = QStringLiteral("Annuler"); // the sheet, when it is left open
@@ -504,7 +505,17 @@ TEST_F(ValidationSFC, DialoguesDuCatalogueDeLaCotationEtDuTaux) {
         QStringList script;
         QStringList messages;
         const char* ligne; // the act line of B_SFC.FAC; nullptr: no act reached the sheet
+        QStringList sql = {};
     };
+    // A technical flat fee of heavy imaging in the catalogue (its row 3),
+    // outside the nomenclature's lists.
+    const QStringList forfaitTechnique = {QStringLiteral(
+        "INSERT INTO \"CODES ACTES\" (\"Code Acte\", \"Libellé\", \"Lettre Clef\", \"Lettre Clef "
+        "Complement\", "
+        "\"Base Secu_1\", \"Montant_1\", \"Base Secu_2\", \"Montant_2\", \"DateApplication\", "
+        "\"saisie_rapide\", "
+        "\"ForcageSpecialite\", \"ActeNonRépertorié\") VALUES ('FTN', 'Forfait technique normal', 'FTN', '', "
+        "600000, 600000, 600000, 600000, '', 0, 0, -1)")};
     const Cas cas[] = {
         {"ligne d'acte et choix de l'acte",
          "",
@@ -565,10 +576,31 @@ TEST_F(ValidationSFC, DialoguesDuCatalogueDeLaCotationEtDuTaux) {
          {QStringLiteral("Saisie manuelle de taux pour l'acte C\tSi vous annulez la saisie, le taux pris en "
                          "compte sera égal à 0.\\nConfirmez-vous l'annulation de saisie ?\tOui")},
          "C,100,100,01,070,0003000,0003000,0003000,0002100,0000000,,,,15/03/2026,0,0,C,,,,"},
+        {"complément d'imagerie",
+         "",
+         "00100",
+         {QStringLiteral("fpListe_Actes=3\tacte_ajout"), QStringLiteral("Bouton_Validation"),
+          QStringLiteral("Validation"), QStringLiteral("OK"),
+          QStringLiteral("opt_ent1=true\tDate_Agrement=01012020\tNum_agrement=ab12\tValidation"),
+          kSansAccident, kValider},
+         {QStringLiteral(
+             "Complément de Prestation \tVous n'avez pas sélectionné la discipline de Prestation.\tOK")},
+         "FTN,100,100,01,070,0006000,0006000,0006000,0004200,0000000,,,,15/03/"
+         "2026,0,0,FTN,,,FT03501012020AB12,",
+         forfaitTechnique},
+        {"complément d'imagerie abandonné",
+         "",
+         "00100",
+         {QStringLiteral("fpListe_Actes=3\tacte_ajout"), QStringLiteral("Bouton_Validation"),
+          QStringLiteral("Bouton_Annulation"), kSansAccident, kValider},
+         {},
+         "FTN,100,100,01,070,0006000,0006000,0006000,0004200,0000000,,,,15/03/2026,0,0,FTN,,,,",
+         forfaitTechnique},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         nouvelleExecution();
+        if (!c.sql.isEmpty()) base(c.sql);
         QStringList par = Durand(c.cotation);
         par[16] = QString::fromLatin1(c.couverture);
         parametres(par);
