@@ -8,6 +8,11 @@
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 
+#include <QObject>
+#include <QVariant>
+#include <memory>
+#include <type_traits>
+
 namespace {
 
 const QString kTitre = QStringLiteral("Lecture des Droits");
@@ -142,4 +147,56 @@ void VerifierDroitsParDate(ContexteExecution& ctx, VerificationDroits& v, const 
     for (const QString& texte : v.sDatesActesTriees.split(u'|', Qt::SkipEmptyParts))
         Memoriser(ctx, Date(texte), v.lNumBenef);
     v.lResultLecture = 0;
+}
+
+namespace {
+
+// Each public variable under its name, with its place in the struct.
+template <class F> void ChaqueVariable(VerificationDroits& v, F f) {
+    f("iMode", v.iMode);
+    f("dDateCons", v.dDateCons);
+    f("dDateExec", v.dDateExec);
+    f("dDateRefe", v.dDateRefe);
+    f("dDatePresc", v.dDatePresc);
+    f("sDatesActesTriees", v.sDatesActesTriees);
+    f("bVerifEvol", v.bVerifEvol);
+    f("bTestDroitsAMC", v.bTestDroitsAMC);
+    f("sNumImmat", v.sNumImmat);
+    f("sDate_De_Naissance", v.sDate_De_Naissance);
+    f("iRang_gemel", v.iRang_gemel);
+    f("iQual_benef", v.iQual_benef);
+    f("iRegime", v.iRegime);
+    f("Lab_Lect", v.Lab_Lect);
+    f("lResultLecture", v.lResultLecture);
+    f("lNumBenef", v.lNumBenef);
+}
+
+} // namespace
+
+void VersProprietes(const VerificationDroits& v, QObject& fenetre) {
+    VerificationDroits copie = v;
+    ChaqueVariable(copie, [&fenetre](const char* nom, auto& valeur) {
+        fenetre.setProperty(nom, QVariant::fromValue(valeur));
+    });
+}
+
+void DepuisProprietes(const QObject& fenetre, VerificationDroits& v) {
+    ChaqueVariable(v, [&fenetre](const char* nom, auto& valeur) {
+        const QVariant p = fenetre.property(nom);
+        using T = std::decay_t<decltype(valeur)>;
+        if (p.isValid() && p.canConvert<T>()) valeur = p.value<T>();
+    });
+}
+
+void LectureDroitsFenetre(ContexteExecution& ctx, VerificationDroits& v) {
+    ctx.gestionnaires.preparer();
+    const std::unique_ptr<QObject> fenetre =
+        ctx.gestionnaires.creerFenetre(ctx, AppelGestionnaire(QStringLiteral("F_VIT_VERIF")));
+    if (!fenetre) {
+        VerifierDroitsParDate(ctx, v);
+        return;
+    }
+    VersProprietes(v, *fenetre);
+    ctx.ihm().fenetre(*fenetre);
+    DepuisProprietes(*fenetre, v);
 }

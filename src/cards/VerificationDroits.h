@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class QObject;
 struct ContexteExecution;
 
 // What the validation sets before the check and reads afterwards.
@@ -28,6 +29,7 @@ struct VerificationDroits {
     std::int16_t iRang_gemel = 0;
     std::int16_t iQual_benef = 0;
     std::int16_t iRegime = 0;
+    QString Lab_Lect; // what the window's label says it reads
     // Results: 0 success, a card-services code, -1 beneficiary not on the card.
     std::int32_t lResultLecture = -1;
     std::int32_t lNumBenef = 0;
@@ -48,3 +50,14 @@ void VerifierDroitsParDate(ContexteExecution& ctx, VerificationDroits& v,
 // The row of the sheet's beneficiary among the rows read, or 0 after an
 // error box.
 std::int32_t VerifierBeneficiaireCarte(ContexteExecution& ctx, const VerificationDroits& v);
+
+// The rights window F_VIT_VERIF, opened by name through the dialog layer: it
+// takes its public variables as properties of the same names, does its
+// readings when it shows and hands the results back the same way. A run
+// that registers no such window reads all the same, without showing one.
+void LectureDroitsFenetre(ContexteExecution& ctx, VerificationDroits& v);
+
+// The public variables as properties of the window, and back. Only the
+// properties that are set are read back.
+void VersProprietes(const VerificationDroits& v, QObject& fenetre);
+void DepuisProprietes(const QObject& fenetre, VerificationDroits& v);

@@ -9,7 +9,10 @@
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesReglementation.h"
 
+#include <QHash>
 #include <array>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -24,6 +27,65 @@ void RefusLecture(const ServicesRegles& s, const QString& table, const db::Erreu
     Refus(s, QStringLiteral("Problème de lecture de la table %1.").arg(table),
           QStringLiteral("Erreur %1").arg(e.numero), Icone::Exclamation);
 }
+
+// A regulation table as the rules read it: opened at its first use and
+// kept open for the whole sheet, each key's row read once. A sheet of 200
+// acts seeks the same few codes again and again; opening a table per act
+// cost more than every other stage of the validation.
+class TableRegles {
+public:
+    TableRegles(QString nom, QStringList colonnes) : m_nom(std::move(nom)), m_colonnes(std::move(colonnes)) {}
+
+    // The row of the key, nullptr when there is none (a seek that fails finds
+    // nothing, as it always did); false once the table cannot be opened,
+    // after its message, shown at most once.
+    bool lire(const ServicesRegles& s, const QList<db::Valeur>& cle,
+              const QHash<QString, db::Valeur>*& ligne) {
+        ligne = nullptr;
+        if (m_illisible) return false;
+        if (!m_rs.ouvert()) {
+            if (const db::Erreur e = db::ouvrirSurCle(s.dico, m_nom, m_rs); e.echec()) {
+                m_illisible = true;
+                RefusLecture(s, m_nom, e);
+                return false;
+            }
+        }
+        QString texteCle;
+        for (const db::Valeur& v : cle)
+            texteCle += v.texte() + u'\x1f';
+        auto it = m_lignes.find(texteCle);
+        if (it == m_lignes.end()) {
+            std::optional<QHash<QString, db::Valeur>> lue;
+            if (m_rs.chercher(QStringLiteral("="), cle).ok() && !m_rs.aucuneCorrespondance()) {
+                lue.emplace();
+                for (const QString& c : m_colonnes)
+                    lue->insert(c, m_rs.champ(c));
+            }
+            it = m_lignes.emplace(texteCle, std::move(lue)).first;
+        }
+        if (it->second) ligne = &*it->second;
+        return true;
+    }
+
+private:
+    QString m_nom;
+    QStringList m_colonnes;
+    db::Recordset m_rs;
+    bool m_illisible = false;
+    std::map<QString, std::optional<QHash<QString, db::Valeur>>> m_lignes;
+};
+
+// The three tables of the rules, for one sheet.
+struct TablesRegles {
+    TableRegles table4{QStringLiteral("Reglementation_TABLE_4"),
+                       {QStringLiteral("compatible_Maternite"), QStringLiteral("Compatible_AT"),
+                        QStringLiteral("compatible_Nature")}};
+    TableRegles table6{QStringLiteral("Reglementation_TABLE_6"), {}};
+    TableRegles table7{QStringLiteral("Reglementation_TABLE_7"),
+                       {QStringLiteral("Gratuit"), QStringLiteral("Dep_N_Prescrit"),
+                        QStringLiteral("Entente_Directe"), QStringLiteral("Dep_Exig"),
+                        QStringLiteral("Non_Remb")}};
+};
 
 const QString kTitreR17 = QStringLiteral("Règle Tarification R17");
 
@@ -42,12 +104,12 @@ const std::array<ChampQualificatif, 5> kChampsQualificatifs = {{
 
 // Prior agreement: a prestation the regulation lists for the sheet's
 // discipline at the line's coefficient needs its agreement data.
-bool RegleR8(const ServicesRegles& s, const FeuilleSoins& f, const LigneActe& l) {
-    // The coefficient is the exact one of the line: "12,5" is never read
-    // back as 12.
-    const std::int16_t r = ControleTable6(s.dico, s.ihm, l.CodeActe, f.SpecialitePSFeuille, l.Coefficient);
-    if (r == kTable6Illisible) return false;
-    if (r == kTable6Listee && l.IndicateurEP.isEmpty()) {
+bool RegleR8(const ServicesRegles& s, TablesRegles& t, const FeuilleSoins& f, const LigneActe& l) {
+    // The coefficient is the exact one of the line, a key compared exactly:
+    // "12,5" is never read back as 12.
+    const QHash<QString, db::Valeur>* ligne = nullptr;
+    if (!t.table6.lire(s, {l.CodeActe, f.SpecialitePSFeuille, l.Coefficient.texte()}, ligne)) return false;
+    if (ligne && l.IndicateurEP.isEmpty()) {
         Refus(s,
               QStringLiteral("La prestation ") + l.CodeActe + l.Coefficient.texte() +
                   QStringLiteral(" nécessite une entente préalable "),
@@ -80,19 +142,15 @@ bool RegleR16(const ServicesRegles& s, const LigneActe& l) {
     return true;
 }
 
-bool RegleR17(const ServicesRegles& s, const FeuilleSoins& f, const LigneActe& l) {
-    const QString table = QStringLiteral("Reglementation_TABLE_7");
-    db::Recordset rs;
-    if (const db::Erreur e = db::ouvrirSurCle(s.dico, table, rs); e.echec()) {
-        RefusLecture(s, table, e);
-        return false;
-    }
-    if (rs.chercher(QStringLiteral("="), {l.CodeActe}).echec() || rs.aucuneCorrespondance()) return true;
+bool RegleR17(const ServicesRegles& s, TablesRegles& t, const FeuilleSoins& f, const LigneActe& l) {
+    const QHash<QString, db::Valeur>* ligne = nullptr;
+    if (!t.table7.lire(s, {l.CodeActe}, ligne)) return false;
+    if (!ligne) return true;
     const QString& q = l.QualificatifDepense;
     bool admis = true;
     for (const ChampQualificatif& c : kChampsQualificatifs) {
         if (q != QLatin1String(c.qualificatif)) continue;
-        const db::Valeur v = rs.champ(QString::fromLatin1(c.champ));
+        const db::Valeur v = ligne->value(QString::fromLatin1(c.champ));
         admis = v.estNul() || v.oui();
     }
     if (!admis) {
@@ -102,7 +160,7 @@ bool RegleR17(const ServicesRegles& s, const FeuilleSoins& f, const LigneActe& l
               kTitreR17);
         return false;
     }
-    const db::Valeur depExig = rs.champ(QStringLiteral("Dep_Exig"));
+    const db::Valeur depExig = ligne->value(QStringLiteral("Dep_Exig"));
     if (depExig.estNul() || depExig.oui() || EstCMUCaisse(f.NumeroAMC) || EstCMUAutreOrganisme(f.NumeroAMC))
         return true;
     for (std::int16_t j = 1; j <= f.NbActes; ++j) {
@@ -126,14 +184,12 @@ std::int64_t CoefficientEntier(Taux t) {
 
 } // namespace
 
-bool Regle_R3(const ServicesRegles& s, const FeuilleSoins& f, const QString& code) {
-    const QString table = QStringLiteral("Reglementation_TABLE_4");
-    db::Recordset rs;
-    if (const db::Erreur e = db::ouvrirSurCle(s.dico, table, rs); e.echec()) {
-        RefusLecture(s, table, e);
-        return false;
-    }
-    if (rs.chercher(QStringLiteral("="), {code}).echec() || rs.aucuneCorrespondance()) return true;
+namespace {
+
+bool RegleR3(const ServicesRegles& s, TablesRegles& t, const FeuilleSoins& f, const QString& code) {
+    const QHash<QString, db::Valeur>* ligne = nullptr;
+    if (!t.table4.lire(s, {code}, ligne)) return false;
+    if (!ligne) return true;
     QString champ;
     QString texte;
     if (f.FlagMaternite == 1) {
@@ -148,9 +204,16 @@ bool Regle_R3(const ServicesRegles& s, const FeuilleSoins& f, const QString& cod
     } else {
         return true;
     }
-    if (rs.champ(champ).texte() != u"N") return true;
+    if (ligne->value(champ).texte() != u"N") return true;
     Refus(s, QStringLiteral("Cette prestation ") + code + texte, QStringLiteral("Règle Tarification R3"));
     return false;
+}
+
+} // namespace
+
+bool Regle_R3(const ServicesRegles& s, const FeuilleSoins& f, const QString& code) {
+    TablesRegles t;
+    return RegleR3(s, t, f, code);
 }
 
 bool Regle_R4(const ServicesRegles& s, const FeuilleSoins& f, std::int16_t q) {
@@ -213,20 +276,21 @@ bool Regle_R11(const ServicesRegles& s, const FeuilleSoins& f) {
 
 bool REGLES_VALID(const ServicesRegles& s, const FeuilleSoins& f) {
     if (s.trace) s.trace(QStringLiteral("Vérification de l'application des règles de tarification"));
+    TablesRegles t;
     for (std::int16_t i = 1; i <= f.NbActes; ++i) {
         const LigneActe& l = f.LigneActe[static_cast<std::size_t>(i)];
-        if (!Regle_R3(s, f, l.CodeActe) || !RegleR8(s, f, l) || !RegleR10(s, l)) return false;
+        if (!RegleR3(s, t, f, l.CodeActe) || !RegleR8(s, t, f, l) || !RegleR10(s, l)) return false;
         if (l.QualificatifDepense == u"G" && !RegleR16(s, l)) return false;
-        if (!RegleR17(s, f, l)) return false;
+        if (!RegleR17(s, t, f, l)) return false;
     }
     for (std::int32_t i = 1; i <= f.NbLignesID && i < static_cast<std::int32_t>(f.LigneID.size()); ++i)
-        if (!Regle_R3(s, f, f.LigneID[static_cast<std::size_t>(i)].Code)) return false;
+        if (!RegleR3(s, t, f, f.LigneID[static_cast<std::size_t>(i)].Code)) return false;
     for (const auto* ik : {&f.LigneIK1, &f.LigneIK2, &f.LigneIK3}) {
         const std::int32_t n = ik == &f.LigneIK1   ? f.NbLignesIK1
                                : ik == &f.LigneIK2 ? f.NbLignesIK2
                                                    : f.NbLignesIK3;
         for (std::int32_t i = 1; i <= n && i < static_cast<std::int32_t>(ik->size()); ++i)
-            if (!Regle_R3(s, f, (*ik)[static_cast<std::size_t>(i)].Code)) return false;
+            if (!RegleR3(s, t, f, (*ik)[static_cast<std::size_t>(i)].Code)) return false;
     }
     if (!Regle_R4(s, f, f.QualiteBeneficiaire)) return false;
     return Regle_R11(s, f);

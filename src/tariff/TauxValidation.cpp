@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace {
 
@@ -54,20 +55,38 @@ bool RechercherLesTauxDeBase(const ServicesTaux& s, FeuilleSoins& f) {
                           dialogues::Icone::Exclamation);
         return false;
     }
+    // Each act code is sought once: a sheet repeats the same few codes.
+    struct LigneTable4 {
+        bool lue = false; // false: the seek failed, the line is left as it is
+        bool trouvee = false;
+        db::Valeur taux1, taux4;
+    };
+    std::map<QString, LigneTable4> lignes;
     const std::int16_t n =
         std::min<std::int16_t>(f.NbLignesActes, static_cast<std::int16_t>(f.LigneActe.size() - 1));
     for (std::int16_t i = 1; i <= n; ++i) {
         LigneActe& l = f.LigneActe[static_cast<std::size_t>(i)];
-        if (rs.chercher(QStringLiteral("="), {l.CodeActe}).echec()) continue;
-        if (rs.aucuneCorrespondance()) {
+        auto it = lignes.find(l.CodeActe);
+        if (it == lignes.end()) {
+            LigneTable4 t;
+            t.lue = rs.chercher(QStringLiteral("="), {l.CodeActe}).ok();
+            t.trouvee = t.lue && !rs.aucuneCorrespondance();
+            if (t.trouvee) {
+                t.taux1 = rs.champ(QStringLiteral("Taux_Remb_1"));
+                t.taux4 = rs.champ(QStringLiteral("Taux_Remb_4"));
+            }
+            it = lignes.emplace(l.CodeActe, t).first;
+        }
+        const LigneTable4& t = it->second;
+        if (!t.lue) continue;
+        if (!t.trouvee) {
             l.TauxBase = QStringLiteral("000");
             l.JustifTauxBase.clear();
             continue;
         }
-        const db::Valeur taux1 = rs.champ(QStringLiteral("Taux_Remb_1"));
-        if (!taux1.estNul()) l.TauxBase = taux1.texte();
+        if (!t.taux1.estNul()) l.TauxBase = t.taux1.texte();
         if (l.CodeActe == u"IFA" && s.specialitePS == 21) l.TauxBase = QStringLiteral("070");
-        if (regime == 10) l.TauxBase = rs.champ(QStringLiteral("Taux_Remb_4")).texte();
+        if (regime == 10) l.TauxBase = t.taux4.texte();
         l.JustifTauxBase = QStringLiteral("0");
     }
     return true;

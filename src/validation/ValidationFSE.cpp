@@ -22,6 +22,7 @@
 #include "identification/CodesSituation.h"
 #include "identification/SpecialitesPS.h"
 #include "platform/db/TableParCle.h"
+#include "platform/dialogs/Pointeur.h"
 #include "printing/TravauxImpression.h"
 #include "tariff/ControlesSituation.h"
 #include "tariff/Cotations.h"
@@ -41,9 +42,14 @@
 
 #include <QFile>
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 using dialogues::Boutons;
+using dialogues::definirPointeur;
 using dialogues::Icone;
+using dialogues::Pointeur;
 using dialogues::Reponse;
 
 namespace {
@@ -437,12 +443,14 @@ bool ControleDroitsValidation(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     DonneesCartes& cartes = Cartes(ctx);
     if (cartes.TypeLectureVorara == 1) {
         if (execution != f.DateExecutionLecture || reference != f.DateReferenceLecture || evolution) {
+            lecture.Lab_Lect = QStringLiteral("Examen de la situation du bénéficiaire") + kCRLF + kCRLF +
+                               QStringLiteral("Lecture de la Carte Vorara");
             lecture.iMode = 2;
             lecture.dDateExec = execution;
             lecture.dDateRefe = reference;
             lecture.bVerifEvol = evolution;
             lecture.bTestDroitsAMC = v.TestDroitsAMC;
-            VerifierDroitsParDate(ctx, lecture);
+            LectureDroitsFenetre(ctx, lecture);
             if (lecture.lResultLecture != 0 || lecture.lNumBenef == 0) return false;
             f.DateExecutionLecture = lecture.dDateExec;
             f.DateReferenceLecture = lecture.dDateRefe;
@@ -457,11 +465,13 @@ bool ControleDroitsValidation(ContexteExecution& ctx, FeuilleSoins& f, const Ser
         EcrireTrace(ctx, texte);
         EcrireTrace(ctx, QStringLiteral("Lecture des périodes de droits, date fournie : ") +
                              FormatJJMMAAAA(consultation));
+        lecture.Lab_Lect = texte + kCRLF + kCRLF + QStringLiteral("Lecture des droits Vorara au ") +
+                           FormatJJMMAAAA(consultation);
         lecture.iMode = f.ContexteVisiteCharge ? 3 : 1;
         lecture.dDateCons = consultation;
         lecture.bVerifEvol = evolution;
         lecture.bTestDroitsAMC = v.TestDroitsAMC;
-        VerifierDroitsParDate(ctx, lecture);
+        LectureDroitsFenetre(ctx, lecture);
         if (lecture.lResultLecture != 0 || lecture.lNumBenef == 0) return false;
         f.DateExecutionLecture = f.DateReferenceLecture = consultation;
         relu = true;
@@ -689,12 +699,22 @@ bool ControleLieuSoins(ContexteExecution& ctx, const FeuilleSoins& f) {
               QStringLiteral("Erreur %1").arg(e.numero));
         return false;
     }
+    // Each act code is sought once: a sheet repeats the same few codes.
+    std::map<QString, std::optional<std::pair<db::Valeur, db::Valeur>>> lieux;
     QString message;
     for (int i = 1; i <= NbLignes(f, f.NbLignesActes) && message.isEmpty(); ++i) {
         const LigneActe& l = Ligne(f, i);
-        if (!db::trouverCle(table, {l.CodeActe})) continue;
-        const db::Valeur hors = table.champ(QStringLiteral("Sujet Hors Cabinet"));
-        const db::Valeur cabinet = table.champ(QStringLiteral("Sujet en Cabinet"));
+        auto it = lieux.find(l.CodeActe);
+        if (it == lieux.end()) {
+            std::optional<std::pair<db::Valeur, db::Valeur>> lu;
+            if (db::trouverCle(table, {l.CodeActe}))
+                lu.emplace(table.champ(QStringLiteral("Sujet Hors Cabinet")),
+                           table.champ(QStringLiteral("Sujet en Cabinet")));
+            it = lieux.emplace(l.CodeActe, std::move(lu)).first;
+        }
+        if (!it->second) continue;
+        const db::Valeur& hors = it->second->first;
+        const db::Valeur& cabinet = it->second->second;
         // An empty field is neither true nor false: it never refuses.
         const bool horsVrai = !hors.estNul() && hors.oui(), horsFaux = !hors.estNul() && !hors.oui();
         const bool cabVrai = !cabinet.estNul() && cabinet.oui(),
@@ -879,6 +899,7 @@ bool Formatage(ContexteExecution& ctx, FeuilleSoins& f, QByteArray& reponse) {
         const std::int32_t code = appel.code;
         if (appel.effectue && code == 0) return true;
         EcrireTrace(ctx, QStringLiteral("Code erreur retourné : ") + Hexa(code));
+        definirPointeur(Pointeur::Defaut);
         const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
         const QString premiere = texte.section(u'\n', 0, 0).remove(u'\r');
         bool abandon = false;
@@ -976,6 +997,13 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     if (!ControlesSaisieFeuille(ctx, f, s, v)) return IssueValidation::Refusee;
     if (!ControleDroitsValidation(ctx, f, s, v)) return IssueValidation::Refusee;
     if (!ConditionsReglementaires(ctx, f, v)) return IssueValidation::Refusee;
+    // From here on the hourglass; every ending leaves the default pointer.
+    struct Sablier {
+        Sablier() { definirPointeur(Pointeur::Sablier); }
+        ~Sablier() { definirPointeur(Pointeur::Defaut); }
+        Sablier(const Sablier&) = delete;
+        Sablier& operator=(const Sablier&) = delete;
+    } sablier;
     IntegrationDeplacements(ctx, f);
     if (!ControleLieuSoins(ctx, f)) return IssueValidation::Refusee;
     if (!TauxDeValidation(ctx, f, s)) return IssueValidation::Refusee;
@@ -986,6 +1014,7 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     }
     const Montant part = GetPartPatient(f);
     if (f.ModeSecurisation != 2 && f.Liste_reglt.Selection == -1 && part > Montant()) {
+        definirPointeur(Pointeur::Defaut);
         Boite(ctx, QStringLiteral("Le mode de règlement de la part patient n'a pas été saisi."),
               QStringLiteral("Attention"));
         return IssueValidation::Refusee;
@@ -999,14 +1028,20 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
         m.NoFSE = QStringLiteral("No FSE ") + QString::number(f.NumeroFSE);
         if (!ConfirmeMontants(ctx, m)) return IssueValidation::Refusee;
     }
+    // The group viewer is looked at with the default pointer.
     const bool visu = VisuGroupesSSV(ctx.requete);
-    if (visu) AfficherGroupeInfo(ctx, f.GroupesFSE);
+    const auto visualiser = [&ctx](const QByteArray& groupes) {
+        definirPointeur(Pointeur::Defaut);
+        AfficherGroupeInfo(ctx, groupes);
+        definirPointeur(Pointeur::Sablier);
+    };
+    if (visu) visualiser(f.GroupesFSE);
     QByteArray reponse;
     if (!Formatage(ctx, f, reponse)) {
         f.FermetureSansQuestion = true;
         return IssueValidation::FormatageEchoue;
     }
-    if (visu) AfficherGroupeInfo(ctx, reponse);
+    if (visu) visualiser(reponse);
 
     // The answer's groups: 6 the grouping key, 7 the B2 invoice.
     DonneesCartes& cartes = Cartes(ctx);
@@ -1052,6 +1087,7 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
             ? ReponseValidation(f)
             : QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(f.NumeroFSE));
     EcrireTrace(ctx, QStringLiteral("Validation FSE terminée"));
+    definirPointeur(Pointeur::Defaut);
     PaiementCarte(ctx, f, s);
     f.FermetureSansQuestion = true;
     return IssueValidation::Terminee;

@@ -3,9 +3,12 @@
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/LecteurTest.h"
 #include "cards/VerificationDroits.h"
+#include "cards/ui/F_VIT_VERIF.h"
 #include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
 
+#include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,4 +144,83 @@ TEST(VerificationDroits, ContexteDeVisiteSansLecture) {
     EXPECT_EQ(x.v.lResultLecture, -1);
     // Nothing was read from the reader.
     EXPECT_TRUE(Cartes(x.t.ctx).AssureCarte.Champ[4].isEmpty());
+}
+
+namespace {
+
+void Enregistrer(ContexteExecution& ctx) {
+    ctx.gestionnaires.fenetre(
+        QStringLiteral("F_VIT_VERIF"),
+        [](ContexteExecution& c, const AppelGestionnaire&) { return std::make_unique<F_VIT_VERIF>(c); });
+}
+
+const QString kLibelle = QStringLiteral(
+    "Vérification des droits au 15/03/2005 (date d'exécution des actes)\r\n\r\nLecture des droits Vorara "
+    "au 15/03/2005");
+
+} // namespace
+
+// The window opened by its name through the dialog layer: the variables go
+// in as its properties, it reads as it shows, hands the results back and
+// closes itself; its label says what it reads.
+TEST(VerificationDroits, FenetreOuverteParSonNom) {
+    Verification x;
+    Enregistrer(x.t.ctx);
+    x.v.iMode = 1;
+    x.v.dDateCons = QDate(2005, 3, 15);
+    x.v.dDatePresc = QDate(2005, 3, 1);
+    x.v.sDatesActesTriees = QStringLiteral("15/03/2005|10/07/2005|");
+    x.v.Lab_Lect = kLibelle;
+    LectureDroitsFenetre(x.t.ctx, x.v);
+    EXPECT_EQ(x.v.lResultLecture, 0);
+    EXPECT_EQ(x.v.lNumBenef, 1);
+    EXPECT_EQ(x.dates(), QStringList({"01/03/2005 00100 O", "15/03/2005 00100 O", "10/07/2005 00300 N"}));
+    ASSERT_EQ(x.t.ihm->vues().size(), 1);
+    EXPECT_EQ(x.t.ihm->vues()[0].genre, dialogues::Genre::Fenetre);
+    EXPECT_EQ(x.t.ihm->vues()[0].titre, QStringLiteral("Lecture des Droits"));
+    EXPECT_EQ(x.t.ihm->vues()[0].reponse, QStringLiteral("1"));
+}
+
+// The beneficiary missing from the card: the window says so and the opener
+// reads the failure back.
+TEST(VerificationDroits, FenetreBeneficiaireAbsent) {
+    Verification x;
+    Enregistrer(x.t.ctx);
+    x.v.iMode = 1;
+    x.v.dDateCons = QDate(2005, 3, 15);
+    x.v.iRang_gemel = 2;
+    x.t.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("ne figure pas sur cette carte Vorara"),
+                             QStringLiteral("Erreur de carte"));
+    LectureDroitsFenetre(x.t.ctx, x.v);
+    EXPECT_EQ(x.v.lResultLecture, -1);
+    EXPECT_EQ(x.v.lNumBenef, 0);
+}
+
+// A run without the window reads all the same.
+TEST(VerificationDroits, SansFenetreLaLectureSeFaitQuandMeme) {
+    Verification x;
+    x.v.iMode = 1;
+    x.v.dDateCons = QDate(2005, 3, 15);
+    LectureDroitsFenetre(x.t.ctx, x.v);
+    EXPECT_EQ(x.v.lResultLecture, 0);
+    EXPECT_EQ(x.v.lNumBenef, 1);
+    EXPECT_TRUE(x.t.ihm->vues().isEmpty());
+}
+
+// The window with a reading's label, for the artefacts.
+TEST(VerificationDroits, ImageDeLaFenetre) {
+    Verification x;
+    F_VIT_VERIF w(x.t.ctx);
+    VerificationDroits v;
+    v.iMode = 1;
+    v.Lab_Lect = kLibelle;
+    VersProprietes(v, w);
+    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    w.show();
+    EXPECT_EQ(w.Lab_Lect->text(), kLibelle);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Lecture des Droits"));
+    const QImage image = w.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(dossier + QStringLiteral("/F_VIT_VERIF.png")));
 }

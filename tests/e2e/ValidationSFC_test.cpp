@@ -488,3 +488,133 @@ TEST_F(ValidationSFC, DialoguesDeLaSaisieDesActes) {
         }
     }
 }
+
+// The act line, the act picker, the coding entry, the imaging complement and
+// the rate entry reached from the sheet's own controls: the act catalogue
+// (its row 0 "< Autre acte >" opens the act line without an act, whose "..."
+// opens the picker; a technical flat fee asks for its complement), the typed
+// cotation, and an act of situation 701, whose rate the professional types
+// at the validation. What each leaves on the sheet after OK and
+// cancel, and a refused entry with its message.
+TEST_F(ValidationSFC, DialoguesDuCatalogueDeLaCotationEtDuTaux) {
+    const QString fin = QStringLiteral("Annuler"); // the sheet, when it is left open
+    struct Cas {
+        const char* nom;
+        const char* cotation;
+        const char* couverture;
+        QStringList script;
+        QStringList messages;
+        const char* ligne; // the act line of B_SFC.FAC; nullptr: no act reached the sheet
+        QStringList sql = {};
+    };
+    // A technical flat fee of heavy imaging in the catalogue (its row 3),
+    // outside the nomenclature's lists.
+    const QStringList forfaitTechnique = {QStringLiteral(
+        "INSERT INTO \"CODES ACTES\" (\"Code Acte\", \"Libellé\", \"Lettre Clef\", \"Lettre Clef "
+        "Complement\", "
+        "\"Base Secu_1\", \"Montant_1\", \"Base Secu_2\", \"Montant_2\", \"DateApplication\", "
+        "\"saisie_rapide\", "
+        "\"ForcageSpecialite\", \"ActeNonRépertorié\") VALUES ('FTN', 'Forfait technique normal', 'FTN', '', "
+        "600000, 600000, 600000, 600000, '', 0, 0, -1)")};
+    const Cas cas[] = {
+        {"ligne d'acte et choix de l'acte",
+         "",
+         "00100",
+         {QStringLiteral("fpListe_Actes=0\tacte_ajout"), QStringLiteral("Bouton_Validation"),
+          QStringLiteral("OK"), QStringLiteral("btChangeActe"), QStringLiteral("OKButton"),
+          QStringLiteral("OK"), QStringLiteral("fpListe_Actes=2\tOKButton"),
+          QStringLiteral("Bouton_Validation"), kSansAccident, kValider},
+         {QStringLiteral("Tarification\tVous devez sélectionner un acte avant de valider.\tOK"),
+          QStringLiteral("Sélection d'un acte professionnel\tVous n'avez pas sélectionné d'acte.\tOK")},
+         "G,100,100,01,070,0003000,0003000,0003000,0002100,0000000,,,,15/03/2026,0,0,G,,,,"},
+        {"ligne d'acte et choix de l'acte abandonnés",
+         "",
+         "00100",
+         {QStringLiteral("fpListe_Actes=0\tacte_ajout"), QStringLiteral("btChangeActe"),
+          QStringLiteral("CancelButton"), QStringLiteral("Bouton_Annulation"),
+          QStringLiteral("fpListe_Actes=1\tacte_ajout"), QStringLiteral("Bouton_Annulation"), kSansAccident,
+          kValider, QStringLiteral("OK"), fin},
+         {QStringLiteral("Validation de la FSE\tAucune cotation n'a été saisie.\tOK")},
+         nullptr},
+        // Leaving the amount box and pressing OK both refuse an amount of 0.
+        {"cotation tapée",
+         "",
+         "00100",
+         {QStringLiteral("OptChoixListe1"), QStringLiteral("acte_moins"),
+          QStringLiteral("txtCotation=ZZ9\tbtVerifier"), QStringLiteral("OK"),
+          QStringLiteral("txtCotation=2C\tTxtMontantDepass=0\tOKButton"), QStringLiteral("OK"),
+          QStringLiteral("OK"), QStringLiteral("TxtMontantDepass=\tOKButton"), kSansAccident, kValider},
+         {QStringLiteral("Cotation à appliquer à la FSE\tAucun acte reconnu dans cette cotation.\\n\tOK"),
+          QStringLiteral(
+              "Cotation à appliquer à la FSE\tLa saisie du montant est invalide.\\nFormat à utiliser : "
+              "124,56\tOK"),
+          QStringLiteral("Cotation à appliquer à la FSE\tLe montant saisi est invalide.\\n\tOK")},
+         "C,200,100,01,070,0003000,0006000,0006000,0004200,0000000,,,,15/03/2026,0,0,C,,,,"},
+        {"cotation abandonnée",
+         "",
+         "00100",
+         {QStringLiteral("OptChoixListe1"), QStringLiteral("acte_moins"),
+          QStringLiteral("txtCotation=C\tCancelButton"), kSansAccident, kValider, QStringLiteral("OK"), fin},
+         {QStringLiteral("Validation de la FSE\tAucune cotation n'a été saisie.\tOK")},
+         nullptr},
+        // Leaving the box and pressing OK both find the text not a number.
+        {"taux saisi",
+         "C",
+         "00701",
+         {kSansAccident, kValider, QStringLiteral("Text1=abc\tOKButton"), QStringLiteral("OK"),
+          QStringLiteral("OK"), QStringLiteral("Text1=80\tOKButton")},
+         {QStringLiteral("Saisie manuelle de taux pour l'acte C\tValeur incorrecte du taux saisi (non "
+                         "numérique).\tOK"),
+          QStringLiteral("Saisie manuelle de taux pour l'acte C\tValeur incorrecte du taux saisi (non "
+                         "numérique).\tOK")},
+         "C,100,100,01,080,0003000,0003000,0003000,0002400,0000000,,,,15/03/2026,0,0,C,,,,"},
+        // Abandoned, the typed rate is 0 %: the act keeps its base rate.
+        {"taux abandonné",
+         "C",
+         "00701",
+         {kSansAccident, kValider, QStringLiteral("Annuler"), QStringLiteral("Oui")},
+         {QStringLiteral("Saisie manuelle de taux pour l'acte C\tSi vous annulez la saisie, le taux pris en "
+                         "compte sera égal à 0.\\nConfirmez-vous l'annulation de saisie ?\tOui")},
+         "C,100,100,01,070,0003000,0003000,0003000,0002100,0000000,,,,15/03/2026,0,0,C,,,,"},
+        {"complément d'imagerie",
+         "",
+         "00100",
+         {QStringLiteral("fpListe_Actes=3\tacte_ajout"), QStringLiteral("Bouton_Validation"),
+          QStringLiteral("Validation"), QStringLiteral("OK"),
+          QStringLiteral("opt_ent1=true\tDate_Agrement=01012020\tNum_agrement=ab12\tValidation"),
+          kSansAccident, kValider},
+         {QStringLiteral(
+             "Complément de Prestation \tVous n'avez pas sélectionné la discipline de Prestation.\tOK")},
+         "FTN,100,100,01,070,0006000,0006000,0006000,0004200,0000000,,,,15/03/"
+         "2026,0,0,FTN,,,FT03501012020AB12,",
+         forfaitTechnique},
+        {"complément d'imagerie abandonné",
+         "",
+         "00100",
+         {QStringLiteral("fpListe_Actes=3\tacte_ajout"), QStringLiteral("Bouton_Validation"),
+          QStringLiteral("Bouton_Annulation"), kSansAccident, kValider},
+         {},
+         "FTN,100,100,01,070,0006000,0006000,0006000,0004200,0000000,,,,15/03/2026,0,0,FTN,,,,",
+         forfaitTechnique},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        nouvelleExecution();
+        if (!c.sql.isEmpty()) base(c.sql);
+        QStringList par = Durand(c.cotation);
+        par[16] = QString::fromLatin1(c.couverture);
+        parametres(par);
+        executer(QStringLiteral("SFC"), c.script);
+        EXPECT_EQ(vues("Message"), c.messages) << journal().toStdString();
+        if (c.ligne) {
+            EXPECT_EQ(reponse(QStringLiteral("SFC")),
+                      QStringLiteral("ERR0000 Facture 1 Ok Mode Securisé\r\n"))
+                << journal().toStdString();
+            EXPECT_EQ(lignesActes(), QStringList{QString::fromUtf8(c.ligne)});
+        } else {
+            EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0999 Facture abandonnée\r\n"))
+                << journal().toStdString();
+            EXPECT_EQ(nombreDeFSE(), QStringLiteral("0"));
+        }
+    }
+}

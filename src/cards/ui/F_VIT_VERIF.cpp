@@ -1,6 +1,7 @@
 #include "cards/ui/F_VIT_VERIF.h"
 
 #include "common/ContexteExecution.h"
+#include "platform/dialogs/FenetreAutonome.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -13,8 +14,11 @@ F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : FenetreActiv
     setObjectName(QStringLiteral("F_VIT_VERIF"));
     setWindowTitle(QStringLiteral("Lecture des Droits"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setProperty(dialogues::kFenetreAutonome, true);
     Lab_Lect = new QLabel(this);
     Lab_Lect->setObjectName(QStringLiteral("Lab_Lect"));
+    Lab_Lect->setAlignment(Qt::AlignCenter);
+    Lab_Lect->setMinimumSize(360, 60);
     btArreter = new QPushButton(QStringLiteral("Arrêter"), this);
     btArreter->setObjectName(QStringLiteral("btArreter"));
     btArreter->setToolTip(QStringLiteral("Arrête les lectures successives de la carte Vorara"));
@@ -30,6 +34,10 @@ F_VIT_VERIF::F_VIT_VERIF(ContexteExecution& ctx, QWidget* parent) : FenetreActiv
 }
 
 void F_VIT_VERIF::premiereActivation() {
+    // The opener's public variables, when it set them as properties.
+    DepuisProprietes(*this, verification);
+    Lab_Lect->setText(verification.Lab_Lect);
+    adjustSize();
     QTimer::singleShot(0, this, &F_VIT_VERIF::Verifier);
 }
 
@@ -54,6 +62,7 @@ void F_VIT_VERIF::Verifier() {
         boucle.exec();
     };
     VerifierDroitsParDate(m_ctx, verification, s);
+    VersProprietes(verification, *this);
     QApplication::restoreOverrideCursor();
     accept();
 }

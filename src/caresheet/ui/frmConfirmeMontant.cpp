@@ -1,6 +1,7 @@
 #include "caresheet/ui/frmConfirmeMontant.h"
 
-#include <QApplication>
+#include "platform/dialogs/Pointeur.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +65,8 @@ frmConfirmeMontant::frmConfirmeMontant(QWidget* parent) : QDialog(parent) {
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(grille);
     principal->addLayout(boutons);
-    QApplication::restoreOverrideCursor();
+    // The amounts are read with the default pointer.
+    dialogues::definirPointeur(dialogues::Pointeur::Defaut);
     adjustSize();
     setFixedSize(sizeHint());
 }
@@ -110,8 +112,8 @@ void frmConfirmeMontant::showEvent(QShowEvent* e) {
 void frmConfirmeMontant::cmdOK_Click(int index) {
     if (index == 0) {
         m_retour = true;
-        // The formatting that follows takes a while.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The formatting that follows takes a while: the hourglass again.
+        dialogues::definirPointeur(dialogues::Pointeur::Sablier);
     }
     if (index == 0)
         accept();

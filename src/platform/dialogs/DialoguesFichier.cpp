@@ -1,5 +1,7 @@
 #include "platform/dialogs/DialoguesFichier.h"
 
+#include "platform/dialogs/FenetreAutonome.h"
+
 #include <QFile>
 #include <QMetaProperty>
 #include <QObject>
@@ -123,7 +125,9 @@ std::optional<QString> DialoguesFichier::couleur(const QString& titre, const QSt
 int DialoguesFichier::fenetre(QObject& f) {
     QPointer<QObject> garde(&f);
     m_pile.append(garde);
-    QTimer::singleShot(0, &f, [this, garde] { agirAuPremierPlan(garde.data()); });
+    // A window that works and closes by itself takes no line of the script.
+    if (!f.property(kFenetreAutonome).toBool())
+        QTimer::singleShot(0, &f, [this, garde] { agirAuPremierPlan(garde.data()); });
     int code = 0;
     const bool modale = QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code));
     m_pile.removeAll(garde);

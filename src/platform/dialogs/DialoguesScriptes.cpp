@@ -1,5 +1,8 @@
 #include "platform/dialogs/DialoguesScriptes.h"
 
+#include "platform/dialogs/FenetreAutonome.h"
+
+#include <QMetaObject>
 #include <QObject>
 #include <QVariant>
 
@@ -127,6 +130,15 @@ std::optional<QString> DialoguesScriptes::couleur(const QString& titre, const QS
 int DialoguesScriptes::fenetre(QObject& f) {
     const QString titre = f.property("windowTitle").toString();
     const auto it = m_fenetres.find(f.objectName());
+    if (it == m_fenetres.end() && f.property(kFenetreAutonome).toBool()) {
+        // It works and closes by itself; its own boxes come from the script.
+        int code = 0;
+        if (!QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code)))
+            m_echecs << QStringLiteral("Fenêtre non modale : %1").arg(f.objectName());
+        m_vues << BoiteVue{Genre::Fenetre, titre, f.objectName(), QString::number(code), Icone::Aucune,
+                           Boutons::OK,    0};
+        return code;
+    }
     if (it == m_fenetres.end()) {
         m_echecs << QStringLiteral("Fenêtre inattendue : %1 « %2 »").arg(f.objectName(), titre);
         m_vues << BoiteVue{Genre::Fenetre, titre, f.objectName(), QStringLiteral("0"), Icone::Aucune,

@@ -1,4 +1,5 @@
 #include "platform/dialogs/DialoguesFichier.h"
+#include "platform/dialogs/FenetreAutonome.h"
 #include "platform/dialogs/ui/DialoguesQt.h"
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace dialogues;
@@ -135,6 +137,31 @@ TEST(DialoguesFichier, UnScriptEpuiseFermeMemeUneFenetreQuiRefuseDeSeFermer) {
     EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
     EXPECT_EQ(f.refus, 1);
     EXPECT_FALSE(f.isVisible());
+}
+
+// A window that works and closes by itself (a card reading) takes no line
+// of the script and is not written to the journal; the box it shows takes
+// the next line as any box does.
+TEST(DialoguesFichier, UneFenetreAutonomeNePrendPasDeLigne) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "Recommencer\nOK\n");
+    DialoguesFichier d(script, journal);
+    QDialog f;
+    f.setObjectName(QStringLiteral("F_VIT_VERIF"));
+    f.setProperty(kFenetreAutonome, true);
+    Reponse r = Reponse::OK;
+    QTimer::singleShot(0, &f, [&] {
+        r = d.message({QStringLiteral("Carte absente"), QStringLiteral("Lecture des Droits"), Icone::Question,
+                       Boutons::RecommencerAnnuler, 0});
+        f.accept();
+    });
+    EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
+    EXPECT_EQ(r, Reponse::Recommencer);
+    EXPECT_EQ(lignesDe(journal),
+              QStringList{QStringLiteral("Message\tLecture des Droits\tCarte absente\tRecommencer")});
+    // The line after stays for the next box.
+    EXPECT_EQ(d.information(QStringLiteral("Fin"), QStringLiteral("T")), Reponse::OK);
 }
 
 // A window that opens another while it is first shown (as the care sheet

@@ -1,8 +1,10 @@
 #include "platform/dialogs/DialoguesScriptes.h"
+#include "platform/dialogs/FenetreAutonome.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -101,4 +103,28 @@ TEST(DialoguesScriptes, UneFenetreEstConfieeASonGestionnaire) {
     });
     EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
     EXPECT_EQ(champ->text(), QStringLiteral("14/12/2026"));
+}
+
+// A window that works and closes by itself needs no handler: it runs, and
+// the boxes it shows are answered from the script; a handler, when the test
+// gives one, still takes its place.
+TEST(DialoguesScriptes, UneFenetreAutonomeSeDeroule) {
+    DialoguesDeTest d;
+    d.attendreMessage(Reponse::Annuler, QStringLiteral("Carte absente"));
+    QDialog f;
+    f.setObjectName(QStringLiteral("F_VIT_VERIF"));
+    f.setProperty(kFenetreAutonome, true);
+    QTimer::singleShot(0, &f, [&] {
+        if (d.message({QStringLiteral("Carte absente"), QStringLiteral("Lecture des Droits"), Icone::Question,
+                       Boutons::RecommencerAnnuler, 0}) == Reponse::Annuler)
+            f.reject();
+    });
+    EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
+    EXPECT_TRUE(d.echecs().isEmpty()) << d.echecs().join(u'\n').toStdString();
+    ASSERT_EQ(d.vues().size(), 2);
+    EXPECT_EQ(d.vues()[1].genre, Genre::Fenetre);
+    EXPECT_EQ(d.vues()[1].texte, QStringLiteral("F_VIT_VERIF"));
+
+    d.surFenetre(QStringLiteral("F_VIT_VERIF"), [](QObject&) { return int(QDialog::Accepted); });
+    EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
 }

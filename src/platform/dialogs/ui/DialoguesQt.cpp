@@ -1,5 +1,6 @@
 #include "platform/dialogs/ui/DialoguesQt.h"
 
+#include "platform/dialogs/Pointeur.h"
 #include "platform/dialogs/ui/AttenteQt.h"
 
 #include <QApplication>
@@ -85,6 +86,9 @@ Reponse DialoguesQt::message(const Message& m) {
         (m.boutonParDefaut >= 0 && m.boutonParDefaut < boutons.size()) ? m.boutonParDefaut : 0;
     box.setDefaultButton(boutons[parDefaut]);
     box.setEscapeButton(boutons[reponses.indexOf(choixAnnulation(m.boutons))]);
+    // A question asked under the hourglass is answered with the default
+    // pointer; the hourglass comes back after it.
+    const PointeurDefautPendant pointeur;
     box.exec();
     const auto i = boutons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return i >= 0 ? reponses[i] : choixAnnulation(m.boutons);
