@@ -190,6 +190,10 @@ bool ecrireValeur(const QString& chemin, const QString& section, const QString& 
     const auto lu = lireOctets(chemin);
     if (!lu) return false;
     const QByteArray& o = *lu;
+    // A value between two like quotes loses them when it is read: it is
+    // written inside one more pair, so that it reads back as it was given.
+    const QString ecrite =
+        sansGuillemets(valeur.trimmed()) != valeur.trimmed() ? u'"' + valeur + u'"' : valeur;
     const std::vector<Ligne> lignes = decouper(o);
     const Position p = chercher(o, lignes, nomSection, nomCle);
 
@@ -198,17 +202,17 @@ bool ecrireValeur(const QString& chemin, const QString& section, const QString& 
     if (p.cle >= 0) {
         // The key keeps its spelling and its line end; only its value changes.
         const Ligne& l = lignes[p.cle];
-        sortie = o.left(l.debut) + cp1252::encoder(p.ligneCle.nom + u'=' + valeur) + o.mid(l.finTexte);
+        sortie = o.left(l.debut) + cp1252::encoder(p.ligneCle.nom + u'=' + ecrite) + o.mid(l.finTexte);
     } else if (p.section >= 0) {
         const Ligne& l = lignes[p.derniereDeSection];
         sortie = o.left(l.fin);
         if (l.fin == l.finTexte) sortie += crlf;
-        sortie += cp1252::encoder(nomCle + u'=' + valeur) + crlf + o.mid(l.fin);
+        sortie += cp1252::encoder(nomCle + u'=' + ecrite) + crlf + o.mid(l.fin);
     } else {
         sortie = o;
         if (!sortie.isEmpty() && !sortie.endsWith('\n') && !sortie.endsWith('\r')) sortie += crlf;
         sortie +=
-            cp1252::encoder(u'[' + nomSection + u']') + crlf + cp1252::encoder(nomCle + u'=' + valeur) + crlf;
+            cp1252::encoder(u'[' + nomSection + u']') + crlf + cp1252::encoder(nomCle + u'=' + ecrite) + crlf;
     }
 
     // Written beside and renamed over, so a failure leaves the old file whole.

@@ -123,6 +123,25 @@ TEST_F(FichierIni, EcritureGardeChaqueAutreOctet) {
     EXPECT_EQ(ini::lireValeur(chemin(), "CB", "POSTE"), "12");
 }
 
+// What the writer accepts reads back as given: a value between like quotes
+// would lose them at reading, so it is written inside one more pair.
+TEST_F(FichierIni, ValeurEcriteSeRelitTelleQuelle) {
+    struct Cas {
+        const char* valeur;
+        const char* ligne; // as written in the file
+    };
+    const Cas cas[] = {
+        {"''", "K=\"''\""}, {"\"UI\"", "K=\"\"UI\"\""}, {"'a'", "K=\"'a'\""}, {"\"a'", "K=\"a'"},
+        {"\"", "K=\""},     {"a\"b\"", "K=a\"b\""},
+    };
+    for (const Cas& c : cas) {
+        ecrireOctets(chemin(), "[S]\r\nK=0\r\n");
+        ASSERT_TRUE(ini::ecrireValeur(chemin(), "S", "K", c.valeur)) << c.valeur;
+        EXPECT_EQ(ini::lireValeur(chemin(), "S", "K"), QString::fromUtf8(c.valeur));
+        EXPECT_EQ(lireOctets(chemin()), QByteArray("[S]\r\n") + c.ligne + "\r\n") << c.valeur;
+    }
+}
+
 TEST_F(FichierIni, CleOuSectionManquanteAjouteeDansLeFichier) {
     ecrireOctets(chemin(), "[CB]\r\nPOSTE=1\r\n; fin de section\r\n\r\n[Autre]\r\nX=1");
     ASSERT_TRUE(ini::ecrireValeur(chemin(), "CB", "Police", "Times New Roman"));
