@@ -593,3 +593,10 @@ INSERT INTO "__champs" (nom_table, nom_champ, zero_autorise, requis, regle, text
 -- Format level of the template: the updates have nothing left to add.
 -- ===================================================================
 INSERT INTO "PARAMETRES" ("Code", "Libelle", "Commentaires") VALUES (50, '16', NULL);
+
+-- ===================================================================
+-- What a new workstation needs for its first care sheet: the tariffs of
+-- the dictionary are delivered in euros, so the currency of the tariffs
+-- is the euro (1); a base without it refuses every care sheet.
+-- ===================================================================
+INSERT INTO "PARAMETRES" ("Code", "Libelle", "Commentaires") VALUES (56, '1', NULL);

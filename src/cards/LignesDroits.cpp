@@ -4,7 +4,7 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
-#include "cards/TauxCouvertureCarte.h"
+#include "cards/TauxCouverture.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
@@ -16,10 +16,21 @@ QString Periode(const QString& debut, const QString& fin) {
     return DateAAAAMMJJVersTexte(debut) + u',' + DateAAAAMMJJVersTexte(fin);
 }
 
-// Rate, exemption code and its label, as lines 25 and 26 write them.
+// Rate, exemption code and its label, as lines 25 and 26 write them: the
+// care sheet's own look-up with no act, so the host is told the rate the
+// FSE will carry. With no act the rate entry of situation 701 is never
+// asked.
 QString LigneTaux(ContexteExecution& ctx, const QString& codeCouverture, bool ald) {
-    return LigneTauxReponse(ctx.bases.BaseDico, TauxRemboursementTable8(ctx.bases.BaseDico, codeCouverture,
-                                                                        ctx.requete.CategoriePS, ald));
+    RequeteTaux q;
+    q.CodeSituation = codeCouverture;
+    q.CodeRegime = FormatZeros(TexteCarte(Cartes(ctx).AssureCarte.Champ[6]), 2);
+    q.Specialite = ctx.requete.SpecialitePS;
+    q.ALD = ald;
+    TauxCouverture taux;
+    TauxSaisis saisis;
+    TauxRemboursementTable8(ctx.bases.BaseDico, ctx.ihm(), ctx.requete.CategoriePS, ctx.requete.SpecialitePS,
+                            q, taux, saisis, {});
+    return LigneTauxReponse(ctx.bases.BaseDico, taux);
 }
 
 } // namespace

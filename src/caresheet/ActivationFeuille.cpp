@@ -2,7 +2,7 @@
 
 #include "cards/DonneesCartes.h"
 #include "cards/NombresCarte.h"
-#include "cards/TauxCouvertureCarte.h"
+#include "cards/TauxCouverture.h"
 #include "caresheet/NombresFeuille.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
@@ -12,7 +12,6 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Textes.h"
 #include "identification/CodesSituation.h"
-#include "identification/TauxCouverture.h"
 #include "tariff/FeuilleSoins.h"
 
 namespace {
@@ -153,8 +152,14 @@ std::optional<ReponseChargement> ReponsePourCodeChargement(const FeuilleSoins& f
 }
 
 bool ActivationFeuille(ContexteExecution& ctx) {
+    if (Feuille(ctx).ActivationEffectuee) return true;
+    if (!ControleActivation(ctx)) return false;
+    SuiteActivation(ctx);
+    return true;
+}
+
+bool ControleActivation(ContexteExecution& ctx) {
     FeuilleSoins& f = Feuille(ctx);
-    if (f.ActivationEffectuee) return true;
     f.ActivationEffectuee = true;
     EcrireTrace(ctx, QStringLiteral("*** Activation fenêtre saisie FSE"));
     EcrireTrace(ctx,
@@ -193,12 +198,15 @@ bool ActivationFeuille(ContexteExecution& ctx) {
         Repondre(ctx, f, kAbandon + QStringLiteral("monnaie incorrecte pour les tarifs"));
         return false;
     }
+    return true;
+}
 
+void SuiteActivation(ContexteExecution& ctx) {
+    FeuilleSoins& f = Feuille(ctx);
     f.rappel_ID = ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE).texte();
     if (f.RegleAMC < 0) f.RegleAMC = 2;
     REPONSE_QUESTION(ctx, f);
     EcrireTrace(ctx, QStringLiteral("Interprétation de la cotation : ") + f.CotationPrecodee);
-    return true;
 }
 
 std::int16_t TROUVE_BENEFICIAIRE(const FeuilleSoins& f, const DonneesCartes& cartes) {
@@ -245,8 +253,14 @@ void VERIFICATION_CODE_COUVERTURE(ContexteExecution& ctx, FeuilleSoins& f) {
         if (n == 6011 || n == 6012) puis(RATP, ALDPuisRATP);
         if (n == 1022) puis(SNCF, ALDPuisSNCF);
     } else if (f.ModeSecurisation == 2 || f.ModeSecurisation == 3) {
-        const TauxCouverture taux =
-            TauxRemboursementTable8(ctx.bases.BaseDico, code, ctx.requete.CategoriePS, false);
+        RequeteTaux requete;
+        requete.CodeSituation = code;
+        requete.CodeRegime = f.CodeRegime;
+        requete.Specialite = ctx.requete.SpecialitePS;
+        TauxCouverture taux;
+        TauxSaisis saisis;
+        TauxRemboursementTable8(ctx.bases.BaseDico, ctx.ihm(), ctx.requete.CategoriePS,
+                                ctx.requete.SpecialitePS, requete, taux, saisis, {});
         f.TypeQuestionCouverture =
             static_cast<std::int16_t>(EntierEnTeteBorne(taux.codeExoneration, INT16_MIN, INT16_MAX));
         if (CodeCouvertureALD(code)) {

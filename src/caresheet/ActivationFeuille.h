@@ -42,6 +42,11 @@ std::optional<ReponseChargement> ReponsePourCodeChargement(const FeuilleSoins& f
 // (the window then closes without the abandon question). A later activation
 // does nothing and answers true.
 bool ActivationFeuille(ContexteExecution& ctx);
+// Its two halves: the refusals (load code, currency of the tariffs), which
+// run before the window is shown so that a refused sheet shows none and
+// takes no entry; then, on the sheet kept, the rest up to the questions.
+bool ControleActivation(ContexteExecution& ctx);
+void SuiteActivation(ContexteExecution& ctx);
 
 // The card beneficiary (1 to NbBeneficiaires) that is the sheet's patient:
 // birth date, rank, quality and the insured person's registration number

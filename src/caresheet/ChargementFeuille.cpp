@@ -11,6 +11,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/MonnaieCourante.h"
+#include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "common/ZonesTarifaires.h"
@@ -493,4 +494,13 @@ void AnnulationFeuille(ContexteExecution& ctx) {
     EcrireReponse(ctx, {kReponseFactureAbandonnee});
     EcrireTrace(ctx, QStringLiteral("Saisie de FSE: Annulation par l'utilisateur"));
     f.FermetureSansQuestion = true;
+}
+
+void FinFeuille(ContexteExecution& ctx) {
+    FeuilleSoins& f = Feuille(ctx);
+    if (!f.NumeroFSEReserve) return;
+    f.NumeroFSEReserve = false;
+    // A stored sheet's reservation went with its storage; deleting it again
+    // changes nothing.
+    numerofacture::LibererNoFacture(ctx, f.NumeroFSE);
 }

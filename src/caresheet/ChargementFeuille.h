@@ -25,3 +25,8 @@ bool FermetureFeuille(ContexteExecution& ctx);
 // The cancel button: answers "Facture abandonnée"; the window then closes
 // without question.
 void AnnulationFeuille(ContexteExecution& ctx);
+
+// Once the sheet is closed, however it ended: the FSE number handed out for
+// it goes back when it was not stored, so refused and abandoned sheets lose
+// no number.
+void FinFeuille(ContexteExecution& ctx);

@@ -222,7 +222,10 @@ bool ValiderExoneration(SaisieExoneration& s, FeuilleSoins& f, dialogues::Dialog
 
 void ApresExoneration(FeuilleSoins& f) {
     if (f.FlagAccidentTravail != 1 && f.FlagMaternite != 1) return;
+    // Only a common-law accident already answered "Oui" turns to "Non": a
+    // question left unanswered stays so, never sent as "Non".
+    if (f.FlagAccidentDroitCommun != 1) return;
     f.Accident_DC_NON = true;
     f.Accident_DC_OUI = false;
-    if (f.FlagAccidentDroitCommun == 1) f.FlagAccidentDroitCommun = 0;
+    f.FlagAccidentDroitCommun = 0;
 }

@@ -84,6 +84,7 @@ bool Lecture::numeroFSE() {
         m_f.NumeroFSE = m_f.NumerotationPrefixee
                             ? numerofacture::NouveauNoFacturePrefixe(m_ctx, m_f.PrefixeNumeroFSE)
                             : numerofacture::NouveauNoFacture(m_ctx);
+        m_f.NumeroFSEReserve = m_f.NumeroFSE != 0;
         if (m_f.NumeroFSE == 0) {
             code(98, m_f.NumerotationPrefixee
                          ? QStringLiteral("Aucun N° de FSE libre dans la plage préfixée ") +

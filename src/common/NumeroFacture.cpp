@@ -158,6 +158,15 @@ qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe) {
     });
 }
 
+void LibererNoFacture(ContexteExecution& ctx, qint32 numero) {
+    if (numero <= 0) return;
+    const db::Erreur e = ctx.bases.BaseGroupe.executer(
+        QStringLiteral("DELETE FROM \"%1\" WHERE \"No_Facture\" = ?").arg(kReserves), {neufChiffres(numero)});
+    if (e.echec())
+        EcrireTrace(ctx,
+                    QStringLiteral("N° de FSE %1 non libéré : %2").arg(neufChiffres(numero), e.description));
+}
+
 bool ExisteFSE(ContexteExecution& ctx, const QString& numero) {
     db::Recordset rs;
     db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, kTable, rs);

@@ -15,6 +15,10 @@ qint32 NouveauNoFacture(ContexteExecution& ctx);
 // A free number of the prefix's range (p × 1000000 + 1 … + 999999), or 0
 // (prefix outside 0…999, range full as far as the search goes).
 qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe);
+// Gives back a number handed out for a care sheet that was left without
+// being stored (a stored one has no reservation left). A failure is only
+// traced: the reservation then lapses by itself.
+void LibererNoFacture(ContexteExecution& ctx, qint32 numero);
 // True when FSE holds the number (a failing seek counts as held), or when
 // it is reserved for a care sheet not stored yet.
 bool ExisteFSE(ContexteExecution& ctx, const QString& numero);

@@ -2,6 +2,7 @@
 
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
+#include "cards/TauxCouverture.h"
 #include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
@@ -9,7 +10,6 @@
 #include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
-#include "identification/TauxCouverture.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
@@ -101,23 +101,6 @@ QDate DateOuZero(const QString& texte) {
 }
 
 } // namespace
-
-QString TableCodesSituation(std::int16_t regime) {
-    switch (regime) {
-    case 2:
-        return QStringLiteral("Table_50_2");
-    case 5:
-        return QStringLiteral("Table_50_6");
-    case 9:
-        return QStringLiteral("Table_50_3");
-    case 10:
-        return QStringLiteral("Table_50_4");
-    case 16:
-        return QStringLiteral("Table_50_5");
-    default:
-        return QStringLiteral("Table_50_1");
-    }
-}
 
 bool ExisteCodeSituation(const db::Base& dico, dialogues::Dialogues& ihm, const QString& code,
                          std::int16_t regime) {

@@ -22,11 +22,6 @@ namespace dialogues {
 class Dialogues;
 }
 
-// The dictionary table of the situation codes of a regime: Table_50_2 for
-// 2, Table_50_6 for 5, Table_50_3 for 9, Table_50_4 for 10, Table_50_5 for
-// 16, Table_50_1 for any other.
-QString TableCodesSituation(std::int16_t regime);
-
 // Lookups in the regime's table (the accident one always in Table_50_2). A
 // table that cannot be read shows a warning; the answer is then false, false
 // and true, as for a code the table lacks.

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -236,7 +237,16 @@ void identitePS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDis
         r.CodeCommande = QStringLiteral("PAR");
     }
     const LigneTable* par = TrouverCommande(r.CodeCommande);
+    // The settings write no answer file: MED's own answer stays the run's
+    // outcome, also while their window is not built and its placeholder
+    // answers "not available" in B_PAR.REP.
+    const std::optional<QString> statut = r.StatutReponse;
+    const bool ecrite = r.ReponseEcrite;
     appeler(contexte, s, *par, par->gestionnaire);
+    if (!par->fichierReponse) {
+        r.StatutReponse = statut;
+        r.ReponseEcrite = ecrite;
+    }
 }
 
 void identification(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,

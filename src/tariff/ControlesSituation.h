@@ -4,7 +4,7 @@
 // advance payment ("Titre médecin"), the one situation code the FSE carries
 // when the rights were read at each act date, and the choice between two
 // situation codes by the better person-linked rate.
-#include "identification/TauxCouverture.h"
+#include "cards/TauxCouverture.h"
 
 #include <QDate>
 #include <QString>

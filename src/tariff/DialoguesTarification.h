@@ -5,7 +5,7 @@
 // through their public members. The windows themselves belong to the care
 // sheet; the engine only sees this interface, so it never includes a widget
 // header and tests answer the dialogs from a script.
-#include "identification/TauxCouverture.h"
+#include "cards/TauxCouverture.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QString>

@@ -247,6 +247,9 @@ struct FeuilleSoins {
     // loaded with the sheet (parameter file, practice situation, dialogs),
     // and what it leaves.
     std::int32_t NumeroFSE = 0;
+    // The number was handed out for this sheet (reserved in the group base);
+    // a sheet left without being stored gives it back.
+    bool NumeroFSEReserve = false;
     QString CotationPrecodee;
     // Numbering of a portable reader's sheets: its prefix (0 to 999) and
     // whether new numbers take it.
@@ -392,9 +395,10 @@ struct FeuilleSoins {
     bool Frame_PrescripteursVisible = false;
     bool ChkPrescripteurSalarieVisible = false;
     bool Bouton_Date_Origine_PrescriptionVisible = true;
-    QString Bouton_Date_Origine_PrescriptionInfo; // its tool tip
-    QString Ordonnance = QStringLiteral("Non");   // "Oui" / "Non"
-    bool DateActive = true;                       // the date of care can be typed
+    QString Bouton_Date_Origine_PrescriptionInfo = // its tool tip
+        QStringLiteral("Modification de la date d'origine de la prescription");
+    QString Ordonnance = QStringLiteral("Non"); // "Oui" / "Non"
+    bool DateActive = true;                     // the date of care can be typed
     bool Accident_DC_OUI = false;
     bool Accident_DC_NON = false;
     QString Label18 = QStringLiteral("Montant (en francs) des honoraires");

@@ -3,7 +3,7 @@
 // validated: the act's own rate (the base rate), the rate the beneficiary's
 // situation gives (the person-linked rate), the rate the nature of
 // insurance imposes and the exemption of the whole sheet.
-#include "identification/TauxCouverture.h"
+#include "cards/TauxCouverture.h"
 
 #include <QString>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // its message and ends the validation: the window stays open and nothing is
 // stored or answered.
 #include "foundation/Montant.h"
-#include "identification/TauxCouverture.h"
+#include "cards/TauxCouverture.h"
 
 #include <QDate>
 #include <QString>

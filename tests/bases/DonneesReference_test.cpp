@@ -225,7 +225,7 @@ TEST(DonneesReference, OrganismesEtRegimes) {
     };
     // Regimes 01 and 02 are sought with centre 0000; regime 03 with its centre.
     const Cas cas[] = {
-        {"01", "751", "0000"}, {"02", "131", "0000"}, {"03", "121", "0012"}, {"01", "349", "0000"}};
+        {"01", "751", "0000"}, {"02", "131", "0000"}, {"03", "121", "0120"}, {"01", "349", "0000"}};
     Connexion db = ouvrir(Base::Dico);
     ASSERT_TRUE(db);
     for (const Cas& c : cas) {

@@ -27,7 +27,7 @@ TEST(RechercheDestinataire, RoutageParRegimeEtTable) {
         {"95", "910", "0001", true, "910", "000"},
         {"04", "751", "0000", true, "110", "000"},
         {"12", "751", "0000", true, "001", "000"},
-        {"03", "121", "12", true, "121", "012"}, // from Organismes, centre 0012
+        {"03", "121", "0120", true, "121", "012"}, // from Organismes, centre 0120
         {"03", "122", "12", false, "", ""},
         {"17", "349", "0001", true, "349", "000"}, // the test office first
         {"03", "348", "3490", true, "349", "000"},
@@ -52,8 +52,8 @@ TEST(LireNomCaisse, CleEtCaisseDeTest) {
     const Cas cas[] = {
         {"01", "341", "1234", "CPAM de l'Hérault"}, // regimes 01 and 02: centre 0000
         {"1", "751", "0123", "CPAM de Paris"},
-        {"03", "121", "12", "Indépendants - Aveyron"},
-        {"03", "121", "13", ""},
+        {"03", "121", "0120", "Indépendants - Aveyron"}, // centre 12 of regime 03
+        {"03", "121", "12", ""},
         {"05", "349", "0001", "Caisse de test (CNDA)"},
         {"05", "348", "3490", "Caisse de test (CNDA)"},
         {"05", "348", "3491", ""},

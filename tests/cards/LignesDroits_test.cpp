@@ -92,6 +92,22 @@ TEST(EcritDroitsBeneficiaire, QuaranteLignesEtCasParticuliers) {
          .regime = "02",
          .ligne = 25,
          .attendu = "XXX,0 ; Pas d'exonération"},
+        // The care sheet's look-up with no act: "TCG" gives no rate, an
+        // empty ALD rate leaves the rules to decide (never the standard
+        // rate), and the rules of the situation numbers answer.
+        {.nom = "TCG sans acte",
+         .couverture = "00071",
+         .ligne = 25,
+         .attendu = "XXX,3 ; Soins particuliers exonérés"},
+        {.nom = "taux ALD vide : les règles",
+         .couverture = "10072",
+         .ligne = 26,
+         .attendu = "XXX,0 ; Pas d'exonération"},
+        {.nom = "situation 9020", .couverture = "09020", .ligne = 25, .attendu = "000,0 ; Pas d'exonération"},
+        {.nom = "situation 715 en ALD",
+         .couverture = "10715",
+         .ligne = 26,
+         .attendu = "100,4 ; Soins en rapport avec une ALD"},
         {.nom = "code gestion vide", .gestion = "", .ligne = 3, .attendu = "   ; Code de Gestion"},
         {.nom = "code gestion inconnu", .gestion = "77", .ligne = 3, .attendu = "77 ; Code de Gestion"},
         {.nom = "l'assuré de la carte", .ligne = 17, .attendu = "DURAND,LEA,00/00/0000"},
@@ -112,6 +128,10 @@ TEST(EcritDroitsBeneficiaire, QuaranteLignesEtCasParticuliers) {
         {.nom = "CMU", .ligne = 40, .attendu = "N"},
     };
     t.ctx.requete.DateReferenceDroits = QStringLiteral("15/06/2005");
+    ASSERT_TRUE(t.ctx.bases.BaseDico
+                    .executer(QStringLiteral("INSERT INTO Table_8_1 (Code, TauxStd, TauxAld) VALUES "
+                                             "('0071', 'TCG 3', ''), ('0072', '080 0', '')"))
+                    .ok());
     for (const Cas& c : cas) {
         const QStringList l = Lignes(t, c);
         ASSERT_EQ(l.size(), 40) << c.nom;

@@ -260,6 +260,39 @@ TEST(Exoneration, AccidentDeTravailPasseEnTiersPayantAMO) {
     EXPECT_EQ(f.FlagAccidentDroitCommun, 0);
 }
 
+// After the dialog, a work accident or a maternity turns a common-law
+// accident answered "Oui" to "Non"; a question not answered yet stays
+// unanswered, and without either nature nothing changes.
+TEST(Exoneration, AccidentDeDroitCommunApresLeDialogue) {
+    struct Cas {
+        const char* nom;
+        std::int16_t travail, maternite, droitCommun;
+        bool oui, non;           // the options before
+        bool ouiApres, nonApres; // and after
+        std::int16_t flagApres;
+    };
+    const Cas cas[] = {
+        {"AT, « Oui » répondu", 1, 0, 1, true, false, false, true, 0},
+        {"maternité, « Oui » répondu", 0, 1, 1, true, false, false, true, 0},
+        {"AT, question sans réponse", 1, 0, 0, false, false, false, false, 0},
+        {"maternité, « Non » déjà", 0, 1, 0, false, true, false, true, 0},
+        {"maladie, « Oui » gardé", 0, 0, 1, true, false, true, false, 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        FeuilleSoins f;
+        f.FlagAccidentTravail = c.travail;
+        f.FlagMaternite = c.maternite;
+        f.FlagAccidentDroitCommun = c.droitCommun;
+        f.Accident_DC_OUI = c.oui;
+        f.Accident_DC_NON = c.non;
+        ApresExoneration(f);
+        EXPECT_EQ(f.Accident_DC_OUI, c.ouiApres);
+        EXPECT_EQ(f.Accident_DC_NON, c.nonApres);
+        EXPECT_EQ(f.FlagAccidentDroitCommun, c.flagApres);
+    }
+}
+
 TEST(Exoneration, UneRaisonParOption) {
     for (int option = 0; option < kNbOptionsActe; ++option) {
         SCOPED_TRACE(option);

@@ -482,6 +482,35 @@ TEST_F(FenetreFeuille, BoutonsDesDialogues) {
     EXPECT_EQ(w->Bouton_tiersPayant->text(), QStringLiteral("&TP (AMO)"));
     EXPECT_TRUE(w->Bouton_RMO->isEnabled());
     EXPECT_TRUE(w->Bouton_Historique->isVisible());
+    EXPECT_EQ(w->Bouton_tiersPayant->styleSheet(), QString());
+    // The complementary part to the free complementary cover: light cyan
+    // (red C0, green FF, blue FF).
+    f.ModeTiersPayant = 3;
+    f.NumeroAMC = QStringLiteral("99999997");
+    f.OrganismeComplementaire = true;
+    w->afficher();
+    EXPECT_EQ(w->Bouton_tiersPayant->styleSheet(), QStringLiteral("background-color: #c0ffff;"));
+}
+
+// The buttons whose editors are not built yet say so through the dialog
+// layer, and the design captions and tool tips the window carries.
+TEST_F(FenetreFeuille, BoutonsDesTablesDeReference) {
+    auto w = ouvrir("SFI");
+    c->ihm->attendreMessage(Reponse::OK,
+                            QStringLiteral("La fonction «Gestion de la table des prescripteurs» n'est pas "
+                                           "encore disponible dans cette version."));
+    w->Bouton_GestionPrescripteurs->click();
+    c->ihm->attendreMessage(Reponse::OK, QStringLiteral("La fonction «Nouveau mode de règlement» n'est pas "
+                                                        "encore disponible dans cette version."));
+    w->mode_nouveau->click();
+    EXPECT_EQ(w->Bouton_Date_Origine_Prescription->text(), QStringLiteral("Date de prescription"));
+    EXPECT_EQ(w->Bouton_GestionPrescripteurs->toolTip(),
+              QStringLiteral("Gestion de la table des prescripteurs"));
+    EXPECT_EQ(w->Accident_DC_NON->toolTip(),
+              QStringLiteral(
+                  "Actes pratiqués en dehors du cadre d'un accident de droit commun causé par un tiers"));
+    c->ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment abandonner"));
+    w->close();
 }
 
 // The act entry through the window's controls, on a degraded sheet that

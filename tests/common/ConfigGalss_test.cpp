@@ -21,7 +21,7 @@ const char* kGalss = "[CONFIG]\r\nNbCanaux=2\r\n\r\n"
                      "[CANAL1]\r\nNbPAD=1\r\nTcanal=1\r\nIndex=1\r\nCaracteristiques=9600,1,8,0,0\r\n\r\n"
                      "[CANAL1.PAD1.LAD1]\r\nLAD=1\r\nNomLAD=CPS_A\r\n\r\n"
                      "[CANAL1.PAD1.LAD2]\r\nLAD=1\r\nNomLAD=CPS_B\r\n\r\n"
-                     "[CANAL1.PAD1.LAD3]\r\nLAD=5\r\nNomLAD=VITALE\r\n\r\n"
+                     "[CANAL1.PAD1.LAD3]\r\nLAD=5\r\nNomLAD=VORARA\r\n\r\n"
                      "[CANAL2]\r\nNbPAD=2\r\nTcanal=2\r\nIndex=1\r\nCaracteristiques=38400,1,8,0,0\r\n\r\n"
                      "[CANAL2.PAD2.LAD1]\r\nLAD=0\r\nNomLAD=LOGSV\r\n";
 
@@ -82,7 +82,7 @@ TEST_F(Galss, CanalEtLecteurHorsBornesRamenesAUn) {
     EXPECT_EQ(c.VitessePortLecteur, QStringLiteral("9600"));
     EXPECT_EQ(c.RessourcesGALSS[0], QString());
     EXPECT_EQ(c.RessourcesGALSS[1], QStringLiteral("CPS_A"));  // the first slot with LAD=1
-    EXPECT_EQ(c.RessourcesGALSS[2], QStringLiteral("VITALE")); // LAD=5 read as 2
+    EXPECT_EQ(c.RessourcesGALSS[2], QStringLiteral("VORARA")); // LAD=5 read as 2
 }
 
 TEST_F(Galss, LaFenetreEcritLesNomsSansBlancsEtRelitLeFichier) {
@@ -110,7 +110,7 @@ TEST_F(Galss, LaFenetreEcritLesNomsSansBlancsEtRelitLeFichier) {
     // Both slots of the CPS card get its name; LAD=5 is left alone.
     EXPECT_TRUE(c.contains("[CANAL1.PAD1.LAD1]\r\nLAD=1\r\nNomLAD=CPSNEUF\r\n"));
     EXPECT_TRUE(c.contains("[CANAL1.PAD1.LAD2]\r\nLAD=1\r\nNomLAD=CPSNEUF\r\n"));
-    EXPECT_TRUE(c.contains("NomLAD=VITALE"));
+    EXPECT_TRUE(c.contains("NomLAD=VORARA"));
     EXPECT_FALSE(c.contains("LOGSV\r\n[")); // no slot with LAD=0 on this PAD: nothing added
     EXPECT_EQ(ctx.lecteur.RessourcesGALSS[1], QStringLiteral("CPSNEUF"));
     EXPECT_EQ(ctx.lecteur.VitessePortLecteur, QStringLiteral("19200"));

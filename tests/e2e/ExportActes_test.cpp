@@ -43,7 +43,6 @@ struct ExportActesE2E : ::testing::Test {
 
 TEST_F(ExportActesE2E, MedecinGeneraliste) {
     professionnel("Medecins/MARTIN_PAUL_751012345.grp");
-    run.ecrireParametre(56, QStringLiteral("1")); // tariffs in euros
     // Consultations, two technical letters, a nurse's act and a letter that
     // does not exist.
     EXPECT_EQ(
@@ -57,7 +56,8 @@ TEST_F(ExportActesE2E, MedecinGeneraliste) {
 
 TEST_F(ExportActesE2E, Infirmiere) {
     professionnel("Auxiliaires/LEROY_CLAIRE_756012340.grp");
-    // The currency of the tariffs left unset: francs.
+    // Tariffs in francs, set on purpose (the delivered base has euros).
+    run.ecrireParametre(56, QStringLiteral("0"));
     EXPECT_EQ(
         texte(exporter(QStringLiteral("AMI , AIS\r\nC\r\nXYZ ; inconnue\r\n"))),
         texte({QStringLiteral("ERR0000  OK"),

@@ -40,7 +40,6 @@ private:
             erreur = QStringLiteral("LPS : ") + run.sortieErreur();
         else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
             erreur = QStringLiteral("DVF : ") + run.sortieErreur();
-        run.ecrireParametre(56, QStringLiteral("1")); // tariffs in Euros, as from 2002
         base = run.fichier(QStringLiteral("v_data3.mdb"));
     }
 };
@@ -177,12 +176,37 @@ TEST_F(FeuilleSoinsE2E, CodesDeChargement) {
                                 {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000077')")}));
         }
         parametres(lignes);
-        executer(QStringLiteral("SFC"), {QStringLiteral("OK")});
+        // The box, the answer, and no window: the next line of the script
+        // (a validation) is never taken by the refused sheet.
+        executer(QStringLiteral("SFC"), {QStringLiteral("OK"), QStringLiteral("Validation")});
         EXPECT_EQ(reponse(QStringLiteral("SFC")), QString::fromUtf8(c.reponse) + QStringLiteral("\r\n"));
         const QStringList messages = vues("Message");
         ASSERT_EQ(messages.size(), 1) << run.journal().mid(dejaNotees).join(u'\n').toStdString();
         EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.titre) + u'\t' + QString::fromUtf8(c.texte)))
             << messages[0].toStdString();
+        EXPECT_TRUE(vues("Fenetre").isEmpty()) << vues("Fenetre").join(u'\n').toStdString();
+        // A number handed out for the refused sheet is given back.
+        EXPECT_EQ(test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                QStringLiteral("SELECT count(*) FROM FSE_RESERVEES")),
+                  QStringLiteral("0"));
+    }
+}
+
+// A sheet abandoned gives its FSE number back: the next sheet takes the
+// same number.
+TEST_F(FeuilleSoinsE2E, NumeroDUneFeuilleAbandonneeRendu) {
+    for (int i = 0; i < 2; ++i) {
+        parametres(ParametresDurand());
+        executer(QStringLiteral("SFC"), {QStringLiteral("Annuler")});
+        EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0999 Facture abandonnée\r\n"));
+        const QStringList fenetres = vues("Fenetre");
+        ASSERT_FALSE(fenetres.isEmpty());
+        EXPECT_TRUE(fenetres.last().startsWith(QStringLiteral("Feuille de soins N° 1 ")))
+            << fenetres.last().toStdString();
+        EXPECT_EQ(test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                QStringLiteral("SELECT count(*) FROM FSE_RESERVEES")),
+                  QStringLiteral("0"));
+        dejaNotees = run.journal().size();
     }
 }
 

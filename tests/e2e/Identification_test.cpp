@@ -27,9 +27,10 @@ QStringList LignesVIT() {
 }
 
 // The settings window is not built yet: after the set-up, PAR says so in a
-// box and in B_PAR.REP, whose failure line makes the run's exit code 1.
+// box and in B_PAR.REP; the run's exit code still follows MED's own answer
+// in B_VIT.REP.
 const QString kParametresAbsents = QStringLiteral("OK");
-constexpr int kSuiteNonDisponible = 1;
+constexpr int kSuiteNonDisponible = 0;
 constexpr int kEchec = 1;
 
 // One run's exchange directory, read and written.

@@ -47,7 +47,6 @@ private:
             erreur = QStringLiteral("LPS : ") + run.sortieErreur();
         else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
             erreur = QStringLiteral("DVF : ") + run.sortieErreur();
-        run.ecrireParametre(56, QStringLiteral("1")); // tariffs in Euros, as from 2002
         base = run.fichier(QStringLiteral("v_data3.mdb"));
     }
 };

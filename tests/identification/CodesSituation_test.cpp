@@ -1,5 +1,6 @@
 // Situation codes: the table of each regime, the checks the validation
 // runs, and the command SIT with its answer.
+#include "cards/TauxCouverture.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
 #include "foundation/Cp1252.h"

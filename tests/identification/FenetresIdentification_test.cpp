@@ -207,9 +207,10 @@ TEST_F(IdentitePSTest, RefusDuParametrageRepondSansFinDeLigne) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(reponse().toStdString(), "ERR0999  Erreur de paramètres"); // the old answer has no line end
     EXPECT_EQ(c.ctx.requete.CodeCommande, QStringLiteral("MED"));        // no settings follow
+    // Only the delivered settings (format level, currency of the tariffs).
     EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("v_data3.mdb")),
                             QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")),
-              QStringLiteral("1"));
+              QStringLiteral("2"));
 }
 
 TEST_F(IdentitePSTest, AnnulerRepondLAbandon) {

@@ -103,7 +103,8 @@ TEST_F(IOP, LignesDesOrganismesLues) {
         {"1", "10", "341", "12", "01", "10", "Assurés du régime général", "341", "0012", "CPAM de l'Hérault"},
         {"01", "1", "341", "0012", "01", "01", "", "341", "0012", "CPAM de l'Hérault"},
         {"02", "a1", "131", "", "02", "A1", "Exploitants agricoles", "131", "0000", "MSA Provence Azur"},
-        {"03", "N2", "121", "0012", "03", "N2", "Commerçants", "121", "0012", "Indépendants - Aveyron"},
+        // Regime 3: centre 12 is written 0120, as the delivered offices are.
+        {"03", "N2", "121", "0120", "03", "N2", "Commerçants", "121", "0120", "Indépendants - Aveyron"},
         // Empty codes give zeros, which no row holds.
         {"", "", "", "", "00", "00", "", "000", "0000", ""},
     };
@@ -335,13 +336,14 @@ TEST_F(IOP, CaisseEtCentre) {
     e.CdeCentre = QStringLiteral("12");
     SortieCdeCentre(e);
     EXPECT_EQ(e.CdeCentre, QStringLiteral("0120"));
-    // The office and centre of a row select it and take its codes.
+    // The office and centre of a row select it and take its codes: centre
+    // 75 typed is the delivered row's 0750.
     e.CdeCaisse = QStringLiteral("751");
-    e.CdeCentre = QStringLiteral("0075");
+    e.CdeCentre = QStringLiteral("75");
     SortieCdeCentre(e);
     EXPECT_EQ(e.fpCbCaisse.texteAffiche, QStringLiteral("Indépendants - Île-de-France Centre"));
     EXPECT_EQ(e.CdeCaisse, QStringLiteral("751"));
-    EXPECT_EQ(e.CdeCentre, QStringLiteral("0075"));
+    EXPECT_EQ(e.CdeCentre, QStringLiteral("0750"));
 }
 
 TEST_F(IOP, NumeroAMCCherche) {

@@ -49,8 +49,8 @@ TEST(ListesIdentification, OrganismesDuRegimeParNom) {
     ASSERT_TRUE(ChargeOrganismesAMO(c.ctx.bases.BaseDico, c.ctx.ihm(), liste, 3));
     ASSERT_EQ(liste.lignes.size(), 3);
     EXPECT_EQ(liste.lignes[0].libelle, QStringLiteral("Indépendants - Aveyron"));
-    EXPECT_EQ(liste.lignes[0].valeur, 1210012);
-    EXPECT_EQ(liste.lignes[liste.indexParValeur(1310013)].libelle,
+    EXPECT_EQ(liste.lignes[0].valeur, 1210120);
+    EXPECT_EQ(liste.lignes[liste.indexParValeur(1310130)].libelle,
               QStringLiteral("Indépendants - Provence-Alpes"));
     ASSERT_TRUE(ChargeOrganismesAMO(c.ctx.bases.BaseDico, c.ctx.ihm(), liste, 1));
     EXPECT_EQ(liste.lignes[liste.indexParValeur(3410000)].libelle, QStringLiteral("CPAM de l'Hérault"));

@@ -858,7 +858,7 @@ TEST(GroupesFSE, GroupesEntete) {
         {"maternité au régime 03",
          [](Banc& b) {
              b.f.CodeRegime = QStringLiteral("03");
-             b.f.CodeCentre = QStringLiteral("0075");
+             b.f.CodeCentre = QStringLiteral("0750");
              b.f.FlagMaternite = 1;
              b.f.DateMaternite = QStringLiteral("01/03/2026");
          },
@@ -866,9 +866,9 @@ TEST(GroupesFSE, GroupesEntete) {
         {"organisme du dictionnaire",
          [](Banc& b) {
              b.f.CodeRegime = QStringLiteral("03");
-             b.f.CodeCentre = QStringLiteral("75");
+             b.f.CodeCentre = QStringLiteral("0750");
          },
-         1310, Lignes(feuilles::Feuille{{1310, {"03", "751", "0075", "751", "075"}}})},
+         1310, Lignes(feuilles::Feuille{{1310, {"03", "751", "0750", "751", "075"}}})},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -2,6 +2,7 @@
 // once each is closed.
 #include "caresheet/DialoguesFeuille.h"
 #include "caresheet/Exoneration.h"
+#include "caresheet/PresentationFeuille.h"
 #include "caresheet/SaisieIndemnite.h"
 #include "caresheet/TiersPayant.h"
 #include "caresheet/ui/FSOINS.h"
@@ -11,6 +12,7 @@
 #include "caresheet/ui/F_VIT_TIERS.h"
 #include "caresheet/ui/M_FS_EXO.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
@@ -38,6 +40,17 @@ void FSOINS::connecterDialogues() {
     for (int i = 0; i < 3; ++i)
         connect(modif_km[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { modif_IDK_Click(QStringLiteral("IK%1").arg(i + 1)); });
+    // The editors of the reference tables are not part of this program yet.
+    connect(Bouton_GestionPrescripteurs, &QPushButton::clicked, this,
+            [this] { FonctionNonDisponible(QStringLiteral("Gestion de la table des prescripteurs")); });
+    connect(mode_nouveau, &QPushButton::clicked, this,
+            [this] { FonctionNonDisponible(QStringLiteral("Nouveau mode de règlement")); });
+}
+
+void FSOINS::FonctionNonDisponible(const QString& fonction) {
+    m_ctx.ihm().information(QStringLiteral("La fonction «") + fonction +
+                                QStringLiteral("» n'est pas encore disponible dans cette version."),
+                            kTitreProgramme);
 }
 
 // The buttons of the dialogs as the sheet stands: the RMO button while an
@@ -51,9 +64,10 @@ void FSOINS::afficherBoutonsDialogues() {
 
 void FSOINS::MajLabelBoutonTP() {
     Bouton_tiersPayant->setText(LibelleBoutonTP(m_f.ModeTiersPayant));
-    // Light yellow under the CMU, the button's colour otherwise.
-    Bouton_tiersPayant->setStyleSheet(BoutonTPCMU(m_f) ? QStringLiteral("background-color: #ffffc0;")
-                                                       : QString());
+    // Light cyan under the CMU, the button's colour otherwise.
+    Bouton_tiersPayant->setStyleSheet(
+        BoutonTPCMU(m_f) ? QStringLiteral("background-color: #%1;").arg(kCyanClair, 6, 16, QLatin1Char('0'))
+                         : QString());
 }
 
 void FSOINS::Bouton_tiersPayant_Click() {

@@ -1,5 +1,6 @@
 #include "caresheet/ui/Enregistrement.h"
 
+#include "caresheet/ChargementFeuille.h"
 #include "caresheet/ui/FSOINS.h"
 #include "caresheet/ui/F_IRIS.h"
 #include "caresheet/ui/F_VIT_MUT.h"
@@ -12,9 +13,21 @@
 void EnregistrerFeuilleSoins(ContexteExecution& ctx) {
     // The dialogs that pricing an act and the rates open are this sheet's.
     EnregistrerFenetresTarification(ctx);
-    ctx.gestionnaires.fenetre(QStringLiteral("FSOINS"), [](ContexteExecution& c, const AppelGestionnaire&) {
-        return std::make_unique<FSOINS>(c, QApplication::activeModalWidget());
-    });
+    // A sheet refused at its loading shows its box and answer and no
+    // window; once closed, its unused FSE number goes back.
+    ctx.gestionnaires.procedure(
+        QStringLiteral("FSOINS"),
+        [](ContexteExecution& c, const AppelGestionnaire&) {
+            if (!c.dialogues) return 0;
+            int code = 0;
+            {
+                FSOINS fenetre(c, QApplication::activeModalWidget());
+                if (fenetre.Controler()) code = c.ihm().fenetre(fenetre);
+            }
+            FinFeuille(c);
+            return code;
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
     // The sheet's dialogs that its buttons and the validation open by name.
     ctx.gestionnaires.fenetre(QStringLiteral("F_VIT_MUT"),
                               [](ContexteExecution& c, const AppelGestionnaire&) {

@@ -217,8 +217,8 @@ void FSOINS::connecterSaisie() {
         if (!acceptee) Sortie->setFocus();
     });
 
-    // The payment modes and the currency. The payment mode's own window is
-    // not part of this program yet: "Nouveau" does nothing.
+    // The payment modes and the currency ("Nouveau" is wired with the
+    // dialogs' buttons).
     connect(Mode_supprimer, &QPushButton::clicked, this, [this] {
         Mode_supprimer_Click(m_ctx);
         afficher();

@@ -211,6 +211,7 @@ void FSOINS::construire() {
     principal->setContentsMargins(0, 0, 0, 0);
     principal->setSizeConstraint(QLayout::SetFixedSize);
     principal->addWidget(Shape2);
+    infobulles();
 
     connect(Bouton_annul, &QPushButton::clicked, this, &FSOINS::Bouton_Annul_Click);
     connect(Validation, &QPushButton::clicked, this, &FSOINS::Validation_Click);
@@ -221,6 +222,40 @@ void FSOINS::construire() {
     connect(chkActesEnSerie, &QCheckBox::toggled, this, [this](bool b) { m_f.chkActesEnSerie = b; });
     connecterDialogues();
     connecterSaisie();
+}
+
+// The tool tips the controls carry at design.
+void FSOINS::infobulles() {
+    const std::pair<QWidget*, const char*> bulles[] = {
+        {Accident_DC_OUI, "Actes pratiqués dans le cadre d'un accident de droit commun causé par un tiers"},
+        {Accident_DC_NON,
+         "Actes pratiqués en dehors du cadre d'un accident de droit commun causé par un tiers"},
+        {Arret1, "Saisie du Nombre de Jours de l'Arrêt de Travail"},
+        {Arret2, "Date de fin de l'arrêt de Travail"},
+        {Bouton_ArretTravail,
+         "Bouton bascule entre la saisie de l'Arrêt de Travail et l'identification du prescripteur"},
+        {Bouton_GestionPrescripteurs, "Gestion de la table des prescripteurs"},
+        {Bouton_Date_Elab_FSE, "Modification de la date d'élaboration de la Feuille de Soins"},
+        {Code_LIEU, "Si coché : actes médicaux pratiqués chez le professionnel de santé, si non coché : au "
+                    "domicile du malade"},
+        {Ordonnance, "Double clic pour changer de valeur Oui/Non"},
+        {Sortie, "Double clic pour changer de valeur 1 ou 2"},
+        {bouton_exo, "Indication d'une exonération de ticket modérateur pour ce bénéficiaire"},
+        {Bouton_tiersPayant, "Détermine le mode de Tiers Payant éventuel"},
+        {Bouton_IRIS, "Saisie du justificatif d'ouverture des droits"},
+        {Bouton_RMO, "Saisie des Références Médicales Opposables"},
+        {Bouton_Historique, "Visualisation de l'ensemble des actes pratiqués"},
+        {modif_forfait, "Modification du montant et du type de forfait ID"},
+        {modif_km[0], "Modification du type et du tarif IK"},
+        {modif_km[1], "Modification du type et du tarif IK"},
+        {modif_km[2], "Modification du type et du tarif IK"},
+        {Liste_reglt, "Mode de règlement de la part payée par l'assuré"},
+        {mode_nouveau, "Ajout d'un mouveau mode de réglement"},
+        {Mode_supprimer, "Suppression d'un mode de réglement"},
+        {btChangeMonnaie, "Paiement en Francs /  Euros"},
+    };
+    for (const auto& [controle, bulle] : bulles)
+        controle->setToolTip(QString::fromUtf8(bulle));
 }
 
 QWidget* FSOINS::entete() {
@@ -311,7 +346,6 @@ QWidget* FSOINS::blocDroit() {
         {QStringLiteral("Nom du Médecin"), QStringLiteral("N° Identif."), QStringLiteral("Spécialité")}, 0);
     Bouton_GestionPrescripteurs =
         Bouton(Frame_Prescripteurs, "Bouton_GestionPrescripteurs", QStringLiteral("..."));
-    Bouton_GestionPrescripteurs->setToolTip(QStringLiteral("Gestion des médecins prescripteurs"));
     chkActesEnSerie = Nomme(new QCheckBox(QStringLiteral("Actes en série"), Frame_Prescripteurs),
                             QStringLiteral("chkActesEnSerie"));
     ChkPrescripteurSalarie = Nomme(new QCheckBox(QStringLiteral("Prescripteur salarié"), Frame_Prescripteurs),
@@ -425,7 +459,7 @@ QWidget* FSOINS::tableActes() {
     Bouton_Historique = Bouton(bloc, "Bouton_Historique", QStringLiteral("Toutes séances"));
     Bouton_Historique->hide();
     Bouton_Date_Origine_Prescription =
-        Bouton(bloc, "Bouton_Date_Origine_Prescription", QStringLiteral("Prescription"));
+        Bouton(bloc, "Bouton_Date_Origine_Prescription", QStringLiteral("Date de prescription"));
     auto* dates = new QVBoxLayout;
     dates->addWidget(Date);
     dates->addWidget(fpDate);
@@ -481,7 +515,6 @@ QWidget* FSOINS::tableActes() {
     DU->hide();
     LabelMonnaie = Etiquette(bloc, "LabelMonnaie", QStringLiteral("Euros"));
     btChangeMonnaie = Bouton(bloc, "btChangeMonnaie", QStringLiteral("€/F"));
-    btChangeMonnaie->setToolTip(QStringLiteral("Paiement en Francs /  Euros"));
     auto* total = new QVBoxLayout;
     total->addWidget(DU_Date);
     total->addWidget(DU);
@@ -785,12 +818,21 @@ void FSOINS::showEvent(QShowEvent* e) {
     Form_Activate();
 }
 
+bool FSOINS::Controler() {
+    if (!m_controle) m_controle = ControleActivation(m_ctx);
+    return *m_controle;
+}
+
 void FSOINS::Form_Activate() {
-    if (m_f.ActivationEffectuee) return;
-    const bool ouverte = ActivationFeuille(m_ctx);
+    if (m_activee) return;
+    m_activee = true;
+    const bool ouverte = Controler();
     // The host's pre-coded cotation becomes act lines once the coverage
     // questions are answered.
-    if (ouverte) InterpreterCotationPrecodee(m_ctx);
+    if (ouverte) {
+        SuiteActivation(m_ctx);
+        InterpreterCotationPrecodee(m_ctx);
+    }
     afficher();
     if (!ouverte) {
         // Closed once the showing is over: a dialog cannot end before its

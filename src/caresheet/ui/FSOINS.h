@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <array>
+#include <optional>
 
 class ListeColonnes;
 class QCheckBox;
@@ -77,6 +78,9 @@ public:
     // Loads the run's sheet (the loading never answers the host but for the
     // failure answer it writes first).
     explicit FSOINS(ContexteExecution& ctx, QWidget* parent = nullptr);
+    // The refusals of the first activation, once: false when the sheet was
+    // refused (its box shown, its answer written); it is then never shown.
+    bool Controler();
 
     // Heading.
     QFrame* Shape1;
@@ -149,6 +153,8 @@ public:
     void bouton_exo_Click();
     // "ID" for the travel flat fee, "IK1" to "IK3" for the kilometre lines.
     void modif_IDK_Click(const QString& selection);
+    // A button whose window is not built yet says so.
+    void FonctionNonDisponible(const QString& fonction);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -156,6 +162,7 @@ protected:
 
 private:
     void construire();
+    void infobulles();
     void connecterDialogues();       // BoutonsDialogues.cpp
     void connecterSaisie();          // EvenementsSaisie.cpp
     void afficherBoutonsCatalogue(); // EvenementsSaisie.cpp
@@ -171,5 +178,7 @@ private:
 
     ContexteExecution& m_ctx;
     FeuilleSoins& m_f;
-    QList<QFrame*> m_traits; // the lines of the form
+    QList<QFrame*> m_traits;        // the lines of the form
+    std::optional<bool> m_controle; // what Controler answered
+    bool m_activee = false;         // the first activation is done
 };

@@ -1,12 +1,12 @@
 #pragma once
 // The reimbursement rate and exemption code that a beneficiary's situation
 // gives: from the situation-code tables of the regimes (Table_50_1 to
-// Table_50_6) for the care made without a Vorara card and for SIT (after a
-// card reading, the coverage code gives it: cards/TauxCouvertureCarte.h).
-// When a table row gives no usable rate, rules by situation number,
-// discipline and act decide.
-#include "cards/TauxCouvertureCarte.h"
-
+// Table_50_6) for the care made without a Vorara card and for SIT, from the
+// card tables (Table_8_1, Table_8_2) after a card reading. When a table row
+// gives no usable rate, rules by situation number, discipline and act
+// decide. One look-up serves the rights lines of a card reading (no act),
+// the loaded care sheet and its validation (the line's act), so the host is
+// told the rate the FSE carries.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,21 @@ class Base;
 namespace dialogues {
 class Dialogues;
 }
+
+struct TauxCouverture {
+    QString taux; // 3 digits ("100", "080"); empty when none is known
+    QString codeExoneration;
+};
+
+// The dictionary table of the situation codes of a regime: Table_50_2 for
+// 2, Table_50_6 for 5, Table_50_3 for 9, Table_50_4 for 10, Table_50_5 for
+// 16, Table_50_1 for any other.
+QString TableCodesSituation(std::int16_t regime);
+
+// A rate as the answer files write it: the rate on 3 characters ("XXX" when
+// there is none), ",", the exemption code ("0" when there is none), " ; " and
+// the label of that code.
+QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& taux);
 
 // The arguments of a rate lookup.
 struct RequeteTaux {
@@ -50,11 +65,12 @@ QString DemanderTaux(const DemandeTaux& demande, const QString& propose, const Q
 
 // The rate and exemption code of the four-digit situation code (characters
 // 2 to 5 of the coverage code) in Table_8_1, Table_8_2 for the medical
-// auxiliaries, for an act of a care sheet made with a Vorara card (the
-// card's own answer lines use the table alone: cards/TauxCouvertureCarte.h). A row's rate field (TauxAld
-// under long-term illness, else TauxStd) decides when it holds a rate or "TCG" (the act's own rate);
-// otherwise the rules of the situation number do. False after a warning
-// when a table cannot be read.
+// auxiliaries, for an act of a care sheet made with a Vorara card, or with
+// an empty act for the person's own rate (the rights lines of a card
+// reading: "TCG" and the rules that need an act then give no rate). A row's
+// rate field (TauxAld under long-term illness, else TauxStd) decides when it
+// holds a rate or "TCG" (the act's own rate); otherwise the rules of the
+// situation number do. False after a warning when a table cannot be read.
 bool TauxRemboursementTable8(const db::Base& dico, dialogues::Dialogues& ihm, const QString& categoriePS,
                              std::int16_t specialitePS, const RequeteTaux& requete, TauxCouverture& resultat,
                              TauxSaisis& saisis, const DemandeTaux& demande);

@@ -1,6 +1,6 @@
 // Rates after a card reading: the card situation tables, then the rules of
 // the situation numbers.
-#include "identification/TauxCouverture.h"
+#include "cards/TauxCouverture.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>

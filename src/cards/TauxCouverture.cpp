@@ -1,11 +1,10 @@
-#include "identification/TauxCouverture.h"
+#include "cards/TauxCouverture.h"
 
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "foundation/Montant.h"
 #include "foundation/Nombres.h"
 #include "foundation/Taux.h"
-#include "identification/CodesSituation.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
@@ -103,6 +102,30 @@ void ReglesSituation(TablesSituation tables, const db::Base& dico, dialogues::Di
                      TauxCouverture& r, bool& erreur, TauxSaisis* saisis, const DemandeTaux* demande);
 
 } // namespace
+
+QString TableCodesSituation(std::int16_t regime) {
+    switch (regime) {
+    case 2:
+        return QStringLiteral("Table_50_2");
+    case 5:
+        return QStringLiteral("Table_50_6");
+    case 9:
+        return QStringLiteral("Table_50_3");
+    case 10:
+        return QStringLiteral("Table_50_4");
+    case 16:
+        return QStringLiteral("Table_50_5");
+    default:
+        return QStringLiteral("Table_50_1");
+    }
+}
+
+QString LigneTauxReponse(const db::Base& dico, const TauxCouverture& t) {
+    QString taux = t.taux.isEmpty() ? QStringLiteral("XXX") : t.taux;
+    if (taux.size() < 3) taux = FormatZeros(taux, 3);
+    const QString exo = t.codeExoneration.isEmpty() ? QStringLiteral("0") : t.codeExoneration;
+    return taux + u',' + exo + QStringLiteral(" ; ") + LibelleCodeSSV(dico, QStringLiteral("CJE"), exo);
+}
 
 bool SpecialiteRemboursable(std::int32_t specialite) {
     return !Parmi(specialite, {1, 6, 30, 38, 39, 40});
