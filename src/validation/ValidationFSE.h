@@ -8,8 +8,8 @@
 // storage of the FSE, B_SFC.FAC and the answer. A stage that refuses shows
 // its message and ends the validation: the window stays open and nothing is
 // stored or answered.
-#include "foundation/Montant.h"
 #include "cards/TauxCouverture.h"
+#include "foundation/Montant.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 // Reimbursement rates of a situation code: the regime's table first, then
 // the rules of the situation number.
-#include "common/ContexteExecution.h"
 #include "cards/TauxCouverture.h"
+#include "common/ContexteExecution.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
