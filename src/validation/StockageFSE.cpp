@@ -167,21 +167,49 @@ db::Erreur Ecrire(db::Recordset& rs, const Champs& champs) {
     return rs.miseAJour();
 }
 
+db::Erreur EcrireQuittance(ContexteExecution& ctx, const FeuilleSoins& f, db::Recordset& edition) {
+    if (db::Erreur e = edition.chercher(QStringLiteral("="), {f.NumeroFSE}); e.echec()) return e;
+    const bool nouvelle = edition.aucuneCorrespondance();
+    if (db::Erreur e = nouvelle ? edition.ajouter() : edition.modifier(); e.echec()) return e;
+    if (nouvelle)
+        if (db::Erreur e = edition.definir(QStringLiteral("NoFeuille"), f.NumeroFSE); e.echec()) return e;
+    return Ecrire(edition, ChampsEditionFacture(ctx, f));
+}
+
+// The receipt data: a second validation of the same number replaces them.
+// Their failure is told and traced, and the care sheet is stored all the
+// same (only its receipt may then not print).
+void MemoriserQuittance(ContexteExecution& ctx, const FeuilleSoins& f) {
+    db::Recordset edition;
+    if (const db::Erreur e =
+            db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("EditionFacture"), edition);
+        e.echec()) {
+        ctx.ihm().information(QStringLiteral("Problème d'ouverture de la table 'EditionFacture'.\r\n"
+                                             "Mémorisation de la quittance impossible."),
+                              QStringLiteral("Erreur %1").arg(e.numero), dialogues::Icone::Exclamation);
+        EcrireTrace(ctx,
+                    QStringLiteral(
+                        "Problème d'ouverture table 'EditionFacture' pour mémorisation quittance, erreur %1")
+                        .arg(e.numero));
+        return;
+    }
+    EcrireTrace(ctx, QStringLiteral("Mémorisation quittance dans table 'EditionFacture'"));
+    if (const db::Erreur e = EcrireQuittance(ctx, f, edition); e.echec()) {
+        edition.annulerMiseAJour();
+        ctx.ihm().information(QStringLiteral("Erreur lors de la mémorisation de la quittance dans la table "
+                                             "'EditionFacture'.\r\nL'impression de cette quittance ne sera "
+                                             "peut-être plus possible."),
+                              QStringLiteral("Enregistrement des données de la quittance"),
+                              dialogues::Icone::Exclamation);
+        EcrireTrace(ctx,
+                    QStringLiteral("Problème lors de la mémorisation quittance, erreur %1").arg(e.numero));
+    }
+    edition.fermer();
+}
+
 db::Erreur EcrireLignes(ContexteExecution& ctx, const FeuilleSoins& f, const DonneesFSE& d) {
     const db::Base& g = ctx.bases.BaseGroupe;
-    // The receipt data first: a second validation of the same number
-    // replaces them.
-    db::Recordset edition;
-    EcrireTrace(ctx, QStringLiteral("Mémorisation quittance dans table 'EditionFacture'"));
-    if (db::Erreur e = db::chercherParCle(g, QStringLiteral("EditionFacture"), {f.NumeroFSE}, edition);
-        e.echec())
-        return e;
-    if (db::Erreur e = edition.aucuneCorrespondance() ? edition.ajouter() : edition.modifier(); e.echec())
-        return e;
-    if (edition.aucuneCorrespondance())
-        if (db::Erreur e = edition.definir(QStringLiteral("NoFeuille"), f.NumeroFSE); e.echec()) return e;
-    if (db::Erreur e = Ecrire(edition, ChampsEditionFacture(ctx, f)); e.echec()) return e;
-    edition.fermer();
+    MemoriserQuittance(ctx, f);
 
     EcrireTrace(ctx, QStringLiteral("Ouverture table FSE"));
     db::Recordset fse;

@@ -146,6 +146,46 @@ TEST_F(Stockage, EchecNeLaisseRienDeLaTentative) {
     EXPECT_FALSE(ReponseStockageImpossible(f, e).startsWith(QStringLiteral("ERR0000")));
 }
 
+// The receipt data that cannot be kept are told, and the care sheet is
+// stored all the same: the table missing, then a table whose fields do not
+// take the row.
+TEST_F(Stockage, QuittanceNonMemoriseeMaisFSEStockee) {
+    struct Cas {
+        const char* nom;
+        const char* preparation;
+        const char* titre;
+        const char* texte;
+    };
+    const Cas cas[] = {
+        {"table absente", "DROP TABLE EditionFacture", "Erreur 3011",
+         "Problème d'ouverture de la table 'EditionFacture'.\r\nMémorisation de la quittance impossible."},
+        {"champs absents",
+         "CREATE TABLE EditionFacture (NoFeuille INTEGER);"
+         "CREATE UNIQUE INDEX \"EditionFacture.PrimaryKey\" ON EditionFacture (NoFeuille)",
+         "Enregistrement des données de la quittance",
+         "Erreur lors de la mémorisation de la quittance dans la table 'EditionFacture'.\r\nL'impression de "
+         "cette quittance ne sera peut-être plus possible."},
+    };
+    qint32 numero = 20;
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        c.ctx.bases.BaseGroupe.executer(QStringLiteral("DROP TABLE IF EXISTS EditionFacture"));
+        for (const QString& sql : QString::fromUtf8(k.preparation).split(u';')) {
+            if (!sql.startsWith(QLatin1String("DROP"))) {
+                ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(sql).ok());
+            }
+        }
+        c.ihm->attendreMessage(dialogues::Reponse::OK, QString::fromUtf8(k.texte),
+                               QString::fromUtf8(k.titre));
+        FeuilleSoins f = Feuille();
+        f.NumeroFSE = ++numero;
+        EXPECT_TRUE(StockerFSE(c.ctx, f, Donnees()).ok());
+        EXPECT_EQ(fse(QString::number(numero).rightJustified(9, u'0'), "Nom Beneficiaire")->texte(),
+                  QStringLiteral("DURAND PIERRE"));
+        EXPECT_FALSE(edition(numero, "NoFeuille").has_value());
+    }
+}
+
 // Another workstation holds the group base's write lock beyond the wait:
 // the storage fails with the old engine's lock number, and leaves nothing.
 TEST_F(Stockage, BaseVerrouilleeParUnAutrePoste) {
