@@ -144,8 +144,8 @@ CREATE TABLE "EditionFacture" (
 );
 CREATE UNIQUE INDEX "EditionFacture.PrimaryKey" ON "EditionFacture" ("NoFeuille");
 
--- Rows of the one care sheet last prepared for the paper form; at most one
--- row per act date. Dates are real dates here (the form prints them). The
+-- Rows of the care sheet each run last prepared for the paper form; at most
+-- one row per act date and run. Dates are real dates here (the form prints them). The
 -- codes copied from the information groups get room beyond their usual width.
 CREATE TABLE "TABLE_EDITION_FSE" (
   "DateExecutionActe" DATETIME,
@@ -194,9 +194,12 @@ CREATE TABLE "TABLE_EDITION_FSE" (
   "TotalFacture" CURRENCY,
   "TotalAMO" CURRENCY,
   "TotalAMC" CURRENCY,
-  "CodeLieu" TEXT(10)
+  "CodeLieu" TEXT(10),
+  "Edition" TEXT(40)
 );
-CREATE UNIQUE INDEX "TABLE_EDITION_FSE.PrimaryKey" ON "TABLE_EDITION_FSE" ("DateExecutionActe");
+-- "Edition" holds the run that filled the rows: workstations sharing the
+-- group base each print their own care sheet.
+CREATE UNIQUE INDEX "TABLE_EDITION_FSE.PrimaryKey" ON "TABLE_EDITION_FSE" ("Edition", "DateExecutionActe");
 
 -- Work table of the invoice list report, emptied and refilled at each print.
 CREATE TABLE "LISTE_FSE" (

@@ -57,6 +57,8 @@ struct EtatImpressions {
     std::unique_ptr<etats::MoteurEtats> moteur;
     // The preview being shown, for the preview window's constructor.
     etats::DemandeApercu* apercuEnCours = nullptr;
+    // The run's key of its rows of TABLE_EDITION_FSE.
+    QString CleEdition;
 
     etats::MoteurEtats& moteurEtats();
 };

@@ -9,13 +9,40 @@
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "platform/db/TableParCle.h"
+#include "printing/Impressions.h"
 
 #include <QMap>
+#include <QUuid>
 #include <cmath>
 
 namespace {
 
 const QString kTable = QStringLiteral("TABLE_EDITION_FSE");
+const QString kChampEdition = QStringLiteral("Edition");
+
+// A group base made before the rows were keyed by the run gets the key
+// field and the index over it, here, before its first fill.
+db::Erreur AssurerCleEdition(const db::Base& groupe) {
+    db::DefinitionTable def;
+    if (const db::Erreur e = groupe.definitionTable(kTable, def); e.echec()) return e;
+    if (!def.champ(kChampEdition)) {
+        db::DefinitionChamp champ;
+        champ.nom = kChampEdition;
+        champ.type = db::TypeChamp::Texte;
+        champ.taille = 40;
+        if (const db::Erreur e = groupe.ajouterChamp(kTable, champ); e.echec()) return e;
+    }
+    const QStringList voulus = {kChampEdition, QStringLiteral("DateExecutionActe")};
+    for (const db::DefinitionIndex& i : def.index)
+        if (i.nom.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0 && i.champs == voulus)
+            return {};
+    groupe.supprimerIndex(kTable, QStringLiteral("PrimaryKey"));
+    db::DefinitionIndex index;
+    index.nom = QStringLiteral("PrimaryKey");
+    index.champs = voulus;
+    index.unique = true;
+    return groupe.ajouterIndex(kTable, index);
+}
 
 // The dates of the groups: the zero date stands for none.
 bool estDate(const QDate& d) {
@@ -266,14 +293,21 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
     const ChampsGroupes champs = DecoupeBufferGroupes(GroupeInfo);
     if (champs.NbChampsGroupes() == 0) return false;
     const db::Base& groupe = ctx.bases.BaseGroupe;
+    if (const db::Erreur e = AssurerCleEdition(groupe); e.echec()) {
+        messageTable(ctx, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
+                     QStringLiteral("Ecriture des informations"));
+        return false;
+    }
+    const QString cle = CleEditionFSE(ctx);
     // Emptied and filled in one go: a workstation sharing the group base
     // never reads a half-filled table, and the rows reach the disk once.
+    // Only this run's rows go: another workstation may be printing its own.
     ctx.bases.espace.commencerTransaction();
     struct Fin {
         db::Espace& espace;
         ~Fin() { espace.validerTransaction(); }
     } fin{ctx.bases.espace};
-    groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\""));
+    groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"), {cle});
 
     const Lecture l = lire(champs);
     const QString nomPS = nomImprime(l, Infos);
@@ -288,7 +322,7 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
     for (qint64 n = 1; n <= nombreActes; ++n) {
         const Acte a = l.actes.value(n);
         // A failing statement is passed over and the next one runs.
-        rs.chercher(QStringLiteral("="), {db::Valeur(a.date)});
+        rs.chercher(QStringLiteral("="), {db::Valeur(cle), db::Valeur(a.date)});
         if (rs.aucuneCorrespondance()) {
             if (rs.ajouter().echec()) continue;
             auto ecrire = [&](const char* champ, const db::Valeur& v) {
@@ -297,6 +331,7 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
             auto ecrireDate = [&](const char* champ, const QDate& d) {
                 if (estDate(d)) ecrire(champ, db::Valeur(d));
             };
+            ecrire("Edition", cle);
             ecrire("DateExecutionActe", db::Valeur(a.date));
             ecrire("NoFSE", NoFSE);
             ecrire("DateFSE", db::Valeur(l.dateFSE));
@@ -428,4 +463,17 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
         }
     }
     return RemplitTableEditionFSE(ctx, NoFSE, Duplicata, tampon, infos);
+}
+
+QString CleEditionFSE(ContexteExecution& ctx) {
+    QString& cle = Impressions(ctx).CleEdition;
+    if (cle.isEmpty()) cle = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return cle;
+}
+
+void ViderEditionFSE(ContexteExecution& ctx) {
+    const QString& cle = Impressions(ctx).CleEdition;
+    if (cle.isEmpty()) return;
+    ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"),
+                                  {cle});
 }

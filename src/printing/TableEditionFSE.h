@@ -29,11 +29,17 @@ struct InfosEditionFSE {
 // stored groups, or when the table cannot be filled.
 bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata);
 
-// Empties the table and fills it from the buffer and the side data. False
-// when the buffer holds no field (the table is then left as it was) or the
-// table cannot be opened.
+// Replaces the run's rows of the table by those of the buffer and the side
+// data. False when the buffer holds no field (the rows are then left as they
+// were) or the table cannot be opened. Every row carries the run's key
+// (CleEditionFSE) in "Edition": two workstations sharing the group base
+// never empty each other's rows.
 bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata,
                             const QByteArray& GroupeInfo, const InfosEditionFSE& Infos);
+// The run's key of its rows, made at its first use.
+QString CleEditionFSE(ContexteExecution& ctx);
+// Removes the run's rows once their report is printed.
+void ViderEditionFSE(ContexteExecution& ctx);
 
 // The professional number written "00 0 00000" (zero-padded to 8 digits),
 // unchanged when it is no number.

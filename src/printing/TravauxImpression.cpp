@@ -4,6 +4,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "printing/Impressions.h"
+#include "printing/TableEditionFSE.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ QString neufChiffres(qint32 numero) {
     return QString::number(numero).rightJustified(9, u'0');
 }
 
+// A report of the run's rows of TABLE_EDITION_FSE, which go once it is
+// printed (the engine has read them by then).
+bool imprimerEdition(ContexteExecution& ctx, qint16 type, CodeParametre code, const QString& numero) {
+    const bool imprime = imprimer(ctx, type, code,
+                                  {{QStringLiteral("NoFSE"), db::Valeur(numero)},
+                                   {QStringLiteral("Edition"), db::Valeur(CleEditionFSE(ctx))}});
+    ViderEditionFSE(ctx);
+    return imprime;
+}
+
 bool imprimerFeuille(ContexteExecution& ctx, const QString& numero, qint16& type, const QString& titre) {
     if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
     CodeParametre code = CodeParametre::ImprimanteQuittances;
@@ -48,7 +59,7 @@ bool imprimerFeuille(ContexteExecution& ctx, const QString& numero, qint16& type
         type = kEtatFeuilleDeSoins;
         code = CodeParametre::ImprimanteCerfa;
     }
-    return imprimer(ctx, type, code, {{QStringLiteral("NoFSE"), db::Valeur(numero)}});
+    return imprimerEdition(ctx, type, code, numero);
 }
 
 } // namespace
@@ -138,6 +149,5 @@ bool ImprimerBonExamen(ContexteExecution& ctx, qint32 numero) {
         return false;
     }
     if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
-    return imprimer(ctx, kEtatBonExamen, CodeParametre::ImprimanteQuittances,
-                    {{QStringLiteral("NoFSE"), db::Valeur(texte)}});
+    return imprimerEdition(ctx, kEtatBonExamen, CodeParametre::ImprimanteQuittances, texte);
 }

@@ -218,3 +218,37 @@ TEST_F(TableEdition, PrepareChercheLaFeuilleSurNeufChiffresEtLaQuittanceSurLeNom
     EXPECT_FALSE(PrepareEditionFSE(c.ctx, QStringLiteral("000004321"), false));
     EXPECT_EQ(c.lignesEdition(), 2);
 }
+
+// Two workstations sharing the group base: a fill replaces only its own
+// run's rows, and so does the removal after the print; a base made before
+// the rows were keyed by the run gets the key at its first fill.
+TEST_F(TableEdition, ChaqueExecutionNeVideQueSesLignes) {
+    const db::Base& g = c.ctx.bases.BaseGroupe;
+    const QString table = QStringLiteral("TABLE_EDITION_FSE");
+    for (bool ancienneBase : {false, true}) {
+        SCOPED_TRACE(ancienneBase ? "base sans clé d'édition" : "base livrée");
+        g.executer(QStringLiteral("DELETE FROM TABLE_EDITION_FSE"));
+        if (ancienneBase) {
+            ASSERT_TRUE(g.supprimerIndex(table, QStringLiteral("PrimaryKey")).ok());
+            ASSERT_TRUE(g.supprimerChamp(table, QStringLiteral("Edition")).ok());
+            db::DefinitionIndex index;
+            index.nom = QStringLiteral("PrimaryKey");
+            index.champs = {QStringLiteral("DateExecutionActe")};
+            index.unique = true;
+            ASSERT_TRUE(g.ajouterIndex(table, index).ok());
+        } else {
+            // Another workstation's sheet of the same act date, being printed.
+            ASSERT_TRUE(
+                g.executer(QStringLiteral("INSERT INTO TABLE_EDITION_FSE (Edition, DateExecutionActe, "
+                                          "NoFSE) VALUES ('autre poste', ?, '000000999')"),
+                           {db::Valeur(k14)})
+                    .ok());
+        }
+        ASSERT_TRUE(remplir({}));
+        ASSERT_TRUE(remplir({}));
+        const int autres = ancienneBase ? 0 : 1;
+        EXPECT_EQ(c.lignesEdition(), 2 + autres);
+        ViderEditionFSE(c.ctx);
+        EXPECT_EQ(c.lignesEdition(), autres);
+    }
+}

@@ -247,9 +247,10 @@ TEST_F(TravauxImpressionTest, UneFeuilleEnMemoireSansNumeroSImprimeSousLeNumeroZ
     qint16 type = 0;
     ASSERT_TRUE(ImprimerFeuilleDeSoins(c.ctx, test::groupesFeuille({}), infos, false, QString(), type));
     EXPECT_EQ(type, 5);
-    EXPECT_EQ(c.champEdition(QDate(2024, 3, 14), QStringLiteral("NoFSE")).texte(), QStringLiteral("0"));
     EXPECT_TRUE(lire(f).contains("LEROY Anne"));
     EXPECT_TRUE(lire(f).contains("Facture n\xb0 0 du 15/03/2024")) << lire(f).toStdString();
+    // Printed, the run's rows are gone.
+    EXPECT_EQ(c.lignesEdition(), 0);
 }
 
 TEST_F(TravauxImpressionTest, BonDExamenDeLaFeuilleStockee) {
