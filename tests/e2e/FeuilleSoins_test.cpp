@@ -192,6 +192,20 @@ TEST_F(FeuilleSoinsE2E, CodesDeChargement) {
     }
 }
 
+// Tariffs in Francs, set on purpose after the changeover: the currency box,
+// the refusal, and no window.
+TEST_F(FeuilleSoinsE2E, TarifsEnFrancsRefusentLaFeuilleSansFenetre) {
+    run.ecrireParametre(56, QStringLiteral("0"));
+    parametres(ParametresDurand());
+    executer(QStringLiteral("SFC"), {QStringLiteral("OK"), QStringLiteral("Validation")});
+    EXPECT_EQ(reponse(QStringLiteral("SFC")),
+              QStringLiteral("ERR0999 Facture abandonnée, monnaie incorrecte pour les tarifs\r\n"));
+    const QStringList messages = vues("Message");
+    ASSERT_EQ(messages.size(), 1) << run.journal().mid(dejaNotees).join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Erreur de monnaie pour les tarifs\t")));
+    EXPECT_TRUE(vues("Fenetre").isEmpty()) << vues("Fenetre").join(u'\n').toStdString();
+}
+
 // A sheet abandoned gives its FSE number back: the next sheet takes the
 // same number.
 TEST_F(FeuilleSoinsE2E, NumeroDUneFeuilleAbandonneeRendu) {
