@@ -72,6 +72,26 @@ bool dateAcceptee(QString& date, dialogues::Dialogues& ihm, const Horloge& horlo
     return AnalyseSaisieDate(date, kTitreDate, 0, &ihm, horloge) == kDateAcceptee;
 }
 
+// The fields written into the row being added or edited, then the row
+// updated; the first failure is kept.
+db::Erreur ecrireLigne(db::Recordset& rs, db::Erreur e, const QList<std::pair<QString, db::Valeur>>& champs) {
+    for (const auto& [nom, valeur] : champs)
+        if (e.ok()) e = rs.definir(nom, valeur);
+    if (e.ok()) e = rs.miseAJour();
+    rs.fermer();
+    return e;
+}
+
+// The write transaction committed when every step went through; otherwise
+// rolled back, so that nothing half-written stays and the user is told
+// rather than left believing the row was stored.
+bool terminer(db::BasesOuvertes& bases, db::Erreur e) {
+    if (e.ok()) e = bases.espace.validerTransaction();
+    if (e.ok()) return true;
+    bases.espace.annulerTransaction();
+    return false;
+}
+
 bool secondEnVigueur(const QString& date, const QDate& jour) {
     return SecondTarifApplicable(LireDateTexte(date), jour);
 }
@@ -377,16 +397,9 @@ ResultatEditeur ValiderActe(EtatTablesActes& etat, db::BasesOuvertes& bases, dia
             {QStringLiteral("ForcageSpecialite"), c.Forcage_Specialite},
             {QStringLiteral("ActeNonRépertorié"), nonRepertorie},
         };
-        for (const auto& [nom, valeur] : champs)
-            if (e.ok()) e = rs.definir(nom, valeur);
-        if (e.ok()) e = rs.miseAJour();
-        rs.fermer();
+        e = ecrireLigne(rs, e, champs);
     }
-    if (e.ok()) e = bases.espace.validerTransaction();
-    if (e.echec()) {
-        // Nothing half-written stays, and the user is told rather than left
-        // believing the act was stored.
-        bases.espace.annulerTransaction();
+    if (!terminer(bases, e)) {
         avertir(ihm, echec, QStringLiteral("Erreur"));
         return {};
     }
@@ -489,13 +502,7 @@ ResultatEditeur ValiderDepassement(EtatTablesActes& etat, db::BasesOuvertes& bas
         {QStringLiteral("Montant_2"), ConvertirEnMontant(c.saisie_montant2)},
         {QStringLiteral("DateApplication"), date.isValid() ? db::Valeur(date) : db::Valeur()},
     };
-    for (const auto& [nom, valeur] : champs)
-        if (e.ok()) e = rs.definir(nom, valeur);
-    if (e.ok()) e = rs.miseAJour();
-    rs.fermer();
-    if (e.ok()) e = bases.espace.validerTransaction();
-    if (e.echec()) {
-        bases.espace.annulerTransaction();
+    if (!terminer(bases, ecrireLigne(rs, e, champs))) {
         avertir(ihm, echec, titreEchec);
         return {};
     }

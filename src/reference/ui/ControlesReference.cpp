@@ -1,36 +1,11 @@
 #include "reference/ui/ControlesReference.h"
 
-#include "common/DatesSaisies.h"
+#include "common/ContexteExecution.h"
+#include "common/MonnaieCourante.h"
 #include "common/ui/ChampSaisie.h"
-#include "common/ui/FenetresCommunes.h"
-#include "foundation/Monnaie.h"
+#include "reference/CodesActes.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-
-namespace {
-
-class Fleches : public QObject {
-public:
-    Fleches(ChampSaisie* champ, ContexteExecution& ctx) : QObject(champ), m_champ(champ), m_ctx(ctx) {}
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* e) override {
-        if (objet != m_champ || e->type() != QEvent::KeyPress) return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() != Qt::Key_Up && k->key() != Qt::Key_Down) || m_champ->text().trimmed().isEmpty())
-            return false;
-        m_champ->setText(DateFlecheHautBas(m_champ->text(), k->key() == Qt::Key_Up ? kToucheHaut : kToucheBas,
-                                           static_cast<std::int16_t>(EtatMajuscule(k->modifiers())), m_ctx));
-        return true;
-    }
-
-private:
-    ChampSaisie* m_champ;
-    ContexteExecution& m_ctx;
-};
-
-} // namespace
 
 GrilleCodes::GrilleCodes(const QStringList& titres, QWidget* parent)
     : QTableWidget(0, static_cast<int>(titres.size()), parent) {
@@ -100,14 +75,25 @@ void GrilleCodes::choisirLigne(int ligne) {
         selectRow(ligne);
 }
 
-void FiltrerMontant(ChampSaisie* champ) {
-    champ->definirFiltre([](QChar tape, const QString& texte) {
-        if (tape.unicode() > 0x7f) return QChar();
-        const std::int16_t garde = FiltreSaisieMontant(static_cast<std::int16_t>(tape.unicode()), texte);
-        return garde == 0 ? QChar() : QChar(static_cast<char16_t>(garde));
-    });
-}
-
-void FlechesDate(ChampSaisie* champ, ContexteExecution& ctx) {
-    champ->installEventFilter(new Fleches(champ, ctx));
+void ReglesTarifs(ContexteExecution& ctx, ChampSaisie* montant, ChampSaisie* base, ChampSaisie* date,
+                  ChampSaisie* montant2, ChampSaisie* base2, QWidget* annuler, const bool& affichage) {
+    RegleDateLue(date, ctx, annuler, QStringLiteral("Date d'application du deuxième tarif"));
+    for (ChampSaisie* c : {montant, montant2}) {
+        FiltrerMontant(c);
+        QObject::connect(c, &ChampSaisie::sortie, c, [c, &ctx, &affichage] {
+            if (!affichage) c->setText(FormatMontantMonnaieCourante(c->text(), ctx.requete));
+        });
+    }
+    for (const auto& paire : {std::pair{base, montant}, std::pair{base2, montant2}}) {
+        ChampSaisie* b = paire.first;
+        ChampSaisie* facture = paire.second;
+        FiltrerMontant(b);
+        QObject::connect(b, &ChampSaisie::sortie, b, [b, facture, &ctx, &affichage] {
+            if (affichage) return;
+            b->setText(FormatMontantMonnaieCourante(b->text(), ctx.requete));
+            QString texte = facture->text();
+            ReporterBase(b->text(), texte);
+            facture->setText(texte);
+        });
+    }
 }

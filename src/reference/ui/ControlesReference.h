@@ -1,10 +1,11 @@
 #pragma once
 // What the windows of the act catalogue share: a list of rows of several
-// columns that a script selects by its row number, and the amount boxes'
-// key filter.
+// columns that a script selects by its row number, and the rules of the
+// boxes of two dated tariffs.
 #include <QTableWidget>
 
 class ChampSaisie;
+class QWidget;
 struct ContexteExecution;
 
 // A list of tab-separated rows with column titles; its selected row (from
@@ -31,8 +32,10 @@ private:
     QList<int> m_montants;
 };
 
-// Digits, one decimal separator and one currency letter.
-void FiltrerMontant(ChampSaisie* champ);
-// The Up and Down keys move a non-blank date by a day (Shift a month, Ctrl
-// a year).
-void FlechesDate(ChampSaisie* champ, ContexteExecution& ctx);
+// The boxes of two tariffs and the application date of the second: amounts
+// filtered as typed and written in the current currency when left (a base
+// left with its billed amount empty fills it), the date read when left
+// unless towards the cancel button. Nothing runs while `affichage` is set
+// (the window filling its boxes).
+void ReglesTarifs(ContexteExecution& ctx, ChampSaisie* montant, ChampSaisie* base, ChampSaisie* date,
+                  ChampSaisie* montant2, ChampSaisie* base2, QWidget* annuler, const bool& affichage);

@@ -139,26 +139,8 @@ M_MODACT::M_MODACT(ContexteExecution& ctx, QWidget* parent)
             saisie_acte->clear();
         }
     });
-    FlechesDate(DateApplication, ctx);
-    connect(DateApplication, &ChampSaisie::sortie, this, [this] {
-        QString date = DateApplication->text();
-        if (m_affichage || date.trimmed().isEmpty()) return;
-        if (AnalyseSaisieDate(date, QStringLiteral("Date d'application du deuxième tarif"), 0, m_ctx) ==
-            kDateAcceptee)
-            DateApplication->setText(date);
-    });
-    for (ChampSaisie* c : {saisie_montant, saisie_montant2, saisie_base, saisie_base2}) {
-        FiltrerMontant(c);
-        connect(c, &ChampSaisie::sortie, this, [this, c] {
-            if (m_affichage) return;
-            c->setText(FormatMontantMonnaieCourante(c->text(), m_ctx.requete));
-            if (c != saisie_base && c != saisie_base2) return;
-            ChampSaisie* facture = c == saisie_base ? saisie_montant : saisie_montant2;
-            QString montant = facture->text();
-            ReporterBase(c->text(), montant);
-            facture->setText(montant);
-        });
-    }
+    ReglesTarifs(ctx, saisie_montant, saisie_base, DateApplication, saisie_montant2, saisie_base2,
+                 bouton_retour, m_affichage);
     connect(bouton_validation, &QPushButton::clicked, this, &M_MODACT::valider);
     connect(bouton_retour, &QPushButton::clicked, this, &QDialog::reject);
 }
