@@ -55,8 +55,10 @@ M_CODACT::M_CODACT(ContexteExecution& ctx, QWidget* parent)
                         cadreActes);
     fpListe_Actes->setObjectName(QStringLiteral("fpListe_Actes"));
     fpListe_Actes->colonnesMontants({2, 3});
-    fpListe_Actes->setMinimumSize(560, 260);
-    fpListe_Actes->setColumnWidth(1, 250);
+    fpListe_Actes->setMinimumSize(660, 260);
+    for (const auto& [colonne, largeur] :
+         std::initializer_list<std::pair<int, int>>{{0, 60}, {1, 260}, {2, 95}, {3, 105}})
+        fpListe_Actes->setColumnWidth(colonne, largeur);
     Nouveau =
         bouton(cadreActes, "Nouveau", QStringLiteral("Nouveau"), QStringLiteral("Ajout d'un Code Acte"));
     Supprimer = bouton(cadreActes, "Supprimer", QStringLiteral("Supprimer"),
@@ -76,7 +78,9 @@ M_CODACT::M_CODACT(ContexteExecution& ctx, QWidget* parent)
     fpListe_suppl->setObjectName(QStringLiteral("fpListe_suppl"));
     fpListe_suppl->colonnesMontants({2, 3});
     fpListe_suppl->setFixedHeight(2306 / 15);
-    fpListe_suppl->setColumnWidth(1, 250);
+    for (const auto& [colonne, largeur] :
+         std::initializer_list<std::pair<int, int>>{{0, 60}, {1, 260}, {2, 95}})
+        fpListe_suppl->setColumnWidth(colonne, largeur);
     Supp_nouveau = bouton(cadreSuppl, "Supp_nouveau", QStringLiteral("Nouveau"),
                           QStringLiteral("Ajout d'un Qualificatif de la dépense"));
     Supp_modifier = bouton(cadreSuppl, "Supp_modifier", QStringLiteral("Modifier"),

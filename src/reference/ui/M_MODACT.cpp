@@ -74,12 +74,17 @@ M_MODACT::M_MODACT(ContexteExecution& ctx, QWidget* parent)
         new QCheckBox(QStringLiteral("Forçage de la compatibilité par rapport à la spécialité"), Frame1),
         "Forcage_Specialite");
     auto* g1 = new QGridLayout(Frame1);
-    g1->addWidget(new QLabel(QStringLiteral("Lettre &Clef :"), Frame1), 0, 0);
+    const auto etiquette = [this](const QString& texte, QWidget* pour) {
+        auto* l = new QLabel(texte, Frame1);
+        l->setBuddy(pour);
+        return l;
+    };
+    g1->addWidget(etiquette(QStringLiteral("Lettre &Clef :"), Lettre_Clef_Code), 0, 0);
     g1->addWidget(Lettre_Clef_Code, 0, 1);
     g1->addWidget(Liste_Acte, 0, 2);
-    g1->addWidget(new QLabel(QStringLiteral("Complément Clef :"), Frame1), 1, 0);
+    g1->addWidget(etiquette(QStringLiteral("Complément Clef :"), Complement), 1, 0);
     g1->addWidget(Complement, 1, 1, 1, 2);
-    g1->addWidget(new QLabel(QStringLiteral("&Libellé :"), Frame1), 2, 0);
+    g1->addWidget(etiquette(QStringLiteral("&Libellé :"), saisie_libelle), 2, 0);
     g1->addWidget(saisie_libelle, 2, 1, 1, 2);
     g1->addWidget(Saisie_Rapide, 3, 0, 1, 3);
     g1->addWidget(Forcage_Specialite, 4, 0, 1, 3);
