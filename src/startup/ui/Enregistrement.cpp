@@ -6,6 +6,7 @@
 #include "common/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
+#include "reference/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
@@ -41,6 +42,7 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCommuns(ctx);
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
+    EnregistrerTablesReference(ctx);
     EnregistrerTarification(ctx);
     EnregistrerImpression(ctx);
     EnregistrerFeuilleSoins(ctx);
