@@ -34,7 +34,6 @@ TEST(CatalogueActesE2E, FenetreDesCodesActesPuisFeuille) {
         << run.sortieErreur().toStdString();
     ASSERT_EQ(run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate), 0)
         << run.sortieErreur().toStdString();
-    run.ecrireParametre(56, QStringLiteral("1")); // tariffs in Euros
     const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
     const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
     qsizetype dejaNotees = run.journal().size();
