@@ -14,6 +14,7 @@
 #include "foundation/Dates.h"
 #include "lots/EtatFormatage.h"
 #include "lots/FormatageLots.h"
+#include "lots/SelectionLots.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Pointeur.h"
 
@@ -322,15 +323,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
             NumeroFichierSuivant(parametres::LireParametre(ctx.bases, CodeParametre::DernierNumeroFichier));
         // The identifier the file will most likely get; taken for good
         // inside the transaction that records it.
-        std::int32_t idFichier = 0;
-        {
-            db::Recordset rs;
-            g.ouvrirRequete(QStringLiteral("SELECT Max(IdAuto) AS M FROM FICHIER_RSS"), {}, rs,
-                            db::TypeRecordset::Snapshot);
-            rs.premier();
-            const db::Valeur m = rs.champ(QStringLiteral("M"));
-            idFichier = (m.estNul() ? 0 : static_cast<std::int32_t>(m.entier())) + 1;
-        }
+        std::int32_t idFichier = DernierIDFichier(ctx) + 1;
         f.IdFichier = idFichier;
         auto dejaEnAttente = [&](const QString& nom) {
             ctx.ihm().message(
@@ -414,14 +407,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
                 QStringLiteral("ERR%1 Fichier non enregistré : %2")
                     .arg(QString::number(e.numero).rightJustified(4, u'0'), e.description.simplified()),
                 e.numero);
-        {
-            db::Recordset rs;
-            g.ouvrirRequete(QStringLiteral("SELECT Max(IdAuto) AS M FROM FICHIER_RSS"), {}, rs,
-                            db::TypeRecordset::Snapshot);
-            rs.premier();
-            const db::Valeur m = rs.champ(QStringLiteral("M"));
-            idFichier = (m.estNul() ? 0 : static_cast<std::int32_t>(m.entier())) + 1;
-        }
+        idFichier = DernierIDFichier(ctx) + 1;
         f.IdFichier = idFichier;
         nom = NomFichierTransmission(idFichier, p.ExtensionTeletrans);
         const QString chemin = p.RepertoireTeletransmission + nom;

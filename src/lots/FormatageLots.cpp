@@ -14,6 +14,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"
 #include "lots/EtatFormatage.h"
+#include "lots/SelectionLots.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Pointeur.h"
 
@@ -119,16 +120,7 @@ Enregistrement Enregistrer(ContexteExecution& ctx, const LotAFormater& lot, cons
             return res;
         }
     }
-    {
-        db::Recordset rs;
-        if (db::Erreur e = g.ouvrirRequete(QStringLiteral("SELECT Max(IDAuto) AS M FROM FSE_LOT"), {}, rs,
-                                           db::TypeRecordset::Snapshot);
-            e.echec())
-            return echec(e);
-        rs.premier();
-        const db::Valeur m = rs.champ(QStringLiteral("M"));
-        idLot = (m.estNul() ? 0 : static_cast<qint32>(m.entier())) + 1;
-    }
+    idLot = DernierIDLot(ctx) + 1;
     EcrireTrace(ctx, QStringLiteral("MAJ paramètre No lot"));
     if (db::Erreur e = parametres::EnregistrerParametre(ctx.bases, CodeParametre::DernierNumeroLot, numero);
         e.echec())
@@ -223,6 +215,16 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
         ChampsEnteteLot(p, ctx.requete.NoAgrementLogiciel, NomDuLot(p, false, normaliser), date);
     const db::Base& g = ctx.bases.BaseGroupe;
     std::int32_t enregistres = 0;
+    // A stop that the services did not cause: traced and answered.
+    auto arret = [&](const QString& ligne, std::int32_t code) {
+        dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+        EcrireTrace(ctx, ligne);
+        if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
+        if (suivi.avancement) suivi.avancement(-1);
+        EcrireLigne(ctx, ligne);
+        etat.NbLotsFormates = enregistres;
+        return code;
+    };
 
     for (std::int32_t i = 0; i < n && i < etat.ListeLotsAFormater.size(); ++i) {
         const LotAFormater& lot = etat.ListeLotsAFormater[i];
@@ -231,13 +233,8 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
         for (int tour = 0;; ++tour) {
             const QString numero =
                 NumeroLibre(g, parametres::LireParametre(ctx.bases, CodeParametre::DernierNumeroLot), date);
-            if (numero.isEmpty() || tour >= 999) {
-                const QString ligne = QStringLiteral("ERR0999 Plus de numéro de lot libre pour ce jour");
-                dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-                EcrireTrace(ctx, ligne);
-                EcrireLigne(ctx, ligne);
-                return 999;
-            }
+            if (numero.isEmpty() || tour >= 999)
+                return arret(QStringLiteral("ERR0999 Plus de numéro de lot libre pour ce jour"), 999);
             if (suivi.avancement) suivi.avancement(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
             if (suivi.message)
                 suivi.message(QStringLiteral("Formatage du Lot ") + numero + QStringLiteral(" En Cours"));
@@ -307,15 +304,9 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
             EcrireTrace(ctx, QStringLiteral("Récupération du critère de regroupement du lot"));
             const Reponse r = Decoder(ctx, sortie);
             if (!r.complete) {
-                const QString ligne =
-                    QStringLiteral("ERR0999 Réponse incomplète des services carte pour le lot ") + numero;
-                dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-                EcrireTrace(ctx, ligne);
-                if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
-                if (suivi.avancement) suivi.avancement(-1);
-                EcrireLigne(ctx, ligne);
-                etat.NbLotsFormates = enregistres;
-                return 999;
+                return arret(QStringLiteral("ERR0999 Réponse incomplète des services carte pour le lot ") +
+                                 numero,
+                             999);
             }
             qint32 idLot = 0;
             const Enregistrement e = Enregistrer(ctx, lot, numero, date, coordonnees, r, idLot);
@@ -333,13 +324,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 const QString ligne = QStringLiteral("ERR%1 Lot %2 non enregistré : %3")
                                           .arg(QString::number(code).rightJustified(4, u'0'), numero,
                                                e.erreur.description.simplified());
-                dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-                EcrireTrace(ctx, ligne);
-                if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
-                if (suivi.avancement) suivi.avancement(-1);
-                EcrireLigne(ctx, ligne);
-                etat.NbLotsFormates = enregistres;
-                return code;
+                return arret(ligne, code);
             }
             ++enregistres;
             break;

@@ -115,7 +115,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
         p.EditionRapport = true;
     } else {
         bool ok = false;
-        const double n = edition->estNul() ? 0 : edition->texte().trimmed().toDouble(&ok);
+        const qlonglong n = edition->estNul() ? 0 : edition->texte().trimmed().toLongLong(&ok);
         p.EditionRapport = ok && n != 0;
     }
 

@@ -10,6 +10,7 @@
 #include "lots/ParametresFormatage.h"
 #include "lots/SelectionLots.h"
 #include "platform/db/TableParCle.h"
+#include "support/CarteCPSMedecin.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuillesFSE.h"
 #include "support/Graine.h"
@@ -28,31 +29,6 @@ using namespace feuilles;
 
 namespace {
 
-QByteArray CarteCPS() {
-    return CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MARTIN", "PAUL"}) +
-           CoderGroupeChamps(2, {QByteArray(1, '\x01'),
-                                 "0",
-                                 "1",
-                                 "31",
-                                 "4",
-                                 "75101234",
-                                 "5",
-                                 "CABINET",
-                                 "75112345",
-                                 "6",
-                                 "",
-                                 "",
-                                 "1",
-                                 "01",
-                                 "10",
-                                 "1",
-                                 "0",
-                                 "0",
-                                 "0",
-                                 "1",
-                                 "1"});
-}
-
 struct Banc {
     ContexteCartes c;
     LecteurTest lecteur;
@@ -60,7 +36,7 @@ struct Banc {
     QString repertoire;
 
     Banc() {
-        lecteur.ecrire("cps.grp", CarteCPS());
+        lecteur.ecrire("cps.grp", CarteCPSMedecin());
         c.ctx.horloge.fixer(QDateTime(QDate(2026, 3, 16), QTime(10, 0)));
         c.ctx.requete.NoAgrementLogiciel = QStringLiteral("AGR000000001");
         c.ctx.requete.CodeCommande = QStringLiteral("CFL");

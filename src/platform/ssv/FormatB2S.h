@@ -32,6 +32,18 @@ inline constexpr std::size_t kTailleEnregistrement = 128;
 // Records an invoice may hold at most (its record count is written on 3 digits).
 inline constexpr std::size_t kEnregistrementsMaxi = 999;
 
+// The codes of a group (0xA000 + n), a field count (0xA800 + n) and a field
+// (0x9000 + k), their number capped as their range allows.
+inline std::uint16_t CodeGroupe(std::size_t n) {
+    return static_cast<std::uint16_t>(0xA000 + (n < 0x7FF ? n : 0x7FF));
+}
+inline std::uint16_t CodeComptage(std::size_t n) {
+    return static_cast<std::uint16_t>(0xA800 + (n < 0x7FF ? n : 0x7FF));
+}
+inline std::uint16_t CodeChamp(std::size_t k) {
+    return static_cast<std::uint16_t>(0x9000 + (k < 0xFFF ? k : 0xFFF));
+}
+
 // CRC-32 of ISO-HDLC (reflected 0xEDB88320, initial and final XOR 0xFFFFFFFF).
 std::uint32_t Crc32(std::string_view octets);
 // The seal of a run of bytes: its CRC-32 as 8 upper-case hexadecimal digits.

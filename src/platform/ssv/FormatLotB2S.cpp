@@ -14,16 +14,6 @@ namespace {
 
 using std::string_view;
 
-std::uint16_t CodeGroupe(std::size_t n) {
-    return static_cast<std::uint16_t>(0xA000 + std::min<std::size_t>(n, 0x7FF));
-}
-std::uint16_t CodeComptage(std::size_t n) {
-    return static_cast<std::uint16_t>(0xA800 + std::min<std::size_t>(n, 0x7FF));
-}
-std::uint16_t CodeChamp(std::size_t k) {
-    return static_cast<std::uint16_t>(0x9000 + std::min<std::size_t>(k, 0xFFF));
-}
-
 bool EstChiffres(string_view v) {
     return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -5,6 +5,7 @@
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"
 #include "platform/ssv/ServicesSSV.h"
+#include "support/CarteCPSMedecin.h"
 #include "support/FeuillesFSE.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 using namespace feuilles;
 
 namespace {
-
-QByteArray CarteCPS(const QByteArray& situation = QByteArray(1, '\x01')) {
-    return CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MARTIN", "PAUL"}) +
-           CoderGroupeChamps(2, {situation, "0",        "1", "31", "4", "75101234", "5",
-                                 "CABINET", "75112345", "6", "",   "",  "1",        "01",
-                                 "10",      "1",        "0", "0",  "0", "1",        "1"});
-}
 
 struct Contexte {
     ContexteExecution ctx;
@@ -101,7 +95,7 @@ QByteArray Pos(const QByteArray& enregistrement, int debut, int fin) {
 
 TEST(FormatageLot, LotSecuriseAvecLaCarte) {
     LecteurTest lecteur;
-    lecteur.ecrire("cps.grp", CarteCPS());
+    lecteur.ecrire("cps.grp", CarteCPSMedecin());
     const auto a = FormaterFacture("000000101", "1");
     const auto b = FormaterFacture("000000102", "1");
     const auto r = AvecCarte(Lot{a.cle, {a.b2, b.b2}, "002"}.tampon());
@@ -130,7 +124,7 @@ TEST(FormatageLot, LotSecuriseAvecLaCarte) {
 
 TEST(FormatageLot, RefusDesLots) {
     LecteurTest lecteur;
-    lecteur.ecrire("cps.grp", CarteCPS());
+    lecteur.ecrire("cps.grp", CarteCPSMedecin());
     const auto c1 = FormaterFacture("000000201", "1");
     const auto c2 = FormaterFacture("000000202", "1");
     const auto d1 = FormaterFacture("000000203", "0");
@@ -192,7 +186,7 @@ TEST(FormatageLot, RefusDesLots) {
 
 TEST(FormatageLot, CarteAbsenteOuForcee) {
     LecteurTest lecteur;
-    lecteur.ecrire("cps.grp", CarteCPS());
+    lecteur.ecrire("cps.grp", CarteCPSMedecin());
     const auto c1 = FormaterFacture("000000301", "1");
     const QByteArray tampon = Lot{c1.cle, {c1.b2}, "001"}.tampon();
     lecteur.forcer("SSV_FormaterLot", "F024");
@@ -204,7 +198,7 @@ TEST(FormatageLot, CarteAbsenteOuForcee) {
 
 TEST(FormatageLot, FichierDeDeuxLots) {
     LecteurTest lecteur;
-    lecteur.ecrire("cps.grp", CarteCPS());
+    lecteur.ecrire("cps.grp", CarteCPSMedecin());
     const auto a = FormaterFacture("000000401", "1");
     const auto b = FormaterFacture("000000402", "1");
     const auto lot1 = AvecCarte(Lot{a.cle, {a.b2}, "001"}.tampon());
