@@ -125,9 +125,18 @@ TEST_F(FormatageLotsRun, UnLotUnFichierPuisPlusRien) {
     EXPECT_EQ(sql(QStringLiteral("SELECT \"No Lot\" || '|' || Nombre_Facture || '|' || Norme || '|' || "
                                  "\"No Emetteur lot\" || '|' || Archive || '|' || IDFichier FROM FSE_LOT")),
               QStringLiteral("001|2|B2S131|") + kEmetteur + QStringLiteral("|1|1"));
+    // The lot record: its header with both invoices counted, then each
+    // invoice as the sheet's formatting made it, in order, then its trailer.
+    EXPECT_EQ(sql(QStringLiteral("SELECT substr(\"LOT Facture\", 1, 3) || substr(\"LOT Facture\", 99, 3) || "
+                                 "substr(\"LOT Facture\", 17, 14) FROM FSE_LOT")),
+              QStringLiteral("010002") + kEmetteur);
     EXPECT_EQ(sql(QStringLiteral(
-                  "SELECT substr(\"LOT Facture\", 1, 3) || substr(\"LOT Facture\", 99, 3) FROM FSE_LOT")),
-              QStringLiteral("010002"));
+                  "SELECT instr(l.\"LOT Facture\", a.\"Facture B2\") || ',' || "
+                  "(instr(l.\"LOT Facture\", b.\"Facture B2\") - length(a.\"Facture B2\")) || ',' || "
+                  "(length(l.\"LOT Facture\") - length(a.\"Facture B2\") - length(b.\"Facture B2\")) "
+                  "FROM FSE_LOT l, FSE a, FSE b WHERE a.No_Facture = '000000001' AND "
+                  "b.No_Facture = '000000002'")),
+              QStringLiteral("257,257,384"));
     EXPECT_EQ(
         sql(QStringLiteral("SELECT group_concat(\"No Lot\" || ':' || Archive || ':' || IdLot) FROM FSE")),
         QStringLiteral("001:1:1,001:1:1"));
@@ -155,6 +164,8 @@ TEST_F(FormatageLotsRun, UnLotUnFichierPuisPlusRien) {
     const QString texte = test::textePdf(pdf);
     EXPECT_TRUE(texte.contains(QStringLiteral("001"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("DURAND"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("000000001")) && texte.contains(QStringLiteral("000000002")))
+        << texte.toStdString();
 
     // A second run finds nothing left.
     EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_annuler")}), 1)

@@ -5,6 +5,7 @@
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
 #include "lots/EtatFormatage.h"
+#include "lots/ExecutionFormatage.h"
 #include "lots/FormatageFichiers.h"
 #include "lots/FormatageLots.h"
 #include "lots/ParametresFormatage.h"
@@ -377,4 +378,81 @@ TEST(FormatageInterrompu, ChaqueLotEntierOuAbsent) {
             << "essai " << essai;
         EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")), "3") << "essai " << essai;
     }
+}
+
+// The run below its window: what CFL and CHN do differently, and the holder
+// code kept no longer than the lots need it.
+TEST(ExecutionFormatage, CFLEtCHN) {
+    struct Cas {
+        const char* commande;
+        const char* delai; // PARAMETRES 85, nullptr: absent
+        const char* libelle;
+        bool fermeeSeule;
+    };
+    const Cas cas[] = {
+        {"CFL", "30", "Quitter", false},
+        {"CHN", nullptr, "Continuer", false},
+        {"CHN", "30", "Continuer", true},
+    };
+    for (const Cas& k : cas) {
+        Banc b;
+        b.c.ctx.requete.CodeCommande = QString::fromLatin1(k.commande);
+        if (k.delai)
+            b.c.ctx.bases.BaseLocale.executer(
+                QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (85, ?)"),
+                {QString::fromLatin1(k.delai)});
+        int pauses = 0;
+        FenetresFormatage f;
+        f.pause = [&pauses](int ms) { pauses += ms; };
+        ExecutionFormatage e(b.c.ctx, f, {3, 1, 0});
+        e.activer();
+        const auto& a = e.affichage();
+        const std::string nom = std::string(k.commande) + (k.delai ? " avec délai" : " sans délai");
+        EXPECT_EQ(a.messageLOT, QStringLiteral("Pas de lot, ni de fichier de FSE à formater")) << nom;
+        EXPECT_FALSE(a.okActif) << nom;
+        EXPECT_EQ(a.libelleAnnuler, QString::fromLatin1(k.libelle)) << nom;
+        EXPECT_EQ(a.fermee, k.fermeeSeule) << nom;
+        EXPECT_EQ(pauses, k.fermeeSeule ? 2000 : 0) << nom;
+        EXPECT_EQ(b.reponse(), QStringLiteral("ERR0801 Pas de lot, ni de fichier de FSE à formater\r\n"))
+            << nom;
+        e.annuler();
+        EXPECT_EQ(b.reponse(), QStringLiteral("ERR0801 Pas de lot, ni de fichier de FSE à formater\r\n"))
+            << nom;
+    }
+
+    // An abandon: CHN keeps the files counted, CFL forgets them.
+    for (const char* commande : {"CFL", "CHN"}) {
+        Banc b;
+        b.fse("000000701");
+        ASSERT_EQ(b.lots(), 0);
+        b.c.ctx.requete.CodeCommande = QString::fromLatin1(commande);
+        ExecutionFormatage e(b.c.ctx, {}, {3, 1, 0});
+        e.activer();
+        EXPECT_EQ(e.affichage().messageLOT, QStringLiteral("Il y a 1 fichier de FSE à formater")) << commande;
+        e.annuler();
+        EXPECT_EQ(b.reponse(), QStringLiteral("ERR0999 Abandon Utilisateur\r\n")) << commande;
+        EXPECT_EQ(e.etat().NbFichiersPrets, QLatin1String(commande) == u"CHN" ? 1 : 0) << commande;
+        EXPECT_EQ(e.etat().IndicateurFormatage, 0) << commande;
+    }
+
+    // A completed CHN run closes by itself; the holder code is wiped.
+    Banc b;
+    b.fse("000000801");
+    b.c.ctx.requete.CodeCommande = QStringLiteral("CHN");
+    int pauses = 0;
+    FenetresFormatage f;
+    f.codePorteur = [&b] { b.c.ctx.requete.CodePorteurCPS = QStringLiteral("1234"); };
+    f.pause = [&pauses](int ms) { pauses += ms; };
+    ExecutionFormatage e(b.c.ctx, f, {3, 1, 0});
+    e.activer();
+    EXPECT_EQ(e.affichage().messageLOT, QStringLiteral("Il y a 1 lot de FSE à formater"));
+    EXPECT_EQ(e.affichage().libelleAnnuler, QStringLiteral("&Annuler"));
+    e.ok();
+    EXPECT_EQ(b.reponse(), QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"));
+    EXPECT_EQ(e.affichage().messageLOT, QStringLiteral("1 Lot Formaté "));
+    EXPECT_EQ(e.affichage().avancement, QStringLiteral("1 Fichier Prêt pour la Télétransmission"));
+    EXPECT_TRUE(e.affichage().fermee);
+    EXPECT_EQ(pauses, 2000);
+    EXPECT_TRUE(b.c.ctx.requete.CodePorteurCPS.isEmpty());
+    EXPECT_EQ(e.etat().NbFichiersPrets, 1);
 }
