@@ -456,3 +456,27 @@ TEST(ExecutionFormatage, CFLEtCHN) {
     EXPECT_TRUE(b.c.ctx.requete.CodePorteurCPS.isEmpty());
     EXPECT_EQ(e.etat().NbFichiersPrets, 1);
 }
+
+// Another workstation put a sheet of the lot in a lot of its own between the
+// search and the recording: this lot is not recorded and its number is not
+// used; the next search finds the sheets left.
+TEST_F(Formatage, FeuillePriseParUnAutrePoste) {
+    fse("000000901");
+    fse("000000902");
+    EXPECT_EQ(LectureParametres(c.ctx, etat, {3, 1, 0}), 0);
+    etat.NbLotsFormates = RechercheLotsAFormater(c.ctx, etat);
+    ASSERT_EQ(etat.NbLotsFormates, 1);
+    ASSERT_TRUE(c.ctx.bases.BaseGroupe
+                    .executer(QStringLiteral("UPDATE FSE SET Archive = 1, IDLot = 77, \"No Lot\" = '005' "
+                                             "WHERE No_Facture = '000000902'"))
+                    .ok());
+    c.ctx.requete.CodePorteurCPS = QStringLiteral("1234");
+    EXPECT_EQ(FormatageLOT(c.ctx, etat, {}), 0);
+    EXPECT_EQ(etat.NbLotsFormates, 0);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")), "0");
+    EXPECT_EQ(sql(QStringLiteral("SELECT IDLot || \"No Lot\" FROM FSE WHERE No_Facture = '000000902'")),
+              "77005");
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM PARAMETRES WHERE Code = 15")), "0");
+    EXPECT_EQ(RechercheLotsAFormater(c.ctx, etat), 1);
+    EXPECT_EQ(etat.ListeLotsAFormater[0].NoFactures, QStringList{"000000901"});
+}
