@@ -121,6 +121,7 @@ TEST_F(Fenetres, FenetreDuFormatage) {
     f.Identif1->setText(QStringLiteral("Emetteur : PS 75101234500000"));
     f.Identif2->setText(QStringLiteral("N° Identification 751123456"));
     f.MessageLOT->setText(QStringLiteral("Il y a 2 lots de FSE à formater"));
+    f.BoutonVoirLOTS->show();
     photographier(f, QStringLiteral("M_VIT_CL"));
 }
 

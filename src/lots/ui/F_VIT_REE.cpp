@@ -63,6 +63,7 @@ F_VIT_REE::F_VIT_REE(ContexteExecution& ctx, QList<LotNonAcquitte> lots, QWidget
             fpRetrait->setItem(r, c, e);
         }
     }
+    fpRetrait->resizeColumnsToContents();
     auto label = [this](const char* nom) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(nom));

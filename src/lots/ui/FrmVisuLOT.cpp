@@ -26,7 +26,7 @@ FrmVisuLOT::FrmVisuLOT(ContexteExecution& ctx, const EtatFormatage& etat, QWidge
         e->setData(0, Qt::UserRole, n.cle);
         elements.insert(n.cle, e);
     }
-    Arbre->expandToDepth(0);
+    Arbre->expandAll();
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(Arbre);

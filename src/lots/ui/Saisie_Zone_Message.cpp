@@ -74,6 +74,7 @@ void Saisie_Zone_Message::Charge_Messages() {
         fpListeMessages->setItem(r, 0, new QTableWidgetItem(l.organisme));
         fpListeMessages->setItem(r, 1, new QTableWidgetItem(l.message));
     }
+    fpListeMessages->resizeColumnToContents(0);
 }
 
 void Saisie_Zone_Message::choisir(int ligne) {
