@@ -480,3 +480,54 @@ TEST_F(Formatage, FeuillePriseParUnAutrePoste) {
     EXPECT_EQ(RechercheLotsAFormater(c.ctx, etat), 1);
     EXPECT_EQ(etat.ListeLotsAFormater[0].NoFactures, QStringList{"000000901"});
 }
+
+// Health-centre mode: the emitter is the billing number on 14 digits, the
+// centre's group goes with each lot, and the card is checked first; a card
+// that fails the check is offered again, then the run stops storing nothing.
+TEST(ExecutionFormatage, CentreDeSante) {
+    for (const bool bonCode : {false, true}) {
+        Banc b;
+        b.c.ctx.requete.CodeCommande = QStringLiteral("CFL");
+        const std::pair<int, const char*> parametres[] = {{90, "1"}, {91, "ABC"}, {92, "01"}, {93, "02"}};
+        for (const auto& [code, valeur] : parametres)
+            ASSERT_TRUE(b.c.ctx.bases.BaseLocale
+                            .executer(QStringLiteral(
+                                          "INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"),
+                                      {code, QString::fromLatin1(valeur)})
+                            .ok());
+        ASSERT_TRUE(b.c.ctx.bases.BaseLocale
+                        .executer(QStringLiteral("INSERT INTO INFOS_CONV VALUES ('751123456', 1, 1, 1, 1)"))
+                        .ok());
+        b.fse("000001001");
+        FenetresFormatage f;
+        f.codePorteur = [&b, bonCode] {
+            b.c.ctx.requete.CodePorteurCPS = bonCode ? QStringLiteral("1234") : QStringLiteral("9999");
+        };
+        ExecutionFormatage e(b.c.ctx, f, {3, 1, 0});
+        e.activer();
+        EXPECT_EQ(e.etat().parametres.NoEmetteur, QStringLiteral("00000751123456"));
+        EXPECT_EQ(e.etat().parametres.TypeEmetteur, QStringLiteral("TE"));
+        if (!bonCode) {
+            const QString question = QStringLiteral("Souhaitez vous ré-essayer la lecture CPS ? ");
+            b.c.ihm->attendreMessage(dialogues::Reponse::Oui, question,
+                                     QStringLiteral("Fonction SSV : Lecture CPS"));
+            b.c.ihm->attendreMessage(dialogues::Reponse::Oui, question);
+            b.c.ihm->attendreMessage(dialogues::Reponse::Non, question);
+        }
+        e.ok();
+        EXPECT_TRUE(b.c.ihm->bilan().isEmpty());
+        if (!bonCode) {
+            EXPECT_EQ(b.reponse(), QStringLiteral("ERR99999 Echec Verification Carte CPS \r\n"));
+            EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")), "0");
+            EXPECT_TRUE(b.c.ctx.requete.CodePorteurCPS.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(b.reponse(),
+                  QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"));
+        // The lot complement says the centre's group was there.
+        EXPECT_EQ(
+            b.sql(QStringLiteral("SELECT substr(\"LOT Facture\", 128 + 51, 8) || '|' || \"No Emetteur lot\" "
+                                 "FROM FSE_LOT")),
+            "1ABC0102|00000751123456");
+    }
+}
