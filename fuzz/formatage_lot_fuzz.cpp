@@ -2,6 +2,7 @@
 // formatting (the first byte chooses: lot with the card, lot without,
 // file): none may read out of the buffer, and an accepted buffer must give
 // well-made answer groups, the same twice.
+#include "CarteCPSFuzz.h"
 #include "foundation/CodageGroupes.h"
 #include "platform/ssv/FormatB2S.h"
 
@@ -10,29 +11,6 @@
 #include <string>
 
 namespace {
-
-const std::string kCPS = groupes::CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MARTIN", "PAUL"}) +
-                         groupes::CoderGroupeChamps(2, {std::string(1, '\x01'),
-                                                        "0",
-                                                        "1",
-                                                        "31",
-                                                        "4",
-                                                        "75101234",
-                                                        "5",
-                                                        "CABINET",
-                                                        "75112345",
-                                                        "6",
-                                                        "",
-                                                        "",
-                                                        "1",
-                                                        "01",
-                                                        "10",
-                                                        "1",
-                                                        "0",
-                                                        "0",
-                                                        "0",
-                                                        "1",
-                                                        "1"});
 
 void Verifier(bool condition) {
     if (!condition) __builtin_trap();
