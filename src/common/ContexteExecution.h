@@ -31,6 +31,7 @@ struct FeuilleSoins;
 struct ListeDroitsDates;
 struct LiaisonLexbrid;
 struct EtatImpressions;
+struct EtatTablesActes;
 
 struct ContexteExecution {
     EtatRequete requete;
@@ -53,6 +54,8 @@ struct ContexteExecution {
     std::shared_ptr<FeuilleSoins> feuille;          // the care sheet being entered: Feuille()
     std::shared_ptr<EtatTarification> tarification; // the tariff engine's state for it: Tarification()
     std::shared_ptr<EtatImpressions> impressions;   // print module and engine: Impressions()
+    std::shared_ptr<EtatTablesActes>
+        tablesActes; // what the act and overrun editors share with their openers: TablesActes()
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

@@ -93,7 +93,6 @@ constexpr std::array kNonConstruits = {
     "VISU_FSE",              // TAB, UTI
     "RechercheDossier",      // RCH
     "FrmTLA",                // TLA
-    "M_CODACT",              // ACT
     "F_VIT_APP",             // APP
     "GestionRegimes",        // RGM
     "F_VIT_PRS",             // GPR

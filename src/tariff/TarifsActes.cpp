@@ -71,21 +71,6 @@ ServicesTarification ServicesTarificationDe(ContexteExecution& ctx) {
             ctx.horloge, fenetres,  [&ctx](const QString& texte) { EcrireTrace(ctx, texte); }};
 }
 
-QDate DateApplicationTarif(const db::Valeur& champ) {
-    switch (champ.sorte()) {
-    case db::Valeur::Sorte::Date:
-        return champ.date().date();
-    case db::Valeur::Sorte::Texte:
-        return LireDateTexte(champ.texte());
-    default:
-        return {};
-    }
-}
-
-bool SecondTarifApplicable(const QDate& dateApplication, const QDate& dateTarif) {
-    return dateApplication.isValid() && dateTarif.isValid() && dateTarif >= dateApplication;
-}
-
 void LireTarifActe(const db::Recordset& codesActes, const QDate& dateTarif, Montant& montantUnitaire,
                    Montant& baseSecuUnitaire) {
     const QDate application = DateApplicationTarif(codesActes.champ(QStringLiteral("Dateapplication")));

@@ -7,6 +7,7 @@
 // expense qualifier, the unlisted-act flag, the authority tariff of a
 // professional outside the convention and the travel-allowance tariffs.
 #include "foundation/Montant.h"
+#include "reference/TarifsDates.h"
 
 #include <QDate>
 #include <QString>
@@ -23,14 +24,6 @@ class Valeur;
 namespace dialogues {
 class Dialogues;
 }
-
-// The application date of a tariff row: a date column, or a text written
-// "DD/MM/YYYY" (or ISO). A null date when the field is null, empty or no
-// date: the first tariff then applies.
-QDate DateApplicationTarif(const db::Valeur& champ);
-// True when the second tariff applies at that date: an application date is
-// present and the date is on or after it.
-bool SecondTarifApplicable(const QDate& dateApplication, const QDate& dateTarif);
 
 // The unit fee ("Montant_1"/"Montant_2") and the unit base ("Base Secu_1"/
 // "Base Secu_2") of the current row of "CODES ACTES" at the date, each

@@ -2,6 +2,7 @@
 // of care, the travel allowances, the side data, the payment modes and the
 // currency. Each event hands the control's value to the sheet, runs its
 // logic and shows the sheet again.
+#include "caresheet/CatalogueActes.h"
 #include "caresheet/DeplacementsFeuille.h"
 #include "caresheet/DonneesFeuille.h"
 #include "caresheet/ListesFeuille.h"
@@ -72,18 +73,20 @@ void FSOINS::connecterSaisie() {
             SupprimerActe(m_ctx, false);
         afficher();
     });
-    // The catalogue act's own window is not part of this program yet: on the
-    // act list "Nouveau" does nothing and "Modifier" stops after its checks.
+    // On the act list, the catalogue's act editor stores the act and puts it
+    // into the list itself.
     connect(acte_nouveau, &QPushButton::clicked, this, [this] {
-        if (m_f.ChoixListeActes != 1) return;
-        NouvelleCotationStockee(m_ctx);
+        if (m_f.ChoixListeActes == 1)
+            NouvelleCotationStockee(m_ctx);
+        else
+            NouvelActeCatalogue(m_ctx);
         afficher();
     });
     connect(acte_modifier, &QPushButton::clicked, this, [this] {
         if (m_f.ChoixListeActes == 1)
             ModifierCotationStockee(m_ctx);
-        else
-            ActeCatalogueModifiable(m_ctx);
+        else if (ActeCatalogueModifiable(m_ctx))
+            ModifierActeCatalogue(m_ctx);
         afficher();
     });
     connect(acte_supprimer, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,6 @@
 #include "caresheet/ui/F_VIT_QT.h"
 
+#include "caresheet/CatalogueActes.h"
 #include "caresheet/SaisieLigneActe.h"
 #include "caresheet/ui/ControlesDialogues.h"
 #include "common/ContexteExecution.h"
@@ -176,6 +177,15 @@ F_VIT_QT::F_VIT_QT(ContexteExecution& ctx, FeuilleSoins& feuille, QWidget* paren
         if (m_affichage) return;
         lire();
         m_saisie.ChoisirQualificatif(l);
+        afficher();
+    });
+    // The default overrun of the chosen qualifier, in the catalogue's editor;
+    // the qualifier list keeps the amount it had.
+    connect(MAJ_MntDepass, &QPushButton::clicked, this, [this] {
+        lire();
+        if (m_saisie.fpCbQualifDep.Selection < 0) return;
+        ModifierDepassementQualificatif(m_ctx,
+                                        m_saisie.fpCbQualifDep.cellule(m_saisie.fpCbQualifDep.Selection, 1));
         afficher();
     });
     connect(btBascule, &QPushButton::clicked, this, [this] {

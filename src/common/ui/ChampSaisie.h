@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <functional>
 
+struct ContexteExecution;
+
 class ChampSaisie : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString saisie READ text WRITE saisir USER true)
@@ -30,3 +32,13 @@ protected:
 private:
     Filtre m_filtre;
 };
+
+// An amount box: digits, one decimal separator and one currency letter.
+void FiltrerMontant(ChampSaisie* champ);
+// A date box's field rule: the Up and Down keys move a non-blank date
+// (day, Shift a month, Ctrl a year); leaving it, unless towards the cancel
+// button or blank, runs the check given.
+void RegleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter);
+// The same rule whose check reads the date under the box's title, with its
+// messages, and rewrites it as DD/MM/YYYY when it is one.
+void RegleDateLue(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, const QString& titre);

@@ -8,6 +8,7 @@
 #include "lots/ParametresFormatage.h"
 #include "lots/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
+#include "reference/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
@@ -44,6 +45,7 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerCommuns(ctx);
     EnregistrerCartes(ctx);
     EnregistrerIdentification(ctx);
+    EnregistrerTablesReference(ctx);
     EnregistrerTarification(ctx);
     EnregistrerImpression(ctx);
     EnregistrerFeuilleSoins(ctx);

@@ -1,0 +1,99 @@
+#include "reference/ui/ControlesReference.h"
+
+#include "common/ContexteExecution.h"
+#include "common/MonnaieCourante.h"
+#include "common/ui/ChampSaisie.h"
+#include "reference/CodesActes.h"
+
+#include <QHeaderView>
+
+GrilleCodes::GrilleCodes(const QStringList& titres, QWidget* parent)
+    : QTableWidget(0, static_cast<int>(titres.size()), parent) {
+    setHorizontalHeaderLabels(titres);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void GrilleCodes::remplir(const QStringList& lignes) {
+    setRowCount(0);
+    for (const QString& l : lignes)
+        ajouterLigne(l);
+    clearSelection();
+}
+
+void GrilleCodes::ecrireLigne(int ligne, const QString& texte) {
+    const QStringList cellules = texte.split(u'\t');
+    for (int c = 0; c < columnCount(); ++c) {
+        auto* item = new QTableWidgetItem(cellules.value(c));
+        if (c == 0)
+            item->setTextAlignment(Qt::AlignCenter);
+        else if (m_montants.contains(c))
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setItem(ligne, c, item);
+    }
+}
+
+void GrilleCodes::ajouterLigne(const QString& texte) {
+    const int ligne = rowCount();
+    insertRow(ligne);
+    ecrireLigne(ligne, texte);
+}
+
+void GrilleCodes::remplacerLigne(int ligne, const QString& texte) {
+    if (ligne >= 0 && ligne < rowCount()) ecrireLigne(ligne, texte);
+}
+
+void GrilleCodes::supprimerLigne(int ligne) {
+    if (ligne >= 0 && ligne < rowCount()) removeRow(ligne);
+}
+
+QString GrilleCodes::cellule(int ligne, int colonne) const {
+    const QTableWidgetItem* i = item(ligne, colonne);
+    return i ? i->text() : QString();
+}
+
+QStringList GrilleCodes::codes() const {
+    QStringList r;
+    for (int l = 0; l < rowCount(); ++l)
+        r << cellule(l, 0);
+    return r;
+}
+
+int GrilleCodes::ligneChoisie() const {
+    const QModelIndexList choisies = selectionModel()->selectedRows();
+    return choisies.isEmpty() ? -1 : choisies.front().row();
+}
+
+void GrilleCodes::choisirLigne(int ligne) {
+    if (ligne < 0 || ligne >= rowCount())
+        clearSelection();
+    else
+        selectRow(ligne);
+}
+
+void ReglesTarifs(ContexteExecution& ctx, ChampSaisie* montant, ChampSaisie* base, ChampSaisie* date,
+                  ChampSaisie* montant2, ChampSaisie* base2, QWidget* annuler, const bool& affichage) {
+    RegleDateLue(date, ctx, annuler, QStringLiteral("Date d'application du deuxième tarif"));
+    for (ChampSaisie* c : {montant, montant2}) {
+        FiltrerMontant(c);
+        QObject::connect(c, &ChampSaisie::sortie, c, [c, &ctx, &affichage] {
+            if (!affichage) c->setText(FormatMontantMonnaieCourante(c->text(), ctx.requete));
+        });
+    }
+    for (const auto& paire : {std::pair{base, montant}, std::pair{base2, montant2}}) {
+        ChampSaisie* b = paire.first;
+        ChampSaisie* facture = paire.second;
+        FiltrerMontant(b);
+        QObject::connect(b, &ChampSaisie::sortie, b, [b, facture, &ctx, &affichage] {
+            if (affichage) return;
+            b->setText(FormatMontantMonnaieCourante(b->text(), ctx.requete));
+            QString texte = facture->text();
+            ReporterBase(b->text(), texte);
+            facture->setText(texte);
+        });
+    }
+}
