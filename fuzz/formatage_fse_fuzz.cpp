@@ -1,6 +1,7 @@
 // Any bytes as a care-sheet buffer through the simulated formatting, in
 // every mode (the first byte chooses it): none may read out of the buffer,
 // and an accepted sheet must give a well-made answer, the same twice.
+#include "CarteCPSFuzz.h"
 #include "foundation/CodageGroupes.h"
 #include "platform/ssv/FormatB2S.h"
 
@@ -10,30 +11,8 @@
 
 namespace {
 
-// The doctor's card and the family's card of the test cards, enough of them
-// for the checks against the sheet.
-const std::string kCPS = groupes::CoderGroupeChamps(1, {"0", "8", "75101234", "5", "22", "MARTIN", "PAUL"}) +
-                         groupes::CoderGroupeChamps(2, {std::string(1, '\x01'),
-                                                        "0",
-                                                        "1",
-                                                        "31",
-                                                        "4",
-                                                        "75101234",
-                                                        "5",
-                                                        "CABINET",
-                                                        "75112345",
-                                                        "6",
-                                                        "",
-                                                        "",
-                                                        "1",
-                                                        "01",
-                                                        "10",
-                                                        "1",
-                                                        "0",
-                                                        "0",
-                                                        "0",
-                                                        "1",
-                                                        "1"});
+// The family's card of the test cards, enough of it for the checks against
+// the sheet.
 const std::string kVorara =
     groupes::CoderGroupeChamps(40,
                                {"1", "0000000123", "A", "1750175123456", "14", "01", "751", "0123", "10"}) +

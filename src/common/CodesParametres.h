@@ -32,10 +32,11 @@ enum class CodeParametre : std::int16_t {
     AccusesReception = 34,
     QuittanceModeDegrade = 37, // "O", "N" or "D" (ask)
     TraceTransmission = 38,
-    AfficherErreursSSV = 41,     // "1": show the card-services error codes
-    NiveauFormatBases = 50,      // schema level of the bases
-    BaseFermeeCorrectement = 52, // "0" while a run uses the bases, "1" after its end
-    CoordonneesLecteur = 53,     // reader channel "," PAD number
+    AfficherErreursSSV = 41,             // "1": show the card-services error codes
+    NiveauFormatBases = 50,              // schema level of the bases
+    EditionRapportTeletransmission = 51, // not 0: a transmission slip is printed for each file made
+    BaseFermeeCorrectement = 52,         // "0" while a run uses the bases, "1" after its end
+    CoordonneesLecteur = 53,             // reader channel "," PAD number
     TypeTerminalCarteBancaire = 55,
     MonnaieTarifs = 56, // 1 Euro, else Franc
     MedecinSNCF = 57,

@@ -133,7 +133,10 @@ void ServicesDemarrage::traiterEvenements() {
 }
 
 std::int32_t ServicesDemarrage::nbFichiersPrets() {
-    return 0;
+    return m_fichiersPrets;
+}
+void ServicesDemarrage::noterFichiersPrets(std::int32_t nombre) {
+    m_fichiersPrets = nombre;
 }
 void ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
     montant = Montant();

@@ -69,9 +69,14 @@ public:
     // number of transmission files the lot formatting made, the card
     // payment's parameters (B_PCB.PAR), the current currency.
     virtual std::int32_t nbFichiersPrets();
+    // What the lot formatting's handler answered.
+    void noterFichiersPrets(std::int32_t nombre);
     virtual void lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant);
     virtual std::int16_t monnaieCourante();
 
 protected:
     ContexteExecution& m_contexte;
+
+private:
+    std::int32_t m_fichiersPrets = 0;
 };

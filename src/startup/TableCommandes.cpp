@@ -86,7 +86,6 @@ constexpr std::array kTable = {
 // system does not do yet names their commands. Strike a name off when its
 // subsystem registers it.
 constexpr std::array kNonConstruits = {
-    "M_VIT_CL",              // CFL, CHN
     "M_VIT_TRANSMISSION",    // XMD
     "M_VIT_NO",              // NOE
     "F_VIT_UT2",             // UT2
@@ -128,7 +127,8 @@ void suite(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatch
 void formatageLots(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
                    const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
-    appeler(contexte, s, ligne, ligne.gestionnaire);
+    // The handler's status is the number of files it made ready.
+    s.noterFichiersPrets(appeler(contexte, s, ligne, ligne.gestionnaire));
     r.CodeCommande = (r.CodeCommande == u"CHN" || s.nbFichiersPrets() != 0) ? QStringLiteral("XMD")
                                                                             : QStringLiteral("000");
     suite(contexte, s, etat);

@@ -199,19 +199,14 @@ TEST(TableCommandes, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
     auto ihm = installerDialogues(contexte);
     ServicesDemarrage reels(contexte);
     EtatDispatcheur etat;
-    contexte.requete.LigneCommande = QStringLiteral("CHN@") + echange.path();
+    contexte.requete.LigneCommande = QStringLiteral("NOE@") + echange.path();
     etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
-    // The chain goes on to the transmission, which has no type to work with.
     ihm->attendreMessage(dialogues::Reponse::OK,
-                         QStringLiteral("La fonction «CHN» n'est pas encore disponible dans cette version."));
-    ihm->attendreMessage(dialogues::Reponse::OK,
-                         QStringLiteral("Le Type de Transmission n'est pas renseigné."));
-    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("«XMD» n'est pas encore disponible"));
+                         QStringLiteral("La fonction «NOE» n'est pas encore disponible dans cette version."));
     EXPECT_EQ(ExecuterCommande(contexte, reels, etat), IssueCommande::Executee);
-    QFile cfl(echange.filePath(QStringLiteral("B_CFL.REP")));
-    ASSERT_TRUE(cfl.open(QIODevice::ReadOnly));
-    EXPECT_EQ(cfl.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
-    EXPECT_TRUE(QFile::exists(echange.filePath(QStringLiteral("B_XMD.REP"))));
+    QFile noe(echange.filePath(QStringLiteral("B_NOE.REP")));
+    ASSERT_TRUE(noe.open(QIODevice::ReadOnly));
+    EXPECT_EQ(noe.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
     EXPECT_EQ(contexte.requete.StatutReponse, QStringLiteral("ERR0999 Fonction non encore disponible"));
 }
 

@@ -251,16 +251,6 @@ struct Feuille {
     }
 };
 
-// The codes cap their number as their range allows.
-std::uint16_t CodeGroupe(std::size_t n) {
-    return static_cast<std::uint16_t>(0xA000 + std::min<std::size_t>(n, 0x7FF));
-}
-std::uint16_t CodeComptage(std::size_t n) {
-    return static_cast<std::uint16_t>(0xA800 + std::min<std::size_t>(n, 0x7FF));
-}
-std::uint16_t CodeChamp(std::size_t k) {
-    return static_cast<std::uint16_t>(0x9000 + std::min<std::size_t>(k, 0xFFF));
-}
 std::uint16_t CodeSousGroupe(unsigned n) {
     return static_cast<std::uint16_t>(0xE000 + std::min(n, 0xFFu));
 }

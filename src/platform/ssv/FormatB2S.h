@@ -24,12 +24,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace b2s {
 
 inline constexpr std::size_t kTailleEnregistrement = 128;
 // Records an invoice may hold at most (its record count is written on 3 digits).
 inline constexpr std::size_t kEnregistrementsMaxi = 999;
+
+// The codes of a group (0xA000 + n), a field count (0xA800 + n) and a field
+// (0x9000 + k), their number capped as their range allows.
+inline std::uint16_t CodeGroupe(std::size_t n) {
+    return static_cast<std::uint16_t>(0xA000 + (n < 0x7FF ? n : 0x7FF));
+}
+inline std::uint16_t CodeComptage(std::size_t n) {
+    return static_cast<std::uint16_t>(0xA800 + (n < 0x7FF ? n : 0x7FF));
+}
+inline std::uint16_t CodeChamp(std::size_t k) {
+    return static_cast<std::uint16_t>(0x9000 + (k < 0xFFF ? k : 0xFFF));
+}
 
 // CRC-32 of ISO-HDLC (reflected 0xEDB88320, initial and final XOR 0xFFFFFFFF).
 std::uint32_t Crc32(std::string_view octets);
@@ -55,5 +68,28 @@ struct ResultatFSE {
 // 1910. The first failure found is returned and nothing is produced. The
 // same input always gives the same bytes.
 ResultatFSE FormaterFSE(std::string_view tampon, char mode, const CartesFSE& cartes);
+
+// The formatting of one lot: `tampon` holds groups 8, 6, 9 and, in
+// health-centre mode, 15. `cps` is the card the lot is called with (its
+// presence and holder code already checked by the caller), null for a call
+// without the card. On success the three answer groups, in order: 10 (the
+// file key), 11 (the lot record) and 13 (norm, emitter, addressee, seal).
+struct ResultatLot {
+    std::uint16_t code = 0;
+    std::string groupe10, groupe11, groupe13;
+};
+ResultatLot FormaterLot(std::string_view tampon, const groupes::Decoupage* cps);
+
+// The formatting of one transmission file: `tampon` holds groups 10, 12 and
+// 14. On success group 20 (the file header) then group 21 (the trailer).
+ResultatFSE FormaterFichier(std::string_view tampon);
+
+// Parsing of a run of invoices joined without separator: each invoice's
+// bytes in order, or the code that refuses the run (kFactureAlteree).
+struct Factures {
+    std::uint16_t code = 0;
+    std::vector<std::string_view> factures;
+};
+Factures DecouperFactures(std::string_view texte);
 
 } // namespace b2s

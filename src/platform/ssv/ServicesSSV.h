@@ -74,6 +74,17 @@ inline constexpr std::uint16_t kCarteCPSNonConforme = 0xF024;
 inline constexpr std::uint16_t kTelechargementRefuse = 0xF033;
 inline constexpr std::uint16_t kFonctionNonDisponible = 0xF0F0;
 inline constexpr std::uint16_t kMemoireInsuffisante = 0xF0F1;
-// More records in an invoice than its layout can count.
+// Lot formatting: an invoice that does not parse or whose seal is wrong; an
+// invoice of another grouping key; a count of invoices other than announced;
+// one FSE twice; a signature the lot's class does not allow; a secured lot
+// called without the card.
+inline constexpr std::uint16_t kFactureAlteree = 0xF201;
+inline constexpr std::uint16_t kFactureHorsLot = 0xF202;
+inline constexpr std::uint16_t kNombreFacturesIncoherent = 0xF203;
+inline constexpr std::uint16_t kFactureEnDouble = 0xF204;
+inline constexpr std::uint16_t kSecurisationIncompatible = 0xF205;
+inline constexpr std::uint16_t kLotSecuriseSansCarte = 0xF206;
+// More records in an invoice, or invoices in a lot, than the layout can
+// count; a lot record too large.
 inline constexpr std::uint16_t kTailleMaximale = 0xF207;
 } // namespace ssv

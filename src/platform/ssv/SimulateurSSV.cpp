@@ -2,7 +2,7 @@
 // answers from the simulated reader folder (LecteurSimule.h): the cards
 // inserted, the holder code, the clock, the configuration, forced codes and
 // answers for tests; it formats care sheets into B2S invoices
-// (FormatB2S.h). Functions not simulated yet answer
+// (FormatB2S.h), lots and transmission files. Functions not simulated yet answer
 // kFonctionNonDisponible (F0F0).
 #include "foundation/CodageGroupes.h"
 #include "platform/ssv/FormatB2S.h"
@@ -47,6 +47,31 @@ std::optional<std::uint16_t> Forcage(const fs::path& lecteur, const char* foncti
     return rc;
 }
 
+// A zone list in one block whose start is the first zone: giving back the
+// first zone, all the caller does, frees every zone. The capacity (`*nb` on
+// entry) must hold the list.
+std::uint16_t RendreZones(const std::vector<std::string>& liste, std::int16_t* nb, void** zones,
+                          std::uint32_t* tailles) {
+    if (!nb || !zones || !tailles) return kParametreIncorrect;
+    const std::size_t capacite = *nb < 0 ? 0 : static_cast<std::size_t>(*nb);
+    if (liste.size() > capacite) return kParametreIncorrect;
+    std::string bloc;
+    for (const std::string& z : liste)
+        bloc += z;
+    void* debut = nullptr;
+    std::uint32_t total = 0;
+    if (const auto z = RendreZone(bloc, &debut, &total); z != 0) return z;
+    std::uint32_t position = 0;
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+        zones[i] = static_cast<char*>(debut) + position;
+        tailles[i] = static_cast<std::uint32_t>(liste[i].size());
+        position += tailles[i];
+    }
+    if (liste.empty()) std::free(debut);
+    *nb = static_cast<std::int16_t>(liste.size());
+    return 0;
+}
+
 // Forced code and answer of a zone-list function.
 std::optional<std::uint16_t> ForcageListe(const fs::path& lecteur, const char* fonction, std::int16_t* nb,
                                           void** zones, std::uint32_t* tailles) {
@@ -55,26 +80,7 @@ std::optional<std::uint16_t> ForcageListe(const fs::path& lecteur, const char* f
     if (!reponse) return code;
     const std::uint16_t rc = code.value_or(0);
     if (rc != 0) return rc;
-    if (!nb || !zones || !tailles) return kParametreIncorrect;
-    const std::size_t capacite = *nb < 0 ? 0 : static_cast<std::size_t>(*nb);
-    if (reponse->size() > capacite) return kParametreIncorrect;
-    // One block for the whole list, the first zone at its start: giving back
-    // the first zone, all the caller does, frees every zone.
-    std::string bloc;
-    for (const std::string& z : *reponse)
-        bloc += z;
-    void* debut = nullptr;
-    std::uint32_t total = 0;
-    if (const auto z = RendreZone(bloc, &debut, &total); z != 0) return z;
-    std::uint32_t position = 0;
-    for (std::size_t i = 0; i < reponse->size(); ++i) {
-        zones[i] = static_cast<char*>(debut) + position;
-        tailles[i] = static_cast<std::uint32_t>((*reponse)[i].size());
-        position += tailles[i];
-    }
-    if (reponse->empty()) std::free(debut);
-    *nb = static_cast<std::int16_t>(reponse->size());
-    return 0;
+    return RendreZones(*reponse, nb, zones, tailles);
 }
 
 bool EstDate(std::string_view t) {
@@ -375,20 +381,52 @@ SSV_EXPORT std::uint16_t SSV_FormaterFSE(const char*, const char*, const char*, 
     return RendreZone(r.reponse, zone, taille);
 }
 
+// A lot of care sheets into its lot record. Called with the card when any
+// of the three texts is not empty: the CPS must be there, readable, and the
+// holder code the card's (an empty code is wrong). A lot of degraded sheets
+// called with the card is formatted as such; the card is not used.
+SSV_EXPORT std::uint16_t SSV_FormaterLot(const char* ressourcePS, const char* ressourceSV,
+                                         const char* codePorteur, std::int16_t nbZonesEntree,
+                                         void** zonesEntree, std::uint32_t* taillesEntree, std::int16_t* nb,
+                                         void** zones, std::uint32_t* tailles) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = ForcageListe(lecteur, "SSV_FormaterLot", nb, zones, tailles)) return *f;
+    if (nbZonesEntree != 1 || !zonesEntree || !taillesEntree || (!zonesEntree[0] && taillesEntree[0] > 0) ||
+        !nb || *nb < 3 || !zones || !tailles)
+        return kParametreIncorrect;
+    const bool avecCarte =
+        !Texte(ressourcePS).empty() || !Texte(ressourceSV).empty() || !Texte(codePorteur).empty();
+    Carte cps;
+    groupes::Decoupage groupesCPS;
+    if (avecCarte) {
+        cps = LireCarte(lecteur / "cps.grp");
+        if (cps.etat == EtatCarte::Absente) return kCarteCPSAbsente;
+        if (cps.etat == EtatCarte::Illisible) return kCarteIllisible;
+        const std::string code = Texte(codePorteur);
+        if (code.empty() || code != CodePorteurCarte(lecteur)) return kCodePorteurFaux;
+        groupesCPS = groupes::DecouperStrict(cps.octets);
+    }
+    const std::string_view entree(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "",
+                                  taillesEntree[0]);
+    const auto r = b2s::FormaterLot(entree, avecCarte ? &groupesCPS : nullptr);
+    if (r.code != 0) return r.code;
+    return RendreZones({r.groupe10, r.groupe11, r.groupe13}, nb, zones, tailles);
+}
+
+// A group of formatted lots into the header and trailer of its
+// transmission file; the lots themselves never reach the services.
+SSV_EXPORT std::uint16_t SSV_FormaterFichier(const char* entree, std::uint32_t longueur, void** zone,
+                                             std::uint32_t* taille) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = Forcage(lecteur, "SSV_FormaterFichier", zone, taille)) return *f;
+    if (!zone || !taille || (!entree && longueur > 0)) return kParametreIncorrect;
+    const auto r = b2s::FormaterFichier(std::string_view(entree ? entree : "", longueur));
+    if (r.code != 0) return r.code;
+    return RendreZone(r.reponse, zone, taille);
+}
+
 // --- Not simulated yet -------------------------------------------------------
-// Formatting of lots and files, return translation and the portable reader:
-// only forced answers for now.
-
-SSV_EXPORT std::uint16_t SSV_FormaterLot(const char*, const char*, const char*, std::int16_t, void**,
-                                         std::uint32_t*, std::int16_t* nb, void** zones,
-                                         std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_FormaterLot", nb, zones, tailles)
-        .value_or(kFonctionNonDisponible);
-}
-
-SSV_EXPORT std::uint16_t SSV_FormaterFichier(const char*, std::uint32_t, void** zone, std::uint32_t* taille) {
-    return Forcage(DossierLecteur(), "SSV_FormaterFichier", zone, taille).value_or(kFonctionNonDisponible);
-}
+// Return translation and the portable reader: only forced answers for now.
 
 SSV_EXPORT std::uint16_t SSV_TraduireARL(std::int16_t, void**, std::uint32_t*, void** zone,
                                          std::uint32_t* taille) {

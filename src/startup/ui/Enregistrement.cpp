@@ -5,11 +5,14 @@
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
+#include "lots/ParametresFormatage.h"
+#include "lots/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
 #include "reference/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
+#include "startup/VersionProgramme.h"
 #include "startup/ui/F_REP_COMP.h"
 #include "tariff/ui/Enregistrement.h"
 
@@ -46,5 +49,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerTarification(ctx);
     EnregistrerImpression(ctx);
     EnregistrerFeuilleSoins(ctx);
+    EnregistrerLots(ctx, VersionLogiciel{kVersionMajeure, kVersionMineure, kVersionRevision});
     EnregistrerDemarrage(ctx);
 }

@@ -1,0 +1,443 @@
+#include "lots/FormatageFichiers.h"
+
+#include "cards/CaissesAssurance.h"
+#include "cards/DonneesCartes.h"
+#include "cards/GroupesInformation.h"
+#include "cards/LiaisonLexbrid.h"
+#include "cards/LibellesSSV.h"
+#include "common/ConfigVorara.h"
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/FichierReponse.h"
+#include "common/Parametres.h"
+#include "common/Trace.h"
+#include "foundation/Dates.h"
+#include "lots/EtatFormatage.h"
+#include "lots/FormatageLots.h"
+#include "lots/SelectionLots.h"
+#include "platform/db/TableParCle.h"
+#include "platform/dialogs/Pointeur.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString Hexa(std::int32_t code) {
+    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
+}
+
+QByteArray Octets(const QString& t) {
+    return t.toLatin1();
+}
+
+void EcrireLigne(ContexteExecution& ctx, const QString& ligne) {
+    EcrireReponse(ctx, {ligne}, kReponseFormatage);
+}
+
+// The temporary name of a file: its own name, the workstation and the
+// process, so that the cleanup of one run never touches a file another run
+// is writing.
+QString Marque() {
+    return QSysInfo::machineHostName() + u'-' + QString::number(::getpid());
+}
+QString NomTemporaire(const QString& nom) {
+    return nom + u'.' + Marque() + QStringLiteral(".tmp");
+}
+
+bool EcrireDurable(const QString& chemin, const QByteArray& octets) {
+    const QByteArray c = QFile::encodeName(chemin);
+    const int fd = ::open(c.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    qsizetype ecrit = 0;
+    while (ecrit < octets.size()) {
+        const ssize_t n = ::write(fd, octets.constData() + ecrit, static_cast<size_t>(octets.size() - ecrit));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            ::unlink(c.constData());
+            return false;
+        }
+        ecrit += n;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(c.constData());
+        return false;
+    }
+    return true;
+}
+
+// The new name reaches the disk with its directory.
+bool Renommer(const QString& de, const QString& vers) {
+    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) != 0) return false;
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(vers).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+QString NomOrganisme(ContexteExecution& ctx, const QString& coordonnees) {
+    const QString regime = coordonnees.left(2), caisse = coordonnees.mid(2, 3),
+                  centre = coordonnees.mid(5, 4);
+    QString nom = LireNomCaisse(ctx, regime, caisse, centre);
+    if (nom.isEmpty())
+        nom = QStringLiteral("Régime : ") + regime + QStringLiteral(" Caisse :") + caisse +
+              QStringLiteral(" Centre Prestation : ") + centre;
+    return nom.left(50);
+}
+
+QString JJMMAAAA(const db::Valeur& v) {
+    return FormatDateAAAAMMJJ(v.estNul() ? QString() : v.texte());
+}
+
+// The lots, their sheets' slip rows and the file's row, with the counter.
+db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, const FichierAFormater& f,
+                       std::int32_t idFichier, const QString& nom, const QString& numero, qint64 taille) {
+    const db::Base& g = ctx.bases.BaseGroupe;
+    const QString numero6 = numero.rightJustified(6, u'0');
+    EcrireTrace(ctx, QStringLiteral("Table PARAMETRES : MAJ du No fichier"));
+    if (db::Erreur e =
+            parametres::EnregistrerParametre(ctx.bases, CodeParametre::DernierNumeroFichier, numero);
+        e.echec())
+        return e;
+    EcrireTrace(ctx, QStringLiteral("Ouverture Table FSE_LOT"));
+    for (const std::int32_t idLot : f.IdLots) {
+        EcrireTrace(ctx, QStringLiteral("Recherche Enregistrement FSE_LOT Id : ") + QString::number(idLot));
+        db::Recordset lot;
+        if (db::Erreur e = g.ouvrirRequete(
+                QStringLiteral("SELECT \"Coordonées\", \"Date LOT\" FROM FSE_LOT WHERE IDAuto = ?"), {idLot},
+                lot, db::TypeRecordset::Snapshot);
+            e.echec())
+            return e;
+        if (lot.premier().echec() || !lot.courant()) continue;
+        const QString coordonnees = lot.champ(QStringLiteral("Coordonées")).texte();
+        const QString dateLot = lot.champ(QStringLiteral("Date LOT")).texte();
+        lot.fermer();
+        if (db::Erreur e = g.executer(QStringLiteral("UPDATE FSE_LOT SET \"No Fichier\" = ?, IDFichier = ?, "
+                                                     "Archive = 1 WHERE IDAuto = ?"),
+                                      {numero6, idFichier, idLot});
+            e.echec())
+            return e;
+        EcrireTrace(ctx, QStringLiteral("Table FSE_LOT : MAJ pour LOT ") + QString::number(idLot));
+        const QString organisme = NomOrganisme(ctx, coordonnees);
+
+        EcrireTrace(ctx, QStringLiteral("Sql de recherche des factures du lot ID ") + QString::number(idLot));
+        db::Recordset fse;
+        if (db::Erreur e = g.ouvrirRequete(QStringLiteral("SELECT * FROM FSE WHERE IDLot = ?"), {idLot}, fse,
+                                           db::TypeRecordset::Snapshot);
+            e.echec())
+            return e;
+        if (fse.premier().echec() || !fse.courant()) continue;
+        EcrireTrace(ctx, QStringLiteral("Lectures de FSE pour Integration dans Etat Transmission"));
+        for (; fse.courant(); fse.suivant()) {
+            const QString noFacture = fse.champ(QStringLiteral("No_Facture")).texte();
+            db::Recordset et;
+            if (db::Erreur e = db::chercherParCle(g, QStringLiteral("ETAT_TRANSMISSION"),
+                                                  {idFichier, idLot, noFacture}, et);
+                e.echec())
+                return e;
+            const bool nouvelle = et.aucuneCorrespondance();
+            if (db::Erreur e = nouvelle ? et.ajouter() : et.modifier(); e.echec()) return e;
+            QString cotation = fse.champ(QStringLiteral("Cotation")).texte().left(255);
+            if (cotation.isEmpty()) cotation = QStringLiteral(".");
+            QList<std::pair<QString, db::Valeur>> champs;
+            if (nouvelle)
+                champs = {{QStringLiteral("IdFichier"), idFichier},
+                          {QStringLiteral("IdLot"), idLot},
+                          {QStringLiteral("No_Facture"), noFacture}};
+            const QDate date = LireDateTexte(FormatDateAAAAMMJJ(dateLot));
+            champs += {
+                {QStringLiteral("Taille"), taille},
+                {QStringLiteral("Nom Fichier"), nom},
+                {QStringLiteral("No Lot"), fse.champ(QStringLiteral("No Lot"))},
+                {QStringLiteral("Date Lot"), date.isValid() ? db::Valeur(date) : db::Valeur()},
+                {QStringLiteral("Date Facture"), JJMMAAAA(fse.champ(QStringLiteral("Date Facture")))},
+                {QStringLiteral("Securisation"), fse.champ(QStringLiteral("Securisation"))},
+                {QStringLiteral("NoInterne"), fse.champ(QStringLiteral("NoInterne"))},
+                {QStringLiteral("Matricule Assure"), fse.champ(QStringLiteral("Matricule Assure"))},
+                {QStringLiteral("Nom beneficiaire"), fse.champ(QStringLiteral("Nom beneficiaire"))},
+                {QStringLiteral("Date Naissance"), JJMMAAAA(fse.champ(QStringLiteral("Date Naissance")))},
+                {QStringLiteral("Montant Total"), fse.champ(QStringLiteral("Montant Total"))},
+                {QStringLiteral("Montant AMO"), fse.champ(QStringLiteral("Montant AMO"))},
+                {QStringLiteral("Montant AMC"), fse.champ(QStringLiteral("Montant AMC"))},
+                {QStringLiteral("Cotation"), cotation},
+                {QStringLiteral("Tiers Payant"), fse.champ(QStringLiteral("Tiers Payant"))},
+                {QStringLiteral("Coordonées"), fse.champ(QStringLiteral("Coordonées"))},
+                {QStringLiteral("Nom PS"), p.NomPS},
+                {QStringLiteral("No Id Nat"), p.NoFacturationPS},
+                {QStringLiteral("Ad1 PS"), p.AdressePS1},
+                {QStringLiteral("Ad2 PS"), p.AdressePS2},
+                {QStringLiteral("Ville PS"), p.VillePS},
+                {QStringLiteral("Nombre_Facture"), f.NbFSE},
+                {QStringLiteral("Nom_Organisme"), organisme},
+                {QStringLiteral("Monnaie"), fse.champ(QStringLiteral("Monnaie"))},
+            };
+            for (const auto& [n, v] : champs)
+                if (db::Erreur e = et.definir(n, v); e.echec()) return e;
+            if (db::Erreur e = et.miseAJour(); e.echec()) return e;
+        }
+    }
+
+    EcrireTrace(ctx, QStringLiteral("Enregistrement du Fichier") + nom + QStringLiteral(" dans FICHIER_RSS"));
+    int supprimees = 0;
+    if (db::Erreur e =
+            g.executer(QStringLiteral("DELETE FROM FICHIER_RSS WHERE \"Date Emission\" = '00000000' "
+                                      "AND \"Heure Emission\" = '00:00' AND \"Nom Fichier\" = ?"),
+                       {nom}, &supprimees);
+        e.echec())
+        return e;
+    if (supprimees > 0)
+        EcrireTrace(ctx, QStringLiteral("Supp OLd Enregistrement du Fichier") + nom +
+                             QStringLiteral(" dans FICHIER_RSS"));
+    db::Recordset rss;
+    if (db::Erreur e = db::ouvrirSurCle(g, QStringLiteral("FICHIER_RSS"), rss); e.echec()) return e;
+    if (db::Erreur e = rss.ajouter(); e.echec()) return e;
+    const QList<std::pair<QString, db::Valeur>> ligne = {
+        {QStringLiteral("IdAuto"), idFichier},
+        {QStringLiteral("Date Emission"), QStringLiteral("00000000")},
+        {QStringLiteral("Heure Emission"), QStringLiteral("00:00")},
+        {QStringLiteral("Nom Fichier"), nom},
+        {QStringLiteral("No Fichier"), numero6},
+        {QStringLiteral("SupportTeletrans"), 0},
+        {QStringLiteral("ModeFichier"), ModeFichier(f.Regroupement)},
+        {QStringLiteral("Nom Sauvegarde"), QStringLiteral(" ")},
+        {QStringLiteral("Nombre_Facture"), f.NbFSE},
+        {QStringLiteral("Destinataire"), f.Regime + f.CodeDestinataire},
+        {QStringLiteral("Info_Messagerie"), QStringLiteral(" ")},
+    };
+    for (const auto& [n, v] : ligne)
+        if (db::Erreur e = rss.definir(n, v); e.echec()) return e;
+    if (db::Erreur e = rss.miseAJour(); e.echec()) return e;
+    EcrireTrace(ctx, QStringLiteral("Enregistrement du Fichier") + nom + QStringLiteral(" OK"));
+    return {};
+}
+
+} // namespace
+
+QString NumeroFichierSuivant(const QString& stocke) {
+    const QString t = stocke == u"999" ? QStringLiteral("000") : stocke;
+    bool ok = false;
+    const qlonglong n = t.trimmed().toLongLong(&ok);
+    return QString::number((ok ? n : 0) + 1).rightJustified(3, u'0');
+}
+
+QString NomFichierTransmission(std::int32_t idFichier, const QString& extension) {
+    return QStringLiteral("F_") + QString::number(idFichier).rightJustified(6, u'0') + extension;
+}
+
+QByteArray EnregistrementsFichier(const QByteArray& contenu) {
+    QByteArray r = contenu;
+    const qsizetype reste = r.size() % 128;
+    if (reste != 0) r.append(128 - reste, ' ');
+    return r;
+}
+
+std::optional<QString> TypeDestination(ContexteExecution& ctx, const QString& typeDestinataireFichier,
+                                       const QString& regime) {
+    if (!typeDestinataireFichier.isEmpty()) return typeDestinataireFichier;
+    bool ok = false;
+    const int r = regime.trimmed().toInt(&ok);
+    if (ok && ((r >= 1 && r <= 10) || r == 12 || (r >= 14 && r <= 16) || (r >= 90 && r <= 96) || r == 99))
+        return QString();
+    EcrireTrace(ctx, QStringLiteral("Recherche Coordonées Organismes"));
+    const auto type = db::valeurParCle(ctx.bases.BaseDico, QStringLiteral("Code Régime"), {regime},
+                                       QStringLiteral("Type Destinataire"));
+    if (!type || type->estNul() || type->texte().trimmed().isEmpty()) return std::nullopt;
+    return type->texte().trimmed();
+}
+
+QString IdentifiantDestination(int type, const QString& regime, const QString& centreInfo,
+                               const QString& destinataire) {
+    if (type == 6) return QStringLiteral("39054394000014");
+    if (type == 9) return QStringLiteral("00000000920009");
+    return QStringLiteral("000000") + regime.rightJustified(2, u'0').right(2) +
+           centreInfo.rightJustified(3, u'0').right(3) + destinataire.rightJustified(3, u'0').right(3);
+}
+
+std::int16_t ModeFichier(const QString& regroupement) {
+    return regroupement.size() > 23 && regroupement.endsWith(u'T') ? 2 : 0;
+}
+
+void RecupererFichiersInterrompus(ContexteExecution& ctx, const QString& repertoire) {
+    const QDir dossier(repertoire);
+    if (repertoire.isEmpty() || !dossier.exists()) return;
+    const QString hote = QSysInfo::machineHostName();
+    for (const QString& temporaire : dossier.entryList({QStringLiteral("F_*.tmp")}, QDir::Files)) {
+        // <name>.<host>-<pid>.tmp
+        const QString sansTmp = temporaire.chopped(4);
+        const qsizetype point = sansTmp.lastIndexOf(u'.');
+        if (point <= 0) continue;
+        const QString marque = sansTmp.mid(point + 1);
+        const QString nom = sansTmp.left(point);
+        const qsizetype tiret = marque.lastIndexOf(u'-');
+        if (tiret <= 0 || marque.left(tiret) != hote) continue;
+        bool ok = false;
+        const pid_t pid = static_cast<pid_t>(marque.mid(tiret + 1).toLongLong(&ok));
+        if (!ok || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        db::Recordset rs;
+        const bool enregistre =
+            ctx.bases.BaseGroupe
+                .ouvrirRequete(QStringLiteral("SELECT IdAuto FROM FICHIER_RSS WHERE \"Nom Fichier\" = ?"),
+                               {nom}, rs, db::TypeRecordset::Snapshot)
+                .ok() &&
+            rs.premier().ok() && rs.courant();
+        if (enregistre && !QFileInfo::exists(dossier.filePath(nom))) {
+            EcrireTrace(ctx, QStringLiteral("Fichier ") + nom + QStringLiteral(" enregistré : mis en place"));
+            Renommer(dossier.filePath(temporaire), dossier.filePath(nom));
+        } else {
+            EcrireTrace(ctx, QStringLiteral("Fichier temporaire abandonné supprimé : ") + temporaire);
+            QFile::remove(dossier.filePath(temporaire));
+        }
+    }
+}
+
+std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const SuiviFormatage& suivi) {
+    const ParametresFormatage& p = etat.parametres;
+    const db::Base& g = ctx.bases.BaseGroupe;
+    db::Espace& esp = ctx.bases.espace;
+    RecupererFichiersInterrompus(ctx, p.RepertoireTeletransmission);
+    dialogues::definirPointeur(dialogues::Pointeur::Sablier);
+    const QString date = FormatAAAAMMJJ(ctx.horloge.aujourdhui());
+    auto abandon = [&](const QString& ligne, std::int32_t code) {
+        if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Fichier"));
+        dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+        EcrireLigne(ctx, ligne);
+        return code;
+    };
+
+    for (qsizetype i = 0; i < etat.NbFichiersPrets && i < etat.ListeFichiersAFormater.size(); ++i) {
+        FichierAFormater& f = etat.ListeFichiersAFormater[i];
+        EcrireTrace(ctx, QStringLiteral("Table PARAMETRES : Increment du No Fichier"));
+        const QString numero =
+            NumeroFichierSuivant(parametres::LireParametre(ctx.bases, CodeParametre::DernierNumeroFichier));
+        // The identifier the file will most likely get; taken for good
+        // inside the transaction that records it.
+        std::int32_t idFichier = DernierIDFichier(ctx) + 1;
+        f.IdFichier = idFichier;
+        auto dejaEnAttente = [&](const QString& nom) {
+            ctx.ihm().message(
+                {QStringLiteral("Fichier ") + nom + QStringLiteral(" Déja en attente de télétransmission"),
+                 QStringLiteral("Génération Impossible"), dialogues::Icone::Critique, dialogues::Boutons::OK,
+                 0});
+            EcrireTrace(ctx, QStringLiteral("Fichier Deja existant : ") + nom +
+                                 QStringLiteral(" Abandon formatage "));
+            return abandon(QStringLiteral("ERR0999  Fichier ") + nom +
+                               QStringLiteral(" Déja en attente de télétransmission"),
+                           -1);
+        };
+        QString nom = NomFichierTransmission(idFichier, p.ExtensionTeletrans);
+        if (QFileInfo::exists(p.RepertoireTeletransmission + nom)) return dejaEnAttente(nom);
+
+        EcrireTrace(ctx, QStringLiteral("Table FSE_LOT : Lecture des LOTS pour chargement Bloc d'infos"));
+        QByteArray lots;
+        for (const std::int32_t idLot : f.IdLots) {
+            db::Recordset rs;
+            if (g.ouvrirRequete(QStringLiteral("SELECT \"LOT Facture\" FROM FSE_LOT WHERE IDAuto = ?"),
+                                {idLot}, rs, db::TypeRecordset::Snapshot)
+                    .ok() &&
+                rs.premier().ok() && rs.courant())
+                lots += rs.champ(QStringLiteral("LOT Facture")).octets();
+        }
+
+        const auto typeDestination = TypeDestination(ctx, p.TypeDestinataireFichier, f.Regime);
+        if (!typeDestination) {
+            ctx.ihm().message({QStringLiteral(" Le Régime ") + f.Regime + QStringLiteral(" est inexistant"),
+                               QStringLiteral("Attention "), dialogues::Icone::Information,
+                               dialogues::Boutons::OK, 0});
+            const std::int32_t r = abandon(QStringLiteral("ERR0999 Regime ") + f.Regime +
+                                               QStringLiteral(" Inexistant dans Table REGIME"),
+                                           -1);
+            if (suivi.fermer) suivi.fermer();
+            return r;
+        }
+        const QByteArray tampon =
+            CoderGroupeChamps(10, {Octets(f.Regroupement)}) +
+            CoderGroupeChamps(
+                12, {Octets(date + QStringLiteral("0000")), Octets(numero.rightJustified(6, u'0')),
+                     Octets(QString::number(f.NbLots()).rightJustified(3, u'0')),
+                     Octets(QString::number(lots.size()).rightJustified(7, u'0')),
+                     Octets(p.TypeApplicationFichier), Octets(*typeDestination),
+                     Octets(IdentifiantDestination(p.typeNumerique(), f.Regime, f.CodeCentreInformatique,
+                                                   f.CodeDestinataire))}) +
+            CoderGroupeChamps(14, {Octets(p.TypeEmetteur), Octets(p.NoEmetteur), Octets(f.MessageFichier)});
+        if (VisuGroupesSSV(ctx.requete)) {
+            dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+            AfficherGroupeInfo(ctx, tampon);
+            dialogues::definirPointeur(dialogues::Pointeur::Sablier);
+        }
+        EcrireTrace(ctx, QStringLiteral("Appel fonction API Formater Fichier"));
+        QByteArray sortie;
+        const AppelLexbrid appel = Formater_Fichier(ctx, tampon, sortie);
+        if (!appel.effectue || appel.code != 0) {
+            const std::int32_t c = std::int32_t(std::uint32_t(appel.code) & 0xFFFFu);
+            EcrireTrace(ctx, QStringLiteral("Erreur fonction API Formater Fichier ") + Hexa(c));
+            const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, c);
+            const QString premiere = texte.section(QStringLiteral("\r\n"), 0, 0).section(u'\n', 0, 0);
+            if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Fichier"));
+            AfficherMessageErreur(ctx, c, texte, QStringLiteral("Fonction SSV : Formater Fichier ") + numero,
+                                  QString());
+            const std::int32_t r = abandon(QStringLiteral("ERR") + Hexa(c) + u' ' + premiere, c);
+            AfficherGroupeInfo(ctx, tampon);
+            return r;
+        }
+        EcrireTrace(ctx, QStringLiteral("Recuperation Bloc Info pour Memo Fichier"));
+        DonneesCartes& cartes = Cartes(ctx);
+        cartes.GroupeFichier20 = {};
+        cartes.GroupeFichier21 = {};
+        for (const GroupeInformation& gi : GroupesDeReponse(sortie))
+            DecoderGroupe(cartes, gi.numero, gi.donnees);
+        const QByteArray contenu =
+            EnregistrementsFichier(cartes.GroupeFichier20.Champ[1] + lots + cartes.GroupeFichier21.Champ[1]);
+
+        // The records and the counter in one transaction, the file under a
+        // temporary name meanwhile; its own name once they are committed.
+        if (db::Erreur e = esp.commencerTransactionEcriture({&ctx.bases.BaseLocale, &g}); e.echec())
+            return abandon(
+                QStringLiteral("ERR%1 Fichier non enregistré : %2")
+                    .arg(QString::number(e.numero).rightJustified(4, u'0'), e.description.simplified()),
+                e.numero);
+        idFichier = DernierIDFichier(ctx) + 1;
+        f.IdFichier = idFichier;
+        nom = NomFichierTransmission(idFichier, p.ExtensionTeletrans);
+        const QString chemin = p.RepertoireTeletransmission + nom;
+        if (QFileInfo::exists(chemin)) {
+            esp.annulerTransaction();
+            return dejaEnAttente(nom);
+        }
+        EcrireTrace(ctx, QStringLiteral("Creation Fichier") + nom);
+        const QString temporaire = p.RepertoireTeletransmission + NomTemporaire(nom);
+        if (!EcrireDurable(temporaire, contenu)) {
+            esp.annulerTransaction();
+            return abandon(QStringLiteral("ERR0999 Fichier ") + nom + QStringLiteral(" non écrit dans ") +
+                               p.RepertoireTeletransmission,
+                           -1);
+        }
+        db::Erreur e = Enregistrer(ctx, p, f, idFichier, nom, numero, contenu.size());
+        if (e.ok()) e = esp.validerTransaction(true);
+        if (e.echec()) {
+            esp.annulerTransaction();
+            QFile::remove(temporaire);
+            const int code = e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
+            return abandon(
+                QStringLiteral("ERR%1 Fichier %2 non enregistré : %3")
+                    .arg(QString::number(code).rightJustified(4, u'0'), nom, e.description.simplified()),
+                code);
+        }
+        if (!Renommer(temporaire, chemin))
+            EcrireTrace(ctx, QStringLiteral("Fichier ") + nom +
+                                 QStringLiteral(" : renommage différé au prochain formatage"));
+    }
+    dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+    return 0;
+}

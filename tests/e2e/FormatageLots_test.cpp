@@ -1,0 +1,249 @@
+// Whole runs of CFL and CHN after the demo cards were read (LPS, DVF) and
+// two secured sheets validated (SFC): one lot, one transmission file, its
+// bookkeeping and its slip; the run that finds nothing left; the refusals
+// that store nothing; what CHN does differently.
+#include "ExecutionCarvonel.h"
+#include "cards/LecteurTest.h"
+#include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
+#include "support/FeuilleDurand.h"
+#include "support/ServeurCups.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDate = QStringLiteral("2026-03-15 10:00:00");
+const QString kEmetteur = QStringLiteral("75101234500000");
+
+QByteArray Carte(const char* chemin) {
+    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Lecteur : LecteurTest {
+    Lecteur() {
+        ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
+        ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
+    }
+};
+
+void EcrireSFC(ExecutionCarvonel& run) {
+    QStringList l = ParametresDurand();
+    l[1] = QStringLiteral("C");
+    QFile f(run.cheminEchange(QStringLiteral("B_SFC.PAR")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The local base after LPS, DVF and two validated sheets, made once.
+struct Preparation {
+    static const Preparation& instance() {
+        static const Preparation p;
+        return p;
+    }
+    QByteArray base;
+    QString erreur;
+
+private:
+    Preparation() {
+        Lecteur lecteur;
+        ExecutionCarvonel run;
+        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0)
+            erreur = QStringLiteral("LPS : ") + run.sortieErreur();
+        else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
+            erreur = QStringLiteral("DVF : ") + run.sortieErreur();
+        run.ecrireParametre(56, QStringLiteral("1"));
+        // Each sheet after a reading of the card (a validated sheet resets it).
+        for (int i = 0; i < 2 && erreur.isEmpty(); ++i) {
+            if (i > 0 && run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
+                erreur = QStringLiteral("DVF : ") + run.sortieErreur();
+            EcrireSFC(run);
+            if (run.executer(QStringLiteral("SFC@") + run.echange(),
+                             {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")},
+                             kDate) != 0)
+                erreur =
+                    QStringLiteral("SFC : ") + QString::fromLatin1(run.fichier(QStringLiteral("B_SFC.REP")));
+        }
+        base = run.fichier(QStringLiteral("v_data3.mdb"));
+    }
+};
+
+struct FormatageLotsRun : ::testing::Test {
+    Lecteur lecteur;
+    std::unique_ptr<ExecutionCarvonel> run;
+    QString teletrans;
+
+    void SetUp() override {
+        run = std::make_unique<ExecutionCarvonel>();
+        const Preparation& p = Preparation::instance();
+        ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
+        QFile f(run->cheminEchange(QStringLiteral("v_data3.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(p.base);
+        f.close();
+        teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(teletrans));
+        run->ecrireParametre(2, QStringLiteral("2"));
+        run->ecrireParametre(30, QStringLiteral("PS"));
+        run->ecrireParametre(31, kEmetteur);
+        run->ecrireParametre(33, teletrans);
+        run->ecrireParametre(51, QStringLiteral("1"));
+        run->ecrireParametre(62, QStringLiteral("FILE:"));
+    }
+    int executer(const QString& commande, const QStringList& reponses) {
+        return run->executer(commande + u'@' + run->echange(), reponses, kDate);
+    }
+    QString reponse(const char* nom) const { return cp1252::decoder(run->fichier(QString::fromLatin1(nom))); }
+    QString sql(const QString& requete) const {
+        return test::lireSql(run->cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+    }
+    QString journal() const { return run->journal().join(u'\n'); }
+    QStringList fichiers() const { return QDir(teletrans).entryList(QDir::Files); }
+};
+
+const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
+
+} // namespace
+
+TEST_F(FormatageLotsRun, UnLotUnFichierPuisPlusRien) {
+    const QString pdf = run->cheminEchange(QStringLiteral("bordereau.pdf"));
+    EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode, pdf,
+                                               QStringLiteral("button_annuler"), QStringLiteral("OK")}),
+              1) // the transmission that follows is not built yet
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_CFL.REP"),
+              QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))
+        << journal().toStdString();
+    EXPECT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0999")))
+        << reponse("B_XMD.REP").toStdString();
+    EXPECT_FALSE(journal().contains(QStringLiteral("1234"))) << "le code porteur ne va pas au journal";
+
+    // One lot holding both invoices, its sheets marked.
+    EXPECT_EQ(sql(QStringLiteral("SELECT \"No Lot\" || '|' || Nombre_Facture || '|' || Norme || '|' || "
+                                 "\"No Emetteur lot\" || '|' || Archive || '|' || IDFichier FROM FSE_LOT")),
+              QStringLiteral("001|2|B2S131|") + kEmetteur + QStringLiteral("|1|1"));
+    // The lot record: its header with both invoices counted, then each
+    // invoice as the sheet's formatting made it, in order, then its trailer.
+    EXPECT_EQ(sql(QStringLiteral("SELECT substr(\"LOT Facture\", 1, 3) || substr(\"LOT Facture\", 99, 3) || "
+                                 "substr(\"LOT Facture\", 17, 14) FROM FSE_LOT")),
+              QStringLiteral("010002") + kEmetteur);
+    EXPECT_EQ(sql(QStringLiteral(
+                  "SELECT instr(l.\"LOT Facture\", a.\"Facture B2\") || ',' || "
+                  "(instr(l.\"LOT Facture\", b.\"Facture B2\") - length(a.\"Facture B2\")) || ',' || "
+                  "(length(l.\"LOT Facture\") - length(a.\"Facture B2\") - length(b.\"Facture B2\")) "
+                  "FROM FSE_LOT l, FSE a, FSE b WHERE a.No_Facture = '000000001' AND "
+                  "b.No_Facture = '000000002'")),
+              QStringLiteral("257,257,384"));
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT group_concat(\"No Lot\" || ':' || Archive || ':' || IdLot) FROM FSE")),
+        QStringLiteral("001:1:1,001:1:1"));
+
+    // The transmission file, byte-checked.
+    ASSERT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
+    QFile f(teletrans + QStringLiteral("F_000001.TXT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray contenu = f.readAll();
+    ASSERT_EQ(contenu.size() % 128, 0);
+    EXPECT_EQ(contenu.left(3), "000");
+    EXPECT_EQ(contenu.mid(5, 14), kEmetteur.toLatin1());
+    EXPECT_EQ(contenu.mid(128, 3), "010");
+    const QByteArray fin = contenu.right(128);
+    EXPECT_EQ(fin.left(3), "999");
+    EXPECT_EQ(fin.mid(28, 8), QByteArray::number(contenu.size() / 128).rightJustified(8, '0'));
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT IdAuto || '|' || \"Date Emission\" || '|' || \"Nom Fichier\" || '|' || "
+                           "Nombre_Facture FROM FICHIER_RSS")),
+        QStringLiteral("1|00000000|F_000001.TXT|2"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) || '|' || min(Taille) FROM ETAT_TRANSMISSION")),
+              QStringLiteral("2|%1").arg(contenu.size()));
+
+    // The slip, printed to a PDF.
+    const QString texte = test::textePdf(pdf);
+    EXPECT_TRUE(texte.contains(QStringLiteral("001"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("DURAND"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("000000001")) && texte.contains(QStringLiteral("000000002")))
+        << texte.toStdString();
+
+    // A second run finds nothing left.
+    EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_annuler")}), 1)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_CFL.REP"),
+              QStringLiteral("ERR0801 Pas de lot, ni de fichier de FSE à formater\r\n"));
+    EXPECT_EQ(fichiers().size(), 1);
+}
+
+TEST_F(FormatageLotsRun, RefusRienEnregistre) {
+    struct Cas {
+        const char* nom;
+        std::function<void(FormatageLotsRun&)> preparer;
+        QStringList script;
+        QString debut;
+    };
+    const QList<Cas> cas = {
+        // The error dialog and the group viewer follow a refusal without a
+        // retry question.
+        {"code porteur faux",
+         {},
+         {QStringLiteral("button_ok"), QStringLiteral("Mpasse=9999\tBouton_Validation"), QStringLiteral("OK"),
+          QStringLiteral("OK"), QStringLiteral("button_annuler")},
+         QStringLiteral("ERRF004 ")},
+        {"carte retirée, puis Annuler",
+         [](FormatageLotsRun& t) { QFile::remove(t.lecteur.chemin(QStringLiteral("cps.grp"))); },
+         {QStringLiteral("button_ok"), kCode, QStringLiteral("Annuler"), QStringLiteral("button_annuler")},
+         QStringLiteral("ERRF001 ")},
+        {"carte non conforme, puis Annuler",
+         [](FormatageLotsRun& t) { t.lecteur.forcer("SSV_FormaterLot", "F024"); },
+         {QStringLiteral("button_ok"), kCode, QStringLiteral("Annuler"), QStringLiteral("button_annuler")},
+         QStringLiteral("ERRF024 ")},
+        {"émetteur de 13 caractères",
+         [](FormatageLotsRun& t) { t.run->ecrireParametre(31, QStringLiteral("7510123450000")); },
+         {QStringLiteral("button_ok"), kCode, QStringLiteral("OK"), QStringLiteral("OK"),
+          QStringLiteral("button_annuler")},
+         QStringLiteral("ERR9")},
+    };
+    for (const auto& k : cas) {
+        SetUp();
+        lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
+        lecteur.ecrire(QStringLiteral("retours.ini"), QByteArray());
+        if (k.preparer) k.preparer(*this);
+        EXPECT_EQ(executer(QStringLiteral("CFL"), k.script), 1) << k.nom << journal().toStdString();
+        EXPECT_TRUE(reponse("B_CFL.REP").startsWith(k.debut))
+            << k.nom << " : " << reponse("B_CFL.REP").toStdString();
+        EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")), QStringLiteral("0")) << k.nom;
+        EXPECT_EQ(sql(QStringLiteral("SELECT max(Archive) FROM FSE")), QStringLiteral("0")) << k.nom;
+        EXPECT_TRUE(fichiers().isEmpty()) << k.nom;
+        EXPECT_FALSE(run->existe(QStringLiteral("B_XMD.REP"))) << k.nom;
+    }
+}
+
+TEST_F(FormatageLotsRun, CHNSuitToujoursVersLaTransmission) {
+    // Nothing to format: with a delay, the window closes by itself.
+    run->ecrireParametre(85, QStringLiteral("30"));
+    test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                    {QStringLiteral("UPDATE FSE SET Archive = 1")});
+    EXPECT_EQ(executer(QStringLiteral("CHN"), {QStringLiteral("OK")}), 1) << journal().toStdString();
+    EXPECT_EQ(reponse("B_CFL.REP"),
+              QStringLiteral("ERR0801 Pas de lot, ni de fichier de FSE à formater\r\n"));
+    EXPECT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0999"))) << journal().toStdString();
+    EXPECT_FALSE(run->existe(QStringLiteral("B_CHN.REP")));
+
+    // An abandon still leads to the transmission.
+    SetUp();
+    EXPECT_EQ(executer(QStringLiteral("CHN"), {QStringLiteral("button_annuler"), QStringLiteral("OK")}), 1)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_CFL.REP"), QStringLiteral("ERR0999 Abandon Utilisateur\r\n"));
+    EXPECT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0999"))) << journal().toStdString();
+
+    // A completed run closes by itself: "Continuer" is never pressed.
+    SetUp();
+    run->ecrireParametre(51, QStringLiteral("0"));
+    EXPECT_EQ(executer(QStringLiteral("CHN"), {QStringLiteral("button_ok"), kCode, QStringLiteral("OK")}), 1)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_CFL.REP"),
+              QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
+}
