@@ -245,6 +245,11 @@ TEST_F(FiabiliteFeuille, ArretPendantLeStockagePuisNouvelEssai) {
         SCOPED_TRACE(n);
         nouvelEchange();
         EXPECT_EQ(executerSous(tueAu(lignes, n), QStringLiteral("SFC")), -1) << "non arrêtée";
+        // A transaction the kill cut off leaves a journal that a reader
+        // alone cannot undo: it is rolled back first, as the next run's
+        // opening of the base would.
+        ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                                    {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
         const QString apresArret = nombreDeFSE();
         ASSERT_TRUE(apresArret == u"0" || apresArret == u"1") << apresArret.toStdString();
         // Whatever the host reads now, it is no success of another sheet.
