@@ -6,6 +6,7 @@
 #include "platform/sys/InstanceUnique.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"
+#include "startup/LigneCommande.h"
 #include "startup/ui/DialoguesDifferes.h"
 #include "startup/ui/Enregistrement.h"
 #include "startup/ui/F_QUORIN.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << TexteUtf8OuCp1252(QByteArray(argv[i]));
     // Held until the process ends. Without a private folder there is no
     // safe place for the lock: say so rather than lock in a shared place.
     const QString prive = RepertoireTemporaire();

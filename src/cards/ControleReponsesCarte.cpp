@@ -124,15 +124,20 @@ std::optional<DefautReponseCarte> ControlerReponseCPS(const QByteArray& groupesC
     const auto d = Decouper(groupesCPS, defaut);
     if (!d) return defaut;
     bool porteur = false;
+    bool situation = false;
     for (const Groupe& g : d->groupes) {
         if (g.numero == 1) {
             if (!NonVide(Champ(g, 3))) return Illisible(QStringLiteral("numéro national du porteur absent"));
             porteur = true;
-        } else if (g.numero == 2 && Champ(g, 1).size() != 1) {
-            return Illisible(QStringLiteral("situation d'exercice sans numéro"));
+        } else if (g.numero == 2) {
+            if (Champ(g, 1).size() != 1) return Illisible(QStringLiteral("situation d'exercice sans numéro"));
+            situation = true;
         }
     }
     if (!porteur) return Illisible(QStringLiteral("données du porteur absentes"));
+    // A card that bills nothing: the identity stored from it would have no
+    // situation to bill under.
+    if (!situation) return Illisible(QStringLiteral("aucune situation d'exercice"));
     return std::nullopt;
 }
 

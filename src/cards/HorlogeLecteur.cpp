@@ -55,6 +55,13 @@ void EcrireReponseLDH(ServicesLecteur& s) {
                  {LigneEchec(s, r, QStringLiteral("Fonction SSV : Lecture Date Heure du Lecteur Vorara"))});
         return;
     }
+    // A reader whose clock overflowed answers a text that is no date: the
+    // host must not take it for one.
+    if (dateHeure.size() != 12 || !DateHeureDepuisTexte(dateHeure).isValid()) {
+        s.ecrireTrace(QStringLiteral("Date et heure du lecteur illisibles : ") + dateHeure);
+        Repondre(s, {QStringLiteral("ERR0999 Date et Heure du Lecteur Vorara illisibles")});
+        return;
+    }
     Repondre(s, {QStringLiteral("ERR0000 Lecture Date et Heure du Lecteur Vorara OK "),
                  dateHeure + QStringLiteral(" ; AAAAMMJJHHMN")});
 }

@@ -27,6 +27,8 @@
 #include "tariff/FeuilleSoins.h"
 #include "tariff/TarifsActes.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A PARAMETRES row read on the open table; nullopt when the row is missing.
@@ -453,6 +455,18 @@ void ChargerSuite(ContexteExecution& ctx, FeuilleSoins& f) {
 
 } // namespace
 
+namespace {
+
+// The answer of a validation whose storage failed ("ERR<nnnn> Facture <n>
+// non enregistrée : <reason>", written by the validation): it tells the
+// host why the sheet is not stored, and stays when the sheet is left.
+bool ReponseEchecStockage(const EtatRequete& r) {
+    static const QRegularExpression kEchec(QStringLiteral("^ERR[0-9]{4} Facture [0-9]+ non enregistrée : "));
+    return r.StatutReponse && kEchec.match(*r.StatutReponse).hasMatch();
+}
+
+} // namespace
+
 void ChargerFeuille(ContexteExecution& ctx) {
     // Until the sheet is answered, the host finds a failure: an earlier
     // run's answer never stands for this one.
@@ -483,7 +497,7 @@ bool FermetureFeuille(ContexteExecution& ctx) {
                            QStringLiteral("Abandon"), dialogues::Icone::Question, dialogues::Boutons::OuiNon,
                            0}) != dialogues::Reponse::Oui)
         return false;
-    EcrireReponse(ctx, {kReponseFactureNonValidee});
+    if (!ReponseEchecStockage(ctx.requete)) EcrireReponse(ctx, {kReponseFactureNonValidee});
     EcrireTrace(ctx, QStringLiteral("Saisie de FSE: Abandon par l'utilisateur"));
     f.FermetureSansQuestion = true;
     return true;
@@ -491,7 +505,9 @@ bool FermetureFeuille(ContexteExecution& ctx) {
 
 void AnnulationFeuille(ContexteExecution& ctx) {
     FeuilleSoins& f = Feuille(ctx);
-    EcrireReponse(ctx, {kReponseFactureAbandonnee});
+    // A storage failure's answer tells the host why the sheet was not
+    // stored: leaving the sheet keeps it.
+    if (!ReponseEchecStockage(ctx.requete)) EcrireReponse(ctx, {kReponseFactureAbandonnee});
     EcrireTrace(ctx, QStringLiteral("Saisie de FSE: Annulation par l'utilisateur"));
     f.FermetureSansQuestion = true;
 }

@@ -10,12 +10,14 @@
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/FichierBorne.h"
 #include "common/FichiersEchange.h"
 #include "common/NomsNormalises.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cles.h"
+#include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
@@ -445,6 +447,13 @@ bool Lecture::lire() {
         code(26);
         return false;
     }
+    // Refused whole before a number is taken for it.
+    if (const auto refus =
+            ControlerParametresFeuille(m_ctx.requete.RepEchange + QStringLiteral("B_SFC.PAR"))) {
+        EcrireTrace(m_ctx, QStringLiteral("B_SFC.PAR refusé : ") + *refus);
+        code(99, *refus);
+        return false;
+    }
     if (!numeroFSE()) return false;
     m_f.CotationPrecodee = ligne();
     ligne3();
@@ -485,6 +494,86 @@ bool Lecture::lire() {
 }
 
 } // namespace
+
+namespace {
+
+// The pending values of the pre-coded cotation an act takes, as its
+// interpretation reads them: a value that cannot be billed is named.
+std::optional<QString> ControlerCotation(const QString& cotation) {
+    static const QStringList kAutresTags = QStringLiteral("RA EP ST FT DP DE DF D2 GR NR EX DN").split(u' ');
+    QString texte = cotation;
+    if (!texte.endsWith(u'@')) texte += u'@';
+    int actes = 0;
+    // The element that set a pending value no act can bill.
+    std::optional<QString> quantite, coefficient, date;
+    QString element;
+    for (const QChar c : texte) {
+        if (c != u'@') {
+            element += c;
+            continue;
+        }
+        const QString tag = element.left(2).toUpper();
+        const auto refuse = [&element](bool refuser) {
+            return refuser ? std::optional<QString>(element) : std::nullopt;
+        };
+        if (tag == u"QT") {
+            quantite = refuse(!(TauxEnTete(element.mid(2)) > Taux()));
+        } else if (tag == u"CF") {
+            const qsizetype demi = element.indexOf(QStringLiteral("/2"));
+            coefficient =
+                refuse(!(TauxEnTete(demi >= 0 ? element.mid(2, demi - 2) : element.mid(2)) > Taux()));
+        } else if (tag == u"DT") {
+            // Kept for the following acts, as the date itself.
+            const QString jour = element.mid(2).left(8);
+            date =
+                refuse(jour.size() != 8 ||
+                       !LireDateTexte(jour.left(2) + u'/' + jour.mid(2, 2) + u'/' + jour.right(4)).isValid());
+        } else if (!kAutresTags.contains(tag)) {
+            if (++actes > kActesFeuilleMax)
+                return QStringLiteral("cotation pré-codée : La feuille comporte trop d'actes (%1 au plus)")
+                    .arg(kActesFeuilleMax);
+            if (quantite)
+                return QStringLiteral("quantité nulle ou illisible ") + *quantite +
+                       QStringLiteral(" dans la cotation pré-codée");
+            if (coefficient)
+                return QStringLiteral("coefficient nul ou illisible ") + *coefficient +
+                       QStringLiteral(" dans la cotation pré-codée");
+            if (date)
+                return QStringLiteral("date d'exécution invalide ") + *date +
+                       QStringLiteral(" dans la cotation pré-codée");
+        }
+        element.clear();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> ControlerParametresFeuille(const QString& chemin) {
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
+    if (!octets) return QStringLiteral("fichier B_SFC.PAR illisible ou trop volumineux");
+    const QList<QByteArray> lignes = octets->split('\n');
+    if (lignes.size() > kLignesParametresFeuilleMax)
+        return QStringLiteral("B_SFC.PAR de plus de %1 lignes").arg(kLignesParametresFeuilleMax);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const qsizetype max = i == 1 ? kLongueurCotationMax : kLongueurLigneMax;
+        if (lignes.at(i).size() > max + 1)
+            return QStringLiteral("ligne %1 de B_SFC.PAR de plus de %2 caractères").arg(i + 1).arg(max);
+    }
+    if (lignes.size() < 2) return std::nullopt;
+    // Line 2 as a parameter line reads it: the text before ";", trimmed, and
+    // the leading "@" passed over.
+    QString cotation = cp1252::decoder(lignes.at(1));
+    cotation.remove(u'\r');
+    if (const qsizetype p = cotation.indexOf(u';'); p >= 0) cotation.truncate(p);
+    cotation = cotation.trimmed();
+    qsizetype debut = 0;
+    while (debut < cotation.size() && cotation.at(debut) == u'@')
+        ++debut;
+    cotation = cotation.mid(debut);
+    if (cotation.trimmed().isEmpty()) return std::nullopt;
+    return ControlerCotation(cotation);
+}
 
 bool LireParametresFeuille(ContexteExecution& ctx, FeuilleSoins& feuille) {
     Lecture lecture(ctx, feuille);

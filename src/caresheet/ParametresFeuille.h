@@ -14,8 +14,25 @@
 // payment mode, MED prescriber (medical auxiliaries), RGL AMC rule, NAT
 // nature of insurance; ENT and unknown tags are skipped.
 // A value is the text before the first ";", blanks trimmed.
+#include <QString>
+#include <optional>
+
 struct ContexteExecution;
 struct FeuilleSoins;
+
+// Bounds of the file, past which the sheet is refused when it is read: the
+// acts of a sheet as the validation limits them, a line as long as a text
+// field of the bases, the pre-coded cotation room for those acts.
+inline constexpr int kActesFeuilleMax = 200;
+inline constexpr qsizetype kLongueurLigneMax = 255;
+inline constexpr qsizetype kLongueurCotationMax = 8000;
+inline constexpr qsizetype kLignesParametresFeuilleMax = 22 + 200;
+
+// What makes the file unfit for a sheet, before anything is taken of it: a
+// bound passed, or in the pre-coded cotation an act whose quantity or
+// coefficient is 0 or no number (0,00 EUR billed) or a care date that is no
+// date. The text completes "Paramètre manquant ou incorrect: ".
+std::optional<QString> ControlerParametresFeuille(const QString& chemin);
 
 // Reads the file into the sheet, allocating or checking the FSE number. A
 // refused value sets CodeChargement; the checks that stop the reading leave

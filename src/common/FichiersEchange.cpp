@@ -5,11 +5,15 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Textes.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,49 +120,159 @@ bool ecrireTout(int fd, const QByteArray& octets) {
 }
 } // namespace
 
-bool EcrireFichier(const QString& chemin, const QString& texte) {
-    // A file that exists read-only stays as it is, as the old file
-    // services refused to open it for writing.
+namespace {
+
+// What stands under an answer's name before it is replaced.
+struct Remplacement {
+    QByteArray cible;
+    bool existe = false;
+    struct stat ancien {};
+    mode_t mode = 0666;
+};
+
+// False when the name may not be replaced: a read-only file stays as it
+// is, as the old file services refused to open it for writing, and a
+// folder, a pipe or a device under the answer's name is not the host's
+// answer.
+bool remplacable(const QString& chemin, Remplacement& r) {
     if (FichierExiste(chemin) && !FichierAccessible(chemin, 2)) return false;
-    const QByteArray octets = cp1252::encoder(texte);
-    const QByteArray cible = QFile::encodeName(chemin);
-    struct stat ancien;
-    const bool existe = ::lstat(cible.constData(), &ancien) == 0;
-    // Only a regular file is replaced: a folder, a pipe or a device under
-    // the answer's name is not the host's answer.
-    if (existe && !S_ISREG(ancien.st_mode) && !S_ISLNK(ancien.st_mode)) return false;
-    const mode_t mode = existe && S_ISREG(ancien.st_mode) ? (ancien.st_mode & 0666) : 0666;
-    // A new file beside, made new (never through a link planted under any
-    // name), then renamed over the name: the renaming replaces a link by
-    // the file and never writes into what a link points to.
+    r.cible = QFile::encodeName(chemin);
+    r.existe = ::lstat(r.cible.constData(), &r.ancien) == 0;
+    if (r.existe && !S_ISREG(r.ancien.st_mode) && !S_ISLNK(r.ancien.st_mode)) return false;
+    r.mode = r.existe && S_ISREG(r.ancien.st_mode) ? (r.ancien.st_mode & 0666) : 0666;
+    return true;
+}
+
+enum class Ecriture { Faite, Refusee, DossierProtege };
+
+// A new file beside the name, made new (never through a link planted under
+// any name), written whole and flushed. Its name carries the writer's
+// process number, so that what a killed run left can be told from what a
+// live one is writing.
+Ecriture ecrireTemporaire(const QString& chemin, const Remplacement& r, const QByteArray& octets,
+                          QByteArray& temporaire) {
     const QString dossier = QFileInfo(chemin).absolutePath() + u'/';
     for (int essai = 0; essai < 16; ++essai) {
-        const QByteArray temporaire = QFile::encodeName(
-            dossier + u'.' + QFileInfo(chemin).fileName() +
-            QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        temporaire =
+            QFile::encodeName(dossier + u'.' + QFileInfo(chemin).fileName() +
+                              QStringLiteral(".%1.%2")
+                                  .arg(::getpid())
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         const int fd =
-            ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, r.mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            if (errno != EACCES && errno != EPERM && errno != EROFS) return false;
-            // A folder the user may not write but a file he may: the file is
-            // written where it is, never through a link.
-            if (!existe || !S_ISREG(ancien.st_mode)) return false;
-            const int direct =
-                ::open(cible.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (direct < 0) return false;
-            const bool ok = ecrireTout(direct, octets) && ::fsync(direct) == 0;
-            return ::close(direct) == 0 && ok;
+            if (errno == EACCES || errno == EPERM || errno == EROFS) return Ecriture::DossierProtege;
+            return Ecriture::Refusee;
         }
-        if (existe && S_ISREG(ancien.st_mode)) ::fchmod(fd, mode);
+        if (r.existe && S_ISREG(r.ancien.st_mode)) ::fchmod(fd, r.mode);
         const bool ok = ecrireTout(fd, octets) && ::fsync(fd) == 0;
-        if (::close(fd) != 0 || !ok || ::rename(temporaire.constData(), cible.constData()) != 0) {
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(temporaire.constData());
+            return Ecriture::Refusee;
+        }
+        return Ecriture::Faite;
+    }
+    return Ecriture::Refusee;
+}
+
+} // namespace
+
+bool EcrireFichier(const QString& chemin, const QString& texte) {
+    Remplacement r;
+    if (!remplacable(chemin, r)) return false;
+    const QByteArray octets = cp1252::encoder(texte);
+    QByteArray temporaire;
+    switch (ecrireTemporaire(chemin, r, octets, temporaire)) {
+    case Ecriture::Faite:
+        // The renaming replaces a link by the file and never writes into
+        // what a link points to.
+        if (::rename(temporaire.constData(), r.cible.constData()) != 0) {
             ::unlink(temporaire.constData());
             return false;
         }
         return true;
+    case Ecriture::DossierProtege: {
+        // A folder the user may not write but a file he may: the file is
+        // written where it is, never through a link.
+        if (!r.existe || !S_ISREG(r.ancien.st_mode)) return false;
+        const int direct =
+            ::open(r.cible.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (direct < 0) return false;
+        const bool ok = ecrireTout(direct, octets) && ::fsync(direct) == 0;
+        return ::close(direct) == 0 && ok;
+    }
+    case Ecriture::Refusee:
+        break;
     }
     return false;
+}
+
+std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte) {
+    Remplacement r;
+    if (!remplacable(chemin, r)) return std::nullopt;
+    QByteArray temporaire;
+    if (ecrireTemporaire(chemin, r, cp1252::encoder(texte), temporaire) != Ecriture::Faite)
+        return std::nullopt;
+    return QFile::decodeName(temporaire);
+}
+
+bool PublierFichier(const QString& temporaire, const QString& chemin) {
+    const QByteArray t = QFile::encodeName(temporaire);
+    if (::rename(t.constData(), QFile::encodeName(chemin).constData()) == 0) return true;
+    ::unlink(t.constData());
+    return false;
+}
+
+void AbandonnerFichier(const QString& temporaire) {
+    if (!temporaire.isEmpty()) ::unlink(QFile::encodeName(temporaire).constData());
+}
+
+int SupprimerSuperJournauxOrphelins(const QString& dossier) {
+    // "<base>-mj" and 8 hexadecimal digits: SQLite's record of a
+    // transaction over several bases, the names of their journals inside,
+    // each ended by a NUL.
+    static const QRegularExpression kNom(QStringLiteral("-mj[0-9A-Fa-f]{8}$"));
+    int supprimes = 0;
+    const QDir d(dossier);
+    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!kNom.match(nom).hasMatch()) continue;
+        const QString chemin = d.filePath(nom);
+        const std::optional<QByteArray> contenu = LireFichierBorne(chemin, 1 << 20);
+        if (!contenu) continue;
+        // While a journal it names is there, the transaction may be live or
+        // its bases not rolled back yet: it decides what they hold.
+        bool enCours = false;
+        for (const QByteArray& journal : contenu->split('\0'))
+            if (!journal.isEmpty() && ::access(journal.constData(), F_OK) == 0) enCours = true;
+        if (enCours) continue;
+        if (::unlink(QFile::encodeName(chemin).constData()) == 0) ++supprimes;
+    }
+    return supprimes;
+}
+
+int SupprimerTemporairesAbandonnes(const QString& dossier) {
+    // ".B_SFC.REP.<process>.<8 hex digits>", and the same for an INI file.
+    static const QRegularExpression kNom(
+        QStringLiteral("^\\.(B_.+|.+\\.[Ii][Nn][Ii])\\.([0-9]{1,10})\\.[0-9a-f]{8}$"));
+    int supprimes = 0;
+    const QDir d(dossier);
+    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = kNom.match(nom);
+        if (!m.hasMatch()) continue;
+        bool ok = false;
+        const qint64 processus = m.captured(2).toLongLong(&ok);
+        if (!ok || processus <= 0 || processus > std::numeric_limits<pid_t>::max()) continue;
+        // Its writer still runs (or another user's process has its number):
+        // left alone.
+        if (processus == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(processus), 0) == 0 || errno == EPERM) continue;
+        struct stat st;
+        const QByteArray chemin = QFile::encodeName(d.filePath(nom));
+        if (::lstat(chemin.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(chemin.constData()) == 0) ++supprimes;
+    }
+    return supprimes;
 }
 
 bool AjouterAuFichier(const QString& chemin, const QString& texte) {

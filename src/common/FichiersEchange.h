@@ -54,6 +54,23 @@ QString LireFichier(const QString& chemin);
 // leaves the previous file whole. The old callers ignore the result.
 bool EcrireFichier(const QString& chemin, const QString& texte);
 
+// The same in two steps, for a file that must appear only once something
+// else is done: the content written whole under a hidden name beside the
+// file (nullopt when it cannot be), then renamed over the file. A failed
+// renaming removes the hidden file.
+std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte);
+bool PublierFichier(const QString& temporaire, const QString& chemin);
+// Removes a prepared file that will not be published.
+void AbandonnerFichier(const QString& temporaire);
+// Removes, from a folder, the hidden files a killed run left while it wrote
+// an answer, data or INI file (those whose writer no longer runs); returns
+// how many.
+int SupprimerTemporairesAbandonnes(const QString& dossier);
+// Removes, from the folder of a base, the records of transactions over
+// several bases that a killed run left (a "-mj" file none of whose journals
+// is left: no base still needs it to be rolled back); returns how many.
+int SupprimerSuperJournauxOrphelins(const QString& dossier);
+
 // Adds the text at the end of a file, creating it when missing. True when
 // opening, writing and closing all succeeded.
 bool AjouterAuFichier(const QString& chemin, const QString& texte);

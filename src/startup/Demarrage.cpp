@@ -59,6 +59,11 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     EtatDispatcheur etat;
     etat.texteVersion = TexteVersion(dateProgramme);
     etat.commande = AnalyserLigneCommande(r, repProgramme);
+    // Before anything that can take time (the bases, their repair): a run
+    // stopped there leaves its failure answer, not the previous success.
+    if (!etat.commande.repEchangeVide)
+        if (const auto prealable = ReponsePrealableCommande(r.CodeCommande, r.OptionCommande))
+            s.ecrireReponsePrealable({prealable->ligne}, prealable->fichier);
 
     s.initTraceDebug();
     s.lireOptionsCNDA();
@@ -133,6 +138,8 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     r.BasesMarqueesOuvertes = true;
     r.MonnaieTarifs[0] = s.optionAffectationReglements();
     s.miseAJourFormatBase();
+    // The bases are read: any transaction a killed run left is rolled back.
+    s.nettoyerRestes();
     lireParametresGeneraux(r, s);
     s.fixeMonnaie(s.lireParametreEntier(CodeParametre::MonnaieTarifs) == 1 ? 1 : 0);
 

@@ -54,8 +54,11 @@ std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDema
 void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& s) {
     const EtatRequete& r = contexte.requete;
     s.ecrireTrace(QStringLiteral("Fin d'exécution de la commande ") + r.CodeCommande);
-    if (r.BasesMarqueesOuvertes)
+    if (r.BasesMarqueesOuvertes) {
+        // Ended properly: a later run of the same care sheet is a new one.
+        if (r.CodeCommande.startsWith(u"SF")) s.oublierPublications();
         s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("1"));
+    }
 
     std::optional<QString> argumentArchivage;
     if (r.CommandeTraitee && !r.ModeConsoleTest) argumentArchivage = rappelArchivage(contexte, s);

@@ -1,4 +1,5 @@
 #include "startup/ImportParametres.h"
+#include "startup/LigneCommande.h"
 
 #include "common/ContexteExecution.h"
 #include "common/FichierBorne.h"
@@ -31,6 +32,16 @@ bool CodeProtegeINI(std::int32_t code) {
            code == 52 || code == 67 || code == 72 || code == 77 || code == 78;
 }
 
+QString TexteFichierINI(const QByteArray& octets) {
+    // A file saved as UTF-8 by an editor begins with its byte-order mark:
+    // the mark is no part of the first line, and the text is UTF-8.
+    static const QByteArray kMarque("\xEF\xBB\xBF");
+    if (octets.startsWith(kMarque)) {
+        return TexteUtf8OuCp1252(octets.mid(kMarque.size()));
+    }
+    return cp1252::decoder(octets);
+}
+
 namespace {
 // One line into PARAMETRES in a write transaction of its own: the lock is
 // taken first, so that another workstation's import is waited for (up to
@@ -58,7 +69,7 @@ void ImportParametresINI(ContexteExecution& ctx) {
         const QByteArray octets = lu.value_or(QByteArray());
         if (luEnEntier) {
             static const QRegularExpression kFinLigne(QStringLiteral("\r\n|\r|\n"));
-            QStringList lignes = cp1252::decoder(octets).split(kFinLigne);
+            QStringList lignes = TexteFichierINI(octets).split(kFinLigne);
             // The last line end closes the last line; it opens no other.
             if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
             db::Recordset table;

@@ -23,3 +23,6 @@ bool CodeProtegeINI(std::int32_t code);
 // to its end (a file that could not be read whole stays for another
 // try), then writes B_INI.REP.
 void ImportParametresINI(ContexteExecution& ctx);
+
+// The text of B_INI.PAR: Windows-1252, or UTF-8 after a byte-order mark.
+QString TexteFichierINI(const QByteArray& octets);

@@ -1,5 +1,8 @@
 #include "startup/LigneCommande.h"
 
+#include "foundation/Cp1252.h"
+
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -63,4 +66,10 @@ CommandeAnalysee AnalyserLigneCommande(EtatRequete& r, const QString& repProgram
     }
     r.CheminBaseDico = r.RepApplication + kBaseDico;
     return resultat;
+}
+
+QString TexteUtf8OuCp1252(const QByteArray& octets) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texte = utf8.decode(octets);
+    return utf8.hasError() ? cp1252::decoder(octets) : texte;
 }

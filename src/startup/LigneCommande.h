@@ -26,3 +26,9 @@ QString AvecSeparateurFinal(const QString& repertoire);
 // A malformed line is not refused here: an unknown command reaches the end of
 // the command table, an unusable directory makes the opening of the bases fail.
 CommandeAnalysee AnalyserLigneCommande(EtatRequete& requete, const QString& repProgramme);
+
+// A text from the host (an argument of the process, a parameter file after
+// a UTF-8 mark): UTF-8 when it is valid UTF-8, else the host's code page
+// (Windows-1252), so that a folder name sent in single-byte accents still
+// names the folder.
+QString TexteUtf8OuCp1252(const QByteArray& octets);

@@ -3,6 +3,7 @@
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
+#include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
@@ -13,6 +14,7 @@
 #include "printing/Impressions.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
+#include "validation/PublicationFSE.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -47,6 +49,27 @@ void ServicesDemarrage::ecrireTrace(const QString& ligne) {
 }
 void ServicesDemarrage::ecrireReponse(const QStringList& lignes, const QString& fichier) {
     EcrireReponse(m_contexte, lignes, fichier);
+}
+
+void ServicesDemarrage::ecrireReponsePrealable(const QStringList& lignes, const QString& fichier) {
+    const QString chemin = CheminReponse(m_contexte.requete, fichier);
+    if (!EcrireFichier(chemin, TexteReponse(lignes)))
+        EcrireTrace(m_contexte, QStringLiteral("Réponse non écrite : ") + chemin);
+}
+
+void ServicesDemarrage::nettoyerRestes() {
+    const QString& rep = m_contexte.requete.RepEchange;
+    const int fichiers = SupprimerTemporairesAbandonnes(rep);
+    const int journaux = SupprimerSuperJournauxOrphelins(rep);
+    if (fichiers + journaux > 0)
+        EcrireTrace(m_contexte, QStringLiteral("Restes d'exécutions interrompues supprimés : %1 fichier(s) "
+                                               "temporaire(s), %2 journal(aux) de transaction")
+                                    .arg(fichiers)
+                                    .arg(journaux));
+}
+
+void ServicesDemarrage::oublierPublications() {
+    OublierPublications(m_contexte);
 }
 
 void ServicesDemarrage::lireOptionsCNDA() {}

@@ -37,6 +37,15 @@ public:
     // (common/FichierReponse.h): B_<CodeCommande>.REP unless `fichier` names
     // another.
     virtual void ecrireReponse(const QStringList& lignes, const QString& fichier = {});
+    // The preliminary failure answer of the start-up: written, not noted as
+    // the run's answer (a run refused later keeps its refusal's exit code).
+    virtual void ecrireReponsePrealable(const QStringList& lignes, const QString& fichier);
+    // Removes what killed runs left in the exchange directory: the hidden
+    // files of their writes, the bases' records of an unfinished commit.
+    virtual void nettoyerRestes();
+    // The end step of a care-sheet run: the records of the sheets it
+    // answered go (validation/PublicationFSE.h).
+    virtual void oublierPublications();
     virtual void lireOptionsCNDA();
 
     // Bases and parameters.

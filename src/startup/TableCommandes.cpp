@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
+#include "validation/PublicationFSE.h"
 
 #include <QSet>
 #include <array>
@@ -169,6 +170,9 @@ void tableauDeBord(ContexteExecution& contexte, ServicesDemarrage& s, const Etat
 void feuilleDeSoins(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
                     const LigneTable& ligne) {
     contexte.requete.CarteVoraraPresente = contexte.requete.CodeCommande != u"SFI";
+    // A sheet a killed run stored is answered first; when it is this run's
+    // own sheet (the host trying again), it is not made a second time.
+    if (ReprendrePublications(contexte)) return;
     appeler(contexte, s, ligne, ligne.gestionnaire);
 }
 
@@ -291,6 +295,41 @@ void aPropos(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispat
 }
 
 } // namespace
+
+std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option) {
+    struct Prealable {
+        const char* code;
+        bool seulementSansOption;
+        const char* ligne; // UTF-8
+    };
+    // The first line each of these handlers writes, in the same words.
+    static constexpr std::array kPrealables = {
+        Prealable{"SFC", false, "ERR0999 Facture non validée"},
+        Prealable{"SFI", false, "ERR0999 Facture non validée"},
+        Prealable{"SFV", false, "ERR0999 Facture non validée"},
+        Prealable{"LPS", true, "ERR0999 Lecture CPS interrompue"},
+        Prealable{"LPN", true, "ERR0999 Lecture CPS interrompue"},
+        Prealable{"DVF", false, "ERR0999 Abandon du traitement par l'utilisateur"},
+        Prealable{"DVB", false, "ERR0999 Abandon du traitement par l'utilisateur"},
+        Prealable{"TEL", false, "ERR0999 Abandon Utilisateur"},
+        Prealable{"IOP", false, "ERR0999 Abandon par l'utilisateur"},
+        Prealable{"SIT", false, "ERR0999 Abandon de la saisie par l'utilisateur"},
+        Prealable{"XPA", false, "ERR0999  Erreur de paramètres"},
+        Prealable{"LDH", false, "ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue"},
+        Prealable{"EDH", true, "ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue"},
+    };
+    const LigneTable* ligne = TrouverCommande(code);
+    if (!ligne || !ligne->fichierReponse) return std::nullopt;
+    const QString fichier = nom(ligne->fichierReponse);
+    // MED: the identity entry, or with "#n" the set-up without card.
+    if (code == u"MED")
+        return ReponsePrealable{fichier, option == 0 ? QStringLiteral("ERR0999  Abandon de la saisie")
+                                                     : QStringLiteral("ERR0999  Erreur de paramètres")};
+    for (const Prealable& p : kPrealables)
+        if (code == QLatin1String(p.code) && (!p.seulementSansOption || option == 0))
+            return ReponsePrealable{fichier, QString::fromUtf8(p.ligne)};
+    return std::nullopt;
+}
 
 std::span<const LigneTable> TableCommandes() {
     return kTable;

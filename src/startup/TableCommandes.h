@@ -6,6 +6,8 @@
 #include "common/Gestionnaires.h"
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 struct ContexteExecution;
@@ -71,6 +73,18 @@ void ExecuterLigne(ContexteExecution& contexte, ServicesDemarrage& services, con
 // handler's status, 0 for a handler not built yet.
 int AppelerGestionnaire(ContexteExecution& contexte, ServicesDemarrage& services, const LigneTable& ligne,
                         AppelGestionnaire appel);
+
+// The failure answer a command's handler writes before its work, written
+// by the start-up sequence as soon as the command line is read: a run
+// killed before its handler starts (opening or repairing the bases) leaves
+// that failure, never an earlier run's success. Only for the commands whose
+// handler begins with such a line; nullopt for the others (CFL writes no
+// preliminary answer, a cancelled holder code of LPS#n answers nothing…).
+struct ReponsePrealable {
+    QString fichier; // the answer file's name in the exchange directory
+    QString ligne;
+};
+std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option);
 
 // The answer line of a handler whose subsystem is not built yet.
 inline const QString kReponseNonDisponible = QStringLiteral("ERR0999 Fonction non encore disponible");

@@ -247,11 +247,16 @@ std::int16_t ModeFSEFeuille(const FeuilleSoins& f) {
     return f.CodeRegime == u"01" && f.CodeCaisse == u"999" ? 1 : 0;
 }
 
-db::Erreur StockerFSE(ContexteExecution& ctx, const FeuilleSoins& f, const DonneesFSE& d) {
+db::Erreur StockerFSE(ContexteExecution& ctx, const FeuilleSoins& f, const DonneesFSE& d,
+                      const std::function<db::Erreur()>& dansLaTransaction) {
     db::Espace& esp = ctx.bases.espace;
     const db::Base& g = ctx.bases.BaseGroupe;
-    if (db::Erreur e = esp.commencerTransactionEcriture({&g}); e.echec()) return e;
-    if (db::Erreur e = EcrireLignes(ctx, f, d); e.echec()) {
+    QList<const db::Base*> ecrites = {&g};
+    if (dansLaTransaction && ctx.bases.BaseLocale.ouverte()) ecrites.append(&ctx.bases.BaseLocale);
+    if (db::Erreur e = esp.commencerTransactionEcriture(ecrites); e.echec()) return e;
+    db::Erreur ecriture = EcrireLignes(ctx, f, d);
+    if (!ecriture.echec() && dansLaTransaction) ecriture = dansLaTransaction();
+    if (db::Erreur e = ecriture; e.echec()) {
         esp.annulerTransaction();
         return e;
     }

@@ -3,12 +3,14 @@
 // its FSE row and the release of its number's reservation, written in one
 // write transaction of the group base, so that a validation interrupted at
 // any point leaves either no FSE or a whole one. The answer line the host
-// reads and B_SFC.FAC are written after the commit, from what was stored.
+// reads and B_SFC.FAC are prepared before and shown right after the commit
+// (validation/PublicationFSE.h).
 #include "platform/db/Erreur.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 struct ContexteExecution;
 struct FeuilleSoins;
@@ -30,7 +32,10 @@ std::int16_t ModeFSEFeuille(const FeuilleSoins& feuille);
 // transaction (EditionFacture replaced when the number already has one). On failure nothing is written and
 // the error (a lock held by another workstation beyond the wait, a duplicate number…) is returned for the
 // caller's message; the old lock numbers are kept.
-db::Erreur StockerFSE(ContexteExecution& ctx, const FeuilleSoins& feuille, const DonneesFSE& donnees);
+// `dansLaTransaction`, when given, writes more in the same transaction (the
+// record of what the host is to read of the sheet).
+db::Erreur StockerFSE(ContexteExecution& ctx, const FeuilleSoins& feuille, const DonneesFSE& donnees,
+                      const std::function<db::Erreur()>& dansLaTransaction = {});
 
 // The success answer of the sheet's mode: "ERR0800 Facture <n> Ok Mode
 // Dégradé", "ERR0700 Facture <n> Ok FSE visite" or "ERR0000 Facture <n> Ok

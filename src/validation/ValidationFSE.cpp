@@ -37,6 +37,7 @@
 #include "validation/FichierFAC.h"
 #include "validation/GroupesFSE.h"
 #include "validation/MonnaieFSE.h"
+#include "validation/PublicationFSE.h"
 #include "validation/ReglesMoteur.h"
 #include "validation/StockageFSE.h"
 
@@ -1056,9 +1057,19 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     const QString texteFAC = ConstitutionFichierFAC(f, ctx.requete);
     if (f.ModeSecurisation == 2) donnees.FactureVisite = texteFAC;
 
+    // What the host is to read is made ready before the commit and shown
+    // right after it: a run killed in between leaves the record the next
+    // run publishes from.
+    PublicationFSE publication = PreparerPublication(ctx, f.NumeroFSE, ReponseValidation(f),
+                                                     f.ModeSecurisation != 2 ? texteFAC : QString());
+
     // One transaction: the receipt data, the FSE row, the visit sheet's
-    // reader copy and the number's reservation. Nothing is half-stored.
-    if (const db::Erreur e = StockerFSE(ctx, f, donnees); e.echec()) {
+    // reader copy, the number's reservation and the record of the answer.
+    // Nothing is half-stored.
+    if (const db::Erreur e = StockerFSE(
+            ctx, f, donnees, [&ctx, &publication] { return EnregistrerPublication(ctx, publication); });
+        e.echec()) {
+        AbandonnerPublication(publication);
         Boite(ctx,
               QStringLiteral("Problème d'enregistrement de la FSE dans la base.") + kCRLF +
                   QStringLiteral("Erreur %1").arg(e.numero) + kCRLF + e.description,
@@ -1067,25 +1078,21 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
         EcrireLigneReponse(ctx, ReponseStockageImpossible(f, e));
         return IssueValidation::NonEnregistree;
     }
+    if (f.ModeSecurisation != 2)
+        EcrireTrace(ctx, QStringLiteral("Création de ") + ctx.requete.RepEchange + kFichierFAC);
+    if (!Publier(ctx, publication)) {
+        ctx.ihm().information(QStringLiteral("Problème lors de l'écriture du fichier B_SFC.FAC"),
+                              QStringLiteral("Fichier de sortie"), dialogues::Icone::Exclamation);
+        EcrireTrace(ctx, QStringLiteral("Problème survenu lors de l'écriture de ") + ctx.requete.RepEchange +
+                             kFichierFAC);
+    }
     ImpressionQuittance(ctx, f);
     if (f.ModeSecurisation == 0) FeuillePapier(ctx, f);
-
-    const QString fac = ctx.requete.RepEchange + kFichierFAC;
-    QFile::remove(fac);
-    bool facEcrit = true;
-    if (f.ModeSecurisation != 2) facEcrit = EcritureFichierFAC(ctx, f, texteFAC);
 
     EcrireTrace(ctx, QStringLiteral("RAZ paramètre 'interrogation Carte'"));
     parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara,
                                 DerniereCarteRemiseAZero(f.DerniereLectureCarte));
 
-    // The FSE is stored either way; a host that reads no B_SFC.FAC must not
-    // be told that it may.
-    EcrireLigneReponse(
-        ctx,
-        facEcrit
-            ? ReponseValidation(f)
-            : QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(f.NumeroFSE));
     EcrireTrace(ctx, QStringLiteral("Validation FSE terminée"));
     definirPointeur(Pointeur::Defaut);
     PaiementCarte(ctx, f, s);

@@ -46,6 +46,16 @@ TEST(HorlogeLecteur, LDHEnEchecRepondLeCodeEtLaPremiereLigneDeSonTexte) {
     }
 }
 
+// A reader clock far beyond year 9999 reads as no date: never answered as
+// a success.
+TEST(HorlogeLecteur, LDHRefuseUneHeureQuiNEstPasUneDate) {
+    RunLecteur run("LDH");
+    run.lecteur.ecrire(QStringLiteral("horloge.txt"), "9000000000000\n");
+    EcrireReponseLDH(run.s);
+    EXPECT_EQ(run.reponse(QStringLiteral("B_LDH.REP")),
+              "ERR0999 Date et Heure du Lecteur Vorara illisibles\r\n");
+}
+
 TEST(HorlogeLecteur, EDHEnvoieLeTexteTelQuel) {
     struct Cas {
         const char* texte;

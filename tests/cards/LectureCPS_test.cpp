@@ -137,17 +137,6 @@ TEST_F(LectureCPSTest, PlusieursSituationsDemandentLeChoixEtSontRangeesParNumero
     EXPECT_EQ(parametre(6), QStringLiteral("2"));
 }
 
-TEST_F(LectureCPSTest, CarteSansSituation) {
-    carte(Porteur());
-    LectureCPS(c.ctx, fenetres);
-    const QStringList l = reponse();
-    ASSERT_EQ(l.size(), 9);
-    EXPECT_EQ(l[7], QStringLiteral("0 ; Situation D'exercice Selectionnée"));
-    EXPECT_EQ(l[8], QStringLiteral("*FINCPS"));
-    EXPECT_EQ(nbSituations(), 0);
-    EXPECT_EQ(parametre(6), QStringLiteral("0"));
-}
-
 // Whatever is refused is not stored: the answer tells what the base holds.
 TEST_F(LectureCPSTest, LectureRefuseeNeLaisseRienEnBase) {
     struct Cas {
@@ -295,6 +284,9 @@ TEST_F(LectureCPSTest, ReponseInutilisableEstUneCarteIllisible) {
         {"sans porteur", Situation(3)},
         {"porteur sans numéro", CoderGroupeChamps(1, {"0", "8", "", "5", "22", "MARTIN", "PAUL"})},
         {"situation sans numéro", Porteur() + CoderGroupeChamps(2, {"", "0", "1"})},
+        // A card that bills under no situation: its identity would replace
+        // the professional's for nothing.
+        {"aucune situation", Porteur()},
         {"octets après le dernier groupe", complete + "\x01"},
     };
     lectureAnterieure();

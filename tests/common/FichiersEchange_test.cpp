@@ -3,9 +3,12 @@
 #include "foundation/Cp1252.h"
 #include "support/OctetsFichier.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using test::ecrireOctets;
 using test::lireOctets;
@@ -160,3 +163,52 @@ TEST_F(FichiersEchange, AjouterAuFichierCreeEtProlonge) {
 }
 
 } // namespace
+
+// A prepared file appears only when published; abandoned, it leaves
+// nothing.
+TEST_F(FichiersEchange, PreparerPuisPublierOuAbandonner) {
+    const QString chemin = dossier.filePath(QStringLiteral("B_SFC.REP"));
+    test::ecrireOctets(chemin, "ancien\r\n");
+    const auto t = PreparerFichier(chemin, QStringLiteral("ERR0000 Facture 1\r\n"));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(test::lireOctets(chemin), QByteArray("ancien\r\n"));
+    EXPECT_TRUE(PublierFichier(*t, chemin));
+    EXPECT_EQ(test::lireOctets(chemin), QByteArray("ERR0000 Facture 1\r\n"));
+    const auto u = PreparerFichier(chemin, QStringLiteral("autre"));
+    ASSERT_TRUE(u.has_value());
+    AbandonnerFichier(*u);
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("B_SFC.REP")});
+}
+
+// What killed runs left goes; what a live run writes, or a transaction
+// still needs, stays.
+TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
+    const QString vivant = QString::number(::getpid());
+    const QString mort = QStringLiteral("2147483646"); // above any process number
+    const QString journal = dossier.filePath(QStringLiteral("v_data3.mdb-journal"));
+    test::ecrireOctets(journal, "journal");
+    struct Cas {
+        QString nom;
+        QByteArray contenu;
+        bool reste;
+    };
+    const Cas cas[] = {
+        {QStringLiteral(".B_SFC.REP.") + mort + QStringLiteral(".0123abcd"), "x", false},
+        {QStringLiteral(".B_SFC.FAC.") + mort + QStringLiteral(".89abcdef"), "x", false},
+        {QStringLiteral(".VORARA.INI.") + mort + QStringLiteral(".89abcdef"), "x", false},
+        {QStringLiteral(".B_SFC.REP.") + vivant + QStringLiteral(".0123abcd"), "x", true},
+        {QStringLiteral(".B_SFC.REP.1.0123abcd"), "x", true},
+        {QStringLiteral(".notes.") + mort + QStringLiteral(".0123abcd"), "x", true},
+        {QStringLiteral("B_SFC.REP"), "x", true},
+        {QStringLiteral("v_data3.mdb-mj0A1B2C3D"),
+         dossier.filePath(QStringLiteral("disparu-journal")).toUtf8() + '\0', false},
+        {QStringLiteral("v_data3.mdb-mj11111111"), journal.toUtf8() + '\0', true},
+    };
+    for (const Cas& c : cas)
+        test::ecrireOctets(dossier.filePath(c.nom), c.contenu);
+    EXPECT_EQ(SupprimerTemporairesAbandonnes(dossier.path() + u'/'), 3);
+    EXPECT_EQ(SupprimerSuperJournauxOrphelins(dossier.path() + u'/'), 1);
+    for (const Cas& c : cas)
+        EXPECT_EQ(QFile::exists(dossier.filePath(c.nom)), c.reste) << c.nom.toStdString();
+}

@@ -51,6 +51,10 @@ public:
     // leaves the build's untouched. Returns the directory, ending with "/".
     QString programmePrive();
 
+    // The runs that follow start under that program and its arguments (a
+    // tracer that kills the run at a chosen system call); empty: none.
+    void envelopper(const QStringList& programmeEtArguments) { m_enveloppe = programmeEtArguments; }
+
     // The Qt platform of the run ("offscreen" unless told).
     void plateformeQt(const QString& nom) { m_plateforme = nom; }
 
@@ -64,4 +68,5 @@ private:
     std::optional<QTemporaryDir> m_programme;
     QString m_sortieErreur;
     QString m_plateforme = QStringLiteral("offscreen");
+    QStringList m_enveloppe;
 };

@@ -87,10 +87,11 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
                m_travail.filePath(QStringLiteral("journal.txt")));
     QProcess p;
     p.setProcessEnvironment(env);
-    if (date.isEmpty())
-        p.start(cheminProgramme(), {ligne});
-    else
-        p.start(QStringLiteral("faketime"), {date, cheminProgramme(), ligne});
+    QStringList commande = date.isEmpty()
+                               ? QStringList{cheminProgramme(), ligne}
+                               : QStringList{QStringLiteral("faketime"), date, cheminProgramme(), ligne};
+    commande = m_enveloppe + commande;
+    p.start(commande.first(), commande.mid(1));
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

@@ -257,6 +257,34 @@ TEST_F(AdministrationTest, ImportPuisReponseDeTousLesParametres) {
             "-003:n\xe9gatif\r\n005:ancien\r\n008:second\r\n041:0\r\n052:0\r\n060:/aide/f\xe9.hlp\r\n"));
 }
 
+// A file an editor saved with a byte-order mark keeps its first line.
+TEST_F(AdministrationTest, MarqueDOrdreDesOctetsEnTeteDuFichier) {
+    sql(locale, {QStringLiteral("DELETE FROM PARAMETRES")});
+    test::ecrireOctets(echange + QStringLiteral("B_INI.PAR"), "\xEF\xBB\xBF"
+                                                              "008:caf\xC3\xA9\r\n060:x\r\n");
+    ouvrir();
+    ImportParametresINI(ctx);
+    bases::FermerBases(ctx);
+    EXPECT_EQ(fichier(QStringLiteral("B_INI.REP")), QByteArray("008:caf\xe9\r\n060:x\r\n"));
+}
+
+TEST(LigneINI, TexteDuFichier) {
+    struct Cas {
+        QByteArray octets;
+        QString texte;
+    };
+    for (const Cas& c : {Cas{"008:caf\xe9", QStringLiteral("008:caf\u00e9")},
+                         Cas{"\xEF\xBB\xBF"
+                             "008:caf\xC3\xA9",
+                             QStringLiteral("008:caf\u00e9")},
+                         // A mark before Windows-1252 text: the mark alone goes.
+                         Cas{"\xEF\xBB\xBF"
+                             "008:caf\xe9",
+                             QStringLiteral("008:caf\u00e9")},
+                         Cas{"\xEF\xBB\xBF", QString()}, Cas{"\xEF\xBB", QStringLiteral("\u00ef\u00bb")}})
+        EXPECT_EQ(TexteFichierINI(c.octets), c.texte) << c.octets.toHex().toStdString();
+}
+
 TEST_F(AdministrationTest, SansFichierLaReponseEstEcriteQuandMeme) {
     sql(locale, {QStringLiteral("DELETE FROM PARAMETRES"),
                  QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (2, '1')")});

@@ -133,6 +133,8 @@ TEST_P(DrapeauTest, LaReparationNeSuitQuUnDrapeauAZero) {
     EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
     EXPECT_TRUE(contexte.requete.BasesMarqueesOuvertes);
     EXPECT_TRUE(services.appels.contains(QStringLiteral("miseAJourFormatBase")));
+    // What a killed run left goes once the bases are read (and rolled back).
+    EXPECT_EQ(services.nettoyages, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Valeurs, DrapeauTest,
@@ -202,6 +204,7 @@ TEST_P(EchangeVideTest, UnRepertoireDEchangeVideNEstPasLaRacine) {
                              QStringLiteral("La ligne de commande ne donne pas de répertoire d'échange"));
     const IssueCommande issue = executer(ligne);
     EXPECT_TRUE(services.fichiers.isEmpty()) << services.fichiers.keys().join(u' ').toStdString();
+    EXPECT_TRUE(services.prealables.isEmpty()) << services.prealables.keys().join(u' ').toStdString();
     if (!GetParam().refusee) {
         EXPECT_EQ(issue, IssueCommande::Executee);
         return;
@@ -306,3 +309,63 @@ TEST_F(DemarrageTest, ParametresGenerauxCreentLAffichageDesErreurs) {
 }
 
 } // namespace
+
+// The commands whose handler begins with a failure answer have it written
+// before the bases are opened (a run killed while they open or are repaired
+// leaves it); the others keep whatever answer stands.
+struct CasPrealable {
+    const char* ligne;
+    const char* fichier; // nullptr: no preliminary answer
+    const char* reponse;
+};
+
+class ReponsePrealableTest : public DemarrageTest, public ::testing::WithParamInterface<CasPrealable> {};
+
+TEST_P(ReponsePrealableTest, EcriteAvantLOuvertureDesBases) {
+    const CasPrealable& c = GetParam();
+    services.basesOuvrables = false;
+    executer(QString::fromUtf8(c.ligne).arg(kEchange));
+    if (!c.fichier) {
+        EXPECT_TRUE(services.prealables.isEmpty()) << services.prealables.keys().join(u' ').toStdString();
+        return;
+    }
+    EXPECT_EQ(services.prealables,
+              (QMap<QString, QString>{{kEchange + QString::fromUtf8(c.fichier),
+                                       QString::fromUtf8(c.reponse) + QStringLiteral("\r\n")}}));
+    EXPECT_TRUE(services.appelsAvantPrealable.isEmpty())
+        << services.appelsAvantPrealable.join(u' ').toStdString();
+    EXPECT_FALSE(services.appels.isEmpty());
+    // Written, not noted: a run refused later keeps its refusal's exit code.
+    EXPECT_FALSE(contexte.requete.StatutReponse.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commandes, ReponsePrealableTest,
+    ::testing::Values(
+        CasPrealable{"SFC@%1", "B_SFC.REP", "ERR0999 Facture non validée"},
+        CasPrealable{"sfi@%1", "B_SFI.REP", "ERR0999 Facture non validée"},
+        CasPrealable{"SFV@%1", "B_SFV.REP", "ERR0999 Facture non validée"},
+        CasPrealable{"LPS@%1", "B_LPS.REP", "ERR0999 Lecture CPS interrompue"},
+        CasPrealable{"LPN@%1", "B_LPN.REP", "ERR0999 Lecture CPS interrompue"},
+        CasPrealable{"DVF01032004#1@%1", "B_DVF.REP", "ERR0999 Abandon du traitement par l'utilisateur"},
+        CasPrealable{"DVB@%1", "B_DVB.REP", "ERR0999 Abandon du traitement par l'utilisateur"},
+        CasPrealable{"TEL@%1", "B_TEL.REP", "ERR0999 Abandon Utilisateur"},
+        CasPrealable{"IOP#1@%1", "B_IOP.REP", "ERR0999 Abandon par l'utilisateur"},
+        CasPrealable{"SIT@%1", "B_SIT.REP", "ERR0999 Abandon de la saisie par l'utilisateur"},
+        CasPrealable{"XPA@%1", "B_XPA.REP", "ERR0999  Erreur de paramètres"},
+        CasPrealable{"MED@%1", "B_VIT.REP", "ERR0999  Abandon de la saisie"},
+        CasPrealable{"MED#1@%1", "B_VIT.REP", "ERR0999  Erreur de paramètres"},
+        CasPrealable{"LDH@%1", "B_LDH.REP", "ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue"},
+        CasPrealable{"EDH200403151000@%1", "B_EDH.REP",
+                     "ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue"},
+        // The holder code is asked first; cancelled, nothing is answered.
+        CasPrealable{"LPS#1@%1", nullptr, nullptr},
+        // The confirmation is asked first; cancelled, its own answer.
+        CasPrealable{"EDH200403151000#1@%1", nullptr, nullptr},
+        // No preliminary answer on purpose, or none to give.
+        CasPrealable{"CFL@%1", nullptr, nullptr}, CasPrealable{"UT2@%1", nullptr, nullptr},
+        CasPrealable{"VER@%1", nullptr, nullptr}, CasPrealable{"INI@%1", nullptr, nullptr},
+        CasPrealable{"MNT@%1", nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<CasPrealable>& info) {
+        return test::NomDeCas(info.index, {QString::fromUtf8(info.param.ligne)});
+    });

@@ -79,3 +79,20 @@ TEST(LigneCommande, SansGroupeLesDeuxBasesSontLeMemeFichier) {
 }
 
 } // namespace
+
+// The host's code page for a folder name sent in single-byte accents; UTF-8
+// as it is.
+TEST(ArgumentsLigneCommande, Utf8SinonPageDeCodeDeLHote) {
+    struct Cas {
+        QByteArray octets;
+        QString texte;
+    };
+    for (const Cas& c : {Cas{"SFC@/srv/\xc3\xa9"
+                             "change/",
+                             QStringLiteral("SFC@/srv/\u00e9change/")},
+                         Cas{"SFC@/srv/\xe9"
+                             "change/",
+                             QStringLiteral("SFC@/srv/\u00e9change/")},
+                         Cas{"SFC@/srv/r\x80", QStringLiteral("SFC@/srv/r\u20ac")}, Cas{"", QString()}})
+        EXPECT_EQ(TexteUtf8OuCp1252(c.octets), c.texte) << c.octets.toHex().toStdString();
+}

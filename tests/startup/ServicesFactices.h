@@ -39,6 +39,11 @@ public:
     QStringList appels; // "ouvrirBases", "reparationAutomatique", gestionnaire names…
     QStringList traces;
     QMap<QString, QString> fichiers; // answer file's path → text
+    // The preliminary failure answers, and what had been called when each
+    // was written.
+    QMap<QString, QString> prealables;
+    QStringList appelsAvantPrealable;
+    int nettoyages = 0;
     bool basesOuvrables = true;
     bool reparationReussie = true;
     std::int16_t specialite = 1;
@@ -56,6 +61,11 @@ public:
         fichiers[CheminReponse(m_contexte.requete, fichier)] = TexteReponse(lignes);
         NoterReponse(m_contexte.requete, lignes, true);
     }
+    void ecrireReponsePrealable(const QStringList& lignes, const QString& fichier) override {
+        prealables[CheminReponse(m_contexte.requete, fichier)] = TexteReponse(lignes);
+        appelsAvantPrealable = appels;
+    }
+    void nettoyerRestes() override { ++nettoyages; }
     bool ouvrirBases(const QString& l, const QString& d, const QString& g) override {
         appels << QStringLiteral("ouvrirBases(%1|%2|%3)").arg(l, d, g);
         return basesOuvrables;

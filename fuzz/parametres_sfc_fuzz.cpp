@@ -1,0 +1,43 @@
+// Any bytes as the host's care-sheet file B_SFC.PAR through the check made
+// before the sheet is read: it may not read out of the file or loop, and a
+// file it lets through keeps to the bounds (lines, their lengths, the acts
+// of the pre-coded cotation).
+#include "caresheet/ParametresFeuille.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void Verifier(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+const QTemporaryDir& Dossier() {
+    static QTemporaryDir dossier(QDir(QStringLiteral("/dev/shm")).exists()
+                                     ? QStringLiteral("/dev/shm/carvonel-fuzz-XXXXXX")
+                                     : QDir::tempPath() + QStringLiteral("/carvonel-fuzz-XXXXXX"));
+    return dossier;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    const QByteArray octets(reinterpret_cast<const char*>(donnees), static_cast<qsizetype>(taille));
+    const QString chemin = Dossier().filePath(QStringLiteral("B_SFC.PAR"));
+    {
+        QFile f(chemin);
+        Verifier(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(octets);
+    }
+    if (ControlerParametresFeuille(chemin)) return 0;
+    const QList<QByteArray> lignes = octets.split('\n');
+    Verifier(lignes.size() <= kLignesParametresFeuilleMax);
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        Verifier(lignes.at(i).size() <= (i == 1 ? kLongueurCotationMax : kLongueurLigneMax) + 1);
+    if (lignes.size() > 1) Verifier(lignes.at(1).count('@') <= kLongueurCotationMax);
+    return 0;
+}
