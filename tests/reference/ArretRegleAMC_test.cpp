@@ -11,7 +11,6 @@
 #include "reference/ReglesAMCSaisie.h"
 #include "support/Graine.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -108,7 +107,6 @@ TEST(ArretRegleAMC, LAncienneOuLaNouvelleJamaisAucune) {
         }
         ctx.bases.espace.fermerTout();
     }
-    QElapsedTimer chrono;
     for (int i = 0; i < arrets; ++i) {
         const pid_t pid = Lancer(base);
         ASSERT_GT(pid, 0);

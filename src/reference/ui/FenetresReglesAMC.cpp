@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
 
 using dialogues::Boutons;
 using dialogues::Icone;
@@ -94,6 +95,31 @@ QGroupBox* cadreOptions(QWidget* parent, const QString& titre, const QStringList
     if (plus) h->addWidget(plus);
     g->addLayout(h, 1, 1, 2, 1);
     return cadre;
+}
+
+// The pick list over a code table of the dictionary: table, title, label.
+struct Selection {
+    QString table, titre, etiquette;
+};
+
+// The rules of a box of codes (regimes, specialties): an option chosen
+// runs `choisir`; leaving the box writes its numbers again without blanks,
+// empty items or leading zeros; "+" adds a code from the pick list once.
+void RegleListeCodes(QDialog* fenetre, ContexteExecution& ctx, QRadioButton** options,
+                     const std::function<void(int)>& choisir, ChampSaisie* boite, QPushButton* plus,
+                     const Selection& selection) {
+    for (int i = 0; i < 3; ++i)
+        QObject::connect(options[i], &QRadioButton::toggled, fenetre, [choisir, i](bool coche) {
+            if (coche) choisir(i);
+        });
+    QObject::connect(boite, &ChampSaisie::sortie, fenetre, [boite] {
+        if (boite->text().trimmed().isEmpty()) return;
+        boite->setText(ListeArobaseVersVirgules(ListeVirgulesVersArobase(boite->text(), true), true));
+    });
+    QObject::connect(plus, &QPushButton::clicked, fenetre, [&ctx, boite, selection] {
+        const QString code = SelectionDansTable(ctx, selection.table, selection.titre, selection.etiquette);
+        if (!code.isEmpty()) boite->setText(AjouteElementListe(boite->text(), code));
+    });
 }
 
 void activerBoite(QWidget* boite, bool actif) {
@@ -332,21 +358,9 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent) : Fenetr
     l->addLayout(elements);
     boutonsOkAnnuler(this, OKButton, CancelButton, l);
 
-    for (int i = 0; i < 3; ++i)
-        connect(optRegimes[i], &QRadioButton::toggled, this, [this, i](bool coche) {
-            if (coche) option(i);
-        });
-    connect(txtRegimes, &ChampSaisie::sortie, this, [this] {
-        if (txtRegimes->text().trimmed().isEmpty()) return;
-        txtRegimes->setText(
-            ListeArobaseVersVirgules(ListeVirgulesVersArobase(txtRegimes->text(), true), true));
-    });
-    connect(btAjoutRegime, &QPushButton::clicked, this, [this] {
-        const QString code =
-            SelectionDansTable(m_ctx, QStringLiteral("Code Régime"), QStringLiteral("Sélection d'un régime"),
-                               QStringLiteral("Régime sélectionné :"));
-        if (!code.isEmpty()) txtRegimes->setText(AjouteElementListe(txtRegimes->text(), code));
-    });
+    RegleListeCodes(this, ctx, optRegimes, [this](int i) { option(i); }, txtRegimes, btAjoutRegime,
+                    {QStringLiteral("Code Régime"), QStringLiteral("Sélection d'un régime"),
+                     QStringLiteral("Régime sélectionné :")});
     connect(ListSousRegles, &QListWidget::itemSelectionChanged, this, &SaisieRegleAMC::boutonsElements);
     connect(btNouveau, &QPushButton::clicked, this, &SaisieRegleAMC::nouveau);
     connect(btModifier, &QPushButton::clicked, this, &SaisieRegleAMC::modifier);
@@ -554,21 +568,10 @@ Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
     boutonsOkAnnuler(this, OKButton, CancelButton, l);
     RegleDateLue(txtDateApplication, ctx, CancelButton, QStringLiteral("Date d'application du 2ème contrat"));
 
-    for (int i = 0; i < 3; ++i)
-        connect(optSpecialites[i], &QRadioButton::toggled, this, [this, i](bool coche) {
-            if (coche) option(i);
-        });
-    connect(txtSpecialites, &ChampSaisie::sortie, this, [this] {
-        if (txtSpecialites->text().trimmed().isEmpty()) return;
-        txtSpecialites->setText(
-            ListeArobaseVersVirgules(ListeVirgulesVersArobase(txtSpecialites->text(), true), true));
-    });
-    connect(btAjoutSpecialite, &QPushButton::clicked, this, [this] {
-        const QString code = SelectionDansTable(m_ctx, QStringLiteral("Code Spécialité"),
-                                                QStringLiteral("Sélection d'une spécialité"),
-                                                QStringLiteral("Spécialité sélectionnée :"));
-        if (!code.isEmpty()) txtSpecialites->setText(AjouteElementListe(txtSpecialites->text(), code));
-    });
+    RegleListeCodes(this, ctx, optSpecialites, [this](int i) { option(i); }, txtSpecialites,
+                    btAjoutSpecialite,
+                    {QStringLiteral("Code Spécialité"), QStringLiteral("Sélection d'une spécialité"),
+                     QStringLiteral("Spécialité sélectionnée :")});
     connect(OKButton, &QPushButton::clicked, this, &Lien_Regle_NumAMC::valider);
     optSpecialites[0]->setChecked(true);
     option(0);
