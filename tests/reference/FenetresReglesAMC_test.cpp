@@ -8,6 +8,7 @@
 #include "reference/ui/Enregistrement.h"
 #include "reference/ui/FenetresReglesAMC.h"
 #include "support/ContexteCartes.h"
+#include "tariff/ReglesAMC.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,6 +250,31 @@ TEST_F(FenetresRegles, RegleDuDictionnaireEnVisualisation) {
     c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Supprimer définitivement la règle sélectionnée ?"));
     w.btSupprimerRegle->click();
     EXPECT_EQ(w.CbRegles->count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The pick list over a table that cannot be read: its message, an empty
+// list whose OK is refused, and the cancel answering nothing.
+TEST_F(FenetresRegles, ListeDeChoixSansTable) {
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("lors de l'accès à la table 'Code Absent'"),
+                           QStringLiteral("Sélection absente"));
+    c.ihm->surFenetre(QStringLiteral("SelectionListe"), [&](QObject& o) {
+        auto& l = static_cast<SelectionListe&>(o);
+        l.show();
+        EXPECT_EQ(l.fpCbListe->count(), 0);
+        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Auncun élément n'a été sélectionné."),
+                               QStringLiteral("Sélection absente"));
+        l.OKButton->click();
+        EXPECT_TRUE(l.isVisible());
+        l.CancelButton->click();
+        return l.result();
+    });
+    EXPECT_EQ(SelectionDansTable(c.ctx, QStringLiteral("Code Absent"), QStringLiteral("Sélection absente"),
+                                 QStringLiteral("Rien :")),
+              QString());
 }
 
 } // namespace
