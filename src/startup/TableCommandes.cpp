@@ -98,7 +98,6 @@ constexpr std::array kNonConstruits = {
     "F_VIT_APP",             // APP
     "GestionRegimes",        // RGM
     "F_VIT_PRS",             // GPR
-    "EditionReglesAMC",      // MUT
     "M_VORARAP",             // PAR, MED
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR

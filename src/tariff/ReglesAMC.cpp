@@ -1,13 +1,18 @@
 #include "tariff/ReglesAMC.h"
 
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
+#include "identification/SpecialitesPS.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <QStringList>
+#include <QVariant>
+#include <memory>
 
 namespace {
 
@@ -42,24 +47,6 @@ bool ChargerBase(const db::Base& base, bool propres, dialogues::Dialogues& ihm, 
     return true;
 }
 
-// The items of a list cut at `separateur`, trimmed, the empty ones dropped.
-QStringList Elements(const QString& liste, QChar separateur) {
-    QStringList elements;
-    for (const QString& e : liste.split(separateur)) {
-        const QString t = e.trimmed();
-        if (!t.isEmpty()) elements << t;
-    }
-    return elements;
-}
-
-// An item's leading number as the old Val read it, written with at least
-// `chiffres` digits after its sign ("5" gives 05, "-5" gives -05).
-QString NombreDeLElement(const QString& element, int chiffres) {
-    const std::int64_t n = ValEntier(element);
-    const QString absolu = QString::number(n < 0 ? -n : n).rightJustified(chiffres, u'0');
-    return n < 0 ? u'-' + absolu : absolu;
-}
-
 } // namespace
 
 bool ChargeListeReglesAMC(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
@@ -80,11 +67,25 @@ bool RequeteVide(const db::Base& groupe, const QString& sql, const QList<db::Val
     return !rs.courant();
 }
 
-bool SupprimeRegleAMC(const db::Base& groupe, dialogues::Dialogues& ihm, std::int16_t code) {
+bool SupprimeRegleAMC(db::BasesOuvertes& bases, dialogues::Dialogues& ihm, std::int16_t code) {
     if (code < kPremiereRegleAMCPropre) return false;
+    const db::Base& groupe = bases.BaseGroupe;
+    const auto echec = [&ihm](const db::Erreur& e) {
+        ihm.information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
+                        QStringLiteral("Erreur"), Icone::Exclamation);
+        return false;
+    };
     const QString liens = QStringLiteral("FROM AMC_Organismes WHERE [Code Regle] = ? OR [Code Regle2] = ?");
+    // A link query that cannot run says nothing of the links: deleting the
+    // rule then would leave insurer numbers naming a rule that is gone.
+    db::Recordset rs;
+    if (const db::Erreur e = groupe.ouvrirRequete(QStringLiteral("SELECT * ") + liens, {code, code}, rs);
+        e.echec())
+        return echec(e);
+    const bool lie = rs.courant();
+    rs.fermer();
     bool avecLiens = true;
-    if (!RequeteVide(groupe, QStringLiteral("SELECT * ") + liens, {code, code})) {
+    if (lie) {
         const dialogues::Reponse r = ihm.message(
             {QStringLiteral(
                  "La règle est reliée à certains N° d'organismes.\r\nSupprimer également les liaisons ?"),
@@ -93,50 +94,30 @@ bool SupprimeRegleAMC(const db::Base& groupe, dialogues::Dialogues& ihm, std::in
         if (r == dialogues::Reponse::Annuler) return false;
         avecLiens = r == dialogues::Reponse::Oui;
     }
-    QStringList ordres{QStringLiteral("DELETE FROM AMC_Liste_REGLES WHERE [Code Regle] = ?"),
-                       QStringLiteral("DELETE FROM AMC_REGLES WHERE [Code Regle] = ?")};
-    if (avecLiens) ordres << QStringLiteral("DELETE ") + liens;
-    for (const QString& sql : ordres) {
-        const QList<db::Valeur> valeurs =
-            sql.contains(QStringLiteral("Regle2")) ? QList<db::Valeur>{code, code} : QList<db::Valeur>{code};
-        if (const db::Erreur e = groupe.executer(sql, valeurs); e.echec()) {
-            ihm.information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
-                            QStringLiteral("Erreur"), Icone::Exclamation);
-            return false;
-        }
-    }
-    return true;
+    // The rule, its elements and its links go together or not at all.
+    db::Erreur e = bases.espace.commencerTransactionEcriture({&groupe});
+    if (e.ok())
+        e = groupe.executer(QStringLiteral("DELETE FROM AMC_Liste_REGLES WHERE [Code Regle] = ?"), {code});
+    if (e.ok()) e = groupe.executer(QStringLiteral("DELETE FROM AMC_REGLES WHERE [Code Regle] = ?"), {code});
+    if (e.ok() && avecLiens) e = groupe.executer(QStringLiteral("DELETE ") + liens, {code, code});
+    if (e.ok()) e = bases.espace.validerTransaction();
+    if (e.ok()) return true;
+    if (bases.espace.niveauTransaction() > 0) bases.espace.annulerTransaction();
+    return echec(e);
 }
 
-QString AjouteElementListe(const QString& liste, const QString& valeur) {
-    QString l = liste.trimmed();
-    qsizetype debut = 0;
-    qsizetype fin = l.size();
-    while (debut < fin && (l.at(debut) == u' ' || l.at(debut) == u','))
-        ++debut;
-    while (fin > debut && (l.at(fin - 1) == u' ' || l.at(fin - 1) == u','))
-        --fin;
-    l = l.mid(debut, fin - debut);
-    if (l.isEmpty()) return valeur.trimmed();
-    if ((u',' + l + u',').contains(u',' + valeur + u',')) return l;
-    return l + u',' + valeur;
-}
-
-QString ListeArobaseVersVirgules(const QString& liste, bool nombres) {
-    QStringList elements = Elements(liste, u'@');
-    if (nombres)
-        for (QString& e : elements)
-            e = NombreDeLElement(e, 1);
-    return elements.join(u',');
-}
-
-QString ListeVirgulesVersArobase(const QString& liste, bool nombres) {
-    QStringList elements = Elements(liste, u',');
-    if (elements.isEmpty()) return {};
-    if (nombres)
-        for (QString& e : elements)
-            e = NombreDeLElement(e, 2);
-    return u'@' + elements.join(u'@') + u'@';
+QString SelectionDansTable(ContexteExecution& ctx, const QString& table, const QString& titre,
+                           const QString& etiquette) {
+    std::unique_ptr<QObject> liste = CreerFenetre(ctx, QStringLiteral("SelectionListe"));
+    if (!liste || !ctx.dialogues) return {};
+    liste->setProperty("sTitreFen", titre);
+    liste->setProperty("sTitre", etiquette);
+    QStringList lignes;
+    ChargeListeTable(ctx, lignes, table, titre);
+    liste->setProperty("lignes", lignes);
+    ctx.ihm().fenetre(*liste);
+    if (!liste->property("bValidationOk").toBool()) return {};
+    return QString::number(liste->property("lCodeSelec").toInt());
 }
 
 QString FormatIdentificationMutuelle(const QString& identifiant, bool completerParBlancs) {

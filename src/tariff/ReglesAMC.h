@@ -5,11 +5,13 @@
 // code lists ("@01@18@") and the comma lists the editors show ("1,18"), and
 // the insurer's identifier as the FSE carries it.
 #include "platform/db/Valeur.h"
+#include "reference/ListesArobase.h"
 
 #include <QList>
 #include <QString>
 #include <cstdint>
 
+struct ContexteExecution;
 namespace db {
 struct BasesOuvertes;
 class Base;
@@ -46,14 +48,14 @@ bool RequeteVide(const db::Base& groupe, const QString& sql, const QList<db::Val
 // Deletes an own rule (code 10000 or more) with its elements; when insurer
 // links name it, asks whether they go too (Cancel keeps everything). True
 // when the rule was deleted.
-bool SupprimeRegleAMC(const db::Base& groupe, dialogues::Dialogues& ihm, std::int16_t code);
+// The deletions are one transaction; a link query that fails is reported,
+// never taken for "no link".
+bool SupprimeRegleAMC(db::BasesOuvertes& bases, dialogues::Dialogues& ihm, std::int16_t code);
 
-// The comma list with the value added at its end when it is not in it yet.
-QString AjouteElementListe(const QString& liste, const QString& valeur);
-// "@01@18@" (the "-" already removed) as "01,18", or "1,18" for numbers.
-QString ListeArobaseVersVirgules(const QString& liste, bool nombres);
-// "1, 18 ,19" as "@1@18@19@", or "@01@18@19@" for numbers; "" for no item.
-QString ListeVirgulesVersArobase(const QString& liste, bool nombres);
+// Shows the pick list "SelectionListe" over a code table of the dictionary;
+// the chosen code in decimal, "" when cancelled.
+QString SelectionDansTable(ContexteExecution& ctx, const QString& table, const QString& titre,
+                           const QString& etiquette);
 
 // The insurer's identifier on 10 characters, zeros in front; "M" and "R"
 // stay as they are, or right-aligned among blanks with `completerParBlancs`.

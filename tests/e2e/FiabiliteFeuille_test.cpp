@@ -105,7 +105,6 @@ struct FiabiliteFeuille : ::testing::Test {
         if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0 ||
             run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
             return;
-        run.ecrireParametre(56, QStringLiteral("1"));
         base() = run.fichier(QStringLiteral("v_data3.mdb"));
     }
 

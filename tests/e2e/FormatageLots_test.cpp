@@ -55,7 +55,6 @@ private:
             erreur = QStringLiteral("LPS : ") + run.sortieErreur();
         else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
             erreur = QStringLiteral("DVF : ") + run.sortieErreur();
-        run.ecrireParametre(56, QStringLiteral("1"));
         // Each sheet after a reading of the card (a validated sheet resets it).
         for (int i = 0; i < 2 && erreur.isEmpty(); ++i) {
             if (i > 0 && run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)

@@ -94,7 +94,7 @@ TEST(ReglesAMC, SuppressionDUneReglePropre) {
                                 QStringLiteral("La règle est reliée à certains N° d'organismes.\r\n"
                                                "Supprimer également les liaisons ?"),
                                 QStringLiteral("Suppression de la règle N° 10002"));
-        EXPECT_EQ(SupprimeRegleAMC(t.groupe(), t.ihm(), 10002), c.supprimee) << c.nom;
+        EXPECT_EQ(SupprimeRegleAMC(t.c.ctx.bases, t.ihm(), 10002), c.supprimee) << c.nom;
         const QString liensRestants = ContexteTarif::lire(t.groupe(), liens, {10002, 10002});
         EXPECT_EQ(liensRestants.toInt(), c.liensRestants) << c.nom;
         EXPECT_EQ(t.compte(elements, 10002), c.supprimee ? 0 : 2) << c.nom;
@@ -105,9 +105,9 @@ TEST(ReglesAMC, SuppressionDUneReglePropre) {
 
     BancRegles t;
     // Without links: no question. A dictionary rule is never deleted.
-    EXPECT_TRUE(SupprimeRegleAMC(t.groupe(), t.ihm(), 10001));
+    EXPECT_TRUE(SupprimeRegleAMC(t.c.ctx.bases, t.ihm(), 10001));
     EXPECT_EQ(t.compte(regles, 10001), 0);
-    EXPECT_FALSE(SupprimeRegleAMC(t.groupe(), t.ihm(), 9999));
+    EXPECT_FALSE(SupprimeRegleAMC(t.c.ctx.bases, t.ihm(), 9999));
 }
 
 TEST(ReglesAMC, ListesDeCodes) {

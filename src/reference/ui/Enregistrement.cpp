@@ -1,6 +1,7 @@
 #include "reference/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "reference/ui/FenetresReglesAMC.h"
 #include "reference/ui/M_CODACT.h"
 #include "reference/ui/M_MODACT.h"
 #include "reference/ui/M_MODSUP.h"
@@ -18,4 +19,5 @@ void EnregistrerTablesReference(ContexteExecution& ctx) {
     r.fenetre(QStringLiteral("M_MODSUP"), [](ContexteExecution& c, const AppelGestionnaire&) {
         return std::make_unique<M_MODSUP>(c, QApplication::activeModalWidget());
     });
+    EnregistrerReglesAMC(ctx);
 }
