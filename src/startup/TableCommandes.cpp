@@ -95,9 +95,7 @@ constexpr std::array kNonConstruits = {
     "VISU_FSE",              // TAB, UTI
     "RechercheDossier",      // RCH
     "FrmTLA",                // TLA
-    "F_VIT_APP",             // APP
     "GestionRegimes",        // RGM
-    "F_VIT_PRS",             // GPR
     "EditionReglesAMC",      // MUT
     "M_VORARAP",             // PAR, MED
     "PaiementCarteBancaire", // PCB

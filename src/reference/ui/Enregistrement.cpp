@@ -1,9 +1,13 @@
 #include "reference/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "reference/ui/F_VIT_APP.h"
+#include "reference/ui/F_VIT_PRS.h"
 #include "reference/ui/M_CODACT.h"
 #include "reference/ui/M_MODACT.h"
 #include "reference/ui/M_MODSUP.h"
+#include "reference/ui/ParamsCerfa.h"
+#include "reference/ui/REGLT.h"
 
 #include <QApplication>
 
@@ -17,5 +21,17 @@ void EnregistrerTablesReference(ContexteExecution& ctx) {
     });
     r.fenetre(QStringLiteral("M_MODSUP"), [](ContexteExecution& c, const AppelGestionnaire&) {
         return std::make_unique<M_MODSUP>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("REGLT"), [](ContexteExecution& c, const AppelGestionnaire&) {
+        return std::make_unique<REGLT>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("F_VIT_PRS"), [](ContexteExecution& c, const AppelGestionnaire&) {
+        return std::make_unique<F_VIT_PRS>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("F_VIT_APP"), [](ContexteExecution& c, const AppelGestionnaire&) {
+        return std::make_unique<F_VIT_APP>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("ParamsCerfa"), [](ContexteExecution&, const AppelGestionnaire&) {
+        return std::make_unique<ParamsCerfa>(QApplication::activeModalWidget());
     });
 }
