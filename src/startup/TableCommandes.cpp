@@ -95,7 +95,6 @@ constexpr std::array kNonConstruits = {
     "VISU_FSE",              // TAB, UTI
     "RechercheDossier",      // RCH
     "FrmTLA",                // TLA
-    "GestionRegimes",        // RGM
     "EditionReglesAMC",      // MUT
     "M_VORARAP",             // PAR, MED
     "PaiementCarteBancaire", // PCB

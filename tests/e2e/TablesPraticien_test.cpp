@@ -1,5 +1,5 @@
-// Whole runs of the prescribers' (GPR) and radiation apparatus (APP)
-// windows: create, a refusal with its message, modify, delete after a
+// Whole runs of the prescribers' (GPR), radiation apparatus (APP) and
+// regimes (RGM) windows: create, a refusal with its message, modify, delete after a
 // cancelled then an accepted question; no answer file; the rows read back
 // from the group base.
 #include "ExecutionCarvonel.h"
@@ -9,8 +9,10 @@
 
 namespace {
 
-TEST(TablesPraticienE2E, PrescripteursPuisAppareillage) {
+TEST(TablesPraticienE2E, PrescripteursAppareillageEtRegimes) {
     ExecutionCarvonel run;
+    // The regimes are written into the dictionary: a copy of its own.
+    const QString dico = run.programmePrive() + QStringLiteral("v_dico3.mdb");
     const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
     const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
     const auto journal = [&run] { return run.journal().join(u'\n').toStdString(); };
@@ -49,6 +51,29 @@ TEST(TablesPraticienE2E, PrescripteursPuisAppareillage) {
               QStringLiteral("PAN 03|Panoramique"))
         << journal();
     EXPECT_NE(run.journal().join(u'\n').indexOf(QStringLiteral("Le No d'agrément indiqué existe déjà.")), -1)
+        << journal();
+
+    const int regimes = test::lireSql(dico, QStringLiteral("SELECT COUNT(*) FROM \"Code Régime\"")).toInt();
+    run.executer(
+        QStringLiteral("RGM@") + run.echange(),
+        {QStringLiteral("Bouton_Ajout"), QStringLiteral("txtLibelleRegime=Sans code\tBouton_Valider"),
+         QStringLiteral("OK"),
+         QStringLiteral("TxtCodeRegime=Z1\ttxtLibelleRegime=Essai\tTxtTypeDestinataire=ct\tBouton_Valider"),
+         QStringLiteral("Liste_REGIMES=%1\tBouton_Modif").arg(regimes),
+         QStringLiteral("txtLibelleRegime=Essai modifié\tBouton_Valider"),
+         QStringLiteral("Liste_REGIMES=0\tBouton_Supp"), QStringLiteral("Non"),
+         QStringLiteral("Liste_REGIMES=0\tBouton_Supp"), QStringLiteral("Oui"),
+         QStringLiteral("Bouton_Retour")});
+    EXPECT_FALSE(run.existe(QStringLiteral("B_RGM.REP")));
+    EXPECT_EQ(test::lireSql(
+                  dico, QStringLiteral("SELECT Libellé || '|' || \"Type Destinataire\" FROM \"Code Régime\" "
+                                       "WHERE Code = 'Z1'")),
+              QStringLiteral("Essai modifié|CT"))
+        << journal();
+    EXPECT_EQ(test::lireSql(dico, QStringLiteral("SELECT COUNT(*) FROM \"Code Régime\" WHERE Code = '01'")),
+              QStringLiteral("0"));
+    EXPECT_NE(run.journal().join(u'\n').indexOf(QStringLiteral("Veuillez saisir un Code pour le régime.")),
+              -1)
         << journal();
 }
 

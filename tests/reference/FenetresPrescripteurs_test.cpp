@@ -3,14 +3,17 @@
 // update; the prescribers' table under a run killed while it moves a row.
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListeColonnes.h"
+#include "identification/OrganismesPayeurs.h"
 #include "platform/db/BasesOuvertes.h"
 #include "reference/Appareillage.h"
 #include "reference/GestionPrescripteurs.h"
 #include "reference/ModesReglement.h"
+#include "reference/Regimes.h"
 #include "reference/ui/ControlesReference.h"
 #include "reference/ui/Enregistrement.h"
 #include "reference/ui/F_VIT_APP.h"
 #include "reference/ui/F_VIT_PRS.h"
+#include "reference/ui/GestionRegimes.h"
 #include "reference/ui/ParamsCerfa.h"
 #include "reference/ui/REGLT.h"
 #include "support/ContexteCartes.h"
@@ -327,6 +330,119 @@ TEST_F(Tables, GestionDeLAppareillage) {
     w.NoAgrement->setText(QStringLiteral("X"));
     w.Bouton_Quitter->click();
     EXPECT_EQ(appareils(), QStringLiteral("PAN 03\tPano"));
+}
+
+TEST(Regimes, CodeStocke) {
+    const struct {
+        const char *saisi, *stocke;
+    } cas[] = {{"5", "05"}, {" 5", "05"}, {"05", "05"}, {"12", "12"}, {"A", "A"}, {"A1", "A1"}};
+    for (const auto& k : cas)
+        EXPECT_EQ(CodeRegimeStocke(QString::fromLatin1(k.saisi)), QString::fromLatin1(k.stocke)) << k.saisi;
+}
+
+TEST_F(Tables, GestionDesRegimes) {
+    db::BasesOuvertes& b = c.ctx.bases;
+    const auto regime = [&](const char* code) {
+        db::Recordset rs;
+        if (b.BaseDico
+                .ouvrirRequete(QStringLiteral("SELECT * FROM \"Code Régime\" WHERE Code = ?"),
+                               {QString::fromLatin1(code)}, rs)
+                .echec() ||
+            rs.finFichier())
+            return QStringLiteral("<aucune>");
+        return rs.champ(0).texte() + u'|' + rs.champ(1).texte() + u'|' + rs.champ(2).texte();
+    };
+    ASSERT_TRUE(
+        b.BaseDico.executer(QStringLiteral("DELETE FROM \"Code Régime\" WHERE Code IN ('05', '5', '77')"))
+            .ok());
+    ASSERT_TRUE(
+        b.BaseDico.executer(QStringLiteral("INSERT INTO \"Code Régime\" VALUES ('77', NULL, 'CT')")).ok());
+    GestionRegimes w(c.ctx);
+    EXPECT_FALSE(w.Bouton_Modif->isEnabled());
+    EXPECT_FALSE(w.Bouton_Supp->isEnabled());
+    const int lignes = w.Liste_REGIMES->rowCount();
+    ASSERT_GT(lignes, 0);
+
+    // A new regime typed "5": refusals in their order, then stored as "05".
+    c.ihm->surFenetre(QStringLiteral("GestionRegimes_Ajout"), [&](QObject& o) {
+        auto& d = static_cast<GestionRegimes_Ajout&>(o);
+        Photographier(d, QStringLiteral("GestionRegimes_Ajout"));
+        EXPECT_TRUE(d.TxtCodeRegime->isEnabled());
+        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Veuillez saisir un Code pour le régime."),
+                               QStringLiteral("Attention"));
+        d.Bouton_Valider->click();
+        d.TxtCodeRegime->setText(QStringLiteral("5"));
+        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Veuillez saisir un nom pour le régime."));
+        d.Bouton_Valider->click();
+        d.txtLibelleRegime->setText(QStringLiteral("Régime cinq"));
+        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Veuillez saisir un type de destinataire"));
+        d.Bouton_Valider->click();
+        d.TxtTypeDestinataire->saisir(QStringLiteral("ct"));
+        EXPECT_EQ(d.TxtTypeDestinataire->text(), QStringLiteral("CT"));
+        d.Bouton_Valider->click();
+        return d.result();
+    });
+    w.Bouton_Ajout->click();
+    EXPECT_EQ(regime("05"), QStringLiteral("05|Régime cinq|CT"));
+    EXPECT_EQ(regime("5"), QStringLiteral("<aucune>"));
+    ASSERT_EQ(w.Liste_REGIMES->rowCount(), lignes + 1);
+    Photographier(w, QStringLiteral("GestionRegimes"));
+    // "05" then "5" are the same regime: refused on leaving the box and on OK.
+    for (const char* code : {"05", "5"}) {
+        c.ihm->surFenetre(QStringLiteral("GestionRegimes_Ajout"), [&](QObject& o) {
+            auto& d = static_cast<GestionRegimes_Ajout&>(o);
+            c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Ce Code Régime est déjà attribué !"));
+            d.TxtCodeRegime->saisir(QString::fromLatin1(code));
+            d.txtLibelleRegime->setText(QStringLiteral("Doublon"));
+            d.TxtTypeDestinataire->setText(QStringLiteral("XX"));
+            c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Ce Code Régime est déjà attribué !"));
+            d.Bouton_Valider->click();
+            d.Bouton_Annuler->click();
+            return d.result();
+        });
+        w.Bouton_Ajout->click();
+    }
+    EXPECT_EQ(regime("05"), QStringLiteral("05|Régime cinq|CT"));
+
+    // A row with a Null label is listed with an empty one; changed in place,
+    // its code locked.
+    int l77 = -1;
+    for (int l = 0; l < w.Liste_REGIMES->rowCount(); ++l)
+        if (w.Liste_REGIMES->cellule(l, 0) == u"77") l77 = l;
+    ASSERT_GE(l77, 0);
+    EXPECT_EQ(w.Liste_REGIMES->cellule(l77, 1), QString());
+    w.Liste_REGIMES->choisirLigne(l77);
+    c.ihm->surFenetre(QStringLiteral("GestionRegimes_Ajout"), [&](QObject& o) {
+        auto& d = static_cast<GestionRegimes_Ajout&>(o);
+        EXPECT_FALSE(d.TxtCodeRegime->isEnabled());
+        EXPECT_EQ(d.TxtCodeRegime->text(), QStringLiteral("77"));
+        d.txtLibelleRegime->setText(QStringLiteral("Soixante-dix-sept"));
+        d.Bouton_Valider->click();
+        return d.result();
+    });
+    w.Bouton_Modif->click();
+    EXPECT_EQ(regime("77"), QStringLiteral("77|Soixante-dix-sept|CT"));
+
+    // Deletion: No keeps it, Yes deletes it.
+    for (int l = 0; l < w.Liste_REGIMES->rowCount(); ++l)
+        if (w.Liste_REGIMES->cellule(l, 0) == u"77") l77 = l;
+    w.Liste_REGIMES->choisirLigne(l77);
+    c.ihm->attendreMessage(Reponse::Non,
+                           QStringLiteral("Confirmez vous la suppression du Régime \r\n«Soixante-dix-sept»"),
+                           QStringLiteral("Attention !"));
+    w.Bouton_Supp->click();
+    EXPECT_NE(regime("77"), QStringLiteral("<aucune>"));
+    w.Liste_REGIMES->choisirLigne(l77);
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Soixante-dix-sept"));
+    w.Bouton_Supp->click();
+    EXPECT_EQ(regime("77"), QStringLiteral("<aucune>"));
+
+    // A row typed "5" before is found by the paying-body maintenance as 05.
+    ASSERT_TRUE(
+        b.BaseDico.executer(QStringLiteral("UPDATE \"Code Régime\" SET Code = '5' WHERE Code = '05'")).ok());
+    QString libelle, type;
+    EXPECT_EQ(InfosRegime(b, true, 5, libelle, type), 1);
+    EXPECT_EQ(libelle, QStringLiteral("Régime cinq"));
 }
 
 // The margins dialog alone: what each typed margin gives, shown and handed

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "reference/ui/F_VIT_APP.h"
 #include "reference/ui/F_VIT_PRS.h"
+#include "reference/ui/GestionRegimes.h"
 #include "reference/ui/M_CODACT.h"
 #include "reference/ui/M_MODACT.h"
 #include "reference/ui/M_MODSUP.h"
@@ -33,5 +34,8 @@ void EnregistrerTablesReference(ContexteExecution& ctx) {
     });
     r.fenetre(QStringLiteral("ParamsCerfa"), [](ContexteExecution&, const AppelGestionnaire&) {
         return std::make_unique<ParamsCerfa>(QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("GestionRegimes"), [](ContexteExecution& c, const AppelGestionnaire&) {
+        return std::make_unique<GestionRegimes>(c, QApplication::activeModalWidget());
     });
 }
