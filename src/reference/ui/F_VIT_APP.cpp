@@ -8,25 +8,14 @@
 #include "reference/ui/ControlesReference.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using dialogues::Boutons;
 using dialogues::Icone;
 using dialogues::Reponse;
 
 namespace {
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Digits, capitals and blanks; small and accented letters to their capital.
 QChar Agrement(QChar c, const QString&) {
@@ -37,31 +26,12 @@ QChar Agrement(QChar c, const QString&) {
 
 } // namespace
 
-F_VIT_APP::F_VIT_APP(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+F_VIT_APP::F_VIT_APP(ContexteExecution& ctx, QWidget* parent)
+    : FenetreListeEtSaisie(
+          {QStringLiteral("No Agrément de l'appareil"), QStringLiteral("Description de l'appareil")}, parent),
+      m_ctx(ctx) {
     setObjectName(QStringLiteral("F_VIT_APP"));
     setWindowTitle(QStringLiteral("Gestion de l'appareillage de radiations ionisantes"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-
-    m_vueListe = new QWidget(this);
-    fpListe = new GrilleCodes(
-        {QStringLiteral("No Agrément de l'appareil"), QStringLiteral("Description de l'appareil")},
-        m_vueListe);
-    fpListe->setObjectName(QStringLiteral("fpListe"));
-    fpListe->setMinimumSize(440, 220);
-    fpListe->setColumnWidth(0, 200);
-    Bouton_Ajout = bouton(m_vueListe, "Bouton_Ajout", QStringLiteral("&Nouveau"));
-    Bouton_Modif = bouton(m_vueListe, "Bouton_Modif", QStringLiteral("&Modifier"));
-    Bouton_Suppr = bouton(m_vueListe, "Bouton_Suppr", QStringLiteral("&Supprimer"));
-    auto* gl = new QGridLayout(m_vueListe);
-    gl->setContentsMargins(0, 0, 0, 0);
-    gl->addWidget(fpListe, 0, 0, 4, 1);
-    gl->addWidget(Bouton_Ajout, 0, 1);
-    gl->addWidget(Bouton_Modif, 1, 1);
-    gl->addWidget(Bouton_Suppr, 2, 1);
-
-    Frame_App = new QGroupBox(this);
-    Frame_App->setObjectName(QStringLiteral("Frame_App"));
     DescriptifApp = new ChampSaisie(Frame_App);
     DescriptifApp->setObjectName(QStringLiteral("DescriptifApp"));
     DescriptifApp->setMaxLength(25);
@@ -69,37 +39,11 @@ F_VIT_APP::F_VIT_APP(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
     NoAgrement->setObjectName(QStringLiteral("NoAgrement"));
     NoAgrement->setMaxLength(17);
     NoAgrement->definirFiltre(Agrement);
-    Bouton_oK = new QPushButton(QStringLiteral("&Ok"), Frame_App);
-    Bouton_oK->setObjectName(QStringLiteral("Bouton_oK"));
-    Bouton_oK->setDefault(true);
-    Bouton_Annul = bouton(Frame_App, "Bouton_Annul", QStringLiteral("&Annuler"));
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Description de l'appareil :"), DescriptifApp);
     f->addRow(QStringLiteral("No Agrément :\n  (17 Caractères Max)"), NoAgrement);
-    auto* bf = new QHBoxLayout;
-    bf->addStretch();
-    bf->addWidget(Bouton_oK);
-    bf->addWidget(Bouton_Annul);
-    auto* lf = new QVBoxLayout(Frame_App);
-    lf->addLayout(f);
-    lf->addLayout(bf);
-    Frame_App->hide();
+    poserSaisie(f);
 
-    Bouton_Quitter = bouton(this, "Bouton_Quitter", QStringLiteral("&Fermer"));
-    auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    bas->addWidget(Bouton_Quitter);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(m_vueListe);
-    l->addWidget(Frame_App);
-    l->addLayout(bas);
-
-    connect(fpListe, &QTableWidget::itemSelectionChanged, this, [this] {
-        const int ligne = fpListe->ligneChoisie();
-        Bouton_Modif->setEnabled(ligne >= 0);
-        Bouton_Suppr->setEnabled(ligne >= 0);
-        if (ligne >= 0) m_ligne = ligne;
-    });
     connect(Bouton_Ajout, &QPushButton::clicked, this, [this] {
         entree(QStringLiteral("Caractéristiques du nouvel appareillage"));
         DescriptifApp->clear();
@@ -109,25 +53,14 @@ F_VIT_APP::F_VIT_APP(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
     });
     connect(Bouton_Modif, &QPushButton::clicked, this, &F_VIT_APP::Bouton_Modif_Click);
     connect(Bouton_Suppr, &QPushButton::clicked, this, &F_VIT_APP::Bouton_Suppr_Click);
-    connect(Bouton_Annul, &QPushButton::clicked, this, &F_VIT_APP::Bouton_Annul_Click);
     connect(Bouton_oK, &QPushButton::clicked, this, &F_VIT_APP::Bouton_oK_Click);
-    connect(Bouton_Quitter, &QPushButton::clicked, this, &QDialog::accept);
     connect(NoAgrement, &ChampSaisie::sortie, this,
             [this] { NoAgrement->setText(MajusculesSansAccents(NoAgrement->text())); });
     Remplir_App();
 }
 
 void F_VIT_APP::Remplir_App() {
-    fpListe->remplir(ListeAppareillage(m_ctx.bases.BaseGroupe));
-    Bouton_Ajout->setEnabled(true);
-    Bouton_Modif->setEnabled(false);
-    Bouton_Suppr->setEnabled(false);
-}
-
-void F_VIT_APP::entree(const QString& titre) {
-    m_vueListe->hide();
-    Frame_App->setTitle(titre);
-    Frame_App->show();
+    remplirListe(ListeAppareillage(m_ctx.bases.BaseGroupe));
 }
 
 void F_VIT_APP::Bouton_Modif_Click() {
@@ -137,11 +70,6 @@ void F_VIT_APP::Bouton_Modif_Click() {
     DescriptifApp->setText(fpListe->cellule(m_ligne, 1));
     NoAgrement->setText(fpListe->cellule(m_ligne, 0));
     DescriptifApp->setFocus();
-}
-
-void F_VIT_APP::Bouton_Annul_Click() {
-    Frame_App->hide();
-    m_vueListe->show();
 }
 
 void F_VIT_APP::Bouton_oK_Click() {

@@ -9,24 +9,14 @@
 #include "reference/ui/ControlesReference.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using dialogues::Boutons;
 using dialogues::Icone;
 using dialogues::Reponse;
 
 namespace {
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setAutoDefault(false);
-    return b;
-}
 
 ChampSaisie* champ(QWidget* parent, const char* nom, int longueur) {
     auto* c = new ChampSaisie(parent);
@@ -37,70 +27,25 @@ ChampSaisie* champ(QWidget* parent, const char* nom, int longueur) {
 
 } // namespace
 
-F_VIT_PRS::F_VIT_PRS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+F_VIT_PRS::F_VIT_PRS(ContexteExecution& ctx, QWidget* parent)
+    : FenetreListeEtSaisie({QStringLiteral("No Identification Nationale"), QStringLiteral("Nom du Médecin"),
+                            QStringLiteral("Spéc.")},
+                           parent),
+      m_ctx(ctx) {
     setObjectName(QStringLiteral("F_VIT_PRS"));
     setWindowTitle(QStringLiteral("Gestion des médecins prescripteurs"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-
-    m_vueListe = new QWidget(this);
-    fpListe = new GrilleCodes({QStringLiteral("No Identification Nationale"),
-                               QStringLiteral("Nom du Médecin"), QStringLiteral("Spéc.")},
-                              m_vueListe);
-    fpListe->setObjectName(QStringLiteral("fpListe"));
-    fpListe->setMinimumSize(480, 240);
-    fpListe->setColumnWidth(0, 190);
-    fpListe->setColumnWidth(1, 200);
-    Bouton_Ajout = bouton(m_vueListe, "Bouton_Ajout", QStringLiteral("&Nouveau"));
-    Bouton_Modif = bouton(m_vueListe, "Bouton_Modif", QStringLiteral("&Modifier"));
-    Bouton_Suppr = bouton(m_vueListe, "Bouton_Suppr", QStringLiteral("&Supprimer"));
-    auto* gl = new QGridLayout(m_vueListe);
-    gl->setContentsMargins(0, 0, 0, 0);
-    gl->addWidget(fpListe, 0, 0, 4, 1);
-    gl->addWidget(Bouton_Ajout, 0, 1);
-    gl->addWidget(Bouton_Modif, 1, 1);
-    gl->addWidget(Bouton_Suppr, 2, 1);
-
-    Frame_App = new QGroupBox(this);
-    Frame_App->setObjectName(QStringLiteral("Frame_App"));
     NoIdentif = champ(Frame_App, "NoIdentif", 9);
     NomPrescripteur = champ(Frame_App, "NomPrescripteur", 17);
     fpComboSpe = new ListeColonnes(Frame_App);
     fpComboSpe->setObjectName(QStringLiteral("fpComboSpe"));
     fpComboSpe->definirColonnes({QStringLiteral("Code"), QStringLiteral("Libellé de la Spécialité")}, 1);
     fpComboSpe->setMinimumWidth(280);
-    Bouton_oK = new QPushButton(QStringLiteral("&Ok"), Frame_App);
-    Bouton_oK->setObjectName(QStringLiteral("Bouton_oK"));
-    Bouton_oK->setDefault(true);
-    Bouton_Annul = bouton(Frame_App, "Bouton_Annul", QStringLiteral("&Annuler"));
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("No d'&identification nationale :"), NoIdentif);
     f->addRow(QStringLiteral("&Nom du Médecin :"), NomPrescripteur);
     f->addRow(QStringLiteral("&Spécialité du médecin :"), fpComboSpe);
-    auto* bf = new QHBoxLayout;
-    bf->addStretch();
-    bf->addWidget(Bouton_oK);
-    bf->addWidget(Bouton_Annul);
-    auto* lf = new QVBoxLayout(Frame_App);
-    lf->addLayout(f);
-    lf->addLayout(bf);
-    Frame_App->hide();
+    poserSaisie(f);
 
-    Bouton_Quitter = bouton(this, "Bouton_Quitter", QStringLiteral("&Fermer"));
-    auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    bas->addWidget(Bouton_Quitter);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(m_vueListe);
-    l->addWidget(Frame_App);
-    l->addLayout(bas);
-
-    connect(fpListe, &QTableWidget::itemSelectionChanged, this, [this] {
-        const int ligne = fpListe->ligneChoisie();
-        Bouton_Modif->setEnabled(ligne >= 0);
-        Bouton_Suppr->setEnabled(ligne >= 0);
-        if (ligne >= 0) m_ligne = ligne;
-    });
     connect(Bouton_Ajout, &QPushButton::clicked, this, [this] {
         entree(QStringLiteral("Nouveau médecin prescripteur"));
         NomPrescripteur->clear();
@@ -111,9 +56,7 @@ F_VIT_PRS::F_VIT_PRS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
     });
     connect(Bouton_Modif, &QPushButton::clicked, this, &F_VIT_PRS::Bouton_Modif_Click);
     connect(Bouton_Suppr, &QPushButton::clicked, this, &F_VIT_PRS::Bouton_Suppr_Click);
-    connect(Bouton_Annul, &QPushButton::clicked, this, &F_VIT_PRS::Bouton_Annul_Click);
     connect(Bouton_oK, &QPushButton::clicked, this, &F_VIT_PRS::Bouton_oK_Click);
-    connect(Bouton_Quitter, &QPushButton::clicked, this, &QDialog::accept);
     connect(NoIdentif, &ChampSaisie::sortie, this, [this] {
         if (!NoIdentif->text().isEmpty()) VerifNumeroIdentificationPS(m_ctx, NoIdentif->text());
     });
@@ -126,16 +69,7 @@ F_VIT_PRS::F_VIT_PRS(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
 }
 
 void F_VIT_PRS::Remplir_App() {
-    fpListe->remplir(ListePrescripteursGestion(m_ctx.bases.BaseGroupe));
-    Bouton_Ajout->setEnabled(true);
-    Bouton_Modif->setEnabled(false);
-    Bouton_Suppr->setEnabled(false);
-}
-
-void F_VIT_PRS::entree(const QString& titre) {
-    m_vueListe->hide();
-    Frame_App->setTitle(titre);
-    Frame_App->show();
+    remplirListe(ListePrescripteursGestion(m_ctx.bases.BaseGroupe));
 }
 
 void F_VIT_PRS::Bouton_Modif_Click() {
@@ -156,11 +90,6 @@ void F_VIT_PRS::Bouton_Modif_Click() {
         }
     }
     NomPrescripteur->setFocus();
-}
-
-void F_VIT_PRS::Bouton_Annul_Click() {
-    Frame_App->hide();
-    m_vueListe->show();
 }
 
 void F_VIT_PRS::Bouton_oK_Click() {
