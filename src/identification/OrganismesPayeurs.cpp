@@ -113,7 +113,10 @@ std::int16_t InfosRegime(db::BasesOuvertes& bases, bool lecture, std::int16_t re
     db::Erreur e = db::ouvrirSurCle(bases.BaseDico, kTableRegimes, table);
     if (e.echec()) return -1;
     if (lecture) {
-        if (!db::trouverCle(table, {cle})) return 0;
+        // A row typed with one digit ("5") is the same regime as "05".
+        if (!db::trouverCle(table, {cle}) &&
+            (regime > 9 || !db::trouverCle(table, {QString::number(regime)})))
+            return 0;
         libelle = table.champ(QStringLiteral("Libellé")).texte();
         typeDestinataire = table.champ(QStringLiteral("Type Destinataire")).texte();
         return 1;

@@ -95,9 +95,6 @@ constexpr std::array kNonConstruits = {
     "VISU_FSE",              // TAB, UTI
     "RechercheDossier",      // RCH
     "FrmTLA",                // TLA
-    "F_VIT_APP",             // APP
-    "GestionRegimes",        // RGM
-    "F_VIT_PRS",             // GPR
     "M_VORARAP",             // PAR, MED
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR

@@ -9,9 +9,15 @@
 #include "caresheet/ui/FSOINS.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
+#include "common/ui/ChampSaisie.h"
+#include "common/ui/ListeColonnes.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
+#include "reference/ui/ControlesReference.h"
+#include "reference/ui/Enregistrement.h"
+#include "reference/ui/F_VIT_PRS.h"
+#include "reference/ui/REGLT.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuilleDurand.h"
@@ -492,17 +498,61 @@ TEST_F(FenetreFeuille, BoutonsDesDialogues) {
     EXPECT_EQ(w->Bouton_tiersPayant->styleSheet(), QStringLiteral("background-color: #c0ffff;"));
 }
 
-// The buttons whose editors are not built yet say so through the dialog
-// layer, and the design captions and tool tips the window carries.
+// The payment-mode and prescriber buttons open their editors, and the
+// sheet takes what they wrote; the design captions and tool tips.
 TEST_F(FenetreFeuille, BoutonsDesTablesDeReference) {
     auto w = ouvrir("SFI");
-    c->ihm->attendreMessage(Reponse::OK,
-                            QStringLiteral("La fonction «Gestion de la table des prescripteurs» n'est pas "
-                                           "encore disponible dans cette version."));
-    w->Bouton_GestionPrescripteurs->click();
-    c->ihm->attendreMessage(Reponse::OK, QStringLiteral("La fonction «Nouveau mode de règlement» n'est pas "
-                                                        "encore disponible dans cette version."));
+    EnregistrerTablesReference(c->ctx);
+    const int modes = w->Liste_reglt->model()->rowCount();
+    c->ihm->surFenetre(QStringLiteral("REGLT"), [](QObject& o) {
+        auto& e = static_cast<REGLT&>(o);
+        e.Code->saisir(QStringLiteral("9"));
+        e.Libelle->saisir(QStringLiteral("Bon d'achat"));
+        e.Validation->click();
+        return e.result();
+    });
     w->mode_nouveau->click();
+    ASSERT_EQ(w->Liste_reglt->model()->rowCount(), modes + 1);
+    EXPECT_EQ(w->Liste_reglt->ligneChoisie(), modes);
+    EXPECT_EQ(w->Liste_reglt->model()->index(modes, 0).data().toString(), QStringLiteral("BON D ACHAT"));
+    EXPECT_EQ(w->Liste_reglt->model()->index(modes, 1).data().toString(), QStringLiteral("09"));
+
+    // The combo is read again after the window; the prescriber chosen stays
+    // chosen when a new one sorts before it.
+    const auto ajouter = [&](const char* numero, const char* nom) {
+        c->ihm->surFenetre(QStringLiteral("F_VIT_PRS"), [numero, nom](QObject& o) {
+            auto& e = static_cast<F_VIT_PRS&>(o);
+            e.Bouton_Ajout->click();
+            e.NoIdentif->setText(QString::fromLatin1(numero));
+            e.NomPrescripteur->setText(QString::fromLatin1(nom));
+            e.fpComboSpe->setCurrentIndex(0);
+            e.Bouton_oK->click();
+            e.Bouton_Quitter->click();
+            return e.result();
+        });
+        w->Bouton_GestionPrescripteurs->click();
+    };
+    ajouter("751012345", "DR MARTIN");
+    ASSERT_EQ(w->fpComboPrescripteurs->count(), 2);
+    EXPECT_EQ(w->fpComboPrescripteurs->cellule(1, 0), QStringLiteral("DR MARTIN"));
+    w->fpComboPrescripteurs->setCurrentIndex(0);
+    ajouter("131012346", "DR ALBERT");
+    ASSERT_EQ(w->fpComboPrescripteurs->count(), 3);
+    EXPECT_EQ(w->fpComboPrescripteurs->currentIndex(), 1);
+    EXPECT_EQ(w->fpComboPrescripteurs->cellule(1, 1), QStringLiteral("691234565"));
+    // Deleted, it is chosen no more.
+    c->ihm->surFenetre(QStringLiteral("F_VIT_PRS"), [&](QObject& o) {
+        auto& e = static_cast<F_VIT_PRS&>(o);
+        e.fpListe->choisirLigne(1);
+        c->ihm->attendreMessage(Reponse::OK, QStringLiteral("DR DUPONT ?"));
+        e.Bouton_Suppr->click();
+        e.Bouton_Quitter->click();
+        return e.result();
+    });
+    w->Bouton_GestionPrescripteurs->click();
+    ASSERT_EQ(w->fpComboPrescripteurs->count(), 2);
+    EXPECT_EQ(w->fpComboPrescripteurs->currentIndex(), -1);
+
     EXPECT_EQ(w->Bouton_Date_Origine_Prescription->text(), QStringLiteral("Date de prescription"));
     EXPECT_EQ(w->Bouton_GestionPrescripteurs->toolTip(),
               QStringLiteral("Gestion de la table des prescripteurs"));

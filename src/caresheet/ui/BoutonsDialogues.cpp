@@ -2,6 +2,7 @@
 // once each is closed.
 #include "caresheet/DialoguesFeuille.h"
 #include "caresheet/Exoneration.h"
+#include "caresheet/ListesFeuille.h"
 #include "caresheet/PresentationFeuille.h"
 #include "caresheet/SaisieIndemnite.h"
 #include "caresheet/TiersPayant.h"
@@ -13,6 +14,7 @@
 #include "caresheet/ui/M_FS_EXO.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "reference/Prescripteurs.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
@@ -40,17 +42,29 @@ void FSOINS::connecterDialogues() {
     for (int i = 0; i < 3; ++i)
         connect(modif_km[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { modif_IDK_Click(QStringLiteral("IK%1").arg(i + 1)); });
-    // The editors of the reference tables are not part of this program yet.
     connect(Bouton_GestionPrescripteurs, &QPushButton::clicked, this,
-            [this] { FonctionNonDisponible(QStringLiteral("Gestion de la table des prescripteurs")); });
-    connect(mode_nouveau, &QPushButton::clicked, this,
-            [this] { FonctionNonDisponible(QStringLiteral("Nouveau mode de règlement")); });
+            &FSOINS::Bouton_GestionPrescripteurs_Click);
+    connect(mode_nouveau, &QPushButton::clicked, this, [this] {
+        // The editor appends the new mode to the sheet's list and selects it.
+        OuvrirFenetreCommune(m_ctx, QStringLiteral("REGLT"));
+        afficher();
+    });
 }
 
-void FSOINS::FonctionNonDisponible(const QString& fonction) {
-    m_ctx.ihm().information(QStringLiteral("La fonction «") + fonction +
-                                QStringLiteral("» n'est pas encore disponible dans cette version."),
-                            kTitreProgramme);
+// The window hands nothing back: the combo is read again from the table,
+// and the prescriber chosen before is chosen again while it still exists.
+void FSOINS::Bouton_GestionPrescripteurs_Click() {
+    ListeFeuille& liste = m_f.fpComboPrescripteurs;
+    const QString numero = liste.cellule(liste.Selection, 1);
+    OuvrirFenetreCommune(m_ctx, QStringLiteral("F_VIT_PRS"));
+    RemplirListe(liste, RemplirListePrescripteurs(m_ctx.bases.BaseGroupe));
+    if (!numero.isEmpty())
+        for (int i = 0; i < liste.Lignes.size(); ++i)
+            if (liste.cellule(i, 1) == numero) {
+                liste.Selection = i;
+                break;
+            }
+    afficher();
 }
 
 // The buttons of the dialogs as the sheet stands: the RMO button while an

@@ -154,7 +154,7 @@ public:
     // "ID" for the travel flat fee, "IK1" to "IK3" for the kilometre lines.
     void modif_IDK_Click(const QString& selection);
     // A button whose window is not built yet says so.
-    void FonctionNonDisponible(const QString& fonction);
+    void Bouton_GestionPrescripteurs_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
