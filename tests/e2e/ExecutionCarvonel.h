@@ -24,7 +24,7 @@ public:
     QString cheminWindows(const QString& nom) const { return m_windows.filePath(nom); }
 
     // Runs the program with that one argument; `reponses` answer the boxes in
-    // order; `date` ("2004-03-15 10:00:00") runs it under faketime. Returns
+    // order; `date` ("2004-03-15 10:00:00") runs it from that time on (libfaketime). Returns
     // the exit code (-1 when it did not end within a minute).
     int executer(const QString& ligne, const QStringList& reponses = {}, const QString& date = {});
     // Starts the program without a script: its windows and boxes wait for

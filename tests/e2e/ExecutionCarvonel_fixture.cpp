@@ -85,12 +85,17 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
     env.insert(QStringLiteral("CARVONEL_DIALOGUES"), script);
     env.insert(QStringLiteral("CARVONEL_JOURNAL_DIALOGUES"),
                m_travail.filePath(QStringLiteral("journal.txt")));
+    if (!date.isEmpty()) {
+        // The time library is preloaded into the program itself rather than
+        // through the faketime command: that command keeps a shared-memory
+        // segment named after its process number, which a killed run leaves
+        // behind and a later run under the same number then fails to create.
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/$LIB/faketime/libfaketime.so.1"));
+        env.insert(QStringLiteral("FAKETIME"), u'@' + date);
+    }
     QProcess p;
     p.setProcessEnvironment(env);
-    QStringList commande = date.isEmpty()
-                               ? QStringList{cheminProgramme(), ligne}
-                               : QStringList{QStringLiteral("faketime"), date, cheminProgramme(), ligne};
-    commande = m_enveloppe + commande;
+    const QStringList commande = m_enveloppe + QStringList{cheminProgramme(), ligne};
     p.start(commande.first(), commande.mid(1));
     if (!p.waitForFinished(60000)) {
         p.kill();
