@@ -14,6 +14,7 @@
 #include "foundation/Monnaie.h"
 #include "platform/db/TableParCle.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ServicesTarification.h"
@@ -30,12 +31,8 @@ namespace {
 using dialogues::Reponse;
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 void AjouterActe(FeuilleSoins& f, const char* date, const char* code, const char* cotation,

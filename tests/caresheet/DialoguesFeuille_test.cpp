@@ -12,6 +12,7 @@
 #include "caresheet/ui/frmConfirmeMontant.h"
 #include "common/ui/ChampSaisie.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QApplication>
@@ -29,12 +30,8 @@ namespace {
 using dialogues::Reponse;
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 struct DialoguesFeuilleTest : ::testing::Test {

@@ -14,6 +14,7 @@
 #include "common/ui/ListeColonnes.h"
 #include "foundation/Monnaie.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 #include "tariff/ControlesActe.h"
 #include "tariff/Cotations.h"
 #include "tariff/EtatTarification.h"
@@ -58,11 +59,7 @@ struct Fenetres : ContexteCartes {
 };
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 TEST(FenetresActe, TauxSaisiPourTousLesActes) {

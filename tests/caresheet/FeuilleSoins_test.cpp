@@ -21,6 +21,7 @@
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuilleDurand.h"
+#include "support/Photographie.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QApplication>
@@ -96,11 +97,7 @@ struct Feuille : ContexteCartes {
 };
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 TEST(ChargementFeuille, UneFeuilleChargeeSansReponseDeSucces) {

@@ -12,6 +12,7 @@
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuilleDurand.h"
+#include "support/Photographie.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QApplication>
@@ -27,11 +28,7 @@ namespace {
 using dialogues::Reponse;
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 // Dr Martin's practice (situation 1), a GP of sector 1, on 15/03/2026, and

@@ -9,6 +9,7 @@
 #include "identification/ui/LibelleDroits.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,12 +37,8 @@ QStringList lignes(const ListeColonnes& l) {
 }
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 const QByteArray kPAR = "X\r\n4\r\nDUPONT\r\nJean\r\nCabinet\r\n1\r\n01\r\n10\r\n1\r\n0\r\n\r\n123456782\r\n";

@@ -11,6 +11,7 @@
 #include "identification/ui/MAJ_Regime.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,13 +35,9 @@ void Taper(QWidget* w, const QString& texte) {
 }
 
 void Photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
     QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 class Fenetres : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "lots/ui/M_VIT_CL.h"
 #include "lots/ui/Saisie_Zone_Message.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,12 +24,8 @@
 namespace {
 
 void photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
-    const QImage image = w.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 struct Fenetres : ::testing::Test {

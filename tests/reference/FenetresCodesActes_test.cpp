@@ -11,6 +11,7 @@
 #include "reference/ui/M_MODACT.h"
 #include "reference/ui/M_MODSUP.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,13 +27,9 @@ namespace {
 using dialogues::Reponse;
 
 void Photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
     QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 QStringList Ligne(const GrilleCodes& g, int ligne) {

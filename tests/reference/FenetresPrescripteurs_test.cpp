@@ -18,6 +18,7 @@
 #include "reference/ui/REGLT.h"
 #include "support/ContexteCartes.h"
 #include "support/Graine.h"
+#include "support/Photographie.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QApplication>
@@ -45,11 +46,9 @@ const QString kNumeroB = QStringLiteral("131012346");
 const QString kSansDroit = QStringLiteral("752012344");
 
 void Photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().toImage().save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 struct Tables : ::testing::Test {

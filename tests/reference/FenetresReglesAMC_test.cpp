@@ -8,6 +8,7 @@
 #include "reference/ui/Enregistrement.h"
 #include "reference/ui/FenetresReglesAMC.h"
 #include "support/ContexteCartes.h"
+#include "support/Photographie.h"
 #include "tariff/ReglesAMC.h"
 
 #include <QApplication>
@@ -26,13 +27,9 @@ namespace {
 using dialogues::Reponse;
 
 void Photographier(QWidget& w, const QString& nom) {
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    ASSERT_TRUE(QDir().mkpath(dossier));
     w.show();
     QApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dossier + u'/' + nom + QStringLiteral(".png")));
+    test::EnregistrerImage(w, nom);
 }
 
 // Keys typed one by one, through the box's filter.

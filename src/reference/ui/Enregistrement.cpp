@@ -1,9 +1,9 @@
 #include "reference/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
-#include "reference/ui/FenetresReglesAMC.h"
 #include "reference/ui/F_VIT_APP.h"
 #include "reference/ui/F_VIT_PRS.h"
+#include "reference/ui/FenetresReglesAMC.h"
 #include "reference/ui/GestionRegimes.h"
 #include "reference/ui/M_CODACT.h"
 #include "reference/ui/M_MODACT.h"
