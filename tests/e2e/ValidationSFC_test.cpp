@@ -617,3 +617,47 @@ TEST_F(ValidationSFC, DialoguesDuCatalogueDeLaCotationEtDuTaux) {
         }
     }
 }
+
+// The reference tables the sheet reads, edited in one run and read by the
+// next: a payment mode made through the sheet's "Nouveau" is validated on
+// that sheet and offered again on the next one; an apparatus made with APP
+// is listed by the radiology dialog at validation.
+TEST_F(ValidationSFC, TablesDeReferenceLuesParLaFeuilleSuivante) {
+    parametres(Durand());
+    executer(QStringLiteral("SFC"),
+             {kSansAccident, QStringLiteral("mode_nouveau"),
+              QStringLiteral("Code=9\tLibellé=Bon d'achat\tValidation"), QStringLiteral("Validation")});
+    EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0000 Facture 1 Ok Mode Securisé\r\n"))
+        << journal().toStdString();
+    EXPECT_TRUE(fichier(QStringLiteral("B_SFC.FAC")).contains(QStringLiteral("\r\n09 ; BON D ACHAT\r\n")))
+        << fichier(QStringLiteral("B_SFC.FAC")).toStdString();
+
+    // The next sheet, after the card read again: the new mode is the
+    // seventh row of the list.
+    executer(QStringLiteral("DVF#1"), {});
+    parametres(Durand());
+    executer(QStringLiteral("SFC"), {kSansAccident, QStringLiteral("Liste_reglt=6\tValidation")});
+    EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0000 Facture 2 Ok Mode Securisé\r\n"))
+        << journal().toStdString();
+    EXPECT_TRUE(fichier(QStringLiteral("B_SFC.FAC")).contains(QStringLiteral("\r\n09 ; BON D ACHAT\r\n")))
+        << fichier(QStringLiteral("B_SFC.FAC")).toStdString();
+
+    // A radiology practice with one apparatus of the base and one made with APP.
+    base(
+        {QStringLiteral("UPDATE SITUATION_MEDECIN SET \"Code Agrement 1\" = '1'"),
+         QStringLiteral("INSERT INTO APPAREILLAGE (NoAgrement, NomAppareil) VALUES ('RX0001', 'Table os')")});
+    executer(QStringLiteral("APP"),
+             {QStringLiteral("Bouton_Ajout"),
+              QStringLiteral("DescriptifApp=Panoramique\tNoAgrement=RX0002\tBouton_oK"),
+              QStringLiteral("Bouton_Quitter")});
+    executer(QStringLiteral("DVF#1"), {});
+    parametres(Durand("CF2@Z"));
+    executer(QStringLiteral("SFC"),
+             {QStringLiteral("fpListe_App=1\tbouton_validation"), kSansAccident, kValider});
+    EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0000 Facture 3 Ok Mode Securisé\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(lignesActes(),
+              QStringList{QStringLiteral(
+                  "Z,100,200,01,070,0000133,0000266,0000266,0000186,0000000,,,RX0002,15/03/2026,0,0,Z,,,,")})
+        << journal().toStdString();
+}
