@@ -661,3 +661,26 @@ TEST_F(ValidationSFC, TablesDeReferenceLuesParLaFeuilleSuivante) {
                   "Z,100,200,01,070,0000133,0000266,0000266,0000186,0000000,,,RX0002,15/03/2026,0,0,Z,,,,")})
         << journal().toStdString();
 }
+
+// A nurse's sheet: the prescriber made with GPR, chosen on the sheet,
+// written in B_SFC.FAC and in the receipt's data.
+TEST_F(ValidationSFC, PrescripteurCreeParGPRChoisiSurLaFeuille) {
+    lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Auxiliaires/LEROY_CLAIRE_756012340.grp"));
+    run = std::make_unique<ExecutionCarvonel>();
+    ASSERT_EQ(executer(QStringLiteral("LPS"), {}), 0) << run->sortieErreur().toStdString();
+    ASSERT_EQ(executer(QStringLiteral("DVF#1"), {}), 0) << run->sortieErreur().toStdString();
+    executer(QStringLiteral("GPR"),
+             {QStringLiteral("Bouton_Ajout"),
+              QStringLiteral("NoIdentif=751012345\tNomPrescripteur=DR MARTIN\tfpComboSpe=01\tBouton_oK"),
+              QStringLiteral("Bouton_Quitter")});
+    parametres(Durand("AMI"));
+    executer(QStringLiteral("SFC"),
+             {QStringLiteral("fpComboPrescripteurs=DR MARTIN\tAccident_DC_NON"), kValider});
+    EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0000 Facture 1 Ok Mode Securisé\r\n"))
+        << journal().toStdString();
+    EXPECT_TRUE(
+        fichier(QStringLiteral("B_SFC.FAC")).contains(QStringLiteral("\r\n751012345,DR MARTIN,01\r\n")))
+        << fichier(QStringLiteral("B_SFC.FAC")).toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT Prescripteur FROM EditionFacture")),
+              QStringLiteral("DR MARTIN Identifié sous le N° 751012345"));
+}
