@@ -1,7 +1,7 @@
 // The care sheet's act dialogs as windows, opened by the engine's own
 // entries through the registered windows, driven headless; a picture of
 // each, filled, is left under the build's artefacts.
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/F_VIT_DMT.h"
 #include "caresheet/ui/F_VIT_ENT.h"
 #include "caresheet/ui/F_VIT_QT.h"

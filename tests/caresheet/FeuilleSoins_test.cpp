@@ -6,7 +6,7 @@
 #include "caresheet/ActivationFeuille.h"
 #include "caresheet/ChargementFeuille.h"
 #include "caresheet/TiersPayant.h"
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"

@@ -3,7 +3,7 @@
 // on the sheet, then the amounts confirmation showing the totals the tariff
 // engine computed. Pictures of both are left under the build's artefacts.
 #include "caresheet/ui/Enregistrement.h"
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/frmConfirmeMontant.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"

@@ -1,7 +1,7 @@
 #include "caresheet/ui/F_VIT_DMT.h"
 
 #include "caresheet/ui/ControlesDialogues.h"
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "common/ContexteExecution.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "caresheet/ui/SaisieActe.h"
 
 #include "caresheet/ui/ControlesDialogues.h"
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/ListeColonnes.h"
 #include "tariff/ServicesTarification.h"

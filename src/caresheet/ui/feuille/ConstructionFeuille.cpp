@@ -1,4 +1,4 @@
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "validation/ValidationFSE.h"
 
 #include "caresheet/ActivationFeuille.h"

@@ -8,7 +8,7 @@
 #include "caresheet/ListesFeuille.h"
 #include "caresheet/SaisieActes.h"
 #include "caresheet/SaisieDates.h"
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "common/ContexteExecution.h"
 #include "tariff/FeuilleSoins.h"
 

@@ -6,7 +6,7 @@
 #include "caresheet/PresentationFeuille.h"
 #include "caresheet/SaisieIndemnite.h"
 #include "caresheet/TiersPayant.h"
-#include "caresheet/ui/FSOINS.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/F_VIT_HISTO.h"
 #include "caresheet/ui/F_VIT_IDK.h"
 #include "caresheet/ui/F_VIT_RMO.h"
