@@ -18,23 +18,20 @@ namespace {
 
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(CatalogueActesE2E, FenetreDesCodesActesPuisFeuille) {
-    LecteurTest lecteur;
-    lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-    lecteur.ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
+    const LecteurDemo lecteur;
     ExecutionCarvonel run;
     // The new key letter's rate goes into the dictionary: a copy of its own.
     const QString dico = run.programmePrive() + QStringLiteral("v_dico3.mdb");
-    ASSERT_EQ(run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate), 0)
-        << run.sortieErreur().toStdString();
-    ASSERT_EQ(run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate), 0)
-        << run.sortieErreur().toStdString();
+    // The base after LPS and DVF with the demo cards.
+    const DepartPartage& depart = DepartCartesLues();
+    ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
     const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    {
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(depart.base);
+    }
     const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
     qsizetype dejaNotees = run.journal().size();
     const auto journal = [&] { return run.journal().mid(dejaNotees).join(u'\n').toStdString(); };

@@ -2,10 +2,13 @@
 // A whole run of the program as a host starts it: its own exchange and
 // Windows directories, the boxes answered from a script and noted in a
 // journal, the answer files read back as bytes.
+#include "cards/LecteurTest.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,3 +73,30 @@ private:
     QString m_plateforme = QStringLiteral("offscreen");
     QStringList m_enveloppe;
 };
+
+// A demo card file of the program directory ("cartesps/Medecins/…").
+QByteArray CarteDemo(const char* chemin);
+
+// The simulated reader holding the demo cards of Dr Martin and of Pierre
+// Durand's family.
+struct LecteurDemo : LecteurTest {
+    LecteurDemo();
+};
+
+// A local base several cases start from, and why it could not be made
+// (empty when it was).
+struct DepartPartage {
+    QByteArray base;
+    QString erreur;
+};
+
+// The local base `preparer` leaves in a run of its own (it answers a text
+// saying what failed, empty when all went well), made once for this build
+// of the tests and kept under `nom`: each case runs in a process of its
+// own, so the base is kept on disk beside the test binary, made by the first
+// case that asks (the others wait for it) and made again once the tests, the
+// program or its bases are rebuilt. A failed preparation keeps nothing.
+const DepartPartage& Depart(const QString& nom, const std::function<QString(ExecutionCarvonel&)>& preparer);
+
+// The local base after LPS and DVF#1 with the demo cards on 15/03/2026.
+const DepartPartage& DepartCartesLues();

@@ -5,9 +5,15 @@
 #include "common/Parametres.h"
 #include "platform/db/Moteur.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QSaveFile>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -17,7 +23,84 @@ void ecrire(const QString& chemin, const QByteArray& octets) {
     QFile f(chemin);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(octets);
 }
+
+// What a kept start depends on: this test binary, the program and the
+// bases of the program directory, by path, size and time of change.
+QString Empreinte() {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString& chemin :
+         {QStringLiteral("/proc/self/exe"), kProgramme, QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb"),
+          QStringLiteral(CARVONEL_PROGDIR "/v_dico3.mdb"), QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB")}) {
+        const QFileInfo f(chemin);
+        h.addData(f.canonicalFilePath().toUtf8());
+        h.addData(QByteArray::number(f.size()));
+        h.addData(QByteArray::number(f.lastModified().toMSecsSinceEpoch()));
+    }
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
 } // namespace
+
+QByteArray CarteDemo(const char* chemin) {
+    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+LecteurDemo::LecteurDemo() {
+    ecrire(QStringLiteral("cps.grp"), CarteDemo("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
+    ecrire(QStringLiteral("vorara.grp"), CarteDemo("cartesbenef/Familles/DURAND_PIERRE.grp"));
+}
+
+const DepartPartage& Depart(const QString& nom, const std::function<QString(ExecutionCarvonel&)>& preparer) {
+    static std::map<QString, DepartPartage> faits;
+    if (const auto it = faits.find(nom); it != faits.end()) return it->second;
+    DepartPartage& depart = faits[nom];
+    const QDir dossier(
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() +
+        QStringLiteral("/departs"));
+    QDir().mkpath(dossier.path());
+    // Parallel cases wait for the one making it; a lock whose process died
+    // is taken over, however long a preparation lasts.
+    QLockFile verrou(dossier.filePath(nom + QStringLiteral(".lock")));
+    verrou.setStaleLockTime(0);
+    if (!verrou.lock()) {
+        depart.erreur = QStringLiteral("verrou de ") + verrou.fileName();
+        return depart;
+    }
+    const QString prefixe = nom + u'-';
+    const QString fichier = dossier.filePath(prefixe + Empreinte() + QStringLiteral(".mdb"));
+    QFile garde(fichier);
+    if (garde.open(QIODevice::ReadOnly)) {
+        depart.base = garde.readAll();
+        return depart;
+    }
+    {
+        ExecutionCarvonel run;
+        depart.erreur = preparer(run);
+        depart.base = run.fichier(QStringLiteral("v_data3.mdb"));
+    }
+    if (!depart.erreur.isEmpty()) return depart;
+    // Starts of earlier builds are of no use any more.
+    for (const QString& ancien : dossier.entryList({prefixe + QStringLiteral("*.mdb")}, QDir::Files))
+        QFile::remove(dossier.filePath(ancien));
+    QSaveFile f(fichier);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(depart.base);
+        f.commit();
+    }
+    return depart;
+}
+
+const DepartPartage& DepartCartesLues() {
+    return Depart(QStringLiteral("cartes-lues"), [](ExecutionCarvonel& run) {
+        const LecteurDemo lecteur;
+        const QString date = QStringLiteral("2026-03-15 10:00:00");
+        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, date) != 0)
+            return QStringLiteral("LPS : ") + run.sortieErreur();
+        if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, date) != 0)
+            return QStringLiteral("DVF : ") + run.sortieErreur();
+        return QString();
+    });
+}
 
 ExecutionCarvonel::ExecutionCarvonel() {
     ecrire(cheminWindows(QStringLiteral("GALSVW32.exe")), QByteArray());

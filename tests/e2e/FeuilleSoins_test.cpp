@@ -3,7 +3,6 @@
 // (LPS, DVF) with the demo cards, then B_SFC.PAR written and the sheet
 // opened, refused or abandoned; the answer file and the boxes read back.
 #include "ExecutionCarvonel.h"
-#include "cards/LecteurTest.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -15,35 +14,6 @@ namespace {
 
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The local base after LPS and DVF with the demo cards, made once.
-class Preparation {
-public:
-    static const Preparation& instance() {
-        static const Preparation p;
-        return p;
-    }
-    QByteArray base;
-    QString erreur;
-
-private:
-    Preparation() {
-        LecteurTest lecteur;
-        lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-        lecteur.ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
-        ExecutionCarvonel run;
-        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("LPS : ") + run.sortieErreur();
-        else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("DVF : ") + run.sortieErreur();
-        base = run.fichier(QStringLiteral("v_data3.mdb"));
-    }
-};
-
 struct FeuilleSoinsE2E : ::testing::Test {
     ExecutionCarvonel run;
     qsizetype dejaNotees = 0; // journal lines of the earlier cases
@@ -51,7 +21,7 @@ struct FeuilleSoinsE2E : ::testing::Test {
     // Each case starts from the prepared base.
     void SetUp() override {
         dejaNotees = run.journal().size();
-        const Preparation& p = Preparation::instance();
+        const DepartPartage& p = DepartCartesLues();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         QFile f(run.cheminEchange(QStringLiteral("v_data3.mdb")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -8,7 +8,6 @@
 // stored one, never a second FSE. The kill points are drawn with a logged
 // seed; CARVONEL_POINTS_ARRET gives their number (0: every point).
 #include "ExecutionCarvonel.h"
-#include "cards/LecteurTest.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -35,19 +34,6 @@ const char* const kSansTraceur = "strace absent ou sans droit de tracer (scripts
 // The system calls that write the bases and the files.
 const QString kAppelsStockage =
     QStringLiteral("openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,unlink,unlinkat");
-
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The demo professional's and family's cards stay in the reader.
-struct LecteurDemo : LecteurTest {
-    LecteurDemo() {
-        ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-        ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
-    }
-};
 
 bool Ecrire(const QString& chemin, const QByteArray& octets) {
     QFile f(chemin);
@@ -100,14 +86,11 @@ struct FiabiliteFeuille : ::testing::Test {
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     static void SetUpTestSuite() {
-        ExecutionCarvonel run;
-        LecteurDemo lecteur;
-        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0 ||
-            run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-            return;
-        base() = run.fichier(QStringLiteral("v_data3.mdb"));
+        const DepartPartage& p = DepartCartesLues();
+        if (p.erreur.isEmpty()) base() = p.base;
     }
 
+    // The demo professional's and family's cards stay in the reader.
     LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
 

@@ -3,7 +3,6 @@
 // bookkeeping and its slip; the run that finds nothing left; the refusals
 // that store nothing; what CHN does differently.
 #include "ExecutionCarvonel.h"
-#include "cards/LecteurTest.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -18,18 +17,6 @@ namespace {
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 const QString kEmetteur = QStringLiteral("75101234500000");
 
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct Lecteur : LecteurTest {
-    Lecteur() {
-        ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-        ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
-    }
-};
-
 void EcrireSFC(ExecutionCarvonel& run) {
     QStringList l = ParametresDurand();
     l[1] = QStringLiteral("C");
@@ -39,45 +26,39 @@ void EcrireSFC(ExecutionCarvonel& run) {
 }
 
 // The local base after LPS, DVF and two validated sheets, made once.
-struct Preparation {
-    static const Preparation& instance() {
-        static const Preparation p;
-        return p;
-    }
-    QByteArray base;
-    QString erreur;
-
-private:
-    Preparation() {
-        Lecteur lecteur;
-        ExecutionCarvonel run;
-        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("LPS : ") + run.sortieErreur();
-        else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("DVF : ") + run.sortieErreur();
+const DepartPartage& DeuxFeuilles() {
+    return Depart(QStringLiteral("deux-feuilles"), [](ExecutionCarvonel& run) {
+        const DepartPartage& cartes = DepartCartesLues();
+        if (!cartes.erreur.isEmpty()) return cartes.erreur;
+        QFile base(run.cheminEchange(QStringLiteral("v_data3.mdb")));
+        if (!base.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            base.write(cartes.base) != cartes.base.size())
+            return QStringLiteral("copie de la base");
+        base.close();
+        const LecteurDemo lecteur;
         // Each sheet after a reading of the card (a validated sheet resets it).
-        for (int i = 0; i < 2 && erreur.isEmpty(); ++i) {
+        for (int i = 0; i < 2; ++i) {
             if (i > 0 && run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-                erreur = QStringLiteral("DVF : ") + run.sortieErreur();
+                return QStringLiteral("DVF : ") + run.sortieErreur();
             EcrireSFC(run);
             if (run.executer(QStringLiteral("SFC@") + run.echange(),
                              {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")},
                              kDate) != 0)
-                erreur =
-                    QStringLiteral("SFC : ") + QString::fromLatin1(run.fichier(QStringLiteral("B_SFC.REP")));
+                return QStringLiteral("SFC : ") +
+                       QString::fromLatin1(run.fichier(QStringLiteral("B_SFC.REP")));
         }
-        base = run.fichier(QStringLiteral("v_data3.mdb"));
-    }
-};
+        return QString();
+    });
+}
 
 struct FormatageLotsRun : ::testing::Test {
-    Lecteur lecteur;
+    LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
     QString teletrans;
 
     void SetUp() override {
         run = std::make_unique<ExecutionCarvonel>();
-        const Preparation& p = Preparation::instance();
+        const DepartPartage& p = DeuxFeuilles();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         QFile f(run->cheminEchange(QStringLiteral("v_data3.mdb")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -205,7 +186,7 @@ TEST_F(FormatageLotsRun, RefusRienEnregistre) {
     };
     for (const auto& k : cas) {
         SetUp();
-        lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
+        lecteur.ecrire(QStringLiteral("cps.grp"), CarteDemo("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
         lecteur.ecrire(QStringLiteral("retours.ini"), QByteArray());
         if (k.preparer) k.preparer(*this);
         EXPECT_EQ(executer(QStringLiteral("CFL"), k.script), 1) << k.nom << journal().toStdString();

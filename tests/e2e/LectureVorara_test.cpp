@@ -11,7 +11,7 @@ namespace {
 
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 
-QByteArray Carte(const char* chemin) {
+QByteArray CarteDemo(const char* chemin) {
     QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/cartesbenef/") + QLatin1String(chemin));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -51,7 +51,7 @@ struct Lecture {
     LecteurTest lecteur;
     ExecutionCarvonel run;
     explicit Lecture(const char* carte = "Familles/DURAND_PIERRE.grp") {
-        if (carte) lecteur.ecrire(QStringLiteral("vorara.grp"), Carte(carte));
+        if (carte) lecteur.ecrire(QStringLiteral("vorara.grp"), CarteDemo(carte));
     }
     int executer(const QString& commande, const QStringList& reponses = {}) {
         return run.executer(commande + u'@' + run.echange(), reponses, kDate);

@@ -17,11 +17,6 @@ namespace {
 
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Pierre Durand's consultation, third party for both insurers, his
 // complementary insurer 12345678 with every guarantee.
 QByteArray ParametresFeuille() {
@@ -36,9 +31,7 @@ QByteArray ParametresFeuille() {
 } // namespace
 
 TEST(ReglesAMCE2E, RegleSaisieDansMUTPuisPartAMCDeLaFeuille) {
-    LecteurTest lecteur;
-    lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-    lecteur.ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
+    const LecteurDemo lecteur;
     ExecutionCarvonel run;
     ASSERT_EQ(run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate), 0)
         << run.sortieErreur().toStdString();

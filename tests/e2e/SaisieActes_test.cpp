@@ -8,7 +8,6 @@
 // 15/03/2026: C, V 30,00 EUR; K 1,92 EUR a coefficient; night majoration
 // 35,00 EUR; travel flat fee ID 2,50 EUR; kilometre IK 0,61 EUR.
 #include "ExecutionCarvonel.h"
-#include "cards/LecteurTest.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -20,35 +19,6 @@ namespace {
 
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The local base after LPS and DVF with the demo cards, made once.
-class CartesLues {
-public:
-    static const CartesLues& instance() {
-        static const CartesLues p;
-        return p;
-    }
-    QByteArray base;
-    QString erreur;
-
-private:
-    CartesLues() {
-        LecteurTest lecteur;
-        lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-        lecteur.ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
-        ExecutionCarvonel run;
-        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("LPS : ") + run.sortieErreur();
-        else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("DVF : ") + run.sortieErreur();
-        base = run.fichier(QStringLiteral("v_data3.mdb"));
-    }
-};
-
 struct SaisieActesE2E : ::testing::Test {
     // Both cards stay in the reader: the validation formats the FSE with them.
     LecteurTest lecteur;
@@ -57,15 +27,15 @@ struct SaisieActesE2E : ::testing::Test {
 
     void SetUp() override {
         dejaNotees = run.journal().size();
-        const CartesLues& p = CartesLues::instance();
+        const DepartPartage& p = DepartCartesLues();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         QFile f(run.cheminEchange(QStringLiteral("v_data3.mdb")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(p.base);
         f.close();
         QFile::remove(run.cheminEchange(QStringLiteral("B_SFC.FAC")));
-        lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-        lecteur.ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
+        lecteur.ecrire(QStringLiteral("cps.grp"), CarteDemo("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
+        lecteur.ecrire(QStringLiteral("vorara.grp"), CarteDemo("cartesbenef/Familles/DURAND_PIERRE.grp"));
     }
     // Durand's parameter file with this pre-coded cotation.
     void parametres(const QString& cotation) {

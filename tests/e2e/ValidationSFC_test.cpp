@@ -4,7 +4,6 @@
 // by a script. What the host finds afterwards: the answer, B_SFC.FAC, the
 // FSE row; and the refusals that keep the sheet open with nothing stored.
 #include "ExecutionCarvonel.h"
-#include "cards/LecteurTest.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -16,43 +15,10 @@ namespace {
 
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 
-QByteArray Carte(const char* chemin) {
-    QFile f(QStringLiteral(CARVONEL_PROGDIR "/lib/") + QLatin1String(chemin));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The demo cards stay in the reader for the whole test: the validation of a
-// secured sheet reads the rights again and formats with both cards.
-struct Lecteur : LecteurTest {
-    Lecteur() {
-        ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
-        ecrire(QStringLiteral("vorara.grp"), Carte("cartesbenef/Familles/DURAND_PIERRE.grp"));
-    }
-};
-
-// The local base after LPS and DVF with the demo cards, made once.
-struct Preparation {
-    static const Preparation& instance() {
-        static const Preparation p;
-        return p;
-    }
-    QByteArray base;
-    QString erreur;
-
-private:
-    Preparation() {
-        Lecteur lecteur;
-        ExecutionCarvonel run;
-        if (run.executer(QStringLiteral("LPS@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("LPS : ") + run.sortieErreur();
-        else if (run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-            erreur = QStringLiteral("DVF : ") + run.sortieErreur();
-        base = run.fichier(QStringLiteral("v_data3.mdb"));
-    }
-};
-
 struct ValidationSFC : ::testing::Test {
-    Lecteur lecteur;
+    // The demo cards stay in the reader for the whole test: the validation of
+    // a secured sheet reads the rights again and formats with both cards.
+    LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
     qsizetype dejaNotees = 0;
 
@@ -60,7 +26,7 @@ struct ValidationSFC : ::testing::Test {
     // Each case starts from the prepared base in an exchange directory of its own.
     void nouvelleExecution() {
         run = std::make_unique<ExecutionCarvonel>();
-        const Preparation& p = Preparation::instance();
+        const DepartPartage& p = DepartCartesLues();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         QFile f(run->cheminEchange(QStringLiteral("v_data3.mdb")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -665,7 +631,7 @@ TEST_F(ValidationSFC, TablesDeReferenceLuesParLaFeuilleSuivante) {
 // A nurse's sheet: the prescriber made with GPR, chosen on the sheet,
 // written in B_SFC.FAC and in the receipt's data.
 TEST_F(ValidationSFC, PrescripteurCreeParGPRChoisiSurLaFeuille) {
-    lecteur.ecrire(QStringLiteral("cps.grp"), Carte("cartesps/Auxiliaires/LEROY_CLAIRE_756012340.grp"));
+    lecteur.ecrire(QStringLiteral("cps.grp"), CarteDemo("cartesps/Auxiliaires/LEROY_CLAIRE_756012340.grp"));
     run = std::make_unique<ExecutionCarvonel>();
     ASSERT_EQ(executer(QStringLiteral("LPS"), {}), 0) << run->sortieErreur().toStdString();
     ASSERT_EQ(executer(QStringLiteral("DVF#1"), {}), 0) << run->sortieErreur().toStdString();
