@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <sqlite3.h>
+#include <vector>
 
 namespace db {
 
@@ -91,6 +92,15 @@ Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie);
 QString declarationSql(const DefinitionChamp& c);
 QString litteralSql(const Valeur& v);
 QString qualifierSql(const QString& sql, const QString& schema);
+QString texteColonne(sqlite3_stmt* st, int i);
+
+// A token of an SQL text: its kind and where it lies in the text.
+struct Jeton {
+    enum Sorte { Blanc, Mot, Nom, Chaine, Ponctuation } sorte;
+    qsizetype debut, fin;
+};
+// The tokens of an SQL text; blanks and comments are blank tokens.
+std::vector<Jeton> decouper(const QString& s);
 
 // RAII reset of a cached statement, so that no read lock outlives a call.
 struct Remise {

@@ -1,0 +1,330 @@
+// The connection: its cached statements and table descriptions, and the
+// SQLite failures mapped to the old numbers.
+#include "platform/db/Interne.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+namespace db {
+
+Connexion::~Connexion() {
+    fermerConnexion();
+}
+
+void Connexion::viderCaches() {
+    for (auto* st : std::as_const(instructions))
+        sqlite3_finalize(st);
+    instructions.clear();
+    tables.clear();
+    nomsReels.clear();
+    ++generation;
+}
+
+void Connexion::fermerConnexion() {
+    viderCaches();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    bases.clear();
+    principaleEstLocale = false;
+    niveau = 0;
+}
+
+Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const {
+    const int base = rc & 0xff;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    switch (base) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        if (c == Contexte::Ecriture) return erreur(code::MiseAJourVerrouillee, detail);
+        if (c == Contexte::Ouverture) return erreur(code::BaseOuverteExclusivement, detail);
+        return erreur(code::BaseVerrouillee, detail);
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_NOTNULL)
+            return erreur(code::ChampRequis, message.section(QLatin1Char('.'), -1));
+        if (rc == SQLITE_CONSTRAINT_CHECK) return erreur(code::RegleValidation, detail);
+        return erreur(code::Doublon); // the user sees the old French text alone
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+        return erreur(code::BaseEndommagee, detail);
+    case SQLITE_FULL:
+        return erreur(code::DisqueSature);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return erreur(code::AccesRefuse, detail);
+    case SQLITE_RANGE:
+    case SQLITE_MISMATCH:
+        return erreur(code::ConversionType, detail);
+    default:
+        break;
+    }
+    if (message.startsWith(QLatin1String("no such table")))
+        return erreur(code::TableOuRequeteIntrouvable, message.section(QLatin1Char(':'), 1).trimmed());
+    if (message.startsWith(QLatin1String("no such column"))) return erreur(code::ColonneInconnue, message);
+    if (message.contains(QLatin1String("already exists"))) return erreur(code::TableExiste, message);
+    return erreur(code::SyntaxeSQL, message);
+}
+
+sqlite3_stmt* Connexion::preparer(const QString& sql, Erreur& e, Contexte c) {
+    if (!db) {
+        e = erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
+        return nullptr;
+    }
+    if (auto it = instructions.constFind(sql); it != instructions.constEnd()) return it.value();
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* reste = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, &reste);
+    if (rc != SQLITE_OK) {
+        e = erreurSqlite(rc, c);
+        return nullptr;
+    }
+    if (!st) {
+        e = erreur(code::SyntaxeSQL, QStringLiteral("requête vide"));
+        return nullptr;
+    }
+    instructions.insert(sql, st);
+    return st;
+}
+
+Erreur Connexion::executerSimple(const QString& sql, Contexte c) {
+    Erreur e;
+    sqlite3_stmt* st = preparer(sql, e, c);
+    if (!st) return e;
+    Remise r{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) return erreurSqlite(rc, c);
+    return {};
+}
+
+QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err) {
+    QString n = nom.trimmed();
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
+    const QString cle = nomReplie(n);
+    const QString cleCache = schema + QChar(0x1f) + cle;
+    if (const auto it = nomsReels.constFind(cleCache); it != nomsReels.constEnd()) {
+        if (estRequete) *estRequete = it->second;
+        return it->first;
+    }
+    Erreur e;
+    sqlite3_stmt* st =
+        preparer(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table','view')")
+                     .arg(guillemets(schema)),
+                 e);
+    if (!st) {
+        if (err) *err = e;
+        return {};
+    }
+    Remise r{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString reel = texteColonne(st, 0);
+        if (nomReplie(reel) == cle) {
+            const bool vue = texteColonne(st, 1) == QLatin1String("view");
+            if (estRequete) *estRequete = vue;
+            nomsReels.insert(cleCache, {reel, vue});
+            return reel;
+        }
+    }
+    if (rc != SQLITE_DONE && err) *err = erreurSqlite(rc, Contexte::Lecture);
+    return {};
+}
+
+namespace {
+Valeur defautDepuisSql(QString t) {
+    t = t.trimmed();
+    while (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')))
+        t = t.mid(1, t.size() - 2).trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return {};
+    if (t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')) && t.size() >= 2)
+        return Valeur(t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+    if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) return Valeur(true);
+    if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) return Valeur(false);
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (ok) return Valeur(static_cast<std::int64_t>(n));
+    const double d = t.toDouble(&ok);
+    if (ok) return Valeur(d);
+    return {}; // an expression (CURRENT_TIMESTAMP…): SQLite applies it itself
+}
+
+// The default of a money or exact-number field is written as the integer the
+// field stores (12,50 as 125000), which SQLite gives the rows it fills.
+Valeur defautStocke(TypeChamp type, const Valeur& lu) {
+    const auto sorte = lu.sorte();
+    if (sorte != Valeur::Sorte::Entier && sorte != Valeur::Sorte::Reel) return lu;
+    const std::int64_t n = sorte == Valeur::Sorte::Entier ? lu.entier() : std::llround(lu.reel());
+    if (type == TypeChamp::Monnaie) return Valeur(Montant::depuisDixMilliemes(n));
+    if (type == TypeChamp::Decimal) return Valeur(Taux::depuisMillioniemes(n));
+    return lu;
+}
+} // namespace
+
+std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString& nomReel, Erreur& e) {
+    const QString cle = schema + QChar(0x1f) + nomReel;
+    if (auto it = tables.constFind(cle); it != tables.constEnd()) return it.value();
+    auto t = std::make_shared<TableInfo>();
+    t->schema = schema;
+    t->nom = nomReel;
+    t->source = guillemets(schema) + QLatin1Char('.') + guillemets(nomReel);
+    QString sqlTable;
+    {
+        sqlite3_stmt* st =
+            preparer(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type='table' AND name=?")
+                         .arg(guillemets(schema)),
+                     e);
+        if (!st) return nullptr;
+        Remise r{st};
+        lier(st, 1, Valeur(nomReel));
+        if (sqlite3_step(st) == SQLITE_ROW) sqlTable = texteColonne(st, 0);
+    }
+    std::vector<int> colonnesCle;
+    {
+        sqlite3_stmt* st = preparer(
+            QStringLiteral(
+                "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2) ORDER BY cid"),
+            e);
+        if (!st) return nullptr;
+        Remise r{st};
+        lier(st, 1, Valeur(nomReel));
+        lier(st, 2, Valeur(schema));
+        std::vector<std::pair<int, int>> pk;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Colonne c;
+            c.nom = texteColonne(st, 0);
+            c.replie = nomReplie(c.nom);
+            const QString decl = texteColonne(st, 1);
+            c.type = typeDepuisDeclaration(decl, &c.taille, &c.compteur);
+            c.requis = sqlite3_column_int(st, 2) != 0;
+            if (sqlite3_column_type(st, 3) != SQLITE_NULL)
+                c.defaut = defautStocke(c.type, defautDepuisSql(texteColonne(st, 3)));
+            const int rang = sqlite3_column_int(st, 4);
+            if (rang > 0) pk.push_back({rang, int(t->colonnes.size())});
+            if (rang > 0 && decl.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                c.aliasRowid = true;
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, schema.toUtf8().constData(), nomReel.toUtf8().constData(),
+                                              c.nom.toUtf8().constData(), nullptr, &collation, nullptr,
+                                              nullptr, nullptr) == SQLITE_OK &&
+                collation)
+                c.sansCasse = qstricmp(collation, "NOCASE") == 0;
+            t->colonnes.push_back(c);
+        }
+        std::sort(pk.begin(), pk.end());
+        for (auto [rang, i] : pk)
+            colonnesCle.push_back(i);
+        if (pk.size() != 1)
+            for (auto& c : t->colonnes)
+                c.aliasRowid = false;
+        for (auto& c : t->colonnes)
+            if (c.aliasRowid) {
+                c.compteur =
+                    c.compteur || sqlTable.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+                if (c.type == TypeChamp::Inconnu) c.type = TypeChamp::Long;
+            }
+    }
+    if (t->colonnes.empty()) {
+        e = erreur(code::ObjetIntrouvable, nomReel);
+        return nullptr;
+    }
+    for (int i = 0; i < int(t->colonnes.size()); ++i)
+        t->parNom.insert(t->colonnes[i].replie, i);
+    // The catalogue of what SQLite does not hold.
+    if (!this->nomReel(schema, QStringLiteral("__champs"), nullptr).isEmpty()) {
+        sqlite3_stmt* st = preparer(QStringLiteral("SELECT nom_champ, zero_autorise, requis, regle, "
+                                                   "texte_regle FROM %1.\"__champs\" WHERE nom_table = ?")
+                                        .arg(guillemets(schema)),
+                                    e);
+        if (st) {
+            Remise r{st};
+            lier(st, 1, Valeur(nomReel));
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const int i = t->indiceColonne(texteColonne(st, 0));
+                if (i < 0) continue;
+                auto& c = t->colonnes[i];
+                if (sqlite3_column_type(st, 1) != SQLITE_NULL)
+                    c.zeroAutorise = sqlite3_column_int(st, 1) != 0;
+                if (sqlite3_column_type(st, 2) != SQLITE_NULL)
+                    c.requis = c.requis || sqlite3_column_int(st, 2) != 0;
+                c.regle = texteColonne(st, 3);
+                c.texteRegle = texteColonne(st, 4);
+            }
+        }
+        e = {};
+    }
+    {
+        sqlite3_stmt* st = preparer(
+            QStringLiteral(
+                "SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1, ?2) ORDER BY seq DESC"),
+            e);
+        if (!st) return nullptr;
+        std::vector<IndexInfo> liste;
+        {
+            Remise r{st};
+            lier(st, 1, Valeur(nomReel));
+            lier(st, 2, Valeur(schema));
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                IndexInfo ix;
+                ix.nomSql = texteColonne(st, 0);
+                ix.unique = sqlite3_column_int(st, 1) != 0;
+                const QString origine = texteColonne(st, 2);
+                ix.ignorerNuls = sqlite3_column_int(st, 3) != 0;
+                if (origine == QLatin1String("pk")) {
+                    ix.nom = QStringLiteral("PrimaryKey");
+                    ix.primaire = true;
+                } else {
+                    const qsizetype point = ix.nomSql.indexOf(QLatin1Char('.'));
+                    ix.nom = point >= 0 ? ix.nomSql.mid(point + 1) : ix.nomSql;
+                    ix.primaire = memeNom(ix.nom, QStringLiteral("PrimaryKey"));
+                }
+                liste.push_back(ix);
+            }
+        }
+        sqlite3_stmt* si =
+            preparer(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"), e);
+        if (!si) return nullptr;
+        for (auto& ix : liste) {
+            Remise r{si};
+            lier(si, 1, Valeur(ix.nomSql));
+            lier(si, 2, Valeur(schema));
+            while (sqlite3_step(si) == SQLITE_ROW)
+                ix.colonnes.push_back(t->indiceColonne(texteColonne(si, 0)));
+        }
+        for (auto& ix : liste)
+            if (std::find(ix.colonnes.begin(), ix.colonnes.end(), -1) == ix.colonnes.end() &&
+                !ix.colonnes.empty())
+                t->index.push_back(ix);
+    }
+    const bool clePrimaireVue =
+        std::any_of(t->index.begin(), t->index.end(), [](const IndexInfo& i) { return i.primaire; });
+    if (!clePrimaireVue && colonnesCle.size() == 1 && t->colonnes[colonnesCle[0]].aliasRowid) {
+        IndexInfo ix;
+        ix.nom = QStringLiteral("PrimaryKey");
+        ix.primaire = ix.unique = true;
+        ix.colonnes = colonnesCle;
+        t->index.insert(t->index.begin(), ix);
+    }
+    for (const auto& ix : t->index)
+        if (ix.primaire)
+            for (int i : ix.colonnes)
+                t->colonnes[i].requis = true;
+    t->listeSelect = QStringLiteral("rowid");
+    for (const auto& c : t->colonnes)
+        t->listeSelect += QStringLiteral(", ") + guillemets(c.nom);
+    tables.insert(cle, t);
+    e = {};
+    return t;
+}
+
+} // namespace db

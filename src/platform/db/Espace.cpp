@@ -1,0 +1,323 @@
+// The workspace: opening, attaching and closing the bases, and the
+// transactions.
+#include "platform/db/Interne.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+namespace db {
+
+Espace::Espace() : m_cnx(std::make_unique<Connexion>()) {}
+Espace::~Espace() {
+    fermerTout();
+}
+
+sqlite3* Espace::connexion() const {
+    return m_cnx->db;
+}
+
+void Espace::definirDelaiAttente(int ms) {
+    m_cnx->delai = ms;
+    if (m_cnx->db) sqlite3_busy_timeout(m_cnx->db, ms);
+}
+
+void Espace::definirAttenteMaintenance(int ms) {
+    m_cnx->attenteMaintenance = ms;
+}
+
+namespace {
+QString uriFichier(const QString& chemin, bool lectureSeule = false) {
+    const QString absolu = QFileInfo(chemin).absoluteFilePath();
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolu, "/")) +
+           (lectureSeule ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+// A write needs the file and its folder (the journal is made beside it).
+bool ecritureAutorisee(const QString& chemin) {
+    const QFileInfo fi(chemin);
+    return ::access(QFile::encodeName(chemin).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
+Erreur refusDeDroits(const QString& chemin, bool lecture) {
+    return {
+        code::AccesRefuse,
+        (lecture
+             ? QStringLiteral("Vous n'avez pas l'autorisation de lire le fichier '%1' : vérifiez ses droits "
+                              "d'accès.")
+             : QStringLiteral("Vous n'avez pas l'autorisation d'écrire dans le fichier '%1' ou dans son "
+                              "dossier : vérifiez leurs droits d'accès."))
+            .arg(chemin)};
+}
+
+Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
+    const int rc = sqlite3_open_v2(uriPrincipale.toUtf8().constData(), &c.db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        Erreur e = c.erreurSqlite(rc, Contexte::Ouverture, uriPrincipale);
+        sqlite3_close_v2(c.db);
+        c.db = nullptr;
+        return e;
+    }
+    sqlite3_busy_timeout(c.db, c.delai);
+    sqlite3_extended_result_codes(c.db, 1);
+    return {};
+}
+
+Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin) {
+    // Rollback journal, never WAL: the group base may sit in a folder that
+    // several workstations share, where WAL's shared memory does not work.
+    const QString s = guillemets(schema);
+    for (const QString& p :
+         {QStringLiteral("PRAGMA %1.journal_mode=DELETE"), QStringLiteral("PRAGMA %1.synchronous=FULL")}) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(c.db, p.arg(s).toUtf8().constData(), nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc != SQLITE_OK) return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
+    }
+    // A read of the schema tells a damaged file or one held by another
+    // process at once, as the old engine's opening did.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        c.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(s).toUtf8().constData(), -1, &st,
+        nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
+    }
+    return {};
+}
+
+Erreur attacher(Connexion& c, const QString& chemin, const QString& schema, bool lectureSeule = false) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        lier(st, 1, Valeur(uriFichier(chemin, lectureSeule)));
+        lier(st, 2, Valeur(schema));
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
+    return {};
+}
+
+void detacher(Connexion& c, const QString& schema) {
+    c.viderCaches();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "DETACH DATABASE ?1", -1, &st, nullptr) == SQLITE_OK) {
+        lier(st, 1, Valeur(schema));
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+}
+} // namespace
+
+Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acces acces) {
+    Connexion& c = *m_cnx;
+    const QFileInfo fi(chemin);
+    if (chemin.isEmpty() || !fi.exists()) return erreur(code::FichierIntrouvable, chemin);
+    // A folder, a device or an empty file is no base: SQLite would take an
+    // empty file for a new empty base and every table would be missing.
+    if (!fi.isFile()) return erreur(code::BaseEndommagee, chemin);
+    if (!fi.isReadable()) return refusDeDroits(chemin, true);
+    bool lectureSeule = false;
+    if (!ecritureAutorisee(chemin)) {
+        if (acces != Acces::LectureSeuleSiProtegee) return refusDeDroits(chemin, false);
+        lectureSeule = true;
+    }
+    if (fi.size() == 0) return erreur(code::BaseEndommagee, chemin);
+    const QString canonique = fi.canonicalFilePath();
+    for (auto& a : c.bases)
+        if (a.canonique == canonique) {
+            ++a.references;
+            base.m_cnx = &c;
+            base.m_schema = a.schema;
+            base.m_chemin = chemin;
+            base.m_lectureSeule = a.lectureSeule;
+            return {};
+        }
+    const bool locale = nom == QLatin1String("main");
+    for (const auto& a : c.bases)
+        if (a.schema == nom)
+            return erreur(code::OperationInvalide,
+                          QStringLiteral("le nom de base %1 est déjà pris").arg(nom));
+    // Held from before the opening to the closing: no repair or compaction
+    // of another run rewrites the file meanwhile. A lock file that cannot be
+    // made (a folder the user may not write) leaves the base usable, as the
+    // maintenance cannot be made there either.
+    auto verrou = std::make_shared<VerrouUtilisation>();
+    if (Erreur v = verrou->prendre(canonique, VerrouUtilisation::Mode::Partage, c.attenteMaintenance);
+        v.echec()) {
+        if (v.numero == code::BaseOuverteExclusivement) return v;
+        verrou.reset();
+    }
+    if (locale && c.db && !c.principaleEstLocale) {
+        // The local base must be `main` for one transaction to span every
+        // file: reopen the connection on it and attach the others again.
+        if (c.recordsets > 0 || c.niveau > 0)
+            return erreur(code::OperationInvalide, QStringLiteral("recordsets ou transaction en cours"));
+        auto anciennes = c.bases;
+        c.fermerConnexion();
+        if (Erreur e = ouvrirConnexion(c, uriFichier(chemin, lectureSeule)); e.echec()) return e;
+        for (const auto& a : anciennes)
+            if (attacher(c, a.chemin, a.schema, a.lectureSeule).ok()) c.bases.push_back(a);
+    } else if (!c.db) {
+        if (Erreur e =
+                ouvrirConnexion(c, locale ? uriFichier(chemin, lectureSeule) : QStringLiteral(":memory:"));
+            e.echec())
+            return e;
+        // A base opened alone (the dictionary of a card listing) is attached
+        // to the empty connection under its own name.
+        if (!locale)
+            if (Erreur e = attacher(c, chemin, nom, lectureSeule); e.echec()) return e;
+    } else if (!locale) {
+        if (Erreur e = attacher(c, chemin, nom, lectureSeule); e.echec()) return e;
+    } else {
+        return erreur(code::OperationInvalide, QStringLiteral("base locale déjà ouverte"));
+    }
+    if (Erreur e = reglerSchema(c, nom, chemin); e.echec()) {
+        if (locale) {
+            auto autres = c.bases;
+            c.fermerConnexion();
+            // Keep the bases opened before usable.
+            if (!autres.empty() && ouvrirConnexion(c, QStringLiteral(":memory:")).ok())
+                for (const auto& a : autres)
+                    if (attacher(c, a.chemin, a.schema, a.lectureSeule).ok()) c.bases.push_back(a);
+        } else {
+            detacher(c, nom);
+        }
+        return e;
+    }
+    if (locale) c.principaleEstLocale = true;
+    c.bases.push_back({nom, chemin, canonique, 1, lectureSeule, verrou});
+    base.m_cnx = &c;
+    base.m_schema = nom;
+    base.m_chemin = chemin;
+    base.m_lectureSeule = lectureSeule;
+    return {};
+}
+
+void Espace::fermer(Base& base) {
+    Connexion& c = *m_cnx;
+    if (base.m_cnx != &c) {
+        base = Base();
+        return;
+    }
+    for (auto it = c.bases.begin(); it != c.bases.end(); ++it) {
+        if (it->schema != base.m_schema) continue;
+        if (--it->references == 0) {
+            if (it->schema == QLatin1String("main")) {
+                // main cannot be detached: the others move to a fresh connection.
+                auto autres = c.bases;
+                autres.erase(autres.begin() + (it - c.bases.begin()));
+                c.fermerConnexion();
+                if (!autres.empty() && ouvrirConnexion(c, QStringLiteral(":memory:")).ok())
+                    for (const auto& a : autres)
+                        if (attacher(c, a.chemin, a.schema, a.lectureSeule).ok()) c.bases.push_back(a);
+            } else {
+                detacher(c, it->schema);
+                c.bases.erase(it);
+                if (c.bases.empty()) c.fermerConnexion();
+            }
+        }
+        break;
+    }
+    base = Base();
+}
+
+void Espace::fermerTout() {
+    m_cnx->fermerConnexion();
+}
+
+int Espace::niveauTransaction() const {
+    return m_cnx->niveau;
+}
+
+Erreur Espace::commencerTransaction() {
+    Connexion& c = *m_cnx;
+    if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
+    const Erreur e = c.executerSimple(c.niveau == 0 ? QStringLiteral("BEGIN")
+                                                    : QStringLiteral("SAVEPOINT t%1").arg(c.niveau),
+                                      Contexte::Lecture);
+    if (e.ok()) ++c.niveau;
+    return e;
+}
+
+Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
+    Connexion& c = *m_cnx;
+    if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
+    if (c.niveau > 0) return commencerTransaction();
+    if (ecrites.isEmpty()) {
+        const Erreur e = c.executerSimple(QStringLiteral("BEGIN IMMEDIATE"), Contexte::Ecriture);
+        if (e.ok()) ++c.niveau;
+        return e;
+    }
+    // SQLite takes the write lock of one base alone through a write to it: a
+    // header value set to what it holds changes nothing. The value is read
+    // before the transaction, so that the write is the first thing the
+    // transaction does on that base.
+    QList<std::pair<QString, qint64>> verrous;
+    for (const Base* b : ecrites) {
+        if (!b || b->m_cnx != &c || b->lectureSeule()) continue;
+        const QString s = guillemets(b->schema());
+        if (std::any_of(verrous.begin(), verrous.end(), [&](const auto& v) { return v.first == s; }))
+            continue;
+        Erreur e;
+        sqlite3_stmt* st = c.preparer(QStringLiteral("PRAGMA %1.user_version").arg(s), e);
+        if (!st) return e;
+        Remise r{st};
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) return c.erreurSqlite(rc, Contexte::Lecture);
+        verrous.append({s, sqlite3_column_int64(st, 0)});
+    }
+    if (Erreur e = c.executerSimple(QStringLiteral("BEGIN"), Contexte::Lecture); e.echec()) return e;
+    for (const auto& [s, valeur] : verrous) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(
+            c.db, QStringLiteral("PRAGMA %1.user_version = %2").arg(s).arg(valeur).toUtf8().constData(),
+            nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc != SQLITE_OK) {
+            const Erreur e = c.erreurSqlite(rc, Contexte::Ecriture);
+            sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return e;
+        }
+    }
+    ++c.niveau;
+    return {};
+}
+
+Erreur Espace::validerTransaction(bool) {
+    Connexion& c = *m_cnx;
+    if (c.niveau == 0) return erreur(code::PasDeTransaction);
+    const Erreur e = c.executerSimple(c.niveau == 1 ? QStringLiteral("COMMIT")
+                                                    : QStringLiteral("RELEASE t%1").arg(c.niveau - 1),
+                                      Contexte::Ecriture);
+    if (e.ok()) --c.niveau;
+    return e;
+}
+
+Erreur Espace::annulerTransaction() {
+    Connexion& c = *m_cnx;
+    if (c.niveau == 0) return erreur(code::PasDeTransaction);
+    Erreur e;
+    if (c.niveau == 1) {
+        e = c.executerSimple(QStringLiteral("ROLLBACK"), Contexte::Lecture);
+        if (e.echec() && sqlite3_get_autocommit(c.db)) e = {}; // SQLite already rolled back
+    } else {
+        e = c.executerSimple(QStringLiteral("ROLLBACK TO t%1").arg(c.niveau - 1), Contexte::Lecture);
+        if (e.ok()) e = c.executerSimple(QStringLiteral("RELEASE t%1").arg(c.niveau - 1), Contexte::Lecture);
+    }
+    --c.niveau;
+    c.tables.clear(); // a rolled-back definition change
+    return e;
+}
+
+} // namespace db
