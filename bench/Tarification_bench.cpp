@@ -10,6 +10,7 @@
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "tariff/DialoguesTarification.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/Majorations.h"
 #include "tariff/ServicesTarification.h"
 #include "tariff/TarifsActes.h"

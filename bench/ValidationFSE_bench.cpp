@@ -7,6 +7,7 @@
 #include "common/MonnaieCourante.h"
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/ValidationFSE.h"
 
 #include <QDir>

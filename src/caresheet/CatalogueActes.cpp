@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogues.h"
 #include "reference/CodesActes.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/TarifsActes.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "reference/Prescripteurs.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/TarifsActes.h"
 
 #include <QRegularExpression>

@@ -14,6 +14,7 @@
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/MontantsFeuille.h"
 #include "tariff/ServicesTarification.h"
 #include "tariff/TarifsActes.h"

@@ -18,6 +18,7 @@
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/Majorations.h"
 #include "tariff/MontantsFeuille.h"
 #include "tariff/ReglesParcours.h"

@@ -5,7 +5,7 @@
 // radiation equipment used ("Choix de l'appareillage de Radiation"). Their
 // fields and events; the windows copy their controls in and out.
 #include "tariff/DialoguesTarification.h"
-#include "tariff/FeuilleSoins.h"
+#include "tariff/ListeFeuille.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // will be read. The window's fields and what each of its events does; the
 // window only copies its controls in and out.
 #include "tariff/DialoguesTarification.h"
-#include "tariff/FeuilleSoins.h"
+#include "tariff/ListeFeuille.h"
 
 #include <QString>
 #include <QStringList>

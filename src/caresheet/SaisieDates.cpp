@@ -10,6 +10,7 @@
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/MontantsFeuille.h"
 #include "tariff/ServicesTarification.h"
 #include "tariff/TarifsActes.h"

@@ -14,6 +14,7 @@
 #include "tariff/ActesAutorises.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/MontantsFeuille.h"
 #include "tariff/ServicesTarification.h"
 #include "tariff/TarifsActes.h"

@@ -5,7 +5,7 @@
 // identification number, discipline, convention and tariff zone). Their
 // fields and events; the windows copy their controls in and out.
 #include "tariff/DialoguesTarification.h"
-#include "tariff/FeuilleSoins.h"
+#include "tariff/ListeFeuille.h"
 
 #include <QString>
 #include <cstdint>

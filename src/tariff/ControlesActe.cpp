@@ -12,6 +12,7 @@
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
 #include "tariff/FormatsActes.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/Majorations.h"
 #include "tariff/MajorationsRadio.h"
 #include "tariff/ServicesTarification.h"

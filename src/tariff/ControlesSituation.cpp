@@ -10,6 +10,7 @@
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
 #include "tariff/FormatsActes.h"
+#include "tariff/LignesFeuille.h"
 
 #include <array>
 

@@ -9,9 +9,17 @@
 // It lives with the tariff engine, the lowest layer that reads it; the
 // care-sheet form, its dialogs and the validation above add what only they
 // use.
+//
+// Its parts are in headers of their own: an act line (LigneActe.h), the act
+// being entered (ActeSaisi.h), a list of the form (ListeFeuille.h), the travel
+// allowances (Indemnites.h); what is done with the act lines is in
+// LignesFeuille.h.
 #include "foundation/Montant.h"
-#include "foundation/Taux.h"
 #include "identification/SituationsPS.h"
+#include "tariff/ActeSaisi.h"
+#include "tariff/Indemnites.h"
+#include "tariff/LigneActe.h"
+#include "tariff/ListeFeuille.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -21,118 +29,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-// One act of the sheet. A line made by re-dimensioning holds empty texts and
-// zeros; InitLigneActe gives an appended line its defaults (quantity and
-// coefficient 1). Amounts are kept at 2 decimals by their writers.
-struct LigneActe {
-    QString DateActe;            // "DD/MM/YYYY"
-    QString CodeActe;            // key letter ("Lettre Clef"): the act code the FSE carries
-    std::int32_t Quantite = 0;   // at least 1 once initialised
-    QString ActePS;              // the professional's act code, key of "CODES ACTES"
-    QString Complement;          // "N" night, "F" Sunday or holiday, empty
-    Montant MajorationNuitFerie; // night or holiday majoration of the line
-    // MontantUnitaire × Coefficient × Quantite + MajorationNuitFerie + MontantDepassement
-    Montant MontantHonoraires;
-    QString Cotation;         // key letter, complement, coefficient, divisor, quantity
-    ::Taux Coefficient;       // already divided by the divisor typed with it
-    Montant MontantAMO;       // compulsory insurer's part
-    Montant MontantAMC;       // complementary insurer's part
-    QString AgrementRadio;    // approval of the radiology equipment ("Z", "ZN")
-    QString Taux;             // rate applied, "000" to "100"
-    QString TauxBase;         // base rate of the key letter
-    QString TauxPersonne;     // rate linked to the person
-    Montant BaseSecuUnitaire; // "Base Secu" tariff at the tariff date
-    Montant MontantUnitaire;  // "Montant" tariff at the tariff date: fee of one unit
-    // BaseUnitaire × Coefficient × Quantite, plus the majoration when that is not 0
-    Montant BaseRemboursement;
-    QString QualificatifDepense; // "D", "E", "F", "G", "N" or empty
-    QString IndicateurRMO;       // "R", "H" or empty
-    QString JustifExoneration;   // one character
-    QString JustifTauxBase;      // "0" when a base rate was found
-    QString JustifTauxPersonne;
-    QString CodeExoSpecif; // empty: the sheet's exemption; "-2" outside the ALD; else a code
-    QString IndicateurEP;  // prior agreement: code, request date DDMMYYYY, number
-    QString IndicateurST;  // performer: number and key, discipline, zone, convention
-    QString IndicateurFT;  // imaging complement: discipline, date DDMMYYYY or blanks, approval
-    Montant MontantDepassement;
-    std::int32_t IndicateursCalcul = 0; // bit 1 (value 1): home-care majoration
-    Montant BaseUnitaire;               // authority tariff outside the convention, else BaseSecuUnitaire
-    QString IndicateurDT;               // tooth number
-    std::int16_t LigneRattachee = 0;    // a dental forfait and its act point to each other
-    QString DateFinTraitement;          // "DD/MM/YYYY"
-};
-
-// Bit of LigneActe::IndicateursCalcul: the home-care majoration applies, so
-// the line's amounts go down to the whole franc on a sheet in francs.
-inline constexpr std::int32_t kCalculMajorationMaintienDomicile = 1;
-
-// The act being entered, from the act addition and the act-line dialog to
-// its pricing. A default-made one holds the reset values.
-struct ActeSaisi {
-    QString DateActe;
-    QString ActePS;
-    QString Libelle;
-    QString CodeActe;
-    Taux Coefficient = Taux::depuisEntier(1);
-    std::int16_t Diviseur = 0; // 0 none, -1 for "/0", 2 or more divides the coefficient
-    std::int32_t Quantite = 1;
-    QString QualificatifDepense;
-    Montant Depassement;
-    Montant TotalDepense;              // total typed instead of the overrun
-    std::int16_t MajorationsRadio = 0; // bits 1, 2, 4
-    QString AgrementRadio;
-    std::int16_t IndexMajoration = 0;   // 0 none, 1 night, 2 Sunday or holiday
-    bool MajorationVerrouillee = false; // a line already carries a night or holiday complement
-    Montant TarifMajorationNuit;        // "*MN" at the act date
-    Montant TarifMajorationFerie;       // "*MF" at the act date
-    std::int16_t CodeExoSpecif = -1;    // -1 none, -2 outside the ALD, else a code
-    QString EntentePrealable;           // "?" makes the pricing ask for it
-    QString SousTraitant;               // "?" makes the pricing ask for it
-    QString CodeDMT;
-    QString NumeroDent;
-    std::int16_t LigneRattachee = 0;
-    QString DateFinTraitement;
-};
-
-// A list or combo of the form: its rows, each a list of cells (the old
-// controls took a row as its cells separated by a tab), the selected row
-// (-1 none) and whether it is shown.
-struct ListeFeuille {
-    QList<QStringList> Lignes;
-    int Selection = -1;
-    bool Visible = true;
-
-    void vider() {
-        Lignes.clear();
-        Selection = -1;
-    }
-    // A row given as its cells separated by a tab.
-    void ajouter(const QString& cellules) { Lignes.append(cellules.split(u'\t')); }
-    // An empty text outside the rows and cells.
-    QString cellule(int ligne, int colonne) const {
-        if (ligne < 0 || ligne >= Lignes.size()) return {};
-        const QStringList& l = Lignes.at(ligne);
-        return colonne >= 0 && colonne < l.size() ? l.at(colonne) : QString();
-    }
-};
-
-// A travel flat fee ("ID", "IF", "IFA") of the sheet.
-struct IndemniteDeplacement {
-    QString Date;
-    QString Code;
-    ::Montant Montant;
-    ::Montant Base;
-};
-
-// A kilometric allowance ("IK", "IKM", "IKS"…) of the sheet.
-struct IndemniteKilometrique {
-    std::int32_t NbKm = 0;
-    QString Code;
-    QString Date;
-    ::Montant Montant;
-    ::Montant Base;
-};
 
 struct FeuilleSoins {
     // Act lines: element 0 is a spare line, never an act; the acts are 1 to
@@ -472,28 +368,6 @@ struct FeuilleSoins {
 };
 
 struct ContexteExecution;
-namespace dialogues {
-class Dialogues;
-}
 
 // The care sheet of the run, created empty on first use.
 FeuilleSoins& Feuille(ContexteExecution& ctx);
-
-// Re-dimensions the act lines to 0..Borne, keeping the lines that remain
-// (Conserver) or starting from empty ones, then gives line Borne its
-// defaults (Initialiser). The counts are the caller's.
-void DimensionneActes(FeuilleSoins& feuille, std::int16_t Borne, bool Conserver, bool Initialiser);
-// The defaults of a new line: empty texts, quantity and coefficient 1, zero
-// amounts. An index outside the lines changes nothing.
-void InitLigneActe(FeuilleSoins& feuille, std::int16_t Index);
-void InitSaisieActe(FeuilleSoins& feuille);
-
-// The latest act date of lines 1 to NbActes; a null date when there is no
-// act. A line whose date cannot be read is skipped.
-QDate DerniereDateActe(const FeuilleSoins& feuille);
-// The date of care shown on the form; a null date, after its message, when
-// the list of dates is shown empty or with a blank selection.
-QDate DateDesSoins(const FeuilleSoins& feuille, dialogues::Dialogues& ihm);
-// The distinct dates of act lines 1 to NbActes, as the lines hold them
-// ("DD/MM/YYYY"), in date order, each followed by "|"; "" without act line.
-QString GetDatesActesTriees(const FeuilleSoins& feuille);

@@ -1,13 +1,9 @@
+#include "tariff/LignesFeuille.h"
 #include "tariff/FeuilleSoins.h"
 
-#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "foundation/Dates.h"
 #include "platform/dialogs/Dialogues.h"
-
-FeuilleSoins& Feuille(ContexteExecution& ctx) {
-    return EtatSousSysteme(ctx.feuille);
-}
 
 void DimensionneActes(FeuilleSoins& feuille, std::int16_t Borne, bool Conserver, bool Initialiser) {
     // A negative bound would leave no spare line; no caller passes one.

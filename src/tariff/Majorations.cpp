@@ -9,6 +9,7 @@
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/ServicesTarification.h"
 
 #include <memory>

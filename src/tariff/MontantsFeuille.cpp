@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/ServicesTarification.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 
 namespace {
 

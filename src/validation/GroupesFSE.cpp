@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/GroupesEntete.h"
 #include "validation/GroupesPrestations.h"
 #include "validation/TotauxFSE.h"

@@ -5,6 +5,7 @@
 #include "foundation/Taux.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/GroupesFSE.h"
 #include "validation/ValeursGroupes.h"
 

@@ -29,6 +29,7 @@
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
 #include "tariff/ForfaitsDentaires.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/MontantsFeuille.h"
 #include "tariff/ReglesValidation.h"
 #include "tariff/ServicesReglementation.h"

@@ -7,6 +7,7 @@
 #include "foundation/Monnaie.h"
 #include "support/ContexteCartes.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/TarifsActes.h"
 
 #include <gtest/gtest.h>

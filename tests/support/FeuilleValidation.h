@@ -1,6 +1,7 @@
 #pragma once
 // A care sheet ready to be validated, for the validation's tests.
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 
 // A GP's sheet of 15/03/2026 in degraded mode: one "C" of 25,00 EUR at
 // 70 %, no third party, paid by cheque.

@@ -8,6 +8,7 @@
 #include "tariff/DialoguesTarification.h"
 #include "tariff/EtatTarification.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "tariff/ServicesTarification.h"
 
 #include <deque>

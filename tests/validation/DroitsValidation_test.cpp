@@ -11,6 +11,7 @@
 #include "support/ContexteCartes.h"
 #include "support/FeuilleValidation.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/ValidationFSE.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "common/MonnaieCourante.h"
 #include "support/ContexteCartes.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/FichierFAC.h"
 
 #include <gtest/gtest.h>

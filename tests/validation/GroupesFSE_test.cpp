@@ -8,6 +8,7 @@
 #include "support/ContexteCartes.h"
 #include "support/FeuillesFSE.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/GroupesFSE.h"
 #include "validation/MonnaieFSE.h"
 

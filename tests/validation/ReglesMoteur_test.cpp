@@ -1,6 +1,7 @@
 // The engine's rules as the group building receives them.
 #include "support/ContexteCartes.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/ReglesMoteur.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "support/ContexteCartes.h"
 #include "support/FeuilleValidation.h"
 #include "tariff/FeuilleSoins.h"
+#include "tariff/LignesFeuille.h"
 #include "validation/ValidationFSE.h"
 
 #include <QFile>

@@ -6,9 +6,10 @@
 // values. Control names are those the rest of the program and the scripts
 // use; a control array's element n is named with n appended
 // ("Ent_feuille4", "modif_km0").
+#include "caresheet/ui/feuille/ChampFeuille.h"
+#include "caresheet/ui/feuille/ListeFeuilleVue.h"
+
 #include <QDialog>
-#include <QLineEdit>
-#include <QTableView>
 #include <array>
 #include <optional>
 
@@ -20,57 +21,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 struct ContexteExecution;
 struct FeuilleSoins;
-struct ListeFeuille;
-
-// A multi-column list of the sheet over a ListeFeuille: its rows, its
-// column titles and its selected row, which a script sets (from 0, -1 none).
-class ListeFeuilleVue : public QTableView {
-    Q_OBJECT
-    Q_PROPERTY(int ligneChoisie READ ligneChoisie WRITE choisirLigne USER true)
-public:
-    ListeFeuilleVue(const QStringList& titres, QWidget* parent);
-    // Shows the list's rows and selection; a row chosen later is written
-    // back into it.
-    void lier(ListeFeuille* liste);
-    void afficher();
-    int ligneChoisie() const;
-    void choisirLigne(int ligne);
-
-private:
-    QStandardItemModel* m_modele;
-    ListeFeuille* m_liste = nullptr;
-    bool m_affichage = false;
-};
-
-// An entry box of the sheet whose events the sheet handles: entering it,
-// leaving it, a click, a key pressed. A value written through its "saisie"
-// property (what a script types) counts as typed then left: the box is
-// entered, takes the text and is left, so the leaving checks run as when a
-// person moves on to another control. A box a person could not type into
-// takes nothing.
-class ChampFeuille : public QLineEdit {
-    Q_OBJECT
-    Q_PROPERTY(QString saisie READ text WRITE saisir USER true)
-public:
-    using QLineEdit::QLineEdit;
-    void saisir(const QString& texte);
-
-signals:
-    void entre();
-    void quitte();
-    void clique();
-    // A key the box keeps for itself when the handler sets `traitee`.
-    void touche(int code, Qt::KeyboardModifiers modificateurs, bool& traitee);
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-};
 
 class FSOINS : public QDialog {
     Q_OBJECT
@@ -161,7 +113,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void construire();
+    void construire(); // ConstructionFeuille.cpp
     void infobulles();
     void connecterDialogues();       // BoutonsDialogues.cpp
     void connecterSaisie();          // EvenementsSaisie.cpp
@@ -170,9 +122,9 @@ private:
     QWidget* entete();
     QWidget* blocDroit();
     QWidget* patient();
-    QWidget* tableActes();
+    QWidget* tableActes(); // GrilleActes.cpp
     QWidget* basDeFeuille();
-    void PresentationAuxiliaireMedical();
+    void PresentationAuxiliaireMedical(); // AffichageFeuille.cpp
     void PresentationModeManuel();
     void Form_Activate();
 
