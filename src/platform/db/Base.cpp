@@ -44,35 +44,32 @@ Erreur Base::executer(const QString& sql, const QList<Valeur>& parametres, int* 
     return e;
 }
 
-QStringList Base::tables() const {
+namespace {
+// The first column of each row a query of the base's catalogue answers.
+QStringList Noms(Connexion* cnx, const QString& requete) {
     QStringList l;
-    if (!m_cnx) return l;
+    if (!cnx) return l;
     Erreur e;
-    sqlite3_stmt* st = m_cnx->preparer(
-        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
-                       "ESCAPE '\\' AND name NOT LIKE '\\_\\_%' ESCAPE '\\' ORDER BY rowid")
-            .arg(guillemets(m_schema)),
-        e);
+    sqlite3_stmt* st = cnx->preparer(requete, e);
     if (!st) return l;
     Remise r{st};
     while (sqlite3_step(st) == SQLITE_ROW)
         l << texteColonne(st, 0);
     return l;
 }
+} // namespace
+
+QStringList Base::tables() const {
+    return Noms(
+        m_cnx,
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                       "ESCAPE '\\' AND name NOT LIKE '\\_\\_%' ESCAPE '\\' ORDER BY rowid")
+            .arg(guillemets(m_schema)));
+}
 
 QStringList Base::requetes() const {
-    QStringList l;
-    if (!m_cnx) return l;
-    Erreur e;
-    sqlite3_stmt* st =
-        m_cnx->preparer(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='view' ORDER BY name")
-                            .arg(guillemets(m_schema)),
-                        e);
-    if (!st) return l;
-    Remise r{st};
-    while (sqlite3_step(st) == SQLITE_ROW)
-        l << texteColonne(st, 0);
-    return l;
+    return Noms(m_cnx, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='view' ORDER BY name")
+                           .arg(guillemets(m_schema)));
 }
 
 Erreur Base::creerRequete(const QString& nom, const QString& sql) const {
