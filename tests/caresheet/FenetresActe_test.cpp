@@ -1,13 +1,13 @@
 // The care sheet's act dialogs as windows, opened by the engine's own
 // entries through the registered windows, driven headless; a picture of
 // each, filled, is left under the build's artefacts.
-#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/F_VIT_DMT.h"
 #include "caresheet/ui/F_VIT_ENT.h"
 #include "caresheet/ui/F_VIT_QT.h"
 #include "caresheet/ui/FenetresTarification.h"
 #include "caresheet/ui/SaisieActe.h"
 #include "caresheet/ui/SaisieTaux.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/saisieCotation.h"
 #include "common/MonnaieCourante.h"
 #include "common/ui/ChampSaisie.h"

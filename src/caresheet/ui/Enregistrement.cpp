@@ -1,10 +1,10 @@
 #include "caresheet/ui/Enregistrement.h"
 
 #include "caresheet/ChargementFeuille.h"
-#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/F_IRIS.h"
 #include "caresheet/ui/F_VIT_MUT.h"
 #include "caresheet/ui/FenetresTarification.h"
+#include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/frmConfirmeMontant.h"
 #include "common/ContexteExecution.h"
 
