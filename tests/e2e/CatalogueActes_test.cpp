@@ -26,12 +26,8 @@ TEST(CatalogueActesE2E, FenetreDesCodesActesPuisFeuille) {
     // The base after LPS and DVF with the demo cards.
     const DepartPartage& depart = DepartCartesLues();
     ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+    ASSERT_TRUE(run.partirDe(depart));
     const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
-    {
-        QFile f(base);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(depart.base);
-    }
     const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
     qsizetype dejaNotees = run.journal().size();
     const auto journal = [&] { return run.journal().mid(dejaNotees).join(u'\n').toStdString(); };

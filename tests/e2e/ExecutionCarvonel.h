@@ -14,6 +14,13 @@
 
 class QProcess;
 
+// A local base several cases start from, and why it could not be made
+// (empty when it was).
+struct DepartPartage {
+    QByteArray base;
+    QString erreur;
+};
+
 class ExecutionCarvonel {
 public:
     // With the reader server and the host identity file in the Windows
@@ -35,6 +42,12 @@ public:
     std::unique_ptr<QProcess> demarrerSansScript(const QString& ligne);
 
     QByteArray fichier(const QString& nom) const;
+    // Writes a file of the exchange directory whole; false when it could not.
+    bool ecrireFichier(const QString& nom, const QByteArray& octets);
+    // The shared start's local base in the exchange directory.
+    bool partirDe(const DepartPartage& depart) {
+        return ecrireFichier(QStringLiteral("v_data3.mdb"), depart.base);
+    }
     bool existe(const QString& nom) const;
     // A PARAMETRES row of the local base after the run; nullopt when missing
     // (or when there is no local base).
@@ -81,13 +94,6 @@ QByteArray CarteDemo(const char* chemin);
 // Durand's family.
 struct LecteurDemo : LecteurTest {
     LecteurDemo();
-};
-
-// A local base several cases start from, and why it could not be made
-// (empty when it was).
-struct DepartPartage {
-    QByteArray base;
-    QString erreur;
 };
 
 // The local base `preparer` leaves in a run of its own (it answers a text

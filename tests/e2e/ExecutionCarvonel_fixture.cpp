@@ -224,6 +224,11 @@ QByteArray ExecutionCarvonel::fichier(const QString& nom) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool ExecutionCarvonel::ecrireFichier(const QString& nom, const QByteArray& octets) {
+    QFile f(cheminEchange(nom));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
 bool ExecutionCarvonel::existe(const QString& nom) const {
     return QFile::exists(cheminEchange(nom));
 }

@@ -23,9 +23,7 @@ struct FeuilleSoinsE2E : ::testing::Test {
         dejaNotees = run.journal().size();
         const DepartPartage& p = DepartCartesLues();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
-        QFile f(run.cheminEchange(QStringLiteral("v_data3.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(p.base);
+        ASSERT_TRUE(run.partirDe(p));
     }
     void parametres(const QStringList& lignes) {
         QFile f(run.cheminEchange(QStringLiteral("B_SFC.PAR")));

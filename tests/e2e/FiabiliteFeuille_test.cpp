@@ -35,11 +35,6 @@ const char* const kSansTraceur = "strace absent ou sans droit de tracer (scripts
 const QString kAppelsStockage =
     QStringLiteral("openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,unlink,unlinkat");
 
-bool Ecrire(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
-
 // How many points to try: the default keeps CI short; 0 takes them all.
 int NombrePoints(int parDefaut) {
     bool ok = false;
@@ -99,12 +94,14 @@ struct FiabiliteFeuille : ::testing::Test {
     // and what an earlier sheet left for the host.
     void nouvelEchange(const QStringList& lignes = Durand()) {
         run = std::make_unique<ExecutionCarvonel>();
-        ASSERT_TRUE(Ecrire(run->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
-        ASSERT_TRUE(Ecrire(run->cheminEchange(QStringLiteral("B_SFC.PAR")),
-                           cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
-        ASSERT_TRUE(Ecrire(run->cheminEchange(QStringLiteral("B_SFC.REP")),
-                           cp1252::encoder(QStringLiteral("ERR0000 Facture 77 Ok Mode Securisé\r\n"))));
-        ASSERT_TRUE(Ecrire(run->cheminEchange(QStringLiteral("B_SFC.FAC")), "000000077\r\n*FINFAC\r\n"));
+        ASSERT_TRUE(run->ecrireFichier(QStringLiteral("v_data3.mdb"), base()));
+        ASSERT_TRUE(run->ecrireFichier(
+            QStringLiteral("B_SFC.PAR"),
+            cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
+        ASSERT_TRUE(
+            run->ecrireFichier(QStringLiteral("B_SFC.REP"),
+                               cp1252::encoder(QStringLiteral("ERR0000 Facture 77 Ok Mode Securisé\r\n"))));
+        ASSERT_TRUE(run->ecrireFichier(QStringLiteral("B_SFC.FAC"), "000000077\r\n*FINFAC\r\n"));
     }
     // Under strace, the date is set by the time library preloaded in the
     // program alone (faketime would start it from a process of its own,

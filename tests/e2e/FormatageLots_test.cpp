@@ -30,11 +30,7 @@ const DepartPartage& DeuxFeuilles() {
     return Depart(QStringLiteral("deux-feuilles"), [](ExecutionCarvonel& run) {
         const DepartPartage& cartes = DepartCartesLues();
         if (!cartes.erreur.isEmpty()) return cartes.erreur;
-        QFile base(run.cheminEchange(QStringLiteral("v_data3.mdb")));
-        if (!base.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            base.write(cartes.base) != cartes.base.size())
-            return QStringLiteral("copie de la base");
-        base.close();
+        if (!run.partirDe(cartes)) return QStringLiteral("copie de la base");
         const LecteurDemo lecteur;
         // Each sheet after a reading of the card (a validated sheet resets it).
         for (int i = 0; i < 2; ++i) {
@@ -60,10 +56,7 @@ struct FormatageLotsRun : ::testing::Test {
         run = std::make_unique<ExecutionCarvonel>();
         const DepartPartage& p = DeuxFeuilles();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
-        QFile f(run->cheminEchange(QStringLiteral("v_data3.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(p.base);
-        f.close();
+        ASSERT_TRUE(run->partirDe(p));
         teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
         ASSERT_TRUE(QDir().mkpath(teletrans));
         run->ecrireParametre(2, QStringLiteral("2"));

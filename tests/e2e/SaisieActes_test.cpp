@@ -29,10 +29,7 @@ struct SaisieActesE2E : ::testing::Test {
         dejaNotees = run.journal().size();
         const DepartPartage& p = DepartCartesLues();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
-        QFile f(run.cheminEchange(QStringLiteral("v_data3.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(p.base);
-        f.close();
+        ASSERT_TRUE(run.partirDe(p));
         QFile::remove(run.cheminEchange(QStringLiteral("B_SFC.FAC")));
         lecteur.ecrire(QStringLiteral("cps.grp"), CarteDemo("cartesps/Medecins/MARTIN_PAUL_751012345.grp"));
         lecteur.ecrire(QStringLiteral("vorara.grp"), CarteDemo("cartesbenef/Familles/DURAND_PIERRE.grp"));
