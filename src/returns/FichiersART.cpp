@@ -18,11 +18,33 @@ namespace {
 
 constexpr int kTaille = 128;
 
-struct LotART {
-    QString noLot, statut, libelle, origine, dateART; // dateART DDMMYYYY
-};
-
 } // namespace
+
+LectureART LireFichierART(const QByteArray& contenu, const QString& ps9, const Horloge& horloge) {
+    LectureART r;
+    QString origine, dateART;
+    for (qsizetype p = 0; p + kTaille <= contenu.size(); p += kTaille) {
+        const QString e = cp1252::decoder(contenu.mid(p, kTaille));
+        if (e.startsWith(u'0')) {
+            dateART = DateSur8(e.mid(47, 2) + e.mid(45, 2) + e.mid(43, 2), horloge);
+            origine = e.mid(3, 2);
+        } else if (e.startsWith(u'1')) {
+            if (e.mid(1, 9) != ps9) {
+                r.autreEmetteur = e.mid(1, 9);
+                r.lots.clear();
+                return r;
+            }
+            LotART l;
+            l.noLot = e.mid(10, 3);
+            l.statut = e.mid(23, 2);
+            l.libelle = l.statut == u"00" ? QStringLiteral(" ART positif") : e.mid(25, 50);
+            l.origine = origine;
+            l.dateART = dateART;
+            r.lots.append(l);
+        }
+    }
+    return r;
+}
 
 QString FormatNumeroPS(const QString& n) {
     const QString c = n.rightJustified(9, u'0');
@@ -47,30 +69,14 @@ bool TraitementFichierART(const ServicesRetours& s, const RapportTransmission& r
 
     // Every lot record first: a record of another professional stops the
     // file before anything is written.
-    QList<LotART> lots;
-    QString origine, dateART;
-    for (qsizetype p = 0; p + kTaille <= contenu.size(); p += kTaille) {
-        const QString e = cp1252::decoder(contenu.mid(p, kTaille));
-        if (e.startsWith(u'0')) {
-            dateART = DateSur8(e.mid(47, 2) + e.mid(45, 2) + e.mid(43, 2), *s.horloge);
-            origine = e.mid(3, 2);
-        } else if (e.startsWith(u'1')) {
-            if (e.mid(1, 9) != ps9) {
-                rapport(QStringLiteral("Le fichier 'ART' ") + nomFichier.toUpper() +
-                        QStringLiteral(" ne concerne pas le Médecin identifié sous le No ") +
-                        FormatNumeroPS(ps9) + QStringLiteral(" (Emetteur : ") + FormatNumeroPS(e.mid(1, 9)) +
-                        u')');
-                return false;
-            }
-            LotART l;
-            l.noLot = e.mid(10, 3);
-            l.statut = e.mid(23, 2);
-            l.libelle = l.statut == u"00" ? QStringLiteral(" ART positif") : e.mid(25, 50);
-            l.origine = origine;
-            l.dateART = dateART;
-            lots.append(l);
-        }
+    const LectureART lecture = LireFichierART(contenu, ps9, *s.horloge);
+    if (lecture.autreEmetteur) {
+        rapport(QStringLiteral("Le fichier 'ART' ") + nomFichier.toUpper() +
+                QStringLiteral(" ne concerne pas le Médecin identifié sous le No ") + FormatNumeroPS(ps9) +
+                QStringLiteral(" (Emetteur : ") + FormatNumeroPS(*lecture.autreEmetteur) + u')');
+        return false;
     }
+    const QList<LotART>& lots = lecture.lots;
 
     db::BasesOuvertes& bases = *s.bases;
     const db::Base& g = bases.BaseGroupe;

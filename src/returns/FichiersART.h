@@ -3,8 +3,13 @@
 // transfer kit, left by the kit in a reception directory. Each lot record of
 // the professional becomes a NOEMIE row "ART" and dates its lot; the file is
 // then moved into its yearly backup folder.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
+
+class Horloge;
 
 namespace retours {
 
@@ -21,6 +26,20 @@ using RapportTransmission = std::function<void(const QString&)>;
 // rows twice. False when the file was left in place.
 bool TraitementFichierART(const ServicesRetours& s, const RapportTransmission& rapport, const QString& noPS,
                           const QString& repertoire, const QString& nomFichier);
+
+// One lot record with the header values current when it was read.
+struct LotART {
+    QString noLot, statut, libelle, origine;
+    QString dateART; // DDMMYYYY
+};
+// The records of a file (128 bytes each, a shorter tail not read): its lot
+// records, or the number of the other professional met first (positions
+// 2-10 of that record), which stops the reading. `ps9`: nine digits.
+struct LectureART {
+    QList<LotART> lots;
+    std::optional<QString> autreEmetteur;
+};
+LectureART LireFichierART(const QByteArray& contenu, const QString& ps9, const Horloge& horloge);
 
 // "00 0 00000 0" applied to nine digits.
 QString FormatNumeroPS(const QString& neufChiffres);
