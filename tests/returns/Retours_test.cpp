@@ -352,6 +352,20 @@ TEST(AnalyseFichierRetour, LuDeuxFoisSansDoublerEtFichierEndommageMisDeCote) {
     EXPECT_TRUE(b.traces.contains(QStringLiteral("Traitement Reference 531 Problème Sequencement Buffer")));
 }
 
+// Emitter and lot numbers read from a received file are values, never SQL.
+TEST(AnalyseFichierRetour, NumerosRecusCommeValeurs) {
+    Banc b;
+    QByteArray rejets = FichierRejets();
+    rejets.replace(5, 14, "1'); DELETE --");
+    const qsizetype lot = rejets.indexOf("@080") + 1;
+    rejets.replace(lot + 11, 3, "7'\"");
+    b.recevoir(QStringLiteral("Rint0003.txt"), rejets);
+    EXPECT_EQ(b.analyser(QStringLiteral("Rint0003.txt")), 0);
+    EXPECT_EQ(b.lignes(QStringLiteral("SELECT Noemie_Lot, \"No Emetteur\" FROM NOEMIE")),
+              QStringList{QStringLiteral("7'\"|1'); DELETE --")});
+    EXPECT_EQ(b.lignes(QStringLiteral("SELECT count(*) FROM FSE_LOT")), QStringList{QStringLiteral("1")});
+}
+
 TEST(AnalyseFichierRetour, NomsDeSauvegarde) {
     const QDate jour(2005, 2, 3);
     QTemporaryDir d;
