@@ -110,16 +110,6 @@ private:
     QByteArray m_type;
 };
 
-// A text of digits on `n` digits with leading zeros, as a numeric format
-// pattern writes it; any other text stays as it is.
-QString FormatNumerique(const QString& texte, int n) {
-    const QString t = texte.trimmed();
-    if (t.isEmpty()) return t;
-    for (const QChar c : t)
-        if (!c.isDigit()) return texte;
-    return t.rightJustified(n, u'0');
-}
-
 // The coefficient without trailing zeros, with the French separator.
 QString Coefficient(std::int64_t centiemes) {
     const bool negatif = centiemes < 0;
@@ -223,8 +213,8 @@ DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& hor
 
         if (type == "000") {
             courant.Reference = e.brut(Zone::Reference);
-            courant.NoEmetteur = FormatNumerique(e.brut(Zone::NoEmetteur), 14);
-            courant.NoDestinataire = FormatNumerique(e.brut(Zone::NoDestinataire), 14);
+            courant.NoEmetteur = FormatChiffres(e.brut(Zone::NoEmetteur), 14);
+            courant.NoDestinataire = FormatChiffres(e.brut(Zone::NoDestinataire), 14);
             courant.DateCreation = DateSur8(e.brut(Zone::DateCreation), horloge);
             const QString monnaie = e.brut(Zone::Monnaie);
             courant.Monnaie = monnaie == u"101996"       ? QStringLiteral("F")
@@ -243,7 +233,7 @@ DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& hor
             courant.Mandataire = e.brut(Zone::Mandataire);
         } else if (type == "040") {
             const QString v = e.brut(Zone::DestinataireFacture);
-            courant.DestinataireFacture = v.trimmed().isEmpty() ? QString() : FormatNumerique(v, 15);
+            courant.DestinataireFacture = v.trimmed().isEmpty() ? QString() : FormatChiffres(v, 15);
         } else if (type == "070") {
             courant.DateComptable = DateSur8(e.brut(Zone::DateComptable), horloge);
         } else if (type == "080") {
@@ -323,6 +313,14 @@ QString MessageFichierEndommage(const DecodageNOEMIE& d) {
                                 "des FSE sont incomplètes")
                : QStringLiteral("Fichier de Retour Noemie reçu endommagé, les informations sur le paiement "
                                 "des Tiers Payants reçues sont incomplètes");
+}
+
+QString FormatChiffres(const QString& texte, int n) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty()) return t;
+    for (const QChar c : t)
+        if (!c.isDigit()) return texte;
+    return t.rightJustified(n, u'0');
 }
 
 QString DateAAAAMMJJ(const QString& jjmmaaaa) {

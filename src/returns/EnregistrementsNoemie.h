@@ -136,6 +136,11 @@ DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& hor
 QStringList LignesTraceSequencement(const DecodageNOEMIE& d);
 QString MessageFichierEndommage(const DecodageNOEMIE& d);
 
+// A text of digits on n digits with leading zeros, as a numeric format
+// pattern ("000", "00000000000000") writes it; another text stays as it
+// is, a blank one empty.
+QString FormatChiffres(const QString& texte, int n);
+
 // DDMMYYYY to YYYYMMDD (characters 5-8, 3-4, 1-2), without any check.
 QString DateAAAAMMJJ(const QString& jjmmaaaa);
 

@@ -99,7 +99,8 @@ bool TraitementFichierART(const ServicesRetours& s, const RapportTransmission& r
         std::int16_t ordre = 0;
         e = ProchainNoOrdre(g, l.noLot, ordre);
         const QString date = noemie::DateAAAAMMJJ(l.dateART);
-        const std::int32_t idLot = e.ok() ? RechercheLotParNumero(g, FormatChiffres(l.noLot, 3), date) : 0;
+        const std::int32_t idLot =
+            e.ok() ? RechercheLotParNumero(g, noemie::FormatChiffres(l.noLot, 3), date) : 0;
         const bool positif = l.statut == u"00";
         if (e.ok())
             e = g.executer(

@@ -8,6 +8,8 @@
 
 namespace retours {
 
+using noemie::FormatChiffres;
+
 namespace {
 
 const QString kNoemie = QStringLiteral("NOEMIE");
@@ -47,14 +49,6 @@ db::Erreur Inserer(const db::Base& groupe, const QString& table, const QStringLi
 
 QString GroupeARL31::champ(int n) const {
     return n >= 1 && n <= champs.size() ? QString::fromLatin1(champs.at(n - 1)) : QString();
-}
-
-QString FormatChiffres(const QString& texte, int n) {
-    const QString t = texte.trimmed();
-    if (t.isEmpty()) return t;
-    for (const QChar c : t)
-        if (!c.isDigit()) return texte;
-    return t.rightJustified(n, u'0');
 }
 
 std::int32_t RechercheIDLot(const db::Base& groupe, const QString& noLot, const QString& dateLot) {

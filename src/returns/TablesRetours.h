@@ -32,10 +32,6 @@ std::int32_t RechercheLotParNumero(const db::Base& groupe, const QString& noLot,
 // The first free `No Ordre` of the lot number in NOEMIE, from 0.
 db::Erreur ProchainNoOrdre(const db::Base& groupe, const QString& noLot, std::int16_t& ordre);
 
-// A text of digits on n digits with leading zeros (the "000" formats);
-// another text stays as it is, an empty one empty.
-QString FormatChiffres(const QString& texte, int n);
-
 // The rows. Each allocates its order number and inserts one row.
 db::Erreur EcrireLigneARL(const db::Base& groupe, const GroupeARL31& g);
 db::Erreur EcrireRejetNOEMIE(const db::Base& groupe, const noemie::RetourNOEMIE& r);
