@@ -183,7 +183,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
                          (deplace ? QStringLiteral(" mis de côté : ") + cible
                                   : QStringLiteral(" laissé en place (copie impossible)")));
                 s.ihm->information(noemie::MessageFichierEndommage(decodage), kTitreProgramme,
-                                   dialogues::Icone::Exclamation);
+                                   dialogues::Icone::Aucune);
                 return kFichierEndommage;
             }
         }

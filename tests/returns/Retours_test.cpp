@@ -475,6 +475,7 @@ TEST(AidesRetours, RSPEtLots) {
                                 "IDLot FROM FSE")),
         QStringList{QStringLiteral("|0|00000000||0|0")});
 
+    EXPECT_EQ(retours::TypeDestinataireRegime(b.c.ctx, QStringLiteral("1")), u"CT");
     EXPECT_EQ(retours::TypeDestinataireRegime(b.c.ctx, QStringLiteral("zz")), QString());
 }
 
