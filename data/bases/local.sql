@@ -352,6 +352,20 @@ CREATE TABLE "PAIEMENTS" (
 CREATE UNIQUE INDEX "PAIEMENTS.PrimaryKey" ON "PAIEMENTS" ("IdRSP");
 CREATE INDEX "PAIEMENTS.Facture" ON "PAIEMENTS" ("Facture");
 
+-- Return files already imported, by the SHA-256 of their bytes (ART files
+-- prefixed "ART:"): the rows of a file and this row are written together,
+-- so a file read again never writes its rows twice. "Lignes FAC" keeps the
+-- B_XMD.FAC lines it gave until "FAC Ecrit" says they reached the file.
+-- Added by the returns analysis to group bases that lack it.
+CREATE TABLE "RETOURS_IMPORTES" (
+  "Empreinte" TEXT(64) NOT NULL,
+  "Nom Fichier" TEXT(255),
+  "Date Import" DATETIME,
+  "Lignes FAC" LONGTEXT,
+  "FAC Ecrit" SMALLINT DEFAULT 0
+);
+CREATE UNIQUE INDEX "RETOURS_IMPORTES.PrimaryKey" ON "RETOURS_IMPORTES" ("Empreinte");
+
 -- Service messages received from the networks.
 CREATE TABLE "FICHIERS_MESSAGES_SERVICE" (
   "DateHeureReception" DATETIME NOT NULL,

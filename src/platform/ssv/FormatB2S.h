@@ -84,6 +84,12 @@ ResultatLot FormaterLot(std::string_view tampon, const groupes::Decoupage* cps);
 // 14. On success group 20 (the file header) then group 21 (the trailer).
 ResultatFSE FormaterFichier(std::string_view tampon);
 
+// The translation of an acknowledgement file: `tampon` holds group 30 with
+// one field, the file's text. On success one group 31 of 10 fields per
+// accepted lot, per rejection detail, or per refused lot without detail;
+// 0xA001, 0xA002, 0xA801 for the input's shape, 0xFD00 + n for record n.
+ResultatFSE TraduireARL(std::string_view tampon);
+
 // Parsing of a run of invoices joined without separator: each invoice's
 // bytes in order, or the code that refuses the run (kFactureAlteree).
 struct Factures {

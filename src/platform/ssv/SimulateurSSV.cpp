@@ -425,13 +425,22 @@ SSV_EXPORT std::uint16_t SSV_FormaterFichier(const char* entree, std::uint32_t l
     return RendreZone(r.reponse, zone, taille);
 }
 
-// --- Not simulated yet -------------------------------------------------------
-// Return translation and the portable reader: only forced answers for now.
-
-SSV_EXPORT std::uint16_t SSV_TraduireARL(std::int16_t, void**, std::uint32_t*, void** zone,
-                                         std::uint32_t* taille) {
-    return Forcage(DossierLecteur(), "SSV_TraduireARL", zone, taille).value_or(kFonctionNonDisponible);
+// An acknowledgement file into its groups 31 (one input zone only).
+SSV_EXPORT std::uint16_t SSV_TraduireARL(std::int16_t nbZonesEntree, void** zonesEntree,
+                                         std::uint32_t* taillesEntree, void** zone, std::uint32_t* taille) {
+    if (const auto f = Forcage(DossierLecteur(), "SSV_TraduireARL", zone, taille)) return *f;
+    if (nbZonesEntree != 1 || !zonesEntree || !taillesEntree || !zone || !taille ||
+        (!zonesEntree[0] && taillesEntree[0] > 0))
+        return kParametreIncorrect;
+    const std::string_view entree(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "",
+                                  taillesEntree[0]);
+    const auto r = b2s::TraduireARL(entree);
+    if (r.code != 0) return r.code;
+    return RendreZone(r.reponse, zone, taille);
 }
+
+// --- Not simulated yet -------------------------------------------------------
+// The portable reader: only forced answers for now.
 
 SSV_EXPORT std::uint16_t SSV_TraduireFSE(const char*, std::uint32_t, void** zone, std::uint32_t* taille) {
     return Forcage(DossierLecteur(), "SSV_TraduireFSE", zone, taille).value_or(kFonctionNonDisponible);

@@ -1,0 +1,242 @@
+#include "returns/AnalyseRetour.h"
+
+#include "cards/GroupesInformation.h"
+#include "cards/LiaisonLexbrid.h"
+#include "common/ConfigVorara.h"
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Parametres.h"
+#include "common/Trace.h"
+#include "foundation/Cp1252.h"
+#include "returns/AidesRetours.h"
+#include "returns/EnregistrementsNoemie.h"
+#include "returns/SauvegardeRetours.h"
+#include "returns/TablesRetours.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
+
+namespace retours {
+
+namespace {
+
+const QString kImportes = QString::fromLatin1(kTableRetoursImportes);
+
+} // namespace
+
+db::Erreur CreerTableRetoursImportes(const db::Base& g) {
+    if (!g.nomReel(kImportes).isEmpty()) return {};
+    if (const db::Erreur e = g.executer(
+            QStringLiteral(
+                "CREATE TABLE \"%1\" (\"Empreinte\" TEXT(64) NOT NULL, \"Nom Fichier\" TEXT(255), "
+                "\"Date Import\" DATETIME, \"Lignes FAC\" LONGTEXT, \"FAC Ecrit\" SMALLINT DEFAULT 0)")
+                .arg(kImportes));
+        e.echec())
+        return e;
+    return g.executer(
+        QStringLiteral("CREATE UNIQUE INDEX \"%1.PrimaryKey\" ON \"%1\" (\"Empreinte\")").arg(kImportes));
+}
+
+namespace {
+
+struct Import {
+    bool trouve = false;
+    QString lignesFAC;
+    bool facEcrit = false;
+};
+
+db::Erreur LireImport(const db::Base& g, const QString& empreinte, Import& i) {
+    db::Recordset rs;
+    if (const db::Erreur e =
+            g.ouvrirRequete(QStringLiteral("SELECT * FROM \"%1\" WHERE \"Empreinte\" = ?").arg(kImportes),
+                            {empreinte}, rs, db::TypeRecordset::Snapshot);
+        e.echec())
+        return e;
+    if (rs.premier().echec() || !rs.courant()) return {};
+    i.trouve = true;
+    i.lignesFAC = rs.champ(QStringLiteral("Lignes FAC")).texte();
+    i.facEcrit = rs.champ(QStringLiteral("FAC Ecrit")).entier() != 0;
+    return {};
+}
+
+// B_XMD.FAC with the lines appended, the whole file replaced at once; lines
+// already standing at its end (written by a run stopped right after) are not
+// written again. The file is made even with no line.
+bool AjouterLignesFAC(const QString& chemin, const QString& lignes) {
+    QByteArray existant;
+    {
+        QFile f(chemin);
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly)) return false;
+            existant = f.readAll();
+        }
+    }
+    const QByteArray ajout = cp1252::encoder(lignes);
+    if (!ajout.isEmpty() && existant.endsWith(ajout)) return true;
+    if (ajout.isEmpty() && QFile::exists(chemin)) return true;
+    QSaveFile f(chemin);
+    return f.open(QIODevice::WriteOnly) && f.write(existant + ajout) == existant.size() + ajout.size() &&
+           f.commit();
+}
+
+// The rows of the file in the open transaction; the B_XMD.FAC lines out.
+db::Erreur EcrireLignes(const ServicesRetours& s, bool accuse, QString& fac,
+                        const noemie::DecodageNOEMIE* decodage, const QByteArray& reponse) {
+    const db::Base& g = s.bases->BaseGroupe;
+    if (accuse) {
+        for (const GroupeInformation& gr : GroupesDeReponse(reponse)) {
+            if (gr.numero != 31) continue;
+            GroupeARL31 g31;
+            g31.champs = ChampsDeGroupe(gr.donnees);
+            if (const db::Erreur e = EcrireLigneARL(g, g31); e.echec()) return e;
+        }
+        return {};
+    }
+    for (const noemie::RetourNOEMIE& r : decodage->retours) {
+        if (r.Reference == u"900") {
+            if (const db::Erreur e = EcrireRejetNOEMIE(g, r); e.echec()) return e;
+            fac += LigneRejetFAC(r) + QStringLiteral("\r\n");
+        } else {
+            if (const db::Erreur e = EcrirePaiement(g, r, *s.horloge); e.echec()) return e;
+            fac += LignePaiementFAC(r) + QStringLiteral("\r\n");
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ServicesRetours ServicesDuContexte(ContexteExecution& ctx) {
+    ServicesRetours s;
+    s.bases = &ctx.bases;
+    s.ihm = &ctx.ihm();
+    s.horloge = &ctx.horloge;
+    s.repEchange = ctx.requete.RepEchange;
+    s.tracer = [&ctx](const QString& t) { TraceTransfert(ctx, t); };
+    s.traduireARL = [&ctx](const QByteArray& entree, QByteArray& sortie) {
+        return Traduire_ARL(ctx, 1, entree, sortie).code;
+    };
+    if (VisuGroupesSSV(ctx.requete))
+        s.afficherGroupes = [&ctx](const QByteArray& t) { AfficherGroupeInfo(ctx, t); };
+    return s;
+}
+
+std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& repertoire,
+                                  const QString& nomFichier, QString& listeFichiersARL) {
+    db::BasesOuvertes& bases = *s.bases;
+    const db::Base& g = bases.BaseGroupe;
+    const bool listeRSP = parametres::LireParametreEntier(bases, CodeParametre::ImprimerRSPNoemie) == 1;
+    const QString chemin = repertoire + nomFichier;
+
+    QByteArray contenu;
+    {
+        QFile f(chemin);
+        if (!f.open(QIODevice::ReadOnly)) {
+            s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
+            return kEchecSauvegarde;
+        }
+        contenu = f.readAll();
+    }
+    QByteArray texte = contenu;
+    if (!texte.isEmpty() && static_cast<unsigned char>(texte.back()) > 127) texte.chop(1);
+    const bool accuse = texte.mid(47, 2) == "AR";
+    const QDate jour = s.horloge->aujourdhui();
+
+    if (const db::Erreur e = CreerTableRetoursImportes(g); e.echec()) {
+        s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
+        return e.numero;
+    }
+    const QString empreinte =
+        QString::fromLatin1(QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex());
+    Import import;
+    if (const db::Erreur e = LireImport(g, empreinte, import); e.echec()) {
+        s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
+        return e.numero;
+    }
+
+    if (!import.trouve) {
+        QByteArray reponse;
+        noemie::DecodageNOEMIE decodage;
+        if (accuse) {
+            const QByteArray entree = CoderGroupeChamps(30, {texte});
+            if (s.afficherGroupes) s.afficherGroupes(entree);
+            const std::int32_t code = s.traduireARL(entree, reponse);
+            if (code != 0) {
+                s.tracer(QStringLiteral("Anomalie  &H") + QString::number(code, 16).toUpper() +
+                         QStringLiteral(" Traduire Arl du fichier ") + repertoire + nomFichier);
+                return code;
+            }
+        } else {
+            decodage = noemie::DecodageBufferNOEMIE(texte, *s.horloge, [&bases] {
+                return parametres::LireParametreLong(bases, CodeParametre::NePasFiltrerEntites) == 1;
+            });
+            if (decodage.sequencementIncomplet) {
+                // A file cut short is set aside whole: none of its returns is
+                // written, so none is missing once the insurer sends it again.
+                for (const QString& l : noemie::LignesTraceSequencement(decodage))
+                    s.tracer(l);
+                const QString cible = NomSauvegarde(
+                    DossierSauvegarde(repertoire, QStringLiteral("Endommage_"), jour), nomFichier, jour);
+                const bool deplace = CopierPuisSupprimer(chemin, contenu, cible);
+                s.tracer(QStringLiteral("Fichier endommagé ") + chemin +
+                         (deplace ? QStringLiteral(" mis de côté : ") + cible
+                                  : QStringLiteral(" laissé en place (copie impossible)")));
+                s.ihm->information(noemie::MessageFichierEndommage(decodage), kTitreProgramme,
+                                   dialogues::Icone::Aucune);
+                return kFichierEndommage;
+            }
+        }
+
+        QString fac;
+        if (const db::Erreur e = bases.espace.commencerTransactionEcriture({&g}); e.echec()) {
+            s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
+            return e.numero;
+        }
+        db::Erreur e = EcrireLignes(s, accuse, fac, &decodage, reponse);
+        if (e.ok())
+            e = g.executer(
+                QStringLiteral("INSERT INTO \"%1\" (\"Empreinte\", \"Nom Fichier\", \"Date Import\", "
+                               "\"Lignes FAC\", \"FAC Ecrit\") VALUES (?, ?, ?, ?, ?)")
+                    .arg(kImportes),
+                {empreinte, nomFichier, s.horloge->maintenant(), fac, accuse ? 1 : 0});
+        if (e.ok()) e = bases.espace.validerTransaction();
+        if (e.echec()) {
+            bases.espace.annulerTransaction();
+            s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description + QStringLiteral(" (fichier ") +
+                     chemin + QStringLiteral(" laissé en place)"));
+            return e.numero;
+        }
+        import.lignesFAC = fac;
+        import.facEcrit = accuse;
+    }
+
+    if (!import.facEcrit) {
+        if (!AjouterLignesFAC(s.repEchange + QStringLiteral("B_XMD.FAC"), import.lignesFAC)) {
+            s.tracer(QStringLiteral("Analyse NOEMIE : B_XMD.FAC non écrit"));
+            return kEchecSauvegarde;
+        }
+        g.executer(
+            QStringLiteral("UPDATE \"%1\" SET \"FAC Ecrit\" = 1 WHERE \"Empreinte\" = ?").arg(kImportes),
+            {empreinte});
+    }
+
+    const QString prefixe = parametres::LireParametreLong(bases, CodeParametre::ReseauMessagerie) == 3
+                                ? QStringLiteral("Noe_")
+                                : QStringLiteral("Rt_");
+    const QString candidat =
+        NomSauvegarde(DossierSauvegarde(repertoire, prefixe, jour), nomFichier, jour, &contenu);
+    if (!CopierPuisSupprimer(chemin, contenu, candidat)) {
+        s.tracer(QStringLiteral("Analyse NOEMIE : Anomalie pendant la copie du fichier ") + repertoire +
+                 nomFichier);
+        return kEchecSauvegarde;
+    }
+    if (listeRSP && EstFichierNoemieRSP(candidat)) {
+        if (!listeFichiersARL.isEmpty()) listeFichiersARL += u'|';
+        listeFichiersARL += candidat;
+    }
+    s.tracer(QStringLiteral("Transfert de ") + repertoire + nomFichier + QStringLiteral(" -> ") + candidat);
+    return 0;
+}
+
+} // namespace retours

@@ -1,0 +1,74 @@
+#pragma once
+// The analysis of one return file delivered by a network: an acknowledgement
+// (ARL) translated by the card services into NOEMIE rows "930" that date
+// their lot, or a NOEMIE return whose rejected invoices become NOEMIE rows
+// "900" and "R," lines of B_XMD.FAC and whose payments become PAIEMENTS rows
+// and "P," lines; then the file is backed up beside itself and removed.
+//
+// Imported once: the rows and the file's fingerprint are written in one
+// transaction; the B_XMD.FAC lines, the backup and the removal follow and are
+// finished by any later reading of the same file. A run stopped at any point
+// leaves either nothing or the whole import, and the same file read again
+// never writes its rows twice.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Horloge;
+struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+class Base;
+struct Erreur;
+} // namespace db
+namespace dialogues {
+class Dialogues;
+}
+
+namespace retours {
+
+// What the analysis and the ART processing use of the run, so that the
+// transmission session and UT2 call them with what they hold.
+struct ServicesRetours {
+    db::BasesOuvertes* bases = nullptr;
+    dialogues::Dialogues* ihm = nullptr;
+    const Horloge* horloge = nullptr;
+    QString repEchange; // ending with "/": B_XMD.FAC lies there
+    // A line of the transfer log (transf.log).
+    std::function<void(const QString&)> tracer;
+    // The card services' Traduire_ARL with one input zone: its code, the
+    // answer in `sortie`.
+    std::function<std::int32_t(const QByteArray& entree, QByteArray& sortie)> traduireARL;
+    // Shows the card-services input in the group viewer first; empty when
+    // the setting does not ask for it.
+    std::function<void(const QByteArray&)> afficherGroupes;
+};
+
+// The services of a run context: its bases, dialogs, clock, exchange
+// directory, transfer log, card services and group viewer setting.
+ServicesRetours ServicesDuContexte(ContexteExecution& ctx);
+
+// Result of a damaged NOEMIE file (a file opened and not closed): nothing is
+// written, the file is moved into "Endommage_<year>/" beside it.
+inline constexpr std::int32_t kFichierEndommage = -2;
+// Result of a failed copy into the backup, or of a failed removal.
+inline constexpr std::int32_t kEchecSauvegarde = -1;
+
+// `repertoire` ends with "/", or is empty for the current directory.
+// 0: analysed (or already analysed), backed up and removed; a positive
+// value: the card services' translation status, nothing written, the file
+// left in place; kEchecSauvegarde, kFichierEndommage. A backed-up NOEMIE
+// payment file is appended to `listeFichiersARL` ("|"-separated) when
+// PARAMETRES 98 is 1. An error of the bases writes nothing and is returned
+// as its number (positive), the file left in place.
+std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& repertoire,
+                                  const QString& nomFichier, QString& listeFichiersARL);
+
+// The table that records the files imported (group base): a file's
+// fingerprint, name, date and the B_XMD.FAC lines it gave.
+inline constexpr const char* kTableRetoursImportes = "RETOURS_IMPORTES";
+// Creates it in a group base that lacks it.
+db::Erreur CreerTableRetoursImportes(const db::Base& groupe);
+
+} // namespace retours

@@ -1,0 +1,46 @@
+#include "returns/SauvegardeRetours.h"
+
+#include "common/FichiersRepertoires.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace retours {
+
+QString DossierSauvegarde(const QString& repertoire, const QString& prefixe, const QDate& jour) {
+    return repertoire + prefixe + QString::number(jour.year()).rightJustified(4, u'0') + u'/';
+}
+
+QString NomSauvegarde(const QString& dossier, const QString& nomFichier, const QDate& jour,
+                      const QByteArray* contenu) {
+    const qsizetype point = nomFichier.indexOf(u'.');
+    const QString base = point < 0 ? nomFichier : nomFichier.left(point);
+    const QString suffixe = u'.' + QString::number(jour.dayOfYear()).rightJustified(3, u'0');
+    auto candidat = [&](int i) { return dossier + base + u'_' + QString::number(i) + suffixe; };
+    if (contenu)
+        for (int i = 1; i <= 9; ++i) {
+            QFile f(candidat(i));
+            if (f.size() == contenu->size() && f.open(QIODevice::ReadOnly) && f.readAll() == *contenu)
+                return candidat(i);
+        }
+    for (int i = 1; i <= 9; ++i)
+        if (!FichierPresent(candidat(i))) return candidat(i);
+    return candidat(9);
+}
+
+bool CopierPuisSupprimer(const QString& source, const QByteArray& contenu, const QString& cible) {
+    QDir().mkpath(QFileInfo(cible).absolutePath());
+    QFile existant(cible);
+    const bool dejaCopie = existant.size() == contenu.size() && existant.open(QIODevice::ReadOnly) &&
+                           existant.readAll() == contenu;
+    existant.close();
+    if (!dejaCopie) {
+        QSaveFile f(cible);
+        if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit()) return false;
+    }
+    return QFile::remove(source);
+}
+
+} // namespace retours
