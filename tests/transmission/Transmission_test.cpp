@@ -462,3 +462,44 @@ TEST(Proprietes, ReroutageEtMessage) {
               QStringLiteral("Télétransmission normale (Re-routage non Actif) \r\n\r\n"
                              "Anomalie sur Version de l'API de Messagerie RSS \r\n"));
 }
+
+TEST_F(Session, PartenairesAtos_RepertoiresDuTransfert) {
+    c.ctx.requete.TypeTransmission = 3;
+    const auto transfert = [&](const QByteArray& cles) {
+        c.ecrire(QStringLiteral("VORARA.INI"), "[TRANSFERT]\r\n" + cles);
+        ParametresSession p;
+        return std::pair{LectureParametres(c.ctx, 3, p), p};
+    };
+    const QByteArray base = c.chemin(QStringLiteral("kit/")).toUtf8();
+    // An empty EMIS_RO reads no other key: the last check's code.
+    EXPECT_EQ(transfert("EMIS_RC=x\r\n").first, 15);
+    EXPECT_EQ(transfert("EMIS_RO=" + base + "ro\r\nEMIS_RC=rc\r\nRECEP_ART=" + base +
+                        "art\r\nRECEP_ROC=" + base + "roc\r\nRECEP_MUT=" + base + "mut\r\n")
+                  .first,
+              14);
+    const auto [code, p] = transfert("EMIS_RO=" + base + "ro\r\nEMIS_RC=rc\r\nRECEP_ART=" + base +
+                                     "art\r\nRECEP_NOE=" + base + "noe\r\nRECEP_ROC=" + base +
+                                     "roc\r\nRECEP_ME=" + base + "me\r\nRECEP_MUT=" + base + "mut\r\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(p.RepEmissionPartenaire, QString::fromUtf8(base) + QStringLiteral("ro/"));
+    EXPECT_EQ(p.RepEmissionRC, QStringLiteral("rc"));
+    EXPECT_TRUE(QDir(p.RepRecepNOE).exists());
+    EXPECT_TRUE(p.RepRecepMUT.endsWith(u'/'));
+    EXPECT_EQ(TexteErreurParametres(13, {}),
+              QStringLiteral("Le paramétrage des Répertoires 'Retours ROC' est Invalide (Mode Partenaire) "));
+}
+
+TEST_F(Session, DemarrageAutomatique_OkAuNiemeTic) {
+    c.ctx.requete.DelaiDemarrageAuto = 3;
+    auto s = session();
+    EXPECT_EQ(s->affichage().labelTempo, QStringLiteral("Démarrage dans 3 secondes"));
+    EXPECT_FALSE(s->tic());
+    EXPECT_EQ(s->affichage().labelTempo, QStringLiteral("Démarrage dans 2 secondes"));
+    EXPECT_FALSE(s->tic());
+    EXPECT_EQ(s->affichage().labelTempo, QStringLiteral("Démarrage dans 1 seconde"));
+    EXPECT_TRUE(s->tic());
+    EXPECT_TRUE(s->affichage().labelTempo.isEmpty());
+    s->ok();
+    EXPECT_FALSE(s->tic()); // the session stopped the countdown
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
+}
