@@ -1,6 +1,8 @@
 #include "transmission/SessionTransmission.h"
 
+#include "cards/LibellesSSV.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
@@ -437,7 +439,10 @@ void SessionTransmission::fichiersRetour() {
             Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde"),
                           false);
         } else if (r > 0) {
-            Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper(),
+            const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
+            AfficherMessageErreur(m_ctx, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "), QString());
+            Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper() +
+                              u' ' + texte.section(u'\n', 0, 0).remove(u'\r'),
                           false);
         }
     }

@@ -254,6 +254,13 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     });
     s2->ok();
     EXPECT_EQ(analyses, QStringList{teletrans + QStringLiteral("A0001.RET2")});
+    // A card-services code: its text's first line ends the report line.
+    aDonner = std::make_unique<TransportDouble>();
+    auto s3 = session([](const QString&, const QString&, std::int32_t) { return 0xF001; });
+    s3->ok();
+    EXPECT_TRUE(s3->affichage().rapport.contains(QStringLiteral("  Traduction ARL (SSV): ERRF001 ")))
+        << s3->affichage().rapport.toStdString();
+    EXPECT_EQ(c.ctx.communs.infoMess.sTitre, QStringLiteral("Fonction SSV : Traduire ARL "));
     EXPECT_TRUE(s2->affichage().rapport.contains(
         QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde")));
 }
