@@ -46,6 +46,15 @@ struct EtatRequete {
     bool AfficherErreursSSV = false;
     std::int16_t TypeTransmissionParam = 0;
     std::int32_t TypeTransmission = 0;
+    // The transmission session reached its network; read by the returns
+    // processing that follows in the same run.
+    bool TransmissionEnCours = false;
+    // VORARA.INI [CNDA] Adr_CNDA is "OUI": every lot goes to the test
+    // centre. Read once at start-up.
+    bool ReroutageCNDA = false;
+    // Seconds after which the transmission window presses Ok by itself
+    // (CHN's chaining delay); 0 otherwise.
+    std::int32_t DelaiDemarrageAuto = 0;
     bool CommandeTraitee = false;
     bool CarteVoraraPresente = false;
     bool OptionDVBit0 = false;

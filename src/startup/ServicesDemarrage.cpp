@@ -14,6 +14,7 @@
 #include "printing/Impressions.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
+#include "transmission/ProprietesTransmission.h"
 #include "validation/PublicationFSE.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,9 @@ void ServicesDemarrage::oublierPublications() {
     OublierPublications(m_contexte);
 }
 
-void ServicesDemarrage::lireOptionsCNDA() {}
+void ServicesDemarrage::lireOptionsCNDA() {
+    LireOptionsCNDA(m_contexte.requete);
+}
 
 bool ServicesDemarrage::ouvrirBases(const QString& local, const QString& dico, const QString& groupe) {
     return bases::OuvrirBases(m_contexte, local, dico, groupe);

@@ -87,7 +87,6 @@ constexpr std::array kTable = {
 // system does not do yet names their commands. Strike a name off when its
 // subsystem registers it.
 constexpr std::array kNonConstruits = {
-    "M_VIT_TRANSMISSION",    // XMD
     "M_VIT_NO",              // NOE
     "F_VIT_UT2",             // UT2
     "M_VIT_TP",              // PMT

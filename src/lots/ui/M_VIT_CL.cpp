@@ -174,5 +174,7 @@ std::int32_t CommandeFormatageLots(ContexteExecution& ctx, const VersionLogiciel
     fenetre.logique().activer();
     fenetre.afficher();
     if (!fenetre.logique().affichage().fermee) ctx.ihm().fenetre(fenetre);
+    // The transmission that follows under CHN starts by itself after it.
+    ctx.requete.DelaiDemarrageAuto = fenetre.logique().etat().IndicateurFormatage;
     return fenetre.logique().etat().NbFichiersPrets;
 }

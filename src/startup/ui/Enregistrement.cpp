@@ -15,6 +15,7 @@
 #include "startup/VersionProgramme.h"
 #include "startup/ui/F_REP_COMP.h"
 #include "tariff/ui/Enregistrement.h"
+#include "transmission/ui/Enregistrement.h"
 
 #include <QApplication>
 
@@ -50,5 +51,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerImpression(ctx);
     EnregistrerFeuilleSoins(ctx);
     EnregistrerLots(ctx, VersionLogiciel{kVersionMajeure, kVersionMineure, kVersionRevision});
+    EnregistrerTransmission(ctx);
     EnregistrerDemarrage(ctx);
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Small lookups and helpers of the teletransmission that the returns
+// processing and the transmission window share.
+#include <QString>
+#include <cstdint>
+
+namespace db {
+class Base;
+}
+
+// IDAuto of the FSE_LOT row of that number and date ("YYYYMMDD"); 0 when
+// there is none.
+std::int32_t RechercheIDLot(const db::Base& groupe, const QString& noLot, const QString& dateLot);
+// Among the lots of that number, the one whose date is the fewest days
+// before the reference date (a lot dated after it counts negative and so
+// wins; the first read wins a tie; 100000 days or more never); 0 when none.
+std::int32_t RechercheLotParNumero(const db::Base& groupe, const QString& noLot,
+                                   const QString& dateReference);
+
+// The text after the last "/" of a path; empty when it holds none.
+QString NomFichierDuChemin(const QString& chemin);
+
+// The first visible line of a trace list of n lines, so that its last 7
+// show; 0 when it need not scroll.
+std::int32_t PremiereLigneVisible(std::int32_t n);

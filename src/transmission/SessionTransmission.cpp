@@ -1,0 +1,504 @@
+#include "transmission/SessionTransmission.h"
+
+#include "cards/LibellesSSV.h"
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/FichierReponse.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/Trace.h"
+#include "foundation/Cp1252.h"
+#include "transmission/AidesTransmission.h"
+#include "transmission/Transport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kReponseXMD = QStringLiteral("B_XMD.REP");
+const QString kConnexionLocale = QStringLiteral("Connexion par Réseau local");
+
+bool AvecConnexionDistante(std::int32_t type) {
+    return ReseauVitAPP(type) || ReseauVitWS(type);
+}
+
+// The record of a send the network took, beside the file, until the send
+// is stamped and the original removed: subject, date, time, backup path.
+QString CheminMarque(const QString& repertoire, const QString& nom) {
+    return repertoire + u'.' + nom + QStringLiteral(".envoi");
+}
+
+bool EcrireMarque(const QString& chemin, const QStringList& lignes) {
+    QSaveFile f(chemin);
+    const QByteArray o = cp1252::encoder(lignes.join(kCRLF) + kCRLF);
+    return f.open(QIODevice::WriteOnly) && f.write(o) == o.size() && f.commit();
+}
+
+QStringList LireMarque(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) return {};
+    return cp1252::decoder(f.readAll()).split(kCRLF);
+}
+
+bool MemesOctets(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty() || a == b) return false;
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.size() == fb.size() &&
+           fa.readAll() == fb.readAll();
+}
+
+struct Envoi {
+    QString sujet;
+    QString date;  // YYYYMMDD
+    QString heure; // HH:NN
+    QString sauvegarde;
+    bool reemission = false;
+};
+
+// The send of a file in FICHIER_RSS and in its lots, in one transaction.
+bool Stamper(ContexteExecution& ctx, std::int32_t type, std::int32_t idAuto, const Envoi& e) {
+    db::BasesOuvertes& b = ctx.bases;
+    const db::Base& g = b.BaseGroupe;
+    if (b.espace.commencerTransactionEcriture({&g}).echec()) return false;
+    const QString info = type == 3 ? QStringLiteral("ATOS_RO") : e.sujet;
+    QString sql = QStringLiteral(
+        "UPDATE FICHIER_RSS SET \"Date Emission\" = ?, \"Heure Emission\" = ?, Info_Messagerie = ?, "
+        "SupportTeletrans = ?");
+    QList<db::Valeur> valeurs = {e.date, e.heure, info, type};
+    // A re-emitted file keeps the backup of its first emission.
+    if (!e.reemission) {
+        sql += QStringLiteral(", \"Nom Sauvegarde\" = ?");
+        valeurs << e.sauvegarde.right(255);
+    }
+    sql += QStringLiteral(" WHERE IdAuto = ?");
+    valeurs << idAuto;
+    const QString lots = type == 7 ? QStringLiteral("UPDATE FSE_LOT SET \"Date DepotOCT\" = ?, "
+                                                    "\"Date Transmission\" = '00000000', \"Date ARL\" = "
+                                                    "'00000000' WHERE IDFichier = ?")
+                                   : QStringLiteral("UPDATE FSE_LOT SET \"Date Transmission\" = ?, "
+                                                    "\"Date ARL\" = '00000000' WHERE IDFichier = ?");
+    if (g.executer(sql, valeurs).echec() || g.executer(lots, {e.date, idAuto}).echec() ||
+        b.espace.validerTransaction().echec()) {
+        b.espace.annulerTransaction();
+        return false;
+    }
+    return true;
+}
+
+bool EstEmis(const db::Base& g, const QString& nom) {
+    db::Recordset rs;
+    return g.ouvrirRequete(
+                QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE \"Nom Fichier\" = ?"), {nom},
+                rs, db::TypeRecordset::Snapshot)
+               .ok() &&
+           rs.premier().ok() && rs.courant() && rs.champ(0).texte() != u"00000000";
+}
+
+std::int32_t IdParNom(const db::Base& g, const QString& nom) {
+    db::Recordset rs;
+    if (g.ouvrirRequete(QStringLiteral("SELECT IdAuto FROM FICHIER_RSS WHERE \"Nom Fichier\" = ?"), {nom}, rs,
+                        db::TypeRecordset::Snapshot)
+            .echec() ||
+        rs.premier().echec() || !rs.courant())
+        return 0;
+    return static_cast<std::int32_t>(rs.champ(0).entier());
+}
+
+} // namespace
+
+QString NomReseau(std::int32_t type) {
+    switch (type) {
+    case 2:
+        return QStringLiteral("Internet");
+    case 3:
+        return QStringLiteral("Partenaires Atos");
+    case 4:
+        return QStringLiteral("Wanadoo Santé");
+    case 5:
+        return QStringLiteral("Liberalis");
+    case 6:
+        return QStringLiteral("Santeffi");
+    case 7:
+        return QStringLiteral("Transfert SANTESURF");
+    case 9:
+        return QStringLiteral("Qualitrans-Télépharma");
+    case 10:
+        return QStringLiteral("OCT-Medsyn");
+    default:
+        return QStringLiteral("RSS");
+    }
+}
+
+QString TitreFenetreTransmission(std::int32_t type) {
+    switch (type) {
+    case 2:
+        return QStringLiteral("Transferts par le Réseau Internet");
+    case 3:
+        return QStringLiteral("Transferts pour les Partenaires ATOS");
+    case 4:
+        return QStringLiteral("Transferts par Wanadoo Santé");
+    case 5:
+        return QStringLiteral("Transferts par le Concentrateur Libéralis");
+    case 6:
+        return QStringLiteral("Transferts par le Réseau SANTEFFI");
+    case 7:
+        return QStringLiteral("Transferts Via SANTESURF");
+    case 9:
+        return QStringLiteral("Transferts par le Réseau Qualitrans-Télépharma");
+    case 10:
+        return QStringLiteral("Transferts par le Réseau OCT-Medsyn");
+    default:
+        return QStringLiteral("Transferts par le Réseau Santé Social");
+    }
+}
+
+QString MessageFichiers(std::int32_t n, std::int32_t r) {
+    if (n == 0) {
+        if (r == 1) return QStringLiteral("Transmission d'un message restant  de la dernière transmission");
+        if (r > 1)
+            return QStringLiteral("Transmission de ") + QString::number(r) +
+                   QStringLiteral(" messages  restants de la dernière transmission");
+        return QStringLiteral("   Pas de fichier à TéléTransmettre.   ") + kCRLF +
+               QStringLiteral(" Récupération Uniquement des Retours de Télétransmission.");
+    }
+    QString m = n == 1
+                    ? QStringLiteral("Transmission d'un message  ")
+                    : QStringLiteral("Transmission de ") + QString::number(n) + QStringLiteral(" messages  ");
+    if (r == 1) m += kCRLF + QStringLiteral("et 1 Fichier restant de la dernière transmission");
+    if (r > 1)
+        m += kCRLF + QStringLiteral("et ") + QString::number(r) +
+             QStringLiteral(" Fichiers restants de la dernière transmission");
+    return m;
+}
+
+QString LibelleTempo(std::int32_t secondes) {
+    return QStringLiteral("Démarrage dans ") + QString::number(secondes) +
+           (secondes >= 2 ? QStringLiteral(" secondes") : QStringLiteral(" seconde"));
+}
+
+SessionTransmission::SessionTransmission(ContexteExecution& ctx, FabriqueTransport transports,
+                                         AnalyseFichierRetour analyse)
+    : m_ctx(ctx), m_fabrique(std::move(transports)), m_analyse(std::move(analyse)) {}
+
+SessionTransmission::~SessionTransmission() = default;
+
+void SessionTransmission::Ajout_Rapport(const QString& texte, bool pourReponse) {
+    m_a.rapport += texte + kCRLF;
+    if (pourReponse) RapportReponse += texte + kCRLF;
+    TraceTransfert(m_ctx, texte);
+}
+
+void SessionTransmission::Ajout_Trace(const QString& texte) {
+    m_a.trace << texte;
+    TraceTransfert(m_ctx, texte);
+}
+
+void SessionTransmission::Ajout_Trace_OK() {
+    if (!m_a.trace.isEmpty()) m_a.trace.last() += QStringLiteral("  Ok");
+}
+
+void SessionTransmission::AJOUT_Mouchard(const QString& texte) {
+    // Beside the partners' kit's files; the other networks have no such
+    // folder, and the log then goes to the program's own trace folder
+    // rather than to whatever the current directory is.
+    const QString rep = parametres.RepEmissionPartenaire.isEmpty() ? m_ctx.requete.RepTrace
+                                                                   : parametres.RepEmissionPartenaire;
+    if (rep.isEmpty()) return;
+    AjouterAuFichier(rep + QStringLiteral("Suivi.log"),
+                     m_ctx.horloge.maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss ")) + texte +
+                         kCRLF);
+}
+
+void SessionTransmission::AjoutInfoTraceEmissionCommunes(std::int32_t index) {
+    const FichierAEmettre& f = FichiersAEmettre.at(index);
+    if (f.Etat == u"R") {
+        Ajout_Rapport(QStringLiteral("Traitement Avis de Non Délivrance du Fichier : ") + f.NomFichier, true);
+        Ajout_Trace(QStringLiteral("Ré-émission du Fichier ") + f.NomFichier);
+    } else {
+        Ajout_Trace(QStringLiteral("Transmission du Fichier ") + f.NomFichier);
+    }
+}
+
+void SessionTransmission::charger() {
+    m_type = m_ctx.requete.TypeTransmission;
+    AJOUT_Mouchard(QStringLiteral("Entrée dans le Form Teletrans pour "));
+    m_a.titre = TitreFenetreTransmission(m_type);
+    m_a.connexionVisible = AvecConnexionDistante(m_type);
+    if (m_type == 0) m_a.libelleBoutonInfo = QStringLiteral("Informations");
+    if (m_type == 3 || m_type == 7) m_a.boutonInfoVisible = false;
+    if (m_a.connexionVisible) {
+        // No dial-up entries on this system: the local network only.
+        m_a.connexions = {kConnexionLocale};
+        PreparerFichierReseau(m_ctx.ihm(), m_ctx.requete.RepEchange, m_type);
+        relireParametresReseau();
+        if (!reseau.ConnexionDistante.isEmpty())
+            m_a.connexionChoisie = static_cast<int>(m_a.connexions.indexOf(reseau.ConnexionDistante));
+    }
+    m_transport = m_fabrique ? m_fabrique(m_type) : nullptr;
+    EcrireReponse(
+        m_ctx,
+        {QStringLiteral("ERR0999 Télétransmission ") + NomReseau(m_type) + QStringLiteral(" non effectuée")},
+        kReponseXMD);
+}
+
+void SessionTransmission::relireParametresReseau() {
+    if (ReseauVitAPP(m_type)) LireParametresReseauAPP(m_ctx.requete.RepEchange, m_type, reseau);
+    if (ReseauVitWS(m_type)) LireParametresReseauWS(m_ctx.requete.RepEchange, m_type, reseau);
+}
+
+void SessionTransmission::fermerSurErreur(const QString& code, const QString& texte) {
+    m_ctx.ihm().message({texte, QStringLiteral("Lecture Paramètres "), dialogues::Icone::Information,
+                         dialogues::Boutons::OK, 0});
+    EcrireReponse(m_ctx, {code + u' ' + texte}, kReponseXMD);
+    m_a.fermee = true;
+}
+
+void SessionTransmission::activer() {
+    if (m_active) return;
+    m_active = true;
+    AJOUT_Mouchard(QStringLiteral("Activate du Formulaire : Systeme NT"));
+    if (const std::int32_t code = LectureParametres(m_ctx, m_type, parametres); code != 0)
+        return fermerSurErreur(CodeErreurParametres(code),
+                               TexteErreurParametres(code, parametres.RepTeletransmission));
+    m_a.labEmetteur = LibelleEmetteur(QStringLiteral("Emetteur"), parametres);
+    if (m_type == 7 && parametres.NoThales.isEmpty())
+        return fermerSurErreur(QStringLiteral("ERR0600"),
+                               QStringLiteral("Le No Thales n'est pas valide (Fichier B_XMD_PAR), la "
+                                              "télétransmission est impossible !"));
+    AJOUT_Mouchard(QStringLiteral("Passage dans Init Parametre sans Anomalie "));
+    m_a.traceVisible = parametres.AfficherTrace;
+    ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type);
+    FichiersAEmettre = RechercheFichiersAEmettre(
+        m_ctx, m_ctx.bases.BaseGroupe, parametres.RepTeletransmission, parametres.NoEmetteur, m_type);
+    const auto n = static_cast<std::int32_t>(FichiersAEmettre.size());
+    AJOUT_Mouchard(QStringLiteral("Recherche Fichiers A Emettre  ") + QString::number(n));
+    std::int32_t restants = 0;
+    if (m_type == 3 && !parametres.RepEmissionPartenaire.isEmpty())
+        restants = static_cast<std::int32_t>(
+            QDir(parametres.RepEmissionPartenaire).entryList(QDir::Files | QDir::NoDotAndDotDot).size());
+    m_a.message = MessageFichiers(n, restants);
+    m_tempo = m_ctx.requete.DelaiDemarrageAuto;
+    AJOUT_Mouchard(QStringLiteral("Demarrage Auto de la teletransmission  ") + QString::number(m_tempo));
+    if (m_tempo >= 1) m_a.labelTempo = LibelleTempo(m_tempo);
+}
+
+bool SessionTransmission::tic() {
+    if (m_tempo <= 0) return false;
+    if (--m_tempo >= 1) {
+        m_a.labelTempo = LibelleTempo(m_tempo);
+        return false;
+    }
+    m_a.labelTempo.clear();
+    return true;
+}
+
+void SessionTransmission::ok() {
+    if (!m_a.okActif) return;
+    m_tempo = 0;
+    m_a.labelTempo.clear();
+    m_ctx.requete.TransmissionEnCours = false;
+    m_a.rapport.clear();
+    RapportReponse.clear();
+    if (m_a.connexionVisible &&
+        (m_a.connexionChoisie < 0 || m_a.connexionChoisie >= static_cast<int>(m_a.connexions.size()))) {
+        m_ctx.ihm().message({QStringLiteral("Vous devez sélectionner une Connexion Distante ! "),
+                             QStringLiteral("Attention"), dialogues::Icone::Critique, dialogues::Boutons::OK,
+                             0});
+        return;
+    }
+    const QString ligne = QStringLiteral("Le ") +
+                          m_ctx.horloge.aujourdhui().toString(QStringLiteral("dd/MM/yyyy")) +
+                          QStringLiteral(" Connexion ") + NomReseau(m_type) + QStringLiteral(" pour P.S: ") +
+                          parametres.NoIdentificationPS;
+    Ajout_Trace(ligne);
+    AJOUT_Mouchard(ligne);
+    if (!m_transport) {
+        const QString texte = QStringLiteral("La télétransmission par le réseau ") + NomReseau(m_type) +
+                              QStringLiteral(" n'est pas disponible dans cette version.");
+        Ajout_Trace(texte);
+        m_ctx.ihm().message(
+            {texte, QStringLiteral("Attention"), dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+        return;
+    }
+    if (m_a.connexionVisible) {
+        reseau.ConnexionDistante = m_a.connexions.at(m_a.connexionChoisie);
+        if (ReseauVitAPP(m_type))
+            MAJ_VitAPP(m_ctx.ihm(), m_ctx.requete.RepEchange, m_type, reseau);
+        else
+            MAJ_VitWS(m_ctx.requete.RepEchange, m_type, reseau);
+        m_a.okActif = m_a.quitterActif = false;
+    }
+    if (!m_transport->connecter(*this)) {
+        m_a.okActif = m_a.quitterActif = true;
+        return;
+    }
+    if (!m_transport->connecterReception(*this)) {
+        m_transport->deconnecter(*this);
+        m_ctx.ihm().message({QStringLiteral("La connexion au Serveur POP3 a Echouée ! "),
+                             QStringLiteral("Récupération Messages Entrants"), dialogues::Icone::Critique,
+                             dialogues::Boutons::OK, 0});
+        m_a.quitterActif = true;
+        return;
+    }
+    m_ctx.requete.TransmissionEnCours = true;
+    AJOUT_Mouchard(QStringLiteral("Analyse des retours"));
+    m_transport->recevoir(*this);
+    AJOUT_Mouchard(QStringLiteral("Copie des fichiers"));
+    if (!FichiersAEmettre.isEmpty() && m_ctx.requete.TransmissionEnCours) envoyerFichiers();
+    if (m_type == 7) m_ctx.requete.TransmissionEnCours = true;
+    m_transport->deconnecter(*this);
+    fichiersRetour();
+    reponseFinale();
+}
+
+void SessionTransmission::envoyerFichiers() {
+    const db::Base& g = m_ctx.bases.BaseGroupe;
+    // The list may grow while it is sent (a file given back by a
+    // non-delivery notice): its size is read at each turn.
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(FichiersAEmettre.size()); ++i) {
+        const FichierAEmettre f = FichiersAEmettre.at(i);
+        RAZ_ZonesTrace(zones);
+        SujetMessage.clear();
+        if (IdParNom(g, f.NomFichier) == 0) continue;
+        ++m_envoisTentes;
+        if (!m_transport->envoyer(*this, i)) {
+            Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
+                              QStringLiteral(" (il sera repris à la prochaine télétransmission)"),
+                          true);
+            continue;
+        }
+        ++m_envoisReussis;
+        stampillerEnvoi(f, SujetMessage);
+    }
+}
+
+bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QString& sujet) {
+    const QDateTime maintenant = m_ctx.horloge.maintenant();
+    Envoi e;
+    e.sujet = sujet;
+    e.date = maintenant.toString(QStringLiteral("yyyyMMdd"));
+    e.heure = maintenant.toString(QStringLiteral("HH:mm"));
+    e.reemission = f.Etat != u"E";
+    // The network took the file: that is recorded beside it first, so a
+    // run stopped from here on is completed by the next one, never sent
+    // again.
+    const QString marque = CheminMarque(f.Repertoire, f.NomFichier);
+    EcrireMarque(marque, {e.sujet, e.date, e.heure});
+    const QString original = f.Repertoire + f.NomFichier;
+    bool retirer = e.reemission;
+    if (e.reemission) {
+        zones.Sauvegarde = QStringLiteral("Pas de Sauvegarde (Ré-émission)");
+    } else {
+        const DeplacementFichier d = DeplacementFichierTransmis(f, maintenant.date());
+        e.sauvegarde = d.sauvegarde;
+        retirer = d.copieFaite;
+        zones.Sauvegarde = d.sauvegarde;
+        EcrireMarque(marque, {e.sujet, e.date, e.heure, e.sauvegarde});
+        if (!d.copieFaite)
+            Ajout_Rapport(QStringLiteral("Copie de sauvegarde impossible du Fichier : ") + f.NomFichier +
+                              QStringLiteral(", conservé sous ") + d.sauvegarde,
+                          true);
+    }
+    if (!Stamper(m_ctx, m_type, f.IdAuto, e)) {
+        // The record beside the file stays: the next run stamps it.
+        Ajout_Rapport(QStringLiteral("Enregistrement de la transmission du Fichier ") + f.NomFichier +
+                          QStringLiteral(" impossible : il sera enregistré à la prochaine télétransmission"),
+                      true);
+        return false;
+    }
+    if (retirer) QFile::remove(original);
+    QFile::remove(marque);
+    zones.IdentFichier = QString::number(f.IdAuto);
+    WriteTRACE(m_ctx, zones, QString(), false);
+    return true;
+}
+
+void SessionTransmission::fichiersRetour() {
+    if (m_type == 3) return;
+    TraceTransfert(m_ctx, QStringLiteral("Rercherche des fichiers retour NOE "));
+    const QDir rep(parametres.RepTeletransmission);
+    const QStringList noms = rep.entryList({QStringLiteral("*.") + parametres.ExtensionRetour},
+                                           QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
+    for (const QString& nom : noms) {
+        if (QFileInfo(rep.filePath(nom)).size() == 0) continue;
+        if (!m_analyse) {
+            // The returns processing is not part of this program yet: the
+            // file waits, untouched, for it.
+            TraceTransfert(m_ctx, QStringLiteral("Fichier retour laissé en attente de traitement : ") + nom);
+            continue;
+        }
+        Ajout_Rapport(QStringLiteral("Traitement du fichier retour : ") + nom, false);
+        const std::int32_t r = m_analyse(parametres.RepTeletransmission, nom, m_type);
+        if (r < 0) {
+            m_ctx.ihm().message({QStringLiteral("Anomalie pendant la copie de Sauvegarde"),
+                                 QStringLiteral("Fonction SSV : Traduire ARL "),
+                                 dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+            Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde"),
+                          false);
+        } else if (r > 0) {
+            const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
+            AfficherMessageErreur(m_ctx, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "), QString());
+            Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper() +
+                              u' ' + texte.section(u'\n', 0, 0).remove(u'\r'),
+                          false);
+        }
+    }
+}
+
+void SessionTransmission::reponseFinale() {
+    m_a.panelRapport = QStringLiteral("Compte Rendu de Télétransmission");
+    m_a.okActif = false;
+    m_a.quitterActif = true;
+    m_a.libelleQuitter = QStringLiteral("Quitter");
+    // Files waited and none went out: the transmission did not happen,
+    // whatever the mailbox gave back.
+    const QString premiere = m_envoisTentes > 0 && m_envoisReussis == 0
+                                 ? QStringLiteral("ERR0999 Télétransmission ") + NomReseau(m_type) +
+                                       QStringLiteral(" non effectuée")
+                                 : QStringLiteral("ERR0000 Rapport Teletransmission");
+    QStringList lignes = {premiere};
+    if (!RapportReponse.isEmpty()) lignes += RapportReponse.chopped(kCRLF.size()).split(kCRLF);
+    lignes << QString();
+    EcrireReponse(m_ctx, lignes, kReponseXMD);
+}
+
+void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type) {
+    const QDir rep(repertoire);
+    const db::Base& g = ctx.bases.BaseGroupe;
+    for (const QString& nomMarque :
+         rep.entryList({QStringLiteral(".*.envoi")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
+        const QString nom = nomMarque.mid(1).chopped(6);
+        const QString marque = rep.filePath(nomMarque);
+        const QStringList l = LireMarque(marque);
+        const std::int32_t id = IdParNom(g, nom);
+        if (l.size() < 3 || id == 0) continue;
+        TraceTransfert(ctx, QStringLiteral("Reprise de l'envoi interrompu du Fichier ") + nom);
+        const QString original = rep.filePath(nom);
+        if (!EstEmis(g, nom)) {
+            Envoi e{l.at(0), l.at(1), l.at(2), l.value(3).trimmed(), false};
+            FichierAEmettre f;
+            f.Repertoire = repertoire;
+            f.NomFichier = nom;
+            // A backup the killed run finished is kept; one it may have
+            // begun is made again whole.
+            if (QFile::exists(original) && !MemesOctets(original, e.sauvegarde))
+                e.sauvegarde =
+                    DeplacementFichierTransmis(f, QDate::fromString(e.date, QStringLiteral("yyyyMMdd")))
+                        .sauvegarde;
+            if (!Stamper(ctx, type, id, e)) continue;
+        }
+        db::Recordset rs;
+        QString sauvegarde;
+        if (g.ouvrirRequete(QStringLiteral("SELECT \"Nom Sauvegarde\" FROM FICHIER_RSS WHERE IdAuto = ?"),
+                            {id}, rs, db::TypeRecordset::Snapshot)
+                .ok() &&
+            rs.premier().ok() && rs.courant())
+            sauvegarde = rs.champ(0).texte().trimmed();
+        // The original goes only when its backup holds the same bytes.
+        if (MemesOctets(original, sauvegarde)) QFile::remove(original);
+        QFile::remove(marque);
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The transmission run of XMD below its window M_VIT_TRANSMISSION: the
+// window's load (texts by network kind, the pessimistic answer), its first
+// activation (the settings, the files waiting), and the session its Ok
+// runs (connect, fetch, send each waiting file, stamp it and its lots, keep
+// its backup, disconnect, the return files, the final answer). The window
+// shows what this says; the transports report through it.
+#include "transmission/FichiersAEmettre.h"
+#include "transmission/ParametresReseau.h"
+#include "transmission/ParametresSession.h"
+#include "transmission/TraceReception.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+struct ContexteExecution;
+class TransportTransmission;
+
+// The return files' step, given by the returns processing; empty while it
+// is not there: the return files then stay in place, untouched. A positive
+// result is a card-services code, a negative one a failed backup copy.
+using AnalyseFichierRetour =
+    std::function<std::int32_t(const QString& repertoire, const QString& nom, std::int32_t type)>;
+
+// The transport of a network kind; nullptr when this system has none.
+using FabriqueTransport = std::function<std::unique_ptr<TransportTransmission>(std::int32_t type)>;
+
+struct AffichageTransmission {
+    QString titre;
+    QString labEmetteur = QStringLiteral("Emetteur");
+    QString message;
+    QString labelTempo;
+    bool connexionVisible = false;
+    QStringList connexions;
+    int connexionChoisie = -1;
+    bool boutonInfoVisible = true;
+    QString libelleBoutonInfo = QStringLiteral("Paramétrage de la connexion");
+    bool traceVisible = true;
+    QStringList trace;
+    QString rapport;
+    QString panelRapport;
+    bool okActif = true;
+    bool quitterActif = true;
+    QString libelleQuitter = QStringLiteral("&Quitter");
+    bool fermee = false;
+};
+
+// Network name and window caption of a kind.
+QString NomReseau(std::int32_t type);
+QString TitreFenetreTransmission(std::int32_t type);
+// The MESSAGE caption for n files to send and r left from the last run.
+QString MessageFichiers(std::int32_t n, std::int32_t r);
+// "Démarrage dans N seconde(s)".
+QString LibelleTempo(std::int32_t secondes);
+
+class SessionTransmission {
+public:
+    SessionTransmission(ContexteExecution& ctx, FabriqueTransport transports,
+                        AnalyseFichierRetour analyse = {});
+    ~SessionTransmission();
+
+    ContexteExecution& contexte() { return m_ctx; }
+    const AffichageTransmission& affichage() const { return m_a; }
+    std::int32_t type() const { return m_type; }
+
+    void charger();
+    void activer();
+    void ok();
+    // One second of the automatic start; true when Ok is to be pressed.
+    bool tic();
+    std::int32_t delaiDemarrage() const { return m_tempo; }
+    void choisirConnexion(int index) { m_a.connexionChoisie = index; }
+    // The properties window closed: the settings are read back.
+    void relireParametresReseau();
+
+    // Reporting, for the session and the transports.
+    void Ajout_Rapport(const QString& texte, bool pourReponse);
+    void Ajout_Trace(const QString& texte);
+    void Ajout_Trace_OK();
+    void AJOUT_Mouchard(const QString& texte);
+    // The trace lines every mail sender writes first for entry `index`.
+    void AjoutInfoTraceEmissionCommunes(std::int32_t index);
+
+    // The state the transports share.
+    ParametresSession parametres;
+    ParametresReseau reseau;
+    QList<FichierAEmettre> FichiersAEmettre;
+    ZonesTrace zones;
+    QString SujetMessage;
+    QString InReplyTo;
+    QString RapportReponse;
+
+private:
+    void fermerSurErreur(const QString& code, const QString& texte);
+    void envoyerFichiers();
+    bool stampillerEnvoi(const FichierAEmettre& f, const QString& sujet);
+    void fichiersRetour();
+    void reponseFinale();
+
+    ContexteExecution& m_ctx;
+    FabriqueTransport m_fabrique;
+    AnalyseFichierRetour m_analyse;
+    std::unique_ptr<TransportTransmission> m_transport;
+    AffichageTransmission m_a;
+    std::int32_t m_type = 0;
+    std::int32_t m_tempo = 0;
+    bool m_active = false;
+    std::int32_t m_envoisTentes = 0;
+    std::int32_t m_envoisReussis = 0;
+};
+
+// Completes what a session killed after a send left: a file whose send is
+// recorded beside it (".<name>.envoi") is stamped when it was not yet, and
+// its original removed once its backup is whole. Run before the search.
+void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type);

@@ -1,0 +1,24 @@
+#pragma once
+// What a session asks of the transport of its network kind: connect,
+// fetch what the network delivered, send one waiting file, disconnect. One
+// implementation per transport; each reports its own failures through the
+// session (report, trace, boxes).
+#include <cstdint>
+
+class SessionTransmission;
+
+class TransportTransmission {
+public:
+    virtual ~TransportTransmission() = default;
+    // True when the network is reached.
+    virtual bool connecter(SessionTransmission& s) = 0;
+    // The mailbox of the networks that fetch on a second connection; false
+    // ends the session after the disconnection.
+    virtual bool connecterReception(SessionTransmission&) { return true; }
+    // Stores the returns in the teletransmission directory.
+    virtual void recevoir(SessionTransmission& s) = 0;
+    // Sends entry `index` (from 0) of the session's files; fills the trace
+    // zones and the message subject. True when the file went out.
+    virtual bool envoyer(SessionTransmission& s, std::int32_t index) = 0;
+    virtual void deconnecter(SessionTransmission& s) = 0;
+};

@@ -1,0 +1,318 @@
+// Whole runs of XMD on the Internet network, through the simulated network
+// (a folder, CARVONEL_RESEAU_SIMULE): nothing waiting, one file sent and
+// stamped with its backup, a refused send that waits for the next run, the
+// chaining after CHN and on to NOE (not built yet), the properties window
+// saving the mail settings without the password reaching any trace; and
+// runs killed at a system call while three files are sent (strace injects
+// SIGKILL there, points drawn with a logged seed, CARVONEL_POINTS_ARRET
+// gives their number, 0 every point): each file is sent and stamped with
+// its backup or still waiting whole, and the next run sends none twice.
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
+#include "support/Graine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kDate = QStringLiteral("2026-03-15 10:00:00");
+const QString kEmetteur = QStringLiteral("75101234500000");
+const QString kLocal = QStringLiteral("Connexion par Réseau local");
+const QString kOk = QStringLiteral("ComboListeEntree=") + kLocal + QStringLiteral("\tButton_ok");
+const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+
+QByteArray Contenu(int id) {
+    return ("00000" + kEmetteur.toLatin1() + " fichier " + QByteArray::number(id)).leftJustified(384, '.');
+}
+
+struct Transmission : ::testing::Test {
+    std::unique_ptr<ExecutionCarvonel> run;
+    std::unique_ptr<QTemporaryDir> reseau;
+    QString teletrans;
+
+    void SetUp() override { nouvelEchange(); }
+    void TearDown() override { qunsetenv("CARVONEL_RESEAU_SIMULE"); }
+
+    void nouvelEchange() {
+        run = std::make_unique<ExecutionCarvonel>();
+        reseau = std::make_unique<QTemporaryDir>();
+        qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau->path()));
+        teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(teletrans));
+        run->ecrireParametre(2, QStringLiteral("2"));
+        run->ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
+        run->ecrireParametre(6, QStringLiteral("1"));
+        run->ecrireParametre(30, QStringLiteral("PS"));
+        run->ecrireParametre(31, kEmetteur);
+        run->ecrireParametre(33, teletrans);
+        ASSERT_TRUE(sql({QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
+                         QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
+                                        "\"No Identification Facturation\") VALUES (1, '751123456')")}));
+    }
+    bool sql(const QStringList& instructions) {
+        QString m;
+        const bool ok = test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")), instructions, &m);
+        EXPECT_TRUE(ok) << m.toStdString();
+        return ok;
+    }
+    QString lire(const QString& requete) const {
+        return test::lireSql(run->cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+    }
+    static QString nom(int id) { return QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0')); }
+    void fichierEnAttente(int id) {
+        QFile f(teletrans + nom(id));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Contenu(id));
+        f.close();
+        sql({QStringLiteral(
+                 "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+                 "Destinataire, ModeFichier) VALUES (%1, '%2', '%1', 2, '01751', 0)")
+                 .arg(id)
+                 .arg(nom(id)),
+             QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier) VALUES "
+                            "('%1', '20260315', %2, %2)")
+                 .arg(QString::number(id).rightJustified(3, u'0'))
+                 .arg(id)});
+    }
+    int executer(const QString& commande, const QStringList& script) {
+        return run->executer(commande + u'@' + run->echange(), script, kDate);
+    }
+    QString reponse(const char* f) const { return cp1252::decoder(run->fichier(QString::fromLatin1(f))); }
+    QString journal() const { return run->journal().join(u'\n'); }
+    QString transfLog() const {
+        QFile f(run->repertoireTemporairePrive() + QStringLiteral("/transf.log"));
+        return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
+    }
+    // How many times the network took the file.
+    int livraisons(int id) const {
+        int n = 0;
+        for (const QString& l : QDir(reseau->filePath(QStringLiteral("envoyes"))).entryList(QDir::Files))
+            n += l.endsWith(u'_' + nom(id));
+        return n;
+    }
+    QString dateEmission(int id) const {
+        return lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = %1").arg(id));
+    }
+    QByteArray octets(const QString& chemin) const {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
+    // Chained after CHN with nothing to format; NOE follows, not built yet.
+    QDir().mkpath(reseau->filePath(QStringLiteral("retours")));
+    QFile retour(reseau->filePath(QStringLiteral("retours/ARL1.TXT")));
+    ASSERT_TRUE(retour.open(QIODevice::WriteOnly));
+    retour.write("ARL");
+    retour.close();
+    EXPECT_EQ(executer(QStringLiteral("CHN"), {QStringLiteral("button_annuler"), kOk,
+                                               QStringLiteral("button_annuler"), QStringLiteral("OK")}),
+              1)
+        << journal().toStdString();
+    EXPECT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0801")))
+        << reponse("B_CFL.REP").toStdString();
+    EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                                                   "Fichier retour reçu : ARL1001.RET\r\n\r\n"))
+        << reponse("B_XMD.REP").toStdString() << journal().toStdString();
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0999 Fonction non encore disponible\r\n"));
+    // The return file waits, untouched, for the returns processing.
+    EXPECT_EQ(octets(teletrans + QStringLiteral("ARL1001.RET")), QByteArray("ARL"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM SMTP_FICHIERS_ARL_RECUS")), QStringLiteral("1"));
+
+    // One file sent, one refused by the network.
+    fichierEnAttente(1);
+    fichierEnAttente(2);
+    QFile refus(reseau->filePath(QStringLiteral("refus_envoi")));
+    ASSERT_TRUE(refus.open(QIODevice::WriteOnly));
+    refus.write("F_000002.TXT\n");
+    refus.close();
+    executer(QStringLiteral("XMD"), {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")});
+    EXPECT_EQ(reponse("B_XMD.REP"),
+              QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                             "Transmission du Fichier F_000001.TXT : Ok\r\n"
+                             "Echec de la transmission du Fichier : F_000002.TXT (il sera repris à la "
+                             "prochaine télétransmission)\r\n\r\n"))
+        << journal().toStdString();
+    const QString sauvegarde = teletrans + QStringLiteral("SV_2026/F_000001_1.074");
+    EXPECT_EQ(octets(sauvegarde), Contenu(1));
+    EXPECT_FALSE(QFile::exists(teletrans + nom(1)));
+    EXPECT_EQ(lire(QStringLiteral(
+                  "SELECT \"Date Emission\" || ' ' || \"Nom Sauvegarde\" || ' ' || SupportTeletrans "
+                  "FROM FICHIER_RSS WHERE IdAuto = 1")),
+              QStringLiteral("20260315 ") + sauvegarde + QStringLiteral(" 2"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(\"Date Transmission\") FROM FSE_LOT")),
+              QStringLiteral("20260315,00000000"));
+    EXPECT_EQ(octets(teletrans + nom(2)), Contenu(2));
+    EXPECT_EQ(dateEmission(2), QStringLiteral("00000000"));
+
+    // The next run sends the refused one, and the first never again.
+    QFile::remove(reseau->filePath(QStringLiteral("refus_envoi")));
+    executer(QStringLiteral("XMD"), {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")});
+    EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                                                   "Transmission du Fichier F_000002.TXT : Ok\r\n\r\n"));
+    EXPECT_EQ(livraisons(1), 1);
+    EXPECT_EQ(livraisons(2), 1);
+    EXPECT_EQ(dateEmission(2), QStringLiteral("20260315"));
+
+    // Every send refused: no success answered.
+    fichierEnAttente(3);
+    ASSERT_TRUE(refus.open(QIODevice::WriteOnly));
+    refus.write("*\n");
+    refus.close();
+    EXPECT_EQ(executer(QStringLiteral("XMD"), {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")}),
+              1);
+    EXPECT_TRUE(reponse("B_XMD.REP")
+                    .startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n")))
+        << reponse("B_XMD.REP").toStdString();
+    EXPECT_EQ(octets(teletrans + nom(3)), Contenu(3));
+}
+
+TEST_F(Transmission, ProprietesEnregistreesSansQueLeMotDePasseParaisse) {
+    const QString secret = QStringLiteral("Pa55-Pop3");
+    executer(QStringLiteral("XMD"),
+             {QStringLiteral("Bouton_Info"),
+              QStringLiteral("ServeurMail=smtp.test\tServeurPOP3=pop.test\tLoginPOP3=martin\tMPassePOP3=") +
+                  secret + QStringLiteral("\tEMail=ps@martin.test\tbutton_ok"),
+              kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")});
+    const QString ini = cp1252::decoder(run->fichier(QStringLiteral("VIT_APP.INI")));
+    EXPECT_EQ(ini,
+              QStringLiteral("[INTERNET]\r\nConnexionDistante=") + kLocal +
+                  QStringLiteral("\r\nServeurSMTP=smtp.test\r\nServeurPOP3=pop.test\r\nLoginPOP3=martin\r\n"
+                                 "MotdePassePOP3=") +
+                  secret + QStringLiteral("\r\nE_Mail=ps@martin.test\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(run->cheminEchange(QStringLiteral("VIT_APP.INI"))).constData(), &st),
+              0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(journal().contains(QStringLiteral("MPassePOP3=****"))) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(secret));
+    EXPECT_FALSE(transfLog().isEmpty());
+    EXPECT_FALSE(transfLog().contains(secret));
+    EXPECT_FALSE(reponse("B_XMD.REP").contains(secret));
+    EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
+}
+
+namespace {
+
+bool TraceurUtilisable() {
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() || !QFile::exists(kHeureFactice))
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("strace"),
+            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
+    if (!TraceurUtilisable())
+        GTEST_SKIP() << "strace absent ou sans droit de tracer (scripts/setup l'installe)";
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")};
+    const QString appels = QStringLiteral("openat,write,rename,linkat,unlink,fsync,pwrite64");
+    const auto preparer = [&] {
+        nouvelEchange();
+        for (int id = 1; id <= 3; ++id)
+            fichierEnAttente(id);
+    };
+    const QStringList enveloppeHeure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + kHeureFactice,
+                                        QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
+    const auto sous = [&](const QStringList& enveloppe) {
+        if (enveloppe.isEmpty()) return executer(QStringLiteral("XMD"), script);
+        run->envelopper(enveloppe + enveloppeHeure);
+        const int code = run->executer(QStringLiteral("XMD@") + run->echange(), script);
+        run->envelopper({});
+        return code;
+    };
+
+    preparer();
+    const QString log = run->cheminEchange(QStringLiteral("appels.log"));
+    sous({QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("200"),
+          QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=") + appels});
+    ASSERT_EQ(livraisons(1) + livraisons(2) + livraisons(3), 3) << journal().toStdString();
+    QStringList lignes;
+    for (const QByteArray& l : octets(log).split('\n'))
+        if (!l.isEmpty() && !l.startsWith("+++") && !l.startsWith("---")) lignes << QString::fromLatin1(l);
+    // From the first delivery to the network to the end of the run.
+    int debut = 0;
+    for (int i = 0; i < lignes.size() && debut == 0; ++i)
+        if (lignes.at(i).contains(QStringLiteral("/envoyes"))) debut = i + 1;
+    ASSERT_GT(debut, 0) << lignes.filter(QStringLiteral("F_0000")).join(u'\n').toStdString();
+    QList<int> tous;
+    for (int i = debut; i <= lignes.size(); ++i)
+        tous << i;
+    bool ok = false;
+    const int voulu = qEnvironmentVariableIntValue("CARVONEL_POINTS_ARRET", &ok);
+    const int nombre = ok ? voulu : 4;
+    QList<int> points;
+    QRandomGenerator gen(graine);
+    while (!tous.isEmpty() && (nombre <= 0 || points.size() < nombre))
+        points << tous.takeAt(gen.bounded(static_cast<int>(tous.size())));
+    std::sort(points.begin(), points.end());
+    std::cout << "[ arrêts ] envois : " << points.size() << " points sur " << lignes.size() - debut + 1
+              << ", " << test::TexteGraine(graine) << std::endl;
+
+    for (int n : points) {
+        SCOPED_TRACE(n);
+        preparer();
+        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+        int rang = 0;
+        for (int i = 0; i < n; ++i)
+            rang += lignes.at(i).section(u'(', 0, 0) == appel;
+        EXPECT_EQ(sous({QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                        QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + appel,
+                        QStringLiteral("-e"),
+                        QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
+                  -1)
+            << "non arrêtée : " << lignes.at(n - 1).toStdString() << "\n"
+            << journal().toStdString();
+        // A transaction cut off is rolled back as the next run's opening would.
+        ASSERT_TRUE(sql({QStringLiteral("SELECT count(*) FROM sqlite_master")}));
+        QList<bool> fenetre;
+        for (int id = 1; id <= 3; ++id) {
+            SCOPED_TRACE(id);
+            const QString sauvegarde = lire(
+                QStringLiteral("SELECT trim(\"Nom Sauvegarde\") FROM FICHIER_RSS WHERE IdAuto = %1").arg(id));
+            const bool marque = QFile::exists(teletrans + u'.' + nom(id) + QStringLiteral(".envoi"));
+            if (dateEmission(id) != u"00000000") {
+                EXPECT_EQ(octets(sauvegarde), Contenu(id)) << "estampillé sans sa sauvegarde";
+            } else if (!marque) {
+                EXPECT_EQ(octets(teletrans + nom(id)), Contenu(id)) << "ni envoyé ni en attente entier";
+            }
+            // Taken by the network, killed before the send could be noted:
+            // the one moment a second send cannot be told from a first.
+            fenetre << (!marque && dateEmission(id) == u"00000000" && livraisons(id) == 1);
+        }
+        sous({});
+        for (int id = 1; id <= 3; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_NE(dateEmission(id), QStringLiteral("00000000"));
+            EXPECT_FALSE(QFile::exists(teletrans + nom(id)));
+            EXPECT_FALSE(QFile::exists(teletrans + u'.' + nom(id) + QStringLiteral(".envoi")));
+            const QString sauvegarde = lire(
+                QStringLiteral("SELECT trim(\"Nom Sauvegarde\") FROM FICHIER_RSS WHERE IdAuto = %1").arg(id));
+            EXPECT_EQ(octets(sauvegarde), Contenu(id));
+            EXPECT_EQ(livraisons(id), fenetre.at(id - 1) ? 2 : 1) << "envoyé deux fois";
+            EXPECT_EQ(
+                lire(
+                    QStringLiteral("SELECT \"Date Transmission\" FROM FSE_LOT WHERE IDFichier = %1").arg(id)),
+                QStringLiteral("20260315"));
+        }
+    }
+}

@@ -1,0 +1,512 @@
+// The transmission session below its window, with a transport double of the
+// session's own interface: what is sent, stamped and kept, what the answer
+// says, and the settings files of the mail networks.
+#include "foundation/Cp1252.h"
+#include "support/ContexteCartes.h"
+#include "transmission/AidesTransmission.h"
+#include "transmission/FichiersAEmettre.h"
+#include "transmission/ParametresReseau.h"
+#include "transmission/ProprietesTransmission.h"
+#include "transmission/SessionTransmission.h"
+#include "transmission/Transport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kEmetteur = QStringLiteral("75101234500001");
+const QString kMotDePasse = QStringLiteral("S3cr3t-Pop");
+
+// Records what the session asked; fails the sends it is told to.
+struct TransportDouble : TransportTransmission {
+    QStringList appels;
+    QStringList refuses;
+    bool connexion = true;
+    bool connecter(SessionTransmission&) override {
+        appels << QStringLiteral("connecter");
+        return connexion;
+    }
+    void recevoir(SessionTransmission&) override { appels << QStringLiteral("recevoir"); }
+    bool envoyer(SessionTransmission& s, std::int32_t i) override {
+        const FichierAEmettre& f = s.FichiersAEmettre.at(i);
+        appels << QStringLiteral("envoyer ") + f.NomFichier;
+        s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, s.contexte().horloge.maintenant());
+        if (refuses.contains(f.NomFichier)) return false;
+        s.Ajout_Rapport(QStringLiteral("Transmission du Fichier ") + f.NomFichier + QStringLiteral(" : Ok"),
+                        true);
+        return true;
+    }
+    void deconnecter(SessionTransmission&) override { appels << QStringLiteral("deconnecter"); }
+};
+
+struct Session : ::testing::Test {
+    ContexteCartes c;
+    QString teletrans;
+    TransportDouble* transport = nullptr;
+    std::unique_ptr<TransportDouble> aDonner = std::make_unique<TransportDouble>();
+
+    Session() {
+        c.ctx.horloge.fixer(QDateTime(QDate(2026, 2, 1), QTime(10, 30)));
+        c.ctx.requete.RepTrace = c.chemin(QStringLiteral("trace")) + u'/';
+        QDir().mkpath(c.ctx.requete.RepTrace);
+        teletrans = c.chemin(QStringLiteral("teletrans")) + u'/';
+        QDir().mkpath(teletrans);
+        parametre(7, QStringLiteral("Dr MARTIN Paul"));
+        parametre(6, QStringLiteral("1"));
+        parametre(31, kEmetteur);
+        parametre(33, teletrans);
+        sql(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
+                           "\"No Identification Facturation\") VALUES (1, '751123456')"));
+        c.ctx.requete.CodeCommande = QStringLiteral("XMD");
+        c.ctx.requete.TypeTransmission = 2;
+        transport = aDonner.get();
+    }
+    void sql(const QString& s, const QList<db::Valeur>& p = {}) {
+        ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(s, p).ok()) << s.toStdString();
+    }
+    QString lire(const QString& s) {
+        db::Recordset rs;
+        if (c.ctx.bases.BaseGroupe.ouvrirRequete(s, {}, rs, db::TypeRecordset::Snapshot).echec() ||
+            rs.premier().echec())
+            return QStringLiteral("?");
+        QStringList l;
+        for (; rs.courant(); rs.suivant())
+            l << rs.champ(0).texte();
+        return l.join(u',');
+    }
+    void parametre(int code, const QString& v) {
+        sql(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = ?"), {code});
+        sql(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v});
+    }
+    // A waiting file of `emetteur` with its FICHIER_RSS row and one lot.
+    void fichierEnAttente(int id, const QString& emetteur = kEmetteur) {
+        const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
+        QFile f(teletrans + nom);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("00000" + emetteur.toLatin1()).leftJustified(256, ' '));
+        f.close();
+        sql(QStringLiteral(
+                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+                "Destinataire, ModeFichier) VALUES (?, ?, '000123', 12, '01751', 0)"),
+            {id, nom});
+        sql(QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, \"Date ARL\") "
+                           "VALUES (?, '20260201', ?, ?, '20260101')"),
+            {QString::number(id).rightJustified(3, u'0'), id, id});
+    }
+    std::unique_ptr<SessionTransmission> session(AnalyseFichierRetour analyse = {}) {
+        auto s = std::make_unique<SessionTransmission>(
+            c.ctx,
+            [this](std::int32_t) -> std::unique_ptr<TransportTransmission> { return std::move(aDonner); },
+            std::move(analyse));
+        s->charger();
+        s->activer();
+        s->choisirConnexion(0); // the local network
+        return s;
+    }
+    QString reponse() { return cp1252::decoder(c.fichier(QStringLiteral("B_XMD.REP"))); }
+    QString transfLog() { return cp1252::decoder(c.fichier(QStringLiteral("trace/transf.log"))); }
+};
+
+} // namespace
+
+TEST_F(Session, RienAEmettre_RecupereLesRetoursEtRepondERR0000) {
+    auto s = session();
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n"));
+    EXPECT_TRUE(s->affichage().message.startsWith(QStringLiteral("   Pas de fichier à TéléTransmettre.   ")));
+    s->ok();
+    EXPECT_EQ(transport->appels, (QStringList{QStringLiteral("connecter"), QStringLiteral("recevoir"),
+                                              QStringLiteral("deconnecter")}));
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
+    EXPECT_TRUE(c.ctx.requete.TransmissionEnCours);
+    EXPECT_FALSE(s->affichage().okActif);
+    EXPECT_EQ(s->affichage().libelleQuitter, QStringLiteral("Quitter"));
+}
+
+TEST_F(Session, UnFichierEnvoye_EstEstampilleSauvegardeEtRetire) {
+    fichierEnAttente(1);
+    fichierEnAttente(2, QStringLiteral("99999999999999")); // another emitter's: left alone
+    auto s = session();
+    ASSERT_EQ(s->FichiersAEmettre.size(), 1);
+    EXPECT_EQ(s->affichage().message, QStringLiteral("Transmission d'un message  "));
+    s->ok();
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                                        "Transmission du Fichier F_000001.TXT : Ok\r\n\r\n"));
+    const QString sauvegarde = teletrans + QStringLiteral("SV_2026/F_000001_1.032");
+    EXPECT_TRUE(QFile::exists(sauvegarde));
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000002.TXT")));
+    EXPECT_EQ(lire(QStringLiteral(
+                  "SELECT \"Date Emission\" || ' ' || \"Heure Emission\" || ' ' || "
+                  "SupportTeletrans || ' ' || \"Nom Sauvegarde\" FROM FICHIER_RSS WHERE IdAuto = 1")),
+              QStringLiteral("20260201 10:30 2 ") + sauvegarde);
+    EXPECT_TRUE(lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 1"))
+                    .startsWith(QStringLiteral("SV131000/") + kEmetteur + QStringLiteral("/20260201103000")));
+    EXPECT_EQ(lire(QStringLiteral(
+                  "SELECT \"Date Transmission\" || ' ' || \"Date ARL\" FROM FSE_LOT ORDER BY IDAuto")),
+              QStringLiteral("20260201 00000000,00000000 20260101"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 2")),
+              QStringLiteral("00000000"));
+    EXPECT_TRUE(
+        QDir(teletrans).entryList({QStringLiteral(".*.envoi")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Session, ToutEnvoiEchoue_NeRepondPasERR0000EtLeFichierAttend) {
+    fichierEnAttente(1);
+    transport->refuses << QStringLiteral("F_000001.TXT");
+    auto s = session();
+    s->ok();
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n"
+                                        "Echec de la transmission du Fichier : F_000001.TXT (il sera repris "
+                                        "à la prochaine télétransmission)\r\n\r\n"));
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS")), QStringLiteral("00000000"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Transmission\" FROM FSE_LOT")), QStringLiteral("00000000"));
+}
+
+TEST_F(Session, ConnexionEchouee_LaReponsePessimisteReste) {
+    fichierEnAttente(1);
+    transport->connexion = false;
+    auto s = session();
+    s->ok();
+    EXPECT_EQ(transport->appels, QStringList{QStringLiteral("connecter")});
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n"));
+    EXPECT_TRUE(s->affichage().okActif);
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+}
+
+TEST_F(Session, SansConnexionChoisie_OkDemandeUneSelection) {
+    auto s = session();
+    s->choisirConnexion(-1);
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("Vous devez sélectionner une Connexion Distante"),
+                           QStringLiteral("Attention"));
+    s->ok();
+    EXPECT_TRUE(transport->appels.isEmpty());
+}
+
+TEST_F(Session, ParametresManquants_RepondentLeurLigne) {
+    struct Cas {
+        int code;
+        QString valeur;
+        QString ligne;
+    };
+    const QList<Cas> cas = {
+        {7, QString(), QStringLiteral("ERR0808 Nom Prenom PS Non initialisé ")},
+        {6, QStringLiteral("4"),
+         QStringLiteral("ERR0802 Lecture Impossible de la Situation d'Exercice du PS ")},
+        {31, QStringLiteral("   "), QStringLiteral("ERR0804 No Emetteur Non initialisé ")},
+        {33, QString(), QStringLiteral("ERR0600  Le répertoire des Fichiers non paramétré")},
+        {33, QStringLiteral("/proc/version/x"),
+         QStringLiteral("ERR0600  Le répertoire des Fichiers «/proc/version/x/» n'existe pas ")},
+    };
+    for (const Cas& k : cas) {
+        parametre(k.code, k.valeur);
+        c.ihm->attendreMessage(dialogues::Reponse::OK, k.ligne.mid(8), QStringLiteral("Lecture Paramètres "));
+        aDonner = std::make_unique<TransportDouble>();
+        auto s = session();
+        EXPECT_TRUE(s->affichage().fermee) << k.code;
+        EXPECT_EQ(reponse(), k.ligne + QStringLiteral("\r\n")) << k.code;
+        parametre(7, QStringLiteral("Dr MARTIN Paul"));
+        parametre(6, QStringLiteral("1"));
+        parametre(31, kEmetteur);
+        parametre(33, teletrans);
+    }
+}
+
+TEST_F(Session, EnvoiInterrompuApresLeReseau_EstTermineSansSecondEnvoi) {
+    fichierEnAttente(1);
+    // What a run killed right after the network took the file leaves.
+    QFile m(teletrans + QStringLiteral(".F_000001.TXT.envoi"));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("SV131000/sujet\r\n20260131\r\n18:05\r\n");
+    m.close();
+    auto s = session();
+    EXPECT_TRUE(s->FichiersAEmettre.isEmpty());
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" || ' ' || Info_Messagerie FROM FICHIER_RSS")),
+              QStringLiteral("20260131 SV131000/sujet"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Transmission\" FROM FSE_LOT")), QStringLiteral("20260131"));
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("SV_2026/F_000001_1.031")));
+    EXPECT_FALSE(m.exists());
+    s->ok();
+    EXPECT_FALSE(transport->appels.join(u' ').contains(QStringLiteral("envoyer")));
+}
+
+TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
+    c.ecrire(QStringLiteral("teletrans/A0001.RET"), "ARL");
+    auto s = session();
+    s->ok();
+    EXPECT_EQ(c.fichier(QStringLiteral("teletrans/A0001.RET")), QByteArray("ARL"));
+    EXPECT_TRUE(
+        transfLog().contains(QStringLiteral("Fichier retour laissé en attente de traitement : A0001.RET")));
+
+    aDonner = std::make_unique<TransportDouble>();
+    QStringList analyses;
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Anomalie pendant la copie de Sauvegarde"),
+                           QStringLiteral("Fonction SSV : Traduire ARL "));
+    auto s2 = session([&](const QString& rep, const QString& nom, std::int32_t type) {
+        analyses << rep + nom + QString::number(type);
+        return -1;
+    });
+    s2->ok();
+    EXPECT_EQ(analyses, QStringList{teletrans + QStringLiteral("A0001.RET2")});
+    // A card-services code: its text's first line ends the report line.
+    aDonner = std::make_unique<TransportDouble>();
+    auto s3 = session([](const QString&, const QString&, std::int32_t) { return 0xF001; });
+    s3->ok();
+    EXPECT_TRUE(s3->affichage().rapport.contains(QStringLiteral("  Traduction ARL (SSV): ERRF001 ")))
+        << s3->affichage().rapport.toStdString();
+    EXPECT_EQ(c.ctx.communs.infoMess.sTitre, QStringLiteral("Fonction SSV : Traduire ARL "));
+    EXPECT_TRUE(s2->affichage().rapport.contains(
+        QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde")));
+}
+
+TEST_F(Session, LeMotDePasseNeVaNiALaTraceNiALaReponse) {
+    fichierEnAttente(1);
+    ParametresReseau p;
+    p.MotdePassePOP3 = kMotDePasse;
+    p.LoginPOP3 = QStringLiteral("martin");
+    c.ecrire(QStringLiteral("VIT_APP.INI"), QByteArray());
+    MAJ_VitAPP(*c.ihm, c.ctx.requete.RepEchange, 2, p);
+    auto s = session();
+    EXPECT_EQ(s->reseau.MotdePassePOP3, kMotDePasse);
+    s->ok();
+    EXPECT_FALSE(transfLog().contains(kMotDePasse));
+    EXPECT_FALSE(reponse().contains(kMotDePasse));
+    // The session saved the settings before connecting: still owner-only.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(c.chemin(QStringLiteral("VIT_APP.INI"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(ParametresReseau, FichierCreeVideEtProtege_ValeursVidesNEffacentRien) {
+    QTemporaryDir d;
+    const QString rep = d.path() + u'/';
+    dialogues::DialoguesScriptes ihm;
+    PreparerFichierReseau(ihm, rep, 6);
+    const QString chemin = rep + QStringLiteral("VIT_APP.INI");
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[SANTEFFI]\r\nConnexionDistante=\r\nServeurSMTP=\r\nServeurPOP3=\r\n"
+                                      "LoginPOP3=\r\nMotdePassePOP3=\r\nE_Mail=\r\n"));
+    EXPECT_EQ(QFile::permissions(chemin),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    ParametresReseau p;
+    p.ServeurSMTP = QStringLiteral("smtp.avant");
+    LireParametresReseauAPP(rep, 6, p);
+    EXPECT_EQ(p.ServeurSMTP, QStringLiteral("smtp.avant"));
+    // Another network's section of the same file stays as it is.
+    ParametresReseau q;
+    q.E_Mail = QString(300, u'x');
+    MAJ_VitAPP(ihm, rep, 2, q);
+    ParametresReseau lu;
+    LireParametresReseauAPP(rep, 2, lu);
+    EXPECT_EQ(lu.E_Mail, QString(254, u'x'));
+    ParametresReseau santeffi;
+    LireParametresReseauAPP(rep, 6, santeffi);
+    EXPECT_TRUE(santeffi.E_Mail.isEmpty());
+
+    // An older file readable by others is made owner-only before the password goes in.
+    QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    MAJ_VitAPP(ihm, rep, 2, q);
+    EXPECT_FALSE(QFile::permissions(chemin) & QFile::ReadOther);
+
+    ihm.attendreMessage(dialogues::Reponse::OK, QStringLiteral("Mauvais Appel de MAJ_VitAPP"));
+    MAJ_VitAPP(ihm, rep, 4, q);
+    EXPECT_TRUE(ihm.bilan().isEmpty());
+}
+
+TEST(ParametresReseau, WSDonneLesServeursParDefaut) {
+    QTemporaryDir d;
+    const QString rep = d.path() + u'/';
+    dialogues::DialoguesScriptes ihm;
+    PreparerFichierReseau(ihm, rep, 5);
+    ParametresReseau p;
+    LireParametresReseauWS(rep, 5, p);
+    EXPECT_FALSE(p.ServeurSMTP.isEmpty());
+    EXPECT_EQ(p.ServeurSMTP, p.ServeurPOP3);
+    EXPECT_TRUE(p.LoginPOP3.isEmpty());
+    EXPECT_TRUE(QFile::exists(rep + QStringLiteral("VIT_WS.INI")));
+}
+
+TEST(FichiersAEmettre, NomsSujetsEtAdresses) {
+    EXPECT_EQ(RecupIdentifiantNomFichier(QStringLiteral("F_000123.TXT")), 123);
+    EXPECT_EQ(RecupIdentifiantNomFichier(QStringLiteral("F_ABC.TXT")), 0);
+    EXPECT_EQ(RecupIdentifiantNomFichier(QStringLiteral("F_.TXT")), 0);
+    EXPECT_EQ(ExtensionFichiersReseau(3), QStringLiteral(".RGO"));
+    EXPECT_EQ(ExtensionFichiersReseau(10), QStringLiteral(".TXT"));
+    FichierAEmettre f;
+    f.NoFichier = QStringLiteral("000123");
+    f.NombreFactures = 12;
+    f.Regime = QStringLiteral("01");
+    f.Caisse = QStringLiteral("751");
+    EXPECT_EQ(RemplirMessageSujet(f, kEmetteur, QDateTime(QDate(2026, 3, 15), QTime(9, 5, 7))),
+              QStringLiteral("SV131000/75101234500001/2026031509050700123/00012"));
+    EXPECT_EQ(RemplirMessageDestinataire(f, false), QStringLiteral("01751@751.01.cpam.test"));
+    EXPECT_EQ(RemplirMessageDestinataire(f, true), QStringLiteral("01349@349.01.cpam.test"));
+    f.Caisse.clear();
+    EXPECT_EQ(RemplirMessageDestinataire(f, false), QStringLiteral("01@.01.cpam.test"));
+    EXPECT_EQ(NomFichierDuChemin(QStringLiteral("/fse/ret/A0001.RET")), QStringLiteral("A0001.RET"));
+    EXPECT_EQ(NomFichierDuChemin(QStringLiteral("A0001.RET")), QString());
+    EXPECT_EQ(PremiereLigneVisible(7), 0);
+    EXPECT_EQ(PremiereLigneVisible(10), 3);
+    EXPECT_EQ(MessageFichiers(3, 2),
+              QStringLiteral("Transmission de 3 messages  \r\net 2 Fichiers restants de "
+                             "la dernière transmission"));
+    EXPECT_EQ(LibelleTempo(1), QStringLiteral("Démarrage dans 1 seconde"));
+    EXPECT_EQ(LibelleTempo(3), QStringLiteral("Démarrage dans 3 secondes"));
+}
+
+TEST(FichiersAEmettre, SauvegardeNumeroteeEtCopieImpossible) {
+    QTemporaryDir d;
+    FichierAEmettre f;
+    f.Repertoire = d.path() + u'/';
+    f.NomFichier = QStringLiteral("F_000001.TXT");
+    const auto ecrire = [&] {
+        QFile o(f.Repertoire + f.NomFichier);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write("contenu");
+    };
+    const QDate fin(2024, 12, 31);
+    ecrire();
+    for (int k = 1; k <= 9; ++k) {
+        const DeplacementFichier r = DeplacementFichierTransmis(f, fin);
+        EXPECT_TRUE(r.copieFaite);
+        EXPECT_EQ(r.sauvegarde, f.Repertoire + QStringLiteral("SV_2024/F_000001_%1.366").arg(k));
+    }
+    // The tenth of the day replaces the ninth.
+    EXPECT_EQ(DeplacementFichierTransmis(f, fin).sauvegarde,
+              f.Repertoire + QStringLiteral("SV_2024/F_000001_9.366"));
+
+    // No backup folder can be made: the sent file is never deleted, and the
+    // name given back is where it stays.
+    ecrire();
+    QFile bouchon(f.Repertoire + QStringLiteral("SV_2025"));
+    ASSERT_TRUE(bouchon.open(QIODevice::WriteOnly));
+    bouchon.close();
+    const DeplacementFichier r = DeplacementFichierTransmis(f, QDate(2025, 2, 1));
+    EXPECT_FALSE(r.copieFaite);
+    EXPECT_EQ(r.sauvegarde, f.Repertoire + QStringLiteral("F_000001.TXT.envoye"));
+    QFile garde(r.sauvegarde);
+    ASSERT_TRUE(garde.open(QIODevice::ReadOnly));
+    EXPECT_EQ(garde.readAll(), QByteArray("contenu"));
+}
+
+TEST(FichiersAEmettre, VerifConflitEtGetFichier) {
+    QTemporaryDir d;
+    const QString rep = d.path() + u'/';
+    EXPECT_EQ(VerifConflit(QStringLiteral("A.RET"), rep), QStringLiteral("A001.RET"));
+    QFile vide(rep + QStringLiteral("A001.RET"));
+    ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+    vide.close();
+    EXPECT_EQ(VerifConflit(QStringLiteral("A.RET"), rep), QStringLiteral("A001.RET"));
+    QFile plein(rep + QStringLiteral("A001.RET"));
+    ASSERT_TRUE(plein.open(QIODevice::WriteOnly));
+    plein.write("\xe9t\xe9");
+    plein.close();
+    EXPECT_EQ(VerifConflit(QStringLiteral("A.RET"), rep), QStringLiteral("A002.RET"));
+    EXPECT_EQ(VerifConflit(QStringLiteral("SANS"), rep), QStringLiteral("SANS001"));
+    ContexteExecution ctx;
+    EXPECT_EQ(GetFichier(ctx, rep + QStringLiteral("A001.RET"), true), QByteArray("\xe9t\xe9"));
+    EXPECT_FALSE(QFile::exists(rep + QStringLiteral("A001.RET")));
+}
+
+TEST_F(Session, LotsParNumeroEtTraceDesRecus) {
+    sql(QStringLiteral(
+        "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto) VALUES ('005', '20020301', 1), "
+        "('005', '20030110', 2), ('005', '20030120', 3)"));
+    EXPECT_EQ(RechercheIDLot(c.ctx.bases.BaseGroupe, QStringLiteral("005"), QStringLiteral("20030110")), 2);
+    EXPECT_EQ(RechercheIDLot(c.ctx.bases.BaseGroupe, QStringLiteral("006"), QStringLiteral("20030110")), 0);
+    EXPECT_EQ(
+        RechercheLotParNumero(c.ctx.bases.BaseGroupe, QStringLiteral("005"), QStringLiteral("20030115")), 3);
+    sql(QStringLiteral("DELETE FROM FSE_LOT WHERE IDAuto = 3"));
+    EXPECT_EQ(
+        RechercheLotParNumero(c.ctx.bases.BaseGroupe, QStringLiteral("005"), QStringLiteral("20030115")), 2);
+    EXPECT_EQ(
+        RechercheLotParNumero(c.ctx.bases.BaseGroupe, QStringLiteral("007"), QStringLiteral("20030115")), 0);
+
+    fichierEnAttente(4);
+    sql(QStringLiteral("UPDATE FICHIER_RSS SET Info_Messagerie = 'SV131000/x' WHERE IdAuto = 4"));
+    ZonesTrace z;
+    z.AttachedFile = QString(81, u'a') + u'Z';
+    z.Sauvegarde = QString(80, u's');
+    ASSERT_TRUE(WriteTRACE(c.ctx, z, QStringLiteral("SV131000/x"), true));
+    ASSERT_TRUE(WriteTRACE(c.ctx, z, QStringLiteral("inconnu"), true));
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT DateReception || '|' || IdFichierAller || '|' || length(AttachedFile) || "
+                            "'|' || length(Sauvegarde) FROM SMTP_FICHIERS_ARL_RECUS ORDER BY DateReception")),
+        QStringLiteral("20260201 10:30:00 0|4|80|80,20260201 10:30:00 1|0|80|80"));
+    const QStringList lignes = transfLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lignes.last().endsWith(QStringLiteral("Champ InReplyTo  :inconnu")) ||
+                lignes.last().contains(QStringLiteral("Sauvegarde")));
+}
+
+TEST(Proprietes, ReroutageEtMessage) {
+    QTemporaryDir d;
+    EtatRequete r;
+    r.RepEchange = d.path() + u'/';
+    r.RepWindows = d.path() + QStringLiteral("/absent/");
+    const auto reroutage = [&](const char* valeur) {
+        QFile f(r.RepEchange + QStringLiteral("VORARA.INI"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[CNDA]\r\nAdr_CNDA=") + valeur + "\r\n");
+        f.close();
+        LireOptionsCNDA(r);
+        return r.ReroutageCNDA;
+    };
+    EXPECT_TRUE(reroutage("oui"));
+    EXPECT_FALSE(reroutage("1"));
+    EXPECT_EQ(MessageProprietes(2, QStringLiteral("2"), true),
+              QStringLiteral("\r\nRe-routage vers le Serveur de Tests du CNDA \r\n\r\n"));
+    EXPECT_EQ(MessageProprietes(9, QStringLiteral("9"), true),
+              QStringLiteral("\r\nTélétransmission vers OCT (Re-routage Impossible) \r\n\r\n"));
+    EXPECT_EQ(MessageProprietes(0, QStringLiteral("0"), false),
+              QStringLiteral("Télétransmission normale (Re-routage non Actif) \r\n\r\n"
+                             "Anomalie sur Version de l'API de Messagerie RSS \r\n"));
+}
+
+TEST_F(Session, PartenairesAtos_RepertoiresDuTransfert) {
+    c.ctx.requete.TypeTransmission = 3;
+    const auto transfert = [&](const QByteArray& cles) {
+        c.ecrire(QStringLiteral("VORARA.INI"), "[TRANSFERT]\r\n" + cles);
+        ParametresSession p;
+        return std::pair{LectureParametres(c.ctx, 3, p), p};
+    };
+    const QByteArray base = c.chemin(QStringLiteral("kit/")).toUtf8();
+    // An empty EMIS_RO reads no other key: the last check's code.
+    EXPECT_EQ(transfert("EMIS_RC=x\r\n").first, 15);
+    EXPECT_EQ(transfert("EMIS_RO=" + base + "ro\r\nEMIS_RC=rc\r\nRECEP_ART=" + base +
+                        "art\r\nRECEP_ROC=" + base + "roc\r\nRECEP_MUT=" + base + "mut\r\n")
+                  .first,
+              14);
+    const auto [code, p] = transfert("EMIS_RO=" + base + "ro\r\nEMIS_RC=rc\r\nRECEP_ART=" + base +
+                                     "art\r\nRECEP_NOE=" + base + "noe\r\nRECEP_ROC=" + base +
+                                     "roc\r\nRECEP_ME=" + base + "me\r\nRECEP_MUT=" + base + "mut\r\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(p.RepEmissionPartenaire, QString::fromUtf8(base) + QStringLiteral("ro/"));
+    EXPECT_EQ(p.RepEmissionRC, QStringLiteral("rc"));
+    EXPECT_TRUE(QDir(p.RepRecepNOE).exists());
+    EXPECT_TRUE(p.RepRecepMUT.endsWith(u'/'));
+    EXPECT_EQ(TexteErreurParametres(13, {}),
+              QStringLiteral("Le paramétrage des Répertoires 'Retours ROC' est Invalide (Mode Partenaire) "));
+}
+
+TEST_F(Session, DemarrageAutomatique_OkAuNiemeTic) {
+    c.ctx.requete.DelaiDemarrageAuto = 3;
+    auto s = session();
+    EXPECT_EQ(s->affichage().labelTempo, QStringLiteral("Démarrage dans 3 secondes"));
+    EXPECT_FALSE(s->tic());
+    EXPECT_EQ(s->affichage().labelTempo, QStringLiteral("Démarrage dans 2 secondes"));
+    EXPECT_FALSE(s->tic());
+    EXPECT_EQ(s->affichage().labelTempo, QStringLiteral("Démarrage dans 1 seconde"));
+    EXPECT_TRUE(s->tic());
+    EXPECT_TRUE(s->affichage().labelTempo.isEmpty());
+    s->ok();
+    EXPECT_FALSE(s->tic()); // the session stopped the countdown
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
+}
