@@ -145,14 +145,14 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
 
     if (const db::Erreur e = CreerTableRetoursImportes(g); e.echec()) {
         s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-        return e.numero;
+        return kErreurBase;
     }
     const QString empreinte =
         QString::fromLatin1(QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex());
     Import import;
     if (const db::Erreur e = LireImport(g, empreinte, import); e.echec()) {
         s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-        return e.numero;
+        return kErreurBase;
     }
 
     if (!import.trouve) {
@@ -191,7 +191,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
         QString fac;
         if (const db::Erreur e = bases.espace.commencerTransactionEcriture({&g}); e.echec()) {
             s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-            return e.numero;
+            return kErreurBase;
         }
         db::Erreur e = EcrireLignes(s, accuse, fac, &decodage, reponse);
         if (e.ok())
@@ -205,7 +205,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
             bases.espace.annulerTransaction();
             s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description + QStringLiteral(" (fichier ") +
                      chemin + QStringLiteral(" laissé en place)"));
-            return e.numero;
+            return kErreurBase;
         }
         import.lignesFAC = fac;
         import.facEcrit = accuse;
