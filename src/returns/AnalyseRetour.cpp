@@ -5,6 +5,7 @@
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/FichierBorne.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
@@ -129,15 +130,12 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
     const bool listeRSP = parametres::LireParametreEntier(bases, CodeParametre::ImprimerRSPNoemie) == 1;
     const QString chemin = repertoire + nomFichier;
 
-    QByteArray contenu;
-    {
-        QFile f(chemin);
-        if (!f.open(QIODevice::ReadOnly)) {
-            s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
-            return kEchecSauvegarde;
-        }
-        contenu = f.readAll();
+    const std::optional<QByteArray> lu = LireFichierBorne(chemin);
+    if (!lu) {
+        s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
+        return kEchecSauvegarde;
     }
+    const QByteArray& contenu = *lu;
     QByteArray texte = contenu;
     if (!texte.isEmpty() && static_cast<unsigned char>(texte.back()) > 127) texte.chop(1);
     const bool accuse = texte.mid(47, 2) == "AR";
