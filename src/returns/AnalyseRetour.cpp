@@ -5,6 +5,7 @@
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/FichierBorne.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
@@ -129,15 +130,12 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
     const bool listeRSP = parametres::LireParametreEntier(bases, CodeParametre::ImprimerRSPNoemie) == 1;
     const QString chemin = repertoire + nomFichier;
 
-    QByteArray contenu;
-    {
-        QFile f(chemin);
-        if (!f.open(QIODevice::ReadOnly)) {
-            s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
-            return kEchecSauvegarde;
-        }
-        contenu = f.readAll();
+    const std::optional<QByteArray> lu = LireFichierBorne(chemin);
+    if (!lu) {
+        s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
+        return kEchecSauvegarde;
     }
+    const QByteArray& contenu = *lu;
     QByteArray texte = contenu;
     if (!texte.isEmpty() && static_cast<unsigned char>(texte.back()) > 127) texte.chop(1);
     const bool accuse = texte.mid(47, 2) == "AR";
@@ -145,14 +143,14 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
 
     if (const db::Erreur e = CreerTableRetoursImportes(g); e.echec()) {
         s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-        return e.numero;
+        return kErreurBase;
     }
     const QString empreinte =
         QString::fromLatin1(QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex());
     Import import;
     if (const db::Erreur e = LireImport(g, empreinte, import); e.echec()) {
         s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-        return e.numero;
+        return kErreurBase;
     }
 
     if (!import.trouve) {
@@ -191,7 +189,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
         QString fac;
         if (const db::Erreur e = bases.espace.commencerTransactionEcriture({&g}); e.echec()) {
             s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-            return e.numero;
+            return kErreurBase;
         }
         db::Erreur e = EcrireLignes(s, accuse, fac, &decodage, reponse);
         if (e.ok())
@@ -205,7 +203,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
             bases.espace.annulerTransaction();
             s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description + QStringLiteral(" (fichier ") +
                      chemin + QStringLiteral(" laissé en place)"));
-            return e.numero;
+            return kErreurBase;
         }
         import.lignesFAC = fac;
         import.facEcrit = accuse;

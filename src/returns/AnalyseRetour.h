@@ -54,14 +54,16 @@ ServicesRetours ServicesDuContexte(ContexteExecution& ctx);
 inline constexpr std::int32_t kFichierEndommage = -2;
 // Result of a failed copy into the backup, or of a failed removal.
 inline constexpr std::int32_t kEchecSauvegarde = -1;
+// Result of an error of the group base: nothing of the file is written, the
+// file stays in place, the engine's text goes to the transfer log.
+inline constexpr std::int32_t kErreurBase = -3;
 
 // `repertoire` ends with "/", or is empty for the current directory.
 // 0: analysed (or already analysed), backed up and removed; a positive
 // value: the card services' translation status, nothing written, the file
-// left in place; kEchecSauvegarde, kFichierEndommage. A backed-up NOEMIE
-// payment file is appended to `listeFichiersARL` ("|"-separated) when
-// PARAMETRES 98 is 1. An error of the bases writes nothing and is returned
-// as its number (positive), the file left in place.
+// left in place; kEchecSauvegarde, kFichierEndommage, kErreurBase. A
+// backed-up NOEMIE payment file is appended to `listeFichiersARL`
+// ("|"-separated) when PARAMETRES 98 is 1.
 std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& repertoire,
                                   const QString& nomFichier, QString& listeFichiersARL);
 

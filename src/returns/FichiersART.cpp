@@ -1,5 +1,6 @@
 #include "returns/FichiersART.h"
 
+#include "common/FichierBorne.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
@@ -10,7 +11,6 @@
 #include "returns/TablesRetours.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 namespace retours {
 
@@ -54,15 +54,12 @@ QString FormatNumeroPS(const QString& n) {
 bool TraitementFichierART(const ServicesRetours& s, const RapportTransmission& rapport, const QString& noPS,
                           const QString& repertoire, const QString& nomFichier) {
     const QString chemin = repertoire + nomFichier;
-    QByteArray contenu;
-    {
-        QFile f(chemin);
-        if (!f.open(QIODevice::ReadOnly)) {
-            s.tracer(QStringLiteral("Fichier ART illisible : ") + chemin);
-            return false;
-        }
-        contenu = f.readAll();
+    const std::optional<QByteArray> lu = LireFichierBorne(chemin);
+    if (!lu) {
+        s.tracer(QStringLiteral("Fichier ART illisible : ") + chemin);
+        return false;
     }
+    const QByteArray& contenu = *lu;
     bool ok = false;
     const qint64 valeurPS = noPS.trimmed().toLongLong(&ok);
     const QString ps9 = ok ? QString::number(valeurPS).rightJustified(9, u'0') : noPS;

@@ -352,6 +352,25 @@ TEST(AnalyseFichierRetour, LuDeuxFoisSansDoublerEtFichierEndommageMisDeCote) {
     EXPECT_TRUE(b.traces.contains(QStringLiteral("Traitement Reference 531 Problème Sequencement Buffer")));
 }
 
+// A base error on the second payment: the first is not kept either, no line,
+// no fingerprint, the file stays for the next pass, which imports it whole.
+TEST(AnalyseFichierRetour, ErreurDeBaseNeLaisseRienAMoitie) {
+    Banc b;
+    b.sql(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON PAIEMENTS WHEN NEW.Facture = '000001235' "
+                         "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    b.recevoir(QStringLiteral("Rint0001.txt"), FichierRSP());
+    EXPECT_EQ(b.analyser(QStringLiteral("Rint0001.txt")), retours::kErreurBase);
+    EXPECT_EQ(b.lignes(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(b.lignes(QStringLiteral("SELECT count(*) FROM RETOURS_IMPORTES")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(QFile::exists(b.reception + QStringLiteral("Rint0001.txt")));
+    EXPECT_TRUE(b.fac().isEmpty());
+    b.sql(QStringLiteral("DROP TRIGGER refus"));
+    EXPECT_EQ(b.analyser(QStringLiteral("Rint0001.txt")), 0);
+    EXPECT_EQ(b.lignes(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(b.fac().count(u"\r\n"_s), 2);
+}
+
 // Emitter and lot numbers read from a received file are values, never SQL.
 TEST(AnalyseFichierRetour, NumerosRecusCommeValeurs) {
     Banc b;
