@@ -55,6 +55,9 @@ struct EtatRequete {
     // Seconds after which the transmission window presses Ok by itself
     // (CHN's chaining delay); 0 otherwise.
     std::int32_t DelaiDemarrageAuto = 0;
+    // "|"-separated backups of the NOEMIE RSP files the session's returns
+    // analysis kept (PARAMETRES 98), for the RSP slips printed by NOE.
+    QString ListeFichiersARL;
     bool CommandeTraitee = false;
     bool CarteVoraraPresente = false;
     bool OptionDVBit0 = false;

@@ -9,6 +9,7 @@
 #include "returns/EnregistrementsNoemie.h"
 #include "returns/SauvegardeRetours.h"
 #include "returns/TablesRetours.h"
+#include "transmission/AidesTransmission.h"
 
 #include <QCryptographicHash>
 

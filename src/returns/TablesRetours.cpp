@@ -3,8 +3,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
-
-#include <limits>
+#include "transmission/AidesTransmission.h"
 
 namespace retours {
 
@@ -49,40 +48,6 @@ db::Erreur Inserer(const db::Base& groupe, const QString& table, const QStringLi
 
 QString GroupeARL31::champ(int n) const {
     return n >= 1 && n <= champs.size() ? QString::fromLatin1(champs.at(n - 1)) : QString();
-}
-
-std::int32_t RechercheIDLot(const db::Base& groupe, const QString& noLot, const QString& dateLot) {
-    db::Recordset rs;
-    if (groupe
-            .ouvrirRequete(
-                QStringLiteral("SELECT IDAuto FROM FSE_LOT WHERE \"No Lot\" = ? AND \"Date Lot\" = ?"),
-                {noLot, dateLot}, rs, db::TypeRecordset::Snapshot)
-            .echec() ||
-        rs.premier().echec() || !rs.courant())
-        return 0;
-    return static_cast<std::int32_t>(rs.champ(QStringLiteral("IDAuto")).entier());
-}
-
-std::int32_t RechercheLotParNumero(const db::Base& groupe, const QString& noLot,
-                                   const QString& dateReference) {
-    db::Recordset rs;
-    if (groupe
-            .ouvrirRequete(QStringLiteral("SELECT IDAuto, \"Date Lot\" FROM FSE_LOT WHERE \"No Lot\" = ?"),
-                           {noLot}, rs, db::TypeRecordset::Snapshot)
-            .echec() ||
-        rs.premier().echec())
-        return 0;
-    const QDate reference = DateDepuisAAAAMMJJ(dateReference).date();
-    std::int32_t id = 0;
-    qint64 meilleur = std::numeric_limits<qint64>::max();
-    for (; rs.courant(); rs.suivant()) {
-        const QDate d = DateDepuisAAAAMMJJ(rs.champ(QStringLiteral("Date Lot")).texte()).date();
-        const qint64 ecart = d.daysTo(reference);
-        if (ecart >= 100000 || ecart >= meilleur) continue;
-        meilleur = ecart;
-        id = static_cast<std::int32_t>(rs.champ(QStringLiteral("IDAuto")).entier());
-    }
-    return id;
 }
 
 db::Erreur ProchainNoOrdre(const db::Base& groupe, const QString& noLot, std::int16_t& ordre) {

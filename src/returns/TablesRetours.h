@@ -22,13 +22,6 @@ struct GroupeARL31 {
     QString champ(int n) const; // n from 1
 };
 
-// `IDAuto` of the FSE_LOT row with this lot number and lot date; 0 when none.
-std::int32_t RechercheIDLot(const db::Base& groupe, const QString& noLot, const QString& dateLot);
-// `IDAuto` of the lot of this number whose date is nearest before the
-// reference date (a lot dated after it counts negative and wins); 0 when none.
-std::int32_t RechercheLotParNumero(const db::Base& groupe, const QString& noLot,
-                                   const QString& dateReference);
-
 // The first free `No Ordre` of the lot number in NOEMIE, from 0.
 db::Erreur ProchainNoOrdre(const db::Base& groupe, const QString& noLot, std::int16_t& ordre);
 

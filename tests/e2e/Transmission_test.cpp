@@ -9,6 +9,7 @@
 // its backup or still waiting whole, and the next run sends none twice.
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
+#include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
 
@@ -114,10 +115,11 @@ struct Transmission : ::testing::Test {
 
 TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
     // Chained after CHN with nothing to format; NOE follows, not built yet.
+    // A rejection return waits at the network.
     QDir().mkpath(reseau->filePath(QStringLiteral("retours")));
     QFile retour(reseau->filePath(QStringLiteral("retours/ARL1.TXT")));
     ASSERT_TRUE(retour.open(QIODevice::WriteOnly));
-    retour.write("ARL");
+    retour.write(fichiers::FichierRejets());
     retour.close();
     EXPECT_EQ(executer(QStringLiteral("CHN"), {QStringLiteral("button_annuler"), kOk,
                                                QStringLiteral("button_annuler"), QStringLiteral("OK")}),
@@ -129,8 +131,14 @@ TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
                                                    "Fichier retour reçu : ARL1001.RET\r\n\r\n"))
         << reponse("B_XMD.REP").toStdString() << journal().toStdString();
     EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0999 Fonction non encore disponible\r\n"));
-    // The return file waits, untouched, for the returns processing.
-    EXPECT_EQ(octets(teletrans + QStringLiteral("ARL1001.RET")), QByteArray("ARL"));
+    // The return file is analysed: its rejected invoice is a NOEMIE row and
+    // a line of B_XMD.FAC, the file kept in its yearly backup and removed.
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("ARL1001.RET")));
+    EXPECT_EQ(QDir(teletrans).entryList({QStringLiteral("Rt_*")}, QDir::Dirs).size(), 1);
+    EXPECT_EQ(lire(QStringLiteral("SELECT Noemie_Lot || '|' || Noemie_Fact_Rejet FROM NOEMIE")),
+              QStringLiteral("007|000001236"));
+    EXPECT_TRUE(octets(run->cheminEchange(QStringLiteral("B_XMD.FAC"))).startsWith("R,007,000001236,"))
+        << octets(run->cheminEchange(QStringLiteral("B_XMD.FAC"))).toStdString();
     EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM SMTP_FICHIERS_ARL_RECUS")), QStringLiteral("1"));
 
     // One file sent, one refused by the network.

@@ -1,6 +1,7 @@
 #include "transmission/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "returns/AnalyseRetour.h"
 #include "transmission/TransportSimule.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
 
@@ -8,9 +9,16 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
     ctx.gestionnaires.procedure(
         QStringLiteral("M_VIT_TRANSMISSION"),
         [](ContexteExecution& c, const AppelGestionnaire&) {
-            // The return files' analysis belongs to the returns processing,
-            // not part of this program yet: no step is given for it.
-            return CommandeTransmission(c, TransportDuReseau, {});
+            c.requete.ListeFichiersARL.clear();
+            const AnalyseFichierRetour analyse = [&c](const QString& repertoire, const QString& nom,
+                                                      std::int32_t) {
+                const std::int32_t r = retours::AnalyseFichierRetour(
+                    retours::ServicesDuContexte(c), repertoire, nom, c.requete.ListeFichiersARL);
+                // A damaged file was set aside with its own message and
+                // trace lines; the session's backup anomaly would be false.
+                return r == retours::kFichierEndommage ? 0 : r;
+            };
+            return CommandeTransmission(c, TransportDuReseau, analyse);
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
 }
