@@ -24,8 +24,8 @@ QString Champ(const DonneesCartes& d, std::size_t i) {
 } // namespace
 
 void EcrireAbandon(ContexteExecution& ctx) {
-    EcrireTrace(ctx, kReponseAbandon);
-    EcrireReponse(ctx, {kReponseAbandon});
+    EcrireTrace(ctx.requete, ctx.horloge, kReponseAbandon);
+    EcrireReponse(ctx.requete, ctx.horloge, {kReponseAbandon});
 }
 
 QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne) {
@@ -160,13 +160,13 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
     if (attente) attente(false);
     if (code != 0 && code != kLectureSansCPS) return IssueLecture::Terminee;
     if (r.CodeCommande == u"DVB") return IssueLecture::ChoixBeneficiaire;
-    EcrireReponse(ctx, LignesReponseDVF(ctx, code));
+    EcrireReponse(ctx.requete, ctx.horloge, LignesReponseDVF(ctx, code));
     MemoriserDerniereLecture(ctx);
     return IssueLecture::Terminee;
 }
 
 void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code) {
     Cartes(ctx).NoBeneficiaire = static_cast<std::int16_t>(index + 1);
-    EcrireReponse(ctx, LignesReponseDVB(ctx, code));
+    EcrireReponse(ctx.requete, ctx.horloge, LignesReponseDVB(ctx, code));
     MemoriserDerniereLecture(ctx);
 }

@@ -22,7 +22,7 @@ QString LigneEchec(ServicesLecteur& s, const ResultatLecteur& r, const QString& 
 }
 
 void Repondre(ServicesLecteur& s, const QStringList& lignes) {
-    EcrireReponse(s.contexte(), lignes);
+    EcrireReponse(s.contexte().requete, s.contexte().horloge, lignes);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetre
         const AppelLexbrid appel =
             Lire_CPS(ctx, NomLADLecteur(ctx, 0), NomLADLecteur(ctx, 2), ctx.requete.CodePorteurCPS, sortie);
         if (!appel.effectue) {
-            EcrireTrace(ctx, appel.erreurSysteme);
+            EcrireTrace(ctx.requete, ctx.horloge, appel.erreurSysteme);
             return appel.code;
         }
         if (appel.code == 0) {
@@ -82,15 +82,17 @@ void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t 
     if (afficher && ctx.requete.AfficherErreursSSV)
         AfficherMessageErreur(ctx, code, texte, kTitreLecture, QString());
     const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
-    EcrireTrace(ctx, kTitreLecture + QStringLiteral(" : ") + ligne);
-    EcrireReponse(ctx, {ligne}, fichier);
+    EcrireTrace(ctx.requete, ctx.horloge, kTitreLecture + QStringLiteral(" : ") + ligne);
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne}, fichier);
 }
 
 // An answer the card services gave as a success but that holds no usable
 // card: answered as an unreadable card, nothing stored.
 bool ReponseInutilisable(ContexteExecution& ctx, const QByteArray& sortie) {
     const auto defaut = ControlerReponseCPS(sortie);
-    if (defaut) EcrireTrace(ctx, QStringLiteral("Réponse de lecture CPS inutilisable : ") + defaut->raison);
+    if (defaut)
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Réponse de lecture CPS inutilisable : ") + defaut->raison);
     return defaut.has_value();
 }
 
@@ -320,7 +322,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
     EtatRequete& r = ctx.requete;
     db::Espace& espace = ctx.bases.espace;
     if (const db::Erreur e = espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}); e.echec()) {
-        EcrireReponse(ctx, {LigneErreurBase(e)}, fichier);
+        EcrireReponse(ctx.requete, ctx.horloge, {LigneErreurBase(e)}, fichier);
         return;
     }
     auto resultat = Enregistrer(ctx, sortie, fenetres);
@@ -330,7 +332,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
         lignes = {refus->ligne};
     } else {
         lignes = std::get<QStringList>(resultat);
-        r.SpecialitePS = specialite::LireSpecialitePS(ctx);
+        r.SpecialitePS = specialite::LireSpecialitePS(ctx.bases);
         const std::int64_t typeCarte =
             NombreEnTete(TexteCarte(Cartes(ctx).PorteurCPS.Champ[1])).partieEntiere();
         if (!SpecialiteGeree(r.SpecialitePS)) {
@@ -346,7 +348,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
             // A CPE outside a health centre that lets it update the billing
             // context: the host gets the holder's identity, the base keeps
             // the professional it had.
-            EcrireTrace(ctx,
+            EcrireTrace(ctx.requete, ctx.horloge,
                         QStringLiteral("Carte CPE lue sans enregistrement : le mode centre de santé et la "
                                        "mise à jour du contexte de facturation par la CPE ne sont pas "
                                        "activés"));
@@ -359,10 +361,11 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
         espace.annulerTransaction();
         lignes = {LigneErreurBase(fin)};
     }
-    if (!stocker || fin.echec()) r.SpecialitePS = specialite::LireSpecialitePS(ctx);
+    if (!stocker || fin.echec()) r.SpecialitePS = specialite::LireSpecialitePS(ctx.bases);
     if (lignes.front() != u"ERR0000")
-        EcrireTrace(ctx, QStringLiteral("Lecture CPS non enregistrée : ") + lignes.front());
-    EcrireReponse(ctx, lignes, fichier);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lecture CPS non enregistrée : ") + lignes.front());
+    EcrireReponse(ctx.requete, ctx.horloge, lignes, fichier);
 }
 
 } // namespace
@@ -414,9 +417,10 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
     // cannot be written stops the reading rather than leave the host without
     // an answer, and a reading cut off leaves a failure, never an earlier
     // run's success.
-    if (!EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPS)) {
-        EcrireTrace(ctx, QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") +
-                             CheminReponse(ctx.requete, kReponseLPS));
+    if (!EcrireReponse(ctx.requete, ctx.horloge, {kLectureInterrompue}, kReponseLPS)) {
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") +
+                        CheminReponse(ctx.requete, kReponseLPS));
         EffacerCodePorteur(ctx.requete.CodePorteurCPS);
         return;
     }
@@ -430,7 +434,7 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
 }
 
 void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
-    EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPN);
+    EcrireReponse(ctx.requete, ctx.horloge, {kLectureInterrompue}, kReponseLPN);
     QByteArray sortie;
     const std::int32_t code = LireCarte(ctx, fenetres, sortie);
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
@@ -475,5 +479,5 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
         }
     }
     lignes << kFin;
-    EcrireReponse(ctx, lignes, kReponseLPN);
+    EcrireReponse(ctx.requete, ctx.horloge, lignes, kReponseLPN);
 }

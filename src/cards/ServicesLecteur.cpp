@@ -30,7 +30,7 @@ QString ServicesLecteur::confirmerDateHeure(const QString&) {
 }
 
 void ServicesLecteur::ecrireTrace(const QString& texte) {
-    EcrireTrace(m_contexte, texte);
+    EcrireTrace(m_contexte.requete, m_contexte.horloge, texte);
 }
 
 QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code) {

@@ -121,13 +121,13 @@ Enregistrement Enregistrer(ContexteExecution& ctx, const LotAFormater& lot, cons
         }
     }
     idLot = DernierIDLot(ctx) + 1;
-    EcrireTrace(ctx, QStringLiteral("MAJ paramètre No lot"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("MAJ paramètre No lot"));
     if (db::Erreur e = parametres::EnregistrerParametre(ctx.bases, CodeParametre::DernierNumeroLot, numero);
         e.echec())
         return echec(e);
 
-    EcrireTrace(ctx, QStringLiteral("Ouverture Table FSE_LOT pour Archivage des lots "));
-    EcrireTrace(ctx, QStringLiteral("Archivage des lots ") + numero);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Ouverture Table FSE_LOT pour Archivage des lots "));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Archivage des lots ") + numero);
     db::Recordset rs;
     if (db::Erreur e = db::ouvrirSurCle(g, QStringLiteral("FSE_LOT"), rs); e.echec()) return echec(e);
     if (db::Erreur e = rs.ajouter(); e.echec()) return echec(e);
@@ -156,20 +156,20 @@ Enregistrement Enregistrer(ContexteExecution& ctx, const LotAFormater& lot, cons
     if (db::Erreur e = rs.miseAJour(); e.echec()) return echec(e);
     rs.fermer();
 
-    EcrireTrace(ctx, QStringLiteral("Archivage des FSE regroupées en lot"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Archivage des FSE regroupées en lot"));
     for (const QString& no : lot.NoFactures)
         if (db::Erreur e = g.executer(QStringLiteral("UPDATE FSE SET \"No Lot\" = ?, Archive = 1, IdLot = ? "
                                                      "WHERE No_Facture = ?"),
                                       {numero, idLot, no});
             e.echec())
             return echec(e);
-    EcrireTrace(ctx, QStringLiteral("Fermeture des tables"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Fermeture des tables"));
     if (db::Erreur e = esp.validerTransaction(true); e.echec()) return echec(e);
     return res;
 }
 
 void EcrireLigne(ContexteExecution& ctx, const QString& ligne) {
-    EcrireReponse(ctx, {ligne}, kReponseFormatage);
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne}, kReponseFormatage);
 }
 
 } // namespace
@@ -218,7 +218,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
     // A stop that the services did not cause: traced and answered.
     auto arret = [&](const QString& ligne, std::int32_t code) {
         dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-        EcrireTrace(ctx, ligne);
+        EcrireTrace(ctx.requete, ctx.horloge, ligne);
         if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
         if (suivi.avancement) suivi.avancement(-1);
         EcrireLigne(ctx, ligne);
@@ -259,7 +259,8 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                     AfficherGroupeInfo(ctx, tampon);
                     dialogues::definirPointeur(dialogues::Pointeur::Sablier);
                 }
-                EcrireTrace(ctx, QStringLiteral("Appel fonction Formatage du lot ") + numero);
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("Appel fonction Formatage du lot ") + numero);
                 std::int16_t zones = 1;
                 sortie.clear();
                 const AppelLexbrid appel = Formater_LOT(ctx, avecCarte ? NomLADLecteur(ctx, 0) : QString(),
@@ -269,7 +270,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 const std::int32_t rc = appel.code;
                 if (appel.effectue && rc == 0) break;
 
-                EcrireTrace(ctx,
+                EcrireTrace(ctx.requete, ctx.horloge,
                             QStringLiteral("Erreur ") + Hexa(rc) + QStringLiteral(" lors formatage du lot"));
                 dialogues::definirPointeur(dialogues::Pointeur::Defaut);
                 const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, rc);
@@ -301,7 +302,8 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 return std::int32_t(c);
             }
 
-            EcrireTrace(ctx, QStringLiteral("Récupération du critère de regroupement du lot"));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Récupération du critère de regroupement du lot"));
             const Reponse r = Decoder(ctx, sortie);
             if (!r.complete) {
                 return arret(QStringLiteral("ERR0999 Réponse incomplète des services carte pour le lot ") +
@@ -314,7 +316,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
             if (e.facturesPrises) {
                 // Another workstation put a sheet of this lot in a lot of its
                 // own: this lot is dropped and found again, without it, next time.
-                EcrireTrace(ctx,
+                EcrireTrace(ctx.requete, ctx.horloge,
                             QStringLiteral("Lot ") + numero +
                                 QStringLiteral(" non enregistré : FSE déjà mises en lot par un autre poste"));
                 break;

@@ -448,11 +448,13 @@ bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QSt
 
     Sablier sablier;
     if (export_) {
-        EcrireTrace(ctx, QStringLiteral("Export ") + entree->libelle + QStringLiteral(". Format: ") +
-                             QString::number(format) + QStringLiteral("  Modèle: ") + entree->fichier);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Export ") + entree->libelle + QStringLiteral(". Format: ") +
+                        QString::number(format) + QStringLiteral("  Modèle: ") + entree->fichier);
         return ExporterEtat(ctx, cheminEtat, format, fichier, cheminBase, parametres);
     }
-    EcrireTrace(ctx, QStringLiteral("Impression ") + entree->libelle + QStringLiteral(".  Modèle: ") +
-                         entree->fichier);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Impression ") + entree->libelle + QStringLiteral(".  Modèle: ") +
+                    entree->fichier);
     return ImprimerSurImprimante(ctx, cheminEtat, peripherique, pilote, port, cheminBase, mode, parametres);
 }

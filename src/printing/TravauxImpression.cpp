@@ -86,7 +86,7 @@ db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QStrin
 
 bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
     const QString titre = QStringLiteral("Impression de quittance");
-    if (!bases::ExisteEnregistrement(ctx, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
+    if (!bases::ExisteEnregistrement(ctx.bases, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
                                      QString(), numero)) {
         ctx.ihm().message(
             {QStringLiteral("Impossible de trouver la quittance à imprimer.\r\nImpression abandonnée."),
@@ -101,13 +101,14 @@ bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
 bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot) {
     const QString titre = QStringLiteral("Impression de bordereau");
     const QString table = QStringLiteral("ETAT_TRANSMISSION");
-    if (!bases::ExisteEnregistrement(ctx, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
+    if (!bases::ExisteEnregistrement(ctx.bases, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
         avertir(ctx,
                 QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Fichier B2 Non Trouvé)"),
                 titre);
         return false;
     }
-    if (idLot != 0 && !bases::ExisteEnregistrement(ctx, table, QStringLiteral("IdLot"), QString(), idLot)) {
+    if (idLot != 0 &&
+        !bases::ExisteEnregistrement(ctx.bases, table, QStringLiteral("IdLot"), QString(), idLot)) {
         avertir(ctx, QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Lot Non Trouvé)"),
                 titre);
         return false;

@@ -88,11 +88,12 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 // The host sends the file again: nothing tells which lines
                 // were taken, and an answer listing the parameters would
                 // read as a success.
-                EcrireTrace(ctx, QStringLiteral("Import de ") + chemin +
-                                     QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
-                                         .arg(echec.numero)
-                                         .arg(echec.description));
-                EcrireReponse(ctx,
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("Import de ") + chemin +
+                                QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
+                                    .arg(echec.numero)
+                                    .arg(echec.description));
+                EcrireReponse(ctx.requete, ctx.horloge,
                               {QStringLiteral("ERR%1 Paramètres non enregistrés : %2")
                                    .arg(echec.numero)
                                    .arg(echec.description)},
@@ -100,9 +101,10 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 return;
             }
         } else {
-            EcrireTrace(ctx, QStringLiteral("Lecture de ") + chemin +
-                                 QStringLiteral(" impossible : le fichier est conservé"));
-            EcrireReponse(ctx,
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Lecture de ") + chemin +
+                            QStringLiteral(" impossible : le fichier est conservé"));
+            EcrireReponse(ctx.requete, ctx.horloge,
                           {QStringLiteral("ERR0075 Fichier ") + chemin +
                            QStringLiteral(" illisible (pas un fichier ordinaire, ou trop volumineux)")},
                           QStringLiteral("B_INI.REP"));

@@ -114,14 +114,16 @@ bool CompacteBase(ContexteExecution& ctx, const QString& chemin) {
 namespace {
 
 bool reparerEtCompacter(ContexteExecution& ctx, dialogues::FenetreAttente& attente, const QString& chemin) {
-    EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin +
-                         QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Réparation de ") + chemin +
+                    QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
     db::BilanReparation bilan;
     if (!RepareBase(ctx, chemin, true, &bilan)) return false;
     for (const QString& ligne : LignesPertesReparation(bilan))
-        EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
     attente.changerTitre(QStringLiteral("Compactage de la base en cours..."));
-    EcrireTrace(ctx, QStringLiteral("Compactage de ") + chemin);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Compactage de ") + chemin);
     return CompacteBase(ctx, chemin);
 }
 
@@ -132,7 +134,8 @@ void signalerEchec(ContexteExecution& ctx, const QString& quelle) {
             QStringLiteral(" v_data3.mdb semble présenter un défaut.") + kCRLF + kCRLF +
             QStringLiteral("Nous vous conseillons de contacter votre service de maintenance."),
         QStringLiteral("Problème avec la base de données ") + quelle);
-    EcrireTrace(ctx, QStringLiteral("Echec de la tentative de réparation de la base ") + quelle);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Echec de la tentative de réparation de la base ") + quelle);
 }
 
 } // namespace

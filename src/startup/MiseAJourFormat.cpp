@@ -303,16 +303,18 @@ void MiseAJourFormatBase(ContexteExecution& ctx) {
     // Without its bases a run has nothing to bring up to date.
     if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
     if (!CreerTableReservationsFSE(ctx))
-        EcrireTrace(ctx,
+        EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Table %1 impossible à créer").arg(numerofacture::kTableReservations));
     if (!ReglesAMCExactes(ctx))
-        EcrireTrace(ctx, QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
-                                        "reprise à la prochaine commande"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
+                                   "reprise à la prochaine commande"));
     if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
     const auto attente = ctx.ihm().attente({QStringLiteral("Veuillez patienter"),
                                             QStringLiteral("Mise à jour du format de base de données...")});
-    EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
-                         QString::number(kNiveauFormatCourant));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
+                    QString::number(kNiveauFormatCourant));
     using Mise = bool (*)(ContexteExecution&);
     bool toutes = true;
     for (Mise m :
@@ -323,6 +325,7 @@ void MiseAJourFormatBase(ContexteExecution& ctx) {
     if (toutes)
         NiveauPatchBase(ctx, kNiveauFormatCourant);
     else
-        EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base incomplète : elle sera reprise à la "
-                                        "prochaine commande"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Mise à niveau du format de base incomplète : elle sera reprise à la "
+                                   "prochaine commande"));
 }

@@ -59,7 +59,7 @@ void RemiseAZeroBase(ContexteExecution& ctx) {
     }
     const QString detail =
         QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description;
-    EcrireTrace(ctx,
+    EcrireTrace(ctx.requete, ctx.horloge,
                 QStringLiteral("Remise à zéro impossible") +
                     (table.isEmpty() ? QString() : QStringLiteral(" (table ") + table + QStringLiteral(")")) +
                     QStringLiteral(" : ") + detail);

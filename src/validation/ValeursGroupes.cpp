@@ -65,7 +65,7 @@ Taux TauxLigne(const QString& texte) {
 }
 
 QByteArray TauxSur3(const QString& texte) {
-    return Chiffres(arrondi::demiLoinDeZero(TauxLigne(texte).millioniemes(), Taux::kEchelle), 3);
+    return Chiffres(TauxLigne(texte).entier(Arrondi::DemiLoinDeZero), 3);
 }
 
 QByteArray Coefficient(Taux coefficient) {

@@ -100,7 +100,7 @@ std::int64_t Valeur::entier() const {
     case Sorte::Monnaie:
         return std::get<Montant>(m_v).entierBancaire();
     case Sorte::Decimal:
-        return arrondi::demiPair(std::get<Taux>(m_v).millioniemes(), Taux::kEchelle);
+        return std::get<Taux>(m_v).entier();
     case Sorte::Texte:
         return ConvertirEnNombre(std::get<QString>(m_v)).entier().value_or(0);
     default:
