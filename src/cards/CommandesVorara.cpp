@@ -53,8 +53,8 @@ QStringList LignesReponseDVF(ContexteExecution& ctx, std::int32_t code) {
     const db::Base& dico = ctx.bases.BaseDico;
     const DonneesCartes& d = Cartes(ctx);
     QStringList l;
-    l << (code == kLectureSansCPS ? QStringLiteral("ERR0820 Lecture Carte Vorara OK sans Carte CPS")
-                                  : QStringLiteral("ERR0000 Lecture Carte Vorara OK"));
+    l << (code == kCarteCPSAbsente ? QStringLiteral("ERR0820 Lecture Carte Vorara OK sans Carte CPS")
+                                   : QStringLiteral("ERR0000 Lecture Carte Vorara OK"));
     l << Champ(d, 4) + FormatZeros(Champ(d, 5), 2);
     l << FormatZeros(Champ(d, 6), 2) + QStringLiteral(" ; ") +
              LibelleCodeSSV(dico, QStringLiteral("REG"), Champ(d, 6));
@@ -158,7 +158,7 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
     Cartes(ctx).NbBeneficiaires = 0;
     code = LectureDroitsVorara(ctx, date, date, u'L');
     if (attente) attente(false);
-    if (code != 0 && code != kLectureSansCPS) return IssueLecture::Terminee;
+    if (code != 0 && code != kCarteCPSAbsente) return IssueLecture::Terminee;
     if (r.CodeCommande == u"DVB") return IssueLecture::ChoixBeneficiaire;
     EcrireReponse(ctx.requete, ctx.horloge, LignesReponseDVF(ctx, code));
     MemoriserDerniereLecture(ctx);

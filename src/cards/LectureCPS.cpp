@@ -1,6 +1,7 @@
 #include "cards/LectureCPS.h"
 
 #include "cards/CodePorteur.h"
+#include "cards/CodesSSV.h"
 #include "cards/ControleReponsesCarte.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
@@ -29,10 +30,6 @@ const QString kTitreLecture = QStringLiteral("Fonction SSV : Lecture CPS");
 const QString kSituations = QStringLiteral("SITUATION_MEDECIN");
 const QString kFin = QStringLiteral("*FINCPS");
 
-constexpr std::int32_t kCarteAbsente = 0xF001;
-constexpr std::int32_t kCodeFaux = 0xF004;
-constexpr std::int32_t kCarteBloquee = 0xF005;
-
 const QString kReponseLPS = QStringLiteral("B_LPS.REP");
 const QString kReponseLPN = QStringLiteral("B_LPN.REP");
 // What the host finds when a reading is cut off before its answer.
@@ -58,7 +55,8 @@ std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetre
             sortie.chop(1);
             return 0;
         }
-        if (appel.code != kCarteAbsente && appel.code != kCodeFaux && appel.code != kCarteBloquee)
+        if (appel.code != kCarteCPSAbsente && appel.code != kCodePorteurFaux &&
+            appel.code != kCarteCPSBloquee)
             return appel.code;
         const QString question = LibelleErreurSSV(ctx.bases.BaseDico, appel.code) +
                                  QStringLiteral("\r\nVous devez réintroduire votre carte CPS   \r\n\r\n"
@@ -68,7 +66,7 @@ std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetre
             return appel.code;
         // Presenting the refused code again would use up the card's tries
         // and block it: the retry after a wrong code asks for the code.
-        if (appel.code == kCodeFaux) {
+        if (appel.code == kCodePorteurFaux) {
             EffacerCodePorteur(ctx.requete.CodePorteurCPS);
             if (!fenetres.saisirCodePorteur || !fenetres.saisirCodePorteur() ||
                 ctx.requete.CodePorteurCPS.isEmpty())
@@ -81,7 +79,7 @@ void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t 
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (afficher && ctx.requete.AfficherErreursSSV)
         AfficherMessageErreur(ctx, code, texte, kTitreLecture, QString());
-    const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
+    const QString ligne = LigneErreurSSV(code, texte);
     EcrireTrace(ctx.requete, ctx.horloge, kTitreLecture + QStringLiteral(" : ") + ligne);
     EcrireReponse(ctx.requete, ctx.horloge, {ligne}, fichier);
 }

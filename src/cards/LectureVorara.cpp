@@ -51,7 +51,7 @@ void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
 void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx, code, texte, titre, QString());
-    const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
+    const QString ligne = LigneErreurSSV(code, texte);
     EcrireTrace(ctx.requete, ctx.horloge, titre + QStringLiteral(" : ") + ligne);
     EcrireReponse(ctx.requete, ctx.horloge, {ligne});
 }
@@ -109,8 +109,7 @@ std::int32_t LectureCarteControlee(ContexteExecution& ctx, const QDate& executio
 } // namespace
 
 QString LigneErreurSSV(ContexteExecution& ctx, std::int32_t code) {
-    return QStringLiteral("ERR") + CodeHexa(code) + u' ' +
-           PremiereLigne(LibelleErreurSSV(ctx.bases.BaseDico, code));
+    return LigneErreurSSV(code, LibelleErreurSSV(ctx.bases.BaseDico, code));
 }
 
 namespace {
@@ -198,7 +197,7 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 
-    if (code == 0 || code == kLectureSansCPS) {
+    if (code == 0 || code == kCarteCPSAbsente) {
         if (const auto defaut = ControlerReponseDroits(reponse, r))
             return RefuserReponse(ctx, *defaut, modeL,
                                   QStringLiteral("Fonction SSV : Lecture Droits Vorara"));

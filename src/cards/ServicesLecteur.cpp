@@ -34,7 +34,7 @@ void ServicesLecteur::ecrireTrace(const QString& texte) {
 }
 
 QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code) {
-    return QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(s.libelleErreurSSV(code));
+    return LigneErreurSSV(code, s.libelleErreurSSV(code));
 }
 
 bool ServicesLecteur::visuGroupesSSV() {

@@ -18,7 +18,7 @@ namespace {
 const QString kTitre = QStringLiteral("Lecture des Droits");
 
 QDate Date(const QString& texte) {
-    return QDate::fromString(texte.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return LireDateAuFormat(texte.trimmed(), FormatDate::JJMMAAAA);
 }
 
 // Retry or give up after a card failure; true for Retry.

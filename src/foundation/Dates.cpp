@@ -103,6 +103,34 @@ std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anne
     return d;
 }
 
+QDate LireDateAuFormat(const QString& texte, FormatDate format) {
+    switch (format) {
+    case FormatDate::JJMMAAAA:
+        return QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
+    case FormatDate::JMAAAA:
+        return QDate::fromString(texte, QStringLiteral("d/M/yyyy"));
+    case FormatDate::AAAAMMJJBarres:
+        return QDate::fromString(texte, QStringLiteral("yyyy/MM/dd"));
+    case FormatDate::Iso:
+        return QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
+    case FormatDate::AAAAMMJJ:
+        return QDate::fromString(texte, QStringLiteral("yyyyMMdd"));
+    case FormatDate::JJMMAAAASur8:
+        return QDate::fromString(texte, QStringLiteral("ddMMyyyy"));
+    }
+    return {};
+}
+
+QDateTime LireDateHeureAuFormat(const QString& texte, FormatDateHeure format) {
+    switch (format) {
+    case FormatDateHeure::AAAAMMJJHHMM:
+        return QDateTime::fromString(texte, QStringLiteral("yyyyMMddHHmm"));
+    case FormatDateHeure::Iso:
+        return QDateTime::fromString(texte, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return {};
+}
+
 QDate LireDateTexte(const QString& texte) {
     // Read by hand: dates are read for every act line priced, and Qt's
     // format parser costs more than the rest of the pricing.

@@ -1,6 +1,7 @@
 #include "lots/ExecutionFormatage.h"
 
 #include "cards/CodePorteur.h"
+#include "cards/CodesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
@@ -148,10 +149,10 @@ bool ExecutionFormatage::verificationCarteCPS() {
                                             m_ctx.requete.CodePorteurCPS, sortie);
         const std::int32_t rc = appel.code;
         if (rc != 0) {
-            const std::uint32_t c = std::uint32_t(rc) & 0xFFFFu;
+            const std::int32_t c = CodeSSV(rc);
             const QString libelle = LibelleErreurSSV(m_ctx.bases.BaseDico, rc);
             dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-            if (c == 0xF001 || c == 0xF004 || c == 0xF005) {
+            if (c == kCarteCPSAbsente || c == kCodePorteurFaux || c == kCarteCPSBloquee) {
                 const QString q = libelle + kCRLF +
                                   QStringLiteral("Vous devez réintroduire votre carte CPS   ") + kCRLF +
                                   kCRLF + QStringLiteral("Souhaitez vous ré-essayer la lecture CPS ? ");

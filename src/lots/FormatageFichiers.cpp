@@ -30,10 +30,6 @@
 
 namespace {
 
-QString Hexa(std::int32_t code) {
-    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
-}
-
 QByteArray Octets(const QString& t) {
     return t.toLatin1();
 }
@@ -393,13 +389,12 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
         if (!appel.effectue || appel.code != 0) {
             const std::int32_t c = std::int32_t(std::uint32_t(appel.code) & 0xFFFFu);
             EcrireTrace(ctx.requete, ctx.horloge,
-                        QStringLiteral("Erreur fonction API Formater Fichier ") + Hexa(c));
+                        QStringLiteral("Erreur fonction API Formater Fichier ") + CodeHexa(c));
             const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, c);
-            const QString premiere = texte.section(QStringLiteral("\r\n"), 0, 0).section(u'\n', 0, 0);
             if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Fichier"));
             AfficherMessageErreur(ctx, c, texte, QStringLiteral("Fonction SSV : Formater Fichier ") + numero,
                                   QString());
-            const std::int32_t r = abandon(QStringLiteral("ERR") + Hexa(c) + u' ' + premiere, c);
+            const std::int32_t r = abandon(LigneErreurSSV(c, texte), c);
             AfficherGroupeInfo(ctx, tampon);
             return r;
         }

@@ -1,5 +1,6 @@
 #include "lots/FormatageLots.h"
 
+#include "cards/CodesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
@@ -26,10 +27,6 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 QByteArray Octets(const QString& t) {
     return t.toLatin1();
-}
-
-QString Hexa(std::int32_t code) {
-    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
 }
 
 // A number free for a lot of today: another workstation (each keeps its own
@@ -271,17 +268,19 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 if (appel.effectue && rc == 0) break;
 
                 EcrireTrace(ctx.requete, ctx.horloge,
-                            QStringLiteral("Erreur ") + Hexa(rc) + QStringLiteral(" lors formatage du lot"));
+                            QStringLiteral("Erreur ") + CodeHexa(rc) +
+                                QStringLiteral(" lors formatage du lot"));
                 dialogues::definirPointeur(dialogues::Pointeur::Defaut);
                 const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, rc);
-                const QString premiere = texte.section(QStringLiteral("\r\n"), 0, 0).section(u'\n', 0, 0);
-                const std::uint32_t c = std::uint32_t(rc) & 0xFFFFu;
+                const QString premiere = PremiereLigne(texte);
+                const std::int32_t c = CodeSSV(rc);
                 bool parUtilisateur = false;
-                if (c == 0xF001 || c == 0xF024) {
-                    const QString question = premiere + kCRLF +
-                                             (c == 0xF001 ? QStringLiteral("Réintroduire la carte CPS.")
-                                                          : QStringLiteral("Vérifiez la carte CPS.")) +
-                                             kCRLF;
+                if (c == kCarteCPSAbsente || c == kCarteCPSNonConforme) {
+                    const QString question =
+                        premiere + kCRLF +
+                        (c == kCarteCPSAbsente ? QStringLiteral("Réintroduire la carte CPS.")
+                                               : QStringLiteral("Vérifiez la carte CPS.")) +
+                        kCRLF;
                     if (ctx.ihm().message({question, QStringLiteral("Fonction SSV : Formater Lot"),
                                            dialogues::Icone::Exclamation, dialogues::Boutons::OKAnnuler,
                                            0}) == dialogues::Reponse::OK) {
@@ -292,7 +291,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 }
                 if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
                 if (suivi.avancement) suivi.avancement(-1);
-                EcrireLigne(ctx, QStringLiteral("ERR") + Hexa(rc) + u' ' + premiere);
+                EcrireLigne(ctx, LigneErreurSSV(rc, texte));
                 if (!parUtilisateur) {
                     AfficherMessageErreur(ctx, std::int32_t(c), texte,
                                           QStringLiteral("Fonction SSV : Formater Lot ") + numero, QString());

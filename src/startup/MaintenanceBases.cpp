@@ -19,10 +19,10 @@ QString repertoireOuCourant(const QString& chemin) {
     return rep.isEmpty() ? QStringLiteral("./") : rep;
 }
 
-void montrerEchec(ContexteExecution& ctx, const db::Erreur& e, const QString& contexte) {
-    ctx.ihm().message({contexte + QStringLiteral("\r\n\r") + e.description,
-                       QStringLiteral("Erreur N° ") + QString::number(e.numero),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+void montrerEchec(dialogues::Dialogues& ihm, const db::Erreur& e, const QString& contexte) {
+    ihm.message({contexte + QStringLiteral("\r\n\r") + e.description,
+                 QStringLiteral("Erreur N° ") + QString::number(e.numero), dialogues::Icone::Exclamation,
+                 dialogues::Boutons::OK, 0});
 }
 
 } // namespace
@@ -97,7 +97,7 @@ bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreu
     }
     ctx.requete.ErreurMaintenanceBase = e.numero;
     if (!(ignorerErreursEnService && EstErreurBaseEnService(e.numero)))
-        montrerEchec(ctx, e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
+        montrerEchec(ctx.ihm(), e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
     return false;
 }
 
@@ -107,7 +107,7 @@ bool CompacteBase(ContexteExecution& ctx, const QString& chemin) {
     const EchecMaintenance r = CompacterFichierBase(chemin);
     if (!r.echec()) return true;
     ctx.requete.ErreurMaintenanceBase = r.erreur.numero;
-    montrerEchec(ctx, r.erreur, r.contexte);
+    montrerEchec(ctx.ihm(), r.erreur, r.contexte);
     return false;
 }
 

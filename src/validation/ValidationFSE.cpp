@@ -1,5 +1,6 @@
 #include "validation/ValidationFSE.h"
 
+#include "cards/CodesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/GroupesInformation.h"
@@ -78,7 +79,7 @@ int NbLignes(const FeuilleSoins& f, int n) {
 
 // The prior-agreement date of a tag: characters 2 to 9, DDMMYYYY.
 QDate DateEntente(const QString& tag) {
-    return QDate::fromString(tag.mid(1, 8), QStringLiteral("ddMMyyyy"));
+    return LireDateAuFormat(tag.mid(1, 8), FormatDate::JJMMAAAASur8);
 }
 
 bool PrescriptionApplicable(const ContexteExecution& ctx, const FeuilleSoins& f) {
@@ -864,22 +865,18 @@ namespace {
 
 bool CodeAvecNouvelEssai(std::int32_t code) {
     switch (code) {
-    case 0xF001:
-    case 0xF004:
-    case 0xF005:
-    case 0xF011:
-    case 0xF014:
-    case 0xF015:
-    case 0xF023:
-    case 0xF024:
+    case kCarteCPSAbsente:
+    case kCodePorteurFaux:
+    case kCarteCPSBloquee:
+    case kCarteIllisible:
+    case kDelaiLecteurDepasse:
+    case kCommunicationLecteur:
+    case kCarteVoraraNonConforme:
+    case kCarteCPSNonConforme:
         return true;
     default:
         return false;
     }
-}
-
-QString Hexa(std::int32_t code) {
-    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
 }
 
 void EcrireLigneReponse(ContexteExecution& ctx, const QString& ligne) {
@@ -904,22 +901,23 @@ bool Formatage(ContexteExecution& ctx, FeuilleSoins& f, QByteArray& reponse) {
             Formater_FSE(ctx, ps, sv, QString(), QString::number(mode), f.GroupesFSE, reponse);
         const std::int32_t code = appel.code;
         if (appel.effectue && code == 0) return true;
-        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Code erreur retourné : ") + Hexa(code));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Code erreur retourné : ") + CodeHexa(code));
         definirPointeur(Pointeur::Defaut);
         const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
-        const QString premiere = texte.section(u'\n', 0, 0).remove(u'\r');
+        const QString premiere = PremiereLigne(texte);
         bool abandon = false;
-        const std::uint32_t c = std::uint32_t(code) & 0xFFFFu;
-        if (CodeAvecNouvelEssai(std::int32_t(c))) {
-            const QString conseil = c == 0xF023   ? QStringLiteral("Vérifiez la carte VORARA.")
-                                    : c == 0xF024 ? QStringLiteral("Vérifiez la carte CPS.")
-                                                  : QStringLiteral("Veuillez corriger le problème.");
+        const std::int32_t c = CodeSSV(code);
+        if (CodeAvecNouvelEssai(c)) {
+            const QString conseil = c == kCarteVoraraNonConforme ? QStringLiteral("Vérifiez la carte VORARA.")
+                                    : c == kCarteCPSNonConforme
+                                        ? QStringLiteral("Vérifiez la carte CPS.")
+                                        : QStringLiteral("Veuillez corriger le problème.");
             if (Boite(ctx, premiere + kCRLF + conseil + kCRLF, QStringLiteral("Fonction SSV : Formater FSE"),
                       Icone::Exclamation, Boutons::OKAnnuler) == Reponse::OK)
                 continue;
             abandon = true;
         }
-        EcrireLigneReponse(ctx, QStringLiteral("ERR") + Hexa(code) + u' ' + premiere);
+        EcrireLigneReponse(ctx, LigneErreurSSV(code, texte));
         if (!abandon) {
             AfficherMessageErreur(ctx, std::int32_t(c), texte, QStringLiteral("Fonction SSV : Formater FSE"),
                                   QString());
