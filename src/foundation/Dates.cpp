@@ -104,31 +104,16 @@ std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anne
 }
 
 QDate LireDateAuFormat(const QString& texte, FormatDate format) {
-    switch (format) {
-    case FormatDate::JJMMAAAA:
-        return QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
-    case FormatDate::JMAAAA:
-        return QDate::fromString(texte, QStringLiteral("d/M/yyyy"));
-    case FormatDate::AAAAMMJJBarres:
-        return QDate::fromString(texte, QStringLiteral("yyyy/MM/dd"));
-    case FormatDate::Iso:
-        return QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
-    case FormatDate::AAAAMMJJ:
-        return QDate::fromString(texte, QStringLiteral("yyyyMMdd"));
-    case FormatDate::JJMMAAAASur8:
-        return QDate::fromString(texte, QStringLiteral("ddMMyyyy"));
-    }
-    return {};
+    // In the order of FormatDate.
+    static const char* const kEcritures[] = {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd",
+                                             "yyyy-MM-dd", "yyyyMMdd", "ddMMyyyy"};
+    return QDate::fromString(texte, QString::fromLatin1(kEcritures[static_cast<int>(format)]));
 }
 
 QDateTime LireDateHeureAuFormat(const QString& texte, FormatDateHeure format) {
-    switch (format) {
-    case FormatDateHeure::AAAAMMJJHHMM:
-        return QDateTime::fromString(texte, QStringLiteral("yyyyMMddHHmm"));
-    case FormatDateHeure::Iso:
-        return QDateTime::fromString(texte, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    return {};
+    // In the order of FormatDateHeure.
+    static const char* const kEcritures[] = {"yyyyMMddHHmm", "yyyy-MM-dd HH:mm:ss"};
+    return QDateTime::fromString(texte, QString::fromLatin1(kEcritures[static_cast<int>(format)]));
 }
 
 QDate LireDateTexte(const QString& texte) {
