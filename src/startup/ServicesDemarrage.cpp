@@ -148,8 +148,8 @@ void ServicesDemarrage::fermerMoteurImpression() {
 void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
     // A normal window with the focus, the start error shown, not waited for.
     constexpr std::int16_t kFenetreNormaleActive = 1;
-    LancerProgramme(m_contexte.processus, m_contexte.dialogues.get(), QStringList{programme} + arguments,
-                    kFenetreNormaleActive, true, true);
+    LancerProgramme(EtatSousSysteme(m_contexte.processus), m_contexte.dialogues.get(),
+                    QStringList{programme} + arguments, kFenetreNormaleActive, true, true);
 }
 
 void ServicesDemarrage::traiterEvenements() {
