@@ -24,8 +24,8 @@ QString Champ(const DonneesCartes& d, std::size_t i) {
 } // namespace
 
 void EcrireAbandon(ContexteExecution& ctx) {
-    EcrireTrace(ctx, kReponseAbandon);
-    EcrireReponse(ctx, {kReponseAbandon});
+    EcrireTrace(ctx.requete, ctx.horloge, kReponseAbandon);
+    EcrireReponse(ctx.requete, ctx.horloge, {kReponseAbandon});
 }
 
 QString EnregistrementBeneficiaireDVF(ContexteExecution& ctx, int ligne) {
@@ -53,8 +53,8 @@ QStringList LignesReponseDVF(ContexteExecution& ctx, std::int32_t code) {
     const db::Base& dico = ctx.bases.BaseDico;
     const DonneesCartes& d = Cartes(ctx);
     QStringList l;
-    l << (code == kLectureSansCPS ? QStringLiteral("ERR0820 Lecture Carte Vorara OK sans Carte CPS")
-                                  : QStringLiteral("ERR0000 Lecture Carte Vorara OK"));
+    l << (code == kCarteCPSAbsente ? QStringLiteral("ERR0820 Lecture Carte Vorara OK sans Carte CPS")
+                                   : QStringLiteral("ERR0000 Lecture Carte Vorara OK"));
     l << Champ(d, 4) + FormatZeros(Champ(d, 5), 2);
     l << FormatZeros(Champ(d, 6), 2) + QStringLiteral(" ; ") +
              LibelleCodeSSV(dico, QStringLiteral("REG"), Champ(d, 6));
@@ -158,15 +158,15 @@ IssueLecture LireCarteALaDate(ContexteExecution& ctx, const QString& jour, const
     Cartes(ctx).NbBeneficiaires = 0;
     code = LectureDroitsVorara(ctx, date, date, u'L');
     if (attente) attente(false);
-    if (code != 0 && code != kLectureSansCPS) return IssueLecture::Terminee;
+    if (code != 0 && code != kCarteCPSAbsente) return IssueLecture::Terminee;
     if (r.CodeCommande == u"DVB") return IssueLecture::ChoixBeneficiaire;
-    EcrireReponse(ctx, LignesReponseDVF(ctx, code));
+    EcrireReponse(ctx.requete, ctx.horloge, LignesReponseDVF(ctx, code));
     MemoriserDerniereLecture(ctx);
     return IssueLecture::Terminee;
 }
 
 void RepondreDVB(ContexteExecution& ctx, int index, std::int32_t code) {
     Cartes(ctx).NoBeneficiaire = static_cast<std::int16_t>(index + 1);
-    EcrireReponse(ctx, LignesReponseDVB(ctx, code));
+    EcrireReponse(ctx.requete, ctx.horloge, LignesReponseDVB(ctx, code));
     MemoriserDerniereLecture(ctx);
 }

@@ -3,6 +3,7 @@
 #include "cards/DonneesCartes.h"
 #include "cards/LectureVorara.h"
 #include "foundation/CodageGroupes.h"
+#include "foundation/Dates.h"
 
 #include <QDate>
 #include <memory>
@@ -116,7 +117,7 @@ bool DatePeriodeCarteValide(const QString& date) {
     if (huit.size() != 8) return false;
     for (const QChar c : huit)
         if (c < u'0' || c > u'9') return false;
-    return QDate::fromString(huit, QStringLiteral("yyyyMMdd")).isValid();
+    return LireDateAuFormat(huit, FormatDate::AAAAMMJJ).isValid();
 }
 
 std::optional<DefautReponseCarte> ControlerReponseCPS(const QByteArray& groupesCPS) {

@@ -7,15 +7,14 @@
 // is not usable is answered as an unreadable card; a Vorara card with more
 // beneficiaries than the table holds is refused as such, so that no answer
 // ever omits a person the card carries.
+#include "cards/CodesSSV.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 struct EtatRequete;
-
-// The card services' code for a card whose content cannot be read.
-inline constexpr std::int32_t kCarteIllisible = 0xF011;
 
 struct DefautReponseCarte {
     enum class Nature { Illisible, TropDeBeneficiaires };

@@ -24,7 +24,7 @@ Date DateAAAAMMJJ(const QDate& date) {
 }
 
 Date DateReference(const EtatRequete& requete) {
-    return DateAAAAMMJJ(QDate::fromString(requete.DateReferenceDroits, QStringLiteral("dd/MM/yyyy")));
+    return DateAAAAMMJJ(LireDateAuFormat(requete.DateReferenceDroits, FormatDate::JJMMAAAA));
 }
 
 const LigneBeneficiaireCarte* Ligne(const DonneesCartes& d, int ligne) {

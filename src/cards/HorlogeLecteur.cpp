@@ -5,6 +5,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Dates.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ QString LigneEchec(ServicesLecteur& s, const ResultatLecteur& r, const QString& 
 }
 
 void Repondre(ServicesLecteur& s, const QStringList& lignes) {
-    EcrireReponse(s.contexte(), lignes);
+    EcrireReponse(s.contexte().requete, s.contexte().horloge, lignes);
 }
 
 } // namespace
@@ -92,7 +93,7 @@ QString DateHeureAffichee(const QString& d) {
 }
 
 QDateTime DateHeureDepuisTexte(const QString& d) {
-    return QDateTime::fromString(d.left(12), QStringLiteral("yyyyMMddHHmm"));
+    return LireDateHeureAuFormat(d.left(12), FormatDateHeure::AAAAMMJJHHMM);
 }
 
 QString TexteDepuisDateHeure(const QDateTime& d) {

@@ -1,6 +1,7 @@
 #include "cards/LectureCPS.h"
 
 #include "cards/CodePorteur.h"
+#include "cards/CodesSSV.h"
 #include "cards/ControleReponsesCarte.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
@@ -29,10 +30,6 @@ const QString kTitreLecture = QStringLiteral("Fonction SSV : Lecture CPS");
 const QString kSituations = QStringLiteral("SITUATION_MEDECIN");
 const QString kFin = QStringLiteral("*FINCPS");
 
-constexpr std::int32_t kCarteAbsente = 0xF001;
-constexpr std::int32_t kCodeFaux = 0xF004;
-constexpr std::int32_t kCarteBloquee = 0xF005;
-
 const QString kReponseLPS = QStringLiteral("B_LPS.REP");
 const QString kReponseLPN = QStringLiteral("B_LPN.REP");
 // What the host finds when a reading is cut off before its answer.
@@ -51,14 +48,15 @@ std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetre
         const AppelLexbrid appel =
             Lire_CPS(ctx, NomLADLecteur(ctx, 0), NomLADLecteur(ctx, 2), ctx.requete.CodePorteurCPS, sortie);
         if (!appel.effectue) {
-            EcrireTrace(ctx, appel.erreurSysteme);
+            EcrireTrace(ctx.requete, ctx.horloge, appel.erreurSysteme);
             return appel.code;
         }
         if (appel.code == 0) {
             sortie.chop(1);
             return 0;
         }
-        if (appel.code != kCarteAbsente && appel.code != kCodeFaux && appel.code != kCarteBloquee)
+        if (appel.code != kCarteCPSAbsente && appel.code != kCodePorteurFaux &&
+            appel.code != kCarteCPSBloquee)
             return appel.code;
         const QString question = LibelleErreurSSV(ctx.bases.BaseDico, appel.code) +
                                  QStringLiteral("\r\nVous devez réintroduire votre carte CPS   \r\n\r\n"
@@ -68,7 +66,7 @@ std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetre
             return appel.code;
         // Presenting the refused code again would use up the card's tries
         // and block it: the retry after a wrong code asks for the code.
-        if (appel.code == kCodeFaux) {
+        if (appel.code == kCodePorteurFaux) {
             EffacerCodePorteur(ctx.requete.CodePorteurCPS);
             if (!fenetres.saisirCodePorteur || !fenetres.saisirCodePorteur() ||
                 ctx.requete.CodePorteurCPS.isEmpty())
@@ -81,16 +79,18 @@ void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t 
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (afficher && ctx.requete.AfficherErreursSSV)
         AfficherMessageErreur(ctx, code, texte, kTitreLecture, QString());
-    const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
-    EcrireTrace(ctx, kTitreLecture + QStringLiteral(" : ") + ligne);
-    EcrireReponse(ctx, {ligne}, fichier);
+    const QString ligne = LigneErreurSSV(code, texte);
+    EcrireTrace(ctx.requete, ctx.horloge, kTitreLecture + QStringLiteral(" : ") + ligne);
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne}, fichier);
 }
 
 // An answer the card services gave as a success but that holds no usable
 // card: answered as an unreadable card, nothing stored.
 bool ReponseInutilisable(ContexteExecution& ctx, const QByteArray& sortie) {
     const auto defaut = ControlerReponseCPS(sortie);
-    if (defaut) EcrireTrace(ctx, QStringLiteral("Réponse de lecture CPS inutilisable : ") + defaut->raison);
+    if (defaut)
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Réponse de lecture CPS inutilisable : ") + defaut->raison);
     return defaut.has_value();
 }
 
@@ -320,7 +320,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
     EtatRequete& r = ctx.requete;
     db::Espace& espace = ctx.bases.espace;
     if (const db::Erreur e = espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}); e.echec()) {
-        EcrireReponse(ctx, {LigneErreurBase(e)}, fichier);
+        EcrireReponse(ctx.requete, ctx.horloge, {LigneErreurBase(e)}, fichier);
         return;
     }
     auto resultat = Enregistrer(ctx, sortie, fenetres);
@@ -330,7 +330,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
         lignes = {refus->ligne};
     } else {
         lignes = std::get<QStringList>(resultat);
-        r.SpecialitePS = specialite::LireSpecialitePS(ctx);
+        r.SpecialitePS = specialite::LireSpecialitePS(ctx.bases);
         const std::int64_t typeCarte =
             NombreEnTete(TexteCarte(Cartes(ctx).PorteurCPS.Champ[1])).partieEntiere();
         if (!SpecialiteGeree(r.SpecialitePS)) {
@@ -346,7 +346,7 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
             // A CPE outside a health centre that lets it update the billing
             // context: the host gets the holder's identity, the base keeps
             // the professional it had.
-            EcrireTrace(ctx,
+            EcrireTrace(ctx.requete, ctx.horloge,
                         QStringLiteral("Carte CPE lue sans enregistrement : le mode centre de santé et la "
                                        "mise à jour du contexte de facturation par la CPE ne sont pas "
                                        "activés"));
@@ -359,10 +359,11 @@ void LectureStockee(ContexteExecution& ctx, const QString& fichier, const QByteA
         espace.annulerTransaction();
         lignes = {LigneErreurBase(fin)};
     }
-    if (!stocker || fin.echec()) r.SpecialitePS = specialite::LireSpecialitePS(ctx);
+    if (!stocker || fin.echec()) r.SpecialitePS = specialite::LireSpecialitePS(ctx.bases);
     if (lignes.front() != u"ERR0000")
-        EcrireTrace(ctx, QStringLiteral("Lecture CPS non enregistrée : ") + lignes.front());
-    EcrireReponse(ctx, lignes, fichier);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lecture CPS non enregistrée : ") + lignes.front());
+    EcrireReponse(ctx.requete, ctx.horloge, lignes, fichier);
 }
 
 } // namespace
@@ -414,9 +415,10 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
     // cannot be written stops the reading rather than leave the host without
     // an answer, and a reading cut off leaves a failure, never an earlier
     // run's success.
-    if (!EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPS)) {
-        EcrireTrace(ctx, QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") +
-                             CheminReponse(ctx.requete, kReponseLPS));
+    if (!EcrireReponse(ctx.requete, ctx.horloge, {kLectureInterrompue}, kReponseLPS)) {
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") +
+                        CheminReponse(ctx.requete, kReponseLPS));
         EffacerCodePorteur(ctx.requete.CodePorteurCPS);
         return;
     }
@@ -430,7 +432,7 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
 }
 
 void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
-    EcrireReponse(ctx, {kLectureInterrompue}, kReponseLPN);
+    EcrireReponse(ctx.requete, ctx.horloge, {kLectureInterrompue}, kReponseLPN);
     QByteArray sortie;
     const std::int32_t code = LireCarte(ctx, fenetres, sortie);
     EffacerCodePorteur(ctx.requete.CodePorteurCPS);
@@ -475,5 +477,5 @@ void LectureCPS_LPN(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) 
         }
     }
     lignes << kFin;
-    EcrireReponse(ctx, lignes, kReponseLPN);
+    EcrireReponse(ctx.requete, ctx.horloge, lignes, kReponseLPN);
 }

@@ -43,7 +43,7 @@ LigneBeneficiaireCarte* NouvelleLigne(DonneesCartes& d) {
 void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
     if (!ajoute)
         EcrireTrace(
-            ctx,
+            ctx.requete, ctx.horloge,
             QStringLiteral("Bénéficiaire ignoré : la carte en porte plus de %1").arg(kNbMaxBeneficiaires));
 }
 
@@ -51,9 +51,9 @@ void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
 void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx, code, texte, titre, QString());
-    const QString ligne = QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(texte);
-    EcrireTrace(ctx, titre + QStringLiteral(" : ") + ligne);
-    EcrireReponse(ctx, {ligne});
+    const QString ligne = LigneErreurSSV(code, texte);
+    EcrireTrace(ctx.requete, ctx.horloge, titre + QStringLiteral(" : ") + ligne);
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne});
 }
 
 // A success of the card services whose answer cannot be used: traced, and
@@ -62,14 +62,15 @@ void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& ti
 std::int32_t RefuserReponse(ContexteExecution& ctx, const DefautReponseCarte& defaut, bool repondre,
                             const QString& titre) {
     Cartes(ctx).NbBeneficiaires = 0;
-    EcrireTrace(ctx, QStringLiteral("Réponse de lecture Vorara inutilisable : ") + defaut.raison);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Réponse de lecture Vorara inutilisable : ") + defaut.raison);
     if (!repondre) return kCarteIllisible;
     if (defaut.nature == DefautReponseCarte::Nature::TropDeBeneficiaires) {
         const QString texte =
             QStringLiteral("La carte Vorara porte plus de %1 bénéficiaires").arg(kNbMaxBeneficiaires);
         ctx.ihm().message({texte + QStringLiteral(" : elle ne peut pas être lue."), titre,
                            dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
-        EcrireReponse(ctx, {QStringLiteral("ERR0999 ") + texte});
+        EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999 ") + texte});
     } else {
         SignalerErreur(ctx, kCarteIllisible, titre);
     }
@@ -89,7 +90,7 @@ std::int32_t LectureCarteControlee(ContexteExecution& ctx, const QDate& executio
                               QStringLiteral("Visualisation des Paramètres d'entrée"));
     QByteArray reponse;
     const AppelLexbrid appel = Lire_Vorara(ctx, NomLADLecteur(ctx, 2), entree, reponse);
-    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
+    if (!appel.effectue) EcrireTrace(ctx.requete, ctx.horloge, appel.erreurSysteme);
     if (appel.code != 0) return appel.code;
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
@@ -108,8 +109,7 @@ std::int32_t LectureCarteControlee(ContexteExecution& ctx, const QDate& executio
 } // namespace
 
 QString LigneErreurSSV(ContexteExecution& ctx, std::int32_t code) {
-    return QStringLiteral("ERR") + CodeHexa(code) + u' ' +
-           PremiereLigne(LibelleErreurSSV(ctx.bases.BaseDico, code));
+    return LigneErreurSSV(code, LibelleErreurSSV(ctx.bases.BaseDico, code));
 }
 
 namespace {
@@ -184,19 +184,20 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
     EtatRequete& r = ctx.requete;
     const bool modeL = mode == u'L';
     if (mode == u'F') r.DateReferenceDroits = consultation.toString(QStringLiteral("dd/MM/yyyy"));
-    EcrireTrace(ctx, QStringLiteral("Lecture des droits en carte Vorara au ") + r.DateReferenceDroits);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Lecture des droits en carte Vorara au ") + r.DateReferenceDroits);
 
     QByteArray reponse;
     const QString ressourcePS = NomLADLecteur(ctx, 0);
     const QString ressourceSV = NomLADLecteur(ctx, 2);
     const AppelLexbrid appel =
         Lire_Droits(ctx, ressourcePS, ressourceSV, QString(), FormatAAAAMMJJ(consultation), reponse);
-    if (!appel.effectue) EcrireTrace(ctx, appel.erreurSysteme);
+    if (!appel.effectue) EcrireTrace(ctx.requete, ctx.horloge, appel.erreurSysteme);
     const std::int32_t code = appel.code;
     DonneesCartes& d = Cartes(ctx);
     d.NbBeneficiaires = 0;
 
-    if (code == 0 || code == kLectureSansCPS) {
+    if (code == 0 || code == kCarteCPSAbsente) {
         if (const auto defaut = ControlerReponseDroits(reponse, r))
             return RefuserReponse(ctx, *defaut, modeL,
                                   QStringLiteral("Fonction SSV : Lecture Droits Vorara"));
@@ -211,16 +212,18 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
             d.ContexteFacturation.Champ[2] = "LC";
             if (const db::Erreur e = EnregistrerBeneficiaireTLA(ctx, groupe40, g.codage, QByteArray());
                 e.echec())
-                EcrireTrace(ctx, QStringLiteral("BeneficiairesTLA non enregistré : erreur %1 %2")
-                                     .arg(e.numero)
-                                     .arg(e.description));
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("BeneficiairesTLA non enregistré : erreur %1 %2")
+                                .arg(e.numero)
+                                .arg(e.description));
         }
         d.TypeLectureVorara = 0;
         return code;
     }
     if (code == kFonctionDroitsAbsente) {
         if (!modeL) return code;
-        EcrireTrace(ctx, QStringLiteral("Lecture carte Vorara car Fonction Lecture Droits Inexistante"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lecture carte Vorara car Fonction Lecture Droits Inexistante"));
         AvertirVersionLecteur(ctx);
         std::optional<DefautReponseCarte> defaut;
         const std::int32_t repli = LectureCarteControlee(ctx, consultation, reference, defaut);

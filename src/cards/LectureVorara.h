@@ -4,6 +4,8 @@
 // card's identity and beneficiaries alone when the reader's software has
 // no rights function. The answer fills the run's card data and its
 // beneficiary table.
+#include "cards/CodesSSV.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QDate>
@@ -12,11 +14,6 @@
 struct ContexteExecution;
 struct DonneesCartes;
 struct EtatRequete;
-
-// Codes the reading acts on.
-inline constexpr std::int32_t kLectureSansCPS = 0xF001; // data read without the professional's card
-inline constexpr std::int32_t kFonctionDroitsAbsente =
-    0xF022; // the reader's software lacks the rights function
 
 // Rights reading at a consultation date. Mode 'L' (commands DVF and DVB)
 // records every beneficiary for the portable reader, falls back to the full

@@ -98,8 +98,13 @@ QString LibelleErreurSSV(const db::Base& dico, std::int32_t code) {
 }
 
 QString PremiereLigne(const QString& texte) {
-    const qsizetype i = texte.indexOf(QStringLiteral("\r\n"));
-    return i < 0 ? texte : texte.left(i);
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        if (texte[i] == u'\r' || texte[i] == u'\n') return texte.left(i);
+    return texte;
+}
+
+QString LigneErreurSSV(std::int32_t code, const QString& libelle) {
+    return QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(libelle);
 }
 
 QString CodeHexa(std::int32_t code) {

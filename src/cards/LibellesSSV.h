@@ -18,8 +18,12 @@ QString LibelleCodeSSV(const db::Base& dico, const QString& type, const QString&
 QString LibelleErreurSSV(const db::Base& dico, std::int32_t code);
 // The fixed text of a code's range, without the table.
 QString LibelleErreurSSVParDefaut(std::int32_t code);
-// The first line of that text (up to its first CR LF).
+// The first line of that text: up to its first line break (CR LF, LF or
+// CR), so that an answer line never carries a break of the text.
 QString PremiereLigne(const QString& texte);
 // The code in upper-case hexadecimal without leading zeros; -1 gives
 // FFFFFFFF, as the old 32-bit conversion wrote it.
 QString CodeHexa(std::int32_t code);
+// The answer line of a card-services failure: "ERR", the code in
+// hexadecimal, a blank and the first line of its text.
+QString LigneErreurSSV(std::int32_t code, const QString& libelle);

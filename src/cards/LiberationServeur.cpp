@@ -56,10 +56,11 @@ void ArreterServeurGALSS(ContexteExecution& ctx) {
         const auto pid = ProcessusServeur(repWindows, instance);
         if (!pid) continue;
         const bool arrete = ::kill(*pid, SIGTERM) == 0;
-        EcrireTrace(ctx, QStringLiteral("Arrêt du serveur GALSS instance %1 (processus %2) : %3")
-                             .arg(instance)
-                             .arg(*pid)
-                             .arg(arrete ? QStringLiteral("demandé") : QStringLiteral("impossible")));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Arrêt du serveur GALSS instance %1 (processus %2) : %3")
+                        .arg(instance)
+                        .arg(*pid)
+                        .arg(arrete ? QStringLiteral("demandé") : QStringLiteral("impossible")));
         return;
     }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 QString FichierGALSS(const ContexteExecution& ctx) {
-    return CheminGalssIni(ctx);
+    return CheminGalssIni(ctx.requete);
 }
 
 QString Lire(const QString& fichier, const QString& section, const QString& cle) {

@@ -30,11 +30,11 @@ QString ServicesLecteur::confirmerDateHeure(const QString&) {
 }
 
 void ServicesLecteur::ecrireTrace(const QString& texte) {
-    EcrireTrace(m_contexte, texte);
+    EcrireTrace(m_contexte.requete, m_contexte.horloge, texte);
 }
 
 QString LigneErreurSSV(ServicesLecteur& s, std::int32_t code) {
-    return QStringLiteral("ERR") + CodeHexa(code) + u' ' + PremiereLigne(s.libelleErreurSSV(code));
+    return LigneErreurSSV(code, s.libelleErreurSSV(code));
 }
 
 bool ServicesLecteur::visuGroupesSSV() {

@@ -38,7 +38,7 @@ bool Parmi(std::int64_t n, std::initializer_list<std::int64_t> valeurs) {
 QString NormaliserTaux(const QString& taux) {
     const std::optional<Taux> t = Taux::lire(taux);
     if (!t) return taux;
-    const std::int64_t entier = arrondi::demiPair(t->millioniemes(), Taux::kEchelle);
+    const std::int64_t entier = t->entier();
     return FormatZeros(entier, 3);
 }
 

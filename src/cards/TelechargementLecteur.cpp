@@ -45,7 +45,7 @@ bool TelechargementLecteur::parcourir() {
 }
 
 void TelechargementLecteur::repondre(const QString& ligne) {
-    EcrireReponse(m_s.contexte(), {ligne}, QStringLiteral("B_TEL.REP"));
+    EcrireReponse(m_s.contexte().requete, m_s.contexte().horloge, {ligne}, QStringLiteral("B_TEL.REP"));
 }
 
 void TelechargementLecteur::terminer(const QString& message, const QString& ligne) {

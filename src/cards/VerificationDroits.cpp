@@ -18,7 +18,7 @@ namespace {
 const QString kTitre = QStringLiteral("Lecture des Droits");
 
 QDate Date(const QString& texte) {
-    return QDate::fromString(texte.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return LireDateAuFormat(texte.trimmed(), FormatDate::JJMMAAAA);
 }
 
 // Retry or give up after a card failure; true for Retry.
@@ -60,7 +60,8 @@ std::int32_t LecturesSuccessives(ContexteExecution& ctx, VerificationDroits& v, 
     QStringList datesLues;
     if (const std::int32_t r = LectureUneDate(ctx, v, datesLues); r != 0) return r;
     if (!v.bVerifEvol && !v.bTestDroitsAMC) return 0;
-    EcrireTrace(ctx, QStringLiteral("Lecture de la carte Vorara pour chaque différente date d'acte"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Lecture de la carte Vorara pour chaque différente date d'acte"));
     QString liste = v.sDatesActesTriees;
     const QString prescription = FormatJJMMAAAA(v.dDatePresc);
     if (v.dDatePresc.isValid() && !liste.contains(prescription)) liste = prescription + u'|' + liste;

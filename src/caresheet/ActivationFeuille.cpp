@@ -22,7 +22,7 @@ const QString kReponseSFI =
     QStringLiteral("ERR0999 Facture abandonnée, le parametre ligne SFI n'est pas valide");
 
 void Repondre(ContexteExecution& ctx, FeuilleSoins& f, const QString& ligne) {
-    EcrireReponse(ctx, {ligne});
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne});
     f.FermetureSansQuestion = true;
 }
 
@@ -161,8 +161,8 @@ bool ActivationFeuille(ContexteExecution& ctx) {
 bool ControleActivation(ContexteExecution& ctx) {
     FeuilleSoins& f = Feuille(ctx);
     f.ActivationEffectuee = true;
-    EcrireTrace(ctx, QStringLiteral("*** Activation fenêtre saisie FSE"));
-    EcrireTrace(ctx,
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("*** Activation fenêtre saisie FSE"));
+    EcrireTrace(ctx.requete, ctx.horloge,
                 QStringLiteral("Code chargement = ") + QString::number(f.CodeChargement) +
                     (f.CodeChargement >= 98 ? QStringLiteral(" : ") + f.LibelleErreurChargement : QString()));
 
@@ -206,7 +206,8 @@ void SuiteActivation(ContexteExecution& ctx) {
     f.rappel_ID = ConversionEuroPartiel(f.LigneID.at(0).Montant, 0, f.EuroPartiel, f.MonnaieFSE).texte();
     if (f.RegleAMC < 0) f.RegleAMC = 2;
     REPONSE_QUESTION(ctx, f);
-    EcrireTrace(ctx, QStringLiteral("Interprétation de la cotation : ") + f.CotationPrecodee);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Interprétation de la cotation : ") + f.CotationPrecodee);
 }
 
 std::int16_t TROUVE_BENEFICIAIRE(const FeuilleSoins& f, const DonneesCartes& cartes) {
@@ -292,7 +293,8 @@ void REPONSE_QUESTION(ContexteExecution& ctx, FeuilleSoins& f) {
                 f.ReponseALD = true;
                 f.CodeChargement = 0;
             }
-            if (f.SoinsALD) EcrireTrace(ctx, QStringLiteral("Soins en Relation avec ALD"));
+            if (f.SoinsALD)
+                EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Soins en Relation avec ALD"));
         }
     }
     if (f.CodeChargement == RATP) {
@@ -301,7 +303,8 @@ void REPONSE_QUESTION(ContexteExecution& ctx, FeuilleSoins& f) {
             f.ReponseRATP = true;
             f.TypeQuestionCouverture = 6;
         }
-        if (f.ReponseRATP) EcrireTrace(ctx, QStringLiteral("Praticien agréé par Régime RATP"));
+        if (f.ReponseRATP)
+            EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Praticien agréé par Régime RATP"));
     } else if (f.CodeChargement == SNCF) {
         f.CodeChargement = 0;
         f.QuestionSNCFPosee = true;
@@ -312,7 +315,8 @@ void REPONSE_QUESTION(ContexteExecution& ctx, FeuilleSoins& f) {
             f.ReponseSNCF = true;
             f.TypeQuestionCouverture = 6;
         }
-        if (f.ReponseSNCF) EcrireTrace(ctx, QStringLiteral("Prescription établie par Médecin SNCF"));
+        if (f.ReponseSNCF)
+            EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Prescription établie par Médecin SNCF"));
     }
 }
 

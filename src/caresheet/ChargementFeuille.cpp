@@ -53,7 +53,7 @@ QString NumeroFacturationAffiche(const QString& numero) {
 // Steps that set the professional of the sheet. False when the loading stops.
 bool ChargerProfessionnel(ContexteExecution& ctx, FeuilleSoins& f) {
     db::Recordset table;
-    EcrireTrace(ctx, QStringLiteral("Lecture table PARAMETRES"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture table PARAMETRES"));
     if (parametres::OuvrirParametres(ctx.bases, table).echec()) {
         f.CodeChargement = 25;
         return false;
@@ -78,7 +78,7 @@ bool ChargerProfessionnel(ContexteExecution& ctx, FeuilleSoins& f) {
     }
     f.CentreSanteParametre =
         parametres::LireParametreEntier(ctx.bases, CodeParametre::ModeCentreSante, &table) != 0;
-    EcrireTrace(ctx, QStringLiteral("Lecture table SITUATION_MEDECIN"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture table SITUATION_MEDECIN"));
     const std::int16_t lue = LireSituationPS(
         ctx, static_cast<std::int32_t>(EntierEnTeteBorne(f.SituationSelectionnee, INT32_MIN, INT32_MAX)),
         f.SituationPS, false, f.ModeSecurisation);
@@ -131,7 +131,7 @@ bool ChargerProfessionnel(ContexteExecution& ctx, FeuilleSoins& f) {
         f.Bouton_ArretTravailVisible = f.SpecialitePSFeuille == 21;
         f.ChkPrescripteurSalarieVisible = ctx.requete.CategoriePS == u"AM";
         f.Frame_PrescripteursVisible = true;
-        EcrireTrace(ctx, QStringLiteral("Chargement liste prescripteurs"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Chargement liste prescripteurs"));
         RemplirListe(f.fpComboPrescripteurs, RemplirListePrescripteurs(ctx.bases.BaseGroupe));
     }
     return true;
@@ -219,7 +219,7 @@ void EnregistrerParCle(ContexteExecution& ctx, db::Recordset& rs, const Champ& c
     if (e.ok()) e = rs.miseAJour();
     if (e.echec()) {
         rs.annulerMiseAJour();
-        EcrireTrace(ctx,
+        EcrireTrace(ctx.requete, ctx.horloge,
                     quoi + QStringLiteral(" non enregistré : erreur %1 %2").arg(e.numero).arg(e.description));
     }
 }
@@ -227,7 +227,7 @@ void EnregistrerParCle(ContexteExecution& ctx, db::Recordset& rs, const Champ& c
 // The host's prescriber of a medical auxiliary, recorded and selected.
 void PrescripteurHote(ContexteExecution& ctx, FeuilleSoins& f) {
     if (f.NoIdentifPrescripteurHote.size() != 9 || f.SpecialitePrescripteurHote == 0) return;
-    EcrireTrace(ctx, QStringLiteral("Chargement liste des prescripteurs"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Chargement liste des prescripteurs"));
     db::Recordset rs;
     db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("PRESCRIPTEUR"), rs);
     if (e.echec()) {
@@ -253,7 +253,7 @@ void PrescripteurHote(ContexteExecution& ctx, FeuilleSoins& f) {
 
 // The payment modes, with the host's mode recorded and selected.
 void ModesReglement(ContexteExecution& ctx, FeuilleSoins& f) {
-    EcrireTrace(ctx, QStringLiteral("Chargement des modes règlement"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Chargement des modes règlement"));
     f.Liste_reglt.vider();
     db::Recordset rs;
     db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("Mode Reglement"), rs);
@@ -270,7 +270,8 @@ void ModesReglement(ContexteExecution& ctx, FeuilleSoins& f) {
                               QStringLiteral("Erreur"), dialogues::Icone::Exclamation);
     } else {
         if (!code.isEmpty() && !codeValide)
-            EcrireTrace(ctx, QStringLiteral("Mode de règlement du fichier de paramètres refusé : ") + code);
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Mode de règlement du fichier de paramètres refusé : ") + code);
         if (codeValide)
             EnregistrerParCle(ctx, rs, {QStringLiteral("Code Mode Reglement"), code2},
                               {{QStringLiteral("Libellé Mode Reglement"), f.LibelleReglementHote.left(50)}},
@@ -300,7 +301,7 @@ void ModesReglement(ContexteExecution& ctx, FeuilleSoins& f) {
 }
 
 void AgrementsRadio(ContexteExecution& ctx, FeuilleSoins& f) {
-    EcrireTrace(ctx, QStringLiteral("Chargement des N° d'agrément radio"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Chargement des N° d'agrément radio"));
     f.radio.clear();
     f.radioSelection = -1;
     db::Recordset rs;
@@ -439,7 +440,7 @@ void ChargerSuite(ContexteExecution& ctx, FeuilleSoins& f) {
     AppliqueTarifsALaDate(f, tarifs, dateSoins);
     f.fpListe_Actes.vider();
     ChargeListeActesAutorises(ctx, f.fpListe_Actes, dateSoins, f.SpecialitePSFeuille, true);
-    EcrireTrace(ctx, QStringLiteral("Chargement liste des cotations enregistrées"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Chargement liste des cotations enregistrées"));
     RemplirListeCotations(ctx, f.fpListActesComposes);
     ChoisirListeActes(
         f,
@@ -471,8 +472,8 @@ bool ReponseEchecStockage(const EtatRequete& r) {
 void ChargerFeuille(ContexteExecution& ctx) {
     // Until the sheet is answered, the host finds a failure: an earlier
     // run's answer never stands for this one.
-    EcrireReponse(ctx, {kReponseFactureNonValidee});
-    EcrireTrace(ctx, QStringLiteral("*** Chargement fenêtre SAISIE DE FSE"));
+    EcrireReponse(ctx.requete, ctx.horloge, {kReponseFactureNonValidee});
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("*** Chargement fenêtre SAISIE DE FSE"));
     FeuilleSoins& f = Feuille(ctx);
     f = FeuilleSoins();
     f.DateDuJour = JJMMAAAA(ctx.horloge.aujourdhui());
@@ -498,8 +499,9 @@ bool FermetureFeuille(ContexteExecution& ctx) {
                            QStringLiteral("Abandon"), dialogues::Icone::Question, dialogues::Boutons::OuiNon,
                            0}) != dialogues::Reponse::Oui)
         return false;
-    if (!ReponseEchecStockage(ctx.requete)) EcrireReponse(ctx, {kReponseFactureNonValidee});
-    EcrireTrace(ctx, QStringLiteral("Saisie de FSE: Abandon par l'utilisateur"));
+    if (!ReponseEchecStockage(ctx.requete))
+        EcrireReponse(ctx.requete, ctx.horloge, {kReponseFactureNonValidee});
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Saisie de FSE: Abandon par l'utilisateur"));
     f.FermetureSansQuestion = true;
     return true;
 }
@@ -508,8 +510,9 @@ void AnnulationFeuille(ContexteExecution& ctx) {
     FeuilleSoins& f = Feuille(ctx);
     // A storage failure's answer tells the host why the sheet was not
     // stored: leaving the sheet keeps it.
-    if (!ReponseEchecStockage(ctx.requete)) EcrireReponse(ctx, {kReponseFactureAbandonnee});
-    EcrireTrace(ctx, QStringLiteral("Saisie de FSE: Annulation par l'utilisateur"));
+    if (!ReponseEchecStockage(ctx.requete))
+        EcrireReponse(ctx.requete, ctx.horloge, {kReponseFactureAbandonnee});
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Saisie de FSE: Annulation par l'utilisateur"));
     f.FermetureSansQuestion = true;
 }
 

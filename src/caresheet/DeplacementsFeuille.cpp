@@ -79,14 +79,14 @@ void Saisie_ID(ContexteExecution& ctx) {
         }
         for (std::int32_t i = 1; i <= f.NbLignesID && i < static_cast<std::int32_t>(f.LigneID.size()); ++i)
             if (f.LigneID[static_cast<std::size_t>(i)].Date == d) return;
-        EcrireTrace(ctx, QStringLiteral("Ajout ID au ") + d);
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Ajout ID au ") + d);
         f.LigneID.resize(static_cast<std::size_t>(f.NbLignesID) + 1);
         IndemniteDeplacement e = f.LigneID.at(0);
         e.Date = d;
         f.LigneID.push_back(e);
         ++f.NbLignesID;
     } else {
-        EcrireTrace(ctx, QStringLiteral("Suppression ID au ") + d);
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Suppression ID au ") + d);
         std::vector<IndemniteDeplacement> gardees{f.LigneID.at(0)};
         for (std::int32_t i = 1; i <= f.NbLignesID && i < static_cast<std::int32_t>(f.LigneID.size()); ++i)
             if (!duJour(f.LigneID[static_cast<std::size_t>(i)].Date, date))
@@ -120,7 +120,7 @@ void ValiderSaisieIK(ContexteExecution& ctx, int ligne) {
     // The count the entry keeps: whole kilometres, a half rounded up. The
     // limits apply to it, so a value that would be stored as 100 is refused
     // like 100.
-    const std::int64_t km = lu ? arrondi::demiLoinDeZero(lu->millioniemes(), Taux::kEchelle) : 0;
+    const std::int64_t km = lu ? lu->entier(Arrondi::DemiLoinDeZero) : 0;
     if (f.Cotation.trimmed().isEmpty()) {
         if (!TauxEnTete(l.champ).estNul())
             avertir(ctx, QStringLiteral("Aucun acte n'a encore été saisi"), kTitreIK);
@@ -176,7 +176,7 @@ void ValiderSaisieIK(ContexteExecution& ctx, int ligne) {
             }
         }
         if (!trace.isEmpty()) {
-            EcrireTrace(ctx, trace);
+            EcrireTrace(ctx.requete, ctx.horloge, trace);
             l.entrees = std::move(gardees);
             l.nb = static_cast<std::int32_t>(l.entrees.size()) - 1;
         }
@@ -195,11 +195,13 @@ void ValiderSaisieIK(ContexteExecution& ctx, int ligne) {
             e.NbKm = static_cast<std::int32_t>(km);
             l.entrees.push_back(e);
             ++l.nb;
-            EcrireTrace(ctx, QStringLiteral("Ajout de ") + l.champ + u' ' + code +
-                                 QStringLiteral(" à la FSE au ") + d);
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Ajout de ") + l.champ + u' ' + code +
+                            QStringLiteral(" à la FSE au ") + d);
         } else {
-            EcrireTrace(ctx, QStringLiteral("Ré-affectation de ") + l.champ + u' ' + trouvee->Code +
-                                 QStringLiteral(" à la FSE au ") + trouvee->Date);
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Ré-affectation de ") + l.champ + u' ' + trouvee->Code +
+                            QStringLiteral(" à la FSE au ") + trouvee->Date);
             trouvee->Code = code;
             trouvee->NbKm = static_cast<std::int32_t>(km);
         }

@@ -35,12 +35,12 @@ std::array<std::int16_t*, kNbOptionsActe> FlagsActe(FeuilleSoins& f) {
 QDate DateDesSoinsExoneration(const FeuilleSoins& f) {
     QDate premiere;
     for (int i = 1; i <= f.NbActes && i < static_cast<int>(f.LigneActe.size()); ++i) {
-        const QDate d = QDate::fromString(f.LigneActe[static_cast<std::size_t>(i)].DateActe,
-                                          QStringLiteral("dd/MM/yyyy"));
+        const QDate d =
+            LireDateAuFormat(f.LigneActe[static_cast<std::size_t>(i)].DateActe, FormatDate::JJMMAAAA);
         if (d.isValid() && (!premiere.isValid() || d < premiere)) premiere = d;
     }
     if (premiere.isValid()) return premiere;
-    return QDate::fromString(f.Date, QStringLiteral("dd/MM/yyyy"));
+    return LireDateAuFormat(f.Date, FormatDate::JJMMAAAA);
 }
 
 // A date box read at "&Ok": rewritten as DD/MM/YYYY, then not after the
@@ -50,7 +50,7 @@ bool DateNatureValide(QString& texte, const QString& titreSaisie, const QString&
                       const Horloge& horloge) {
     texte = SansBlancsAutour(texte);
     if (AnalyseSaisieDate(texte, titreSaisie, 0, &ihm, horloge) != kDateAcceptee) return false;
-    const QDate d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
+    const QDate d = LireDateAuFormat(texte, FormatDate::JJMMAAAA);
     const QDate soins = DateDesSoinsExoneration(f);
     if (soins.isValid() && d > soins) {
         ihm.information(messageApres, titreApres, Icone::Exclamation);

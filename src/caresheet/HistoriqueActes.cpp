@@ -1,5 +1,6 @@
 #include "caresheet/HistoriqueActes.h"
 
+#include "foundation/Dates.h"
 #include "tariff/FeuilleSoins.h"
 
 #include <QDate>
@@ -38,7 +39,7 @@ QList<LigneHistorique> HistoriqueActes(const FeuilleSoins& f) {
         AjouterKilometres(cotation, f.LigneIK3, f.NbLignesIK3, d);
         if (cotation.isEmpty()) continue;
         const QStringList surPlace = f.DatesSurPlace.mid(1, f.NbDatesSurPlace);
-        const QDate jour = QDate::fromString(d, QStringLiteral("dd/MM/yyyy"));
+        const QDate jour = LireDateAuFormat(d, FormatDate::JJMMAAAA);
         lignes.append({d, cotation, jour.isValid() ? jour.toString(QStringLiteral("yyyyMMdd")) : QString(),
                        surPlace.contains(d) ? QStringLiteral("Au Cabinet") : QStringLiteral("Hors Place")});
     }

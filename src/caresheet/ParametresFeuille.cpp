@@ -108,11 +108,11 @@ bool Lecture::numeroFSE() {
         }
         if (numerofacture::ExisteFSE(m_ctx, neuf)) {
             code(2);
-            EcrireTrace(m_ctx, QStringLiteral("FSE N° ") + neuf);
+            EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("FSE N° ") + neuf);
             return false;
         }
     }
-    EcrireTrace(m_ctx, QStringLiteral("FSE N° ") + NeufChiffres(m_f.NumeroFSE));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("FSE N° ") + NeufChiffres(m_f.NumeroFSE));
     return true;
 }
 
@@ -169,14 +169,14 @@ bool Lecture::lignes4a16() {
     m_f.NumeroInterne = static_cast<std::int32_t>(EntierEnTeteBorne(ligne(), INT32_MIN, INT32_MAX));
 
     const QString nom = ligne();
-    m_f.NomPatient = NormaliserSelonParametre(m_ctx, nom);
+    m_f.NomPatient = NormaliserSelonParametre(m_ctx.bases, nom);
     const QString prenom = ligne();
-    m_f.PrenomPatient = NormaliserSelonParametre(m_ctx, prenom);
+    m_f.PrenomPatient = NormaliserSelonParametre(m_ctx.bases, prenom);
     m_f.NomCompletPatient = m_f.NomPatient + u' ' + m_f.PrenomPatient;
     if (nom.isEmpty() || prenom.isEmpty()) code(99, QStringLiteral("Nom / prénom du patient"));
 
     QString naissance = ligne();
-    const std::int16_t etat = NormaliseDate(naissance, m_ctx);
+    const std::int16_t etat = NormaliseDate(naissance, m_ctx.horloge);
     m_f.DateNaissancePatient = naissance;
     if (!m_manuel && etat == kDateNaissanceRefusee) code(99, QStringLiteral("date de naissance du patient"));
 
@@ -442,7 +442,7 @@ void Lecture::lignesMarquees() {
 }
 
 bool Lecture::lire() {
-    EcrireTrace(m_ctx, QStringLiteral("Lecture fichier B_SFC.PAR"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("Lecture fichier B_SFC.PAR"));
     if (!m_fichier.estOuvert()) {
         code(26);
         return false;
@@ -450,7 +450,7 @@ bool Lecture::lire() {
     // Refused whole before a number is taken for it.
     if (const auto refus =
             ControlerParametresFeuille(m_ctx.requete.RepEchange + QStringLiteral("B_SFC.PAR"))) {
-        EcrireTrace(m_ctx, QStringLiteral("B_SFC.PAR refusé : ") + *refus);
+        EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("B_SFC.PAR refusé : ") + *refus);
         code(99, *refus);
         return false;
     }
@@ -489,7 +489,7 @@ bool Lecture::lire() {
     VERIFICATION_CODE_COUVERTURE(m_ctx, m_f);
     mutuelle();
     lignesMarquees();
-    EcrireTrace(m_ctx, QStringLiteral("Fin lecture fichier B_SFC.PAR"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("Fin lecture fichier B_SFC.PAR"));
     return true;
 }
 

@@ -46,8 +46,7 @@ bool confirmer(ContexteExecution& ctx, const QString& texte, const QString& titr
 }
 
 std::int16_t entierPair(Taux t) {
-    return static_cast<std::int16_t>(
-        std::clamp<std::int64_t>(arrondi::demiPair(t.millioniemes(), Taux::kEchelle), -32767, 32767));
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(t.entier(), -32767, 32767));
 }
 
 // The date shown on the form as its text: the box, else the list's row.
@@ -189,7 +188,8 @@ bool AJOUT_ACTE(ContexteExecution& ctx, AjoutActe& a) {
         s.fenetres.F_VIT_QT(f);
     }
     if (f.ActeModifie) return false;
-    EcrireTrace(ctx, QStringLiteral("Ajout d'acte à la FSE : ") + code + u' ' + complement);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Ajout d'acte à la FSE : ") + code + u' ' + complement);
     if (dateTarifNotee.isValid() && dateTarifNotee != f.DateTarif) RechercheTarifs(f, s);
     MAJ_TABLE_ACTES(f, true);
     MiseAJourMontants(f, s);
@@ -350,7 +350,7 @@ void InterpreterCotationPrecodee(ContexteExecution& ctx) {
     f.ActeChoisiDansListe = true;
     for (ActeCollecte& acte : actes) {
         if (acte.code == u"IK") {
-            const std::int64_t km = arrondi::demiLoinDeZero(acte.valeurs.qte.millioniemes(), Taux::kEchelle);
+            const std::int64_t km = acte.valeurs.qte.entier(Arrondi::DemiLoinDeZero);
             f.KM1 = QLocale(QLocale::French).toString(static_cast<qlonglong>(km));
             ValiderSaisieIK(ctx, 1);
         } else if (acte.code == u"ID") {
@@ -472,9 +472,10 @@ void SupprimerActe(ContexteExecution& ctx, bool bTousActes) {
         f.Forfait = 0;
         Saisie_ID(ctx);
     }
-    EcrireTrace(ctx, bTousActes ? QStringLiteral("Annulation de tous les actes saisis au ") + sDate
-                                : QStringLiteral("Annulation des actes ") + sActe +
-                                      QStringLiteral(" saisis au ") + sDate);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                bTousActes ? QStringLiteral("Annulation de tous les actes saisis au ") + sDate
+                           : QStringLiteral("Annulation des actes ") + sActe + QStringLiteral(" saisis au ") +
+                                 sDate);
 
     // Marking: -1 for a line that goes.
     const int n = std::min<int>(f.NbActes, static_cast<int>(f.LigneActe.size()) - 1);

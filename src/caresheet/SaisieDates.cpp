@@ -35,7 +35,7 @@ bool Date_GotFocus(ContexteExecution& ctx) {
     const FeuilleSoins& f = Feuille(ctx);
     // The third line counts once rounded to whole kilometres, as typed
     // values are stored.
-    const bool km3 = arrondi::demiPair(TauxEnTete(f.KM3).millioniemes(), Taux::kEchelle) != 0;
+    const bool km3 = TauxEnTete(f.KM3).entier() != 0;
     if (f.Cotation.isEmpty() && f.Forfait == 0 && !nonNul(f.KM1) && !nonNul(f.KM2) && !km3) return false;
     ctx.ihm().message(
         {QStringLiteral("Pour modifer la date de la Feuille de Soins, il faut annuler la cotation "

@@ -20,7 +20,7 @@ const QString kHorsBornes = QStringLiteral("Valeur incorrecte du taux saisi (0 Ã
 std::optional<std::int64_t> tauxEntier(const QString& texte) {
     const std::optional<Taux> lu = Taux::lire(texte);
     if (!lu) return std::nullopt;
-    return arrondi::demiPair(lu->millioniemes(), Taux::kEchelle);
+    return lu->entier();
 }
 
 } // namespace

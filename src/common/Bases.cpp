@@ -36,8 +36,8 @@ bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
                     .arg(quelle == Quelle::Groupe ? QStringLiteral(" Sur Open Base de Regroupement ")
                                                   : QStringLiteral(" Sur Open Base "))
                     .arg(chemin);
-    EcrireReponse(ctx, {ligne});
-    EcrireTrace(ctx, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne});
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
     QString texte = QStringLiteral("Erreur %1").arg(n) + kCRLF + e.description;
     if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)
         texte =
@@ -81,11 +81,11 @@ void FermerBases(ContexteExecution& ctx) {
     b.espace.fermer(b.BaseLocale);
 }
 
-bool ExisteEnregistrement(ContexteExecution& ctx, const QString& table, const QString& champ,
+bool ExisteEnregistrement(const db::BasesOuvertes& bases, const QString& table, const QString& champ,
                           const QString& texte, qint32 nombre) {
     // The value is bound, never pasted into the text: a quote in it can
     // neither break the query nor change it.
-    const db::Base& g = ctx.bases.BaseGroupe;
+    const db::Base& g = bases.BaseGroupe;
     if (!g.ouverte()) return false;
     const QString reel = g.nomReel(table);
     if (reel.isEmpty()) return false;
@@ -105,9 +105,9 @@ bool ExisteEnregistrement(ContexteExecution& ctx, const QString& table, const QS
     return e.ok() && rs.premier().ok();
 }
 
-bool RequeteVide(ContexteExecution& ctx, const QString& table) {
+bool RequeteVide(const db::BasesOuvertes& bases, const QString& table) {
     db::Recordset rs;
-    if (ctx.bases.BaseGroupe.ouvrirTable(table, rs).echec()) return true;
+    if (bases.BaseGroupe.ouvrirTable(table, rs).echec()) return true;
     return rs.premier().echec();
 }
 

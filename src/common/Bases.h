@@ -4,6 +4,9 @@
 #include "platform/db/Moteur.h"
 
 struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+}
 
 namespace bases {
 
@@ -18,10 +21,10 @@ void FermerBases(ContexteExecution& ctx);
 
 // True when the group base holds a row of the table whose field equals the
 // text (without regard to case) or, when the text is empty, the number.
-bool ExisteEnregistrement(ContexteExecution& ctx, const QString& table, const QString& champ,
+bool ExisteEnregistrement(const db::BasesOuvertes& bases, const QString& table, const QString& champ,
                           const QString& texte, qint32 nombre);
 // True when the group base's table has no row or cannot be opened as a table.
-bool RequeteVide(ContexteExecution& ctx, const QString& table);
+bool RequeteVide(const db::BasesOuvertes& bases, const QString& table);
 
 // Memos by chunks of 32768; engine errors go to the caller.
 inline constexpr qsizetype kTailleMorceau = 32768;

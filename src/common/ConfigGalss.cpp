@@ -43,8 +43,8 @@ void informer(ContexteExecution& ctx, const QString& texte) {
 
 } // namespace
 
-QString CheminGalssIni(const ContexteExecution& ctx) {
-    return TrouverFichierSansCasse(ctx.requete.RepWindows, QStringLiteral("GALSS.INI"));
+QString CheminGalssIni(const EtatRequete& requete) {
+    return TrouverFichierSansCasse(requete.RepWindows, QStringLiteral("GALSS.INI"));
 }
 
 QString VitesseDepuisCaracteristiques(const QString& c) {
@@ -61,7 +61,7 @@ bool LireConfigGALSS(ContexteExecution& ctx, std::int16_t& canal, std::int16_t& 
     cfg.NumeroPortLecteur.clear();
     cfg.VitessePortLecteur.clear();
     cfg.RessourcesGALSS = {};
-    const QString fichier = CheminGalssIni(ctx);
+    const QString fichier = CheminGalssIni(ctx.requete);
     if (fichier.isEmpty()) return false;
     auto lire = [&](const QString& section, const char* cle) {
         return LireINI(ctx.requete, fichier, section, QString::fromLatin1(cle));
@@ -93,7 +93,7 @@ bool LireConfigGALSS(ContexteExecution& ctx, std::int16_t& canal, std::int16_t& 
 
 bool EcrireConfigGALSS(ContexteExecution& ctx) {
     const auto& cfg = ctx.lecteur;
-    const QString fichier = CheminGalssIni(ctx);
+    const QString fichier = CheminGalssIni(ctx.requete);
     if (fichier.isEmpty()) return false;
     const QString section = sectionCanal(cfg.CanalLecteur);
     ini::ecrireValeur(fichier, section, QStringLiteral("Index"), cfg.NumeroPortLecteur);

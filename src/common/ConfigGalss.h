@@ -11,6 +11,7 @@
 #include <functional>
 
 struct ContexteExecution;
+struct EtatRequete;
 
 // The reader's configuration for the run.
 struct ConfigLecteur {
@@ -32,7 +33,7 @@ struct ConfigLecteur {
 
 // The path of GALSS.INI in the Windows directory (its name matched without
 // regard to case); empty when there is none.
-QString CheminGalssIni(const ContexteExecution& ctx);
+QString CheminGalssIni(const EtatRequete& requete);
 
 // The speed in the "Caracteristiques" value: 19200 or 9600 wherever they
 // appear, else the text before the first comma, else the whole text.

@@ -1,8 +1,9 @@
 #include "common/ConfigVorara.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersRepertoires.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 #include "platform/sys/FichierIni.h"
 
 #include <QFileInfo>
@@ -48,12 +49,12 @@ QString LireINI(const EtatRequete& requete, const QString& chemin, const QString
     return ini::lireValeur(fichier, section, cle);
 }
 
-QString LireParamTransfert(ContexteExecution& ctx, const QString& cle) {
-    const QString fichier = CheminVoraraIni(ctx.requete);
+QString LireParamTransfert(const EtatRequete& requete, dialogues::Dialogues& ihm, const QString& cle) {
+    const QString fichier = CheminVoraraIni(requete);
     if (fichier.isEmpty()) {
-        ctx.ihm().information(QStringLiteral("Le fichier %1 est absent ou endommagé...")
-                                  .arg(ctx.requete.RepWindows + kNomVorara),
-                              QStringLiteral("Anomalie"), dialogues::Icone::Critique);
+        ihm.information(
+            QStringLiteral("Le fichier %1 est absent ou endommagé...").arg(requete.RepWindows + kNomVorara),
+            QStringLiteral("Anomalie"), dialogues::Icone::Critique);
         return {};
     }
     return ini::lireValeur(fichier, QStringLiteral("TRANSFERT"), cle);

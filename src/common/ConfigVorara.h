@@ -6,8 +6,10 @@
 // is the whole configuration. The program never creates it.
 #include <QString>
 
-struct ContexteExecution;
 struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
 
 // A switch read as the word "OUI" in any case.
 bool DrapeauOui(const QString& texte);
@@ -27,7 +29,7 @@ QString LireINI(const EtatRequete& requete, const QString& chemin, const QString
 
 // One key of section TRANSFERT. When no VORARA.INI exists at all, says so
 // in a box titled "Anomalie" and gives an empty text.
-QString LireParamTransfert(ContexteExecution& ctx, const QString& cle);
+QString LireParamTransfert(const EtatRequete& requete, dialogues::Dialogues& ihm, const QString& cle);
 
 // The care sheets are made as test FSE: key ModeTestFSE of section DIVERS
 // is "OUI" in any case or a number other than 0.

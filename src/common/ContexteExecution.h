@@ -21,11 +21,11 @@
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
-#include "platform/sys/Processus.h"
 
 #include <memory>
 
 struct DonneesCartes;
+struct EtatProcessus;
 struct EtatTarification;
 struct FeuilleSoins;
 struct ListeDroitsDates;
@@ -36,7 +36,6 @@ struct EtatTablesActes;
 struct ContexteExecution {
     EtatRequete requete;
     Horloge horloge;
-    EtatProcessus processus;
     DialoguesCommuns communs;
     // The handlers and windows by name: main registers every subsystem's
     // once; tests register what they use.
@@ -48,6 +47,7 @@ struct ContexteExecution {
     QString PeriodesParDefaut; // default period of each list window, PARAMETRES code 79
 
     // Subsystem state (see above), each created by its subsystem's accessor.
+    std::shared_ptr<EtatProcessus> processus;       // the program started last: EtatSousSysteme(processus)
     std::shared_ptr<DonneesCartes> cartes;          // card data decoded in this run: Cartes()
     std::shared_ptr<ListeDroitsDates> droitsDates;  // rights of the care sheet by act date: DroitsDates()
     std::shared_ptr<LiaisonLexbrid> lexbrid;        // card-services exports bound so far in this run

@@ -152,7 +152,7 @@ std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_
     return kDateAcceptee;
 }
 
-std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx) {
+std::int16_t NormaliseDate(QString& texte, const Horloge& horloge) {
     texte = texte.trimmed();
     if (texte.size() >= 1 && texte.size() <= 9) {
         const qsizetype premier = texte.indexOf(u'/');
@@ -168,7 +168,7 @@ std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx) {
     }
     if (texte.isEmpty()) return kDateNaissanceRefusee;
     const bool barres = texte.size() >= 6 && texte[2] == u'/' && texte[5] == u'/';
-    if (const auto d = LireDateLibre(texte, ctx.horloge.aujourdhui().year())) {
+    if (const auto d = LireDateLibre(texte, horloge.aujourdhui().year())) {
         if (!(barres && (valeur(texte.mid(0, 2)) > 31 || valeur(texte.mid(3, 2)) > 12))) {
             texte = FormatJJMMAAAA(*d);
             return kDateNaissanceCalendaire;

@@ -47,7 +47,7 @@ bool DateValideJMA(std::int16_t jour, std::int16_t mois, std::int16_t& annee);
 
 // Birth dates: 0 refused, 1 a calendar date, 2 a lunar date; the text comes
 // back trimmed, and as DD/MM/YYYY for 1 and 2.
-std::int16_t NormaliseDate(QString& texte, const ContexteExecution& ctx);
+std::int16_t NormaliseDate(QString& texte, const Horloge& horloge);
 
 // The field's text after an arrow key: Up forwards, Down backwards, by a day
 // (no modifier, 0), a month (Shift, 1) or a year (Ctrl, 2); anything else

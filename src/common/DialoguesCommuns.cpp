@@ -119,7 +119,7 @@ QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
 
 namespace {
 std::optional<QDate> dateDepuisTexte(const QString& t) {
-    const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate d = LireDateAuFormat(t.trimmed(), FormatDate::JJMMAAAA);
     if (d.isValid()) return d;
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #include "common/FichierReponse.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersEchange.h"
 #include "common/Trace.h"
 
@@ -28,9 +28,9 @@ bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QStrin
     return ecrite;
 }
 
-bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier,
-                   FinDerniereLigne fin) {
-    if (EcrireReponse(ctx.requete, lignes, fichier, fin)) return true;
-    EcrireTrace(ctx, QStringLiteral("Réponse non écrite : ") + CheminReponse(ctx.requete, fichier));
+bool EcrireReponse(EtatRequete& requete, const Horloge& horloge, const QStringList& lignes,
+                   const QString& fichier, FinDerniereLigne fin) {
+    if (EcrireReponse(requete, lignes, fichier, fin)) return true;
+    EcrireTrace(requete, horloge, QStringLiteral("Réponse non écrite : ") + CheminReponse(requete, fichier));
     return false;
 }

@@ -17,7 +17,7 @@
 #include <QString>
 #include <QStringList>
 
-struct ContexteExecution;
+class Horloge;
 struct EtatRequete;
 
 // The answer of a command the user abandoned in one of its windows.
@@ -35,8 +35,8 @@ enum class FinDerniereLigne { Avec, Sans };
 bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QString& fichier = {},
                    FinDerniereLigne fin = FinDerniereLigne::Avec);
 // The same, with a trace line when the file could not be written.
-bool EcrireReponse(ContexteExecution& ctx, const QStringList& lignes, const QString& fichier = {},
-                   FinDerniereLigne fin = FinDerniereLigne::Avec);
+bool EcrireReponse(EtatRequete& requete, const Horloge& horloge, const QStringList& lignes,
+                   const QString& fichier = {}, FinDerniereLigne fin = FinDerniereLigne::Avec);
 
 // What a write leaves in the request state (LigneReponse, StatutReponse,
 // ReponseEcrite).

@@ -1,7 +1,7 @@
 #include "common/FichiersRepertoires.h"
 
-#include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,7 +197,8 @@ bool CreerArborescence(const QString& chemin) {
     return true;
 }
 
-bool VerifierDossier(ContexteExecution& ctx, const QString& chemin, bool demander, const QString& question) {
+bool VerifierDossier(dialogues::Dialogues& ihm, const QString& chemin, bool demander,
+                     const QString& question) {
     if (FichierExiste(chemin)) return true;
     if (demander) {
         const QString texte = question.isEmpty()
@@ -205,14 +206,14 @@ bool VerifierDossier(ContexteExecution& ctx, const QString& chemin, bool demande
                                                    "créer maintenant ?")
                                         .arg(chemin)
                                   : question;
-        const auto r = ctx.ihm().message({texte, QStringLiteral("Dossier introuvable"),
-                                          dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0});
+        const auto r = ihm.message({texte, QStringLiteral("Dossier introuvable"), dialogues::Icone::Question,
+                                    dialogues::Boutons::OuiNon, 0});
         if (r != dialogues::Reponse::Oui) return false;
     }
     if (CreerArborescence(chemin)) return true;
     if (demander)
-        ctx.ihm().information(QStringLiteral("Impossible de créer le dossier :\n%1").arg(chemin),
-                              QStringLiteral("Création de dossier"), dialogues::Icone::Critique);
+        ihm.information(QStringLiteral("Impossible de créer le dossier :\n%1").arg(chemin),
+                        QStringLiteral("Création de dossier"), dialogues::Icone::Critique);
     return false;
 }
 

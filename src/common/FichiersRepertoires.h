@@ -3,7 +3,9 @@
 // directory text always ends with "/".
 #include <QString>
 
-struct ContexteExecution;
+namespace dialogues {
+class Dialogues;
+}
 
 // The file opens for reading and is not empty.
 bool FichierPresent(const QString& chemin);
@@ -46,7 +48,8 @@ QString NomFichierLibre(const QString& repertoire, const QString& prefixe, const
 bool CreerArborescence(const QString& chemin);
 // True when the folder exists at the end; creates it, after a question
 // when demander is true (with an error box when that fails).
-bool VerifierDossier(ContexteExecution& ctx, const QString& chemin, bool demander, const QString& question);
+bool VerifierDossier(dialogues::Dialogues& ihm, const QString& chemin, bool demander,
+                     const QString& question);
 
 // The path of the file of that name in the directory, the name matched
 // without regard to case when no file has it exactly (the old program named

@@ -88,7 +88,7 @@ QList<LigneJourFerie> ChargerJoursFeries(ContexteExecution& ctx, TableJoursFerie
     for (const JourFerie& l : lignes) {
         // A key that does not read as a date shows an empty date column: the
         // row stays listed so that it can still be deleted.
-        const QDate d = QDate::fromString(l.DateFerie, QStringLiteral("yyyy/MM/dd"));
+        const QDate d = LireDateAuFormat(l.DateFerie, FormatDate::AAAAMMJJBarres);
         liste.append(
             {d.isValid() ? FormatJJMMAAAA(d) : QString(), l.LibelleFerie.value_or(QString()), l.DateFerie});
     }
@@ -108,7 +108,7 @@ IssueSaisieFerie EnregistrerJourFerie(ContexteExecution& ctx, TableJoursFeries& 
                            QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
         return IssueSaisieFerie::NomManquant;
     }
-    const QDate date = QDate::fromString(dateSaisie, QStringLiteral("dd/MM/yyyy"));
+    const QDate date = LireDateAuFormat(dateSaisie, FormatDate::JJMMAAAA);
     if (!date.isValid()) {
         ctx.ihm().message({QStringLiteral("La date Saisie n'est pas Valide "), QStringLiteral("Attention"),
                            Icone::Information, Boutons::OK, 0});

@@ -1,6 +1,7 @@
 #include "common/JoursFeriesBase.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 
@@ -70,7 +71,8 @@ int TableJoursFeriesBase::supprimer(const QString& cle) {
     return rs.supprimer().numero;
 }
 
-bool EstJourFerie(std::int32_t jour, std::int32_t mois, std::int32_t annee, ContexteExecution& ctx) {
-    TableJoursFeriesBase table(ctx.bases.BaseGroupe);
-    return EstJourFerie(jour, mois, annee, ctx.requete, &table);
+bool EstJourFerie(std::int32_t jour, std::int32_t mois, std::int32_t annee, EtatRequete& etat,
+                  db::BasesOuvertes& bases) {
+    TableJoursFeriesBase table(bases.BaseGroupe);
+    return EstJourFerie(jour, mois, annee, etat, &table);
 }

@@ -2,11 +2,10 @@
 // The table "JOURS FERIES" of the group base through the base engine.
 #include "common/JoursFeries.h"
 
-struct ContexteExecution;
-
 namespace db {
 class Base;
-}
+struct BasesOuvertes;
+} // namespace db
 
 class TableJoursFeriesBase : public TableJoursFeries {
 public:
@@ -24,4 +23,5 @@ private:
 
 // A public holiday for the run: the legal ones, else the table of the run's
 // group base (legal ones alone when that base is not open).
-bool EstJourFerie(std::int32_t jour, std::int32_t mois, std::int32_t annee, ContexteExecution& ctx);
+bool EstJourFerie(std::int32_t jour, std::int32_t mois, std::int32_t annee, EtatRequete& etat,
+                  db::BasesOuvertes& bases);

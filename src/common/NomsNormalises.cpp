@@ -1,17 +1,17 @@
 #include "common/NomsNormalises.h"
 
-#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Textes.h"
+#include "platform/db/BasesOuvertes.h"
 
-QString MajusculesSansAccentsTiret(ContexteExecution& ctx, const QString& texte) {
+QString MajusculesSansAccentsTiret(db::BasesOuvertes& bases, const QString& texte) {
     // The parameter matters only when there is a "-" to keep or not.
     if (!texte.contains(u'-')) return MajusculesSansAccents(texte);
     return MajusculesSansAccentsTiret(
-        texte, parametres::LireParametreEntier(ctx.bases, CodeParametre::GarderTiretNoms) != 0);
+        texte, parametres::LireParametreEntier(bases, CodeParametre::GarderTiretNoms) != 0);
 }
 
-QString NormaliserSelonParametre(ContexteExecution& ctx, const QString& texte) {
+QString NormaliserSelonParametre(db::BasesOuvertes& bases, const QString& texte) {
     return NormaliserSelonParametre(
-        texte, parametres::LireParametreEntier(ctx.bases, CodeParametre::NormaliserNoms) != 0);
+        texte, parametres::LireParametreEntier(bases, CodeParametre::NormaliserNoms) != 0);
 }

@@ -4,7 +4,9 @@
 // base, read at each call.
 #include <QString>
 
-struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+}
 
-QString MajusculesSansAccentsTiret(ContexteExecution& ctx, const QString& texte);
-QString NormaliserSelonParametre(ContexteExecution& ctx, const QString& texte);
+QString MajusculesSansAccentsTiret(db::BasesOuvertes& bases, const QString& texte);
+QString NormaliserSelonParametre(db::BasesOuvertes& bases, const QString& texte);

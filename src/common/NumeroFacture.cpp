@@ -102,8 +102,9 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
         return abandon();
     if (db::ouvrirSurCle(g, kTable, n.fse).echec()) return abandon();
     if (const db::Erreur e = db::ouvrirSurCle(g, kReserves, n.reserves); e.echec()) {
-        EcrireTrace(ctx, QStringLiteral("Aucun N° de FSE attribué : table %1 illisible (%2)")
-                             .arg(kReserves, e.description));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Aucun N° de FSE attribué : table %1 illisible (%2)")
+                        .arg(kReserves, e.description));
         return abandon();
     }
     const qint64 numero = chercher(n);
@@ -163,7 +164,7 @@ void LibererNoFacture(ContexteExecution& ctx, qint32 numero) {
     const db::Erreur e = ctx.bases.BaseGroupe.executer(
         QStringLiteral("DELETE FROM \"%1\" WHERE \"No_Facture\" = ?").arg(kReserves), {neufChiffres(numero)});
     if (e.echec())
-        EcrireTrace(ctx,
+        EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("N° de FSE %1 non libéré : %2").arg(neufChiffres(numero), e.description));
 }
 

@@ -98,7 +98,7 @@ void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
     }
     if (e.echec())
         lignes = {QStringLiteral("ERR%1 Paramètres illisibles : %2").arg(e.numero).arg(e.description)};
-    EcrireReponse(ctx, lignes, fichier);
+    EcrireReponse(ctx.requete, ctx.horloge, lignes, fichier);
 }
 
 } // namespace parametres

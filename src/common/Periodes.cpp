@@ -1,8 +1,8 @@
 #include "common/Periodes.h"
 
-#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
 
 const QStringList& LibellesPeriodes() {
     static const QStringList libelles = {
@@ -75,16 +75,13 @@ bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, std::int16_t liste, 
     return true;
 }
 
-void LirePeriodesParDefaut(ContexteExecution& ctx) {
-    ctx.PeriodesParDefaut = parametres::LireParametre(ctx.bases, CodeParametre::PeriodesParDefaut);
+QString LirePeriodesParDefaut(db::BasesOuvertes& bases) {
+    return parametres::LireParametre(bases, CodeParametre::PeriodesParDefaut);
 }
 
-std::int16_t PeriodeParDefaut(const ContexteExecution& ctx, std::int16_t liste) {
-    return PeriodeParDefaut(ctx.PeriodesParDefaut, liste);
-}
-
-bool EnregistrePeriodeParDefaut(ContexteExecution& ctx, std::int16_t liste, std::int16_t code) {
-    if (!EnregistrePeriodeParDefaut(ctx.PeriodesParDefaut, liste, code)) return false;
-    parametres::EcrireParametre(ctx.bases, CodeParametre::PeriodesParDefaut, ctx.PeriodesParDefaut);
+bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, db::BasesOuvertes& bases, std::int16_t liste,
+                                std::int16_t code) {
+    if (!EnregistrePeriodeParDefaut(periodesParDefaut, liste, code)) return false;
+    parametres::EcrireParametre(bases, CodeParametre::PeriodesParDefaut, periodesParDefaut);
     return true;
 }

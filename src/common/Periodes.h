@@ -9,7 +9,9 @@
 #include <optional>
 #include <utility>
 
-struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+}
 
 // The labels in code order; code 0 is the custom period.
 const QStringList& LibellesPeriodes();
@@ -31,6 +33,6 @@ bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, std::int16_t liste, 
 // The same over the run's text, read from and written to PARAMETRES code 79
 // of the local base: read again at each list window's load, written whole at
 // each store (so a store writes back the other lists' fields as last read).
-void LirePeriodesParDefaut(ContexteExecution& ctx);
-std::int16_t PeriodeParDefaut(const ContexteExecution& ctx, std::int16_t liste);
-bool EnregistrePeriodeParDefaut(ContexteExecution& ctx, std::int16_t liste, std::int16_t code);
+QString LirePeriodesParDefaut(db::BasesOuvertes& bases);
+bool EnregistrePeriodeParDefaut(QString& periodesParDefaut, db::BasesOuvertes& bases, std::int16_t liste,
+                                std::int16_t code);

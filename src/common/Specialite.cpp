@@ -1,20 +1,19 @@
 #include "common/Specialite.h"
 
-#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
 
 namespace specialite {
 
-qint16 LireSpecialitePS(ContexteExecution& ctx) {
-    const db::Base& locale = ctx.bases.BaseLocale;
+qint16 LireSpecialitePS(db::BasesOuvertes& bases) {
+    const db::Base& locale = bases.BaseLocale;
     db::Recordset table, situations;
-    if (parametres::OuvrirParametres(ctx.bases, table).echec() ||
+    if (parametres::OuvrirParametres(bases, table).echec() ||
         db::ouvrirSurCle(locale, QStringLiteral("SITUATION_MEDECIN"), situations).echec())
         return 0;
-    const auto choisie =
-        parametres::ChercherParametre(ctx.bases, CodeParametre::SituationSelectionnee, &table);
+    const auto choisie = parametres::ChercherParametre(bases, CodeParametre::SituationSelectionnee, &table);
     if (!choisie) return 0;
     const qint64 situation = ConvertirEntier(choisie->texte(), INT32_MIN, INT32_MAX);
     if (!db::trouverCle(situations, {db::Valeur(static_cast<std::int64_t>(situation))})) return 0;
@@ -35,12 +34,12 @@ qint16 LireSpecialitePS(ContexteExecution& ctx) {
     return resultat;
 }
 
-db::Erreur FamilleSpecialite(ContexteExecution& ctx, qint32 code, QString& famille) {
+db::Erreur FamilleSpecialite(const db::BasesOuvertes& bases, qint32 code, QString& famille) {
     famille.clear();
     db::Recordset rs;
     const QString cle =
         code < 0 ? QString::number(code) : QString::number(code).rightJustified(2, QLatin1Char('0'));
-    if (db::Erreur e = db::chercherParCle(ctx.bases.BaseDico, QStringLiteral("Code Spécialité"), {cle}, rs);
+    if (db::Erreur e = db::chercherParCle(bases.BaseDico, QStringLiteral("Code Spécialité"), {cle}, rs);
         e.echec())
         return e;
     if (rs.aucuneCorrespondance()) return {};

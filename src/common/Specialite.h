@@ -2,17 +2,19 @@
 // The health professional's discipline and its family.
 #include "platform/db/Moteur.h"
 
-struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+}
 
 namespace specialite {
 
 // Discipline of the practice situation selected in PARAMETRES code 6,
 // or, for a health centre (billing number with "0" as third character) or
 // discipline 99, the one of its conventional data; 0 when it cannot be told.
-qint16 LireSpecialitePS(ContexteExecution& ctx);
+qint16 LireSpecialitePS(db::BasesOuvertes& bases);
 // The family of a discipline in the dictionary ("01" for 1); an empty text
 // when the code is not there. Engine errors go to the caller.
-db::Erreur FamilleSpecialite(ContexteExecution& ctx, qint32 code, QString& famille);
+db::Erreur FamilleSpecialite(const db::BasesOuvertes& bases, qint32 code, QString& famille);
 
 } // namespace specialite
 

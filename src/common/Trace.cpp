@@ -1,9 +1,10 @@
 #include "common/Trace.h"
 
 #include "common/ConfigVorara.h"
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
 
 #include <QFile>
@@ -33,8 +34,8 @@ qint64 memoireDisponible() {
     return std::min<qint64>(kio * 1024, std::numeric_limits<qint32>::max());
 }
 
-QString heure(const ContexteExecution& ctx) {
-    return ctx.horloge.maintenant().time().toString(QStringLiteral("HH:mm:ss "));
+QString heure(const Horloge& horloge) {
+    return horloge.maintenant().time().toString(QStringLiteral("HH:mm:ss "));
 }
 
 } // namespace
@@ -47,18 +48,18 @@ void InitTraceDebug(EtatRequete& requete) {
     if (!NombreEnTete(dbg).estNul()) requete.TraceActive = true;
 }
 
-void EcrireTrace(const ContexteExecution& ctx, const QString& texte) {
-    if (!ctx.requete.TraceActive || ctx.requete.RepTrace.isEmpty()) return;
+void EcrireTrace(const EtatRequete& requete, const Horloge& horloge, const QString& texte) {
+    if (!requete.TraceActive || requete.RepTrace.isEmpty()) return;
     QString ligne;
     if (!texte.isEmpty())
-        ligne = heure(ctx) + QStringLiteral("MD=") + QString::number(memoireDisponible()) +
+        ligne = heure(horloge) + QStringLiteral("MD=") + QString::number(memoireDisponible()) +
                 QStringLiteral("  ") + texte;
-    AjouterAuFichier(ctx.requete.RepTrace + QStringLiteral("messages.dbg"), ligne + QStringLiteral("\r\n"));
+    AjouterAuFichier(requete.RepTrace + QStringLiteral("messages.dbg"), ligne + QStringLiteral("\r\n"));
 }
 
-void TraceTransfert(const ContexteExecution& ctx, const QString& texte) {
+void TraceTransfert(const EtatRequete& requete, const Horloge& horloge, const QString& texte) {
     // Before the run has a trace folder there is nowhere safe to write.
-    if (ctx.requete.RepTrace.isEmpty()) return;
-    AjouterAuFichier(ctx.requete.RepTrace + QStringLiteral("transf.log"),
-                     heure(ctx) + texte + QStringLiteral("\r\n"));
+    if (requete.RepTrace.isEmpty()) return;
+    AjouterAuFichier(requete.RepTrace + QStringLiteral("transf.log"),
+                     heure(horloge) + texte + QStringLiteral("\r\n"));
 }

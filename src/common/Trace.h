@@ -9,7 +9,7 @@
 // folder shared with other users, else the exchange directory.
 #include <QString>
 
-struct ContexteExecution;
+class Horloge;
 struct EtatRequete;
 
 // Decides RepTrace and TraceActive for the run; called once, as soon as
@@ -18,7 +18,7 @@ void InitTraceDebug(EtatRequete& requete);
 
 // Appends "HH:NN:SS MD=<available memory>  <texte>" and CR LF to
 // messages.dbg when tracing is on; an empty text gives an empty line.
-void EcrireTrace(const ContexteExecution& ctx, const QString& texte);
+void EcrireTrace(const EtatRequete& requete, const Horloge& horloge, const QString& texte);
 
 // Appends "HH:NN:SS <texte>" and CR LF to transf.log.
-void TraceTransfert(const ContexteExecution& ctx, const QString& texte);
+void TraceTransfert(const EtatRequete& requete, const Horloge& horloge, const QString& texte);

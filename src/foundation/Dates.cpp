@@ -103,6 +103,19 @@ std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anne
     return d;
 }
 
+QDate LireDateAuFormat(const QString& texte, FormatDate format) {
+    // In the order of FormatDate.
+    static const char* const kEcritures[] = {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd",
+                                             "yyyy-MM-dd", "yyyyMMdd", "ddMMyyyy"};
+    return QDate::fromString(texte, QString::fromLatin1(kEcritures[static_cast<int>(format)]));
+}
+
+QDateTime LireDateHeureAuFormat(const QString& texte, FormatDateHeure format) {
+    // In the order of FormatDateHeure.
+    static const char* const kEcritures[] = {"yyyyMMddHHmm", "yyyy-MM-dd HH:mm:ss"};
+    return QDateTime::fromString(texte, QString::fromLatin1(kEcritures[static_cast<int>(format)]));
+}
+
 QDate LireDateTexte(const QString& texte) {
     // Read by hand: dates are read for every act line priced, and Qt's
     // format parser costs more than the rest of the pricing.

@@ -37,6 +37,24 @@ int AnneeSurQuatreChiffres(int annee);
 // date column. A null date when the text is none of these or no calendar day.
 QDate LireDateTexte(const QString& texte);
 
+// The fixed writings of a date that files, cards and tables carry, each read
+// exactly as written: two digits where the writing shows two.
+enum class FormatDate {
+    JJMMAAAA,       // "dd/MM/yyyy"
+    JMAAAA,         // "d/M/yyyy", one or two digits for the day and the month
+    AAAAMMJJBarres, // "yyyy/MM/dd"
+    Iso,            // "yyyy-MM-dd"
+    AAAAMMJJ,       // "yyyyMMdd"
+    JJMMAAAASur8,   // "ddMMyyyy"
+};
+// A null date when the text is not that writing of a calendar day.
+QDate LireDateAuFormat(const QString& texte, FormatDate format);
+enum class FormatDateHeure {
+    AAAAMMJJHHMM, // "yyyyMMddHHmm"
+    Iso,          // "yyyy-MM-dd HH:mm:ss"
+};
+QDateTime LireDateHeureAuFormat(const QString& texte, FormatDateHeure format);
+
 // The free-form reading: two or three parts cut at runs of blanks, "/" and
 // "-": day (1-2 digits), month (1-2 digits or a French month name in full,
 // any case, accents included), year (2 or 4 digits); a missing year is the

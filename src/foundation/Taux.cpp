@@ -26,6 +26,10 @@ std::optional<Taux> Taux::lire(const QString& texte) {
     return Taux(*v);
 }
 
+std::int64_t Taux::entier(Arrondi regle) const {
+    return static_cast<std::int64_t>(diviser(m_valeur, kEchelle, regle));
+}
+
 QString Taux::texte() const {
     const std::int64_t absolu = m_valeur < 0 ? -m_valeur : m_valeur;
     QString s = QString::number(absolu / kEchelle);

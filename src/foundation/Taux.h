@@ -32,6 +32,10 @@ public:
     constexpr std::int64_t millioniemes() const { return m_valeur; }
     // As a percentage, the way rates are stored and shown (0,7 → 70).
     Taux enPourcentage() const { return Taux(m_valeur * 100); }
+    // The nearest whole number: half to even is the old program's integer
+    // conversion of a rate, a coefficient or a quantity; half away from zero
+    // what it stored of a typed value.
+    std::int64_t entier(Arrondi regle = Arrondi::DemiPair) const;
     // Shortest French writing: "6,5", "70", "0,25".
     QString texte() const;
 

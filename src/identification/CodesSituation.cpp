@@ -7,6 +7,7 @@
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
+#include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
@@ -91,7 +92,7 @@ void ReglesMines(dialogues::Dialogues& ihm, const SituationFeuille& f, std::int6
 }
 
 QDate LireDate(const QString& texte) {
-    return QDate::fromString(texte.trimmed(), QStringLiteral("d/M/yyyy"));
+    return LireDateAuFormat(texte.trimmed(), FormatDate::JMAAAA);
 }
 
 // A date that cannot be read counts as the zero date.

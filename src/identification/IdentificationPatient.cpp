@@ -49,7 +49,7 @@ void Avertir(ContexteExecution& ctx, const QString& texte, const QString& titre 
 }
 
 bool EcrireReponseIOP(ContexteExecution& ctx, const QStringList& lignes) {
-    return EcrireReponse(ctx, lignes, kFichierReponse);
+    return EcrireReponse(ctx.requete, ctx.horloge, lignes, kFichierReponse);
 }
 
 // Selecting a value in a list: its first row made the selected one, which
@@ -162,7 +162,7 @@ std::optional<QString> DateNaissanceValide(ContexteExecution& ctx, const QString
         Avertir(ctx, debut + QStringLiteral("indiquée."), kTitreDateNaissance);
         return std::nullopt;
     }
-    if (NormaliseDate(date, ctx) == kDateNaissanceRefusee) {
+    if (NormaliseDate(date, ctx.horloge) == kDateNaissanceRefusee) {
         Avertir(ctx, debut + QStringLiteral("valide."), kTitreDateNaissance);
         return std::nullopt;
     }
@@ -410,7 +410,7 @@ void SortieDateNaissance(ContexteExecution& ctx, EtatIdent& e, bool assure) {
     QString& champ = assure ? e.txtDateNaissAss : e.txtDateNaiss;
     QString date = champ.trimmed();
     if (date.isEmpty()) return;
-    if (NormaliseDate(date, ctx) != kDateNaissanceRefusee) {
+    if (NormaliseDate(date, ctx.horloge) != kDateNaissanceRefusee) {
         champ = date;
         return;
     }

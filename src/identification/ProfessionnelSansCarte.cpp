@@ -88,7 +88,7 @@ std::optional<db::Erreur> EcrireSituation(ContexteExecution& ctx, const ParamsVI
     const QList<std::pair<const char*, db::Valeur>> valeurs = {
         {"Type Identification Structure", QStringLiteral("0")},
         {"No Identification Structure", QStringLiteral("0")},
-        {"Raison Sociale Structure", NormaliserSelonParametre(ctx, p.RaisonSociale)},
+        {"Raison Sociale Structure", NormaliserSelonParametre(ctx.bases, p.RaisonSociale)},
         {"No Identification Facturation", p.NumeroIdentification},
         {"No Identification Remplacant", QStringLiteral("0")},
         {"Code Conventionnel", Code(p.CodeConventionnel, 1)},
@@ -126,9 +126,10 @@ std::optional<db::Erreur> EcrireIdentite(ContexteExecution& ctx, const ParamsVIT
         {CodeParametre::TypeCartePS, QStringLiteral("Professionnel de Santé sans CPS")},
         {CodeParametre::SituationSelectionnee, QStringLiteral("1")},
         {CodeParametre::TypeIdentificationPS, QStringLiteral("Identifiant National")},
-        {CodeParametre::NomPS, NormaliserSelonParametre(ctx, civilite + u' ' + p.Nom + u' ' + p.Prenom)},
+        {CodeParametre::NomPS,
+         NormaliserSelonParametre(ctx.bases, civilite + u' ' + p.Nom + u' ' + p.Prenom)},
         {CodeParametre::NomPrenomNormalises,
-         NormaliserSelonParametre(ctx, p.Nom) + u'@' + NormaliserSelonParametre(ctx, p.Prenom)},
+         NormaliserSelonParametre(ctx.bases, p.Nom) + u'@' + NormaliserSelonParametre(ctx.bases, p.Prenom)},
         {CodeParametre::NumeroEmetteurFichier, FormatZeros(p.NumeroIdentification, 14)},
     };
     if (!p.DossierFichiers.isEmpty())
@@ -224,7 +225,7 @@ QStringList LignesReponseVIT(const ParamsVIT& p) {
 bool ParametrageSansCarte(ContexteExecution& ctx) {
     const QString rep = ctx.requete.RepEchange;
     const QString reponse = QStringLiteral("B_VIT.REP");
-    EcrireReponse(ctx, {kEchec}, reponse);
+    EcrireReponse(ctx.requete, ctx.horloge, {kEchec}, reponse);
     const QString parametres = rep + QStringLiteral("B_VIT.PAR");
     if (!QFileInfo::exists(parametres)) {
         ctx.ihm().information(parametres + QStringLiteral("\r\nFichier de données introuvable."),
@@ -239,6 +240,6 @@ bool ParametrageSansCarte(ContexteExecution& ctx) {
         return false;
     }
     if (!SaisiePSSansCarte(ctx, p)) return false;
-    EcrireReponse(ctx, LignesReponseVIT(p), reponse);
+    EcrireReponse(ctx.requete, ctx.horloge, LignesReponseVIT(p), reponse);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "identification/RechercheMutuelle.h"
 
+#include "foundation/Dates.h"
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -18,7 +19,7 @@ std::optional<QDate> DateLien(const db::Valeur& v) {
     if (v.sorte() == db::Valeur::Sorte::Date) return v.date().date();
     const QString t = v.texte().trimmed();
     QDate d = db::dateDepuisTexte(t).date();
-    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = LireDateAuFormat(t, FormatDate::JJMMAAAA);
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 

@@ -115,17 +115,17 @@ QStringList LignesReponseIdentitePS(const SaisieIdentitePS& s) {
 }
 
 void EcrireAbandonIdentitePS(ContexteExecution& ctx) {
-    EcrireReponse(ctx, {QStringLiteral("ERR0999  Abandon de la saisie")}, kReponseVIT);
+    EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999  Abandon de la saisie")}, kReponseVIT);
 }
 
 void ValiderIdentitePS(ContexteExecution& ctx, const SaisieIdentitePS& s, ParamsVIT& p) {
     RemplirParamsVIT(s, p);
     if (!SaisiePSSansCarte(ctx, p)) {
         // The old answer of a refused set-up: one line without a line end.
-        EcrireReponse(ctx, {QStringLiteral("ERR0999  Erreur de paramètres")}, kReponseVIT,
-                      FinDerniereLigne::Sans);
+        EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999  Erreur de paramètres")},
+                      kReponseVIT, FinDerniereLigne::Sans);
         return;
     }
-    EcrireReponse(ctx, LignesReponseIdentitePS(s), kReponseVIT);
+    EcrireReponse(ctx.requete, ctx.horloge, LignesReponseIdentitePS(s), kReponseVIT);
     ctx.requete.CodeCommande = QStringLiteral("PAR");
 }

@@ -1,6 +1,7 @@
 #include "lots/ExecutionFormatage.h"
 
 #include "cards/CodePorteur.h"
+#include "cards/CodesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
@@ -51,7 +52,7 @@ ExecutionFormatage::ExecutionFormatage(ContexteExecution& ctx, FenetresFormatage
 }
 
 void ExecutionFormatage::ecrire(const QString& ligne) {
-    EcrireReponse(m_ctx, {ligne}, kReponseFormatage);
+    EcrireReponse(m_ctx.requete, m_ctx.horloge, {ligne}, kReponseFormatage);
 }
 
 void ExecutionFormatage::reponseDefinitive() {
@@ -93,12 +94,12 @@ void ExecutionFormatage::activer() {
     m_a.identif0 = p.NomPS;
     m_a.identif1 = QStringLiteral("Emetteur : ") + p.TypeEmetteur + u' ' + p.NoEmetteur;
 
-    EcrireTrace(m_ctx, QStringLiteral("Verif Existence du repertoire Teletrans"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("Verif Existence du repertoire Teletrans"));
     const QString question = QStringLiteral("Le Répertoire de Préparation des Fichiers de Télétransmision ") +
                              kCRLF + QChar(0xAB) + p.RepertoireTeletransmission + QChar(0xBB) +
                              QStringLiteral(" n'existe pas,") + kCRLF + kCRLF +
                              QStringLiteral("Desirez vous le créer ? ");
-    if (!VerifierDossier(m_ctx, p.RepertoireTeletransmission, true, question)) {
+    if (!VerifierDossier(m_ctx.ihm(), p.RepertoireTeletransmission, true, question)) {
         m_a.messageLOT = QStringLiteral(" Repertoire de Télétransmission non Créé ");
         ecrire(QStringLiteral("ERR0999") + m_a.messageLOT);
         reponseDefinitive();
@@ -148,10 +149,10 @@ bool ExecutionFormatage::verificationCarteCPS() {
                                             m_ctx.requete.CodePorteurCPS, sortie);
         const std::int32_t rc = appel.code;
         if (rc != 0) {
-            const std::uint32_t c = std::uint32_t(rc) & 0xFFFFu;
+            const std::int32_t c = CodeSSV(rc);
             const QString libelle = LibelleErreurSSV(m_ctx.bases.BaseDico, rc);
             dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-            if (c == 0xF001 || c == 0xF004 || c == 0xF005) {
+            if (c == kCarteCPSAbsente || c == kCodePorteurFaux || c == kCarteCPSBloquee) {
                 const QString q = libelle + kCRLF +
                                   QStringLiteral("Vous devez réintroduire votre carte CPS   ") + kCRLF +
                                   kCRLF + QStringLiteral("Souhaitez vous ré-essayer la lecture CPS ? ");
@@ -192,7 +193,7 @@ bool ExecutionFormatage::verificationCarteCPS() {
 void ExecutionFormatage::ok() {
     EtatFormatage& e = etat();
     const ParametresFormatage& p = e.parametres;
-    EcrireTrace(m_ctx, QStringLiteral("*** Bouton OK"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("*** Bouton OK"));
     SuiviFormatage suivi;
     suivi.message = [this](const QString& m) {
         m_a.messageLOT = m;
@@ -267,7 +268,7 @@ void ExecutionFormatage::ok() {
     m_a.pourcentage = -1;
     const QString ligne =
         QStringLiteral("ERR0000 %1 Lot(s) Formaté(s) et %2 Fichier(s) Prêts à Emettre").arg(n).arg(m);
-    EcrireTrace(m_ctx, ligne);
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, ligne);
     ecrire(ligne);
     reponseDefinitive();
     if (m_ctx.requete.CodeCommande == u"CHN") {
@@ -281,12 +282,14 @@ void ExecutionFormatage::annuler() {
     EtatFormatage& e = etat();
     if (m_a.libelleAnnuler != m_libelleSortie) {
         ecrire(QStringLiteral("ERR0999 Abandon Utilisateur"));
-        EcrireTrace(m_ctx, QStringLiteral("Certification des lots: Annulation par l'utilisateur"));
+        EcrireTrace(m_ctx.requete, m_ctx.horloge,
+                    QStringLiteral("Certification des lots: Annulation par l'utilisateur"));
         e.IndicateurFormatage = 0;
         if (m_ctx.requete.CodeCommande != u"CHN") e.NbFichiersPrets = 0;
     }
-    EcrireTrace(m_ctx, QStringLiteral("Fin Normale : ") + m_ctx.requete.CodeCommande +
-                           QStringLiteral(" Sortie de la fenêtre de certification des lots"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge,
+                QStringLiteral("Fin Normale : ") + m_ctx.requete.CodeCommande +
+                    QStringLiteral(" Sortie de la fenêtre de certification des lots"));
     EffacerCodePorteur(m_ctx.requete.CodePorteurCPS);
     fermer();
 }
@@ -299,5 +302,5 @@ void ExecutionFormatage::editionRapport(bool coche) {
 }
 
 void ExecutionFormatage::voirLots() {
-    EcrireTrace(m_ctx, QStringLiteral("Appel Formulaire Visu Detail des LOTS"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("Appel Formulaire Visu Detail des LOTS"));
 }

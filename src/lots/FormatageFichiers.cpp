@@ -30,16 +30,12 @@
 
 namespace {
 
-QString Hexa(std::int32_t code) {
-    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
-}
-
 QByteArray Octets(const QString& t) {
     return t.toLatin1();
 }
 
 void EcrireLigne(ContexteExecution& ctx, const QString& ligne) {
-    EcrireReponse(ctx, {ligne}, kReponseFormatage);
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne}, kReponseFormatage);
 }
 
 // The temporary name of a file: its own name, the workstation and the
@@ -106,14 +102,15 @@ db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, con
                        std::int32_t idFichier, const QString& nom, const QString& numero, qint64 taille) {
     const db::Base& g = ctx.bases.BaseGroupe;
     const QString numero6 = numero.rightJustified(6, u'0');
-    EcrireTrace(ctx, QStringLiteral("Table PARAMETRES : MAJ du No fichier"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Table PARAMETRES : MAJ du No fichier"));
     if (db::Erreur e =
             parametres::EnregistrerParametre(ctx.bases, CodeParametre::DernierNumeroFichier, numero);
         e.echec())
         return e;
-    EcrireTrace(ctx, QStringLiteral("Ouverture Table FSE_LOT"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Ouverture Table FSE_LOT"));
     for (const std::int32_t idLot : f.IdLots) {
-        EcrireTrace(ctx, QStringLiteral("Recherche Enregistrement FSE_LOT Id : ") + QString::number(idLot));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Recherche Enregistrement FSE_LOT Id : ") + QString::number(idLot));
         db::Recordset lot;
         if (db::Erreur e = g.ouvrirRequete(
                 QStringLiteral("SELECT \"Coordonées\", \"Date LOT\" FROM FSE_LOT WHERE IDAuto = ?"), {idLot},
@@ -129,17 +126,20 @@ db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, con
                                       {numero6, idFichier, idLot});
             e.echec())
             return e;
-        EcrireTrace(ctx, QStringLiteral("Table FSE_LOT : MAJ pour LOT ") + QString::number(idLot));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Table FSE_LOT : MAJ pour LOT ") + QString::number(idLot));
         const QString organisme = NomOrganisme(ctx, coordonnees);
 
-        EcrireTrace(ctx, QStringLiteral("Sql de recherche des factures du lot ID ") + QString::number(idLot));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Sql de recherche des factures du lot ID ") + QString::number(idLot));
         db::Recordset fse;
         if (db::Erreur e = g.ouvrirRequete(QStringLiteral("SELECT * FROM FSE WHERE IDLot = ?"), {idLot}, fse,
                                            db::TypeRecordset::Snapshot);
             e.echec())
             return e;
         if (fse.premier().echec() || !fse.courant()) continue;
-        EcrireTrace(ctx, QStringLiteral("Lectures de FSE pour Integration dans Etat Transmission"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lectures de FSE pour Integration dans Etat Transmission"));
         for (; fse.courant(); fse.suivant()) {
             const QString noFacture = fse.champ(QStringLiteral("No_Facture")).texte();
             db::Recordset et;
@@ -189,7 +189,8 @@ db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, con
         }
     }
 
-    EcrireTrace(ctx, QStringLiteral("Enregistrement du Fichier") + nom + QStringLiteral(" dans FICHIER_RSS"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Enregistrement du Fichier") + nom + QStringLiteral(" dans FICHIER_RSS"));
     int supprimees = 0;
     if (db::Erreur e =
             g.executer(QStringLiteral("DELETE FROM FICHIER_RSS WHERE \"Date Emission\" = '00000000' "
@@ -198,8 +199,9 @@ db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, con
         e.echec())
         return e;
     if (supprimees > 0)
-        EcrireTrace(ctx, QStringLiteral("Supp OLd Enregistrement du Fichier") + nom +
-                             QStringLiteral(" dans FICHIER_RSS"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Supp OLd Enregistrement du Fichier") + nom +
+                        QStringLiteral(" dans FICHIER_RSS"));
     db::Recordset rss;
     if (db::Erreur e = db::ouvrirSurCle(g, QStringLiteral("FICHIER_RSS"), rss); e.echec()) return e;
     if (db::Erreur e = rss.ajouter(); e.echec()) return e;
@@ -219,7 +221,8 @@ db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, con
     for (const auto& [n, v] : ligne)
         if (db::Erreur e = rss.definir(n, v); e.echec()) return e;
     if (db::Erreur e = rss.miseAJour(); e.echec()) return e;
-    EcrireTrace(ctx, QStringLiteral("Enregistrement du Fichier") + nom + QStringLiteral(" OK"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Enregistrement du Fichier") + nom + QStringLiteral(" OK"));
     return {};
 }
 
@@ -250,7 +253,7 @@ std::optional<QString> TypeDestination(ContexteExecution& ctx, const QString& ty
     const int r = regime.trimmed().toInt(&ok);
     if (ok && ((r >= 1 && r <= 10) || r == 12 || (r >= 14 && r <= 16) || (r >= 90 && r <= 96) || r == 99))
         return QString();
-    EcrireTrace(ctx, QStringLiteral("Recherche Coordonées Organismes"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recherche Coordonées Organismes"));
     const auto type = db::valeurParCle(ctx.bases.BaseDico, QStringLiteral("Code Régime"), {regime},
                                        QStringLiteral("Type Destinataire"));
     if (!type || type->estNul() || type->texte().trimmed().isEmpty()) return std::nullopt;
@@ -293,10 +296,12 @@ void RecupererFichiersInterrompus(ContexteExecution& ctx, const QString& reperto
                 .ok() &&
             rs.premier().ok() && rs.courant();
         if (enregistre && !QFileInfo::exists(dossier.filePath(nom))) {
-            EcrireTrace(ctx, QStringLiteral("Fichier ") + nom + QStringLiteral(" enregistré : mis en place"));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Fichier ") + nom + QStringLiteral(" enregistré : mis en place"));
             Renommer(dossier.filePath(temporaire), dossier.filePath(nom));
         } else {
-            EcrireTrace(ctx, QStringLiteral("Fichier temporaire abandonné supprimé : ") + temporaire);
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Fichier temporaire abandonné supprimé : ") + temporaire);
             QFile::remove(dossier.filePath(temporaire));
         }
     }
@@ -318,7 +323,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
 
     for (qsizetype i = 0; i < etat.NbFichiersPrets && i < etat.ListeFichiersAFormater.size(); ++i) {
         FichierAFormater& f = etat.ListeFichiersAFormater[i];
-        EcrireTrace(ctx, QStringLiteral("Table PARAMETRES : Increment du No Fichier"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Table PARAMETRES : Increment du No Fichier"));
         const QString numero =
             NumeroFichierSuivant(parametres::LireParametre(ctx.bases, CodeParametre::DernierNumeroFichier));
         // The identifier the file will most likely get; taken for good
@@ -330,8 +335,9 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
                 {QStringLiteral("Fichier ") + nom + QStringLiteral(" Déja en attente de télétransmission"),
                  QStringLiteral("Génération Impossible"), dialogues::Icone::Critique, dialogues::Boutons::OK,
                  0});
-            EcrireTrace(ctx, QStringLiteral("Fichier Deja existant : ") + nom +
-                                 QStringLiteral(" Abandon formatage "));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Fichier Deja existant : ") + nom +
+                            QStringLiteral(" Abandon formatage "));
             return abandon(QStringLiteral("ERR0999  Fichier ") + nom +
                                QStringLiteral(" Déja en attente de télétransmission"),
                            -1);
@@ -339,7 +345,8 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
         QString nom = NomFichierTransmission(idFichier, p.ExtensionTeletrans);
         if (QFileInfo::exists(p.RepertoireTeletransmission + nom)) return dejaEnAttente(nom);
 
-        EcrireTrace(ctx, QStringLiteral("Table FSE_LOT : Lecture des LOTS pour chargement Bloc d'infos"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Table FSE_LOT : Lecture des LOTS pour chargement Bloc d'infos"));
         QByteArray lots;
         for (const std::int32_t idLot : f.IdLots) {
             db::Recordset rs;
@@ -376,22 +383,22 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
             AfficherGroupeInfo(ctx, tampon);
             dialogues::definirPointeur(dialogues::Pointeur::Sablier);
         }
-        EcrireTrace(ctx, QStringLiteral("Appel fonction API Formater Fichier"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Appel fonction API Formater Fichier"));
         QByteArray sortie;
         const AppelLexbrid appel = Formater_Fichier(ctx, tampon, sortie);
         if (!appel.effectue || appel.code != 0) {
             const std::int32_t c = std::int32_t(std::uint32_t(appel.code) & 0xFFFFu);
-            EcrireTrace(ctx, QStringLiteral("Erreur fonction API Formater Fichier ") + Hexa(c));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Erreur fonction API Formater Fichier ") + CodeHexa(c));
             const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, c);
-            const QString premiere = texte.section(QStringLiteral("\r\n"), 0, 0).section(u'\n', 0, 0);
             if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Fichier"));
             AfficherMessageErreur(ctx, c, texte, QStringLiteral("Fonction SSV : Formater Fichier ") + numero,
                                   QString());
-            const std::int32_t r = abandon(QStringLiteral("ERR") + Hexa(c) + u' ' + premiere, c);
+            const std::int32_t r = abandon(LigneErreurSSV(c, texte), c);
             AfficherGroupeInfo(ctx, tampon);
             return r;
         }
-        EcrireTrace(ctx, QStringLiteral("Recuperation Bloc Info pour Memo Fichier"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recuperation Bloc Info pour Memo Fichier"));
         DonneesCartes& cartes = Cartes(ctx);
         cartes.GroupeFichier20 = {};
         cartes.GroupeFichier21 = {};
@@ -415,7 +422,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
             esp.annulerTransaction();
             return dejaEnAttente(nom);
         }
-        EcrireTrace(ctx, QStringLiteral("Creation Fichier") + nom);
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Creation Fichier") + nom);
         const QString temporaire = p.RepertoireTeletransmission + NomTemporaire(nom);
         if (!EcrireDurable(temporaire, contenu)) {
             esp.annulerTransaction();
@@ -435,8 +442,9 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
                 code);
         }
         if (!Renommer(temporaire, chemin))
-            EcrireTrace(ctx, QStringLiteral("Fichier ") + nom +
-                                 QStringLiteral(" : renommage différé au prochain formatage"));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Fichier ") + nom +
+                            QStringLiteral(" : renommage différé au prochain formatage"));
     }
     dialogues::definirPointeur(dialogues::Pointeur::Defaut);
     return 0;

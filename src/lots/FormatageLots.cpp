@@ -1,5 +1,6 @@
 #include "lots/FormatageLots.h"
 
+#include "cards/CodesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
@@ -26,10 +27,6 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 QByteArray Octets(const QString& t) {
     return t.toLatin1();
-}
-
-QString Hexa(std::int32_t code) {
-    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
 }
 
 // A number free for a lot of today: another workstation (each keeps its own
@@ -121,13 +118,13 @@ Enregistrement Enregistrer(ContexteExecution& ctx, const LotAFormater& lot, cons
         }
     }
     idLot = DernierIDLot(ctx) + 1;
-    EcrireTrace(ctx, QStringLiteral("MAJ paramètre No lot"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("MAJ paramètre No lot"));
     if (db::Erreur e = parametres::EnregistrerParametre(ctx.bases, CodeParametre::DernierNumeroLot, numero);
         e.echec())
         return echec(e);
 
-    EcrireTrace(ctx, QStringLiteral("Ouverture Table FSE_LOT pour Archivage des lots "));
-    EcrireTrace(ctx, QStringLiteral("Archivage des lots ") + numero);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Ouverture Table FSE_LOT pour Archivage des lots "));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Archivage des lots ") + numero);
     db::Recordset rs;
     if (db::Erreur e = db::ouvrirSurCle(g, QStringLiteral("FSE_LOT"), rs); e.echec()) return echec(e);
     if (db::Erreur e = rs.ajouter(); e.echec()) return echec(e);
@@ -156,20 +153,20 @@ Enregistrement Enregistrer(ContexteExecution& ctx, const LotAFormater& lot, cons
     if (db::Erreur e = rs.miseAJour(); e.echec()) return echec(e);
     rs.fermer();
 
-    EcrireTrace(ctx, QStringLiteral("Archivage des FSE regroupées en lot"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Archivage des FSE regroupées en lot"));
     for (const QString& no : lot.NoFactures)
         if (db::Erreur e = g.executer(QStringLiteral("UPDATE FSE SET \"No Lot\" = ?, Archive = 1, IdLot = ? "
                                                      "WHERE No_Facture = ?"),
                                       {numero, idLot, no});
             e.echec())
             return echec(e);
-    EcrireTrace(ctx, QStringLiteral("Fermeture des tables"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Fermeture des tables"));
     if (db::Erreur e = esp.validerTransaction(true); e.echec()) return echec(e);
     return res;
 }
 
 void EcrireLigne(ContexteExecution& ctx, const QString& ligne) {
-    EcrireReponse(ctx, {ligne}, kReponseFormatage);
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne}, kReponseFormatage);
 }
 
 } // namespace
@@ -218,7 +215,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
     // A stop that the services did not cause: traced and answered.
     auto arret = [&](const QString& ligne, std::int32_t code) {
         dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-        EcrireTrace(ctx, ligne);
+        EcrireTrace(ctx.requete, ctx.horloge, ligne);
         if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
         if (suivi.avancement) suivi.avancement(-1);
         EcrireLigne(ctx, ligne);
@@ -259,7 +256,8 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                     AfficherGroupeInfo(ctx, tampon);
                     dialogues::definirPointeur(dialogues::Pointeur::Sablier);
                 }
-                EcrireTrace(ctx, QStringLiteral("Appel fonction Formatage du lot ") + numero);
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("Appel fonction Formatage du lot ") + numero);
                 std::int16_t zones = 1;
                 sortie.clear();
                 const AppelLexbrid appel = Formater_LOT(ctx, avecCarte ? NomLADLecteur(ctx, 0) : QString(),
@@ -269,18 +267,20 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 const std::int32_t rc = appel.code;
                 if (appel.effectue && rc == 0) break;
 
-                EcrireTrace(ctx,
-                            QStringLiteral("Erreur ") + Hexa(rc) + QStringLiteral(" lors formatage du lot"));
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("Erreur ") + CodeHexa(rc) +
+                                QStringLiteral(" lors formatage du lot"));
                 dialogues::definirPointeur(dialogues::Pointeur::Defaut);
                 const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, rc);
-                const QString premiere = texte.section(QStringLiteral("\r\n"), 0, 0).section(u'\n', 0, 0);
-                const std::uint32_t c = std::uint32_t(rc) & 0xFFFFu;
+                const QString premiere = PremiereLigne(texte);
+                const std::int32_t c = CodeSSV(rc);
                 bool parUtilisateur = false;
-                if (c == 0xF001 || c == 0xF024) {
-                    const QString question = premiere + kCRLF +
-                                             (c == 0xF001 ? QStringLiteral("Réintroduire la carte CPS.")
-                                                          : QStringLiteral("Vérifiez la carte CPS.")) +
-                                             kCRLF;
+                if (c == kCarteCPSAbsente || c == kCarteCPSNonConforme) {
+                    const QString question =
+                        premiere + kCRLF +
+                        (c == kCarteCPSAbsente ? QStringLiteral("Réintroduire la carte CPS.")
+                                               : QStringLiteral("Vérifiez la carte CPS.")) +
+                        kCRLF;
                     if (ctx.ihm().message({question, QStringLiteral("Fonction SSV : Formater Lot"),
                                            dialogues::Icone::Exclamation, dialogues::Boutons::OKAnnuler,
                                            0}) == dialogues::Reponse::OK) {
@@ -291,7 +291,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 }
                 if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Lot"));
                 if (suivi.avancement) suivi.avancement(-1);
-                EcrireLigne(ctx, QStringLiteral("ERR") + Hexa(rc) + u' ' + premiere);
+                EcrireLigne(ctx, LigneErreurSSV(rc, texte));
                 if (!parUtilisateur) {
                     AfficherMessageErreur(ctx, std::int32_t(c), texte,
                                           QStringLiteral("Fonction SSV : Formater Lot ") + numero, QString());
@@ -301,7 +301,8 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 return std::int32_t(c);
             }
 
-            EcrireTrace(ctx, QStringLiteral("Récupération du critère de regroupement du lot"));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Récupération du critère de regroupement du lot"));
             const Reponse r = Decoder(ctx, sortie);
             if (!r.complete) {
                 return arret(QStringLiteral("ERR0999 Réponse incomplète des services carte pour le lot ") +
@@ -314,7 +315,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
             if (e.facturesPrises) {
                 // Another workstation put a sheet of this lot in a lot of its
                 // own: this lot is dropped and found again, without it, next time.
-                EcrireTrace(ctx,
+                EcrireTrace(ctx.requete, ctx.horloge,
                             QStringLiteral("Lot ") + numero +
                                 QStringLiteral(" non enregistré : FSE déjà mises en lot par un autre poste"));
                 break;

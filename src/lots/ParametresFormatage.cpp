@@ -39,7 +39,7 @@ QString MessageFichierParDefaut(const QString& nom, const QString& version, cons
 std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, const VersionLogiciel& version) {
     ParametresFormatage& p = etat.parametres;
     etat.NbFichiersPrets = 0;
-    EcrireTrace(ctx, QStringLiteral("Lecture table PARAMETRES"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture table PARAMETRES"));
     const auto nom = Texte(ctx, CodeParametre::NomPS);
     if (!nom) return 1;
     p.NomPS = *nom;
@@ -48,7 +48,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
     if (const auto cnda = Texte(ctx, CodeParametre::NomPrenomNormalises); cnda && cnda->contains(u'@'))
         p.NomEmetteurCNDA = cnda->section(u'@', 0, 0);
 
-    EcrireTrace(ctx, QStringLiteral("Lecture table SITUATION_MEDECIN"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture table SITUATION_MEDECIN"));
     bool entier = false;
     const qint32 numero =
         parametres::LireParametre(ctx.bases, CodeParametre::SituationSelectionnee).trimmed().toInt(&entier);
@@ -65,7 +65,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
     p.RaisonSociale = (*ligne)[1].estNul() ? QString() : (*ligne)[1].texte().trimmed();
     p.NoLogiqueSituation = static_cast<std::int32_t>((*ligne)[2].entier());
 
-    EcrireTrace(ctx, QStringLiteral("Lecture table PARAMETRES Suite "));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture table PARAMETRES Suite "));
     const bool centreSante = parametres::LireParametreEntier(ctx.bases, CodeParametre::ModeCentreSante) != 0;
     if (centreSante) {
         bool nombre = false;
@@ -107,7 +107,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
                                            : QStringLiteral(".TXT");
     }
 
-    EcrireTrace(ctx, QStringLiteral("Lecture Parametres Edition Rapport Teletrans"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture Parametres Edition Rapport Teletrans"));
     if (const auto edition = ChercherParametre(ctx.bases, CodeParametre::EditionRapportTeletransmission);
         !edition) {
         parametres::EcrireParametre(ctx.bases, CodeParametre::EditionRapportTeletransmission,
@@ -119,7 +119,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
         p.EditionRapport = ok && n != 0;
     }
 
-    EcrireTrace(ctx, QStringLiteral("Lecture PARAMETRES pour Edition Bordereau "));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture PARAMETRES pour Edition Bordereau "));
     auto adresse = [&ctx](CodeParametre code) {
         const auto t = Texte(ctx, code);
         return t ? Cinquante(*t + u' ') : QString();
@@ -129,7 +129,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
     p.VillePS = adresse(CodeParametre::VillePS);
     p.NomPS = Cinquante(p.NomPS);
 
-    EcrireTrace(ctx, QStringLiteral("Init des Messages Fichier B2"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Init des Messages Fichier B2"));
     const EtatRequete& r = ctx.requete;
     p.MessageFichierB2 = MessageFichierParDefaut(r.NomLogicielAppelant, r.VersionLogicielAppelant,
                                                  r.InfoLogicielAppelant, r.ModeCentreSante, version);
@@ -137,7 +137,7 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
     p.TypeApplicationFichier = QStringLiteral("TR");
     p.TypeDestinataireFichier.clear();
     if (TeletransVersOCT(ctx.bases)) {
-        EcrireTrace(ctx, QStringLiteral("Lecture parametre VORARA.ini pour OCT"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture parametre VORARA.ini pour OCT"));
         const QString ini = CheminVoraraIni(ctx.requete);
         for (auto [cle, cible] :
              {std::pair{QStringLiteral("TypeApplication"), &p.TypeApplicationFichier},

@@ -41,10 +41,10 @@ template <class Cle> std::int32_t Regrouper(ContexteExecution& ctx, EtatFormatag
             .ouvrirRequete(sql, {etat.parametres.NoEmetteur, aujourdhui}, rs, db::TypeRecordset::Snapshot)
             .echec() ||
         rs.premier().echec() || !rs.courant()) {
-        EcrireTrace(ctx, QStringLiteral("Lots a formater 0 Fichiers"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lots a formater 0 Fichiers"));
         return 0;
     }
-    EcrireTrace(ctx, QStringLiteral("Lecture des lots a formater"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture des lots a formater"));
     QList<FichierAFormater> fichiers;
     QString courante;
     bool premier = true;
@@ -71,25 +71,25 @@ template <class Cle> std::int32_t Regrouper(ContexteExecution& ctx, EtatFormatag
         f.NbFSE += static_cast<std::int32_t>(EntierChamp(rs, QStringLiteral("Nombre_Facture")));
     }
     etat.ListeFichiersAFormater = fichiers;
-    EcrireTrace(ctx, QStringLiteral("Lots a formater %1 Fichiers").arg(fichiers.size()));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lots a formater %1 Fichiers").arg(fichiers.size()));
     return static_cast<std::int32_t>(fichiers.size());
 }
 
 } // namespace
 
 std::int32_t RechercheLotsAFormater(ContexteExecution& ctx, EtatFormatage& etat) {
-    EcrireTrace(ctx, QStringLiteral("Sql Recherche FSE a formater"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Sql Recherche FSE a formater"));
     db::Recordset rs;
     const QString sql = QStringLiteral(
         "SELECT * FROM FSE WHERE substr(Regroupement, 1, 9) = ? AND Archive = 0 AND DiffererEnvoi = 0 "
         "AND \"Date Facture\" <= ? ORDER BY Regroupement, No_Facture");
-    EcrireTrace(ctx, QStringLiteral("Lecture des FSE a formater "));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture des FSE a formater "));
     if (ctx.bases.BaseGroupe
             .ouvrirRequete(sql, {etat.parametres.NoFacturationPS, FormatAAAAMMJJ(ctx.horloge.aujourdhui())},
                            rs, db::TypeRecordset::Snapshot)
             .echec() ||
         rs.premier().echec() || !rs.courant()) {
-        EcrireTrace(ctx, QStringLiteral("Lots a Formater : 0 Lots "));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lots a Formater : 0 Lots "));
         return 0;
     }
     QList<LotAFormater> lots;
@@ -117,12 +117,12 @@ std::int32_t RechercheLotsAFormater(ContexteExecution& ctx, EtatFormatage& etat)
     // in one run are left for the next run.
     if (lots.size() > 32767) lots.resize(32767);
     etat.ListeLotsAFormater = lots;
-    EcrireTrace(ctx, QStringLiteral("Lots a Formater : %1 Lots ").arg(lots.size()));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lots a Formater : %1 Lots ").arg(lots.size()));
     return static_cast<std::int32_t>(lots.size());
 }
 
 std::int32_t RechercheFichierAFormater(ContexteExecution& ctx, EtatFormatage& etat) {
-    EcrireTrace(ctx, QStringLiteral("Sql de recherche des LOT a regrouper en fichier "));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Sql de recherche des LOT a regrouper en fichier "));
     return Regrouper(ctx, etat, [](const db::Recordset& rs) {
         return TexteChamp(rs, QStringLiteral("Norme")) + TexteChamp(rs, QStringLiteral("Regroupement")) +
                QString::number(EntierChamp(rs, QStringLiteral("IdFichier"))).rightJustified(6, u'0') +
@@ -131,7 +131,8 @@ std::int32_t RechercheFichierAFormater(ContexteExecution& ctx, EtatFormatage& et
 }
 
 std::int32_t RechercheFichierAFormaterOCT(ContexteExecution& ctx, EtatFormatage& etat) {
-    EcrireTrace(ctx, QStringLiteral("Sql de recherche des LOT a regrouper en fichier Pour SANTEFFI"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Sql de recherche des LOT a regrouper en fichier Pour SANTEFFI"));
     return Regrouper(ctx, etat, [](const db::Recordset& rs) {
         return TexteChamp(rs, QStringLiteral("Norme")) + TexteChamp(rs, QStringLiteral("No Emetteur Lot"));
     });
@@ -144,7 +145,7 @@ std::int32_t RechercheFichiers(ContexteExecution& ctx, EtatFormatage& etat) {
 }
 
 std::int32_t DernierIDLot(ContexteExecution& ctx) {
-    EcrireTrace(ctx, QStringLiteral("Recherche du Dernier No LOT"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recherche du Dernier No LOT"));
     return Maximum(ctx, QStringLiteral("FSE_LOT"));
 }
 

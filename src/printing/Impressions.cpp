@@ -43,8 +43,8 @@ private:
     bool m_actif = false;
 };
 
-void avertir(ContexteExecution& ctx, const QString& texte, const QString& titre) {
-    ctx.ihm().message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+void avertir(dialogues::Dialogues& ihm, const QString& texte, const QString& titre) {
+    ihm.message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
 
 QString messageModele(const QString& debut, const QString& chemin) {
@@ -150,7 +150,7 @@ bool OuvrirMoteurImpression(ContexteExecution& ctx) {
     if (e.MoteurImpressionOuvert) return true;
     e.MoteurImpressionOuvert = e.moteurEtats().ouvrir();
     if (!e.MoteurImpressionOuvert)
-        avertir(ctx,
+        avertir(ctx.ihm(),
                 QStringLiteral("Impossible de démarrer le moteur d'impression.\r\n"
                                "Aucun travail d'impression n'est réalisable."),
                 QStringLiteral("Moteur d'impression"));
@@ -172,7 +172,7 @@ bool AfficherErreurMoteur(ContexteExecution& ctx, const QString& titre, int trav
     if (texte.trimmed().isEmpty())
         texte = QStringLiteral("Erreur %1 survenue lors d'un appel à une fonction du moteur d'impression")
                     .arg(code);
-    avertir(ctx, texte, titre);
+    avertir(ctx.ihm(), texte, titre);
     return false;
 }
 
@@ -241,24 +241,38 @@ QString ListeImprimantes() {
     return r;
 }
 
+namespace {
+
+// A job on the layout with its tables located and its parameters applied;
+// 0, after the message, when it cannot be had.
+int preparerTravail(ContexteExecution& ctx, const QString& cheminEtat, const QString& cheminBase,
+                    const ParametresEtat& parametres, const QString& echec, const QString& titre) {
+    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
+    const int travail = m.ouvrirTravail(cheminEtat);
+    if (travail == 0) {
+        avertir(ctx.ihm(), messageModele(echec, cheminEtat), titre);
+        return 0;
+    }
+    if (!LocaliserTablesEtat(ctx, travail, cheminBase)) {
+        m.fermerTravail(travail);
+        return 0;
+    }
+    appliquerParametres(ctx, travail, parametres);
+    return travail;
+}
+
+} // namespace
+
 bool ImprimerSurImprimante(ContexteExecution& ctx, const QString& cheminEtat, const QString& peripherique,
                            const QString& pilote, const QString& port, const QString& cheminBase,
                            const etats::ModeImprimante& mode, const ParametresEtat& parametres) {
     if (!OuvrirMoteurImpression(ctx)) return false;
+    const int travail = preparerTravail(ctx, cheminEtat, cheminBase, parametres,
+                                        QStringLiteral("Impossible d'effectuer le travail d'impression."),
+                                        QStringLiteral("Impression"));
+    if (travail == 0) return false;
     EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
-    const int travail = m.ouvrirTravail(cheminEtat);
-    if (travail == 0) {
-        avertir(ctx,
-                messageModele(QStringLiteral("Impossible d'effectuer le travail d'impression."), cheminEtat),
-                QStringLiteral("Impression"));
-        return false;
-    }
-    if (!LocaliserTablesEtat(ctx, travail, cheminBase)) {
-        m.fermerTravail(travail);
-        return false;
-    }
-    appliquerParametres(ctx, travail, parametres);
     m.sortieImprimante(travail, mode.copies);
     if (!m.choisirImprimante(travail, pilote, peripherique, port, mode))
         AfficherErreurMoteur(ctx, QStringLiteral("Selection de l'imprimante à utiliser"), travail);
@@ -276,20 +290,12 @@ bool ImprimerSurImprimante(ContexteExecution& ctx, const QString& cheminEtat, co
 bool AfficherApercu(ContexteExecution& ctx, const QString& cheminEtat, const QString& cheminBase,
                     bool paysage, const ParametresEtat& parametres) {
     if (!OuvrirMoteurImpression(ctx)) return false;
+    const int travail =
+        preparerTravail(ctx, cheminEtat, cheminBase, parametres,
+                        QStringLiteral("Impossible d'afficher l'aperçu avant impression."), kTitreApercu);
+    if (travail == 0) return false;
     EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
-    const int travail = m.ouvrirTravail(cheminEtat);
-    if (travail == 0) {
-        avertir(ctx,
-                messageModele(QStringLiteral("Impossible d'afficher l'aperçu avant impression."), cheminEtat),
-                kTitreApercu);
-        return false;
-    }
-    if (!LocaliserTablesEtat(ctx, travail, cheminBase)) {
-        m.fermerTravail(travail);
-        return false;
-    }
-    appliquerParametres(ctx, travail, parametres);
     QSize ecran(1024, 768);
     if (const QScreen* s = QGuiApplication::primaryScreen()) ecran = s->size();
     m.sortieFenetre(travail, kTitreApercu, PlacementApercu(ecran.width(), ecran.height(), paysage));
@@ -309,22 +315,16 @@ bool ExporterEtat(ContexteExecution& ctx, const QString& cheminEtat, qint16 form
     if (!OuvrirMoteurImpression(ctx)) return false;
     const auto f = etats::formatExport(format);
     if (!f) {
-        avertir(ctx, QStringLiteral("Format d'export non reconnu.\r\n"), QStringLiteral("Export de données"));
-        return false;
-    }
-    EtatImpressions& e = Impressions(ctx);
-    etats::MoteurEtats& m = e.moteurEtats();
-    const int travail = m.ouvrirTravail(cheminEtat);
-    if (travail == 0) {
-        avertir(ctx, messageModele(QStringLiteral("Impossible d'effectuer le travail d'export."), cheminEtat),
+        avertir(ctx.ihm(), QStringLiteral("Format d'export non reconnu.\r\n"),
                 QStringLiteral("Export de données"));
         return false;
     }
-    if (!LocaliserTablesEtat(ctx, travail, cheminBase)) {
-        m.fermerTravail(travail);
-        return false;
-    }
-    appliquerParametres(ctx, travail, parametres);
+    const int travail = preparerTravail(ctx, cheminEtat, cheminBase, parametres,
+                                        QStringLiteral("Impossible d'effectuer le travail d'export."),
+                                        QStringLiteral("Export de données"));
+    if (travail == 0) return false;
+    EtatImpressions& e = Impressions(ctx);
+    etats::MoteurEtats& m = e.moteurEtats();
     const bool pret = *f == etats::FormatExport::Html ? m.exporterHtml(travail, fichier)
                                                       : m.exporterVersDisque(travail, fichier, *f);
     if (!pret) {
@@ -448,11 +448,13 @@ bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QSt
 
     Sablier sablier;
     if (export_) {
-        EcrireTrace(ctx, QStringLiteral("Export ") + entree->libelle + QStringLiteral(". Format: ") +
-                             QString::number(format) + QStringLiteral("  Modèle: ") + entree->fichier);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Export ") + entree->libelle + QStringLiteral(". Format: ") +
+                        QString::number(format) + QStringLiteral("  Modèle: ") + entree->fichier);
         return ExporterEtat(ctx, cheminEtat, format, fichier, cheminBase, parametres);
     }
-    EcrireTrace(ctx, QStringLiteral("Impression ") + entree->libelle + QStringLiteral(".  Modèle: ") +
-                         entree->fichier);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Impression ") + entree->libelle + QStringLiteral(".  Modèle: ") +
+                    entree->fichier);
     return ImprimerSurImprimante(ctx, cheminEtat, peripherique, pilote, port, cheminBase, mode, parametres);
 }

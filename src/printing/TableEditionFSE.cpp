@@ -245,8 +245,9 @@ QString nomImprime(const Lecture& l, const InfosEditionFSE& infos) {
     return nom.trimmed().isEmpty() ? infos.EnteteLigne1 : nom;
 }
 
-void messageTable(ContexteExecution& ctx, const db::Erreur& e, const QString& suite, const QString& titre) {
-    ctx.ihm().message(
+void messageTable(dialogues::Dialogues& ihm, const db::Erreur& e, const QString& suite,
+                  const QString& titre) {
+    ihm.message(
         {QStringLiteral("Erreur N° %1").arg(e.numero) + suite + QStringLiteral("\r\n") + e.description, titre,
          dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
@@ -294,7 +295,7 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
     if (champs.NbChampsGroupes() == 0) return false;
     const db::Base& groupe = ctx.bases.BaseGroupe;
     if (const db::Erreur e = AssurerCleEdition(groupe); e.echec()) {
-        messageTable(ctx, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
+        messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
                      QStringLiteral("Ecriture des informations"));
         return false;
     }
@@ -314,7 +315,7 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
 
     db::Recordset rs;
     if (const db::Erreur e = db::ouvrirSurCle(groupe, kTable, rs); e.echec()) {
-        messageTable(ctx, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
+        messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
                      QStringLiteral("Ecriture des informations"));
         return false;
     }
@@ -418,7 +419,7 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     {
         db::Recordset rs;
         if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("FSE"), rs); e.echec()) {
-            messageTable(ctx, e, QStringLiteral(" pendant l'accès à la table FSE"), titre);
+            messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'accès à la table FSE"), titre);
         } else {
             bool chiffres = !NoFSE.isEmpty();
             for (QChar c : NoFSE)
@@ -437,7 +438,7 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     {
         db::Recordset rs;
         if (const db::Erreur e = parametres::OuvrirParametres(ctx.bases, rs); e.echec()) {
-            messageTable(ctx, e, QStringLiteral(" pendant l'accès à la table PARAMETRES"), titre);
+            messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'accès à la table PARAMETRES"), titre);
         } else {
             const std::pair<CodeParametre, QString*> codes[] = {
                 {CodeParametre::NomPrenomNormalises, &infos.NomPrenomPS},
@@ -451,7 +452,7 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     {
         db::Recordset rs;
         if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("EDITIONFACTURE"), rs); e.echec()) {
-            messageTable(ctx, e, QStringLiteral(" pendant l'accès à la table EDITIONFACTURE"), titre);
+            messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'accès à la table EDITIONFACTURE"), titre);
         } else if (const auto numero = entier(NoFSE)) {
             // The key is the number itself: "000001234" finds 1234.
             rs.chercher(QStringLiteral("="), {db::Valeur(*numero)});

@@ -8,9 +8,9 @@
 
 namespace {
 
-void avertir(ContexteExecution& ctx, const QString& texte, const QString& titre) {
-    ctx.ihm().message({texte + QStringLiteral("\r\nImpression abandonnée."), titre,
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+void avertir(dialogues::Dialogues& ihm, const QString& texte, const QString& titre) {
+    ihm.message({texte + QStringLiteral("\r\nImpression abandonnée."), titre, dialogues::Icone::Exclamation,
+                 dialogues::Boutons::OK, 0});
 }
 
 QString simplifie(QString sql) {
@@ -86,7 +86,7 @@ db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QStrin
 
 bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
     const QString titre = QStringLiteral("Impression de quittance");
-    if (!bases::ExisteEnregistrement(ctx, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
+    if (!bases::ExisteEnregistrement(ctx.bases, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
                                      QString(), numero)) {
         ctx.ihm().message(
             {QStringLiteral("Impossible de trouver la quittance à imprimer.\r\nImpression abandonnée."),
@@ -101,14 +101,15 @@ bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
 bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot) {
     const QString titre = QStringLiteral("Impression de bordereau");
     const QString table = QStringLiteral("ETAT_TRANSMISSION");
-    if (!bases::ExisteEnregistrement(ctx, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
-        avertir(ctx,
+    if (!bases::ExisteEnregistrement(ctx.bases, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
+        avertir(ctx.ihm(),
                 QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Fichier B2 Non Trouvé)"),
                 titre);
         return false;
     }
-    if (idLot != 0 && !bases::ExisteEnregistrement(ctx, table, QStringLiteral("IdLot"), QString(), idLot)) {
-        avertir(ctx, QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Lot Non Trouvé)"),
+    if (idLot != 0 &&
+        !bases::ExisteEnregistrement(ctx.bases, table, QStringLiteral("IdLot"), QString(), idLot)) {
+        avertir(ctx.ihm(), QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Lot Non Trouvé)"),
                 titre);
         return false;
     }
@@ -123,7 +124,7 @@ bool ImprimerFeuilleDeSoins(ContexteExecution& ctx, const QByteArray& groupes, c
     const QString texte = numero.isEmpty() ? QStringLiteral("0") : numero;
     const QString titre = QStringLiteral("Impression de la Feuille de Soins");
     if (!RemplitTableEditionFSE(ctx, texte, duplicata, groupes, infos)) {
-        avertir(ctx, QStringLiteral("Problème survenu pendant la préparation de l'impression."), titre);
+        avertir(ctx.ihm(), QStringLiteral("Problème survenu pendant la préparation de l'impression."), titre);
         return false;
     }
     return imprimerFeuille(ctx, texte, type, titre);
@@ -133,7 +134,7 @@ bool ImprimerQuittanceFSE(ContexteExecution& ctx, qint32 numero, bool duplicata,
     const QString texte = neufChiffres(numero);
     const QString titre = QStringLiteral("Impression de quittance");
     if (!PrepareEditionFSE(ctx, texte, duplicata)) {
-        avertir(ctx, QStringLiteral("Impossible de trouver la facture à imprimer."), titre);
+        avertir(ctx.ihm(), QStringLiteral("Impossible de trouver la facture à imprimer."), titre);
         return false;
     }
     return imprimerFeuille(ctx, texte, type, titre);
@@ -143,7 +144,7 @@ bool ImprimerBonExamen(ContexteExecution& ctx, qint32 numero) {
     const QString texte = neufChiffres(numero);
     const QString titre = QStringLiteral("Impression de bon d'examen");
     if (!PrepareEditionFSE(ctx, texte, false)) {
-        avertir(ctx,
+        avertir(ctx.ihm(),
                 QStringLiteral("Impossible de trouver la facture correspondant au bon d'examen à imprimer."),
                 titre);
         return false;

@@ -2,12 +2,13 @@
 
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
+#include "foundation/Dates.h"
 
 namespace {
 
 std::optional<QDate> dateValide(const QString& texte) {
-    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
-        const QDate date = QDate::fromString(texte, format);
+    for (const FormatDate format : {FormatDate::JJMMAAAA, FormatDate::JMAAAA}) {
+        const QDate date = LireDateAuFormat(texte, format);
         if (date.isValid()) return date;
     }
     return std::nullopt;

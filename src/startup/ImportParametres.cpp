@@ -47,10 +47,10 @@ namespace {
 // taken first, so that another workstation's import is waited for (up to
 // the engine's delay) instead of failing at once; each line still stays
 // once written, as the import has no transaction of its whole.
-db::Erreur importerLigne(ContexteExecution& ctx, db::Recordset& table, const LigneParametreINI& l) {
-    db::Espace& espace = ctx.bases.espace;
-    if (db::Erreur e = espace.commencerTransactionEcriture({&ctx.bases.BaseLocale}); e.echec()) return e;
-    db::Erreur e = parametres::EnregistrerParametre(ctx.bases, static_cast<CodeParametre>(l.code), l.valeur,
+db::Erreur importerLigne(db::BasesOuvertes& bases, db::Recordset& table, const LigneParametreINI& l) {
+    db::Espace& espace = bases.espace;
+    if (db::Erreur e = espace.commencerTransactionEcriture({&bases.BaseLocale}); e.echec()) return e;
+    db::Erreur e = parametres::EnregistrerParametre(bases, static_cast<CodeParametre>(l.code), l.valeur,
                                                     QString(), &table);
     if (e.ok()) e = espace.validerTransaction();
     if (e.echec()) espace.annulerTransaction();
@@ -79,7 +79,7 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 const LigneParametreINI l = AnalyserLigneINI(ligne);
                 if (CodeProtegeINI(l.code)) continue;
                 // Any code the file names, those not listed by name included.
-                echec = importerLigne(ctx, table, l);
+                echec = importerLigne(ctx.bases, table, l);
             }
             table.fermer();
             if (echec.ok()) {
@@ -88,11 +88,12 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 // The host sends the file again: nothing tells which lines
                 // were taken, and an answer listing the parameters would
                 // read as a success.
-                EcrireTrace(ctx, QStringLiteral("Import de ") + chemin +
-                                     QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
-                                         .arg(echec.numero)
-                                         .arg(echec.description));
-                EcrireReponse(ctx,
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("Import de ") + chemin +
+                                QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
+                                    .arg(echec.numero)
+                                    .arg(echec.description));
+                EcrireReponse(ctx.requete, ctx.horloge,
                               {QStringLiteral("ERR%1 Paramètres non enregistrés : %2")
                                    .arg(echec.numero)
                                    .arg(echec.description)},
@@ -100,9 +101,10 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 return;
             }
         } else {
-            EcrireTrace(ctx, QStringLiteral("Lecture de ") + chemin +
-                                 QStringLiteral(" impossible : le fichier est conservé"));
-            EcrireReponse(ctx,
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Lecture de ") + chemin +
+                            QStringLiteral(" impossible : le fichier est conservé"));
+            EcrireReponse(ctx.requete, ctx.horloge,
                           {QStringLiteral("ERR0075 Fichier ") + chemin +
                            QStringLiteral(" illisible (pas un fichier ordinaire, ou trop volumineux)")},
                           QStringLiteral("B_INI.REP"));

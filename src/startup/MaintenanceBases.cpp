@@ -19,10 +19,10 @@ QString repertoireOuCourant(const QString& chemin) {
     return rep.isEmpty() ? QStringLiteral("./") : rep;
 }
 
-void montrerEchec(ContexteExecution& ctx, const db::Erreur& e, const QString& contexte) {
-    ctx.ihm().message({contexte + QStringLiteral("\r\n\r") + e.description,
-                       QStringLiteral("Erreur N° ") + QString::number(e.numero),
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+void montrerEchec(dialogues::Dialogues& ihm, const db::Erreur& e, const QString& contexte) {
+    ihm.message({contexte + QStringLiteral("\r\n\r") + e.description,
+                 QStringLiteral("Erreur N° ") + QString::number(e.numero), dialogues::Icone::Exclamation,
+                 dialogues::Boutons::OK, 0});
 }
 
 } // namespace
@@ -97,7 +97,7 @@ bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreu
     }
     ctx.requete.ErreurMaintenanceBase = e.numero;
     if (!(ignorerErreursEnService && EstErreurBaseEnService(e.numero)))
-        montrerEchec(ctx, e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
+        montrerEchec(ctx.ihm(), e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
     return false;
 }
 
@@ -107,21 +107,23 @@ bool CompacteBase(ContexteExecution& ctx, const QString& chemin) {
     const EchecMaintenance r = CompacterFichierBase(chemin);
     if (!r.echec()) return true;
     ctx.requete.ErreurMaintenanceBase = r.erreur.numero;
-    montrerEchec(ctx, r.erreur, r.contexte);
+    montrerEchec(ctx.ihm(), r.erreur, r.contexte);
     return false;
 }
 
 namespace {
 
 bool reparerEtCompacter(ContexteExecution& ctx, dialogues::FenetreAttente& attente, const QString& chemin) {
-    EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin +
-                         QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Réparation de ") + chemin +
+                    QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
     db::BilanReparation bilan;
     if (!RepareBase(ctx, chemin, true, &bilan)) return false;
     for (const QString& ligne : LignesPertesReparation(bilan))
-        EcrireTrace(ctx, QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
     attente.changerTitre(QStringLiteral("Compactage de la base en cours..."));
-    EcrireTrace(ctx, QStringLiteral("Compactage de ") + chemin);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Compactage de ") + chemin);
     return CompacteBase(ctx, chemin);
 }
 
@@ -132,7 +134,8 @@ void signalerEchec(ContexteExecution& ctx, const QString& quelle) {
             QStringLiteral(" v_data3.mdb semble présenter un défaut.") + kCRLF + kCRLF +
             QStringLiteral("Nous vous conseillons de contacter votre service de maintenance."),
         QStringLiteral("Problème avec la base de données ") + quelle);
-    EcrireTrace(ctx, QStringLiteral("Echec de la tentative de réparation de la base ") + quelle);
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Echec de la tentative de réparation de la base ") + quelle);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ bool ajouterAvecValeur(ContexteExecution& ctx, const QString& table, const Defin
                        const Valeur& valeur) {
     const db::Base& g = ctx.bases.BaseGroupe;
     bool echec = false;
-    if (AppendDeleteField(ctx, g, table, QStringLiteral("APPEND"), c, echec)) {
+    if (AppendDeleteField(ctx.ihm(), g, table, QStringLiteral("APPEND"), c, echec)) {
         const QString sql =
             QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" IS NULL").arg(g.nomReel(table), c.nom);
         if (g.executer(sql, {valeur}).echec()) echec = true;
@@ -77,19 +77,19 @@ bool creerSiAbsente(const db::Base& base, const DefinitionTable& def) {
 
 } // namespace
 
-std::int16_t NiveauPatchBase(ContexteExecution& ctx, std::int16_t niveau) {
+std::int16_t NiveauPatchBase(db::BasesOuvertes& bases, std::int16_t niveau) {
     db::Recordset rs;
-    if (parametres::OuvrirParametres(ctx.bases, rs).echec()) return 0;
+    if (parametres::OuvrirParametres(bases, rs).echec()) return 0;
     const QString texteNiveau = niveau < 1 ? QStringLiteral("0") : QString::number(niveau);
-    const auto lu = parametres::ChercherParametre(ctx.bases, CodeParametre::NiveauFormatBases, &rs);
+    const auto lu = parametres::ChercherParametre(bases, CodeParametre::NiveauFormatBases, &rs);
     if (!lu || niveau >= 1) {
-        parametres::EcrireParametre(ctx.bases, CodeParametre::NiveauFormatBases, texteNiveau, {}, &rs);
+        parametres::EcrireParametre(bases, CodeParametre::NiveauFormatBases, texteNiveau, {}, &rs);
         return 0;
     }
     return static_cast<std::int16_t>(ConvertirEntier(lu->texte(), -32768, 32767));
 }
 
-bool AppendDeleteField(ContexteExecution& ctx, const db::Base& base, const QString& table,
+bool AppendDeleteField(dialogues::Dialogues& ihm, const db::Base& base, const QString& table,
                        const QString& action, const DefinitionChamp& c, bool& echec) {
     DefinitionTable def;
     db::Erreur e = base.definitionTable(table, def);
@@ -104,12 +104,11 @@ bool AppendDeleteField(ContexteExecution& ctx, const db::Base& base, const QStri
     }
     if (e.echec()) {
         echec = true;
-        ctx.ihm().message({QStringLiteral("Anomalie n° : ") + QString::number(e.numero) + kCRLF +
-                               e.description + kCRLF + QStringLiteral("(") + action +
-                               QStringLiteral(" du champ ") + c.nom + QStringLiteral(" dans ") + table +
-                               QStringLiteral(")"),
-                           QStringLiteral("Anomalie (Sub AppendDeleteField)"), dialogues::Icone::Exclamation,
-                           dialogues::Boutons::OK, 0});
+        ihm.message({QStringLiteral("Anomalie n° : ") + QString::number(e.numero) + kCRLF + e.description +
+                         kCRLF + QStringLiteral("(") + action + QStringLiteral(" du champ ") + c.nom +
+                         QStringLiteral(" dans ") + table + QStringLiteral(")"),
+                     QStringLiteral("Anomalie (Sub AppendDeleteField)"), dialogues::Icone::Exclamation,
+                     dialogues::Boutons::OK, 0});
     }
     return fait;
 }
@@ -153,7 +152,7 @@ bool PatchPaiementsRSP(ContexteExecution& ctx) {
     const db::Base& g = ctx.bases.BaseGroupe;
     const QString table = QStringLiteral("PAIEMENTS");
     bool echec = false;
-    AppendDeleteField(ctx, g, table, QStringLiteral("APPEND"),
+    AppendDeleteField(ctx.ihm(), g, table, QStringLiteral("APPEND"),
                       champ(QStringLiteral("NonAffecte"), TypeChamp::OuiNon), echec);
     DefinitionTable def;
     if (g.definitionTable(table, def).echec()) return false;
@@ -273,8 +272,8 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
     return ok;
 }
 
-bool ReglesAMCExactes(ContexteExecution& ctx) {
-    const db::Base& g = ctx.bases.BaseGroupe;
+bool ReglesAMCExactes(db::BasesOuvertes& bases) {
+    const db::Base& g = bases.BaseGroupe;
     if (!g.ouverte()) return false;
     if (g.nomReel(QStringLiteral("AMC_REGLES")).isEmpty()) return true;
     DefinitionTable def;
@@ -295,24 +294,26 @@ bool ReglesAMCExactes(ContexteExecution& ctx) {
     return ok;
 }
 
-bool CreerTableReservationsFSE(ContexteExecution& ctx) {
-    return creerSiAbsente(ctx.bases.BaseGroupe, numerofacture::TableReservationsFSE());
+bool CreerTableReservationsFSE(db::BasesOuvertes& bases) {
+    return creerSiAbsente(bases.BaseGroupe, numerofacture::TableReservationsFSE());
 }
 
 void MiseAJourFormatBase(ContexteExecution& ctx) {
     // Without its bases a run has nothing to bring up to date.
     if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
-    if (!CreerTableReservationsFSE(ctx))
-        EcrireTrace(ctx,
+    if (!CreerTableReservationsFSE(ctx.bases))
+        EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Table %1 impossible à créer").arg(numerofacture::kTableReservations));
-    if (!ReglesAMCExactes(ctx))
-        EcrireTrace(ctx, QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
-                                        "reprise à la prochaine commande"));
-    if (NiveauPatchBase(ctx, 0) >= kNiveauFormatCourant) return;
+    if (!ReglesAMCExactes(ctx.bases))
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
+                                   "reprise à la prochaine commande"));
+    if (NiveauPatchBase(ctx.bases, 0) >= kNiveauFormatCourant) return;
     const auto attente = ctx.ihm().attente({QStringLiteral("Veuillez patienter"),
                                             QStringLiteral("Mise à jour du format de base de données...")});
-    EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
-                         QString::number(kNiveauFormatCourant));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
+                    QString::number(kNiveauFormatCourant));
     using Mise = bool (*)(ContexteExecution&);
     bool toutes = true;
     for (Mise m :
@@ -321,8 +322,9 @@ void MiseAJourFormatBase(ContexteExecution& ctx) {
           PatchCotationEditionFacture, PatchForcageSpecialite, PatchDatesAMCBeneficiaires})
         toutes = m(ctx) && toutes;
     if (toutes)
-        NiveauPatchBase(ctx, kNiveauFormatCourant);
+        NiveauPatchBase(ctx.bases, kNiveauFormatCourant);
     else
-        EcrireTrace(ctx, QStringLiteral("Mise à niveau du format de base incomplète : elle sera reprise à la "
-                                        "prochaine commande"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Mise à niveau du format de base incomplète : elle sera reprise à la "
+                                   "prochaine commande"));
 }

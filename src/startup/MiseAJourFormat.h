@@ -7,19 +7,25 @@
 #include <cstdint>
 
 struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+}
+namespace dialogues {
+class Dialogues;
+}
 
 inline constexpr std::int16_t kNiveauFormatCourant = 16;
 
 // PARAMETRES code 50 of the local base. A level below 1 reads the stored
 // level (0 when missing, empty or no number; a missing row is created with
 // "0"); a level of 1 or more stores it and gives 0.
-std::int16_t NiveauPatchBase(ContexteExecution& ctx, std::int16_t niveau);
+std::int16_t NiveauPatchBase(db::BasesOuvertes& bases, std::int16_t niveau);
 
 // Adds ("APPEND") the field when the table lacks it, or deletes ("DELETE")
 // it when the table has it. True when a field was added or deleted. An
 // engine error is shown under "Anomalie (Sub AppendDeleteField)" and sets
 // `echec`.
-bool AppendDeleteField(ContexteExecution& ctx, const db::Base& base, const QString& table,
+bool AppendDeleteField(dialogues::Dialogues& ihm, const db::Base& base, const QString& table,
                        const QString& action, const db::DefinitionChamp& champ, bool& echec);
 
 // The eleven updates, in their order; each answers false when a step
@@ -40,13 +46,13 @@ bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
 // exact money columns. Group bases made before were given floating numbers
 // there; their values are kept (to 4 decimals). Changes only
 // what is not so yet; false when a change failed.
-bool ReglesAMCExactes(ContexteExecution& ctx);
+bool ReglesAMCExactes(db::BasesOuvertes& bases);
 
 // The reservations of invoice numbers (common/NumeroFacture.h): this
 // program's own table, later than the format levels. Made when the group
 // base lacks it, whatever the level, since a group base may be shared with
 // workstations whose local base is at the current level already.
-bool CreerTableReservationsFSE(ContexteExecution& ctx);
+bool CreerTableReservationsFSE(db::BasesOuvertes& bases);
 
 // Makes sure of the reservations table and of the AMC rules' exact columns,
 // then runs every update when the stored level is below the current one. The

@@ -9,14 +9,14 @@
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString nomProfessionnel(ContexteExecution& ctx) {
-    const auto nom = parametres::ChercherParametre(ctx.bases, CodeParametre::NomPS);
+QString nomProfessionnel(db::BasesOuvertes& bases) {
+    const auto nom = parametres::ChercherParametre(bases, CodeParametre::NomPS);
     return nom && !nom->estNul() ? nom->texte() : QStringLiteral("Non Identifié");
 }
 
 // Empties the tables; the first failure cancels every deletion.
-db::Erreur viderTables(ContexteExecution& ctx, QString& tableEnEchec) {
-    auto& b = ctx.bases;
+db::Erreur viderTables(db::BasesOuvertes& bases, QString& tableEnEchec) {
+    auto& b = bases;
     if (db::Erreur e = b.espace.commencerTransactionEcriture({&b.BaseGroupe}); e.echec()) return e;
     // The numbers reserved for care sheets not stored yet go with FSE: the
     // numbering starts again from the emptied table.
@@ -44,7 +44,7 @@ const QStringList& TablesRemiseAZero() {
 }
 
 void RemiseAZeroBase(ContexteExecution& ctx) {
-    const QString titre = QStringLiteral("P.S : ") + nomProfessionnel(ctx);
+    const QString titre = QStringLiteral("P.S : ") + nomProfessionnel(ctx.bases);
     const dialogues::Reponse r = ctx.ihm().message(
         {QStringLiteral(
              "Vous allez vider toutes les tables de mouvements de facturation de la Base de Données") +
@@ -52,14 +52,14 @@ void RemiseAZeroBase(ContexteExecution& ctx) {
          titre, dialogues::Icone::Question, dialogues::Boutons::OKAnnuler, 0});
     if (r != dialogues::Reponse::OK) return;
     QString table;
-    const db::Erreur e = viderTables(ctx, table);
+    const db::Erreur e = viderTables(ctx.bases, table);
     if (e.ok()) {
         ctx.ihm().information(QStringLiteral("Remise à Zéro Terminée"), titre);
         return;
     }
     const QString detail =
         QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description;
-    EcrireTrace(ctx,
+    EcrireTrace(ctx.requete, ctx.horloge,
                 QStringLiteral("Remise à zéro impossible") +
                     (table.isEmpty() ? QString() : QStringLiteral(" (table ") + table + QStringLiteral(")")) +
                     QStringLiteral(" : ") + detail);

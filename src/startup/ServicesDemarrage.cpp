@@ -46,16 +46,16 @@ void ServicesDemarrage::initTraceDebug() {
     InitTraceDebug(m_contexte.requete);
 }
 void ServicesDemarrage::ecrireTrace(const QString& ligne) {
-    EcrireTrace(m_contexte, ligne);
+    EcrireTrace(m_contexte.requete, m_contexte.horloge, ligne);
 }
 void ServicesDemarrage::ecrireReponse(const QStringList& lignes, const QString& fichier) {
-    EcrireReponse(m_contexte, lignes, fichier);
+    EcrireReponse(m_contexte.requete, m_contexte.horloge, lignes, fichier);
 }
 
 void ServicesDemarrage::ecrireReponsePrealable(const QStringList& lignes, const QString& fichier) {
     const QString chemin = CheminReponse(m_contexte.requete, fichier);
     if (!EcrireFichier(chemin, TexteReponse(lignes)))
-        EcrireTrace(m_contexte, QStringLiteral("Réponse non écrite : ") + chemin);
+        EcrireTrace(m_contexte.requete, m_contexte.horloge, QStringLiteral("Réponse non écrite : ") + chemin);
 }
 
 void ServicesDemarrage::nettoyerRestes() {
@@ -63,10 +63,11 @@ void ServicesDemarrage::nettoyerRestes() {
     const int fichiers = SupprimerTemporairesAbandonnes(rep);
     const int journaux = SupprimerSuperJournauxOrphelins(rep);
     if (fichiers + journaux > 0)
-        EcrireTrace(m_contexte, QStringLiteral("Restes d'exécutions interrompues supprimés : %1 fichier(s) "
-                                               "temporaire(s), %2 journal(aux) de transaction")
-                                    .arg(fichiers)
-                                    .arg(journaux));
+        EcrireTrace(m_contexte.requete, m_contexte.horloge,
+                    QStringLiteral("Restes d'exécutions interrompues supprimés : %1 fichier(s) "
+                                   "temporaire(s), %2 journal(aux) de transaction")
+                        .arg(fichiers)
+                        .arg(journaux));
 }
 
 void ServicesDemarrage::oublierPublications() {
@@ -105,14 +106,14 @@ void ServicesDemarrage::ecrireParametre(CodeParametre code, const QString& libel
 }
 
 std::int16_t ServicesDemarrage::lireSpecialitePS() {
-    return specialite::LireSpecialitePS(m_contexte);
+    return specialite::LireSpecialitePS(m_contexte.bases);
 }
 
 QString ServicesDemarrage::familleSpecialite(std::int16_t code) {
     QString famille;
     // An unreadable dictionary gives no family: the care-sheet windows then
     // match no family rule.
-    if (specialite::FamilleSpecialite(m_contexte, code, famille).echec()) return {};
+    if (specialite::FamilleSpecialite(m_contexte.bases, code, famille).echec()) return {};
     return famille;
 }
 
@@ -150,8 +151,8 @@ void ServicesDemarrage::fermerMoteurImpression() {
 void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
     // A normal window with the focus, the start error shown, not waited for.
     constexpr std::int16_t kFenetreNormaleActive = 1;
-    LancerProgramme(m_contexte.processus, m_contexte.dialogues.get(), QStringList{programme} + arguments,
-                    kFenetreNormaleActive, true, true);
+    LancerProgramme(EtatSousSysteme(m_contexte.processus), m_contexte.dialogues.get(),
+                    QStringList{programme} + arguments, kFenetreNormaleActive, true, true);
 }
 
 void ServicesDemarrage::traiterEvenements() {

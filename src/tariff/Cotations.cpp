@@ -44,7 +44,7 @@ Taux nombreSimple(const QString& texte) {
 
 // The nearest whole number, halves to the even one, within 16 bits.
 std::int16_t entierPair(Taux t) {
-    const std::int64_t n = arrondi::demiPair(t.millioniemes(), Taux::kEchelle);
+    const std::int64_t n = t.entier();
     constexpr std::int64_t max = std::numeric_limits<std::int16_t>::max();
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(n, -max, max));
 }

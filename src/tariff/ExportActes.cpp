@@ -55,7 +55,7 @@ QStringList LettresDemandees(const QStringList& lignes) {
 }
 
 void ExportActesSpecialite(ContexteExecution& ctx) {
-    EcrireReponse(ctx, {kErreurParametres});
+    EcrireReponse(ctx.requete, ctx.horloge, {kErreurParametres});
     const std::optional<QStringList> lignes =
         lignesParametres(QDir(ctx.requete.RepEchange).filePath(QStringLiteral("B_XPA.PAR")));
     if (!lignes || lignes->isEmpty()) return;
@@ -74,11 +74,12 @@ void ExportActesSpecialite(ContexteExecution& ctx) {
     }
 
     QString prestations;
-    LireCodesPrestations(ctx.bases.BaseDico, specialite::LireSpecialitePS(ctx), prestations);
+    LireCodesPrestations(ctx.bases.BaseDico, specialite::LireSpecialitePS(ctx.bases), prestations);
     prestations = prestations.trimmed();
     if (prestations.isEmpty()) {
-        EcrireReponse(ctx, {QStringLiteral(
-                               "ERR0999  Spécialité de PS inconnue ou non référencée dans le dictionnaire")});
+        EcrireReponse(
+            ctx.requete, ctx.horloge,
+            {QStringLiteral("ERR0999  Spécialité de PS inconnue ou non référencée dans le dictionnaire")});
         return;
     }
     const QStringList autorisees = prestations.split(u'@', Qt::SkipEmptyParts);
@@ -109,5 +110,5 @@ void ExportActesSpecialite(ContexteExecution& ctx) {
                        .join(u',');
     }
     reponse << QStringLiteral("FIN_ACTES");
-    EcrireReponse(ctx, reponse);
+    EcrireReponse(ctx.requete, ctx.horloge, reponse);
 }

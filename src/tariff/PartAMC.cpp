@@ -1,5 +1,6 @@
 #include "tariff/PartAMC.h"
 
+#include "foundation/Dates.h"
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
 #include "platform/db/Moteur.h"
@@ -158,7 +159,7 @@ void CALCUL_AMC(const ServicesPartAMC& s, FeuilleSoins& f, std::int16_t i) {
 QDate DateReferenceMutuelle(const FeuilleSoins& f, const QDate& aujourdhui) {
     const QDate derniere = DerniereDateActe(f);
     if (derniere.isValid()) return derniere;
-    const QDate faite = QDate::fromString(f.DateElaboration, QStringLiteral("dd/MM/yyyy"));
+    const QDate faite = LireDateAuFormat(f.DateElaboration, FormatDate::JJMMAAAA);
     return faite.isValid() ? faite : aujourdhui;
 }
 

@@ -179,7 +179,7 @@ bool RegleR17(const ServicesRegles& s, TablesRegles& t, const FeuilleSoins& f, c
 
 // The KC and KCC coefficients of a date are compared as whole numbers.
 std::int64_t CoefficientEntier(Taux t) {
-    return arrondi::demiPair(t.millioniemes(), Taux::kEchelle);
+    return t.entier();
 }
 
 } // namespace

@@ -67,8 +67,9 @@ ServicesTarification ServicesTarificationDe(ContexteExecution& ctx) {
     static DialoguesTarificationAbsents absents;
     const EtatTarification& etat = Tarification(ctx);
     DialoguesTarification& fenetres = etat.fenetres ? *etat.fenetres : absents;
-    return {ctx.bases,   ctx.ihm(), ctx.requete,
-            ctx.horloge, fenetres,  [&ctx](const QString& texte) { EcrireTrace(ctx, texte); }};
+    return {ctx.bases,   ctx.ihm(),
+            ctx.requete, ctx.horloge,
+            fenetres,    [&ctx](const QString& texte) { EcrireTrace(ctx.requete, ctx.horloge, texte); }};
 }
 
 void LireTarifActe(const db::Recordset& codesActes, const QDate& dateTarif, Montant& montantUnitaire,

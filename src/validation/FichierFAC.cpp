@@ -170,14 +170,16 @@ QString ConstitutionFichierFAC(const FeuilleSoins& f, const EtatRequete& requete
 
 bool EcritureFichierFAC(ContexteExecution& ctx, const FeuilleSoins& feuille, const QString& texte) {
     const QString chemin = ctx.requete.RepEchange + kFichierFAC;
-    EcrireTrace(ctx, QStringLiteral("Création de ") + chemin);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Création de ") + chemin);
     const QString contenu = texte.isEmpty() ? ConstitutionFichierFAC(feuille, ctx.requete) : texte;
     if (!EcrireFichier(chemin, contenu)) {
         ctx.ihm().information(QStringLiteral("Problème lors de l'écriture du fichier B_SFC.FAC"),
                               QStringLiteral("Fichier de sortie"), dialogues::Icone::Exclamation);
-        EcrireTrace(ctx, QStringLiteral("Problème survenu lors de l'écriture de ") + chemin);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Problème survenu lors de l'écriture de ") + chemin);
         return false;
     }
-    EcrireTrace(ctx, QStringLiteral("Ecriture de ") + chemin + QStringLiteral(" effectuée"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Ecriture de ") + chemin + QStringLiteral(" effectuée"));
     return true;
 }

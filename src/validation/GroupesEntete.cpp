@@ -146,7 +146,7 @@ bool Groupe1310(ContexteExecution& ctx, FeuilleSoins& f, QByteArray& groupe) {
                  codes + u')',
              QStringLiteral("Coordonnées introuvables"), dialogues::Icone::Exclamation,
              dialogues::Boutons::OK});
-        EcrireTrace(ctx,
+        EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Coordonnées de l'AMO inexistantes dans base v_dico3 (") + codes + u')');
         return false;
     }

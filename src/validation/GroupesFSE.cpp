@@ -34,7 +34,7 @@ bool INIT_GROUPE(ContexteExecution& ctx, FeuilleSoins& feuille, const ReglesGrou
         return false;
     }
 
-    EcrireTrace(ctx, QStringLiteral("Constitution des groupes d'informations"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Constitution des groupes d'informations"));
     GroupesEntete e;
     if (!ConstruireGroupesEntete(ctx, feuille, regles, e)) return false;
     CumulsPrestations cumuls;
@@ -43,6 +43,6 @@ bool INIT_GROUPE(ContexteExecution& ctx, FeuilleSoins& feuille, const ReglesGrou
 
     feuille.GroupesFSE = e.g100 + e.g1110 + e.g1120 + e.g1130 + e.g1150 + e.prescription + e.g1220 + e.g1310 +
                          e.complementaire + e.g1410 + e.g1420 + e.nature + prestations + totaux;
-    EcrireTrace(ctx, QStringLiteral("Fin de constitution des groupes d'informations"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Fin de constitution des groupes d'informations"));
     return true;
 }

@@ -96,7 +96,8 @@ PublicationFSE PreparerPublication(ContexteExecution& ctx, std::int32_t numero, 
     const db::Base& locale = ctx.bases.BaseLocale;
     if (locale.ouverte() && !locale.lectureSeule() && !TableExiste(locale))
         if (const db::Erreur e = locale.creerTable(TablePublications()); e.echec())
-            EcrireTrace(ctx, QStringLiteral("Table %1 non créée : %2").arg(kTable, e.description));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Table %1 non créée : %2").arg(kTable, e.description));
     return p;
 }
 
@@ -127,7 +128,8 @@ bool Publier(ContexteExecution& ctx, PublicationFSE& p) {
     if (!p.temporaireFAC.isEmpty()) {
         facEcrit = PublierFichier(p.temporaireFAC, CheminFAC(ctx));
         if (facEcrit)
-            EcrireTrace(ctx, QStringLiteral("Ecriture de ") + CheminFAC(ctx) + QStringLiteral(" effectuée"));
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Ecriture de ") + CheminFAC(ctx) + QStringLiteral(" effectuée"));
     } else {
         QFile::remove(CheminFAC(ctx));
     }
@@ -142,7 +144,7 @@ bool Publier(ContexteExecution& ctx, PublicationFSE& p) {
         NoterReponse(ctx.requete, {p.reponse}, true);
     } else {
         AbandonnerFichier(p.temporaireReponse);
-        EcrireReponse(ctx, {p.reponse});
+        EcrireReponse(ctx.requete, ctx.horloge, {p.reponse});
     }
     p.temporaireFAC.clear();
     p.temporaireReponse.clear();
@@ -165,7 +167,7 @@ bool ReprendrePublications(ContexteExecution& ctx) {
         const QString reponse = rs.champ(QStringLiteral("Reponse")).texte();
         const bool avecFAC = rs.champ(QStringLiteral("AvecFAC")).entier() != 0;
         EcrireTrace(
-            ctx,
+            ctx.requete, ctx.horloge,
             QStringLiteral("Publication de la FSE %1 stockée par une exécution interrompue").arg(numero));
         const bool facEcrit = EcrireFAC(ctx, avecFAC, rs.champ(QStringLiteral("Donnees")).texte());
         const QString ligne =
@@ -175,7 +177,7 @@ bool ReprendrePublications(ContexteExecution& ctx) {
         const bool meme = commande == r.CodeCommande && !empreinte.isEmpty() &&
                           rs.champ(QStringLiteral("Empreinte")).texte() == empreinte;
         if (meme) {
-            EcrireReponse(ctx, {ligne}, FichierReponse(commande));
+            EcrireReponse(ctx.requete, ctx.horloge, {ligne}, FichierReponse(commande));
         } else {
             // Not this run's answer: the file is written, the run's own
             // answer is still to come.
@@ -185,7 +187,8 @@ bool ReprendrePublications(ContexteExecution& ctx) {
     }
     rs.fermer();
     if (memeFeuille)
-        EcrireTrace(ctx, QStringLiteral("Feuille déjà stockée : réponse et B_SFC.FAC écrits, rien d'autre"));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Feuille déjà stockée : réponse et B_SFC.FAC écrits, rien d'autre"));
     return memeFeuille;
 }
 

@@ -10,7 +10,7 @@
 
 ReglesGroupesFSE ReglesGroupesDuMoteur(ContexteExecution& ctx, FeuilleSoins& f) {
     ServicesPartAMC amc{ctx.bases.BaseDico, ctx.bases.BaseGroupe, ctx.ihm(),
-                        [&ctx](const QString& texte) { EcrireTrace(ctx, texte); },
+                        [&ctx](const QString& texte) { EcrireTrace(ctx.requete, ctx.horloge, texte); },
                         LireINI(ctx.requete, CheminVoraraIni(ctx.requete), QStringLiteral("DIVERS"),
                                 QString::fromLatin1(kCleNIRCasParticulierAMC))
                             .trimmed()};

@@ -187,13 +187,14 @@ void MemoriserQuittance(ContexteExecution& ctx, const FeuilleSoins& f) {
         ctx.ihm().information(QStringLiteral("Problème d'ouverture de la table 'EditionFacture'.\r\n"
                                              "Mémorisation de la quittance impossible."),
                               QStringLiteral("Erreur %1").arg(e.numero), dialogues::Icone::Exclamation);
-        EcrireTrace(ctx,
+        EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral(
                         "Problème d'ouverture table 'EditionFacture' pour mémorisation quittance, erreur %1")
                         .arg(e.numero));
         return;
     }
-    EcrireTrace(ctx, QStringLiteral("Mémorisation quittance dans table 'EditionFacture'"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Mémorisation quittance dans table 'EditionFacture'"));
     if (const db::Erreur e = EcrireQuittance(ctx, f, edition); e.echec()) {
         edition.annulerMiseAJour();
         ctx.ihm().information(QStringLiteral("Erreur lors de la mémorisation de la quittance dans la table "
@@ -201,7 +202,7 @@ void MemoriserQuittance(ContexteExecution& ctx, const FeuilleSoins& f) {
                                              "peut-être plus possible."),
                               QStringLiteral("Enregistrement des données de la quittance"),
                               dialogues::Icone::Exclamation);
-        EcrireTrace(ctx,
+        EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Problème lors de la mémorisation quittance, erreur %1").arg(e.numero));
     }
     edition.fermer();
@@ -211,13 +212,13 @@ db::Erreur EcrireLignes(ContexteExecution& ctx, const FeuilleSoins& f, const Don
     const db::Base& g = ctx.bases.BaseGroupe;
     MemoriserQuittance(ctx, f);
 
-    EcrireTrace(ctx, QStringLiteral("Ouverture table FSE"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Ouverture table FSE"));
     db::Recordset fse;
     if (db::Erreur e = db::ouvrirSurCle(g, QStringLiteral("FSE"), fse); e.echec()) return e;
-    EcrireTrace(ctx, QStringLiteral("Stockage des informations de la feuille de soins"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Stockage des informations de la feuille de soins"));
     if (db::Erreur e = fse.ajouter(); e.echec()) return e;
     if (db::Erreur e = Ecrire(fse, ChampsFSE(ctx, f, d)); e.echec()) return e;
-    EcrireTrace(ctx, QStringLiteral("Fermeture table FSE"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Fermeture table FSE"));
     fse.fermer();
 
     if (f.ModeSecurisation == 2) {

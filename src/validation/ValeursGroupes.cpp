@@ -1,6 +1,7 @@
 #include "validation/ValeursGroupes.h"
 
 #include "foundation/Cp1252.h"
+#include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
 #include "tariff/FeuilleSoins.h"
 
@@ -40,12 +41,12 @@ QByteArray Date(const QDate& date) {
 
 QByteArray Date(const QString& jjmmaaaa) {
     const QString t = jjmmaaaa.trimmed();
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    return Date(d.isValid() ? d : QDate::fromString(t, QStringLiteral("d/M/yyyy")));
+    const QDate d = LireDateAuFormat(t, FormatDate::JJMMAAAA);
+    return Date(d.isValid() ? d : LireDateAuFormat(t, FormatDate::JMAAAA));
 }
 
 QByteArray DateJJMMAAAA(const QString& jjmmaaaa) {
-    return Date(QDate::fromString(jjmmaaaa.trimmed(), QStringLiteral("ddMMyyyy")));
+    return Date(LireDateAuFormat(jjmmaaaa.trimmed(), FormatDate::JJMMAAAASur8));
 }
 
 QByteArray Centimes(Montant montant, int largeur) {
@@ -65,7 +66,7 @@ Taux TauxLigne(const QString& texte) {
 }
 
 QByteArray TauxSur3(const QString& texte) {
-    return Chiffres(arrondi::demiLoinDeZero(TauxLigne(texte).millioniemes(), Taux::kEchelle), 3);
+    return Chiffres(TauxLigne(texte).entier(Arrondi::DemiLoinDeZero), 3);
 }
 
 QByteArray Coefficient(Taux coefficient) {

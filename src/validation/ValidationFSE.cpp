@@ -1,5 +1,6 @@
 #include "validation/ValidationFSE.h"
 
+#include "cards/CodesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/GroupesInformation.h"
@@ -79,7 +80,7 @@ int NbLignes(const FeuilleSoins& f, int n) {
 
 // The prior-agreement date of a tag: characters 2 to 9, DDMMYYYY.
 QDate DateEntente(const QString& tag) {
-    return QDate::fromString(tag.mid(1, 8), QStringLiteral("ddMMyyyy"));
+    return LireDateAuFormat(tag.mid(1, 8), FormatDate::JJMMAAAASur8);
 }
 
 bool PrescriptionApplicable(const ContexteExecution& ctx, const FeuilleSoins& f) {
@@ -464,9 +465,10 @@ bool ControleDroitsValidation(ContexteExecution& ctx, FeuilleSoins& f, const Ser
                               : f.ProthesePresente
                                   ? QStringLiteral("Vérification de la situation")
                                   : QStringLiteral("Vérification d'une éventuelle évolution de situation");
-        EcrireTrace(ctx, texte);
-        EcrireTrace(ctx, QStringLiteral("Lecture des périodes de droits, date fournie : ") +
-                             FormatJJMMAAAA(consultation));
+        EcrireTrace(ctx.requete, ctx.horloge, texte);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Lecture des périodes de droits, date fournie : ") +
+                        FormatJJMMAAAA(consultation));
         lecture.Lab_Lect = texte + kCRLF + kCRLF + QStringLiteral("Lecture des droits Vorara au ") +
                            FormatJJMMAAAA(consultation);
         lecture.iMode = f.ContexteVisiteCharge ? 3 : 1;
@@ -607,7 +609,7 @@ bool ConditionsReglementaires(ContexteExecution& ctx, FeuilleSoins& f, const Eta
         return false;
     }
     // Radiology approval.
-    EcrireTrace(ctx, QStringLiteral("Vérification Agrement RADIO pour Actes en Z"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Vérification Agrement RADIO pour Actes en Z"));
     for (int i = 1; i <= NbLignes(f, f.NbActes); ++i) {
         const LigneActe& l = Ligne(f, i);
         if (l.CodeActe != u"Z" && l.CodeActe != u"ZN") continue;
@@ -625,7 +627,9 @@ bool ConditionsReglementaires(ContexteExecution& ctx, FeuilleSoins& f, const Eta
             return false;
         }
     }
-    if (!REGLES_VALID({ctx.bases.BaseDico, ctx.ihm(), [&ctx](const QString& t) { EcrireTrace(ctx, t); }}, f))
+    if (!REGLES_VALID({ctx.bases.BaseDico, ctx.ihm(),
+                       [&ctx](const QString& t) { EcrireTrace(ctx.requete, ctx.horloge, t); }},
+                      f))
         return false;
     if (v.TiersPayantCMU)
         for (int i = 1; i <= NbLignes(f, f.NbActes); ++i) {
@@ -648,7 +652,7 @@ bool ConditionsReglementaires(ContexteExecution& ctx, FeuilleSoins& f, const Eta
 // --- Travel allowances as act lines ----------------------------------------------------
 
 void IntegrationDeplacements(ContexteExecution& ctx, FeuilleSoins& f) {
-    EcrireTrace(ctx, QStringLiteral("Intégration des ID/IK"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Intégration des ID/IK"));
     f.NbLignesActes = f.NbActes;
     // Back to the entered acts: the lines of an earlier attempt go.
     DimensionneActes(f, f.NbActes, true, false);
@@ -692,7 +696,8 @@ void IntegrationDeplacements(ContexteExecution& ctx, FeuilleSoins& f) {
 // --- Place of care ----------------------------------------------------------------------
 
 bool ControleLieuSoins(ContexteExecution& ctx, const FeuilleSoins& f) {
-    EcrireTrace(ctx, QStringLiteral("Vérification correspondance entre type d'acte et lieu des soins"));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Vérification correspondance entre type d'acte et lieu des soins"));
     db::Recordset table;
     if (const db::Erreur e =
             db::ouvrirSurCle(ctx.bases.BaseDico, QStringLiteral("Reglementation_TABLE_1"), table);
@@ -750,18 +755,19 @@ bool TauxDeValidation(ContexteExecution& ctx, FeuilleSoins& f, const ServicesVal
                                 ctx.ihm(),
                                 ctx.requete.CategoriePS,
                                 f.SpecialitePSFeuille,
-                                [&ctx](const QString& t) { EcrireTrace(ctx, t); },
+                                [&ctx](const QString& t) { EcrireTrace(ctx.requete, ctx.horloge, t); },
                                 s.demandeTaux};
     const auto valeur = [](const QString& t) { return ValEntier(t); };
     const int n = NbLignes(f, f.NbLignesActes);
-    EcrireTrace(ctx, QStringLiteral("Recherche du taux de remboursement de base"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recherche du taux de remboursement de base"));
     if (!RechercherLesTauxDeBase(services, f)) return false;
     if (f.CodeRegime == u"01" && f.ModeSecurisation == 0 && f.IndicateurAlsaceMoselle == u"O")
         for (int i = 1; i <= n; ++i) {
             Ligne(f, i).TauxBase = QStringLiteral("090");
             Ligne(f, i).JustifTauxBase = QStringLiteral("0");
         }
-    EcrireTrace(ctx, QStringLiteral("Recherche du taux de remboursement lié à la personne."));
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Recherche du taux de remboursement lié à la personne."));
     if (f.ModeSecurisation != 0)
         TARIF_T2(services, f);
     else
@@ -778,7 +784,7 @@ bool TauxDeValidation(ContexteExecution& ctx, FeuilleSoins& f, const ServicesVal
               QStringLiteral("FSE non Autorisée"), Icone::Information);
         return false;
     }
-    EcrireTrace(ctx, QStringLiteral("Détermination du taux à prendre en compte"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Détermination du taux à prendre en compte"));
     f.PresenceIndicateurDT = false;
     const QString cent = QStringLiteral("100");
     for (int i = 1; i <= n; ++i) {
@@ -860,26 +866,22 @@ namespace {
 
 bool CodeAvecNouvelEssai(std::int32_t code) {
     switch (code) {
-    case 0xF001:
-    case 0xF004:
-    case 0xF005:
-    case 0xF011:
-    case 0xF014:
-    case 0xF015:
-    case 0xF023:
-    case 0xF024:
+    case kCarteCPSAbsente:
+    case kCodePorteurFaux:
+    case kCarteCPSBloquee:
+    case kCarteIllisible:
+    case kDelaiLecteurDepasse:
+    case kCommunicationLecteur:
+    case kCarteVoraraNonConforme:
+    case kCarteCPSNonConforme:
         return true;
     default:
         return false;
     }
 }
 
-QString Hexa(std::int32_t code) {
-    return QString::number(std::uint32_t(code) & 0xFFFFu, 16).toUpper();
-}
-
 void EcrireLigneReponse(ContexteExecution& ctx, const QString& ligne) {
-    EcrireReponse(ctx, {ligne});
+    EcrireReponse(ctx.requete, ctx.horloge, {ligne});
 }
 
 // The formatting by the card services, retried while the professional asks
@@ -893,29 +895,30 @@ bool Formatage(ContexteExecution& ctx, FeuilleSoins& f, QByteArray& reponse) {
     for (;;) {
         const int mode = std::clamp<int>(f.ModeSecurisation, 0, 3);
         reponse.clear();
-        EcrireTrace(ctx, QString::fromUtf8(kTraces[mode]));
+        EcrireTrace(ctx.requete, ctx.horloge, QString::fromUtf8(kTraces[mode]));
         const QString ps = mode == 0 ? QString() : NomLADLecteur(ctx, 0);
         const QString sv = mode == 0 ? QString() : NomLADLecteur(ctx, 2);
         const AppelLexbrid appel =
             Formater_FSE(ctx, ps, sv, QString(), QString::number(mode), f.GroupesFSE, reponse);
         const std::int32_t code = appel.code;
         if (appel.effectue && code == 0) return true;
-        EcrireTrace(ctx, QStringLiteral("Code erreur retourné : ") + Hexa(code));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Code erreur retourné : ") + CodeHexa(code));
         definirPointeur(Pointeur::Defaut);
         const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
-        const QString premiere = texte.section(u'\n', 0, 0).remove(u'\r');
+        const QString premiere = PremiereLigne(texte);
         bool abandon = false;
-        const std::uint32_t c = std::uint32_t(code) & 0xFFFFu;
-        if (CodeAvecNouvelEssai(std::int32_t(c))) {
-            const QString conseil = c == 0xF023   ? QStringLiteral("Vérifiez la carte VORARA.")
-                                    : c == 0xF024 ? QStringLiteral("Vérifiez la carte CPS.")
-                                                  : QStringLiteral("Veuillez corriger le problème.");
+        const std::int32_t c = CodeSSV(code);
+        if (CodeAvecNouvelEssai(c)) {
+            const QString conseil = c == kCarteVoraraNonConforme ? QStringLiteral("Vérifiez la carte VORARA.")
+                                    : c == kCarteCPSNonConforme
+                                        ? QStringLiteral("Vérifiez la carte CPS.")
+                                        : QStringLiteral("Veuillez corriger le problème.");
             if (Boite(ctx, premiere + kCRLF + conseil + kCRLF, QStringLiteral("Fonction SSV : Formater FSE"),
                       Icone::Exclamation, Boutons::OKAnnuler) == Reponse::OK)
                 continue;
             abandon = true;
         }
-        EcrireLigneReponse(ctx, QStringLiteral("ERR") + Hexa(code) + u' ' + premiere);
+        EcrireLigneReponse(ctx, LigneErreurSSV(code, texte));
         if (!abandon) {
             AfficherMessageErreur(ctx, std::int32_t(c), texte, QStringLiteral("Fonction SSV : Formater FSE"),
                                   QString());
@@ -993,7 +996,7 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     ServicesValidation s = services;
     if (!s.demandeTaux)
         if (const auto& fenetres = Tarification(ctx).fenetres) s.demandeTaux = DemandeTauxDe(*fenetres);
-    EcrireTrace(ctx, QStringLiteral("*** Bouton Validation"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("*** Bouton Validation"));
     f.ErreurAMCSignalee = false;
     EtatValidation v;
     if (!ControlesSaisieFeuille(ctx, f, s, v)) return IssueValidation::Refusee;
@@ -1011,7 +1014,7 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     if (!TauxDeValidation(ctx, f, s)) return IssueValidation::Refusee;
     if (!ConfirmationDepassements(ctx, f)) return IssueValidation::Refusee;
     if (!INIT_GROUPE(ctx, f, ReglesGroupesDuMoteur(ctx, f))) {
-        EcrireTrace(ctx, QStringLiteral("Retour INIT_GROUPE = Faux"));
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Retour INIT_GROUPE = Faux"));
         return IssueValidation::Refusee;
     }
     const Montant part = GetPartPatient(f);
@@ -1075,26 +1078,29 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
               QStringLiteral("Problème d'enregistrement de la FSE dans la base.") + kCRLF +
                   QStringLiteral("Erreur %1").arg(e.numero) + kCRLF + e.description,
               QStringLiteral("Enregistrement de la FSE"));
-        EcrireTrace(ctx, QStringLiteral("Problème d'enregistrement de la FSE, erreur %1").arg(e.numero));
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Problème d'enregistrement de la FSE, erreur %1").arg(e.numero));
         EcrireLigneReponse(ctx, ReponseStockageImpossible(f, e));
         return IssueValidation::NonEnregistree;
     }
     if (f.ModeSecurisation != 2)
-        EcrireTrace(ctx, QStringLiteral("Création de ") + ctx.requete.RepEchange + kFichierFAC);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Création de ") + ctx.requete.RepEchange + kFichierFAC);
     if (!Publier(ctx, publication)) {
         ctx.ihm().information(QStringLiteral("Problème lors de l'écriture du fichier B_SFC.FAC"),
                               QStringLiteral("Fichier de sortie"), dialogues::Icone::Exclamation);
-        EcrireTrace(ctx, QStringLiteral("Problème survenu lors de l'écriture de ") + ctx.requete.RepEchange +
-                             kFichierFAC);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Problème survenu lors de l'écriture de ") + ctx.requete.RepEchange +
+                        kFichierFAC);
     }
     ImpressionQuittance(ctx, f);
     if (f.ModeSecurisation == 0) FeuillePapier(ctx, f);
 
-    EcrireTrace(ctx, QStringLiteral("RAZ paramètre 'interrogation Carte'"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("RAZ paramètre 'interrogation Carte'"));
     parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara,
                                 DerniereCarteRemiseAZero(f.DerniereLectureCarte));
 
-    EcrireTrace(ctx, QStringLiteral("Validation FSE terminée"));
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Validation FSE terminée"));
     definirPointeur(Pointeur::Defaut);
     PaiementCarte(ctx, f, s);
     f.FermetureSansQuestion = true;

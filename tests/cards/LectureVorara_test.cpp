@@ -49,7 +49,7 @@ TEST(LectureDroitsVorara, TroisBeneficiairesEnModeCommande) {
                      CarteVorara({BeneficiaireTest{}, Enfant("LUCAS", "1"), Enfant("EMMA", "2")}));
     ContexteExecution& ctx = l.t.ctx;
     // No CPS in the reader: the rights come with 0xF001.
-    EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), kLectureSansCPS);
+    EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'L'), kCarteCPSAbsente);
     const DonneesCartes& d = Cartes(ctx);
     ASSERT_EQ(d.NbBeneficiaires, 3);
     EXPECT_TRUE(d.BeneficiaireCarte[0].Nom.isEmpty());
@@ -104,7 +104,7 @@ TEST(LectureDroitsVorara, GroupeLongEtAutantDeBeneficiairesQueLaTable) {
         liste << Enfant("X", QByteArray::number(i + 1));
     l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara(liste));
     ContexteExecution& ctx = l.t.ctx;
-    EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'F'), kLectureSansCPS);
+    EXPECT_EQ(LectureDroitsVorara(ctx, k15Juin2005, k15Juin2005, u'F'), kCarteCPSAbsente);
     EXPECT_EQ(Cartes(ctx).NbBeneficiaires, kNbMaxBeneficiaires);
     EXPECT_EQ(Cartes(ctx).BeneficiaireCarte[1].Adresse.size(), 160);
     EXPECT_EQ(Cartes(ctx).BeneficiaireCarte[2].Prenom, u"X");
@@ -206,7 +206,7 @@ TEST(LectureDroitsVorara, DatesDeNaissanceSansJourOuSansMoisAcceptees) {
         BeneficiaireTest b;
         b.naissance = naissance;
         l.lecteur.ecrire(QStringLiteral("vorara.grp"), CarteVorara({b}));
-        EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'F'), kLectureSansCPS);
+        EXPECT_EQ(LectureDroitsVorara(l.t.ctx, k15Juin2005, k15Juin2005, u'F'), kCarteCPSAbsente);
         EXPECT_EQ(Cartes(l.t.ctx).NbBeneficiaires, 1);
     }
 }

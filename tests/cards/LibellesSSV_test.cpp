@@ -46,6 +46,15 @@ TEST(LibelleErreurSSV, LaTableLEmporteEtLeTexteFinitParCRLF) {
     EXPECT_EQ(CodeHexa(0xF004), u"F004");
 }
 
+// One answer line for every card-services failure: the code in hexadecimal
+// and the text's first line, whatever break ends it.
+TEST(LibelleCodeSSV, LigneErreurSSV) {
+    for (const char* texte :
+         {"Carte absente\r\nsuite", "Carte absente\nsuite", "Carte absente\rsuite", "Carte absente"})
+        EXPECT_EQ(LigneErreurSSV(0xF001, QString::fromLatin1(texte)), u"ERRF001 Carte absente") << texte;
+    EXPECT_EQ(LigneErreurSSV(0x9012, QString()), u"ERR9012 ");
+}
+
 TEST(LibelleCodeSSV, CleSelonLeTypeEtValeursSansLibelle) {
     ContexteCartes t;
     struct Cas {

@@ -143,7 +143,7 @@ TEST_F(BasesTest, SansRepertoireDeGroupeLeMemeFichierSertDeuxFois) {
     ASSERT_TRUE(
         ctx.bases.BaseGroupe.executer(QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000001')"))
             .ok());
-    EXPECT_TRUE(bases::ExisteEnregistrement(ctx, QStringLiteral("FSE"), QStringLiteral("No_Facture"),
+    EXPECT_TRUE(bases::ExisteEnregistrement(ctx.bases, QStringLiteral("FSE"), QStringLiteral("No_Facture"),
                                             QStringLiteral("000000001"), 0));
     parametres::EcrireParametre(ctx.bases, CodeParametre(5), QStringLiteral("x"));
     db::Recordset rs;
@@ -181,8 +181,9 @@ TEST_F(BasesTest, ExisteEnregistrementLieLaValeur) {
         {"[CODES ACTES]", "Absent", "CS", 0, false},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(bases::ExisteEnregistrement(ctx, QString::fromUtf8(c.table), QString::fromUtf8(c.champ),
-                                              QString::fromUtf8(c.texte), c.nombre),
+        EXPECT_EQ(bases::ExisteEnregistrement(ctx.bases, QString::fromUtf8(c.table),
+                                              QString::fromUtf8(c.champ), QString::fromUtf8(c.texte),
+                                              c.nombre),
                   c.attendu)
             << c.texte << " " << c.nombre;
 }
@@ -192,10 +193,10 @@ TEST_F(BasesTest, RequeteVide) {
     const db::Base& g = ctx.bases.BaseGroupe;
     ASSERT_TRUE(g.creerRequete(QStringLiteral("Toutes"), QStringLiteral("SELECT * FROM FSE")).ok());
     ASSERT_TRUE(g.executer(QStringLiteral("INSERT INTO \"CODES ACTES\" VALUES ('CS', 0)")).ok());
-    EXPECT_TRUE(bases::RequeteVide(ctx, QStringLiteral("FSE")));
-    EXPECT_FALSE(bases::RequeteVide(ctx, QStringLiteral("CODES ACTES")));
-    EXPECT_TRUE(bases::RequeteVide(ctx, QStringLiteral("Toutes"))); // a saved query is not a table
-    EXPECT_TRUE(bases::RequeteVide(ctx, QStringLiteral("Absente")));
+    EXPECT_TRUE(bases::RequeteVide(ctx.bases, QStringLiteral("FSE")));
+    EXPECT_FALSE(bases::RequeteVide(ctx.bases, QStringLiteral("CODES ACTES")));
+    EXPECT_TRUE(bases::RequeteVide(ctx.bases, QStringLiteral("Toutes"))); // a saved query is not a table
+    EXPECT_TRUE(bases::RequeteVide(ctx.bases, QStringLiteral("Absente")));
 }
 
 TEST_F(BasesTest, MemoParMorceauxDe32768) {
@@ -501,22 +502,22 @@ TEST_F(BasesTest, SpecialiteDuProfessionnel) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.code6 ? c.code6 : "aucun");
         if (c.code6) parametres::EcrireParametre(ctx.bases, CodeParametre(6), QString::fromLatin1(c.code6));
-        EXPECT_EQ(specialite::LireSpecialitePS(ctx), c.attendu);
+        EXPECT_EQ(specialite::LireSpecialitePS(ctx.bases), c.attendu);
     }
     ASSERT_TRUE(l.executer(QStringLiteral("DROP TABLE SITUATION_MEDECIN")).ok());
-    EXPECT_EQ(specialite::LireSpecialitePS(ctx), 0);
+    EXPECT_EQ(specialite::LireSpecialitePS(ctx.bases), 0);
 }
 
 TEST_F(BasesTest, FamilleDeLaSpecialite) {
     ouvrir();
     QString famille;
-    ASSERT_TRUE(specialite::FamilleSpecialite(ctx, 1, famille).ok());
+    ASSERT_TRUE(specialite::FamilleSpecialite(ctx.bases, 1, famille).ok());
     EXPECT_EQ(famille, QStringLiteral("AM"));
-    ASSERT_TRUE(specialite::FamilleSpecialite(ctx, 2, famille).ok());
+    ASSERT_TRUE(specialite::FamilleSpecialite(ctx.bases, 2, famille).ok());
     EXPECT_EQ(famille, QString());
-    EXPECT_TRUE(specialite::FamilleSpecialite(ctx, 24, famille).echec()); // Null family
+    EXPECT_TRUE(specialite::FamilleSpecialite(ctx.bases, 24, famille).echec()); // Null family
     bases::FermerBases(ctx);
-    EXPECT_TRUE(specialite::FamilleSpecialite(ctx, 1, famille).echec());
+    EXPECT_TRUE(specialite::FamilleSpecialite(ctx.bases, 1, famille).echec());
 }
 
 } // namespace

@@ -106,14 +106,14 @@ TEST_F(ConfigVorara, ValeurDe300CaracteresCoupeeA254) {
 TEST_F(ConfigVorara, LireParamTransfert) {
     ihm->attendreMessage(dialogues::Reponse::OK, "Le fichier " + windows() + " est absent ou endommagé...",
                          "Anomalie");
-    EXPECT_EQ(LireParamTransfert(ctx, "EMIS_RO"), "");
+    EXPECT_EQ(LireParamTransfert(ctx.requete, ctx.ihm(), "EMIS_RO"), "");
     ASSERT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ihm->vues()[0].texte, "Le fichier " + windows() + " est absent ou endommagé...");
     EXPECT_EQ(ihm->vues()[0].icone, dialogues::Icone::Critique);
 
     ecrireOctets(windows(), "[TRANSFERT]\r\nEMIS_RO=/srv/atos/emis\r\n");
-    EXPECT_EQ(LireParamTransfert(ctx, "emis_ro"), "/srv/atos/emis");
-    EXPECT_EQ(LireParamTransfert(ctx, "RECEP_ME"), "");
+    EXPECT_EQ(LireParamTransfert(ctx.requete, ctx.ihm(), "emis_ro"), "/srv/atos/emis");
+    EXPECT_EQ(LireParamTransfert(ctx.requete, ctx.ihm(), "RECEP_ME"), "");
     EXPECT_EQ(ihm->vues().size(), 1);
 }
 

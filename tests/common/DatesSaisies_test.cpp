@@ -120,7 +120,7 @@ TEST_F(DatesSaisiesTest, NormaliseDateAccepteLesDatesLunaires) {
           Cas{"00/05/1950", kDateNaissanceRefusee, "00/05/1950"},
           Cas{"180202", kDateNaissanceRefusee, "180202"}, Cas{"  ", kDateNaissanceRefusee, ""}}) {
         QString texte = c.saisi;
-        EXPECT_EQ(NormaliseDate(texte, ctx), c.resultat) << c.saisi;
+        EXPECT_EQ(NormaliseDate(texte, ctx.horloge), c.resultat) << c.saisi;
         EXPECT_EQ(texte, c.rendu) << c.saisi;
     }
 }

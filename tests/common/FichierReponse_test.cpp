@@ -32,10 +32,11 @@ TEST_F(Reponse, LeFichierPorteLeNomDeLaCommandeSaufSiLeGestionnaireEnNommeUnAutr
 // status, is what the request state keeps.
 TEST_F(Reponse, LaReponseFinaleRemplaceToutLEchecEcritDAbord) {
     ecrireOctets(chemin("B_LPS.REP"), "ERR0000\r\nune réponse d'hier bien plus longue\r\n");
-    ASSERT_TRUE(EcrireReponse(ctx, {QStringLiteral("ERR0999 Lecture CPS interrompue")}));
+    ASSERT_TRUE(EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999 Lecture CPS interrompue")}));
     EXPECT_EQ(lireOctets(chemin("B_LPS.REP")), "ERR0999 Lecture CPS interrompue\r\n");
-    ASSERT_TRUE(EcrireReponse(ctx, {QStringLiteral("ERR0000"), QStringLiteral("75 1 01234 5"),
-                                    QStringLiteral("Médecin"), QStringLiteral("*FINCPS")}));
+    ASSERT_TRUE(EcrireReponse(ctx.requete, ctx.horloge,
+                              {QStringLiteral("ERR0000"), QStringLiteral("75 1 01234 5"),
+                               QStringLiteral("Médecin"), QStringLiteral("*FINCPS")}));
     EXPECT_EQ(lireOctets(chemin("B_LPS.REP")), "ERR0000\r\n75 1 01234 5\r\nM\xe9"
                                                "decin\r\n*FINCPS\r\n");
     EXPECT_EQ(ctx.requete.LigneReponse, QStringLiteral("ERR0000"));
@@ -46,20 +47,20 @@ TEST_F(Reponse, LaReponseFinaleRemplaceToutLEchecEcritDAbord) {
 TEST_F(Reponse, UneReponseImpossibleAEcrireLaissePasserLAncienneEtLeDit) {
     ecrireOctets(chemin("B_LPS.REP"), "ERR0999 ancienne\r\n");
     QFile::setPermissions(chemin("B_LPS.REP"), QFileDevice::ReadOwner);
-    EXPECT_FALSE(EcrireReponse(ctx, {QStringLiteral("ERR0000")}));
+    EXPECT_FALSE(EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0000")}));
     EXPECT_EQ(lireOctets(chemin("B_LPS.REP")), "ERR0999 ancienne\r\n");
     EXPECT_EQ(ctx.requete.StatutReponse, QStringLiteral("ERR0000"));
     EXPECT_FALSE(ctx.requete.ReponseEcrite);
 
     ctx.requete.RepEchange = dossier.filePath(QStringLiteral("manque/"));
-    EXPECT_FALSE(EcrireReponse(ctx, {QStringLiteral("ERR0000")}));
+    EXPECT_FALSE(EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0000")}));
     EXPECT_FALSE(ctx.requete.ReponseEcrite);
 }
 
 // A list that the table left empty (INI with no readable parameter) is an
 // empty file, not a missing one.
 TEST_F(Reponse, UneListeVideDonneUnFichierVide) {
-    ASSERT_TRUE(EcrireReponse(ctx, {}, QStringLiteral("B_INI.REP")));
+    ASSERT_TRUE(EcrireReponse(ctx.requete, ctx.horloge, {}, QStringLiteral("B_INI.REP")));
     EXPECT_TRUE(QFile::exists(chemin("B_INI.REP")));
     EXPECT_EQ(lireOctets(chemin("B_INI.REP")), QByteArray());
     EXPECT_EQ(ctx.requete.StatutReponse, QString());

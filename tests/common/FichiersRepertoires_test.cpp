@@ -126,12 +126,12 @@ TEST_F(FichiersRepertoires, VerifierDossierDemandeOuCreeSansBruit) {
     auto ihm = installerDialogues(ctx);
     using dialogues::Reponse;
 
-    EXPECT_TRUE(VerifierDossier(ctx, rep() + "silence/a", false, ""));
+    EXPECT_TRUE(VerifierDossier(ctx.ihm(), rep() + "silence/a", false, ""));
     EXPECT_TRUE(EstRepertoire(rep() + "silence/a"));
     EXPECT_TRUE(ihm->vues().isEmpty());
 
     ihm->attendreMessage(Reponse::Non, "", "Dossier introuvable");
-    EXPECT_FALSE(VerifierDossier(ctx, rep() + "refus", true, ""));
+    EXPECT_FALSE(VerifierDossier(ctx.ihm(), rep() + "refus", true, ""));
     EXPECT_FALSE(FichierExiste(rep() + "refus"));
     ASSERT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ihm->vues()[0].boutons, dialogues::Boutons::OuiNon);
@@ -139,16 +139,16 @@ TEST_F(FichiersRepertoires, VerifierDossierDemandeOuCreeSansBruit) {
               "Le dossier indiqué :\n" + rep() + "refus\nn'existe pas, voulez-vous le créer maintenant ?");
 
     ihm->attendreMessage(Reponse::Oui, "Créer ?");
-    EXPECT_TRUE(VerifierDossier(ctx, rep() + "accord", true, "Créer ?"));
+    EXPECT_TRUE(VerifierDossier(ctx.ihm(), rep() + "accord", true, "Créer ?"));
     EXPECT_EQ(ihm->vues()[1].texte, "Créer ?");
     EXPECT_TRUE(EstRepertoire(rep() + "accord"));
 
     ecrireOctets(rep() + "fichier", "x");
-    EXPECT_FALSE(VerifierDossier(ctx, rep() + "fichier/sous", false, ""));
+    EXPECT_FALSE(VerifierDossier(ctx.ihm(), rep() + "fichier/sous", false, ""));
     EXPECT_EQ(ihm->vues().size(), 2);
     ihm->attendreMessage(Reponse::Oui, "Le dossier indiqué :", "Dossier introuvable");
     ihm->attendreMessage(Reponse::OK, "", "Création de dossier");
-    EXPECT_FALSE(VerifierDossier(ctx, rep() + "fichier/sous", true, ""));
+    EXPECT_FALSE(VerifierDossier(ctx.ihm(), rep() + "fichier/sous", true, ""));
     ASSERT_EQ(ihm->vues().size(), 4);
     EXPECT_EQ(ihm->vues()[3].texte, "Impossible de créer le dossier :\n" + rep() + "fichier/sous");
     EXPECT_EQ(ihm->vues()[3].icone, dialogues::Icone::Critique);

@@ -101,11 +101,12 @@ TEST_F(TableJoursFeriesSurBase, NomTropLongRefuseSansEcrire) {
 
 TEST_F(TableJoursFeriesSurBase, LeContexteLitLaBaseDeGroupeDuRun) {
     ContexteExecution ctx;
-    EXPECT_FALSE(EstJourFerie(7, 6, 2004, ctx)); // no group base open: legal holidays alone
-    EXPECT_TRUE(EstJourFerie(14, 7, 2004, ctx));
+    EXPECT_FALSE(
+        EstJourFerie(7, 6, 2004, ctx.requete, ctx.bases)); // no group base open: legal holidays alone
+    EXPECT_TRUE(EstJourFerie(14, 7, 2004, ctx.requete, ctx.bases));
     ASSERT_TRUE(TableJoursFeriesBase(groupe).ecrire({"2004/06/07", QString("Fête")}) == 0);
     ctx.bases.BaseGroupe = groupe;
-    EXPECT_TRUE(EstJourFerie(7, 6, 2004, ctx));
+    EXPECT_TRUE(EstJourFerie(7, 6, 2004, ctx.requete, ctx.bases));
 }
 
 // The table as the delivered empty base holds it: names and key as the
@@ -119,7 +120,7 @@ TEST(TableJoursFeriesLivree, AjoutEtRelectureSurLaBaseVideLivree) {
     ASSERT_TRUE(ctx.bases.espace.ouvrir(chemin, QStringLiteral("main"), ctx.bases.BaseGroupe).ok());
     TableJoursFeriesBase table(ctx.bases.BaseGroupe);
     ASSERT_EQ(table.ecrire({"2004/06/07", QString(30, u'x')}), 0);
-    EXPECT_TRUE(EstJourFerie(7, 6, 2004, ctx));
+    EXPECT_TRUE(EstJourFerie(7, 6, 2004, ctx.requete, ctx.bases));
     QList<JourFerie> lignes;
     ASSERT_EQ(table.lire(lignes), 0);
     ASSERT_EQ(lignes.size(), 1);

@@ -25,11 +25,11 @@ TEST(MajusculesSansAccents, ParametresDuTiretEtDeLaNormalisation) {
     ContexteExecution ctx;
     ASSERT_TRUE(ctx.bases.espace.ouvrir(chemin, "main", ctx.bases.BaseLocale).ok());
     // No rows: the dash becomes a blank and names stay as typed.
-    EXPECT_EQ(s(MajusculesSansAccentsTiret(ctx, u("Île-de-France"))), "ILE DE FRANCE");
-    EXPECT_EQ(s(NormaliserSelonParametre(ctx, u("Léa"))), "Léa");
+    EXPECT_EQ(s(MajusculesSansAccentsTiret(ctx.bases, u("Île-de-France"))), "ILE DE FRANCE");
+    EXPECT_EQ(s(NormaliserSelonParametre(ctx.bases, u("Léa"))), "Léa");
     ASSERT_TRUE(
         ctx.bases.BaseLocale.executer("INSERT INTO PARAMETRES (Code, Libelle) VALUES (102, '1'), (59, '-1')")
             .ok());
-    EXPECT_EQ(s(MajusculesSansAccentsTiret(ctx, u("Île-de-France"))), "ILE-DE-FRANCE");
-    EXPECT_EQ(s(NormaliserSelonParametre(ctx, u("Léa"))), "LEA");
+    EXPECT_EQ(s(MajusculesSansAccentsTiret(ctx.bases, u("Île-de-France"))), "ILE-DE-FRANCE");
+    EXPECT_EQ(s(NormaliserSelonParametre(ctx.bases, u("Léa"))), "LEA");
 }

@@ -90,16 +90,16 @@ TEST(Periodes, DefautsLusEtEcritsDansLesParametres) {
     ASSERT_TRUE(ctx.bases.espace.ouvrir(chemin, "main", ctx.bases.BaseLocale).ok());
 
     // No row 79: every list reads 0 and keeps its own dates.
-    LirePeriodesParDefaut(ctx);
-    EXPECT_EQ(PeriodeParDefaut(ctx, 1), 0);
+    ctx.PeriodesParDefaut = LirePeriodesParDefaut(ctx.bases);
+    EXPECT_EQ(PeriodeParDefaut(ctx.PeriodesParDefaut, 1), 0);
 
-    EXPECT_TRUE(EnregistrePeriodeParDefaut(ctx, 3, 9));
+    EXPECT_TRUE(EnregistrePeriodeParDefaut(ctx.PeriodesParDefaut, ctx.bases, 3, 9));
     EXPECT_EQ(test::lireSql(chemin, "SELECT Libelle FROM PARAMETRES WHERE Code = 79"), "    09      ");
-    EXPECT_FALSE(EnregistrePeriodeParDefaut(ctx, 3, 0));
-    EXPECT_FALSE(EnregistrePeriodeParDefaut(ctx, 8, 5));
+    EXPECT_FALSE(EnregistrePeriodeParDefaut(ctx.PeriodesParDefaut, ctx.bases, 3, 0));
+    EXPECT_FALSE(EnregistrePeriodeParDefaut(ctx.PeriodesParDefaut, ctx.bases, 8, 5));
 
     ctx.PeriodesParDefaut.clear();
-    LirePeriodesParDefaut(ctx);
-    EXPECT_EQ(PeriodeParDefaut(ctx, 3), 9);
-    EXPECT_EQ(PeriodeParDefaut(ctx, 2), 0);
+    ctx.PeriodesParDefaut = LirePeriodesParDefaut(ctx.bases);
+    EXPECT_EQ(PeriodeParDefaut(ctx.PeriodesParDefaut, 3), 9);
+    EXPECT_EQ(PeriodeParDefaut(ctx.PeriodesParDefaut, 2), 0);
 }

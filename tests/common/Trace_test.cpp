@@ -53,9 +53,9 @@ TEST_F(Trace, DbgAUnEcritDansLeDossierPrive) {
     ASSERT_EQ(::stat(QFile::encodeName(prive()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    EcrireTrace(ctx, QString());
-    EcrireTrace(ctx, "Le 14 déc 2026");
-    EcrireTrace(ctx, "deux\r\nlignes");
+    EcrireTrace(ctx.requete, ctx.horloge, QString());
+    EcrireTrace(ctx.requete, ctx.horloge, "Le 14 déc 2026");
+    EcrireTrace(ctx.requete, ctx.horloge, "deux\r\nlignes");
     const QString contenu = QString::fromLatin1(lireOctets(prive() + "messages.dbg"));
     const QRegularExpression attendu(
         "^\r\n10:11:12 MD=\\d+  Le 14 d\u00e9c 2026\r\n10:11:12 MD=\\d+  deux\r\nlignes\r\n$");
@@ -74,11 +74,11 @@ TEST_F(Trace, SansDbgNonNulPasDeMessagesDbgMaisTransfLog) {
             vorara(ctx.requete.RepEchange, contenu);
         InitTraceDebug(ctx.requete);
         EXPECT_FALSE(ctx.requete.TraceActive);
-        EcrireTrace(ctx, "rien");
+        EcrireTrace(ctx.requete, ctx.horloge, "rien");
         EXPECT_FALSE(QFile::exists(prive() + "messages.dbg"));
     }
-    TraceTransfert(ctx, "Envoi du fichier é");
-    TraceTransfert(ctx, QString());
+    TraceTransfert(ctx.requete, ctx.horloge, "Envoi du fichier é");
+    TraceTransfert(ctx.requete, ctx.horloge, QString());
     EXPECT_EQ(lireOctets(prive() + "transf.log"), "10:11:12 Envoi du fichier \xE9\r\n10:11:12 \r\n");
 }
 
@@ -109,8 +109,8 @@ TEST_F(Trace, SansDossierTemporaireLesTracesVontDansLEchange) {
     vorara(ctx.requete.RepEchange, "[DIVERS]\r\nDBG=1\r\n");
     InitTraceDebug(ctx.requete);
     EXPECT_EQ(ctx.requete.RepTrace, ctx.requete.RepEchange);
-    EcrireTrace(ctx, "x");
-    TraceTransfert(ctx, "y");
+    EcrireTrace(ctx.requete, ctx.horloge, "x");
+    TraceTransfert(ctx.requete, ctx.horloge, "y");
     EXPECT_TRUE(QFile::exists(ctx.requete.RepEchange + "messages.dbg"));
     EXPECT_TRUE(QFile::exists(ctx.requete.RepEchange + "transf.log"));
 }
@@ -119,15 +119,15 @@ TEST_F(Trace, DossierNonInscriptibleRienNeSeVoitNiNeCasse) {
     ecrireOctets(tmp.path() + "/fichier", "x");
     ctx.requete.TraceActive = true;
     ctx.requete.RepTrace = tmp.path() + "/fichier/";
-    EcrireTrace(ctx, "perdu");
-    TraceTransfert(ctx, "perdu");
+    EcrireTrace(ctx.requete, ctx.horloge, "perdu");
+    TraceTransfert(ctx.requete, ctx.horloge, "perdu");
     EXPECT_EQ(lireOctets(tmp.path() + "/fichier"), "x");
 
     // Before the run has its trace folder, nothing is written anywhere.
     ContexteExecution neuf;
     neuf.requete.TraceActive = true;
-    EcrireTrace(neuf, "x");
-    TraceTransfert(neuf, "x");
+    EcrireTrace(neuf.requete, neuf.horloge, "x");
+    TraceTransfert(neuf.requete, neuf.horloge, "x");
     EXPECT_FALSE(QFile::exists("messages.dbg"));
     EXPECT_FALSE(QFile::exists("transf.log"));
 }

@@ -6,58 +6,83 @@
 #include <gtest/gtest.h>
 
 using couches::VerifierSources;
+using couches::Voisins;
 
-// The program itself: no include goes up a layer.
-TEST(Couches, AucuneInclusionNeRemonteDansLesSources) {
-    const QList<couches::Violation> v = couches::VerifierDossier(QStringLiteral(CARVONEL_SOURCE_DIR "/src"));
+namespace {
+
+QString lire(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The program's own table.
+Voisins tableDuProgramme(QList<couches::Violation>* erreurs = nullptr) {
+    return couches::LireVoisins(
+        lire(QStringLiteral(CARVONEL_SOURCE_DIR "/") + QLatin1String(couches::kFichierTable)), erreurs);
+}
+
+// A small table for the checker's own cases.
+const Voisins& tableDEssai() {
+    static const Voisins t =
+        couches::LireVoisins(QStringLiteral("foundation:\n"
+                                            "platform/db: foundation\n"
+                                            "platform/sys: foundation\n"
+                                            "common: foundation platform/db  # a comment\n"
+                                            "cards: common foundation\n"
+                                            "cards/ui: cards common\n"));
+    return t;
+}
+
+} // namespace
+
+// The program itself: every include of src/ is declared, and the table is sound.
+TEST(Couches, ToutesLesInclusionsDesSourcesSontDeclarees) {
+    QList<couches::Violation> erreurs;
+    const Voisins voisins = tableDuProgramme(&erreurs);
+    ASSERT_TRUE(erreurs.isEmpty()) << couches::Decrire(erreurs).toStdString();
+    ASSERT_TRUE(voisins.contains(QStringLiteral("common"))) << couches::kFichierTable;
+    const QList<couches::Violation> fautes = couches::VerifierVoisins(voisins);
+    EXPECT_TRUE(fautes.isEmpty()) << couches::Decrire(fautes).toStdString();
+    const QList<couches::Violation> v =
+        couches::VerifierDossier(QStringLiteral(CARVONEL_SOURCE_DIR "/src"), voisins);
     EXPECT_TRUE(v.isEmpty()) << couches::Decrire(v).toStdString();
 }
 
-TEST(Couches, CoucheEtRangDUnChemin) {
+TEST(Couches, CoucheDUnChemin) {
     struct Cas {
         const char* chemin;
         const char* couche;
     };
     for (const Cas& c :
          {Cas{"cards/LectureCPS.cpp", "cards"}, Cas{"cards/ui/LECT_PS.h", "cards/ui"},
-          Cas{"platform/db/Moteur.h", "platform/db"},
+          Cas{"platform/db/Moteur.h", "platform/db"}, Cas{"caresheet/ui/fsoins/Grille.h", "caresheet/ui"},
           Cas{"platform/dialogs/ui/DialoguesQt.h", "platform/dialogs/ui"}, Cas{"app/main.cpp", "app"}})
         EXPECT_EQ(couches::CoucheDe(QString::fromLatin1(c.chemin)), QString::fromLatin1(c.couche))
             << c.chemin;
-    // Windows above every folder of logic, among themselves in the same order.
-    EXPECT_LT(*couches::Rang(QStringLiteral("startup")), *couches::Rang(QStringLiteral("common/ui")));
-    EXPECT_LT(*couches::Rang(QStringLiteral("common/ui")), *couches::Rang(QStringLiteral("cards/ui")));
-    EXPECT_FALSE(couches::Rang(QStringLiteral("inconnu")).has_value());
 }
 
-// The checker's own cases: each include of the table is checked alone,
-// from the first file to the second.
-TEST(Couches, UneInclusionQuiRemonteEstRefusee) {
+// The deliberate violations: each include of the table is checked alone,
+// from the first file to the second, against the small table.
+TEST(Couches, UneInclusionNonDeclareeEstRefusee) {
     struct Cas {
         const char* fichier;
         const char* inclus;
         bool refusee;
     };
     const Cas cas[] = {
-        // Going up a layer.
+        // Not declared: up, sideways, or down past what the line names.
         {"common/ContexteExecution.h", "cards/DonneesCartes.h", true},
         {"platform/sys/Processus.cpp", "common/ContexteExecution.h", true},
-        {"foundation/Textes.cpp", "common/Parametres.h", true},
-        {"cards/LectureCPS.cpp", "identification/SpecialitesPS.h", true},
-        {"cards/LectureCPS.cpp", "startup/Demarrage.h", true},
         {"platform/db/Moteur.cpp", "platform/sys/FichierIni.h", true},
-        // Logic never includes a window, nor a window one of a higher folder.
+        {"cards/LectureCPS.cpp", "platform/db/Moteur.h", true},
         {"cards/LectureCPS.cpp", "cards/ui/LECT_PS.h", true},
-        {"common/ui/Listes.cpp", "cards/ui/LECT_PS.h", true},
-        // Going down, or within a folder.
-        {"identification/SituationsPS.cpp", "cards/NombresCarte.h", false},
+        {"cards/ui/LECT_PS.cpp", "foundation/Textes.h", true},
+        // Declared, or within a folder.
         {"cards/LectureCPS.cpp", "common/Parametres.h", false},
         {"common/Bases.cpp", "platform/db/Moteur.h", false},
-        {"platform/sys/InfosSysteme.cpp", "platform/dialogs/Dialogues.h", false},
         {"cards/LectureCPS.cpp", "cards/NombresCarte.h", false},
-        {"cards/ui/LECT_PS.cpp", "startup/Demarrage.h", false},
-        {"cards/ui/LECT_PS.cpp", "common/ui/Listes.h", false},
-        {"app/main.cpp", "startup/ui/F_QUORIN.h", false},
+        {"cards/ui/LECT_PS.cpp", "cards/LectureCPS.h", false},
+        {"cards/ui/LECT_PS.cpp", "cards/ui/Autre.h", false},
     };
     for (const Cas& c : cas) {
         const QString fichier = QString::fromLatin1(c.fichier), inclus = QString::fromLatin1(c.inclus);
@@ -66,7 +91,7 @@ TEST(Couches, UneInclusionQuiRemonteEstRefusee) {
              QStringLiteral("#pragma once\n// comment\n#include \"%1\"\n#include <QString>\n").arg(inclus)},
             {inclus, QStringLiteral("#pragma once\n")},
         };
-        const QList<couches::Violation> v = VerifierSources(sources);
+        const QList<couches::Violation> v = VerifierSources(sources, tableDEssai());
         if (!c.refusee) {
             EXPECT_TRUE(v.isEmpty()) << c.fichier << " -> " << c.inclus << "\n"
                                      << couches::Decrire(v).toStdString();
@@ -76,27 +101,59 @@ TEST(Couches, UneInclusionQuiRemonteEstRefusee) {
         EXPECT_EQ(v[0].fichier, fichier);
         EXPECT_EQ(v[0].ligne, 3);
         EXPECT_EQ(v[0].inclus, inclus);
+        EXPECT_TRUE(v[0].raison.contains(QLatin1String(couches::kFichierTable))) << v[0].raison.toStdString();
     }
 }
 
-TEST(Couches, UnDossierSansPlaceEstSignaleUneFois) {
-    const QList<couches::Violation> v = VerifierSources({
-        {QStringLiteral("nouveau/A.cpp"), QStringLiteral("#include \"nouveau/A.h\"\n")},
-        {QStringLiteral("nouveau/A.h"), QString()},
-        {QStringLiteral("cards/B.cpp"), QStringLiteral("#include \"nouveau/A.h\"\n")},
-    });
-    ASSERT_EQ(v.size(), 1) << couches::Decrire(v).toStdString();
-    EXPECT_EQ(v[0].ligne, 0);
-    EXPECT_TRUE(v[0].raison.contains(QStringLiteral("nouveau")));
+// A new folder fails once, with a message that names the file to edit.
+TEST(Couches, UnDossierSansLigneEstSignaleUneFoisAvecLaTable) {
+    const QList<couches::Violation> v = VerifierSources(
+        {
+            {QStringLiteral("transmission/A.cpp"), QStringLiteral("#include \"transmission/A.h\"\n")},
+            {QStringLiteral("transmission/A.h"), QString()},
+            {QStringLiteral("cards/B.cpp"), QStringLiteral("#include \"transmission/A.h\"\n")},
+        },
+        tableDEssai());
+    ASSERT_EQ(v.size(), 2) << couches::Decrire(v).toStdString();
+    const couches::Violation& sansLigne = v[1].ligne == 0 ? v[1] : v[0];
+    EXPECT_EQ(sansLigne.ligne, 0);
+    EXPECT_TRUE(sansLigne.raison.contains(QStringLiteral("transmission")));
+    EXPECT_TRUE(sansLigne.raison.contains(QLatin1String(couches::kFichierTable)));
 }
 
 TEST(Couches, UneInclusionVoisineOuGenereeEstAcceptee) {
-    EXPECT_TRUE(VerifierSources({
-                                    {QStringLiteral("platform/db/Moteur.cpp"),
-                                     QStringLiteral("#include \"Interne.h\"\n#include \"moc_Moteur.cpp\"\n")},
-                                    {QStringLiteral("platform/db/Interne.h"), QString()},
-                                })
+    EXPECT_TRUE(VerifierSources(
+                    {
+                        {QStringLiteral("platform/db/Moteur.cpp"),
+                         QStringLiteral("#include \"Interne.h\"\n#include \"moc_Moteur.cpp\"\n")},
+                        {QStringLiteral("platform/db/Interne.h"), QString()},
+                    },
+                    tableDEssai())
                     .isEmpty());
+}
+
+// The table's own faults: a malformed or repeated line, a cycle, a window
+// named by logic, a neighbour without a line.
+TEST(Couches, UneTableFausseEstRefusee) {
+    QList<couches::Violation> erreurs;
+    couches::LireVoisins(QStringLiteral("common: foundation\nsans deux points\ncommon: cards\n"), &erreurs);
+    ASSERT_EQ(erreurs.size(), 2) << couches::Decrire(erreurs).toStdString();
+    EXPECT_EQ(erreurs[0].ligne, 2);
+    EXPECT_EQ(erreurs[1].ligne, 3);
+
+    struct Cas {
+        const char* table;
+        const char* mot;
+    };
+    for (const Cas& c :
+         {Cas{"foundation:\ncommon: cards\ncards: common\n", "cycle"},
+          Cas{"common: common/ui\ncommon/ui:\n", "fenêtres"}, Cas{"cards: common\n", "common"}}) {
+        const QList<couches::Violation> v =
+            couches::VerifierVoisins(couches::LireVoisins(QString::fromUtf8(c.table)));
+        ASSERT_EQ(v.size(), 1) << c.table << couches::Decrire(v).toStdString();
+        EXPECT_TRUE(v[0].raison.contains(QString::fromUtf8(c.mot))) << v[0].raison.toStdString();
+    }
+    EXPECT_TRUE(couches::VerifierVoisins(tableDEssai()).isEmpty());
 }
 
 // On disk, as the first test reads the program.
@@ -111,7 +168,7 @@ TEST(Couches, UnDossierSurDisqueEstVerifie) {
     };
     ecrire(QStringLiteral("common/A.h"), "#pragma once\n#include \"cards/B.h\"\n");
     ecrire(QStringLiteral("cards/B.h"), "#pragma once\n#include \"common/A.h\"\n");
-    const QList<couches::Violation> v = couches::VerifierDossier(racine.path());
+    const QList<couches::Violation> v = couches::VerifierDossier(racine.path(), tableDEssai());
     ASSERT_EQ(v.size(), 1) << couches::Decrire(v).toStdString();
     EXPECT_EQ(v[0].fichier, QStringLiteral("common/A.h"));
     EXPECT_EQ(v[0].ligne, 2);

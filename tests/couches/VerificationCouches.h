@@ -1,56 +1,25 @@
 #pragma once
-// The check of the layers: each folder of src/ uses only the folders below
-// it, and every ui/ folder sits above all logic. An include that goes up a
-// layer, or a folder that has no place in the order, is a violation.
+// The check of the layers: each folder of src/ includes only the folders its
+// line of the declared-neighbours table names (tests/couches/voisins.txt).
+// An include the table does not declare, or a folder that has no line in it,
+// is a violation; the table itself must have no cycle and no window (ui)
+// among the neighbours of logic.
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
-#include <optional>
 
 namespace couches {
 
-// The folders of src/ from the bottom. A file may include the files of its
-// own folder and of the folders listed before it. A folder's ui/ (its
-// windows) comes after every folder of logic, in the same order; the entry
-// point comes last. A new
-// folder takes its place here, above the folders it uses.
-inline const char* const kOrdre[] = {
-    "foundation",
-    "platform/db",
-    "platform/dialogs",
-    "platform/sys",
-    "platform/report",
-    "platform/mail",
-    "platform/networks",
-    "platform/terminals",
-    "platform/host",
-    "platform/ssv",
-    "common",
-    "cardlib",
-    "cards",
-    "identification",
-    "reference",
-    "tariff",
-    "caresheet",
-    "printing",
-    "validation",
-    "lots",
-    "transmission",
-    "returns",
-    "dashboard",
-    "tla",
-    "settings",
-    "cardpayment",
-    "payments",
-    "receipts",
-    "startup",
-};
-// src/app (main) sits above everything, windows included.
-inline constexpr const char* kEntree = "app";
+// The table's file, named in the messages that ask for a change to it.
+inline constexpr const char* kFichierTable = "tests/couches/voisins.txt";
+
+// Folder -> the folders its files may include (its own excepted).
+using Voisins = QMap<QString, QSet<QString>>;
 
 struct Violation {
-    QString fichier; // path below src/
-    int ligne = 0;   // 1-based; 0 for a folder without a place
+    QString fichier; // path below src/, or the table's file
+    int ligne = 0;   // 1-based; 0 for a folder without a line
     QString inclus;  // the included path as written
     QString raison;  // in words, for the test's failure message
 };
@@ -58,13 +27,18 @@ struct Violation {
 // The layer of a path below src/: "cards", "platform/db", "cards/ui",
 // "platform/dialogs/ui".
 QString CoucheDe(const QString& chemin);
-// Its rank, higher above; nullopt for a folder the order does not list.
-std::optional<int> Rang(const QString& couche);
+
+// The table from its text: "dossier: voisin voisin", "#" starts a comment.
+// A malformed line or a folder named twice is a violation of the table.
+Voisins LireVoisins(const QString& texte, QList<Violation>* erreurs = nullptr);
+// The table's faults of shape: a cycle between folders, a window among the
+// neighbours of logic, a neighbour that has no line of its own.
+QList<Violation> VerifierVoisins(const Voisins& voisins);
 
 // The violations of a set of sources, path below src/ to text.
-QList<Violation> VerifierSources(const QMap<QString, QString>& sources);
+QList<Violation> VerifierSources(const QMap<QString, QString>& sources, const Voisins& voisins);
 // The same over the .h and .cpp files of a folder on disk (src/).
-QList<Violation> VerifierDossier(const QString& racine);
+QList<Violation> VerifierDossier(const QString& racine, const Voisins& voisins);
 
 QString Decrire(const QList<Violation>& violations);
 

@@ -4,16 +4,23 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <functional>
 
 namespace couches {
 
 namespace {
 
-constexpr int kRangFenetres = 1000; // every ui/ above every folder of logic
-
 QString dossierDe(const QString& chemin) {
     const qsizetype p = chemin.lastIndexOf(u'/');
     return p < 0 ? QString() : chemin.left(p);
+}
+
+bool estFenetres(const QString& couche) {
+    return couche.endsWith(QStringLiteral("/ui"));
+}
+
+Violation fauteDeTable(int ligne, const QString& raison) {
+    return {QString::fromLatin1(kFichierTable), ligne, {}, raison};
 }
 
 } // namespace
@@ -28,34 +35,87 @@ QString CoucheDe(const QString& chemin) {
     return couche;
 }
 
-std::optional<int> Rang(const QString& couche) {
-    if (couche == QLatin1String(kEntree)) return 2 * kRangFenetres;
-    const bool fenetres = couche.endsWith(QStringLiteral("/ui"));
-    const QString logique = fenetres ? couche.chopped(3) : couche;
-    int rang = 0;
-    for (const char* c : kOrdre) {
-        if (logique == QLatin1String(c)) return fenetres ? kRangFenetres + rang : rang;
-        ++rang;
+Voisins LireVoisins(const QString& texte, QList<Violation>* erreurs) {
+    Voisins voisins;
+    const QStringList lignes = texte.split(u'\n');
+    for (int n = 0; n < lignes.size(); ++n) {
+        const QString ligne = lignes[n].section(u'#', 0, 0).trimmed();
+        if (ligne.isEmpty()) continue;
+        const qsizetype deuxPoints = ligne.indexOf(u':');
+        const QString dossier = deuxPoints < 0 ? QString() : ligne.left(deuxPoints).trimmed();
+        if (dossier.isEmpty() || dossier.contains(u' ')) {
+            if (erreurs) erreurs->append(fauteDeTable(n + 1, QStringLiteral("ligne sans « dossier: »")));
+            continue;
+        }
+        if (voisins.contains(dossier)) {
+            if (erreurs)
+                erreurs->append(fauteDeTable(n + 1, QStringLiteral("%1 a déjà sa ligne").arg(dossier)));
+            continue;
+        }
+        QSet<QString>& liste = voisins[dossier];
+        for (const QString& v : ligne.mid(deuxPoints + 1).split(u' ', Qt::SkipEmptyParts))
+            liste.insert(v);
     }
-    return std::nullopt;
+    return voisins;
 }
 
-QList<Violation> VerifierSources(const QMap<QString, QString>& sources) {
+QList<Violation> VerifierVoisins(const Voisins& voisins) {
+    QList<Violation> fautes;
+    for (auto it = voisins.cbegin(); it != voisins.cend(); ++it) {
+        for (const QString& v : it.value()) {
+            if (!voisins.contains(v))
+                fautes.append(
+                    fauteDeTable(0, QStringLiteral("%1 nomme %2, qui n'a pas de ligne").arg(it.key(), v)));
+            else if (estFenetres(v) && !estFenetres(it.key()) && it.key() != u"app")
+                fautes.append(fauteDeTable(
+                    0, QStringLiteral("%1 est de la logique et nomme les fenêtres %2").arg(it.key(), v)));
+        }
+    }
+    // A cycle: a depth-first walk that meets a folder still on its path.
+    enum class Etat { Blanc, EnCours, Fini };
+    QMap<QString, Etat> etats;
+    QStringList chemin;
+    std::function<void(const QString&)> visiter = [&](const QString& d) {
+        etats[d] = Etat::EnCours;
+        chemin << d;
+        QStringList suivants(voisins.value(d).cbegin(), voisins.value(d).cend());
+        suivants.sort();
+        for (const QString& s : suivants) {
+            if (!voisins.contains(s)) continue;
+            const Etat e = etats.value(s, Etat::Blanc);
+            if (e == Etat::EnCours)
+                fautes.append(
+                    fauteDeTable(0, QStringLiteral("cycle : %1 -> %2")
+                                        .arg(chemin.mid(chemin.indexOf(s)).join(QStringLiteral(" -> ")), s)));
+            else if (e == Etat::Blanc)
+                visiter(s);
+        }
+        chemin.removeLast();
+        etats[d] = Etat::Fini;
+    };
+    for (auto it = voisins.cbegin(); it != voisins.cend(); ++it)
+        if (etats.value(it.key(), Etat::Blanc) == Etat::Blanc) visiter(it.key());
+    return fautes;
+}
+
+QList<Violation> VerifierSources(const QMap<QString, QString>& sources, const Voisins& voisins) {
     static const QRegularExpression inclusion(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
     QList<Violation> violations;
-    QStringList sansPlace;
+    QStringList sansLigne;
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
         const QString& fichier = it.key();
         const QString couche = CoucheDe(fichier);
-        const std::optional<int> rang = Rang(couche);
-        if (!rang) {
-            if (!sansPlace.contains(couche)) {
-                sansPlace << couche;
+        const auto declares = voisins.constFind(couche);
+        if (declares == voisins.cend()) {
+            if (!sansLigne.contains(couche)) {
+                sansLigne << couche;
                 violations.append(
                     {fichier,
                      0,
                      {},
-                     QStringLiteral("le dossier %1 n'a pas de place dans l'ordre des couches").arg(couche)});
+                     QStringLiteral("le dossier %1 n'a pas de ligne dans %2 : ajoutez-y la sienne, "
+                                    "avec les dossiers qu'il inclut")
+                         .arg(couche, QString::fromLatin1(kFichierTable))});
             }
             continue;
         }
@@ -74,17 +134,16 @@ QList<Violation> VerifierSources(const QMap<QString, QString>& sources) {
             else
                 continue;
             const QString coucheCible = CoucheDe(cible);
-            if (coucheCible == couche) continue;
-            const std::optional<int> rangCible = Rang(coucheCible);
-            if (rangCible && *rangCible > *rang)
-                violations.append({fichier, n + 1, inclus,
-                                   QStringLiteral("%1 est au-dessus de %2").arg(coucheCible, couche)});
+            if (coucheCible == couche || declares->contains(coucheCible)) continue;
+            violations.append({fichier, n + 1, inclus,
+                               QStringLiteral("%1 n'est pas un voisin déclaré de %2 (%3)")
+                                   .arg(coucheCible, couche, QString::fromLatin1(kFichierTable))});
         }
     }
     return violations;
 }
 
-QList<Violation> VerifierDossier(const QString& racine) {
+QList<Violation> VerifierDossier(const QString& racine, const Voisins& voisins) {
     QMap<QString, QString> sources;
     QDirIterator it(racine, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -94,17 +153,20 @@ QList<Violation> VerifierDossier(const QString& racine) {
         if (!f.open(QIODevice::ReadOnly)) continue;
         sources.insert(chemin.mid(racine.size() + 1), QString::fromUtf8(f.readAll()));
     }
-    return VerifierSources(sources);
+    return VerifierSources(sources, voisins);
 }
 
 QString Decrire(const QList<Violation>& violations) {
     QString texte;
-    for (const Violation& v : violations)
-        texte += QStringLiteral("src/%1:%2: %3%4\n")
-                     .arg(v.fichier)
+    for (const Violation& v : violations) {
+        const QString lieu =
+            v.fichier.startsWith(QStringLiteral("tests/")) ? v.fichier : QStringLiteral("src/") + v.fichier;
+        texte += QStringLiteral("%1:%2: %3%4\n")
+                     .arg(lieu)
                      .arg(v.ligne)
                      .arg(v.inclus.isEmpty() ? QString() : QStringLiteral("#include \"%1\" : ").arg(v.inclus),
                           v.raison);
+    }
     return texte;
 }
 

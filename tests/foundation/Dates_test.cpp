@@ -63,6 +63,33 @@ TEST(Dates, DateTexteJJMMAAAAOuISO) {
         EXPECT_EQ(LireDateTexte(QString::fromLatin1(texte)), date) << texte;
 }
 
+// Each fixed writing read exactly: two digits where it shows two, no blank.
+TEST(Dates, DateAuFormatFixe) {
+    struct Cas {
+        const char* texte;
+        FormatDate format;
+        QDate date;
+    };
+    const Cas cas[] = {
+        {"22/12/2024", FormatDate::JJMMAAAA, QDate(2024, 12, 22)},
+        {"1/2/2002", FormatDate::JJMMAAAA, QDate()},
+        {" 22/12/2024", FormatDate::JJMMAAAA, QDate()},
+        {"1/2/2002", FormatDate::JMAAAA, QDate(2002, 2, 1)},
+        {"2024/12/22", FormatDate::AAAAMMJJBarres, QDate(2024, 12, 22)},
+        {"2024-12-22", FormatDate::Iso, QDate(2024, 12, 22)},
+        {"20241222", FormatDate::AAAAMMJJ, QDate(2024, 12, 22)},
+        {"22122024", FormatDate::JJMMAAAASur8, QDate(2024, 12, 22)},
+        {"31022024", FormatDate::JJMMAAAASur8, QDate()},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(LireDateAuFormat(QString::fromLatin1(c.texte), c.format), c.date) << c.texte;
+    EXPECT_EQ(LireDateHeureAuFormat(QStringLiteral("202412221530"), FormatDateHeure::AAAAMMJJHHMM),
+              QDateTime(QDate(2024, 12, 22), QTime(15, 30)));
+    EXPECT_EQ(LireDateHeureAuFormat(QStringLiteral("2024-12-22 15:30:05"), FormatDateHeure::Iso),
+              QDateTime(QDate(2024, 12, 22), QTime(15, 30, 5)));
+    EXPECT_FALSE(LireDateHeureAuFormat(QStringLiteral("2024-12-22"), FormatDateHeure::Iso).isValid());
+}
+
 TEST(Dates, DateDepuisAAAAMMJJDonneLaDateZeroSiIllisible) {
     EXPECT_EQ(DateDepuisAAAAMMJJ("20020218"), jour(2002, 2, 18));
     for (const char* texte : {"", "00000000", "2002AB18", "20020231", "20021302", "2002021"}) {

@@ -35,6 +35,21 @@ TEST(Taux, TexteLePlusCourt) {
     EXPECT_EQ(Taux::depuisMillioniemes(-250'000).texte(), QStringLiteral("-0,25"));
 }
 
+// The integer conversion: halves to the even number by default, away from
+// zero for a stored typed value, the same on both sides of zero.
+TEST(Taux, EntierSelonLaRegle) {
+    struct Cas {
+        const char* texte;
+        std::int64_t pair, loin;
+    };
+    for (const Cas& c : {Cas{"2,5", 2, 3}, Cas{"3,5", 4, 4}, Cas{"-2,5", -2, -3}, Cas{"2,499999", 2, 2},
+                         Cas{"0,5", 0, 1}, Cas{"7", 7, 7}, Cas{"-0,4", 0, 0}}) {
+        const Taux t = *Taux::lire(QString::fromLatin1(c.texte));
+        EXPECT_EQ(t.entier(), c.pair) << c.texte;
+        EXPECT_EQ(t.entier(Arrondi::DemiLoinDeZero), c.loin) << c.texte;
+    }
+}
+
 TEST(Taux, PourcentageEtFraction) {
     EXPECT_EQ(Taux::depuisPourcentage(Taux::depuisEntier(70)), *Taux::lire(QStringLiteral("0,7")));
     EXPECT_EQ(Taux::depuisFraction(1, 3).millioniemes(), 333'333);

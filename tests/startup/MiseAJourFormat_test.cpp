@@ -203,7 +203,7 @@ TEST_F(FormatTest, NiveauCourantOuPlusRienNeTourne) {
             {QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (50, '%1')").arg(niveau)}));
         // The reservations table there already: it is made whatever the level.
         ouvrir(locale, locale);
-        ASSERT_TRUE(CreerTableReservationsFSE(ctx));
+        ASSERT_TRUE(CreerTableReservationsFSE(ctx.bases));
         fermer();
         const QString avant = test::empreinte(locale);
         ouvrir(locale, locale);
@@ -231,13 +231,13 @@ TEST_F(FormatTest, LaTableDesReservationsEstFaiteQuelQueSoitLeNiveau) {
 TEST_F(FormatTest, NiveauLuEtEcrit) {
     ASSERT_TRUE(fabriquerAncienneBase(locale));
     ouvrir(locale, locale);
-    EXPECT_EQ(NiveauPatchBase(ctx, 0), 0);
+    EXPECT_EQ(NiveauPatchBase(ctx.bases, 0), 0);
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
               QStringLiteral("0"));
-    EXPECT_EQ(NiveauPatchBase(ctx, 12), 0);
-    EXPECT_EQ(NiveauPatchBase(ctx, 0), 12);
+    EXPECT_EQ(NiveauPatchBase(ctx.bases, 12), 0);
+    EXPECT_EQ(NiveauPatchBase(ctx.bases, 0), 12);
     ctx.bases.BaseLocale.executer(QStringLiteral("UPDATE PARAMETRES SET Libelle = 'quinze' WHERE Code = 50"));
-    EXPECT_EQ(NiveauPatchBase(ctx, 0), 0);
+    EXPECT_EQ(NiveauPatchBase(ctx.bases, 0), 0);
     fermer();
 }
 
@@ -266,10 +266,10 @@ TEST_F(FormatTest, AjoutOuSuppressionSeulementQuandIlYALieu) {
     c.type = db::TypeChamp::Texte;
     c.taille = 10;
     bool echec = false;
-    EXPECT_TRUE(AppendDeleteField(ctx, b, QStringLiteral("FSE"), QStringLiteral("APPEND"), c, echec));
-    EXPECT_FALSE(AppendDeleteField(ctx, b, QStringLiteral("FSE"), QStringLiteral("APPEND"), c, echec));
-    EXPECT_TRUE(AppendDeleteField(ctx, b, QStringLiteral("FSE"), QStringLiteral("DELETE"), c, echec));
-    EXPECT_FALSE(AppendDeleteField(ctx, b, QStringLiteral("FSE"), QStringLiteral("DELETE"), c, echec));
+    EXPECT_TRUE(AppendDeleteField(ctx.ihm(), b, QStringLiteral("FSE"), QStringLiteral("APPEND"), c, echec));
+    EXPECT_FALSE(AppendDeleteField(ctx.ihm(), b, QStringLiteral("FSE"), QStringLiteral("APPEND"), c, echec));
+    EXPECT_TRUE(AppendDeleteField(ctx.ihm(), b, QStringLiteral("FSE"), QStringLiteral("DELETE"), c, echec));
+    EXPECT_FALSE(AppendDeleteField(ctx.ihm(), b, QStringLiteral("FSE"), QStringLiteral("DELETE"), c, echec));
     EXPECT_FALSE(echec);
     fermer();
 }

@@ -69,7 +69,7 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
     dateE2 = zone(QStringLiteral("dateE2"), 2, QStringLiteral("asc_de2"), 1, 12, 2, asc_de2);
     dateE3 = zone(QStringLiteral("dateE3"), 4, QStringLiteral("asc_de3"), 1900, 2050, 4, asc_de3);
     auto* indications = new QVBoxLayout;
-    ctx.requete.SpecialitePS = specialite::LireSpecialitePS(ctx);
+    ctx.requete.SpecialitePS = specialite::LireSpecialitePS(ctx.bases);
     const auto textes = IndicationsDateReference(ctx, ctx.requete.SpecialitePS);
     for (std::size_t i = 0; i < 3; ++i) {
         labelDateRef[i] = new QLabel(textes[i], this);

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/ui/FenetresCommunes.h"
+#include "foundation/Dates.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -74,7 +75,7 @@ void saisie_date::quitteChamp() {
     QString texte = m_date->text();
     if (m_ctx.communs.analyseSaisieDate(m_ctx, texte, windowTitle()) != 0) return;
     m_date->setText(texte);
-    const QDate d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
+    const QDate d = LireDateAuFormat(texte, FormatDate::JJMMAAAA);
     if (d.isValid()) TestLimitesDate(m_ctx, d);
 }
 

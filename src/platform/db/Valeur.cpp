@@ -1,5 +1,6 @@
 #include "platform/db/Valeur.h"
 
+#include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 
 #include <charconv>
@@ -16,12 +17,12 @@ QString dateVersTexte(const QDateTime& d) {
 QDateTime dateDepuisTexte(const QString& t) {
     const QString s = t.trimmed();
     if (s.size() == 10) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        const QDate d = LireDateAuFormat(s, FormatDate::Iso);
         return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
     }
     QString iso = s;
     iso.replace(QLatin1Char('T'), QLatin1Char(' '));
-    return QDateTime::fromString(iso.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return LireDateHeureAuFormat(iso.left(19), FormatDateHeure::Iso);
 }
 
 namespace {
@@ -100,7 +101,7 @@ std::int64_t Valeur::entier() const {
     case Sorte::Monnaie:
         return std::get<Montant>(m_v).entierBancaire();
     case Sorte::Decimal:
-        return arrondi::demiPair(std::get<Taux>(m_v).millioniemes(), Taux::kEchelle);
+        return std::get<Taux>(m_v).entier();
     case Sorte::Texte:
         return ConvertirEnNombre(std::get<QString>(m_v)).entier().value_or(0);
     default:

@@ -5,6 +5,7 @@
 #include "platform/db/Moteur.h"
 
 #include <QSet>
+#include <utility>
 
 namespace etats {
 
@@ -36,8 +37,9 @@ QString formatDate(const db::Valeur& v) {
         return estDateVide(d) ? QString() : d.date().toString(QStringLiteral("dd/MM/yyyy"));
     }
     const QString t = v.texte().trimmed();
-    for (const QString& f : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyyMMdd")}) {
-        const QDate d = QDate::fromString(t.left(f.size()), f);
+    for (const auto& [format, taille] :
+         {std::pair{FormatDate::Iso, 10}, std::pair{FormatDate::AAAAMMJJ, 8}}) {
+        const QDate d = LireDateAuFormat(t.left(taille), format);
         if (d.isValid()) return d == DateZero().date() ? QString() : d.toString(QStringLiteral("dd/MM/yyyy"));
     }
     return t;
