@@ -46,7 +46,7 @@ bool EstFichierNoemieRSP(const QString& chemin) {
 }
 
 QString TypeDestinataireRegime(ContexteExecution& ctx, const QString& code) {
-    EcrireTrace(ctx, QStringLiteral("Recherche Type Destinataire du regime ") + code);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recherche Type Destinataire du regime ") + code);
     bool chiffres = !code.trimmed().isEmpty();
     for (const QChar c : code.trimmed())
         chiffres = chiffres && c.isDigit();

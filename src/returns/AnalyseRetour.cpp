@@ -114,7 +114,7 @@ ServicesRetours ServicesDuContexte(ContexteExecution& ctx) {
     s.ihm = &ctx.ihm();
     s.horloge = &ctx.horloge;
     s.repEchange = ctx.requete.RepEchange;
-    s.tracer = [&ctx](const QString& t) { TraceTransfert(ctx, t); };
+    s.tracer = [&ctx](const QString& t) { TraceTransfert(ctx.requete, ctx.horloge, t); };
     s.traduireARL = [&ctx](const QByteArray& entree, QByteArray& sortie) {
         return Traduire_ARL(ctx, 1, entree, sortie).code;
     };

@@ -1,5 +1,6 @@
 #include "transmission/AidesTransmission.h"
 
+#include "foundation/Dates.h"
 #include "platform/db/TableParCle.h"
 
 #include <QDate>
@@ -8,7 +9,7 @@ namespace {
 
 // An unreadable date counts as the date zero of the old conversion.
 QDate DateAAAAMMJJ(const QString& texte) {
-    const QDate d = QDate::fromString(texte.trimmed().left(8), QStringLiteral("yyyyMMdd"));
+    const QDate d = LireDateAuFormat(texte.trimmed().left(8), FormatDate::AAAAMMJJ);
     return d.isValid() ? d : QDate(1899, 12, 30);
 }
 

@@ -32,9 +32,9 @@ std::int32_t RecupIdentifiantNomFichier(const QString& nom) {
     return static_cast<std::int32_t>(n);
 }
 
-QList<FichierAEmettre> RechercheFichiersAEmettre(const ContexteExecution& ctx, const db::Base& groupe,
-                                                 const QString& repertoire, const QString& noEmetteur,
-                                                 std::int32_t type) {
+QList<FichierAEmettre> RechercheFichiersAEmettre(const EtatRequete& requete, const Horloge& horloge,
+                                                 const db::Base& groupe, const QString& repertoire,
+                                                 const QString& noEmetteur, std::int32_t type) {
     QList<FichierAEmettre> liste;
     const QString ext = ExtensionFichiersReseau(type);
     const QDir dossier(repertoire);
@@ -53,12 +53,14 @@ QList<FichierAEmettre> RechercheFichiersAEmettre(const ContexteExecution& ctx, c
             continue;
         const QString nomLigne = rs.champ(QStringLiteral("Nom Fichier")).texte().trimmed().toUpper();
         if (nomLigne != nom.trimmed().toUpper()) {
-            TraceTransfert(ctx, QStringLiteral(" "));
-            TraceTransfert(ctx, QStringLiteral("Fichier : ") + nom +
-                                    QStringLiteral("Dans le repertoire de teletransmission"));
-            TraceTransfert(ctx, QStringLiteral("Identifiant  : ") + QString::number(id) +
-                                    QStringLiteral(" ne correspond au fichier ") + nomLigne);
-            TraceTransfert(ctx, QStringLiteral("Ce fichier ne pas repris en teletransmission "));
+            TraceTransfert(requete, horloge, QStringLiteral(" "));
+            TraceTransfert(requete, horloge,
+                           QStringLiteral("Fichier : ") + nom +
+                               QStringLiteral("Dans le repertoire de teletransmission"));
+            TraceTransfert(requete, horloge,
+                           QStringLiteral("Identifiant  : ") + QString::number(id) +
+                               QStringLiteral(" ne correspond au fichier ") + nomLigne);
+            TraceTransfert(requete, horloge, QStringLiteral("Ce fichier ne pas repris en teletransmission "));
             continue;
         }
         QFile f(dossier.filePath(nom));
@@ -138,15 +140,16 @@ QString VerifConflit(const QString& nom, const QString& repertoire) {
     }
 }
 
-QByteArray GetFichier(const ContexteExecution& ctx, const QString& chemin, bool supprimer) {
-    TraceTransfert(ctx, QStringLiteral("Fonction Get fichier "));
+QByteArray GetFichier(const EtatRequete& requete, const Horloge& horloge, const QString& chemin,
+                      bool supprimer) {
+    TraceTransfert(requete, horloge, QStringLiteral("Fonction Get fichier "));
     if (!FichierPresent(chemin)) return {};
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray contenu = f.readAll();
     f.close();
     if (supprimer) QFile::remove(chemin);
-    TraceTransfert(ctx, QStringLiteral("Fin Fonction Get fichier "));
+    TraceTransfert(requete, horloge, QStringLiteral("Fin Fonction Get fichier "));
     return contenu;
 }
 

@@ -11,7 +11,8 @@
 namespace db {
 class Base;
 }
-struct ContexteExecution;
+class Horloge;
+struct EtatRequete;
 
 struct FichierAEmettre {
     QString Repertoire; // ends with "/"
@@ -33,9 +34,9 @@ std::int32_t RecupIdentifiantNomFichier(const QString& nom);
 
 // The files of this emitter waiting in the directory, in the listing's
 // order. A name FICHIER_RSS knows under another name is told in transf.log.
-QList<FichierAEmettre> RechercheFichiersAEmettre(const ContexteExecution& ctx, const db::Base& groupe,
-                                                 const QString& repertoire, const QString& noEmetteur,
-                                                 std::int32_t type);
+QList<FichierAEmettre> RechercheFichiersAEmettre(const EtatRequete& requete, const Horloge& horloge,
+                                                 const db::Base& groupe, const QString& repertoire,
+                                                 const QString& noEmetteur, std::int32_t type);
 
 // "SV131000/" emitter "/" YYYYMMDDHHNNSS, the file number on 5 digits, "/"
 // and the number of care sheets on 5 digits.
@@ -67,7 +68,8 @@ DeplacementFichier DeplacementFichierTransmis(const FichierAEmettre& f, const QD
 QString VerifConflit(const QString& nom, const QString& repertoire);
 // The whole file, one character a byte; empty for a missing or empty file.
 // The file is removed afterwards when `supprimer`.
-QByteArray GetFichier(const ContexteExecution& ctx, const QString& chemin, bool supprimer);
+QByteArray GetFichier(const EtatRequete& requete, const Horloge& horloge, const QString& chemin,
+                      bool supprimer);
 
 // IdAuto of the FICHIER_RSS row whose Info_Messagerie is the text; 0 when
 // the text is empty or no row has it.

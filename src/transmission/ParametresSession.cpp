@@ -57,14 +57,14 @@ std::int32_t LectureParametres(ContexteExecution& ctx, std::int32_t type, Parame
     if (p.ExtensionRetour.isEmpty()) p.ExtensionRetour = QStringLiteral("RET");
 
     if (type == 3) {
-        p.RepEmissionPartenaire = LireParamTransfert(ctx, QStringLiteral("EMIS_RO"));
+        p.RepEmissionPartenaire = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("EMIS_RO"));
         if (!p.RepEmissionPartenaire.isEmpty()) {
-            p.RepEmissionRC = LireParamTransfert(ctx, QStringLiteral("EMIS_RC"));
-            p.RepRecepART = LireParamTransfert(ctx, QStringLiteral("RECEP_ART"));
-            p.RepRecepNOE = LireParamTransfert(ctx, QStringLiteral("RECEP_NOE"));
-            p.RepRecepROC = LireParamTransfert(ctx, QStringLiteral("RECEP_ROC"));
-            p.RepRecepME = LireParamTransfert(ctx, QStringLiteral("RECEP_ME"));
-            p.RepRecepMUT = LireParamTransfert(ctx, QStringLiteral("RECEP_MUT"));
+            p.RepEmissionRC = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("EMIS_RC"));
+            p.RepRecepART = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("RECEP_ART"));
+            p.RepRecepNOE = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("RECEP_NOE"));
+            p.RepRecepROC = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("RECEP_ROC"));
+            p.RepRecepME = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("RECEP_ME"));
+            p.RepRecepMUT = LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("RECEP_MUT"));
         }
         std::int32_t code = 0;
         if (p.RepEmissionPartenaire.isEmpty() || p.RepEmissionRC.isEmpty()) code = 10;

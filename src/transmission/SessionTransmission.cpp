@@ -8,6 +8,7 @@
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Dates.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/Transport.h"
 
@@ -188,12 +189,12 @@ SessionTransmission::~SessionTransmission() = default;
 void SessionTransmission::Ajout_Rapport(const QString& texte, bool pourReponse) {
     m_a.rapport += texte + kCRLF;
     if (pourReponse) RapportReponse += texte + kCRLF;
-    TraceTransfert(m_ctx, texte);
+    TraceTransfert(m_ctx.requete, m_ctx.horloge, texte);
 }
 
 void SessionTransmission::Ajout_Trace(const QString& texte) {
     m_a.trace << texte;
-    TraceTransfert(m_ctx, texte);
+    TraceTransfert(m_ctx.requete, m_ctx.horloge, texte);
 }
 
 void SessionTransmission::Ajout_Trace_OK() {
@@ -239,7 +240,7 @@ void SessionTransmission::charger() {
     }
     m_transport = m_fabrique ? m_fabrique(m_type) : nullptr;
     EcrireReponse(
-        m_ctx,
+        m_ctx.requete, m_ctx.horloge,
         {QStringLiteral("ERR0999 Télétransmission ") + NomReseau(m_type) + QStringLiteral(" non effectuée")},
         kReponseXMD);
 }
@@ -252,7 +253,7 @@ void SessionTransmission::relireParametresReseau() {
 void SessionTransmission::fermerSurErreur(const QString& code, const QString& texte) {
     m_ctx.ihm().message({texte, QStringLiteral("Lecture Paramètres "), dialogues::Icone::Information,
                          dialogues::Boutons::OK, 0});
-    EcrireReponse(m_ctx, {code + u' ' + texte}, kReponseXMD);
+    EcrireReponse(m_ctx.requete, m_ctx.horloge, {code + u' ' + texte}, kReponseXMD);
     m_a.fermee = true;
 }
 
@@ -271,8 +272,9 @@ void SessionTransmission::activer() {
     AJOUT_Mouchard(QStringLiteral("Passage dans Init Parametre sans Anomalie "));
     m_a.traceVisible = parametres.AfficherTrace;
     ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type);
-    FichiersAEmettre = RechercheFichiersAEmettre(
-        m_ctx, m_ctx.bases.BaseGroupe, parametres.RepTeletransmission, parametres.NoEmetteur, m_type);
+    FichiersAEmettre =
+        RechercheFichiersAEmettre(m_ctx.requete, m_ctx.horloge, m_ctx.bases.BaseGroupe,
+                                  parametres.RepTeletransmission, parametres.NoEmetteur, m_type);
     const auto n = static_cast<std::int32_t>(FichiersAEmettre.size());
     AJOUT_Mouchard(QStringLiteral("Recherche Fichiers A Emettre  ") + QString::number(n));
     std::int32_t restants = 0;
@@ -418,7 +420,7 @@ bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QStrin
 
 void SessionTransmission::fichiersRetour() {
     if (m_type == 3) return;
-    TraceTransfert(m_ctx, QStringLiteral("Rercherche des fichiers retour NOE "));
+    TraceTransfert(m_ctx.requete, m_ctx.horloge, QStringLiteral("Rercherche des fichiers retour NOE "));
     const QDir rep(parametres.RepTeletransmission);
     const QStringList noms = rep.entryList({QStringLiteral("*.") + parametres.ExtensionRetour},
                                            QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
@@ -427,7 +429,8 @@ void SessionTransmission::fichiersRetour() {
         if (!m_analyse) {
             // The returns processing is not part of this program yet: the
             // file waits, untouched, for it.
-            TraceTransfert(m_ctx, QStringLiteral("Fichier retour laissé en attente de traitement : ") + nom);
+            TraceTransfert(m_ctx.requete, m_ctx.horloge,
+                           QStringLiteral("Fichier retour laissé en attente de traitement : ") + nom);
             continue;
         }
         Ajout_Rapport(QStringLiteral("Traitement du fichier retour : ") + nom, false);
@@ -462,7 +465,7 @@ void SessionTransmission::reponseFinale() {
     QStringList lignes = {premiere};
     if (!RapportReponse.isEmpty()) lignes += RapportReponse.chopped(kCRLF.size()).split(kCRLF);
     lignes << QString();
-    EcrireReponse(m_ctx, lignes, kReponseXMD);
+    EcrireReponse(m_ctx.requete, m_ctx.horloge, lignes, kReponseXMD);
 }
 
 void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type) {
@@ -475,7 +478,8 @@ void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoir
         const QStringList l = LireMarque(marque);
         const std::int32_t id = IdParNom(g, nom);
         if (l.size() < 3 || id == 0) continue;
-        TraceTransfert(ctx, QStringLiteral("Reprise de l'envoi interrompu du Fichier ") + nom);
+        TraceTransfert(ctx.requete, ctx.horloge,
+                       QStringLiteral("Reprise de l'envoi interrompu du Fichier ") + nom);
         const QString original = rep.filePath(nom);
         if (!EstEmis(g, nom)) {
             Envoi e{l.at(0), l.at(1), l.at(2), l.value(3).trimmed(), false};
@@ -486,8 +490,7 @@ void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoir
             // begun is made again whole.
             if (QFile::exists(original) && !MemesOctets(original, e.sauvegarde))
                 e.sauvegarde =
-                    DeplacementFichierTransmis(f, QDate::fromString(e.date, QStringLiteral("yyyyMMdd")))
-                        .sauvegarde;
+                    DeplacementFichierTransmis(f, LireDateAuFormat(e.date, FormatDate::AAAAMMJJ)).sauvegarde;
             if (!Stamper(ctx, type, id, e)) continue;
         }
         db::Recordset rs;

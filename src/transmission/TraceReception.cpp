@@ -10,17 +10,21 @@ QString CleReception(const QDateTime& maintenant, int compteur) {
 }
 
 bool WriteTRACE(ContexteExecution& ctx, const ZonesTrace& z, const QString& inReplyTo, bool avecLigne) {
-    TraceTransfert(ctx, QStringLiteral("Champ SMTP FROM :") + z.From);
-    TraceTransfert(ctx, QStringLiteral("Champ SMTP TO :") + z.To);
-    TraceTransfert(ctx, QStringLiteral("Champ SMTP SUBJECT :") + z.Subject);
-    TraceTransfert(ctx, QStringLiteral("Champ SMTP CONTENT-TYPE :") + z.ContentType);
-    TraceTransfert(ctx, QStringLiteral("Champ SMTP CONTENT-DESCRIPTION :") + z.ContentDescription);
-    TraceTransfert(ctx, QStringLiteral("Champ Nom Fichier Attaché :") + z.AttachedFile);
-    if (!inReplyTo.isEmpty()) TraceTransfert(ctx, QStringLiteral("Champ InReplyTo  :") + inReplyTo);
+    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Champ SMTP FROM :") + z.From);
+    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Champ SMTP TO :") + z.To);
+    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Champ SMTP SUBJECT :") + z.Subject);
+    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Champ SMTP CONTENT-TYPE :") + z.ContentType);
+    TraceTransfert(ctx.requete, ctx.horloge,
+                   QStringLiteral("Champ SMTP CONTENT-DESCRIPTION :") + z.ContentDescription);
+    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Champ Nom Fichier Attaché :") + z.AttachedFile);
+    if (!inReplyTo.isEmpty())
+        TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Champ InReplyTo  :") + inReplyTo);
     if (!z.Sauvegarde.isEmpty())
-        TraceTransfert(ctx, QStringLiteral("Champ Sauvegarde du Fichier Attaché  :") + z.Sauvegarde);
+        TraceTransfert(ctx.requete, ctx.horloge,
+                       QStringLiteral("Champ Sauvegarde du Fichier Attaché  :") + z.Sauvegarde);
     if (!z.IdentFichier.isEmpty())
-        TraceTransfert(ctx, QStringLiteral("Identifiant Fichier Relatif :") + z.IdentFichier);
+        TraceTransfert(ctx.requete, ctx.horloge,
+                       QStringLiteral("Identifiant Fichier Relatif :") + z.IdentFichier);
     if (!avecLigne) return true;
 
     const db::Base& g = ctx.bases.BaseGroupe;

@@ -10,9 +10,7 @@
 namespace {
 
 // Files still to move over; this list only shrinks.
-const QStringList kPasEncore = {
-    "platform/db/Moteur.cpp",
-};
+const QStringList kPasEncore = {};
 
 } // namespace
 

@@ -412,7 +412,8 @@ TEST(FichiersAEmettre, VerifConflitEtGetFichier) {
     EXPECT_EQ(VerifConflit(QStringLiteral("A.RET"), rep), QStringLiteral("A002.RET"));
     EXPECT_EQ(VerifConflit(QStringLiteral("SANS"), rep), QStringLiteral("SANS001"));
     ContexteExecution ctx;
-    EXPECT_EQ(GetFichier(ctx, rep + QStringLiteral("A001.RET"), true), QByteArray("\xe9t\xe9"));
+    EXPECT_EQ(GetFichier(ctx.requete, ctx.horloge, rep + QStringLiteral("A001.RET"), true),
+              QByteArray("\xe9t\xe9"));
     EXPECT_FALSE(QFile::exists(rep + QStringLiteral("A001.RET")));
 }
 

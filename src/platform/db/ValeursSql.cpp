@@ -1,6 +1,7 @@
 // Values and stored columns: binding a value, reading a column as its
 // field's type, converting a value to what a column takes, and the SQL text
 // of a value and of a field's declaration.
+#include "foundation/Dates.h"
 #include "platform/db/Interne.h"
 
 #include <QDir>
@@ -221,7 +222,7 @@ Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie) {
             const QString s = v.texte().trimmed();
             QDateTime d = dateDepuisTexte(s);
             if (!d.isValid()) {
-                const QDate f = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+                const QDate f = LireDateAuFormat(s, FormatDate::JJMMAAAA);
                 if (f.isValid()) d = QDateTime(f, QTime(0, 0));
             }
             if (!d.isValid()) return erreur(code::ConversionType, c.nom);
