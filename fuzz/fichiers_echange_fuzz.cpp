@@ -2,6 +2,7 @@
 // file, through their readers: none may read out of the file or loop; and a
 // key that the INI writer accepts must read back as the value written
 // (blanks around it aside), every other key of the file unchanged.
+#include "Verification.h"
 #include "common/FichiersEchange.h"
 #include "platform/sys/FichierIni.h"
 
@@ -12,10 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 // In memory when the system offers it: the INI writer makes its file safe
 // on disk at each write, which a disk would make a few runs a second.

@@ -2,6 +2,7 @@
 // every mode (the first byte chooses it): none may read out of the buffer,
 // and an accepted sheet must give a well-made answer, the same twice.
 #include "CarteCPSFuzz.h"
+#include "Verification.h"
 #include "foundation/CodageGroupes.h"
 #include "platform/ssv/FormatB2S.h"
 
@@ -17,10 +18,6 @@ const std::string kVorara =
     groupes::CoderGroupeChamps(40,
                                {"1", "0000000123", "A", "1750175123456", "14", "01", "751", "0123", "10"}) +
     groupes::CoderGroupeChamps(41, {"DURAND", "DURAND", "PIERRE", "", "19750115", "1", "0", "", "", "0"});
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 } // namespace
 

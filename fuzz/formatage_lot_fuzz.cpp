@@ -3,6 +3,7 @@
 // file): none may read out of the buffer, and an accepted buffer must give
 // well-made answer groups, the same twice.
 #include "CarteCPSFuzz.h"
+#include "Verification.h"
 #include "foundation/CodageGroupes.h"
 #include "platform/ssv/FormatB2S.h"
 
@@ -11,10 +12,6 @@
 #include <string>
 
 namespace {
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 bool EnregistrementsEntiers(std::string_view t) {
     return !t.empty() && t.size() % b2s::kTailleEnregistrement == 0;

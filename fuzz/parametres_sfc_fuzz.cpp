@@ -2,6 +2,7 @@
 // before the sheet is read: it may not read out of the file or loop, and a
 // file it lets through keeps to the bounds (lines, their lengths, the acts
 // of the pre-coded cotation).
+#include "Verification.h"
 #include "caresheet/ParametresFeuille.h"
 
 #include <QDir>
@@ -11,10 +12,6 @@
 #include <cstdint>
 
 namespace {
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 const QTemporaryDir& Dossier() {
     static QTemporaryDir dossier(QDir(QStringLiteral("/dev/shm")).exists()

@@ -4,6 +4,7 @@
 // lines as the readings make them. An accepted answer must give one to 20
 // beneficiaries, DVF records of 36 fields, one "*FINBENEF" line and answer
 // lines that hold no line break; a refused one must leave nothing behind.
+#include "Verification.h"
 #include "cards/CommandesVorara.h"
 #include "cards/ControleReponsesCarte.h"
 #include "cards/DonneesCartes.h"
@@ -20,10 +21,6 @@
 #include <memory>
 
 namespace {
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 bool SurUneLigne(const QString& ligne) {
     for (const QChar c : ligne)

@@ -2,6 +2,7 @@
 // without the entity filter, and as an ART file through its reader: none may
 // read out of the text or loop, and what they give stays within what the
 // text can hold.
+#include "Verification.h"
 #include "foundation/Horloge.h"
 #include "returns/EnregistrementsNoemie.h"
 #include "returns/FichiersART.h"
@@ -9,14 +10,6 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t taille) {
     if (taille == 0) return 0;

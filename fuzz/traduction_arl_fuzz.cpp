@@ -2,20 +2,13 @@
 // input buffer, through the simulated translation: none may read out of the
 // buffer, a refusal gives nothing, and an accepted text gives well-made
 // groups 31 of ten fields, the same twice.
+#include "Verification.h"
 #include "foundation/CodageGroupes.h"
 #include "platform/ssv/FormatB2S.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace {
-
-void Verifier(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t taille) {
     if (taille == 0) return 0;

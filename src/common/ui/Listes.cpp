@@ -1,8 +1,10 @@
 #include "common/ui/Listes.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
@@ -92,4 +94,13 @@ void ColorieLignesGrille(QTableWidget& g) {
             cellule->setBackground(fond);
         }
     }
+}
+
+void PresenterTableDeLignes(QTableView& table) {
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table.setSelectionMode(QAbstractItemView::SingleSelection);
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
+    table.horizontalHeader()->setStretchLastSection(true);
 }

@@ -12,6 +12,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -39,3 +40,8 @@ void ActiverRedessin(QWidget& fenetre, bool actif);
 // left current.
 inline const QColor kJaunePale{255, 255, 192};
 void ColorieLignesGrille(QTableWidget& grille);
+
+// The look of a read-only table chosen a whole row at a time: one row
+// selected, no row header, rows a line of text high, the last column
+// stretched.
+void PresenterTableDeLignes(QTableView& table);

@@ -1,5 +1,7 @@
 #include "reference/ui/ControlesReference.h"
 
+#include "common/ui/Listes.h"
+
 #include "common/ContexteExecution.h"
 #include "common/MonnaieCourante.h"
 #include "common/ui/ChampSaisie.h"
@@ -10,12 +12,7 @@
 GrilleCodes::GrilleCodes(const QStringList& titres, QWidget* parent)
     : QTableWidget(0, static_cast<int>(titres.size()), parent) {
     setHorizontalHeaderLabels(titres);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setStretchLastSection(true);
+    PresenterTableDeLignes(*this);
 }
 
 void GrilleCodes::remplir(const QStringList& lignes) {

@@ -1,4 +1,6 @@
 #include "caresheet/ui/feuille/ListeFeuilleVue.h"
+
+#include "common/ui/Listes.h"
 #include "tariff/ListeFeuille.h"
 
 #include <QHeaderView>
@@ -8,12 +10,7 @@ ListeFeuilleVue::ListeFeuilleVue(const QStringList& titres, QWidget* parent)
     : QTableView(parent), m_modele(new QStandardItemModel(0, static_cast<int>(titres.size()), this)) {
     m_modele->setHorizontalHeaderLabels(titres);
     setModel(m_modele);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setStretchLastSection(true);
+    PresenterTableDeLignes(*this);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_affichage && m_liste) m_liste->Selection = ligneChoisie();
     });
