@@ -1,6 +1,5 @@
 #include "common/Parametres.h"
 
-#include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -81,10 +80,11 @@ db::Erreur EnregistrerParametre(const db::BasesOuvertes& bases, CodeParametre co
     return {};
 }
 
-void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
+void ExporterParametres(const db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                        const QString& fichier) {
     QStringList lignes;
     db::Recordset rs;
-    db::Erreur e = OuvrirParametres(ctx.bases, rs);
+    db::Erreur e = OuvrirParametres(bases, rs);
     if (e.ok()) {
         for (rs.premier(); !rs.finFichier(); rs.suivant()) {
             const qint64 code = rs.champ(QStringLiteral("Code")).entier();
@@ -98,7 +98,7 @@ void ExporterParametres(ContexteExecution& ctx, const QString& fichier) {
     }
     if (e.echec())
         lignes = {QStringLiteral("ERR%1 Paramètres illisibles : %2").arg(e.numero).arg(e.description)};
-    EcrireReponse(ctx.requete, ctx.horloge, lignes, fichier);
+    EcrireReponse(requete, horloge, lignes, fichier);
 }
 
 } // namespace parametres

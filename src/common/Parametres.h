@@ -10,7 +10,8 @@
 namespace db {
 struct BasesOuvertes;
 }
-struct ContexteExecution;
+class Horloge;
+struct EtatRequete;
 
 namespace parametres {
 
@@ -43,6 +44,7 @@ std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, Code
 // of the exchange directory (common/FichierReponse.h). A table that cannot
 // be read, or holds no row, answers an ERR line: the host never takes an
 // empty list for its parameters.
-void ExporterParametres(ContexteExecution& ctx, const QString& fichier);
+void ExporterParametres(const db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                        const QString& fichier);
 
 } // namespace parametres

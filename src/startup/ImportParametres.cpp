@@ -111,5 +111,5 @@ void ImportParametresINI(ContexteExecution& ctx) {
             return;
         }
     }
-    parametres::ExporterParametres(ctx, QStringLiteral("B_INI.REP"));
+    parametres::ExporterParametres(ctx.bases, ctx.requete, ctx.horloge, QStringLiteral("B_INI.REP"));
 }

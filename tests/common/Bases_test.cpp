@@ -318,7 +318,7 @@ TEST_F(BasesTest, ExportDesParametresDansLOrdreDesCodes) {
     parametres::EcrireParametre(ctx.bases, CodeParametre(56), QStringLiteral("1"));
     ASSERT_TRUE(
         ctx.bases.BaseLocale.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1234)")).ok());
-    parametres::ExporterParametres(ctx, QStringLiteral("B_INI.REP"));
+    parametres::ExporterParametres(ctx.bases, ctx.requete, ctx.horloge, QStringLiteral("B_INI.REP"));
     QFile f(echange + QStringLiteral("B_INI.REP"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("005:Lecteur@\xe9\r\n056:1\r\n122:1\r\n1234:\r\n"));

@@ -44,7 +44,6 @@ const QStringList kPasEncoreEtroites = {
     "common/NumeroFacture.h: LibererNoFacture",
     "common/NumeroFacture.h: NouveauNoFacture",
     "common/NumeroFacture.h: NouveauNoFacturePrefixe",
-    "common/Parametres.h: ExporterParametres",
     "common/ZonesTarifaires.h: ChargeListeZonesTarifaires",
     "common/ZonesTarifaires.h: LibelleZoneTarifaire",
 };
