@@ -1,8 +1,10 @@
 #include "common/JoursFeries.h"
 
-#include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/EtatRequete.h"
 #include "foundation/Dates.h"
+#include "foundation/Horloge.h"
+#include "platform/dialogs/Dialogues.h"
 
 namespace {
 
@@ -76,12 +78,11 @@ bool EstJourFerie(std::int32_t jour, std::int32_t mois, std::int32_t annee, Etat
     return JourFerieSaisi(jour, mois, annee, table);
 }
 
-QList<LigneJourFerie> ChargerJoursFeries(ContexteExecution& ctx, TableJoursFeries& table) {
+QList<LigneJourFerie> ChargerJoursFeries(dialogues::Dialogues& ihm, TableJoursFeries& table) {
     QList<JourFerie> lignes;
     if (const int erreur = table.lire(lignes); erreur != 0) {
-        ctx.ihm().message({QStringLiteral("Problème de lecture la liste des jours fériés."),
-                           QStringLiteral("Erreur ") + QString::number(erreur), Icone::Aucune, Boutons::OK,
-                           0});
+        ihm.message({QStringLiteral("Problème de lecture la liste des jours fériés."),
+                     QStringLiteral("Erreur ") + QString::number(erreur), Icone::Aucune, Boutons::OK, 0});
         return {};
     }
     QList<LigneJourFerie> liste;
@@ -95,27 +96,27 @@ QList<LigneJourFerie> ChargerJoursFeries(ContexteExecution& ctx, TableJoursFerie
     return liste;
 }
 
-IssueSaisieFerie EnregistrerJourFerie(ContexteExecution& ctx, TableJoursFeries& table, QString& dateSaisie,
-                                      const QString& libelle) {
+IssueSaisieFerie EnregistrerJourFerie(dialogues::Dialogues& ihm, const Horloge& horloge, EtatRequete& etat,
+                                      TableJoursFeries& table, QString& dateSaisie, const QString& libelle) {
     QString texte = dateSaisie;
-    if (AnalyseSaisieDate(texte, QStringLiteral("Date du jour férié"), 0, ctx) != kDateAcceptee) {
+    if (AnalyseSaisieDate(texte, QStringLiteral("Date du jour férié"), 0, &ihm, horloge) != kDateAcceptee) {
         dateSaisie = texte;
         return IssueSaisieFerie::DateRefusee;
     }
     dateSaisie = texte;
     if (libelle.isEmpty()) {
-        ctx.ihm().message({QStringLiteral("Veuillez saisir un nom pour le jour férié."),
-                           QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
+        ihm.message({QStringLiteral("Veuillez saisir un nom pour le jour férié."),
+                     QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
         return IssueSaisieFerie::NomManquant;
     }
     const QDate date = LireDateAuFormat(dateSaisie, FormatDate::JJMMAAAA);
     if (!date.isValid()) {
-        ctx.ihm().message({QStringLiteral("La date Saisie n'est pas Valide "), QStringLiteral("Attention"),
-                           Icone::Information, Boutons::OK, 0});
+        ihm.message({QStringLiteral("La date Saisie n'est pas Valide "), QStringLiteral("Attention"),
+                     Icone::Information, Boutons::OK, 0});
         return IssueSaisieFerie::DateRefusee;
     }
-    if (JourFerieLegal(date.day(), date.month(), date.year(), ctx.requete) != 0) {
-        ctx.ihm().message(
+    if (JourFerieLegal(date.day(), date.month(), date.year(), etat) != 0) {
+        ihm.message(
             {QStringLiteral("La date saisie correspond à un jour férié légal, déjà pris en compte.\r\n"
                             "Saisissez uniquement d'éventuels jours fériés spécifiques à votre région."),
              QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
@@ -124,30 +125,28 @@ IssueSaisieFerie EnregistrerJourFerie(ContexteExecution& ctx, TableJoursFeries& 
     const QString cle = CleJourFerie(date);
     std::optional<JourFerie> existant;
     if (const int erreur = table.chercher(cle, existant); erreur != 0) {
-        ctx.ihm().message({QStringLiteral("Problème d'enregistrement du jour férié."),
-                           QStringLiteral("Erreur ") + QString::number(erreur), Icone::Aucune, Boutons::OK,
-                           0});
+        ihm.message({QStringLiteral("Problème d'enregistrement du jour férié."),
+                     QStringLiteral("Erreur ") + QString::number(erreur), Icone::Aucune, Boutons::OK, 0});
         return IssueSaisieFerie::ErreurTable;
     }
     if (existant)
-        ctx.ihm().message({QStringLiteral("Ce jour férié avait déja été saisi, le nom va être mis à jour. "),
-                           QStringLiteral("Information"), Icone::Information, Boutons::OK, 0});
+        ihm.message({QStringLiteral("Ce jour férié avait déja été saisi, le nom va être mis à jour. "),
+                     QStringLiteral("Information"), Icone::Information, Boutons::OK, 0});
     // A write that fails (another workstation added the same date meanwhile,
     // a locked base) is told rather than passed over: the user would
     // otherwise take the holiday for recorded.
     if (const int erreur = table.ecrire({cle, libelle}); erreur != 0) {
-        ctx.ihm().message({QStringLiteral("Problème d'enregistrement du jour férié."),
-                           QStringLiteral("Erreur ") + QString::number(erreur), Icone::Aucune, Boutons::OK,
-                           0});
+        ihm.message({QStringLiteral("Problème d'enregistrement du jour férié."),
+                     QStringLiteral("Erreur ") + QString::number(erreur), Icone::Aucune, Boutons::OK, 0});
         return IssueSaisieFerie::ErreurTable;
     }
     return IssueSaisieFerie::Enregistre;
 }
 
-bool SupprimerJourFerie(ContexteExecution& ctx, TableJoursFeries& table, const LigneJourFerie& ligne) {
+bool SupprimerJourFerie(dialogues::Dialogues& ihm, TableJoursFeries& table, const LigneJourFerie& ligne) {
     const QString question = QStringLiteral("Confirmez vous la suppression du Jour Férié \r\n") +
                              QChar(0x00AB) + ligne.libelle + QChar(0x00BB);
-    if (ctx.ihm().message({question, QStringLiteral("Attention !"), Icone::Question, Boutons::OuiNon, 0}) !=
+    if (ihm.message({question, QStringLiteral("Attention !"), Icone::Question, Boutons::OuiNon, 0}) !=
         dialogues::Reponse::Oui)
         return false;
     table.supprimer(ligne.cle.trimmed());

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <optional>
 
-struct ContexteExecution;
+class Horloge;
 struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
 
 inline const QString kTableJoursFeries = QStringLiteral("JOURS FERIES");
 inline const QString kChampDateFerie = QStringLiteral("Date Ferie");
@@ -68,7 +71,7 @@ struct LigneJourFerie {
 
 // The list of the maintenance window, in key order. When the table cannot be
 // opened the reading problem is shown and the list is empty.
-QList<LigneJourFerie> ChargerJoursFeries(ContexteExecution& ctx, TableJoursFeries& table);
+QList<LigneJourFerie> ChargerJoursFeries(dialogues::Dialogues& ihm, TableJoursFeries& table);
 
 // What became of an entry: where the dialog puts the focus, or whether it
 // closes.
@@ -81,9 +84,9 @@ enum class IssueSaisieFerie {
 };
 // Checks and writes one regional holiday. The date text comes back as
 // DD/MM/YYYY once accepted. Every refusal is told to the user.
-IssueSaisieFerie EnregistrerJourFerie(ContexteExecution& ctx, TableJoursFeries& table, QString& dateSaisie,
-                                      const QString& libelle);
+IssueSaisieFerie EnregistrerJourFerie(dialogues::Dialogues& ihm, const Horloge& horloge, EtatRequete& etat,
+                                      TableJoursFeries& table, QString& dateSaisie, const QString& libelle);
 
 // Asks to confirm, then deletes the row of the key. False when the user did
 // not confirm (nothing to reload), true once the table was touched or tried.
-bool SupprimerJourFerie(ContexteExecution& ctx, TableJoursFeries& table, const LigneJourFerie& ligne);
+bool SupprimerJourFerie(dialogues::Dialogues& ihm, TableJoursFeries& table, const LigneJourFerie& ligne);

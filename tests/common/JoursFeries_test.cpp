@@ -96,7 +96,7 @@ struct MaintenanceJoursFeries : ::testing::Test {
 TEST_F(MaintenanceJoursFeries, ListeChronologiqueEtLibelleNul) {
     table.lignes["2004/12/26"] = QString("Saint-Etienne");
     table.lignes["2004/06/07"] = std::nullopt;
-    const auto liste = ChargerJoursFeries(ctx, table);
+    const auto liste = ChargerJoursFeries(ctx.ihm(), table);
     ASSERT_EQ(liste.size(), 2);
     EXPECT_EQ(s(liste[0].date), "07/06/2004");
     EXPECT_EQ(s(liste[0].libelle), "");
@@ -106,12 +106,12 @@ TEST_F(MaintenanceJoursFeries, ListeChronologiqueEtLibelleNul) {
     EXPECT_TRUE(ihm->vues().isEmpty());
 
     table.lignes.clear();
-    EXPECT_TRUE(ChargerJoursFeries(ctx, table).isEmpty());
+    EXPECT_TRUE(ChargerJoursFeries(ctx.ihm(), table).isEmpty());
     EXPECT_TRUE(ihm->vues().isEmpty());
 
     table.erreurOuverture = 3024;
     ihm->attendreMessage(dialogues::Reponse::OK, "", "Erreur 3024");
-    EXPECT_TRUE(ChargerJoursFeries(ctx, table).isEmpty());
+    EXPECT_TRUE(ChargerJoursFeries(ctx.ihm(), table).isEmpty());
     ASSERT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ihm->vues()[0].texte, QString::fromUtf8("Problème de lecture la liste des jours fériés."));
 }
@@ -142,7 +142,10 @@ TEST_F(MaintenanceJoursFeries, Enregistrement) {
         const auto vuesAvant = ihm->vues().size();
         if (c.message) ihm->attendreMessage(dialogues::Reponse::OK, QString::fromUtf8(c.message));
         QString date = QString::fromUtf8(c.date);
-        EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, QString::fromUtf8(c.nom)), c.issue) << c.date;
+        EXPECT_EQ(
+            EnregistrerJourFerie(ctx.ihm(), ctx.horloge, ctx.requete, table, date, QString::fromUtf8(c.nom)),
+            c.issue)
+            << c.date;
         EXPECT_EQ(s(date), c.dateRendue) << c.date;
         ASSERT_EQ(ihm->vues().size(), vuesAvant + (c.message ? 1 : 0)) << c.date;
         if (c.message) {
@@ -158,7 +161,8 @@ TEST_F(MaintenanceJoursFeries, UneSecondeSaisieRenomme) {
     table.lignes["2004/06/07"] = QString("Ancien");
     QString date = "07/06/2004";
     ihm->attendreMessage(dialogues::Reponse::OK, "", "Information");
-    EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, "Nouveau"), IssueSaisieFerie::Enregistre);
+    EXPECT_EQ(EnregistrerJourFerie(ctx.ihm(), ctx.horloge, ctx.requete, table, date, "Nouveau"),
+              IssueSaisieFerie::Enregistre);
     ASSERT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ihm->vues()[0].texte,
               QString::fromUtf8("Ce jour férié avait déja été saisi, le nom va être mis à jour. "));
@@ -174,7 +178,8 @@ TEST_F(MaintenanceJoursFeries, TableIndisponibleOuEcritureRefusee) {
         ihm->attendreMessage(dialogues::Reponse::OK,
                              QString::fromUtf8("Problème d'enregistrement du jour férié."),
                              ouverture ? "Erreur 3024" : "Erreur 3022");
-        EXPECT_EQ(EnregistrerJourFerie(ctx, table, date, "Fête"), IssueSaisieFerie::ErreurTable);
+        EXPECT_EQ(EnregistrerJourFerie(ctx.ihm(), ctx.horloge, ctx.requete, table, date, "Fête"),
+                  IssueSaisieFerie::ErreurTable);
         EXPECT_EQ(ihm->restantes(), 0u);
         EXPECT_TRUE(table.lignes.empty());
     }
@@ -184,7 +189,7 @@ TEST_F(MaintenanceJoursFeries, SuppressionConfirmee) {
     table.lignes["2004/06/07"] = QString("Fête");
     const LigneJourFerie ligne{"07/06/2004", "Fête", " 2004/06/07 "};
     ihm->attendreMessage(dialogues::Reponse::Non, "", "Attention !");
-    EXPECT_FALSE(SupprimerJourFerie(ctx, table, ligne));
+    EXPECT_FALSE(SupprimerJourFerie(ctx.ihm(), table, ligne));
     EXPECT_EQ(table.lignes.size(), 1u);
     ASSERT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ihm->vues()[0].texte,
@@ -192,9 +197,9 @@ TEST_F(MaintenanceJoursFeries, SuppressionConfirmee) {
     EXPECT_EQ(ihm->vues()[0].boutons, dialogues::Boutons::OuiNon);
 
     ihm->attendreMessage(dialogues::Reponse::Oui);
-    EXPECT_TRUE(SupprimerJourFerie(ctx, table, ligne));
+    EXPECT_TRUE(SupprimerJourFerie(ctx.ihm(), table, ligne));
     EXPECT_TRUE(table.lignes.empty());
     // A key already gone is passed over.
     ihm->attendreMessage(dialogues::Reponse::Oui);
-    EXPECT_TRUE(SupprimerJourFerie(ctx, table, ligne));
+    EXPECT_TRUE(SupprimerJourFerie(ctx.ihm(), table, ligne));
 }

@@ -99,7 +99,8 @@ void F_VIT_AF::Date_JF_LostFocus(QWidget* vers) {
 
 void F_VIT_AF::Bouton_Valider_Click() {
     QString date = Date_JF->text();
-    const IssueSaisieFerie issue = EnregistrerJourFerie(m_ctx, m_table, date, Lib_JF->text());
+    const IssueSaisieFerie issue =
+        EnregistrerJourFerie(m_ctx.ihm(), m_ctx.horloge, m_ctx.requete, m_table, date, Lib_JF->text());
     if (issue != IssueSaisieFerie::ErreurTable) Date_JF->setText(date);
     switch (issue) {
     case IssueSaisieFerie::DateRefusee:
@@ -179,7 +180,7 @@ F_VIT_FE::F_VIT_FE(ContexteExecution& ctx, TableJoursFeries& table, QWidget* par
 
 void F_VIT_FE::INIT_JF() {
     Liste_JF->clear();
-    for (const LigneJourFerie& l : ChargerJoursFeries(m_ctx, m_table))
+    for (const LigneJourFerie& l : ChargerJoursFeries(m_ctx.ihm(), m_table))
         Liste_JF->addTopLevelItem(new QTreeWidgetItem({l.date, l.libelle, l.cle}));
 }
 
@@ -193,7 +194,7 @@ void F_VIT_FE::Bouton_Supp_Click() {
     const QList<QTreeWidgetItem*> choisies = Liste_JF->selectedItems();
     if (choisies.isEmpty()) return;
     const QTreeWidgetItem* ligne = choisies.first();
-    if (SupprimerJourFerie(m_ctx, m_table, {ligne->text(0), ligne->text(1), ligne->text(2)})) INIT_JF();
+    if (SupprimerJourFerie(m_ctx.ihm(), m_table, {ligne->text(0), ligne->text(1), ligne->text(2)})) INIT_JF();
 }
 
 void AfficherJoursFeries(ContexteExecution& ctx) {
