@@ -44,7 +44,8 @@ QList<OngletSituation> ChargerSituationsChoix(ContexteExecution& ctx, int maximu
             libelle("CON", conv),
             libelle("SPE", t("Code Specialite")),
             zone + QStringLiteral(" - ") +
-                LibelleZoneTarifaire(ctx, FormatZeros(zone, 2), FormatZeros(conv, 1), false),
+                LibelleZoneTarifaire(ctx.requete, ctx.bases, ctx.ihm(), FormatZeros(zone, 2),
+                                     FormatZeros(conv, 1), false),
             libelle("ZIK", t("Code Zone IK")),
             libelle("AGR", t("Code Agrement 1")),
             QStringLiteral("Signature FSE : ") +

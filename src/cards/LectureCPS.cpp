@@ -395,7 +395,7 @@ QStringList LignesReponseSituation(ContexteExecution& ctx, const LignesSituation
         s.codeConventionnel + QStringLiteral(" ; ") + Label(ctx, "CON", s.codeConventionnel),
         s.codeSpecialite + QStringLiteral(" ; ") + Label(ctx, "SPE", s.codeSpecialite),
         s.codeZoneTarifaire + QStringLiteral(" ; ") +
-            LibelleZoneTarifaire(ctx, FormatZeros(s.codeZoneTarifaire, 2),
+            LibelleZoneTarifaire(ctx.requete, ctx.bases, ctx.ihm(), FormatZeros(s.codeZoneTarifaire, 2),
                                  FormatZeros(s.codeConventionnel, 1), false)
                 .trimmed(),
         s.codeZoneIK + QStringLiteral(" ; ") + Label(ctx, "ZIK", s.codeZoneIK),

@@ -100,7 +100,8 @@ bool ChargerProfessionnel(ContexteExecution& ctx, FeuilleSoins& f) {
     // The key of the authority tariff: the conventional code and the zone letter.
     const QString convention = QString::number(s.CodeConventionnel);
     f.TexteContexteFSE =
-        convention + LibelleZoneTarifaire(ctx, FormatZeros(s.CodeZoneTarifaire, 2), convention, true);
+        convention + LibelleZoneTarifaire(ctx.requete, ctx.bases, ctx.ihm(),
+                                          FormatZeros(s.CodeZoneTarifaire, 2), convention, true);
     f.ZoneIK = static_cast<std::int16_t>(s.CodeZoneIK);
     f.Ent_feuille[4] = NumeroFacturationAffiche(s.NoFacturation);
     f.Ent_feuille[7] = QStringLiteral("0 ") + convention + u' ' + QString::number(s.CodeZoneTarifaire) +

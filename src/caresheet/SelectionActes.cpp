@@ -120,8 +120,8 @@ void SaisieExecutant::ChoisirConvention(ContexteExecution& ctx, int ligne) {
 
 void SaisieExecutant::ChargerZones(ContexteExecution& ctx) {
     QStringList lignes;
-    ChargeListeZonesTarifaires(ctx, lignes, fpCbConvention.cellule(fpCbConvention.Selection, 0),
-                               specialiteMemorisee);
+    ChargeListeZonesTarifaires(ctx.bases, ctx.ihm(), lignes,
+                               fpCbConvention.cellule(fpCbConvention.Selection, 0), specialiteMemorisee);
     remplir(fpCbZoneTar, lignes);
 }
 

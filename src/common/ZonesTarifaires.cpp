@@ -1,15 +1,17 @@
 #include "common/ZonesTarifaires.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
+#include "platform/dialogs/Dialogues.h"
 
 namespace {
 
 const QString kTitreZones = QStringLiteral("Lecture de la table des zones tarifiaires");
 
-void AvertirErreurZones(ContexteExecution& ctx, const db::Erreur& e) {
-    ctx.ihm().information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), kTitreZones,
-                          dialogues::Icone::Exclamation);
+void AvertirErreurZones(dialogues::Dialogues& ihm, const db::Erreur& e) {
+    ihm.information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), kTitreZones,
+                    dialogues::Icone::Exclamation);
 }
 
 bool EstZoneNonSignificative(const QString& zone) {
@@ -46,23 +48,25 @@ QString FamillePS(std::int32_t specialite) {
 
 // The codes come from cards and from typed fields: they are bound as
 // parameters, never pasted into the query text.
-QString LibelleZoneTarifaire(ContexteExecution& ctx, const QString& zone, const QString& codeConventionnel,
+QString LibelleZoneTarifaire(const EtatRequete& requete, const db::BasesOuvertes& bases,
+                             dialogues::Dialogues& ihm, const QString& zone, const QString& codeConventionnel,
                              bool zoneSeule) {
-    return LibelleZoneTarifaire(ctx, ctx.requete.SpecialitePS, zone, codeConventionnel, zoneSeule);
+    return LibelleZoneTarifaire(bases, ihm, requete.SpecialitePS, zone, codeConventionnel, zoneSeule);
 }
 
-QString LibelleZoneTarifaire(ContexteExecution& ctx, std::int32_t specialite, const QString& zone,
-                             const QString& codeConventionnel, bool zoneSeule) {
+QString LibelleZoneTarifaire(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                             std::int32_t specialite, const QString& zone, const QString& codeConventionnel,
+                             bool zoneSeule) {
     if (EstZoneNonSignificative(zone)) return QStringLiteral("Valeur non significative");
     const QString famille = FamillePS(specialite);
     if (famille.isEmpty()) return {};
     db::Recordset rs;
-    const db::Erreur e = ctx.bases.BaseDico.ouvrirRequete(
+    const db::Erreur e = bases.BaseDico.ouvrirRequete(
         QStringLiteral("SELECT * FROM Code_zone_tarifaire WHERE [FamillePS] = ? AND [CodeConv] = ? "
                        "AND [CodeZT] = ?;"),
         {famille, codeConventionnel, zone}, rs);
     if (e.echec()) {
-        AvertirErreurZones(ctx, e);
+        AvertirErreurZones(ihm, e);
         return {};
     }
     if (rs.premier().echec() || !rs.courant()) return {};
@@ -72,17 +76,17 @@ QString LibelleZoneTarifaire(ContexteExecution& ctx, std::int32_t specialite, co
            rs.champ(QStringLiteral("Libelle")).texte();
 }
 
-bool ChargeListeZonesTarifaires(ContexteExecution& ctx, QStringList& liste, const QString& codeConventionnel,
-                                std::int32_t specialite) {
+bool ChargeListeZonesTarifaires(const db::BasesOuvertes& bases, dialogues::Dialogues& ihm, QStringList& liste,
+                                const QString& codeConventionnel, std::int32_t specialite) {
     const QString famille = FamillePS(specialite);
     if (famille.isEmpty()) return false;
     db::Recordset rs;
-    const db::Erreur e = ctx.bases.BaseDico.ouvrirRequete(
+    const db::Erreur e = bases.BaseDico.ouvrirRequete(
         QStringLiteral("SELECT * FROM Code_zone_tarifaire WHERE [FamillePS] = ? AND [CodeConv] = ? "
                        "ORDER BY [OrdreAff];"),
         {famille, codeConventionnel}, rs);
     if (e.echec()) {
-        AvertirErreurZones(ctx, e);
+        AvertirErreurZones(ihm, e);
         return false;
     }
     bool lignes = false;

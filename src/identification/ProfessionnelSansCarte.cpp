@@ -61,8 +61,8 @@ bool ValeursAcceptees(ContexteExecution& ctx, const ParamsVIT& p) {
     // The zone must exist in the family of the discipline being recorded,
     // not in that of the professional recorded before (none at a first
     // set-up).
-    if (LibelleZoneTarifaire(ctx, static_cast<std::int32_t>(specialite), p.CodeZoneTarifaire.left(2),
-                             p.CodeConventionnel.left(1), true)
+    if (LibelleZoneTarifaire(ctx.bases, ctx.ihm(), static_cast<std::int32_t>(specialite),
+                             p.CodeZoneTarifaire.left(2), p.CodeConventionnel.left(1), true)
             .isEmpty())
         return Refuser(ctx,
                        QStringLiteral("Le code zone tarifaire est incorrect, ou incompatible avec le code "

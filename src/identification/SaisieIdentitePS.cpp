@@ -43,7 +43,7 @@ QStringList CodesConventionnelsIdentitePS(std::int32_t specialite, bool centreSa
 QStringList ZonesTarifairesIdentitePS(ContexteExecution& ctx, const QString& convention,
                                       std::int32_t specialite, bool centreSante) {
     QStringList zones;
-    ChargeListeZonesTarifaires(ctx, zones, convention, specialite);
+    ChargeListeZonesTarifaires(ctx.bases, ctx.ihm(), zones, convention, specialite);
     if (centreSante) zones << QStringLiteral("99\t") + kNonSignificatif;
     return zones;
 }

@@ -41,8 +41,6 @@ const QStringList kPasEncoreEtroites = {
     "common/NumeroFacture.h: LibererNoFacture",
     "common/NumeroFacture.h: NouveauNoFacture",
     "common/NumeroFacture.h: NouveauNoFacturePrefixe",
-    "common/ZonesTarifaires.h: ChargeListeZonesTarifaires",
-    "common/ZonesTarifaires.h: LibelleZoneTarifaire",
 };
 
 // What hands the context on by design: the registry gives it to the handler

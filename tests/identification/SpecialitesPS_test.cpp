@@ -50,9 +50,9 @@ TEST(SpecialitesPS, LibellesDesZonesTarifaires) {
     };
     for (const Cas& k : cas) {
         c.ctx.requete.SpecialitePS = static_cast<std::int16_t>(k.specialite);
-        EXPECT_EQ(
-            LibelleZoneTarifaire(c.ctx, QString::fromUtf8(k.zone), QString::fromLatin1(k.conv), k.zoneSeule),
-            QString::fromUtf8(k.attendu))
+        EXPECT_EQ(LibelleZoneTarifaire(c.ctx.requete, c.ctx.bases, c.ctx.ihm(), QString::fromUtf8(k.zone),
+                                       QString::fromLatin1(k.conv), k.zoneSeule),
+                  QString::fromUtf8(k.attendu))
             << k.specialite << " " << k.zone;
     }
 }
@@ -60,13 +60,13 @@ TEST(SpecialitesPS, LibellesDesZonesTarifaires) {
 TEST(SpecialitesPS, ListesDesZonesEtDesCodesConventionnels) {
     ContexteCartes c;
     QStringList zones;
-    EXPECT_TRUE(ChargeListeZonesTarifaires(c.ctx, zones, QStringLiteral("1"), 24));
+    EXPECT_TRUE(ChargeListeZonesTarifaires(c.ctx.bases, c.ctx.ihm(), zones, QStringLiteral("1"), 24));
     EXPECT_EQ(zones, (QStringList{QStringLiteral("10\tZone A: France métropolitaine"),
                                   QStringLiteral("20\tZone B: Antilles - Guyane"),
                                   QStringLiteral("30\tZone C: La Réunion")}));
     QStringList aucune;
-    EXPECT_FALSE(ChargeListeZonesTarifaires(c.ctx, aucune, QStringLiteral("1"), 50));
-    EXPECT_FALSE(ChargeListeZonesTarifaires(c.ctx, aucune, QStringLiteral("7"), 1));
+    EXPECT_FALSE(ChargeListeZonesTarifaires(c.ctx.bases, c.ctx.ihm(), aucune, QStringLiteral("1"), 50));
+    EXPECT_FALSE(ChargeListeZonesTarifaires(c.ctx.bases, c.ctx.ihm(), aucune, QStringLiteral("7"), 1));
     EXPECT_TRUE(aucune.isEmpty());
 
     EXPECT_EQ(ChargeListeCodesConventionnels(1, false).size(), 5);
