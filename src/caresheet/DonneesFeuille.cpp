@@ -102,7 +102,7 @@ bool Arret2_LostFocus(ContexteExecution& ctx) {
         return true;
     }
     const QDate soins = dateDuTexte(f.Date);
-    if (AnalyseSaisieDate(texte, kTitreFinArret, 0, ctx) != kDateAcceptee) {
+    if (AnalyseSaisieDate(texte, kTitreFinArret, 0, ctx.dialogues.get(), ctx.horloge) != kDateAcceptee) {
         // Recomputed from the days; without days the end date would fall
         // before the date of care, so the box is emptied instead.
         const std::int64_t jours = EntierEnTete(f.Arret1);
@@ -137,7 +137,7 @@ bool Arret2_LostFocus(ContexteExecution& ctx) {
 void Arret2_KeyDown(ContexteExecution& ctx, std::int16_t touche, std::int16_t majuscule) {
     FeuilleSoins& f = Feuille(ctx);
     if (f.Arret2.trimmed().isEmpty()) return;
-    f.Arret2 = DateFlecheHautBas(f.Arret2, touche, majuscule, ctx);
+    f.Arret2 = DateFlecheHautBas(f.Arret2, touche, majuscule, ctx.horloge);
 }
 
 void Bouton_ArretTravail_Click(FeuilleSoins& f) {

@@ -48,7 +48,8 @@ bool Date_GotFocus(ContexteExecution& ctx) {
 bool Date_LostFocus(ContexteExecution& ctx) {
     FeuilleSoins& f = Feuille(ctx);
     QString texte = f.Date;
-    if (AnalyseSaisieDate(texte, QStringLiteral("Date des soins"), 0, ctx) != kDateAcceptee) {
+    if (AnalyseSaisieDate(texte, QStringLiteral("Date des soins"), 0, ctx.dialogues.get(), ctx.horloge) !=
+        kDateAcceptee) {
         f.Date = f.DateSoinsInitiale;
         return false;
     }
@@ -62,7 +63,7 @@ bool Date_LostFocus(ContexteExecution& ctx) {
 void Date_KeyDown(ContexteExecution& ctx, std::int16_t touche, std::int16_t majuscule) {
     FeuilleSoins& f = Feuille(ctx);
     if (f.Date.trimmed().isEmpty()) return;
-    f.Date = DateFlecheHautBas(f.Date, touche, majuscule, ctx);
+    f.Date = DateFlecheHautBas(f.Date, touche, majuscule, ctx.horloge);
 }
 
 void fpDate_Selection(ContexteExecution& ctx) {

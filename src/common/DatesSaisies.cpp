@@ -38,11 +38,6 @@ bool DateValideJMA(std::int16_t jour, std::int16_t mois, std::int16_t& annee) {
 }
 
 std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
-                               ContexteExecution& ctx) {
-    return AnalyseSaisieDate(texte, titre, silencieux, ctx.dialogues.get(), ctx.horloge);
-}
-
-std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
                                dialogues::Dialogues* ihm, const Horloge& horloge) {
     texte = texte.trimmed();
     const auto refuser = [&](std::int16_t resultat) {
@@ -188,13 +183,13 @@ std::int16_t NormaliseDate(QString& texte, const Horloge& horloge) {
 }
 
 QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_t majuscule,
-                          ContexteExecution& ctx) {
+                          const Horloge& horloge) {
     if ((touche != kToucheHaut && touche != kToucheBas) || majuscule < 0 || majuscule > 2) return texte;
-    const int anneeCourante = ctx.horloge.aujourdhui().year();
+    const int anneeCourante = horloge.aujourdhui().year();
     auto lu = LireDateLibre(texte, anneeCourante);
     if (!lu) {
         QString copie = texte;
-        if (AnalyseSaisieDate(copie, QString(), 1, ctx) != kDateAcceptee) return texte;
+        if (AnalyseSaisieDate(copie, QString(), 1, nullptr, horloge) != kDateAcceptee) return texte;
         lu = LireDateLibre(copie, anneeCourante);
         if (!lu) return texte;
     }
@@ -203,12 +198,12 @@ QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_
     return FormatJJMMAAAA(deplacee.date());
 }
 
-void InstallerSaisieDates(ContexteExecution& ctx) {
-    ctx.communs.analyseSaisieDate = [](ContexteExecution& c, QString& texte, const QString& titre) {
-        return static_cast<int>(AnalyseSaisieDate(texte, titre, 0, c));
+void InstallerSaisieDates(DialoguesCommuns& communs, const Horloge& horloge) {
+    communs.analyseSaisieDate = [](ContexteExecution& c, QString& texte, const QString& titre) {
+        return static_cast<int>(AnalyseSaisieDate(texte, titre, 0, c.dialogues.get(), c.horloge));
     };
-    ctx.communs.dateFlecheHautBas = [&ctx](const QString& texte, int sens, int unite) {
+    communs.dateFlecheHautBas = [&horloge](const QString& texte, int sens, int unite) {
         return DateFlecheHautBas(texte, sens > 0 ? kToucheHaut : kToucheBas, static_cast<std::int16_t>(unite),
-                                 ctx);
+                                 horloge);
     };
 }

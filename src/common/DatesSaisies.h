@@ -11,7 +11,7 @@
 #include <optional>
 
 class Horloge;
-struct ContexteExecution;
+struct DialoguesCommuns;
 namespace dialogues {
 class Dialogues;
 }
@@ -34,10 +34,8 @@ inline constexpr std::int16_t kToucheBas = 40;
 // Reads a typed date, gives the text back trimmed, rewritten as DD/MM/YYYY
 // when accepted. Returns 0 accepted, 1 not a date, 2 ambiguous, 3 nothing
 // typed; the refusal is shown under the title unless silent is non-zero.
-std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
-                               ContexteExecution& ctx);
-// The same for a caller that holds only the dialogs (none: nothing shown)
-// and the clock, whose year completes a date typed without one.
+// With no dialogs nothing is shown; the clock's year completes a date typed
+// without one.
 std::int16_t AnalyseSaisieDate(QString& texte, const QString& titre, std::int16_t silencieux,
                                dialogues::Dialogues* ihm, const Horloge& horloge);
 
@@ -53,8 +51,8 @@ std::int16_t NormaliseDate(QString& texte, const Horloge& horloge);
 // (no modifier, 0), a month (Shift, 1) or a year (Ctrl, 2); anything else
 // leaves the text unchanged.
 QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_t majuscule,
-                          ContexteExecution& ctx);
+                          const Horloge& horloge);
 
 // Gives the shared dialogs of the run (date entry and the others) this
 // reader, with its messages, and this arrow-key stepping.
-void InstallerSaisieDates(ContexteExecution& ctx);
+void InstallerSaisieDates(DialoguesCommuns& communs, const Horloge& horloge);

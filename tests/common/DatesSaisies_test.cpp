@@ -27,7 +27,7 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateAccepteLesFormesCourantes) {
         QString texte = QString::fromUtf8(saisi);
         const bool majusculeAccentuee = texte.contains(QChar(0xC9));
         if (majusculeAccentuee) ihm->attendreMessage(dialogues::Reponse::OK, kMessageInvalide, "Titre");
-        const auto r = AnalyseSaisieDate(texte, "Titre", 0, ctx);
+        const auto r = AnalyseSaisieDate(texte, "Titre", 0, ctx.dialogues.get(), ctx.horloge);
         if (majusculeAccentuee) {
             EXPECT_EQ(r, kDateInvalide) << saisi;
             continue;
@@ -38,7 +38,8 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateAccepteLesFormesCourantes) {
     EXPECT_EQ(ihm->vues().size(), 1); // only the capital É case
     for (const char* saisi : {"822", "8202"}) {
         QString texte = saisi;
-        EXPECT_EQ(AnalyseSaisieDate(texte, "Titre", 0, ctx), kDateAcceptee) << saisi;
+        EXPECT_EQ(AnalyseSaisieDate(texte, "Titre", 0, ctx.dialogues.get(), ctx.horloge), kDateAcceptee)
+            << saisi;
         EXPECT_EQ(texte, "08/02/2002") << saisi;
     }
 }
@@ -63,7 +64,9 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateRefuseEtExplique) {
         if (!attendu.isEmpty())
             ihm->attendreMessage(dialogues::Reponse::OK, attendu, QString::fromUtf8("Date de naissance"));
         QString texte = QString::fromUtf8(c.saisi);
-        EXPECT_EQ(AnalyseSaisieDate(texte, QString::fromUtf8("Date de naissance"), 0, ctx), c.resultat)
+        EXPECT_EQ(AnalyseSaisieDate(texte, QString::fromUtf8("Date de naissance"), 0, ctx.dialogues.get(),
+                                    ctx.horloge),
+                  c.resultat)
             << c.saisi;
         EXPECT_EQ(texte, QString::fromUtf8(c.rendu)) << c.saisi;
         if (attendu.isEmpty()) {
@@ -81,7 +84,7 @@ TEST_F(DatesSaisiesTest, AnalyseSaisieDateRefuseEtExplique) {
 TEST_F(DatesSaisiesTest, AnalyseSaisieDateSilencieuseNeMontreRien) {
     for (const char* saisi : {"", "11202", "abc"}) {
         QString texte = saisi;
-        EXPECT_NE(AnalyseSaisieDate(texte, "T", 1, ctx), kDateAcceptee);
+        EXPECT_NE(AnalyseSaisieDate(texte, "T", 1, ctx.dialogues.get(), ctx.horloge), kDateAcceptee);
     }
     EXPECT_TRUE(ihm->vues().isEmpty());
 }
@@ -140,13 +143,13 @@ TEST_F(DatesSaisiesTest, DateFlecheHautBas) {
           Cas{"18/02/2002", kToucheHaut, majCtrl, "18/02/2002"}, Cas{"18/02/2002", 37, aucune, "18/02/2002"},
           Cas{"31/01/2002", kToucheHaut, maj, "28/02/2002"}, Cas{"180202", kToucheBas, aucune, "17/02/2002"},
           Cas{"11202", kToucheBas, aucune, "11202"}, Cas{"abc", kToucheHaut, aucune, "abc"}}) {
-        EXPECT_EQ(DateFlecheHautBas(c.texte, c.touche, c.etat, ctx), c.attendu) << c.texte;
+        EXPECT_EQ(DateFlecheHautBas(c.texte, c.touche, c.etat, ctx.horloge), c.attendu) << c.texte;
     }
     EXPECT_TRUE(ihm->vues().isEmpty());
 }
 
 TEST_F(DatesSaisiesTest, LesDialoguesCommunsRecoiventLeLecteurDeDates) {
-    InstallerSaisieDates(ctx);
+    InstallerSaisieDates(ctx.communs, ctx.horloge);
     QString texte = "180202";
     EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), 0);
     EXPECT_EQ(texte, "18/02/2002");

@@ -79,6 +79,7 @@ void RegleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std
 void RegleDateLue(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, const QString& titre) {
     RegleDate(champ, ctx, annuler, [champ, &ctx, titre] {
         QString texte = champ->text();
-        if (AnalyseSaisieDate(texte, titre, 0, ctx) == kDateAcceptee) champ->setText(texte);
+        if (AnalyseSaisieDate(texte, titre, 0, ctx.dialogues.get(), ctx.horloge) == kDateAcceptee)
+            champ->setText(texte);
     });
 }

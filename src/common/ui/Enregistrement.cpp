@@ -23,7 +23,7 @@ using Ouverture = RegistreGestionnaires::Ouverture;
 
 void EnregistrerCommuns(ContexteExecution& ctx) {
     // The date entry reads and steps dates with the program's typed-date rules.
-    InstallerSaisieDates(ctx);
+    InstallerSaisieDates(ctx.communs, ctx.horloge);
     RegistreGestionnaires& r = ctx.gestionnaires;
     r.fenetre(QStringLiteral("InfoMess"),
               [](ContexteExecution& c, Appel) { return std::make_unique<InfoMess>(c, proprietaire()); });

@@ -84,7 +84,7 @@ bool F_VIT_AF::Date_JF_KeyDown(int touche, int majuscule) {
     if (Date_JF->text().trimmed().isEmpty()) return false;
     const QString avant = Date_JF->text();
     const QString apres = DateFlecheHautBas(avant, static_cast<std::int16_t>(touche),
-                                            static_cast<std::int16_t>(majuscule), m_ctx);
+                                            static_cast<std::int16_t>(majuscule), m_ctx.horloge);
     if (apres == avant) return false;
     Date_JF->setText(apres);
     return true;
@@ -93,7 +93,8 @@ bool F_VIT_AF::Date_JF_KeyDown(int touche, int majuscule) {
 void F_VIT_AF::Date_JF_LostFocus(QWidget* vers) {
     if (vers == Bouton_Annuler || Date_JF->text().trimmed().isEmpty()) return;
     QString texte = Date_JF->text();
-    if (AnalyseSaisieDate(texte, QStringLiteral("Date du jour férié"), 0, m_ctx) == kDateAcceptee)
+    if (AnalyseSaisieDate(texte, QStringLiteral("Date du jour férié"), 0, m_ctx.dialogues.get(),
+                          m_ctx.horloge) == kDateAcceptee)
         Date_JF->setText(texte);
 }
 

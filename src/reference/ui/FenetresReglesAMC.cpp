@@ -631,7 +631,7 @@ void Lien_Regle_NumAMC::valider() {
     lien.regle = static_cast<std::int16_t>(CbRegles->currentData().toInt());
     QString date = txtDateApplication->text().trimmed();
     if (!date.isEmpty() && AnalyseSaisieDate(date, QStringLiteral("Date d'application du 2ème contrat"), 0,
-                                             m_ctx) != kDateAcceptee) {
+                                             m_ctx.dialogues.get(), m_ctx.horloge) != kDateAcceptee) {
         txtDateApplication->setFocus();
         return;
     }
