@@ -97,7 +97,8 @@ QString NomLADLecteur(ContexteExecution& ctx, int index) {
         if (s.CanalLecteur < 1) s.CanalLecteur = 1;
         if (s.PADLecteur < 1) s.PADLecteur = 1;
     }
-    if (s.ConfigGALSS[0] < 1 && s.ConfigGALSS[0] != -1) LireConfigGALSS(ctx, s.CanalLecteur, s.PADLecteur);
+    if (s.ConfigGALSS[0] < 1 && s.ConfigGALSS[0] != -1)
+        LireConfigGALSS(ctx.requete, s, s.CanalLecteur, s.PADLecteur);
     switch (index) {
     case 0:
         return s.RessourcesGALSS[1];

@@ -54,17 +54,18 @@ QString VitesseDepuisCaracteristiques(const QString& c) {
     return virgule >= 0 ? c.left(virgule) : c;
 }
 
-bool LireConfigGALSS(ContexteExecution& ctx, std::int16_t& canal, std::int16_t& pad) {
-    auto& cfg = ctx.lecteur;
+bool LireConfigGALSS(const EtatRequete& requete, ConfigLecteur& lecteur, std::int16_t& canal,
+                     std::int16_t& pad) {
+    auto& cfg = lecteur;
     cfg.ConfigGALSS = {-1, 0};
     cfg.TypePortLecteur.clear();
     cfg.NumeroPortLecteur.clear();
     cfg.VitessePortLecteur.clear();
     cfg.RessourcesGALSS = {};
-    const QString fichier = CheminGalssIni(ctx.requete);
+    const QString fichier = CheminGalssIni(requete);
     if (fichier.isEmpty()) return false;
     auto lire = [&](const QString& section, const char* cle) {
-        return LireINI(ctx.requete, fichier, section, QString::fromLatin1(cle));
+        return LireINI(requete, fichier, section, QString::fromLatin1(cle));
     };
 
     if (canal <= 0) canal = 1;
@@ -91,9 +92,9 @@ bool LireConfigGALSS(ContexteExecution& ctx, std::int16_t& canal, std::int16_t& 
     return true;
 }
 
-bool EcrireConfigGALSS(ContexteExecution& ctx) {
-    const auto& cfg = ctx.lecteur;
-    const QString fichier = CheminGalssIni(ctx.requete);
+bool EcrireConfigGALSS(const EtatRequete& requete, const ConfigLecteur& lecteur) {
+    const auto& cfg = lecteur;
+    const QString fichier = CheminGalssIni(requete);
     if (fichier.isEmpty()) return false;
     const QString section = sectionCanal(cfg.CanalLecteur);
     ini::ecrireValeur(fichier, section, QStringLiteral("Index"), cfg.NumeroPortLecteur);
@@ -102,7 +103,7 @@ bool EcrireConfigGALSS(ContexteExecution& ctx) {
                           cfg.VitessePortLecteur + QStringLiteral(",1,8,0,0"));
     for (int k = 1; k <= 3; ++k) {
         const QString slot = sectionLad(cfg.CanalLecteur, cfg.PADLecteur, k);
-        const QString lad = LireINI(ctx.requete, fichier, slot, QStringLiteral("LAD"));
+        const QString lad = LireINI(requete, fichier, slot, QStringLiteral("LAD"));
         if (lad.isEmpty()) continue;
         const int entree = nombre(lad);
         // Unlike the reading, an entry beyond 2 is skipped, not taken as 2.
@@ -135,9 +136,9 @@ ChampGalss ModifierGalssIni(ContexteExecution& ctx, SaisieGalss& s) {
     if (cfg.TypePortLecteur == u"COM")
         cfg.VitessePortLecteur = s.vitesse19200 ? QStringLiteral("19200") : QStringLiteral("9600");
     if (cfg.arreterServeurGALSS) cfg.arreterServeurGALSS(ctx);
-    if (!EcrireConfigGALSS(ctx))
+    if (!EcrireConfigGALSS(ctx.requete, ctx.lecteur))
         informer(ctx, QStringLiteral("Le fichier GALSS.INI est absent ou endommagé..."));
-    LireConfigGALSS(ctx, cfg.CanalLecteur, cfg.PADLecteur);
+    LireConfigGALSS(ctx.requete, cfg, cfg.CanalLecteur, cfg.PADLecteur);
     return ChampGalss::Aucun;
 }
 

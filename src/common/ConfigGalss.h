@@ -41,10 +41,11 @@ QString VitesseDepuisCaracteristiques(const QString& caracteristiques);
 
 // Reads the reader's channel and PAD (corrected in place to 1 when beyond
 // the counts) into the run's configuration. False when GALSS.INI is absent.
-bool LireConfigGALSS(ContexteExecution& ctx, std::int16_t& canal, std::int16_t& pad);
+bool LireConfigGALSS(const EtatRequete& requete, ConfigLecteur& lecteur, std::int16_t& canal,
+                     std::int16_t& pad);
 // Writes the port number, the speed (serial ports) and the resource names
 // of the reader back. False when GALSS.INI is absent.
-bool EcrireConfigGALSS(ContexteExecution& ctx);
+bool EcrireConfigGALSS(const EtatRequete& requete, const ConfigLecteur& lecteur);
 
 // What the window "Modification de paramètres" asks for.
 struct SaisieGalss {

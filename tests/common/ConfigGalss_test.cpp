@@ -63,15 +63,15 @@ TEST_F(Galss, FichierAbsent) {
     QFile::remove(fichier);
     std::int16_t canal = 1, pad = 1;
     ctx.lecteur.NumeroPortLecteur = QStringLiteral("ancien");
-    EXPECT_FALSE(LireConfigGALSS(ctx, canal, pad));
+    EXPECT_FALSE(LireConfigGALSS(ctx.requete, ctx.lecteur, canal, pad));
     EXPECT_EQ(ctx.lecteur.ConfigGALSS[0], -1);
     EXPECT_EQ(ctx.lecteur.NumeroPortLecteur, QString());
-    EXPECT_FALSE(EcrireConfigGALSS(ctx));
+    EXPECT_FALSE(EcrireConfigGALSS(ctx.requete, ctx.lecteur));
 }
 
 TEST_F(Galss, CanalEtLecteurHorsBornesRamenesAUn) {
     std::int16_t canal = 3, pad = 2;
-    ASSERT_TRUE(LireConfigGALSS(ctx, canal, pad));
+    ASSERT_TRUE(LireConfigGALSS(ctx.requete, ctx.lecteur, canal, pad));
     EXPECT_EQ(canal, 1);
     EXPECT_EQ(pad, 1);
     const auto& c = ctx.lecteur;
@@ -88,7 +88,7 @@ TEST_F(Galss, CanalEtLecteurHorsBornesRamenesAUn) {
 TEST_F(Galss, LaFenetreEcritLesNomsSansBlancsEtRelitLeFichier) {
     ctx.lecteur.CanalLecteur = 1;
     ctx.lecteur.PADLecteur = 1;
-    LireConfigGALSS(ctx, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur);
+    LireConfigGALSS(ctx.requete, ctx.lecteur, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur);
     bool arrete = false;
     ctx.lecteur.arreterServeurGALSS = [&](ContexteExecution&) { arrete = true; };
     ihm->surFenetre(QStringLiteral("Modif_INI"), [](QObject& f) {
@@ -119,7 +119,7 @@ TEST_F(Galss, LaFenetreEcritLesNomsSansBlancsEtRelitLeFichier) {
 TEST_F(Galss, LaFenetreRefuseUneSaisieFausseSansToucherAuFichier) {
     ctx.lecteur.CanalLecteur = 1;
     ctx.lecteur.PADLecteur = 1;
-    LireConfigGALSS(ctx, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur);
+    LireConfigGALSS(ctx.requete, ctx.lecteur, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur);
     const QByteArray avant = contenu();
     struct Cas {
         const char* cps;
@@ -149,7 +149,7 @@ TEST_F(Galss, LaFenetreRefuseUneSaisieFausseSansToucherAuFichier) {
 TEST_F(Galss, PortParalleleSansVitesse) {
     ctx.lecteur.CanalLecteur = 2;
     ctx.lecteur.PADLecteur = 2;
-    ASSERT_TRUE(LireConfigGALSS(ctx, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur));
+    ASSERT_TRUE(LireConfigGALSS(ctx.requete, ctx.lecteur, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur));
     EXPECT_EQ(ctx.lecteur.TypePortLecteur, QStringLiteral("LPT"));
     EXPECT_EQ(ctx.lecteur.RessourcesGALSS[0], QStringLiteral("LOGSV"));
     ihm->surFenetre(QStringLiteral("Modif_INI"), [](QObject& f) {

@@ -19,8 +19,6 @@ namespace {
 const QStringList kPasEncoreEtroites = {
     "common/Bases.h: FermerBases",
     "common/Bases.h: OuvrirBases",
-    "common/ConfigGalss.h: EcrireConfigGALSS",
-    "common/ConfigGalss.h: LireConfigGALSS",
     "common/ConfigGalss.h: ModifierGalssIni",
     "common/DialoguesCommuns.h: AfficherGroupeInfo",
     "common/DialoguesCommuns.h: AfficherMessageErreur",
