@@ -523,5 +523,5 @@ void FinFeuille(ContexteExecution& ctx) {
     f.NumeroFSEReserve = false;
     // A stored sheet's reservation went with its storage; deleting it again
     // changes nothing.
-    numerofacture::LibererNoFacture(ctx, f.NumeroFSE);
+    numerofacture::LibererNoFacture(ctx.bases, ctx.requete, ctx.horloge, f.NumeroFSE);
 }

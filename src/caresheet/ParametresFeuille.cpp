@@ -83,9 +83,12 @@ bool Lecture::numeroFSE() {
     if (m_manuel) {
         m_f.NumeroFSE = 0;
     } else if (valeur.isEmpty()) {
-        m_f.NumeroFSE = m_f.NumerotationPrefixee
-                            ? numerofacture::NouveauNoFacturePrefixe(m_ctx, m_f.PrefixeNumeroFSE)
-                            : numerofacture::NouveauNoFacture(m_ctx);
+        m_f.NumeroFSE =
+            m_f.NumerotationPrefixee
+                ? numerofacture::NouveauNoFacturePrefixe(m_ctx.bases, m_ctx.requete, m_ctx.horloge,
+                                                         m_ctx.dialogues.get(), m_f.PrefixeNumeroFSE)
+                : numerofacture::NouveauNoFacture(m_ctx.bases, m_ctx.requete, m_ctx.horloge,
+                                                  m_ctx.dialogues.get());
         m_f.NumeroFSEReserve = m_f.NumeroFSE != 0;
         if (m_f.NumeroFSE == 0) {
             code(98, m_f.NumerotationPrefixee
@@ -106,7 +109,7 @@ bool Lecture::numeroFSE() {
             code(34);
             return false;
         }
-        if (numerofacture::ExisteFSE(m_ctx, neuf)) {
+        if (numerofacture::ExisteFSE(m_ctx.bases, m_ctx.horloge, m_ctx.dialogues.get(), neuf)) {
             code(2);
             EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("FSE N° ") + neuf);
             return false;

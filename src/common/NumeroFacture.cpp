@@ -1,10 +1,14 @@
 #include "common/NumeroFacture.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/Trace.h"
+#include "foundation/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
+#include "platform/dialogs/Dialogues.h"
 
+#include <functional>
 #include <optional>
 
 namespace numerofacture {
@@ -35,15 +39,15 @@ qint64 valeurNumerique(const QString& t) {
 }
 
 // Reservations made before this moment are forgotten.
-QString limiteReservations(ContexteExecution& ctx) {
-    return db::dateVersTexte(ctx.horloge.maintenant().addDays(-kJoursReservation));
+QString limiteReservations(const Horloge& horloge) {
+    return db::dateVersTexte(horloge.maintenant().addDays(-kJoursReservation));
 }
 
-void avertir(ContexteExecution& ctx, const db::Erreur& e) {
-    if (!ctx.dialogues) return;
-    ctx.ihm().information(QStringLiteral("Erreur N° %1 pendant l'accès à la table FSE").arg(e.numero) +
-                              QStringLiteral("\r\n") + e.description,
-                          QStringLiteral("Lecture table FSE"), dialogues::Icone::Exclamation);
+void avertir(dialogues::Dialogues* ihm, const db::Erreur& e) {
+    if (!ihm) return;
+    ihm->information(QStringLiteral("Erreur N° %1 pendant l'accès à la table FSE").arg(e.numero) +
+                         QStringLiteral("\r\n") + e.description,
+                     QStringLiteral("Lecture table FSE"), dialogues::Icone::Exclamation);
 }
 
 // The used numbers: FSE rows and reservations, seen as one key order.
@@ -76,13 +80,14 @@ struct Numeros {
 
 // Opens FSE and the reservations inside a write transaction; the work is
 // given the used numbers and returns the number to reserve (0: none).
-qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& chercher) {
-    db::Base& g = ctx.bases.BaseGroupe;
-    db::Espace& esp = ctx.bases.espace;
+qint32 allouer(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+               dialogues::Dialogues* ihm, const std::function<qint64(Numeros&)>& chercher) {
+    db::Base& g = bases.BaseGroupe;
+    db::Espace& esp = bases.espace;
     Numeros n;
     db::Erreur e = db::ouvrirSurCle(g, kTable, n.fse);
     if (e.echec()) {
-        avertir(ctx, e);
+        avertir(ihm, e);
         return 0;
     }
     n.fse.fermer();
@@ -93,7 +98,7 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
         esp.annulerTransaction();
         return 0;
     };
-    const QString limite = limiteReservations(ctx);
+    const QString limite = limiteReservations(horloge);
     if (g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE \"Reserve\" < ? OR \"No_Facture\" IN "
                                   "(SELECT \"No_Facture\" FROM \"FSE\")")
                        .arg(kReserves),
@@ -102,7 +107,7 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
         return abandon();
     if (db::ouvrirSurCle(g, kTable, n.fse).echec()) return abandon();
     if (const db::Erreur e = db::ouvrirSurCle(g, kReserves, n.reserves); e.echec()) {
-        EcrireTrace(ctx.requete, ctx.horloge,
+        EcrireTrace(requete, horloge,
                     QStringLiteral("Aucun N° de FSE attribué : table %1 illisible (%2)")
                         .arg(kReserves, e.description));
         return abandon();
@@ -110,7 +115,7 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
     const qint64 numero = chercher(n);
     if (numero <= 0 || numero > 999999999) return abandon();
     if (g.executer(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)").arg(kReserves),
-                   {neufChiffres(numero), ctx.horloge.maintenant()})
+                   {neufChiffres(numero), horloge.maintenant()})
             .echec())
         return abandon();
     n.fse.fermer();
@@ -123,8 +128,9 @@ qint32 allouer(ContexteExecution& ctx, const std::function<qint64(Numeros&)>& ch
 }
 } // namespace
 
-qint32 NouveauNoFacture(ContexteExecution& ctx) {
-    return allouer(ctx, [](Numeros& n) -> qint64 {
+qint32 NouveauNoFacture(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                        dialogues::Dialogues* ihm) {
+    return allouer(bases, requete, horloge, ihm, [](Numeros& n) -> qint64 {
         const auto derniere = n.plusGrande(std::nullopt);
         if (!derniere) return 1;
         const qint64 suivant = valeurNumerique(*derniere) + 1;
@@ -135,11 +141,12 @@ qint32 NouveauNoFacture(ContexteExecution& ctx) {
     });
 }
 
-qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe) {
+qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                               dialogues::Dialogues* ihm, qint32 prefixe) {
     if (prefixe < 0 || prefixe > 999) return 0;
     const qint64 bas = qint64(prefixe) * 1000000 + 1;
     const qint64 haut = qint64(prefixe) * 1000000 + 999999;
-    return allouer(ctx, [&](Numeros& n) -> qint64 {
+    return allouer(bases, requete, horloge, ihm, [&](Numeros& n) -> qint64 {
         const auto c = n.plusGrande(neufChiffres(haut));
         if (!c) return bas;
         const qint64 v = valeurNumerique(*c);
@@ -159,31 +166,33 @@ qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe) {
     });
 }
 
-void LibererNoFacture(ContexteExecution& ctx, qint32 numero) {
+void LibererNoFacture(const db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      qint32 numero) {
     if (numero <= 0) return;
-    const db::Erreur e = ctx.bases.BaseGroupe.executer(
+    const db::Erreur e = bases.BaseGroupe.executer(
         QStringLiteral("DELETE FROM \"%1\" WHERE \"No_Facture\" = ?").arg(kReserves), {neufChiffres(numero)});
     if (e.echec())
-        EcrireTrace(ctx.requete, ctx.horloge,
+        EcrireTrace(requete, horloge,
                     QStringLiteral("N° de FSE %1 non libéré : %2").arg(neufChiffres(numero), e.description));
 }
 
-bool ExisteFSE(ContexteExecution& ctx, const QString& numero) {
+bool ExisteFSE(const db::BasesOuvertes& bases, const Horloge& horloge, dialogues::Dialogues* ihm,
+               const QString& numero) {
     db::Recordset rs;
-    db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, kTable, rs);
+    db::Erreur e = db::ouvrirSurCle(bases.BaseGroupe, kTable, rs);
     if (e.echec()) {
-        avertir(ctx, e);
+        avertir(ihm, e);
         return false;
     }
     if (rs.chercher(QStringLiteral("="), {numero}).echec()) return true;
     if (!rs.aucuneCorrespondance()) return true;
     // A number another care sheet holds: taking it would store it twice.
     db::Recordset reserves;
-    if (db::ouvrirSurCle(ctx.bases.BaseGroupe, kReserves, reserves).echec() ||
+    if (db::ouvrirSurCle(bases.BaseGroupe, kReserves, reserves).echec() ||
         reserves.chercher(QStringLiteral("="), {numero}).echec() || reserves.aucuneCorrespondance())
         return false;
     return reserves.champ(QStringLiteral("Reserve")).date() >=
-           ctx.horloge.maintenant().addDays(-kJoursReservation);
+           horloge.maintenant().addDays(-kJoursReservation);
 }
 
 db::DefinitionTable TableReservationsFSE() {

@@ -4,24 +4,36 @@
 
 #include <QString>
 
-struct ContexteExecution;
+class Horloge;
+struct EtatRequete;
+namespace db {
+struct BasesOuvertes;
+}
+namespace dialogues {
+class Dialogues;
+}
 
 namespace numerofacture {
 
-// The next free number (1 to 999999999), or 0. The number is reserved in
+// The next free number (1 to 999999999), or 0 (a table that cannot be read
+// is told through `ihm`, when there is one). The number is reserved in
 // the group base before it is handed out, so two workstations sharing that
 // base never get the same one.
-qint32 NouveauNoFacture(ContexteExecution& ctx);
+qint32 NouveauNoFacture(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                        dialogues::Dialogues* ihm);
 // A free number of the prefix's range (p × 1000000 + 1 … + 999999), or 0
 // (prefix outside 0…999, range full as far as the search goes).
-qint32 NouveauNoFacturePrefixe(ContexteExecution& ctx, qint32 prefixe);
+qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                               dialogues::Dialogues* ihm, qint32 prefixe);
 // Gives back a number handed out for a care sheet that was left without
 // being stored (a stored one has no reservation left). A failure is only
 // traced: the reservation then lapses by itself.
-void LibererNoFacture(ContexteExecution& ctx, qint32 numero);
+void LibererNoFacture(const db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      qint32 numero);
 // True when FSE holds the number (a failing seek counts as held), or when
 // it is reserved for a care sheet not stored yet.
-bool ExisteFSE(ContexteExecution& ctx, const QString& numero);
+bool ExisteFSE(const db::BasesOuvertes& bases, const Horloge& horloge, dialogues::Dialogues* ihm,
+               const QString& numero);
 
 // Reservations older than this are forgotten (an abandoned care sheet).
 inline constexpr int kJoursReservation = 2;

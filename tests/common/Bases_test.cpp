@@ -354,15 +354,16 @@ struct NumerosTest : BasesTest {
 };
 
 TEST_F(NumerosTest, NumeroSuivant) {
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
     oublierReservations();
     stocker({1, 2, 7});
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 8);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 8);
     // A number handed out is not handed out again before its care sheet is stored.
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 9);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 9);
     oublierReservations();
     stocker({999999999});
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 3); // the search starts again at 1
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()),
+              3); // the search starts again at 1
 }
 
 TEST_F(NumerosTest, NumeroDansLaPlageDUnPrefixe) {
@@ -391,44 +392,56 @@ TEST_F(NumerosTest, NumeroDansLaPlageDUnPrefixe) {
         ASSERT_TRUE(ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM FSE")).ok());
         oublierReservations();
         c.preparer();
-        EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx, c.prefixe), c.attendu);
+        EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx.bases, ctx.requete, ctx.horloge,
+                                                         ctx.dialogues.get(), c.prefixe),
+                  c.attendu);
     }
     // The whole range taken: the search finds nothing.
     ASSERT_TRUE(ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM FSE")).ok());
     oublierReservations();
     stockerPlage(3000001, 3999999);
-    EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx, 3), 0);
+    EXPECT_EQ(
+        numerofacture::NouveauNoFacturePrefixe(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), 3),
+        0);
 }
 
 TEST_F(NumerosTest, ExisteFSEEtTableIllisible) {
     stocker({42});
-    EXPECT_TRUE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000042")));
-    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    EXPECT_TRUE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000042")));
+    EXPECT_FALSE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000043")));
     ASSERT_TRUE(ctx.bases.BaseGroupe.executer(QStringLiteral("DROP TABLE FSE")).ok());
     for (int i = 0; i < 3; ++i)
         ihm->attendreMessage(dialogues::Reponse::OK,
                              QStringLiteral("Erreur N° 3011 pendant l'accès à la table FSE\r\n"),
                              QStringLiteral("Lecture table FSE"));
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 0);
-    EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx, 12), 0);
-    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000042")));
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 0);
+    EXPECT_EQ(
+        numerofacture::NouveauNoFacturePrefixe(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), 12),
+        0);
+    EXPECT_FALSE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000042")));
     EXPECT_EQ(ihm->vues().back().icone, dialogues::Icone::Exclamation);
 }
 
 // A number given by the host that another care sheet holds is taken.
 TEST_F(NumerosTest, UnNumeroReserveExiste) {
     stocker({42});
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 43);
-    EXPECT_TRUE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
-    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000044")));
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 43);
+    EXPECT_TRUE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000043")));
+    EXPECT_FALSE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000044")));
     ctx.horloge.fixer(ctx.horloge.maintenant().addDays(numerofacture::kJoursReservation + 1));
-    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    EXPECT_FALSE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000043")));
 }
 
 TEST_F(NumerosTest, UneReservationAncienneEstOubliee) {
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
     ctx.horloge.fixer(ctx.horloge.maintenant().addDays(numerofacture::kJoursReservation + 1));
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
 }
 
 // Several workstations sharing the group base allocate at the same moment:
@@ -451,8 +464,11 @@ TEST_F(NumerosTest, PlusieursProcessusNObtiennentJamaisLeMemeNumero) {
             QFile::copy(locale, sienne);
             if (!bases::OuvrirBases(poste, sienne, {}, groupe)) _exit(2);
             for (int i = 0; i < kParProcessus; ++i) {
-                const qint32 n = i % 2 ? numerofacture::NouveauNoFacture(poste)
-                                       : numerofacture::NouveauNoFacturePrefixe(poste, 0);
+                const qint32 n =
+                    i % 2 ? numerofacture::NouveauNoFacture(poste.bases, poste.requete, poste.horloge,
+                                                            poste.dialogues.get())
+                          : numerofacture::NouveauNoFacturePrefixe(poste.bases, poste.requete, poste.horloge,
+                                                                   poste.dialogues.get(), 0);
                 [[maybe_unused]] auto w = write(tube[1], &n, sizeof n);
             }
             bases::FermerBases(poste);

@@ -32,10 +32,6 @@ const QStringList kPasEncoreEtroites = {
     "common/DialoguesCommuns.h: TestLimitesDate",
     "common/DialoguesCommuns.h: ValiderSaisieDate",
     "common/DialoguesCommuns.h: ValiderSaisieInfo",
-    "common/NumeroFacture.h: ExisteFSE",
-    "common/NumeroFacture.h: LibererNoFacture",
-    "common/NumeroFacture.h: NouveauNoFacture",
-    "common/NumeroFacture.h: NouveauNoFacturePrefixe",
 };
 
 // What hands the context on by design: the registry gives it to the handler

@@ -158,12 +158,13 @@ TEST_F(RemiseAZeroTest, LaNumerotationRepartApresLaRemiseAZero) {
     sql(locale, {QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000042')")});
     ouvrir();
     ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    ASSERT_EQ(numerofacture::NouveauNoFacture(ctx), 43);
+    ASSERT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 43);
     ihm->attendreMessage(Reponse::OK, kQuestion);
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
     RemiseAZeroBase(ctx);
-    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx), 1);
-    EXPECT_FALSE(numerofacture::ExisteFSE(ctx, QStringLiteral("000000043")));
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
+    EXPECT_FALSE(
+        numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000043")));
     bases::FermerBases(ctx);
     ihm->verifier();
 }

@@ -57,7 +57,8 @@ const QString kProg = QStringLiteral(CARVONEL_PROGDIR "/");
     for (int i = 0; nombre < 0 || i < nombre; ++i) {
         FeuilleSoins f;
         RemplirFeuilleValidation(f);
-        f.NumeroFSE = numerofacture::NouveauNoFacture(ctx);
+        f.NumeroFSE =
+            numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get());
         if (f.NumeroFSE == 0) _exit(11);
         if (ValidationFeuille(ctx, f, {}) != IssueValidation::Terminee) _exit(12);
     }

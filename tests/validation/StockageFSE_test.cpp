@@ -64,9 +64,11 @@ struct Stockage : ::testing::Test {
 
 TEST_F(Stockage, LigneFSEEtQuittanceEcritesEtReservationLiberee) {
     FeuilleSoins f = Feuille();
-    f.NumeroFSE = numerofacture::NouveauNoFacture(c.ctx);
+    f.NumeroFSE =
+        numerofacture::NouveauNoFacture(c.ctx.bases, c.ctx.requete, c.ctx.horloge, c.ctx.dialogues.get());
     ASSERT_EQ(f.NumeroFSE, 1);
-    ASSERT_TRUE(numerofacture::ExisteFSE(c.ctx, QStringLiteral("000000001")));
+    ASSERT_TRUE(numerofacture::ExisteFSE(c.ctx.bases, c.ctx.horloge, c.ctx.dialogues.get(),
+                                         QStringLiteral("000000001")));
     ASSERT_TRUE(StockerFSE(c.ctx, f, Donnees()).ok());
 
     const QString n = QStringLiteral("000000001");
@@ -128,7 +130,8 @@ TEST_F(Stockage, LigneFSEEtQuittanceEcritesEtReservationLiberee) {
     EXPECT_FALSE(db::valeurParCle(c.ctx.bases.BaseGroupe, numerofacture::kTableReservations, {n},
                                   QStringLiteral("No_Facture"))
                      .has_value());
-    EXPECT_EQ(numerofacture::NouveauNoFacture(c.ctx), 2);
+    EXPECT_EQ(
+        numerofacture::NouveauNoFacture(c.ctx.bases, c.ctx.requete, c.ctx.horloge, c.ctx.dialogues.get()), 2);
 }
 
 // A sheet whose number is already stored: nothing of the second attempt
