@@ -1,8 +1,11 @@
 #include "common/Bases.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/Trace.h"
+#include "foundation/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
+#include "platform/dialogs/Dialogues.h"
 
 namespace bases {
 
@@ -11,8 +14,8 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 enum class Quelle { Locale, Dico, Groupe };
 
-bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
-    auto& b = ctx.bases;
+bool ouvrirUne(db::BasesOuvertes& b, EtatRequete& requete, const Horloge& horloge, dialogues::Dialogues* ihm,
+               Quelle quelle, const QString& chemin) {
     db::Base& cible = quelle == Quelle::Locale ? b.BaseLocale
                       : quelle == Quelle::Dico ? b.BaseDico
                                                : b.BaseGroupe;
@@ -36,8 +39,8 @@ bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
                     .arg(quelle == Quelle::Groupe ? QStringLiteral(" Sur Open Base de Regroupement ")
                                                   : QStringLiteral(" Sur Open Base "))
                     .arg(chemin);
-    EcrireReponse(ctx.requete, ctx.horloge, {ligne});
-    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
+    EcrireReponse(requete, horloge, {ligne});
+    EcrireTrace(requete, horloge, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
     QString texte = QStringLiteral("Erreur %1").arg(n) + kCRLF + e.description;
     if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)
         texte =
@@ -51,34 +54,34 @@ bool ouvrirUne(ContexteExecution& ctx, Quelle quelle, const QString& chemin) {
                            "réparation pour y remédier.");
     const QString titre = quelle == Quelle::Dico ? QStringLiteral("Ouverture de la base dictionnaire")
                                                  : QStringLiteral("Ouverture de la base de données");
-    if (ctx.dialogues) ctx.ihm().information(texte, titre, dialogues::Icone::Information);
+    if (ihm) ihm->information(texte, titre, dialogues::Icone::Information);
     return false;
 }
 } // namespace
 
-bool OuvrirBases(ContexteExecution& ctx, const QString& cheminLocale, const QString& cheminDico,
+bool OuvrirBases(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                 dialogues::Dialogues* ihm, const QString& cheminLocale, const QString& cheminDico,
                  const QString& cheminGroupe) {
     bool une = false;
     if (!cheminLocale.isEmpty()) {
-        if (!ouvrirUne(ctx, Quelle::Locale, cheminLocale)) return false;
+        if (!ouvrirUne(bases, requete, horloge, ihm, Quelle::Locale, cheminLocale)) return false;
         une = true;
     }
     if (!cheminDico.isEmpty()) {
-        if (!ouvrirUne(ctx, Quelle::Dico, cheminDico)) return false;
+        if (!ouvrirUne(bases, requete, horloge, ihm, Quelle::Dico, cheminDico)) return false;
         une = true;
     }
     if (!cheminGroupe.isEmpty()) {
-        if (!ouvrirUne(ctx, Quelle::Groupe, cheminGroupe)) return false;
+        if (!ouvrirUne(bases, requete, horloge, ihm, Quelle::Groupe, cheminGroupe)) return false;
         une = true;
     }
     return une;
 }
 
-void FermerBases(ContexteExecution& ctx) {
-    auto& b = ctx.bases;
-    b.espace.fermer(b.BaseGroupe);
-    b.espace.fermer(b.BaseDico);
-    b.espace.fermer(b.BaseLocale);
+void FermerBases(db::BasesOuvertes& bases) {
+    bases.espace.fermer(bases.BaseGroupe);
+    bases.espace.fermer(bases.BaseDico);
+    bases.espace.fermer(bases.BaseLocale);
 }
 
 bool ExisteEnregistrement(const db::BasesOuvertes& bases, const QString& table, const QString& champ,

@@ -3,7 +3,11 @@
 // several subsystems share.
 #include "platform/db/Moteur.h"
 
-struct ContexteExecution;
+class Horloge;
+struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
 namespace db {
 struct BasesOuvertes;
 }
@@ -12,12 +16,13 @@ namespace bases {
 
 // Opens the local, dictionary and group bases in that order (an empty path
 // skips one). On the first failure: the ERR answer file, a trace line and a
-// message box, then false; the bases opened before stay open. True when at
+// message box (when there are dialogs), then false; the bases opened before stay open. True when at
 // least one base was opened and none failed.
-bool OuvrirBases(ContexteExecution& ctx, const QString& cheminLocale, const QString& cheminDico,
+bool OuvrirBases(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                 dialogues::Dialogues* ihm, const QString& cheminLocale, const QString& cheminDico,
                  const QString& cheminGroupe);
 // Closes the group, dictionary and local bases; never fails.
-void FermerBases(ContexteExecution& ctx);
+void FermerBases(db::BasesOuvertes& bases);
 
 // True when the group base holds a row of the table whose field equals the
 // text (without regard to case) or, when the text is empty, the number.

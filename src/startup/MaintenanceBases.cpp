@@ -168,7 +168,8 @@ bool ReparationAutomatique(ContexteExecution& ctx) {
         signalerEchec(ctx, QStringLiteral("Locale"));
         return false;
     }
-    return bases::OuvrirBases(ctx, r.CheminBaseLocale, QString(), r.CheminBaseGroupe);
+    return bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), r.CheminBaseLocale,
+                              QString(), r.CheminBaseGroupe);
 }
 
 std::optional<QString> ChoisirBaseATraiter(ContexteExecution& ctx, const QString& cheminActuel) {

@@ -79,11 +79,12 @@ void ServicesDemarrage::lireOptionsCNDA() {
 }
 
 bool ServicesDemarrage::ouvrirBases(const QString& local, const QString& dico, const QString& groupe) {
-    return bases::OuvrirBases(m_contexte, local, dico, groupe);
+    return bases::OuvrirBases(m_contexte.bases, m_contexte.requete, m_contexte.horloge,
+                              m_contexte.dialogues.get(), local, dico, groupe);
 }
 
 void ServicesDemarrage::fermerBases() {
-    bases::FermerBases(m_contexte);
+    bases::FermerBases(m_contexte.bases);
 }
 
 std::optional<QString> ServicesDemarrage::chercherParametre(CodeParametre code) {

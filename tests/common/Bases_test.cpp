@@ -59,7 +59,10 @@ struct BasesTest : ::testing::Test {
         ctx.requete.RepTrace = dir.path() + QStringLiteral("/");
         ctx.horloge.fixer(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     }
-    void ouvrir() { ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, groupe)); }
+    void ouvrir() {
+        ASSERT_TRUE(bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico,
+                                       groupe));
+    }
     QStringList traces() {
         QFile f(dir.path() + QStringLiteral("/messages.dbg"));
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -80,7 +83,8 @@ TEST_F(BasesTest, BaseLocaleAbsenteRepondErr3024EtNOuvreRienDAutre) {
     const QString absente = echange + QStringLiteral("absente.mdb");
     ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur 3024\r\n"),
                          QStringLiteral("Ouverture de la base de données"));
-    EXPECT_FALSE(bases::OuvrirBases(ctx, absente, dico, groupe));
+    EXPECT_FALSE(
+        bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), absente, dico, groupe));
     EXPECT_EQ(reponse(), QStringLiteral("ERR3024 Base ") + absente + QStringLiteral(" Non Trouvée\r\n"));
     EXPECT_EQ(traces(), QStringList{QStringLiteral("Erreur 3024: ERR3024 Base ") + absente +
                                     QStringLiteral(" Non Trouvée")});
@@ -117,10 +121,11 @@ TEST_F(BasesTest, BaseEndommageeNommeLaBaseEnCause) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quelle);
-        bases::FermerBases(ctx);
+        bases::FermerBases(ctx.bases);
         const auto vues = ihm->vues().size();
         ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur 3043\r\n"), c.titre);
-        EXPECT_FALSE(bases::OuvrirBases(ctx, c.quelle == 0 ? abimee : locale, c.quelle == 1 ? abimee : dico,
+        EXPECT_FALSE(bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(),
+                                        c.quelle == 0 ? abimee : locale, c.quelle == 1 ? abimee : dico,
                                         c.quelle == 2 ? abimee : groupe));
         EXPECT_EQ(reponse(), c.reponse + QStringLiteral("\r\n"));
         ASSERT_EQ(ihm->vues().size(), vues + 1);
@@ -133,13 +138,14 @@ TEST_F(BasesTest, BaseEndommageeNommeLaBaseEnCause) {
 }
 
 TEST_F(BasesTest, TroisCheminsVidesNOuvrentRienSansMessage) {
-    EXPECT_FALSE(bases::OuvrirBases(ctx, {}, {}, {}));
+    EXPECT_FALSE(bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), {}, {}, {}));
     EXPECT_TRUE(ihm->vues().isEmpty());
     EXPECT_EQ(reponse(), QStringLiteral("<absent>"));
 }
 
 TEST_F(BasesTest, SansRepertoireDeGroupeLeMemeFichierSertDeuxFois) {
-    ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, locale));
+    ASSERT_TRUE(
+        bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico, locale));
     ASSERT_TRUE(
         ctx.bases.BaseGroupe.executer(QStringLiteral("INSERT INTO FSE (No_Facture) VALUES ('000000001')"))
             .ok());
@@ -150,10 +156,11 @@ TEST_F(BasesTest, SansRepertoireDeGroupeLeMemeFichierSertDeuxFois) {
     ASSERT_TRUE(ctx.bases.BaseGroupe.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
     EXPECT_EQ(rs.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("x"));
     rs.fermer();
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_FALSE(ctx.bases.BaseLocale.ouverte());
     // Reopened after a repair: local and group alone.
-    EXPECT_TRUE(bases::OuvrirBases(ctx, locale, {}, locale));
+    EXPECT_TRUE(
+        bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, {}, locale));
 }
 
 // ---------------------------------------------------------------- record helpers
@@ -284,7 +291,7 @@ TEST_F(BasesTest, UneLigneAbsenteSeDistingueDUneValeurVideOuNulle) {
     const auto nulle = parametres::ChercherParametre(ctx.bases, CodeParametre(4));
     ASSERT_TRUE(nulle.has_value());
     EXPECT_TRUE(nulle->estNul());
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_FALSE(parametres::ChercherParametre(ctx.bases, CodeParametre(3)).has_value());
 }
 
@@ -305,7 +312,7 @@ TEST_F(BasesTest, EcritureDesParametres) {
         test::lireSql(locale, QStringLiteral("SELECT Commentaires IS NULL FROM PARAMETRES WHERE Code = 13")),
         QStringLiteral("1"));
     // Without a local base, reads give nothing and writes are lost quietly.
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(parametres::LireParametre(ctx.bases, CodeParametre(12)), QString());
     parametres::EcrireParametre(ctx.bases, CodeParametre(14), QStringLiteral("perdu"));
     EXPECT_TRUE(ihm->vues().isEmpty());
@@ -447,7 +454,7 @@ TEST_F(NumerosTest, UneReservationAncienneEstOubliee) {
 // Several workstations sharing the group base allocate at the same moment:
 // no number is handed out twice.
 TEST_F(NumerosTest, PlusieursProcessusNObtiennentJamaisLeMemeNumero) {
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     constexpr int kProcessus = 6, kParProcessus = 15;
     int tube[2];
     ASSERT_EQ(pipe(tube), 0);
@@ -462,7 +469,9 @@ TEST_F(NumerosTest, PlusieursProcessusNObtiennentJamaisLeMemeNumero) {
             // Each workstation has its own local base; the group base is shared.
             const QString sienne = dir.filePath(QStringLiteral("local%1.mdb").arg(p));
             QFile::copy(locale, sienne);
-            if (!bases::OuvrirBases(poste, sienne, {}, groupe)) _exit(2);
+            if (!bases::OuvrirBases(poste.bases, poste.requete, poste.horloge, poste.dialogues.get(), sienne,
+                                    {}, groupe))
+                _exit(2);
             for (int i = 0; i < kParProcessus; ++i) {
                 const qint32 n =
                     i % 2 ? numerofacture::NouveauNoFacture(poste.bases, poste.requete, poste.horloge,
@@ -471,7 +480,7 @@ TEST_F(NumerosTest, PlusieursProcessusNObtiennentJamaisLeMemeNumero) {
                                                                    poste.dialogues.get(), 0);
                 [[maybe_unused]] auto w = write(tube[1], &n, sizeof n);
             }
-            bases::FermerBases(poste);
+            bases::FermerBases(poste.bases);
             _exit(0);
         }
         enfants.push_back(pid);
@@ -532,7 +541,7 @@ TEST_F(BasesTest, FamilleDeLaSpecialite) {
     ASSERT_TRUE(specialite::FamilleSpecialite(ctx.bases, 2, famille).ok());
     EXPECT_EQ(famille, QString());
     EXPECT_TRUE(specialite::FamilleSpecialite(ctx.bases, 24, famille).echec()); // Null family
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_TRUE(specialite::FamilleSpecialite(ctx.bases, 1, famille).echec());
 }
 

@@ -17,8 +17,6 @@ namespace {
 // function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
 // dialogues::Dialogues&, const Horloge&...).
 const QStringList kPasEncoreEtroites = {
-    "common/Bases.h: FermerBases",
-    "common/Bases.h: OuvrirBases",
     "common/ConfigGalss.h: ModifierGalssIni",
     "common/DialoguesCommuns.h: AfficherGroupeInfo",
     "common/DialoguesCommuns.h: AfficherMessageErreur",

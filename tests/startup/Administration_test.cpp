@@ -38,7 +38,10 @@ struct AdministrationTest : ::testing::Test {
         ihm = installerDialogues(ctx);
         ctx.requete.RepEchange = echange;
     }
-    void ouvrir() { ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, locale)); }
+    void ouvrir() {
+        ASSERT_TRUE(bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico,
+                                       locale));
+    }
     void sql(const QString& chemin, const QStringList& instructions) {
         QString message;
         ASSERT_TRUE(test::creerBase(chemin, instructions, &message)) << message.toStdString();
@@ -73,7 +76,7 @@ TEST_F(AdministrationTest, ExportDesCinqListes) {
                               "('01', 'MED', 'Médecine générale'), ('24', NULL, 'Infirmier, libéral')")});
     ouvrir();
     ExportTablesReference(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(
         fichier(QStringLiteral("B_ACTES.REP")),
         QByteArray("C,Consultation  cabinet,001850,001850\r\nK,Acte,123456,\r\nZ,Radio,-000150,1234567\r\n"
@@ -94,7 +97,7 @@ TEST_F(AdministrationTest, ExportTableVideOuAbsente) {
     sql(locale, {QStringLiteral("DELETE FROM \"CODES ACTES\""), QStringLiteral("DROP TABLE Depassements")});
     ouvrir();
     ExportTablesReference(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(fichier(QStringLiteral("B_ACTES.REP")), QByteArray("FIN_ACTES\r\n"));
     EXPECT_EQ(fichier(QStringLiteral("B_CLE.REP")), QByteArray("FIN_ACTES\r\n"));
     EXPECT_EQ(fichier(QStringLiteral("B_DEPASS.REP")), QByteArray("FIN_DEPASS\r\n"));
@@ -142,7 +145,7 @@ TEST_F(RemiseAZeroTest, ConfirmeeVideLesHuitTablesEtRienDAutre) {
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"),
                          QStringLiteral("P.S : DR DUPONT"));
     RemiseAZeroBase(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     ihm->verifier();
     EXPECT_EQ(ihm->vues()[0].icone, dialogues::Icone::Question);
     EXPECT_EQ(ihm->vues()[0].boutons, dialogues::Boutons::OKAnnuler);
@@ -165,7 +168,7 @@ TEST_F(RemiseAZeroTest, LaNumerotationRepartApresLaRemiseAZero) {
     EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
     EXPECT_FALSE(
         numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000043")));
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     ihm->verifier();
 }
 
@@ -175,7 +178,7 @@ TEST_F(RemiseAZeroTest, AnnuleeNeChangeRien) {
     ouvrir();
     ihm->attendreMessage(Reponse::Annuler, kQuestion, QStringLiteral("P.S : Non Identifié"));
     RemiseAZeroBase(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(test::empreinte(locale), avant);
 }
 
@@ -185,7 +188,7 @@ TEST_F(RemiseAZeroTest, TableAbsenteLesAutresSontVidees) {
     ihm->attendreMessage(Reponse::OK, kQuestion);
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
     RemiseAZeroBase(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(lignes(QStringLiteral("FSE")), QStringLiteral("0"));
     EXPECT_EQ(lignes(QStringLiteral("PAIEMENTS")), QStringLiteral("0"));
 }
@@ -199,7 +202,7 @@ TEST_F(RemiseAZeroTest, UneTableQuiRefuseLaSuppressionNeLaisseRienAMoitieVide) {
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Aucune table n'a été vidée."),
                          QStringLiteral("P.S : DR DUPONT"));
     RemiseAZeroBase(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     ihm->verifier();
     EXPECT_NE(ihm->vues().back().texte, QStringLiteral("Remise à Zéro Terminée"));
     EXPECT_EQ(test::empreinte(locale), avant);
@@ -250,7 +253,7 @@ TEST_F(AdministrationTest, ImportPuisReponseDeTousLesParametres) {
         "008:second\r\n-03:n\xe9gatif");
     ouvrir();
     ImportParametresINI(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_FALSE(QFile::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_EQ(
         fichier(QStringLiteral("B_INI.REP")),
@@ -265,7 +268,7 @@ TEST_F(AdministrationTest, MarqueDOrdreDesOctetsEnTeteDuFichier) {
                                                               "008:caf\xC3\xA9\r\n060:x\r\n");
     ouvrir();
     ImportParametresINI(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(fichier(QStringLiteral("B_INI.REP")), QByteArray("008:caf\xe9\r\n060:x\r\n"));
 }
 
@@ -291,7 +294,7 @@ TEST_F(AdministrationTest, SansFichierLaReponseEstEcriteQuandMeme) {
                  QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (2, '1')")});
     ouvrir();
     ImportParametresINI(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_EQ(fichier(QStringLiteral("B_INI.REP")), QByteArray("002:1\r\n"));
 }
 
@@ -300,7 +303,7 @@ TEST_F(AdministrationTest, FichierIllisibleConserve) {
     ASSERT_TRUE(QDir().mkpath(echange + QStringLiteral("B_INI.PAR")));
     ouvrir();
     ImportParametresINI(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_TRUE(QFile::exists(echange + QStringLiteral("B_INI.REP")));
 }
@@ -311,7 +314,7 @@ TEST_F(AdministrationTest, TubeAuLieuDuFichierDeParametres) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(echange + QStringLiteral("B_INI.PAR")).constData(), 0600), 0);
     ouvrir();
     ImportParametresINI(ctx);
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_TRUE(fichier(QStringLiteral("B_INI.REP")).startsWith("ERR"));
 }
@@ -348,7 +351,7 @@ TEST_F(AdministrationTest, ParametresIllisiblesOuEtranges) {
         if (c.fichierPar) test::ecrireOctets(echange + QStringLiteral("B_INI.PAR"), "041:0\r\n");
         ouvrir();
         ImportParametresINI(ctx);
-        bases::FermerBases(ctx);
+        bases::FermerBases(ctx.bases);
         const QByteArray reponse = fichier(QStringLiteral("B_INI.REP"));
         EXPECT_TRUE(reponse.startsWith(c.debutReponse)) << reponse.constData();
         EXPECT_EQ(reponse.count("\r\n"), c.lignes) << reponse.constData();
@@ -376,9 +379,11 @@ TEST_F(AdministrationTest, ImportsSimultanesSansLignePerdue) {
             ContexteExecution c;
             installerDialogues(c);
             c.requete.RepEchange = rep;
-            if (!bases::OuvrirBases(c, locale, QString(), QString())) _exit(3);
+            if (!bases::OuvrirBases(c.bases, c.requete, c.horloge, c.dialogues.get(), locale, QString(),
+                                    QString()))
+                _exit(3);
             ImportParametresINI(c);
-            bases::FermerBases(c);
+            bases::FermerBases(c.bases);
             _exit(0);
         }
         enfants.push_back(enfant);

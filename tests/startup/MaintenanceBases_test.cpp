@@ -181,7 +181,8 @@ struct ReparationTest : ::testing::Test {
         r.CheminBaseLocale = locale;
         r.CheminBaseGroupe = groupe;
         r.CheminBaseDico = dico;
-        ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, groupe));
+        ASSERT_TRUE(bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico,
+                                       groupe));
     }
 };
 
@@ -196,9 +197,10 @@ TEST_F(ReparationTest, GroupePuisLocaleCompacteesEtRouvertes) {
 }
 
 TEST_F(ReparationTest, SansBaseDeRegroupementUneSeuleReparation) {
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     ctx.requete.CheminBaseGroupe = locale;
-    ASSERT_TRUE(bases::OuvrirBases(ctx, locale, dico, locale));
+    ASSERT_TRUE(
+        bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico, locale));
     ASSERT_TRUE(ReparationAutomatique(ctx));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("echange/v_data3.BAK"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("echange/BASE000.MDB"))));
@@ -216,7 +218,7 @@ TEST_F(ReparationTest, BaseDeRegroupementEnServiceAilleursLaCommandeContinue) {
 }
 
 TEST_F(ReparationTest, EchecDeLaBaseGlobaleArreteLaCommande) {
-    bases::FermerBases(ctx);
+    bases::FermerBases(ctx.bases);
     test::ecrireOctets(groupe, QByteArray(4096, 'x'));
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur pendant la réparation de ") + groupe);
     ihm->attendreMessage(Reponse::OK,

@@ -74,9 +74,10 @@ struct FormatTest : ::testing::Test {
     void ouvrir(const QString& l, const QString& g) {
         ctx.requete.CheminBaseLocale = l;
         ctx.requete.CheminBaseGroupe = g;
-        ASSERT_TRUE(bases::OuvrirBases(ctx, l, QString(), g));
+        ASSERT_TRUE(
+            bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), l, QString(), g));
     }
-    void fermer() { bases::FermerBases(ctx); }
+    void fermer() { bases::FermerBases(ctx.bases); }
 };
 
 TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
