@@ -40,11 +40,11 @@ QString TexteInfoMess(std::int32_t numero, const QString& message) {
     return QStringLiteral("Erreur N° ") + quatre + QStringLiteral("H") + kCrLf + message;
 }
 
-QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero) {
-    if (ctx.communs.rechercheAide) return ctx.communs.rechercheAide(numero).value_or(QString());
+QString AideCodeErreur(const DialoguesCommuns& communs, const db::BasesOuvertes& bases, std::int32_t numero) {
+    if (communs.rechercheAide) return communs.rechercheAide(numero).value_or(QString());
     // Every failure (no dictionary, no table, no row) gives a box without help.
     db::Recordset table;
-    if (db::ouvrirSurCle(ctx.bases.BaseDico, QStringLiteral("CODE ERREUR"), table).echec() ||
+    if (db::ouvrirSurCle(bases.BaseDico, QStringLiteral("CODE ERREUR"), table).echec() ||
         !db::trouverCle(table, {db::Valeur(numero)}))
         return {};
     return table.champ(QStringLiteral("Aide")).texte();
@@ -58,8 +58,8 @@ void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QS
 
 // --- SaisieInfo -----------------------------------------------------------
 
-void ChargerSaisieInfo(ContexteExecution& ctx) {
-    ctx.communs.saisieInfo = ChampsSaisieInfo{};
+void ChargerSaisieInfo(DialoguesCommuns& communs) {
+    communs.saisieInfo = ChampsSaisieInfo{};
 }
 
 QString MontrerSaisieInfo(ContexteExecution& ctx) {
@@ -83,12 +83,12 @@ QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c) {
     return c;
 }
 
-bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte) {
-    auto& champs = ctx.communs.saisieInfo;
+bool ValiderSaisieInfo(DialoguesCommuns& communs, dialogues::Dialogues& ihm, const QString& texte) {
+    auto& champs = communs.saisieInfo;
     champs.sInfoSaisie = texte;
     if (texte.trimmed().isEmpty()) {
-        ctx.ihm().message({QStringLiteral("Vous n'avez saisi aucune information."), champs.sTitreFen,
-                           Icone::Exclamation, Boutons::OK, 0});
+        ihm.message({QStringLiteral("Vous n'avez saisi aucune information."), champs.sTitreFen,
+                     Icone::Exclamation, Boutons::OK, 0});
         return false;
     }
     return true;
@@ -96,8 +96,8 @@ bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte) {
 
 // --- AfficheInfos ---------------------------------------------------------
 
-void ChargerAfficheInfos(ContexteExecution& ctx) {
-    ctx.communs.afficheInfos = ChampsAfficheInfos{};
+void ChargerAfficheInfos(DialoguesCommuns& communs) {
+    communs.afficheInfos = ChampsAfficheInfos{};
 }
 
 void MontrerAfficheInfos(ContexteExecution& ctx) {
@@ -140,16 +140,16 @@ QString TexteBornesDate(const ChampsSaisieDate& c) {
     return t;
 }
 
-bool TestLimitesDate(ContexteExecution& ctx, const QDate& date) {
-    const auto& c = ctx.communs.saisieDate;
+bool TestLimitesDate(const DialoguesCommuns& communs, dialogues::Dialogues& ihm, const QDate& date) {
+    const auto& c = communs.saisieDate;
     const QString* message = nullptr;
     if (!c.sMessInf.isEmpty() && date < c.dDateInf)
         message = &c.sMessInf;
     else if (!c.sMessSup.isEmpty() && date > c.dDateSup)
         message = &c.sMessSup;
     if (!message) return true;
-    ctx.ihm().message({*message + TexteBornesDate(c), QStringLiteral("Date incorrecte"), Icone::Exclamation,
-                       Boutons::OK, 0});
+    ihm.message({*message + TexteBornesDate(c), QStringLiteral("Date incorrecte"), Icone::Exclamation,
+                 Boutons::OK, 0});
     return false;
 }
 
@@ -159,7 +159,7 @@ bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& ti
     if (ctx.communs.analyseSaisieDate(ctx, lu, titreFenetre) != 0) return false;
     texte = lu;
     const auto date = dateDepuisTexte(lu);
-    if (!date || !TestLimitesDate(ctx, *date)) return false;
+    if (!date || !TestLimitesDate(ctx.communs, ctx.ihm(), *date)) return false;
     ctx.communs.saisieDate.sDate = FormatJJMMAAAA(*date);
     ctx.communs.saisieDate.bOk = true;
     return true;
@@ -225,8 +225,8 @@ QString AideFormatsDate() {
 
 // --- SelecTypeImp ---------------------------------------------------------
 
-void ChargerSelecTypeImp(ContexteExecution& ctx) {
-    auto& c = ctx.communs.selecTypeImp;
+void ChargerSelecTypeImp(DialoguesCommuns& communs) {
+    auto& c = communs.selecTypeImp;
     const QString premier = c.sOptSelect0; // the opener's, never reset
     c = ChampsSelecTypeImp{};
     c.sOptSelect0 = premier;

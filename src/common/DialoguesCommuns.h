@@ -22,6 +22,9 @@
 #include <optional>
 
 struct ContexteExecution;
+namespace db {
+struct BasesOuvertes;
+}
 namespace dialogues {
 class Dialogues;
 }
@@ -109,23 +112,23 @@ int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom);
 // --- InfoMess -------------------------------------------------------------
 void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QString& message,
                            const QString& titre, const QString& aide);
-QString AideCodeErreur(ContexteExecution& ctx, std::int32_t numero);
+QString AideCodeErreur(const DialoguesCommuns& communs, const db::BasesOuvertes& bases, std::int32_t numero);
 // "Erreur N° F001H" then CR LF and the message; the message alone for 0.
 QString TexteInfoMess(std::int32_t numero, const QString& message);
 
 // --- SaisieInfo -----------------------------------------------------------
 // Opens the text entry with the fields the caller set (after
 // ChargerSaisieInfo); the entry, or an empty text when cancelled.
-void ChargerSaisieInfo(ContexteExecution& ctx);
+void ChargerSaisieInfo(DialoguesCommuns& communs);
 QString MontrerSaisieInfo(ContexteExecution& ctx);
 // The character that reaches the field for a typed one; QChar() refuses it.
 QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c);
 // OK pressed with this text: true when accepted (the caller closes), false
 // after the refusal message.
-bool ValiderSaisieInfo(ContexteExecution& ctx, const QString& texte);
+bool ValiderSaisieInfo(DialoguesCommuns& communs, dialogues::Dialogues& ihm, const QString& texte);
 
 // --- AfficheInfos ---------------------------------------------------------
-void ChargerAfficheInfos(ContexteExecution& ctx);
+void ChargerAfficheInfos(DialoguesCommuns& communs);
 void MontrerAfficheInfos(ContexteExecution& ctx);
 // The lines of the printout: the caption (centred by the printer), three
 // empty lines, then the text's lines from line 5 and one more empty line.
@@ -138,7 +141,7 @@ bool SaisirDate(ContexteExecution& ctx, const QString& titre, QString& date, con
 QString TexteBornesDate(const ChampsSaisieDate& champs);
 // True when the date respects the bounds in force; else shows the bound's
 // message under "Date incorrecte".
-bool TestLimitesDate(ContexteExecution& ctx, const QDate& date);
+bool TestLimitesDate(const DialoguesCommuns& communs, dialogues::Dialogues& ihm, const QDate& date);
 // "&Ok": the typed text read, bounds checked. The normalised text is
 // written back into `texte` when it reads; true when the dialog may close.
 bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& titreFenetre);
@@ -146,7 +149,7 @@ bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& ti
 QString AideFormatsDate();
 
 // --- SelecTypeImp ---------------------------------------------------------
-void ChargerSelecTypeImp(ContexteExecution& ctx);
+void ChargerSelecTypeImp(DialoguesCommuns& communs);
 // Caption of the first choice and whether it can be chosen.
 QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
 

@@ -197,7 +197,7 @@ bool LireParamsVIT(const QString& repEchange, ParamsVIT& p) {
 
 bool SaisiePSSansCarte(ContexteExecution& ctx, ParamsVIT& p) {
     if (p.NumeroIdentification.isEmpty()) {
-        ChargerSaisieInfo(ctx);
+        ChargerSaisieInfo(ctx.communs);
         ctx.communs.saisieInfo.sTitreFen = QStringLiteral("Saisie du N° identifiant le PS");
         ctx.communs.saisieInfo.sTitrezone = QStringLiteral("N° national d'identification (9 chiffres) :");
         p.NumeroIdentification = MontrerSaisieInfo(ctx).trimmed().toUpper();

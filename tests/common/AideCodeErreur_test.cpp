@@ -8,11 +8,12 @@
 // program; a number without a row, or no dictionary at all, gives no help.
 TEST(AideCodeErreur, LueDansLeDictionnaire) {
     ContexteCartes c;
-    EXPECT_TRUE(AideCodeErreur(c.ctx, 0xF001).startsWith(QStringLiteral("Insérez votre carte CPS")));
-    EXPECT_TRUE(AideCodeErreur(c.ctx, 0x7FFFFFFF).isEmpty());
+    EXPECT_TRUE(AideCodeErreur(c.ctx.communs, c.ctx.bases, 0xF001)
+                    .startsWith(QStringLiteral("Insérez votre carte CPS")));
+    EXPECT_TRUE(AideCodeErreur(c.ctx.communs, c.ctx.bases, 0x7FFFFFFF).isEmpty());
 }
 
 TEST(AideCodeErreur, SansDictionnaireAucuneAide) {
     ContexteExecution ctx;
-    EXPECT_TRUE(AideCodeErreur(ctx, 0xF001).isEmpty());
+    EXPECT_TRUE(AideCodeErreur(ctx.communs, ctx.bases, 0xF001).isEmpty());
 }

@@ -32,7 +32,7 @@ TEST(DialoguesCommunsScript, SaisieRefuseePuisCorrigee) {
     QString saisi;
     const QStringList journal =
         executer("Text1=  \tOKButton\nOK\nText1=ABC 12\t&OK\n", [&](ContexteExecution& ctx) {
-            ChargerSaisieInfo(ctx);
+            ChargerSaisieInfo(ctx.communs);
             ctx.communs.saisieInfo.sTitreFen = QStringLiteral("Code prescripteur");
             saisi = MontrerSaisieInfo(ctx);
         });

@@ -165,7 +165,7 @@ TEST(SaisieInfo, FiltresDeTouches) {
 }
 
 TEST_F(Fixture, SaisieInfoRendLaSaisieAvecSesBlancs) {
-    ChargerSaisieInfo(ctx);
+    ChargerSaisieInfo(ctx.communs);
     ctx.communs.saisieInfo.sTitrezone = QStringLiteral("Numéro :");
     ctx.communs.saisieInfo.iNbCaracteresMaxi = 9;
     ctx.communs.saisieInfo.bChiffresSeulement = true;
@@ -184,7 +184,7 @@ TEST_F(Fixture, SaisieInfoRendLaSaisieAvecSesBlancs) {
 }
 
 TEST_F(Fixture, SaisieInfoRefuseLeVideEtAnnulerRendUnTexteVide) {
-    ChargerSaisieInfo(ctx);
+    ChargerSaisieInfo(ctx.communs);
     ctx.communs.saisieInfo.sInfoSaisie = QStringLiteral("ancien");
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Vous n'avez saisi aucune information."),
                          QStringLiteral("saisie d'information"));
@@ -208,7 +208,7 @@ TEST(AfficheInfos, LeTexteCommenceALaCinquiemeLigne) {
 }
 
 TEST_F(Fixture, AfficheInfosGardeUneTailleMinimaleEtCacheLImpression) {
-    ChargerAfficheInfos(ctx);
+    ChargerAfficheInfos(ctx.communs);
     ctx.communs.afficheInfos.bHideBtImprimer = true;
     ctx.communs.afficheInfos.titre = QStringLiteral("Rapport");
     ctx.communs.afficheInfos.txtInfos = QStringLiteral("l1\r\nl2");
@@ -232,7 +232,7 @@ TEST_F(Fixture, AfficheInfosGardeUneTailleMinimaleEtCacheLImpression) {
 
 TEST_F(Fixture, AfficheInfosSansImprimanteSignaleLErreur) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "une imprimante réelle imprimerait";
-    ChargerAfficheInfos(ctx);
+    ChargerAfficheInfos(ctx.communs);
     ctx.communs.afficheInfos.titre = QStringLiteral("Rapport");
     ctx.communs.afficheInfos.txtInfos = QStringLiteral("l1");
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur n° : 482"), QStringLiteral("Impression"));
@@ -417,7 +417,7 @@ TEST_F(Fixture, SelecTypeImpSelonLeNombreDElementsEtLaTroisiemeOption) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
-        ChargerSelecTypeImp(ctx);
+        ChargerSelecTypeImp(ctx.communs);
         auto& champs = ctx.communs.selecTypeImp;
         champs.sOptSelect0.clear();
         champs.iNbElem = c.nbElem;
@@ -445,7 +445,7 @@ TEST_F(Fixture, SelecTypeImpSelonLeNombreDElementsEtLaTroisiemeOption) {
 }
 
 TEST_F(Fixture, SelecTypeImpAnnuleApresUnChoix) {
-    ChargerSelecTypeImp(ctx);
+    ChargerSelecTypeImp(ctx.communs);
     ctx.communs.selecTypeImp.iNbElem = 3;
     ihm->surFenetre(QStringLiteral("SelecTypeImp"), [](QObject& f) {
         enfant<QRadioButton>(f, "OptSelect1")->click();
@@ -510,7 +510,7 @@ TEST_F(Fixture, ImagesDesDialogues) {
     QString date = QStringLiteral("14/12/2026");
     SaisirDate(ctx, {}, date, {}, {}, {}, {});
     photographier("SelecTypeImp");
-    ChargerSelecTypeImp(ctx);
+    ChargerSelecTypeImp(ctx.communs);
     ctx.communs.selecTypeImp.iNbElem = 12;
     ctx.communs.selecTypeImp.iSelect = 0;
     ctx.communs.selecTypeImp.iFlag = 1;

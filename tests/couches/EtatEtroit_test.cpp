@@ -20,16 +20,10 @@ const QStringList kPasEncoreEtroites = {
     "common/ConfigGalss.h: ModifierGalssIni",
     "common/DialoguesCommuns.h: AfficherGroupeInfo",
     "common/DialoguesCommuns.h: AfficherMessageErreur",
-    "common/DialoguesCommuns.h: AideCodeErreur",
-    "common/DialoguesCommuns.h: ChargerAfficheInfos",
-    "common/DialoguesCommuns.h: ChargerSaisieInfo",
-    "common/DialoguesCommuns.h: ChargerSelecTypeImp",
     "common/DialoguesCommuns.h: MontrerAfficheInfos",
     "common/DialoguesCommuns.h: MontrerSaisieInfo",
     "common/DialoguesCommuns.h: SaisirDate",
-    "common/DialoguesCommuns.h: TestLimitesDate",
     "common/DialoguesCommuns.h: ValiderSaisieDate",
-    "common/DialoguesCommuns.h: ValiderSaisieInfo",
 };
 
 // What hands the context on by design: the registry gives it to the handler

@@ -51,7 +51,7 @@ InfoMess::InfoMess(ContexteExecution& ctx, QWidget* parent) : QDialog(parent) {
     m_hauteurRepliee = m_hautBoutons + twips(900) - twips(400); // outer height less the frame and caption
     setFixedSize(twips(6600), m_hauteurRepliee);
 
-    if (champs.sAide.isEmpty()) champs.sAide = AideCodeErreur(ctx, champs.lNumErreur);
+    if (champs.sAide.isEmpty()) champs.sAide = AideCodeErreur(ctx.communs, ctx.bases, champs.lNumErreur);
     m_aide->setPlainText(QString(champs.sAide).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_btAide->setEnabled(!champs.sAide.isEmpty());
 

@@ -34,7 +34,7 @@ SaisieInfo::SaisieInfo(ContexteExecution& ctx, QWidget* parent) : QDialog(parent
     setFixedSize(twips(5985), twips(1680) - twips(400));
 
     connect(ok, &QPushButton::clicked, this, [this] {
-        if (ValiderSaisieInfo(m_ctx, m_texte->text())) {
+        if (ValiderSaisieInfo(m_ctx.communs, m_ctx.ihm(), m_texte->text())) {
             m_valide = true;
             accept();
         } else {

@@ -62,7 +62,7 @@ void saisie_date::valider() {
 }
 
 void saisie_date::aide() {
-    ChargerAfficheInfos(m_ctx);
+    ChargerAfficheInfos(m_ctx.communs);
     auto& infos = m_ctx.communs.afficheInfos;
     infos.bHideBtImprimer = true;
     infos.titre = QStringLiteral("Formats de saisie des dates");
@@ -76,7 +76,7 @@ void saisie_date::quitteChamp() {
     if (m_ctx.communs.analyseSaisieDate(m_ctx, texte, windowTitle()) != 0) return;
     m_date->setText(texte);
     const QDate d = LireDateAuFormat(texte, FormatDate::JJMMAAAA);
-    if (d.isValid()) TestLimitesDate(m_ctx, d);
+    if (d.isValid()) TestLimitesDate(m_ctx.communs, m_ctx.ihm(), d);
 }
 
 bool saisie_date::eventFilter(QObject* o, QEvent* e) {

@@ -233,7 +233,7 @@ void M_MODACT::valider() {
         return PrestationAutorisee(ctx.bases.BaseDico, l, specialite);
     };
     s.demander = [&ctx](const QString& titre, const QString& zone, bool chiffres, int longueur) {
-        ChargerSaisieInfo(ctx);
+        ChargerSaisieInfo(ctx.communs);
         ChampsSaisieInfo& si = ctx.communs.saisieInfo;
         si.sTitreFen = titre;
         si.sTitrezone = zone;
