@@ -1,5 +1,7 @@
 #include "common/FichierBorne.h"
 
+#include "platform/sys/LectureMorceaux.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -47,22 +49,14 @@ std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleM
         return refuser(RefusFichier::TropGrand);
     }
     QByteArray octets;
-    char tampon[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, tampon, sizeof tampon);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return refuser(RefusFichier::Illisible);
-        }
-        // A file that grows while it is read is held to the same limit.
-        if (octets.size() + n > tailleMax) {
-            ::close(fd);
-            return refuser(RefusFichier::TropGrand);
-        }
-        octets.append(tampon, n);
-    }
+    // A file that grows while it is read is held to the same limit.
+    const FinLecture fin = LireParMorceaux(fd, [&](const char* morceau, std::size_t taille) {
+        if (octets.size() + static_cast<qint64>(taille) > tailleMax) return false;
+        octets.append(morceau, static_cast<qsizetype>(taille));
+        return true;
+    });
     ::close(fd);
+    if (fin == FinLecture::ErreurLecture) return refuser(RefusFichier::Illisible);
+    if (fin == FinLecture::Arretee) return refuser(RefusFichier::TropGrand);
     return octets;
 }

@@ -8,6 +8,7 @@
 // name it.
 #include "platform/db/Interne.h"
 #include "platform/db/VerrouUtilisation.h"
+#include "platform/sys/LectureMorceaux.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,26 +223,20 @@ void nettoyerTemporaires(const QString& base) {
 Erreur copierOctets(const QString& source, int cible, const QString& cheminCible) {
     const int fd = ::open(natif(source).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return erreurSysteme(source);
-    char tampon[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, tampon, sizeof tampon);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return erreurSysteme(source);
-        }
-        for (ssize_t ecrit = 0; ecrit < n;) {
-            const ssize_t k = ::write(cible, tampon + ecrit, static_cast<size_t>(n - ecrit));
+    const FinLecture fin = LireParMorceaux(fd, [cible](const char* morceau, std::size_t taille) {
+        for (std::size_t ecrit = 0; ecrit < taille;) {
+            const ssize_t k = ::write(cible, morceau + ecrit, taille - ecrit);
             if (k < 0) {
                 if (errno == EINTR) continue;
-                ::close(fd);
-                return erreurSysteme(cheminCible);
+                return false;
             }
-            ecrit += k;
+            ecrit += static_cast<std::size_t>(k);
         }
-    }
+        return true;
+    });
     ::close(fd);
+    if (fin == FinLecture::ErreurLecture) return erreurSysteme(source);
+    if (fin == FinLecture::Arretee) return erreurSysteme(cheminCible);
     if (::fsync(cible) != 0) return erreurSysteme(cheminCible);
     return {};
 }

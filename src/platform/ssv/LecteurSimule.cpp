@@ -1,5 +1,7 @@
 #include "platform/ssv/LecteurSimule.h"
 
+#include "platform/sys/LectureMorceaux.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -77,22 +79,13 @@ std::optional<std::string> LireFichierLecteur(const fs::path& chemin) {
         return std::nullopt;
     }
     std::string contenu;
-    char tampon[1 << 14];
-    for (;;) {
-        const ssize_t n = ::read(fd, tampon, sizeof tampon);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (static_cast<off_t>(contenu.size()) + n > kTailleMax) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        contenu.append(tampon, static_cast<std::size_t>(n));
-    }
+    const FinLecture fin = LireParMorceaux(fd, [&](const char* morceau, std::size_t taille) {
+        if (static_cast<off_t>(contenu.size() + taille) > kTailleMax) return false;
+        contenu.append(morceau, taille);
+        return true;
+    });
     ::close(fd);
+    if (fin != FinLecture::Terminee) return std::nullopt;
     return contenu;
 }
 
