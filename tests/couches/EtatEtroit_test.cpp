@@ -17,12 +17,9 @@ namespace {
 // function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
 // dialogues::Dialogues&, const Horloge&...).
 const QStringList kPasEncoreEtroites = {
-    "common/ConfigGalss.h: ModifierGalssIni",
-    "common/DialoguesCommuns.h: AfficherGroupeInfo",
-    "common/DialoguesCommuns.h: AfficherMessageErreur",
-    "common/DialoguesCommuns.h: MontrerAfficheInfos",
-    "common/DialoguesCommuns.h: MontrerSaisieInfo",
-    "common/DialoguesCommuns.h: SaisirDate",
+    "common/ConfigGalss.h: ModifierGalssIni",           "common/DialoguesCommuns.h: AfficherGroupeInfo",
+    "common/DialoguesCommuns.h: AfficherMessageErreur", "common/DialoguesCommuns.h: MontrerAfficheInfos",
+    "common/DialoguesCommuns.h: MontrerSaisieInfo",     "common/DialoguesCommuns.h: SaisirDate",
     "common/DialoguesCommuns.h: ValiderSaisieDate",
 };
 
