@@ -9,9 +9,8 @@
 class Horloge;
 namespace db {
 class Base;
-struct BasesOuvertes;
-} // namespace db
-struct EtatRequete;
+}
+struct ContexteExecution;
 
 namespace retours {
 
@@ -21,8 +20,7 @@ bool EstFichierNoemieRSP(const QString& chemin);
 
 // "Type Destinataire" of the regime (a code of digits is sought on two
 // digits: 1 is 01); empty when the dictionary does not hold it.
-QString TypeDestinataireRegime(const EtatRequete& requete, const Horloge& horloge,
-                               const db::BasesOuvertes& bases, const QString& code);
+QString TypeDestinataireRegime(ContexteExecution& ctx, const QString& code);
 
 // Detaches every care sheet of the lot (its FSE_LOT identifier) from it: no
 // lot number, no acknowledgement, no state, not deferred, not archived. One
