@@ -1,9 +1,10 @@
 #include "returns/AidesRetours.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 
@@ -45,13 +46,14 @@ bool EstFichierNoemieRSP(const QString& chemin) {
     return code == "60" || code == "61" || code == "53" || code == "57";
 }
 
-QString TypeDestinataireRegime(ContexteExecution& ctx, const QString& code) {
-    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recherche Type Destinataire du regime ") + code);
+QString TypeDestinataireRegime(const EtatRequete& requete, const Horloge& horloge,
+                               const db::BasesOuvertes& bases, const QString& code) {
+    EcrireTrace(requete, horloge, QStringLiteral("Recherche Type Destinataire du regime ") + code);
     bool chiffres = !code.trimmed().isEmpty();
     for (const QChar c : code.trimmed())
         chiffres = chiffres && c.isDigit();
     const QString cle = chiffres ? code.trimmed().rightJustified(2, u'0') : code;
-    const auto v = db::valeurParCle(ctx.bases.BaseDico, QStringLiteral("Code Régime"), {cle},
+    const auto v = db::valeurParCle(bases.BaseDico, QStringLiteral("Code Régime"), {cle},
                                     QStringLiteral("Type Destinataire"));
     return v && !v->estNul() ? v->texte() : QString();
 }

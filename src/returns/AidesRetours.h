@@ -9,8 +9,9 @@
 class Horloge;
 namespace db {
 class Base;
-}
-struct ContexteExecution;
+struct BasesOuvertes;
+} // namespace db
+struct EtatRequete;
 
 namespace retours {
 
@@ -20,7 +21,8 @@ bool EstFichierNoemieRSP(const QString& chemin);
 
 // "Type Destinataire" of the regime (a code of digits is sought on two
 // digits: 1 is 01); empty when the dictionary does not hold it.
-QString TypeDestinataireRegime(ContexteExecution& ctx, const QString& code);
+QString TypeDestinataireRegime(const EtatRequete& requete, const Horloge& horloge,
+                               const db::BasesOuvertes& bases, const QString& code);
 
 // Detaches every care sheet of the lot (its FSE_LOT identifier) from it: no
 // lot number, no acknowledgement, no state, not deferred, not archived. One

@@ -494,8 +494,12 @@ TEST(AidesRetours, RSPEtLots) {
                                 "IDLot FROM FSE")),
         QStringList{QStringLiteral("|0|00000000||0|0")});
 
-    EXPECT_EQ(retours::TypeDestinataireRegime(b.c.ctx, QStringLiteral("1")), u"CT");
-    EXPECT_EQ(retours::TypeDestinataireRegime(b.c.ctx, QStringLiteral("zz")), QString());
+    EXPECT_EQ(
+        retours::TypeDestinataireRegime(b.c.ctx.requete, b.c.ctx.horloge, b.c.ctx.bases, QStringLiteral("1")),
+        u"CT");
+    EXPECT_EQ(retours::TypeDestinataireRegime(b.c.ctx.requete, b.c.ctx.horloge, b.c.ctx.bases,
+                                              QStringLiteral("zz")),
+              QString());
 }
 
 } // namespace
