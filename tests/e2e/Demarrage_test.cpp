@@ -36,6 +36,18 @@ TEST(Demarrage, VerNeFaitPasLApplicationQt) {
     EXPECT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
 }
 
+// The print stack (libcups and what it pulls in) is opened by the runs that
+// print; a command that never prints must not pay for loading it.
+TEST(Demarrage, VerNeChargePasLaBibliothequeDImpression) {
+    ExecutionCarvonel run;
+    run.envelopper({QStringLiteral("/usr/bin/env"), QStringLiteral("LD_DEBUG=libs")});
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0) << run.sortieErreur().toStdString();
+    // The loader did report its work, so the absence below means something.
+    ASSERT_TRUE(run.sortieErreur().contains(QStringLiteral("libQt6Core")))
+        << run.sortieErreur().toStdString();
+    EXPECT_FALSE(run.sortieErreur().contains(QStringLiteral("libcups")));
+}
+
 TEST(Demarrage, LaCommandeVideMontreLaBoiteAProposSansReponse) {
     ExecutionCarvonel run;
     ASSERT_EQ(run.executer(QStringLiteral("@") + run.echange()), 0) << run.sortieErreur().toStdString();
