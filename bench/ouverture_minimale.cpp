@@ -1,7 +1,10 @@
-// The floor of a run's cost: a process linked to the same Qt and SQLite
-// libraries as the program that opens the same three bases, reads one row
-// of each and ends. The start-up benchmark compares the program with it.
+// The floor of a run's cost: a process linked to Qt Core, Gui and Widgets
+// and to SQLite, that constructs no application (as VER does not), opens the
+// same three bases, reads one row of each, writes an answer file beside the
+// local base and ends. The start-up benchmark compares the program with it.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <sqlite3.h>
 
@@ -33,5 +36,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 1; i < 4; ++i)
         ok = lireUneLigne(QString::fromLocal8Bit(argv[i])) && ok;
+    QFile reponse(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/B_MIN.REP"));
+    ok = reponse.open(QIODevice::WriteOnly) && reponse.write("3.1.0\r\n") > 0 && ok;
     return ok ? 0 : 1;
 }
