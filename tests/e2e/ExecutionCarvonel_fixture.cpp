@@ -13,11 +13,51 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <map>
 #include <unistd.h>
 
 namespace {
 const QString kProgramme = QStringLiteral(CARVONEL_PROGDIR "/carvonel");
+
+// A run that does not end is killed; what each of its threads was waiting
+// for is kept in the error output, so that a rare hang on a loaded machine
+// says where it was.
+QString EtatDesFils(qint64 pid) {
+    QString etat;
+    QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile attente(taches.filePath(t + QStringLiteral("/wchan")));
+        QFile nom(taches.filePath(t + QStringLiteral("/comm")));
+        attente.open(QIODevice::ReadOnly);
+        nom.open(QIODevice::ReadOnly);
+        etat += QStringLiteral("  fil %1 (%2) attend %3\n")
+                    .arg(t, QString::fromUtf8(nom.readAll().trimmed()), QString::fromUtf8(attente.readAll()));
+    }
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+    if (gdb.waitForFinished(30000)) etat += QString::fromUtf8(gdb.readAllStandardOutput());
+    return etat;
+}
+
+// The time library keeps a semaphore and a shared-memory segment named after
+// its process, removed at a normal exit only: the runs the kill tests stop
+// leave theirs, which would pile up in /dev/shm and wait for a later run
+// that gets the same process number. Those of ended processes go.
+void RetirerSegmentsDeTempsOrphelins() {
+    const QDir shm(QStringLiteral("/dev/shm"));
+    for (const QString& nom :
+         shm.entryList({QStringLiteral("sem.faketime_sem_*"), QStringLiteral("faketime_shm_*")},
+                       QDir::Files | QDir::System)) {
+        bool ok = false;
+        const qint64 pid = nom.section(u'_', -1).toLongLong(&ok);
+        if (ok && pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(shm.filePath(nom));
+    }
+}
 
 void ecrire(const QString& chemin, const QByteArray& octets) {
     QFile f(chemin);
@@ -175,14 +215,19 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
         // behind and a later run under the same number then fails to create.
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/$LIB/faketime/libfaketime.so.1"));
         env.insert(QStringLiteral("FAKETIME"), u'@' + date);
+        RetirerSegmentsDeTempsOrphelins();
     }
     QProcess p;
     p.setProcessEnvironment(env);
     const QStringList commande = m_enveloppe + QStringList{cheminProgramme(), ligne};
     p.start(commande.first(), commande.mid(1));
     if (!p.waitForFinished(60000)) {
+        const QString etat = EtatDesFils(p.processId());
         p.kill();
         p.waitForFinished();
+        m_sortieErreur = QStringLiteral("Exécution bloquée plus de 60 s, arrêtée : ") + ligne + u'\n' + etat +
+                         QString::fromUtf8(p.readAllStandardError());
+        std::fprintf(stderr, "%s\n", qPrintable(m_sortieErreur));
         return -1;
     }
     m_sortieErreur = QString::fromUtf8(p.readAllStandardError());
