@@ -91,7 +91,10 @@ qint32 allouer(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlo
         return 0;
     }
     n.fse.fermer();
-    if (esp.commencerTransactionEcriture().echec()) return 0;
+    // Only the group base is written: a write lock on the other attached
+    // bases (the dictionary) would make SQLite commit through a journal
+    // spanning the files, three more disk syncs for nothing.
+    if (esp.commencerTransactionEcriture({&g}).echec()) return 0;
     auto abandon = [&] {
         n.fse.fermer();
         n.reserves.fermer();
