@@ -183,7 +183,7 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
         }
 
         // D. A non-delivery notice quoting this emitter's message.
-        if (TestZoneSujetANR(ctx, sujet)) {
+        if (TestZoneSujetANR(ctx.bases.BaseDico, ctx.ihm(), sujet)) {
             QString t = QString::fromLatin1(*brut);
             const QString prefixe = QStringLiteral("SV131000/");
             for (qsizetype k = t.indexOf(u"Subject:"); k >= 0; k = t.indexOf(u"Subject:")) {

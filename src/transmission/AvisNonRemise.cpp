@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
+#include "platform/dialogs/Dialogues.h"
 #include "transmission/SessionTransmission.h"
 
 #include <QFile>
@@ -20,8 +21,8 @@ QList<std::int32_t> LotsDuFichier(const db::Base& g, std::int32_t id) {
     return lots;
 }
 
-QString Aujourdhui(const ContexteExecution& ctx) {
-    return ctx.horloge.aujourdhui().toString(QStringLiteral("yyyyMMdd"));
+QString Texte(const QDate& jour) {
+    return jour.toString(QStringLiteral("yyyyMMdd"));
 }
 
 } // namespace
@@ -55,7 +56,7 @@ std::int32_t RetraitementMessageAvisNonRemise(SessionTransmission& s, const QStr
     if (DejaEmisLotduFichier(s, id)) {
         s.Ajout_Rapport(QStringLiteral("Traitement manuel du fichier ") + nom, true);
         s.Ajout_Rapport(QStringLiteral("Suite au 2ème ANR après émission vers ") + regimeCaisse, true);
-        MAJ_FSE_TraitementManuel_Apartir_IdFichier(ctx, id);
+        MAJ_FSE_TraitementManuel_Apartir_IdFichier(g, ctx.horloge.aujourdhui(), id);
         return 0;
     }
     const QString rep = s.parametres.RepTeletransmission;
@@ -106,20 +107,19 @@ bool DejaEmisLotduFichier(SessionTransmission& s, std::int32_t idFichier) {
     for (const std::int32_t lot : reemis) {
         s.LotsTraitementManuel << lot;
         g.executer(QStringLiteral("UPDATE FSE_LOT SET \"Date ARL\" = ? WHERE IDAuto = ?"),
-                   {Aujourdhui(ctx), lot});
+                   {Texte(ctx.horloge.aujourdhui()), lot});
     }
     return !reemis.isEmpty();
 }
 
-void MAJ_FSE_TraitementManuel_Apartir_IdFichier(ContexteExecution& ctx, std::int32_t idFichier) {
-    const db::Base& g = ctx.bases.BaseGroupe;
+void MAJ_FSE_TraitementManuel_Apartir_IdFichier(const db::Base& g, const QDate& aujourdhui,
+                                                std::int32_t idFichier) {
     for (const std::int32_t lot : LotsDuFichier(g, idFichier))
         g.executer(QStringLiteral("UPDATE FSE SET Etat = 'MA', \"Date_accusé\" = ? WHERE IDLot = ?"),
-                   {Aujourdhui(ctx), lot});
+                   {Texte(aujourdhui), lot});
 }
 
-std::int32_t FlagueLotDejaEmis(ContexteExecution& ctx, std::int32_t idFichier) {
-    const db::Base& g = ctx.bases.BaseGroupe;
+std::int32_t FlagueLotDejaEmis(const db::Base& g, std::int32_t idFichier) {
     // An empty counter stays empty, as adding to a null gives a null.
     for (const std::int32_t lot : LotsDuFichier(g, idFichier)) {
         g.executer(QStringLiteral("UPDATE FSE SET NbArlNegatif = NbArlNegatif + 1 WHERE IDLot = ?"), {lot});
@@ -129,15 +129,14 @@ std::int32_t FlagueLotDejaEmis(ContexteExecution& ctx, std::int32_t idFichier) {
     return 0;
 }
 
-bool TestZoneSujetANR(ContexteExecution& ctx, const QString& sujet) {
+bool TestZoneSujetANR(const db::Base& dico, dialogues::Dialogues& ihm, const QString& sujet) {
     if (sujet.left(17).compare(u"Mail System Error", Qt::CaseInsensitive) == 0) return true;
     db::Recordset rs;
-    const db::Erreur e =
-        ctx.bases.BaseDico.ouvrirRequete(QStringLiteral("SELECT ZoneSujet FROM Sujets_Messages_Internet"), {},
-                                         rs, db::TypeRecordset::Snapshot);
+    const db::Erreur e = dico.ouvrirRequete(QStringLiteral("SELECT ZoneSujet FROM Sujets_Messages_Internet"),
+                                            {}, rs, db::TypeRecordset::Snapshot);
     if (e.echec()) {
-        ctx.ihm().message({e.description, QStringLiteral("Attention Version V_DICO3"),
-                           dialogues::Icone::Information, dialogues::Boutons::OK, 0});
+        ihm.message({e.description, QStringLiteral("Attention Version V_DICO3"),
+                     dialogues::Icone::Information, dialogues::Boutons::OK, 0});
         return false;
     }
     for (bool ok = rs.premier().ok() && rs.courant(); ok; ok = rs.suivant().ok() && rs.courant())

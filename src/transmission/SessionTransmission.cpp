@@ -414,7 +414,7 @@ bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QStrin
     }
     if (retirer) QFile::remove(original);
     QFile::remove(marque);
-    if (f.Etat == u"R") FlagueLotDejaEmis(m_ctx, f.IdAuto);
+    if (f.Etat == u"R") FlagueLotDejaEmis(m_ctx.bases.BaseGroupe, f.IdAuto);
     zones.IdentFichier = QString::number(f.IdAuto);
     WriteTRACE(m_ctx, zones, QString(), false);
     return true;

@@ -2,8 +2,8 @@
 // Dovecot, over STARTTLS and STLS): the lot message and its delivery status
 // notifications, the mailbox analysis of returns, service messages and
 // non-delivery notices; and the analysis of malformed entries.
+#include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
-#include "support/ContexteCartes.h"
 #include "support/ServeurMessagerie.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/ClientsMessagerie.h"
@@ -39,25 +39,8 @@ QByteArray Retour(const QString& sujet, const QString& enReponseA, const QString
     return m;
 }
 
-struct Messagerie : ::testing::Test {
-    ContexteCartes c;
-    QString teletrans;
-
-    Messagerie() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2026, 2, 1), QTime(10, 30)));
-        c.ctx.requete.RepTrace = c.chemin(QStringLiteral("trace")) + u'/';
-        QDir().mkpath(c.ctx.requete.RepTrace);
-        teletrans = c.chemin(QStringLiteral("teletrans")) + u'/';
-        QDir().mkpath(teletrans);
-        parametre(7, QStringLiteral("Dr MARTIN Paul"));
-        parametre(6, QStringLiteral("1"));
-        parametre(31, kEmetteur);
-        parametre(33, teletrans);
-        sql(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
-                           "\"No Identification Facturation\") VALUES (1, '751123456')"));
-        c.ctx.requete.CodeCommande = QStringLiteral("XMD");
-        c.ctx.requete.TypeTransmission = 2;
-    }
+struct Messagerie : ::testing::Test, ContexteTransmission {
+    Messagerie() : ContexteTransmission(kEmetteur) {}
     void SetUp() override {
         if (!serveur().demarre()) GTEST_SKIP() << serveur().raison().toStdString();
         serveur().vider(ServeurMessagerie::kPoste);
@@ -65,23 +48,6 @@ struct Messagerie : ::testing::Test {
     }
     static ServeurMessagerie& serveur() { return ServeurMessagerie::partage(true); }
 
-    void sql(const QString& s, const QList<db::Valeur>& p = {}) {
-        ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(s, p).ok()) << s.toStdString();
-    }
-    QString lire(const QString& s) {
-        db::Recordset rs;
-        if (c.ctx.bases.BaseGroupe.ouvrirRequete(s, {}, rs, db::TypeRecordset::Snapshot).echec() ||
-            rs.premier().echec())
-            return QStringLiteral("?");
-        QStringList l;
-        for (; rs.courant(); rs.suivant())
-            l << rs.champ(0).texte();
-        return l.join(u',');
-    }
-    void parametre(int code, const QString& v) {
-        sql(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = ?"), {code});
-        sql(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v});
-    }
     void reseau(std::int32_t type, const QString& destinataire = {}) {
         c.ctx.requete.TypeTransmission = type;
         QByteArray ini =

@@ -4,8 +4,8 @@
 // may crash, no file may be written outside the teletransmission folder, a
 // waiting lot file stays as it was, and each entry is either stored and
 // deleted or left and reported.
+#include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
-#include "support/ContexteCartes.h"
 #include "support/Graine.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/SessionTransmission.h"
@@ -139,26 +139,9 @@ TEST(MessagesMalformes, CentVingtEntreesSansDegat) {
     SCOPED_TRACE(test::TexteGraine(graine));
     QRandomGenerator g(graine);
 
-    ContexteCartes c;
-    c.ctx.horloge.fixer(QDateTime(QDate(2026, 2, 1), QTime(10, 30)));
-    c.ctx.requete.RepTrace = c.chemin(QStringLiteral("trace")) + u'/';
-    QDir().mkpath(c.ctx.requete.RepTrace);
-    const QString teletrans = c.chemin(QStringLiteral("a/b/teletrans")) + u'/';
-    QDir().mkpath(teletrans);
-    for (const auto& [code, v] : QList<std::pair<int, QString>>{{7, QStringLiteral("Dr MARTIN Paul")},
-                                                                {6, QStringLiteral("1")},
-                                                                {31, kEmetteur},
-                                                                {33, teletrans}})
-        ASSERT_TRUE(
-            c.ctx.bases.BaseGroupe
-                .executer(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v})
-                .ok());
-    ASSERT_TRUE(c.ctx.bases.BaseGroupe
-                    .executer(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
-                                             "\"No Identification Facturation\") VALUES (1, '751123456')"))
-                    .ok());
-    c.ctx.requete.CodeCommande = QStringLiteral("XMD");
-    c.ctx.requete.TypeTransmission = 2;
+    ContexteTransmission t(kEmetteur, QStringLiteral("a/b/teletrans"));
+    ContexteCartes& c = t.c;
+    const QString& teletrans = t.teletrans;
     const QByteArray lot = "00000" + kEmetteur.toLatin1() + "lot en attente";
     c.ecrire(QStringLiteral("a/b/teletrans/F_000001.TXT"), lot);
 
@@ -196,4 +179,24 @@ TEST(MessagesMalformes, CentVingtEntreesSansDegat) {
     EXPECT_LT(boite.effacees.size(), boite.entrees.size());
     EXPECT_TRUE(
         s.RapportReponse.contains(QStringLiteral("La B.A.L. contient un Message qui ne concerne pas")));
+}
+
+TEST(MessagesMalformes, StockageImpossible_EntreeGardee) {
+    ContexteTransmission t(kEmetteur);
+    ContexteCartes& c = t.c;
+    const QString& teletrans = t.teletrans;
+    SessionTransmission s(c.ctx, {});
+    s.charger();
+    s.activer();
+    // The service messages' table is gone: the message cannot be stored.
+    ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(QStringLiteral("DROP TABLE FICHIERS_MESSAGES_SERVICE")).ok());
+    BoiteMemoire boite;
+    boite.entrees << Entete("SV/" + kEmetteur.toLatin1() + "/SERVICE/00001/2101",
+                            "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Description: "
+                            "SERVICE/REJET_FICHIER\r\n\r\nFichier rejete\r\n--b--\r\n");
+    AnalyseReception_INTSTD(s, boite);
+    EXPECT_TRUE(boite.effacees.isEmpty());
+    EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Enregistrement du message de service impossible")));
+    // The text waits beside for the next session, which writes it again.
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("SRVTempo")));
 }
