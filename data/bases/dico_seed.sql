@@ -81,13 +81,20 @@ INSERT INTO "RSS_Erreur" ("Code Erreur", "Libelle Erreur") VALUES
   (4, 'Envoi du message impossible'),
   (5, 'Réception des messages impossible');
 
--- Subject beginnings of mail servers' non-delivery notices. As of 2025-01-01.
+-- Subject beginnings of mail servers' non-delivery notices: Postfix
+-- ("Undelivered Mail Returned to Sender"), Exim, Sendmail, qmail, Exchange,
+-- Gmail and French servers. Delay warnings ("Delayed Mail (still being
+-- retried)", "Delivery Status Notification (Delay)", "Warning: could not
+-- send message for past 4 hours") are left out on purpose: the message may
+-- still arrive, and a notice here sends the file again. As of 2025-01-01.
 INSERT INTO "Sujets_Messages_Internet" ("ZoneSujet") VALUES
   ('Undeliverable'),
   ('Undelivered Mail'),
   ('Delivery Status Notification (Failure)'),
   ('Returned mail'),
   ('Mail delivery failed'),
+  ('Mail Delivery Failure'),
+  ('failure notice'),
   ('Non remis'),
   ('Message non remis');
 

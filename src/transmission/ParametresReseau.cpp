@@ -104,6 +104,7 @@ void LireParametresReseauAPP(const QString& repEchange, std::int32_t type, Param
     Lire(chemin, s, QStringLiteral("LoginPOP3"), p.LoginPOP3);
     Lire(chemin, s, QStringLiteral("MotdePassePOP3"), p.MotdePassePOP3);
     Lire(chemin, s, QStringLiteral("E_Mail"), p.E_Mail);
+    Lire(chemin, s, QStringLiteral("Destinataire"), p.Destinataire);
 }
 
 void LireParametresReseauWS(const QString& repEchange, std::int32_t type, ParametresReseau& p) {

@@ -18,6 +18,9 @@ struct ParametresReseau {
     QString LoginPOP3;
     QString MotdePassePOP3;
     QString E_Mail;
+    // The fixed recipient of networks 6, 9 and 10 (read only; the
+    // network's own address when empty).
+    QString Destinataire;
 };
 
 // The network kinds whose settings live in VIT_APP.INI, and in VIT_WS.INI.

@@ -10,6 +10,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "transmission/AidesTransmission.h"
+#include "transmission/AvisNonRemise.h"
 #include "transmission/Transport.h"
 
 #include <QDir>
@@ -413,6 +414,7 @@ bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QStrin
     }
     if (retirer) QFile::remove(original);
     QFile::remove(marque);
+    if (f.Etat == u"R") FlagueLotDejaEmis(m_ctx.bases.BaseGroupe, f.IdAuto);
     zones.IdentFichier = QString::number(f.IdAuto);
     WriteTRACE(m_ctx, zones, QString(), false);
     return true;
@@ -435,7 +437,7 @@ void SessionTransmission::fichiersRetour() {
         }
         Ajout_Rapport(QStringLiteral("Traitement du fichier retour : ") + nom, false);
         const std::int32_t r = m_analyse(parametres.RepTeletransmission, nom, m_type);
-        if (r < 0) {
+        if (r == kRetourEchecSauvegarde) {
             m_ctx.ihm().message({QStringLiteral("Anomalie pendant la copie de Sauvegarde"),
                                  QStringLiteral("Fonction SSV : Traduire ARL "),
                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});

@@ -21,9 +21,13 @@ class TransportTransmission;
 
 // The return files' step, given by the returns processing; empty while it
 // is not there: the return files then stay in place, untouched. A positive
-// result is a card-services code, a negative one a failed backup copy.
+// result is a card-services code; kRetourEchecSauvegarde a failed backup
+// copy; any other negative value a failure the step has already told
+// (a damaged file set aside, an error of the base in the transfer log).
 using AnalyseFichierRetour =
     std::function<std::int32_t(const QString& repertoire, const QString& nom, std::int32_t type)>;
+
+inline constexpr std::int32_t kRetourEchecSauvegarde = -1;
 
 // The transport of a network kind; nullptr when this system has none.
 using FabriqueTransport = std::function<std::unique_ptr<TransportTransmission>(std::int32_t type)>;
@@ -92,6 +96,8 @@ public:
     QString SujetMessage;
     QString InReplyTo;
     QString RapportReponse;
+    // Lots of files refused twice, for the manual processing.
+    QList<std::int32_t> LotsTraitementManuel;
 
 private:
     void fermerSurErreur(const QString& code, const QString& texte);

@@ -1,7 +1,6 @@
 #pragma once
-// The stand-in of the mail networks until their transports are built: a
-// folder plays the network (docs/reseau-simule.md). CARVONEL_RESEAU_SIMULE
-// names it; without it no mail network is reachable from this program.
+// The stand-in of the networks: a folder plays the network
+// (docs/reseau-simule.md). CARVONEL_RESEAU_SIMULE names it.
 #include "transmission/Transport.h"
 
 #include <QString>
@@ -19,5 +18,7 @@ private:
     QString m_dossier; // ends with "/"
 };
 
-// The transport of a network kind on this system; nullptr when none.
+// The transport of a network kind on this system: the stand-in when
+// CARVONEL_RESEAU_SIMULE names its folder, else standard Internet mail for
+// kinds 2, 6, 9 and 10; nullptr when none.
 std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type);

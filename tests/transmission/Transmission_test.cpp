@@ -1,8 +1,8 @@
 // The transmission session below its window, with a transport double of the
 // session's own interface: what is sent, stamped and kept, what the answer
 // says, and the settings files of the mail networks.
+#include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
-#include "support/ContexteCartes.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/FichiersAEmettre.h"
 #include "transmission/ParametresReseau.h"
@@ -43,45 +43,11 @@ struct TransportDouble : TransportTransmission {
     void deconnecter(SessionTransmission&) override { appels << QStringLiteral("deconnecter"); }
 };
 
-struct Session : ::testing::Test {
-    ContexteCartes c;
-    QString teletrans;
+struct Session : ::testing::Test, ContexteTransmission {
     TransportDouble* transport = nullptr;
     std::unique_ptr<TransportDouble> aDonner = std::make_unique<TransportDouble>();
 
-    Session() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2026, 2, 1), QTime(10, 30)));
-        c.ctx.requete.RepTrace = c.chemin(QStringLiteral("trace")) + u'/';
-        QDir().mkpath(c.ctx.requete.RepTrace);
-        teletrans = c.chemin(QStringLiteral("teletrans")) + u'/';
-        QDir().mkpath(teletrans);
-        parametre(7, QStringLiteral("Dr MARTIN Paul"));
-        parametre(6, QStringLiteral("1"));
-        parametre(31, kEmetteur);
-        parametre(33, teletrans);
-        sql(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
-                           "\"No Identification Facturation\") VALUES (1, '751123456')"));
-        c.ctx.requete.CodeCommande = QStringLiteral("XMD");
-        c.ctx.requete.TypeTransmission = 2;
-        transport = aDonner.get();
-    }
-    void sql(const QString& s, const QList<db::Valeur>& p = {}) {
-        ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(s, p).ok()) << s.toStdString();
-    }
-    QString lire(const QString& s) {
-        db::Recordset rs;
-        if (c.ctx.bases.BaseGroupe.ouvrirRequete(s, {}, rs, db::TypeRecordset::Snapshot).echec() ||
-            rs.premier().echec())
-            return QStringLiteral("?");
-        QStringList l;
-        for (; rs.courant(); rs.suivant())
-            l << rs.champ(0).texte();
-        return l.join(u',');
-    }
-    void parametre(int code, const QString& v) {
-        sql(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = ?"), {code});
-        sql(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v});
-    }
+    Session() : ContexteTransmission(kEmetteur) { transport = aDonner.get(); }
     // A waiting file of `emetteur` with its FICHIER_RSS row and one lot.
     void fichierEnAttente(int id, const QString& emetteur = kEmetteur) {
         const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
@@ -263,6 +229,14 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     EXPECT_EQ(c.ctx.communs.infoMess.sTitre, QStringLiteral("Fonction SSV : Traduire ARL "));
     EXPECT_TRUE(s2->affichage().rapport.contains(
         QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde")));
+    // A damaged file set aside (-2) or an error of the base (-3) was told
+    // by the returns processing itself: no backup anomaly on top.
+    for (const std::int32_t r : {-2, -3}) {
+        aDonner = std::make_unique<TransportDouble>();
+        auto s4 = session([r](const QString&, const QString&, std::int32_t) { return r; });
+        s4->ok();
+        EXPECT_FALSE(s4->affichage().rapport.contains(QStringLiteral("Anomalie"))) << r;
+    }
 }
 
 TEST_F(Session, LeMotDePasseNeVaNiALaTraceNiALaReponse) {

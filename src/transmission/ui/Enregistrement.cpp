@@ -5,6 +5,8 @@
 #include "transmission/TransportSimule.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
 
+static_assert(kRetourEchecSauvegarde == retours::kEchecSauvegarde);
+
 void EnregistrerTransmission(ContexteExecution& ctx) {
     ctx.gestionnaires.procedure(
         QStringLiteral("M_VIT_TRANSMISSION"),
@@ -12,11 +14,8 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
             c.requete.ListeFichiersARL.clear();
             const AnalyseFichierRetour analyse = [&c](const QString& repertoire, const QString& nom,
                                                       std::int32_t) {
-                const std::int32_t r = retours::AnalyseFichierRetour(
-                    retours::ServicesDuContexte(c), repertoire, nom, c.requete.ListeFichiersARL);
-                // A damaged file was set aside with its own message and
-                // trace lines; the session's backup anomaly would be false.
-                return r == retours::kFichierEndommage ? 0 : r;
+                return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c), repertoire, nom,
+                                                     c.requete.ListeFichiersARL);
             };
             return CommandeTransmission(c, TransportDuReseau, analyse);
         },

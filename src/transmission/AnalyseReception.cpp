@@ -1,0 +1,223 @@
+#include "transmission/AnalyseReception.h"
+
+#include "common/ContexteExecution.h"
+#include "common/Trace.h"
+#include "transmission/AvisNonRemise.h"
+#include "transmission/MessageMime.h"
+#include "transmission/MessagesService.h"
+#include "transmission/SessionTransmission.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString Numero(std::int32_t i) {
+    return QString::number(i).rightJustified(2, u'0');
+}
+
+bool EcrireEntier(const QString& chemin, const QByteArray& octets) {
+    QSaveFile f(chemin);
+    return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit();
+}
+
+// One entry of this emitter's returns (step B); false when something it
+// carried could not be stored, the entry then staying in the mailbox.
+bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, std::int32_t i) {
+    ContexteExecution& ctx = s.contexte();
+    const QString rep = s.parametres.RepTeletransmission;
+    s.InReplyTo = m.inReplyTo;
+    const std::int32_t idRetour = IdFichierInReplyTo(ctx.bases.BaseGroupe, s.InReplyTo);
+    if (idRetour != 0) s.zones.IdentFichier = QString::number(idRetour);
+    const bool multipart = m.multipartMixte;
+    const QString sansDescription =
+        multipart ? QStringLiteral("Réception d'un Message Multipart sans Description du Contenu")
+                  : QStringLiteral("Réception d'un Message Single Part sans Description du Contenu");
+    // Every data part of the entry is kept: an entry that carries two
+    // return files gives two files, none is lost to the other.
+    QList<std::pair<QString, QByteArray>> donnees;
+    bool stocke = true;
+    for (const PieceMessage& q : m.pieces) {
+        if (multipart || !q.description.isEmpty()) {
+            s.zones.ContentDescription = q.description;
+            s.zones.ContentType = q.typeContenu;
+        }
+        if (multipart) {
+            TraceTransfert(ctx.requete, ctx.horloge,
+                           QStringLiteral("Longeur Buffrecu ") + QString::number(q.contenu.size()));
+            if (!q.nom.isEmpty())
+                TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Nom fichier ") + NomPieceSur(q.nom));
+        }
+        if (q.description.isEmpty()) {
+            s.Ajout_Rapport(sansDescription, true);
+            // Data without a description is a return all the same: kept
+            // under "Zint" rather than dropped.
+            if (!q.contenu.isEmpty()) donnees << std::pair{QStringLiteral("Zint") + Numero(i), q.contenu};
+            continue;
+        }
+        s.Ajout_Rapport(QStringLiteral("Réception d'un Message ") + q.description, true);
+        if (const std::int32_t type = TypeMessageServiceDe(q.description); type != 0) {
+            // The text is always in hand (GMime decodes every part): it goes
+            // to "SRVTempo", whatever name the attachment claimed.
+            const QString chemin = rep + QStringLiteral("SRVTempo");
+            s.zones.AttachedFile = chemin;
+            if (!EcrireEntier(chemin, q.contenu) ||
+                !Memo_Messages_Service(ctx, rep, s.zones, m.sujet, idRetour, chemin, QString(), m.expediteur,
+                                       type)) {
+                s.Ajout_Rapport(
+                    QStringLiteral("Enregistrement du message de service impossible : il reste dans la "
+                                   "boîte aux lettres"),
+                    true);
+                stocke = false;
+            }
+            continue;
+        }
+        const QString prefixe =
+            q.description.startsWith(u"ARL") ? QStringLiteral("Aint") : QStringLiteral("Rint");
+        if (!q.contenu.isEmpty()) donnees << std::pair{prefixe + Numero(i), q.contenu};
+    }
+    for (const auto& [prefixe, octets] : donnees) {
+        TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Traitement Buff RECU"));
+        const qsizetype debut = octets.indexOf("000");
+        const QByteArray b = debut >= 0 ? octets.mid(debut) : octets;
+        const QString nom = NomFichierRetour(rep, prefixe.left(4), i, s.parametres.ExtensionRetour);
+        const QString chemin = rep + nom;
+        if (!EcrireEntier(chemin, b)) {
+            s.Ajout_Rapport(QStringLiteral("Ecriture du fichier retour impossible : ") + chemin, true);
+            stocke = false;
+            continue;
+        }
+        s.zones.AttachedFile = chemin;
+        WriteTRACE(ctx, s.zones, s.InReplyTo, true);
+    }
+    return stocke;
+}
+
+// The envelope identifier of a report on this emitter's messages: the
+// subject the send gave as ENVID ("SV131000/" and the emitter), or the
+// shorter "SV/" form.
+bool EnveloppeDeLEmetteur(const QString& e, const QString& noEmetteur) {
+    return e.left(23) == QStringLiteral("SV131000/") + noEmetteur ||
+           e.left(17) == QStringLiteral("SV/") + noEmetteur;
+}
+
+} // namespace
+
+QString DecodeBufferRecu_INTSTD(const QString& texte, const QString& cle) {
+    const qsizetype k = texte.indexOf(cle, 0, Qt::CaseInsensitive);
+    if (k < 0) return {};
+    const qsizetype debut = k + cle.size();
+    qsizetype fin = texte.indexOf(u'\r', debut);
+    if (fin < 0) fin = texte.size();
+    return texte.mid(debut, fin - debut).trimmed();
+}
+
+QString NomFichierRetour(const QString& repertoire, const QString& prefixe, std::int32_t numero,
+                         const QString& extension) {
+    // No upper bound: a full hundred takes the next counter rather than
+    // writing over a return not yet processed.
+    for (int k = 0;; ++k) {
+        const QString nom = prefixe + Numero(numero) + QString::number(k) + u'.' + extension;
+        if (!QFileInfo::exists(repertoire + nom)) return nom;
+    }
+}
+
+void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
+    ContexteExecution& ctx = s.contexte();
+    const QString emetteur = s.parametres.NoEmetteur;
+    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Lecture de la Liste des Entrées "));
+    const std::int32_t n = boite.nombre();
+    if (n <= 0) {
+        s.Ajout_Rapport(QStringLiteral("Examen Boite aux Lettres : Pas d'entrée "), true);
+        return;
+    }
+    TraceTransfert(ctx.requete, ctx.horloge,
+                   QStringLiteral("Il y a ") + QString::number(n) + QStringLiteral(" Entrées à analyser"));
+    for (std::int32_t i = 1; i <= n; ++i) {
+        RAZ_ZonesTrace(s.zones);
+        s.InReplyTo.clear();
+        bool effacer = false;
+        bool stockageEchoue = false;
+        QString autreEmetteur;
+        const std::optional<QByteArray> brut = boite.lire(i);
+        if (!brut) {
+            s.Ajout_Rapport(QStringLiteral("Lecture impossible de l'entrée ") + QString::number(i) +
+                                QStringLiteral(" de la B.A.L. : elle y reste"),
+                            true);
+            continue;
+        }
+        const MessageRecu m = LireMessage(*brut);
+        const QString sujet = m.sujet;
+
+        // B. A return for this emitter.
+        if (sujet.startsWith(u"SV/")) {
+            s.zones.Subject = sujet;
+            s.zones.From = m.expediteur;
+            s.zones.To = m.destinataire;
+            if (sujet.left(17) == QStringLiteral("SV/") + emetteur) {
+                if (RetourEmetteur(s, m, i))
+                    effacer = true;
+                else
+                    stockageEchoue = true;
+            }
+        }
+
+        // C. A delivery report on one of this emitter's messages.
+        if (sujet.left(14).compare(u"Return Receipt", Qt::CaseInsensitive) == 0 || m.rapportRemise) {
+            for (const PieceMessage& p : m.pieces) {
+                const QString texte = QString::fromLatin1(p.contenu);
+                const QString e = DecodeBufferRecu_INTSTD(texte, QStringLiteral("Original-Envelope-ID: "));
+                if (e.isEmpty()) continue;
+                if (EnveloppeDeLEmetteur(e, emetteur)) {
+                    const QString action = DecodeBufferRecu_INTSTD(texte, QStringLiteral("Action: "));
+                    s.Ajout_Rapport(QStringLiteral("Réception d'un Rapport de Délivrance : ") + action, true);
+                    // Only a failed delivery sends the file again; a success
+                    // or a delay is read and leaves the mailbox.
+                    if (action.startsWith(u"failed", Qt::CaseInsensitive))
+                        RetraitementMessageAvisNonRemise(s, e.left(49));
+                    effacer = true;
+                } else if (e.startsWith(u"SV")) {
+                    autreEmetteur = e.startsWith(u"SV131000/") ? e.mid(9, 14) : e.mid(3, 14);
+                }
+            }
+        }
+
+        // D. A non-delivery notice quoting this emitter's message.
+        if (TestZoneSujetANR(ctx.bases.BaseDico, ctx.ihm(), sujet)) {
+            QString t = QString::fromLatin1(*brut);
+            const QString prefixe = QStringLiteral("SV131000/");
+            for (qsizetype k = t.indexOf(u"Subject:"); k >= 0; k = t.indexOf(u"Subject:")) {
+                const QString v = t.mid(k + 9);
+                if (v.left(23) == prefixe + emetteur) {
+                    s.Ajout_Rapport(QStringLiteral("Réception d'un Message de Non Délivrance ") + sujet,
+                                    true);
+                    RetraitementMessageAvisNonRemise(s, v.left(49));
+                    effacer = true;
+                } else if (v.left(9) == prefixe) {
+                    autreEmetteur = v.mid(9, 14);
+                }
+                t[k] = u' ';
+            }
+        }
+
+        // E. The end of the entry.
+        if (effacer && !stockageEchoue) {
+            const bool r = boite.effacer(i);
+            TraceTransfert(ctx.requete, ctx.horloge,
+                           QStringLiteral("Demande d'effacement du message : Erreur ") +
+                               QString::number(r ? 1 : 0));
+        } else if (sujet.startsWith(u"SV/")) {
+            s.Ajout_Rapport(QStringLiteral("La B.A.L. contient un Message ayant pour cadre 'SESAM/VORARA'"),
+                            true);
+            s.Ajout_Rapport(QStringLiteral("Mais pour le No Emetteur : ") + sujet.mid(3, 14), true);
+        } else if (!autreEmetteur.isEmpty()) {
+            s.Ajout_Rapport(QStringLiteral("La B.A.L. contient un Rapport ayant pour cadre 'SESAM/VORARA'"),
+                            true);
+            s.Ajout_Rapport(QStringLiteral("Mais pour le No Emetteur : ") + autreEmetteur, true);
+        } else {
+            s.Ajout_Rapport(
+                QStringLiteral("La B.A.L. contient un Message qui ne concerne pas 'SESAM/VORARA'"), true);
+            s.Ajout_Rapport(QStringLiteral("Dont le Sujet est : ") + sujet, true);
+        }
+    }
+}

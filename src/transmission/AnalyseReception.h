@@ -1,0 +1,36 @@
+#pragma once
+// The mailbox analysis of the mail networks: each entry of the
+// workstation's mailbox is sorted into a return of this emitter (stored as
+// a return file, or as a service message), a delivery report or a
+// non-delivery notice on a message this workstation sent, or something
+// else, which stays in the mailbox and is reported. An entry leaves the
+// mailbox only once what it carried is stored.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class SessionTransmission;
+
+// What the analysis needs of a mailbox; entries are numbered from 1.
+class BoiteAuxLettres {
+public:
+    virtual ~BoiteAuxLettres() = default;
+    virtual std::int32_t nombre() = 0;
+    // The whole raw entry; nullopt when it cannot be fetched.
+    virtual std::optional<QByteArray> lire(std::int32_t numero) = 0;
+    // Marks the entry for deletion (done by the server at the logout).
+    virtual bool effacer(std::int32_t numero) = 0;
+};
+
+void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite);
+
+// The text after `cle` (found in any case) up to the first CR or the end,
+// trimmed; empty when `cle` is absent.
+QString DecodeBufferRecu_INTSTD(const QString& texte, const QString& cle);
+
+// The free return file name of entry `numero`: prefix, entry number on two
+// digits at least, the smallest counter from 0 whose file does not exist,
+// "." and the extension. Never an existing file's name.
+QString NomFichierRetour(const QString& repertoire, const QString& prefixe, std::int32_t numero,
+                         const QString& extension);

@@ -1,0 +1,269 @@
+#include "transmission/ClientsMessagerie.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace {
+
+constexpr int kDelaiMs = 30000;
+// No entry of a health network comes near it; a larger one is left alone.
+constexpr qsizetype kTailleMaxEntree = 64 * 1024 * 1024;
+constexpr qsizetype kTailleMaxLigne = 1024 * 1024;
+
+} // namespace
+
+AdresseServeur LireAdresseServeur(const QString& champ, quint16 portParDefaut) {
+    AdresseServeur a;
+    const QString t = champ.trimmed();
+    const qsizetype deuxPoints = t.lastIndexOf(u':');
+    a.hote = t;
+    a.port = portParDefaut;
+    if (deuxPoints > 0 && !t.contains(u']') && t.count(u':') == 1) {
+        bool ok = false;
+        const uint p = t.mid(deuxPoints + 1).toUInt(&ok);
+        if (!ok || p == 0 || p > 65535) return a;
+        a.hote = t.left(deuxPoints);
+        a.port = static_cast<quint16>(p);
+    }
+    a.valide = !a.hote.isEmpty();
+    return a;
+}
+
+LiaisonTexte::LiaisonTexte() = default;
+LiaisonTexte::~LiaisonTexte() {
+    fermer();
+}
+
+bool LiaisonTexte::ouvrir(const AdresseServeur& a) {
+    fermer();
+    if (!a.valide) {
+        m_erreur = QStringLiteral("serveur non renseigné");
+        return false;
+    }
+    m_s = std::make_unique<QSslSocket>();
+    m_s->connectToHost(a.hote, a.port);
+    if (!m_s->waitForConnected(kDelaiMs)) {
+        m_erreur = m_s->errorString();
+        m_s.reset();
+        return false;
+    }
+    return true;
+}
+
+void LiaisonTexte::fermer() {
+    if (!m_s) return;
+    m_s->abort();
+    m_s.reset();
+    m_tampon.clear();
+    m_chiffree = false;
+}
+
+bool LiaisonTexte::ouverte() const {
+    return m_s && m_s->state() == QAbstractSocket::ConnectedState;
+}
+
+bool LiaisonTexte::chiffrer(const QString& hote) {
+    if (!m_s) return false;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    const QString ca = qEnvironmentVariable("CARVONEL_MESSAGERIE_CA");
+    if (!ca.isEmpty()) {
+        auto autorites = conf.caCertificates();
+        autorites += QSslCertificate::fromPath(ca);
+        conf.setCaCertificates(autorites);
+    }
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_s->setSslConfiguration(conf);
+    m_s->setPeerVerifyName(hote);
+    m_tampon.clear();
+    m_s->startClientEncryption();
+    if (!m_s->waitForEncrypted(kDelaiMs)) {
+        m_erreur = m_s->errorString();
+        return false;
+    }
+    m_chiffree = true;
+    return true;
+}
+
+bool LiaisonTexte::ecrire(const QByteArray& octets) {
+    if (!ouverte()) return false;
+    qsizetype fait = 0;
+    while (fait < octets.size()) {
+        const qint64 n = m_s->write(octets.constData() + fait, octets.size() - fait);
+        if (n < 0) return false;
+        fait += n;
+    }
+    while (m_s->bytesToWrite() > 0)
+        if (!m_s->waitForBytesWritten(kDelaiMs)) return false;
+    return true;
+}
+
+std::optional<QByteArray> LiaisonTexte::lireLigne() {
+    if (!m_s) return std::nullopt;
+    QDeadlineTimer delai(kDelaiMs);
+    for (;;) {
+        const qsizetype fin = m_tampon.indexOf('\n');
+        if (fin >= 0) {
+            QByteArray l = m_tampon.left(fin);
+            m_tampon.remove(0, fin + 1);
+            if (l.endsWith('\r')) l.chop(1);
+            return l;
+        }
+        if (m_tampon.size() > kTailleMaxLigne || delai.hasExpired()) return std::nullopt;
+        if (m_s->bytesAvailable() == 0 &&
+            !m_s->waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime()))))
+            return std::nullopt;
+        m_tampon += m_s->readAll();
+    }
+}
+
+QByteArray XText(const QString& texte) {
+    QByteArray r;
+    for (const char c : texte.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 33 && u <= 126 && u != '+' && u != '=')
+            r += c;
+        else
+            r += '+' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+    }
+    return r;
+}
+
+int ClientSMTP::reponse() {
+    m_reponse.clear();
+    for (;;) {
+        const auto l = m_liaison.lireLigne();
+        if (!l || l->size() < 3) return 0;
+        m_reponse += QString::fromLatin1(*l) + u'\n';
+        if (l->size() == 3 || l->at(3) != '-') return l->left(3).toInt();
+    }
+}
+
+bool ClientSMTP::commande(const QByteArray& ligne, int attendu) {
+    return m_liaison.ecrire(ligne + "\r\n") && reponse() == attendu;
+}
+
+bool ClientSMTP::ehlo(const QString& domaine, QStringList& extensions) {
+    if (!m_liaison.ecrire("EHLO " + domaine.toLatin1() + "\r\n") || reponse() != 250) return false;
+    extensions.clear();
+    const QStringList lignes = m_reponse.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lignes.size(); ++i)
+        extensions << lignes.at(i).mid(4).section(u' ', 0, 0).toUpper();
+    return true;
+}
+
+bool ClientSMTP::connecter(const QString& serveur, const QString& domaineEHLO) {
+    m_dsn = false;
+    const AdresseServeur a = LireAdresseServeur(serveur, 25);
+    if (!m_liaison.ouvrir(a) || reponse() != 220) return false;
+    QStringList ext;
+    if (!ehlo(domaineEHLO, ext)) return false;
+    if (ext.contains(u"STARTTLS")) {
+        if (!commande("STARTTLS", 220) || !m_liaison.chiffrer(a.hote) || !ehlo(domaineEHLO, ext)) {
+            m_liaison.fermer();
+            return false;
+        }
+    }
+    m_dsn = ext.contains(u"DSN");
+    return true;
+}
+
+bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& message,
+                         const Notification& n) {
+    QByteArray mail = "MAIL FROM:<" + de.toUtf8() + ">";
+    QByteArray rcpt = "RCPT TO:<" + a.toUtf8() + ">";
+    if (n.demandee && m_dsn) {
+        mail += " RET=HDRS ENVID=" + XText(n.enveloppe);
+        rcpt += n.succes ? " NOTIFY=SUCCESS,FAILURE" : " NOTIFY=FAILURE";
+    }
+    // An address cannot carry a line break into the dialogue.
+    if (mail.contains('\r') || mail.contains('\n') || rcpt.contains('\r') || rcpt.contains('\n'))
+        return false;
+    if (!commande(mail, 250)) return false;
+    if (!commande(rcpt, 250) && m_reponse.left(3) != u"251") {
+        commande("RSET", 250);
+        return false;
+    }
+    if (!commande("DATA", 354)) return false;
+    QByteArray corps;
+    corps.reserve(message.size() + message.size() / 50 + 8);
+    // Dot-stuffing (RFC 5321 4.5.2), every line ending with CR LF.
+    for (const QByteArray& ligne : message.split('\n')) {
+        QByteArray l = ligne;
+        if (l.endsWith('\r')) l.chop(1);
+        if (l.startsWith('.')) corps += '.';
+        corps += l + "\r\n";
+    }
+    if (message.endsWith('\n')) corps.chop(2);
+    if (!corps.endsWith("\r\n")) corps += "\r\n";
+    corps += ".\r\n";
+    return m_liaison.ecrire(corps) && reponse() == 250;
+}
+
+void ClientSMTP::quitter() {
+    if (m_liaison.ouverte()) commande("QUIT", 221);
+    m_liaison.fermer();
+}
+
+std::optional<QByteArray> ClientPOP3::ligneOk(const QByteArray& commande) {
+    if (!commande.isEmpty() && !m_liaison.ecrire(commande + "\r\n")) return std::nullopt;
+    auto l = m_liaison.lireLigne();
+    if (!l || !l->startsWith("+OK")) return std::nullopt;
+    return l;
+}
+
+bool ClientPOP3::connecter(const QString& serveur, const QString& compte, const QString& motDePasse) {
+    const AdresseServeur a = LireAdresseServeur(serveur, 110);
+    if (!m_liaison.ouvrir(a) || !ligneOk({})) return false;
+    bool stls = false;
+    if (ligneOk("CAPA")) {
+        for (;;) {
+            const auto l = m_liaison.lireLigne();
+            if (!l) return false;
+            if (*l == ".") break;
+            if (l->trimmed().toUpper() == "STLS") stls = true;
+        }
+    }
+    if (stls && (!ligneOk("STLS") || !m_liaison.chiffrer(a.hote))) {
+        m_liaison.fermer();
+        return false;
+    }
+    if (compte.contains(u'\r') || compte.contains(u'\n') || motDePasse.contains(u'\r') ||
+        motDePasse.contains(u'\n'))
+        return false;
+    return ligneOk("USER " + compte.toUtf8()) && ligneOk("PASS " + motDePasse.toUtf8());
+}
+
+std::int32_t ClientPOP3::nombre() {
+    const auto l = ligneOk("STAT");
+    if (!l) return -1;
+    bool ok = false;
+    const int n = l->split(' ').value(1).toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+std::optional<QByteArray> ClientPOP3::lire(std::int32_t numero) {
+    if (!ligneOk("RETR " + QByteArray::number(numero))) return std::nullopt;
+    QByteArray r;
+    bool tropGrand = false;
+    for (;;) {
+        auto l = m_liaison.lireLigne();
+        if (!l) return std::nullopt;
+        if (*l == ".") break;
+        if (l->startsWith('.')) l->remove(0, 1);
+        if (r.size() + l->size() > kTailleMaxEntree) tropGrand = true;
+        if (!tropGrand) r += *l + "\r\n";
+    }
+    if (tropGrand) return std::nullopt;
+    return r;
+}
+
+bool ClientPOP3::effacer(std::int32_t numero) {
+    return ligneOk("DELE " + QByteArray::number(numero)).has_value();
+}
+
+void ClientPOP3::quitter() {
+    if (m_liaison.ouverte()) ligneOk("QUIT");
+    m_liaison.fermer();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Small SMTP (with its service extensions for STARTTLS and delivery status
+// notifications) and POP3 (with STLS) clients over Qt Network, blocking as
+// the session is. A server field is "host" or "host:port" (25 for SMTP,
+// 110 for POP3 by default). When the server offers TLS it is used, with the
+// server's certificate checked against the system's authorities and the
+// file named by CARVONEL_MESSAGERIE_CA; a failed TLS start fails the
+// connection (never a silent fall back to clear text).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+
+struct AdresseServeur {
+    QString hote;
+    quint16 port = 0;
+    bool valide = false;
+};
+AdresseServeur LireAdresseServeur(const QString& champ, quint16 portParDefaut);
+
+// One line-oriented connection shared by both clients.
+class LiaisonTexte {
+public:
+    LiaisonTexte();
+    ~LiaisonTexte();
+    bool ouvrir(const AdresseServeur& a);
+    void fermer();
+    bool ouverte() const;
+    bool chiffrer(const QString& hote);
+    bool chiffree() const { return m_chiffree; }
+    bool ecrire(const QByteArray& octets);
+    // One line without its CR LF; nullopt on a timeout or a closed link.
+    std::optional<QByteArray> lireLigne();
+    const QString& erreur() const { return m_erreur; }
+
+private:
+    std::unique_ptr<QSslSocket> m_s;
+    QByteArray m_tampon;
+    bool m_chiffree = false;
+    QString m_erreur;
+};
+
+class ClientSMTP {
+public:
+    bool connecter(const QString& serveur, const QString& domaineEHLO);
+    bool dsn() const { return m_dsn; }
+    bool tls() const { return m_liaison.chiffree(); }
+    struct Notification {
+        bool demandee = false;
+        bool succes = false; // SUCCESS,FAILURE; else FAILURE alone
+        QString enveloppe;   // ENVID
+    };
+    // True when the server took the message for its recipient.
+    bool envoyer(const QString& de, const QString& a, const QByteArray& message, const Notification& n);
+    void quitter();
+    const QString& derniereReponse() const { return m_reponse; }
+
+private:
+    // The code of the reply (all its lines read); 0 on a broken link.
+    int reponse();
+    bool commande(const QByteArray& ligne, int attendu);
+    bool ehlo(const QString& domaine, QStringList& extensions);
+
+    LiaisonTexte m_liaison;
+    bool m_dsn = false;
+    QString m_reponse;
+};
+
+class ClientPOP3 {
+public:
+    bool connecter(const QString& serveur, const QString& compte, const QString& motDePasse);
+    bool tls() const { return m_liaison.chiffree(); }
+    // Number of entries; -1 on an error.
+    std::int32_t nombre();
+    // The whole entry (dot-unstuffed, CR LF kept); nullopt on an error or
+    // an entry larger than the bound.
+    std::optional<QByteArray> lire(std::int32_t numero);
+    bool effacer(std::int32_t numero);
+    // QUIT: the server deletes the marked entries.
+    void quitter();
+
+private:
+    std::optional<QByteArray> ligneOk(const QByteArray& commande);
+
+    LiaisonTexte m_liaison;
+};
+
+// RFC 3461 xtext of an ENVID.
+QByteArray XText(const QString& texte);

@@ -1,0 +1,134 @@
+#include "transmission/TransportMessagerie.h"
+
+#include "common/ContexteExecution.h"
+#include "common/Trace.h"
+#include "transmission/MessageMime.h"
+#include "transmission/SessionTransmission.h"
+
+#include <QFile>
+
+namespace {
+
+class BoitePOP3 : public BoiteAuxLettres {
+public:
+    explicit BoitePOP3(ClientPOP3& c) : m_c(c) {}
+    std::int32_t nombre() override { return m_c.nombre(); }
+    std::optional<QByteArray> lire(std::int32_t numero) override { return m_c.lire(numero); }
+    bool effacer(std::int32_t numero) override { return m_c.effacer(numero); }
+
+private:
+    ClientPOP3& m_c;
+};
+
+QString DomaineDe(const QString& adresse) {
+    const qsizetype k = adresse.lastIndexOf(u'@');
+    return k < 0 ? QString() : adresse.mid(k + 1);
+}
+
+} // namespace
+
+QString DestinataireParDefaut(std::int32_t type) {
+    switch (type) {
+    case 6:
+        return QStringLiteral("fse@santeffi.test");
+    case 9:
+        return QStringLiteral("fse@qualitrans.test");
+    case 10:
+        return QStringLiteral("fse@oct-medsyn.test");
+    default:
+        return {};
+    }
+}
+
+QString DestinataireReseau(std::int32_t type, const QString& adresseOrganisme, const QString& reglage) {
+    if (type == 2) return adresseOrganisme;
+    return reglage.trimmed().isEmpty() ? DestinataireParDefaut(type) : reglage.trimmed();
+}
+
+bool TransportMessagerie::connecter(SessionTransmission& s) {
+    // Only the local network on this system: no dial-up step.
+    const QString domaine = DomaineDe(s.reseau.E_Mail);
+    if (m_smtp.connecter(s.reseau.ServeurSMTP, domaine.isEmpty() ? QStringLiteral("localhost") : domaine)) {
+        m_gestionDSN = false;
+        s.Ajout_Trace(QStringLiteral("Connexion au Serveur de Messagerie Effectuée"));
+        if (m_smtp.dsn()) {
+            m_gestionDSN = true;
+            s.Ajout_Trace(QStringLiteral("Gestion DSN par le Serveur de Messagerie"));
+        }
+        return true;
+    }
+    s.Ajout_Trace(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"));
+    deconnecter(s);
+    deconnecter(s);
+    return false;
+}
+
+bool TransportMessagerie::connecterReception(SessionTransmission& s) {
+    if (m_pop3.connecter(s.reseau.ServeurPOP3, s.reseau.LoginPOP3, s.reseau.MotdePassePOP3)) {
+        s.Ajout_Trace(QStringLiteral("Connexion B.A.L. effectuée"));
+        return true;
+    }
+    s.Ajout_Trace(QStringLiteral("Problème de connexion à la boîte aux lettres (Serveur POP3)"));
+    return false;
+}
+
+void TransportMessagerie::recevoir(SessionTransmission& s) {
+    BoitePOP3 boite(m_pop3);
+    AnalyseReception_INTSTD(s, boite);
+}
+
+bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
+    ContexteExecution& ctx = s.contexte();
+    s.AjoutInfoTraceEmissionCommunes(index);
+    const FichierAEmettre& f = s.FichiersAEmettre.at(index);
+    const std::int32_t type = s.type();
+    const QString r = DestinataireReseau(type, RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA),
+                                         s.reseau.Destinataire);
+    s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, ctx.horloge.maintenant());
+    s.zones.To = r;
+    s.zones.Subject = s.SujetMessage;
+    s.zones.From = s.reseau.E_Mail;
+    s.zones.ContentType = QStringLiteral("Application/EDI-consent");
+    s.zones.AttachedFile = f.Repertoire + f.NomFichier;
+    QString description;
+    if (f.ModeFichier == u"0") description = QStringLiteral("FSE/B2");
+    if (f.ModeFichier == u"2") description = QStringLiteral("FSETEST/B2");
+    s.zones.ContentDescription = description;
+    const QString nomCourt = f.NomFichier.trimmed();
+    QFile fichier(f.Repertoire + f.NomFichier);
+    bool ok = fichier.open(QIODevice::ReadOnly);
+    if (ok) {
+        MessageLot m;
+        m.de = s.reseau.E_Mail;
+        m.a = r;
+        m.sujet = s.SujetMessage;
+        m.fichier = fichier.readAll();
+        m.nomFichier = nomCourt;
+        m.description = description;
+        m.domaineMessageId = DomaineDe(s.reseau.E_Mail);
+        ClientSMTP::Notification n;
+        if (m_gestionDSN) {
+            TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Affectation Propriétés ESMTP "));
+            n.demandee = true;
+            n.succes = s.parametres.AvisSuccesDemande;
+            n.enveloppe = s.SujetMessage;
+        }
+        TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Demande d'envoi du Message"));
+        ok = m_smtp.envoyer(m.de, m.a, ConstruireMessageLot(m), n);
+    }
+    if (ok) {
+        s.Ajout_Rapport(QStringLiteral("Fichier ") + nomCourt + QStringLiteral(" Transmis vers ") + r +
+                            (f.ModeFichier == u"2" ? QStringLiteral(" (mode test)") : QString()),
+                        true);
+        return true;
+    }
+    s.Ajout_Rapport(QStringLiteral("Problème de transmission de ") + nomCourt, true);
+    return false;
+}
+
+void TransportMessagerie::deconnecter(SessionTransmission& s) {
+    m_smtp.quitter();
+    s.Ajout_Trace(QStringLiteral("Déconnexion Serveur B.A.L."));
+    m_pop3.quitter();
+    s.Ajout_Trace(QStringLiteral("Déconnexion Serveur de Messagerie"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The standard Internet mail transport of network kinds 2, 6, 9 and 10:
+// each lot file goes out as one MIME message over SMTP (with delivery
+// status notifications when the server has them), the returns come from
+// the workstation's POP3 mailbox.
+#include "transmission/AnalyseReception.h"
+#include "transmission/ClientsMessagerie.h"
+#include "transmission/Transport.h"
+
+#include <QString>
+
+class TransportMessagerie : public TransportTransmission {
+public:
+    bool connecter(SessionTransmission& s) override;
+    bool connecterReception(SessionTransmission& s) override;
+    void recevoir(SessionTransmission& s) override;
+    bool envoyer(SessionTransmission& s, std::int32_t index) override;
+    void deconnecter(SessionTransmission& s) override;
+
+private:
+    ClientSMTP m_smtp;
+    ClientPOP3 m_pop3;
+    bool m_gestionDSN = false;
+};
+
+// The recipient of a lot message by network kind: the organism's address
+// for kind 2, the network's fixed address for 6, 9 and 10 (VIT_APP.INI key
+// "Destinataire" of the network's section, else the default below).
+QString DestinataireReseau(std::int32_t type, const QString& adresseOrganisme, const QString& reglage);
+QString DestinataireParDefaut(std::int32_t type);

@@ -1,0 +1,128 @@
+#include "support/ServeurMessagerie.h"
+
+#include "transmission/ClientsMessagerie.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+#include <unistd.h>
+
+namespace test {
+
+namespace {
+
+QString Script() {
+    return QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/messagerie/serveur-mail");
+}
+
+quint16 PortLibre() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
+    return s.serverPort();
+}
+
+bool Lancer(const QStringList& arguments, QString* sortie = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(Script(), arguments);
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (sortie) *sortie = QString::fromLocal8Bit(p.readAll());
+    return ok;
+}
+
+} // namespace
+
+ServeurMessagerie::ServeurMessagerie(bool tls) : m_dossier(QStringLiteral("/tmp/cvm-XXXXXX")), m_tls(tls) {
+    if (geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/sbin/postfix")) ||
+        !QFile::exists(QStringLiteral("/usr/lib/dovecot/dovecot-lda"))) {
+        m_raison = QStringLiteral("postfix et dovecot (scripts/setup) et root sont nécessaires");
+        return;
+    }
+    const QString d = m_dossier.path();
+    QFile comptes(d + QStringLiteral("/comptes"));
+    QFile redirections(d + QStringLiteral("/redirections"));
+    if (!comptes.open(QIODevice::WriteOnly) || !redirections.open(QIODevice::WriteOnly)) {
+        m_raison = QStringLiteral("dossier des serveurs inutilisable");
+        return;
+    }
+    comptes.write((kPoste + QStringLiteral(":{PLAIN}") + kMotDePasse + u'\n' + kAssureur +
+                   QStringLiteral(":{PLAIN}") + kMotDePasse + u'\n')
+                      .toUtf8());
+    redirections.write("/@(.+\\.)?cpam\\.test$/ assureur@carvonel.test\n"
+                       "/^fse@(santeffi|qualitrans|oct-medsyn)\\.test$/ assureur@carvonel.test\n");
+    comptes.close();
+    redirections.close();
+    // A port found free may be taken before the servers bind it: try again.
+    for (int essai = 0; essai < 3 && !m_demarre; ++essai) {
+        m_portSmtp = PortLibre();
+        m_portPop3 = PortLibre();
+        QStringList args = {QStringLiteral("demarrer"), d, QString::number(m_portSmtp),
+                            QString::number(m_portPop3), QStringLiteral("cpam.test")};
+        if (tls) args << QStringLiteral("tls");
+        m_demarre = m_portSmtp != m_portPop3 && Lancer(args, &m_raison);
+    }
+    if (m_demarre && tls) qputenv("CARVONEL_MESSAGERIE_CA", (d + QStringLiteral("/cert.pem")).toLocal8Bit());
+}
+
+ServeurMessagerie::~ServeurMessagerie() {
+    if (m_tls) qunsetenv("CARVONEL_MESSAGERIE_CA");
+    if (!m_dossier.path().isEmpty()) Lancer({QStringLiteral("arreter"), m_dossier.path()});
+}
+
+ServeurMessagerie& ServeurMessagerie::partage(bool tls) {
+    static std::unique_ptr<ServeurMessagerie> s;
+    if (!s) s = std::make_unique<ServeurMessagerie>(tls);
+    return *s;
+}
+
+QString ServeurMessagerie::smtp() const {
+    return QStringLiteral("127.0.0.1:") + QString::number(m_portSmtp);
+}
+
+QString ServeurMessagerie::pop3() const {
+    return QStringLiteral("127.0.0.1:") + QString::number(m_portPop3);
+}
+
+bool ServeurMessagerie::deposer(const QString& de, const QString& a, const QByteArray& message) const {
+    ClientSMTP c;
+    if (!c.connecter(smtp(), QStringLiteral("test.local"))) return false;
+    const bool ok = c.envoyer(de, a, message, {});
+    c.quitter();
+    return ok;
+}
+
+QList<QByteArray> ServeurMessagerie::lireBoite(const QString& compte, bool vider) const {
+    QList<QByteArray> r;
+    ClientPOP3 c;
+    if (!c.connecter(pop3(), compte, compte.endsWith(u"cpam.test") ? QStringLiteral("secret") : kMotDePasse))
+        return r;
+    const int n = c.nombre();
+    for (int i = 1; i <= n; ++i) {
+        if (const auto m = c.lire(i)) r << *m;
+        if (vider) c.effacer(i);
+    }
+    c.quitter();
+    return r;
+}
+
+int ServeurMessagerie::attendre(const QString& compte, int n, int delaiMs) const {
+    QDeadlineTimer delai(delaiMs);
+    int vu = 0;
+    do {
+        ClientPOP3 c;
+        if (c.connecter(pop3(), compte, kMotDePasse)) vu = c.nombre();
+        c.quitter();
+        if (vu >= n) return vu;
+        QThread::msleep(100);
+    } while (!delai.hasExpired());
+    return vu;
+}
+
+void ServeurMessagerie::vider(const QString& compte) const {
+    lireBoite(compte, true);
+}
+
+} // namespace test

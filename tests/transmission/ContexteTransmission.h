@@ -1,0 +1,48 @@
+#pragma once
+// The setting of the transmission tests: a temporary exchange directory
+// with its bases, a fixed clock, the professional, the emitter and the
+// teletransmission directory, XMD on the Internet network.
+#include "support/ContexteCartes.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+struct ContexteTransmission {
+    ContexteCartes c;
+    QString teletrans;
+
+    explicit ContexteTransmission(const QString& emetteur,
+                                  const QString& dossier = QStringLiteral("teletrans")) {
+        c.ctx.horloge.fixer(QDateTime(QDate(2026, 2, 1), QTime(10, 30)));
+        c.ctx.requete.RepTrace = c.chemin(QStringLiteral("trace")) + u'/';
+        QDir().mkpath(c.ctx.requete.RepTrace);
+        teletrans = c.chemin(dossier) + u'/';
+        QDir().mkpath(teletrans);
+        parametre(7, QStringLiteral("Dr MARTIN Paul"));
+        parametre(6, QStringLiteral("1"));
+        parametre(31, emetteur);
+        parametre(33, teletrans);
+        sql(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
+                           "\"No Identification Facturation\") VALUES (1, '751123456')"));
+        c.ctx.requete.CodeCommande = QStringLiteral("XMD");
+        c.ctx.requete.TypeTransmission = 2;
+    }
+    void sql(const QString& s, const QList<db::Valeur>& p = {}) {
+        ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(s, p).ok()) << s.toStdString();
+    }
+    // The first column of every row, joined by ","; "?" when it fails.
+    QString lire(const QString& s) {
+        db::Recordset rs;
+        if (c.ctx.bases.BaseGroupe.ouvrirRequete(s, {}, rs, db::TypeRecordset::Snapshot).echec() ||
+            rs.premier().echec())
+            return QStringLiteral("?");
+        QStringList l;
+        for (; rs.courant(); rs.suivant())
+            l << rs.champ(0).texte();
+        return l.join(u',');
+    }
+    void parametre(int code, const QString& v) {
+        sql(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = ?"), {code});
+        sql(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v});
+    }
+};

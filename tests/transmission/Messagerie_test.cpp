@@ -1,0 +1,314 @@
+// The standard Internet mail transport through real servers (Postfix and
+// Dovecot, over STARTTLS and STLS): the lot message and its delivery status
+// notifications, the mailbox analysis of returns, service messages and
+// non-delivery notices; and the analysis of malformed entries.
+#include "ContexteTransmission.h"
+#include "foundation/Cp1252.h"
+#include "support/ServeurMessagerie.h"
+#include "transmission/AnalyseReception.h"
+#include "transmission/ClientsMessagerie.h"
+#include "transmission/FichiersAEmettre.h"
+#include "transmission/MessageMime.h"
+#include "transmission/MessagesService.h"
+#include "transmission/ParametresReseau.h"
+#include "transmission/SessionTransmission.h"
+#include "transmission/TransportMessagerie.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEmetteur = QStringLiteral("75101234500001");
+using test::ServeurMessagerie;
+
+// A raw return message as the insurer writes it: one attachment.
+QByteArray Retour(const QString& sujet, const QString& enReponseA, const QString& description,
+                  const QByteArray& contenu, const QString& nom = QStringLiteral("ARL000001.TXT")) {
+    QByteArray m = "From: " + ServeurMessagerie::kAssureur.toLatin1() +
+                   "\r\nTo: " + ServeurMessagerie::kPoste.toLatin1() + "\r\nSubject: " + sujet.toLatin1() +
+                   "\r\n";
+    if (!enReponseA.isEmpty()) m += "In-Reply-To: " + enReponseA.toLatin1() + "\r\n";
+    m += "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b0\"\r\n\r\n--b0\r\n"
+         "Content-Type: application/EDI-consent; name=" +
+         nom.toLatin1() +
+         "\r\nContent-Transfer-Encoding: base64\r\nContent-Description: " + description.toLatin1() +
+         "\r\n\r\n" + contenu.toBase64() + "\r\n--b0--\r\n";
+    return m;
+}
+
+struct Messagerie : ::testing::Test, ContexteTransmission {
+    Messagerie() : ContexteTransmission(kEmetteur) {}
+    void SetUp() override {
+        if (!serveur().demarre()) GTEST_SKIP() << serveur().raison().toStdString();
+        serveur().vider(ServeurMessagerie::kPoste);
+        serveur().vider(ServeurMessagerie::kAssureur);
+    }
+    static ServeurMessagerie& serveur() { return ServeurMessagerie::partage(true); }
+
+    void reseau(std::int32_t type, const QString& destinataire = {}) {
+        c.ctx.requete.TypeTransmission = type;
+        QByteArray ini =
+            "[" + SectionVitAPP(type).toLatin1() + "]\r\nConnexionDistante=Connexion par Réseau local\r\n";
+        ini += "ServeurSMTP=" + serveur().smtp().toLatin1() +
+               "\r\nServeurPOP3=" + serveur().pop3().toLatin1() +
+               "\r\nLoginPOP3=" + ServeurMessagerie::kPoste.toLatin1() +
+               "\r\nMotdePassePOP3=" + ServeurMessagerie::kMotDePasse.toLatin1() +
+               "\r\nE_Mail=" + ServeurMessagerie::kPoste.toLatin1() + "\r\n";
+        if (!destinataire.isEmpty()) ini += "Destinataire=" + destinataire.toLatin1() + "\r\n";
+        c.ecrire(QStringLiteral("VIT_APP.INI"), cp1252::encoder(QString::fromLatin1(ini)));
+    }
+    // A waiting file with its FICHIER_RSS row, one lot and two care sheets.
+    QByteArray fichierEnAttente(int id, const QString& mode = QStringLiteral("0")) {
+        const QString nom = QStringLiteral("F_%1").arg(id, 6, 10, QLatin1Char('0')) +
+                            ExtensionFichiersReseau(c.ctx.requete.TypeTransmission);
+        const QByteArray contenu = ("00000" + kEmetteur.toLatin1()).leftJustified(256, 'x');
+        c.ecrire(QStringLiteral("teletrans/") + nom, contenu);
+        sql(QStringLiteral(
+                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+                "Destinataire, ModeFichier) VALUES (?, ?, '000123', 2, '01751', ?)"),
+            {id, nom, mode});
+        sql(QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, \"Date ARL\", "
+                           "NbReemissions) VALUES (?, '20260201', ?, ?, '00000000', 0)"),
+            {QString::number(id).rightJustified(3, u'0'), id, id});
+        for (int k = 1; k <= 2; ++k)
+            sql(QStringLiteral(
+                    "INSERT INTO FSE (No_Facture, IDLot, Etat, NbArlNegatif) VALUES (?, ?, 'EM', 0)"),
+                {QString::number(id * 10 + k).rightJustified(9, u'0'), id});
+        return contenu;
+    }
+    std::unique_ptr<SessionTransmission> session() {
+        auto s = std::make_unique<SessionTransmission>(
+            c.ctx, [](std::int32_t) -> std::unique_ptr<TransportTransmission> {
+                return std::make_unique<TransportMessagerie>();
+            });
+        s->charger();
+        s->activer();
+        s->choisirConnexion(0);
+        return s;
+    }
+    QString reponse() { return cp1252::decoder(c.fichier(QStringLiteral("B_XMD.REP"))); }
+};
+
+} // namespace
+
+TEST(AdresseServeur, HoteEtPort) {
+    struct Cas {
+        const char* champ;
+        const char* hote;
+        quint16 port;
+        bool valide;
+    };
+    for (const Cas& k : {Cas{"smtp.exemple.test", "smtp.exemple.test", 25, true},
+                         Cas{"127.0.0.1:2525", "127.0.0.1", 2525, true}, Cas{" mail:587 ", "mail", 587, true},
+                         Cas{"mail:0", "mail:0", 25, false}, Cas{"mail:99999", "mail:99999", 25, false},
+                         Cas{"", "", 25, false}}) {
+        const AdresseServeur a = LireAdresseServeur(QString::fromLatin1(k.champ), 25);
+        EXPECT_EQ(a.valide, k.valide) << k.champ;
+        if (k.valide) {
+            EXPECT_EQ(a.hote, QString::fromLatin1(k.hote)) << k.champ;
+            EXPECT_EQ(a.port, k.port) << k.champ;
+        }
+    }
+}
+
+TEST(AnalyseReception, DecoupesEtNoms) {
+    EXPECT_EQ(DecodeBufferRecu_INTSTD(QStringLiteral("x\r\naction: failed \r\nStatus: 5.1.2"),
+                                      QStringLiteral("Action: ")),
+              QStringLiteral("failed"));
+    EXPECT_EQ(DecodeBufferRecu_INTSTD(QStringLiteral("rien"), QStringLiteral("Action: ")), QString());
+    for (const auto& [nom, attendu] : QList<std::pair<QString, QString>>{
+             {QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
+             {QStringLiteral("..\\F_000001.TXT"), QStringLiteral("F_000001.TXT")},
+             {QStringLiteral("...cache"), QStringLiteral("cache")},
+             {QStringLiteral("a\u0000b c/"), QStringLiteral("piece")},
+             {QStringLiteral("nom\u0000\u00e9.txt"), QStringLiteral("nom.txt")}})
+        EXPECT_EQ(NomPieceSur(nom), attendu) << nom.toStdString();
+    for (const auto& [sujet, code] : QList<std::pair<QString, QString>>{
+             {QStringLiteral("SV/x/SERVICE/00001/2103"), QStringLiteral("2103")},
+             {QStringLiteral("SV/x/SERVICE/00001/210345"), QStringLiteral("2103")},
+             {QStringLiteral("SV/x/"), QString()},
+             {QStringLiteral("SV/x/21"), QStringLiteral("21")},
+             {QStringLiteral("sans"), QString()}})
+        EXPECT_EQ(CodeRejetDuSujet(sujet), code) << sujet.toStdString();
+}
+
+TEST(AnalyseReception, CentNomsPrisNEcrasentRien) {
+    QTemporaryDir d;
+    const QString rep = d.path() + u'/';
+    EXPECT_EQ(NomFichierRetour(rep, QStringLiteral("Aint"), 3, QStringLiteral("RET")),
+              QStringLiteral("Aint030.RET"));
+    for (int k = 0; k < 100; ++k) {
+        QFile f(rep + QStringLiteral("Aint03%1.RET").arg(k));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The hundred names of the entry are taken: the next counter, never one
+    // of the waiting returns.
+    EXPECT_EQ(NomFichierRetour(rep, QStringLiteral("Aint"), 3, QStringLiteral("RET")),
+              QStringLiteral("Aint03100.RET"));
+    EXPECT_EQ(NomFichierRetour(rep, QStringLiteral("Rint"), 123, QStringLiteral("RET")),
+              QStringLiteral("Rint1230.RET"));
+}
+
+TEST_F(Messagerie, TLSOffertEstPris) {
+    ClientSMTP smtp;
+    ASSERT_TRUE(smtp.connecter(serveur().smtp(), QStringLiteral("carvonel.test")));
+    EXPECT_TRUE(smtp.tls());
+    EXPECT_TRUE(smtp.dsn());
+    smtp.quitter();
+    ClientPOP3 pop;
+    ASSERT_TRUE(pop.connecter(serveur().pop3(), ServeurMessagerie::kPoste, ServeurMessagerie::kMotDePasse));
+    EXPECT_TRUE(pop.tls());
+    pop.quitter();
+    // A certificate nobody vouches for ends the connection: no fall back to
+    // clear text.
+    const QByteArray ca = qgetenv("CARVONEL_MESSAGERIE_CA");
+    qunsetenv("CARVONEL_MESSAGERIE_CA");
+    ClientSMTP sansCA;
+    EXPECT_FALSE(sansCA.connecter(serveur().smtp(), QStringLiteral("carvonel.test")));
+    ClientPOP3 popSansCA;
+    EXPECT_FALSE(
+        popSansCA.connecter(serveur().pop3(), ServeurMessagerie::kPoste, ServeurMessagerie::kMotDePasse));
+    qputenv("CARVONEL_MESSAGERIE_CA", ca);
+}
+
+TEST_F(Messagerie, LotEnvoyeAvecDSN_RetoursLusEtRangesPuisEffaces) {
+    parametre(34, QStringLiteral("1")); // success notices asked too
+    reseau(2);
+    const QByteArray lot = fichierEnAttente(1);
+    {
+        auto s = session();
+        s->ok();
+        EXPECT_TRUE(
+            s->affichage().trace.contains(QStringLiteral("Gestion DSN par le Serveur de Messagerie")));
+    }
+    const QString sujet = lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 1"));
+    ASSERT_TRUE(sujet.startsWith(QStringLiteral("SV131000/") + kEmetteur + u'/')) << sujet.toStdString();
+    EXPECT_TRUE(
+        reponse().contains(QStringLiteral("Fichier F_000001.TXT Transmis vers 01751@751.01.cpam.test")));
+
+    // The insurer's mailbox holds the message as the network reads it.
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kAssureur, 1), 1);
+    const QList<QByteArray> recus = serveur().lireBoite(ServeurMessagerie::kAssureur, true);
+    ASSERT_EQ(recus.size(), 1);
+    const MessageRecu m = LireMessage(recus.at(0));
+    EXPECT_EQ(m.destinataire, QStringLiteral("01751@751.01.cpam.test"));
+    EXPECT_EQ(m.expediteur, ServeurMessagerie::kPoste);
+    EXPECT_EQ(m.sujet, sujet);
+    ASSERT_EQ(m.pieces.size(), 1);
+    EXPECT_EQ(m.pieces.at(0).description, QStringLiteral("FSE/B2"));
+    EXPECT_EQ(m.pieces.at(0).typeContenu.toLower(), QStringLiteral("application/edi-consent"));
+    EXPECT_EQ(m.pieces.at(0).contenu, lot);
+
+    // The success notice (RET=HDRS, ENVID = the subject) and the insurer's
+    // acknowledgement come back to the workstation.
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1), 1);
+    const QByteArray avis = serveur().lireBoite(ServeurMessagerie::kPoste).at(0);
+    EXPECT_TRUE(avis.contains("Original-Envelope-Id: " + sujet.toLatin1()));
+    EXPECT_TRUE(avis.contains("text/rfc822-headers"));
+    EXPECT_FALSE(avis.contains(lot.toBase64().left(40))); // headers only
+    const QString sujetARL = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
+    ASSERT_TRUE(
+        serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+                          Retour(sujetARL, sujet, QStringLiteral("ARL/B2"), "entete 00001ARL-DONNEES")));
+    // Another emitter's return stays in the mailbox.
+    ASSERT_TRUE(serveur().deposer(
+        ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+        Retour(QStringLiteral("SV/99999999999999/ARL/00001/001"), {}, QStringLiteral("ARL/B2"), "00099")));
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 3), 3);
+    {
+        auto s = session();
+        s->ok();
+    }
+    EXPECT_EQ(c.fichier(QStringLiteral("teletrans/Aint020.RET")), QByteArray("00001ARL-DONNEES"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT IdFichierAller FROM SMTP_FICHIERS_ARL_RECUS")),
+              QStringLiteral("1"));
+    const QString r = reponse();
+    // "expanded": the test network hands the organisms' addresses to one
+    // mailbox, as an alias.
+    EXPECT_TRUE(r.contains(QStringLiteral("Réception d'un Rapport de Délivrance : expanded")))
+        << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("Réception d'un Message ARL/B2")));
+    EXPECT_TRUE(r.contains(QStringLiteral("Mais pour le No Emetteur : 99999999999999")));
+    const QList<QByteArray> restent = serveur().lireBoite(ServeurMessagerie::kPoste);
+    ASSERT_EQ(restent.size(), 1);
+    EXPECT_TRUE(restent.at(0).contains("SV/99999999999999/ARL"));
+}
+
+TEST_F(Messagerie, NonDelivrance_ReemisUneFoisPuisTraitementManuel) {
+    reseau(6, QStringLiteral("fse@inconnu.test"));
+    fichierEnAttente(4);
+    {
+        auto s = session();
+        s->ok();
+    }
+    EXPECT_TRUE(reponse().contains(QStringLiteral("Fichier F_000004.SAN Transmis vers fse@inconnu.test")));
+    // Postfix's own bounce ("Undelivered Mail Returned to Sender").
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1), 1);
+    {
+        auto s = session();
+        s->ok();
+        EXPECT_TRUE(s->LotsTraitementManuel.isEmpty());
+    }
+    const QString r = reponse();
+    EXPECT_TRUE(r.contains(QStringLiteral("Réception d'un avis de NON délivrance "))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("Concernant Le fichier F_000004.SAN Emis Vers 01-751")));
+    EXPECT_TRUE(r.contains(QStringLiteral("Traitement Avis de Non Délivrance du Fichier : F_000004.SAN")));
+    EXPECT_EQ(r.count(QStringLiteral("Transmis vers fse@inconnu.test")), 1); // sent again once, not twice
+    EXPECT_EQ(lire(QStringLiteral("SELECT NbReemissions FROM FSE_LOT WHERE IDAuto = 4")),
+              QStringLiteral("1"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT NbArlNegatif FROM FSE WHERE IDLot = 4")), QStringLiteral("1,1"));
+    // The bounce of the second sending.
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1), 1);
+    {
+        auto s = session();
+        s->ok();
+        EXPECT_EQ(s->LotsTraitementManuel, QList<std::int32_t>{4});
+    }
+    EXPECT_TRUE(reponse().contains(QStringLiteral("Traitement manuel du fichier F_000004.SAN")));
+    EXPECT_EQ(reponse().count(QStringLiteral("Suite au 2ème ANR après émission vers 01-751")), 1);
+    EXPECT_EQ(lire(QStringLiteral("SELECT Etat FROM FSE WHERE IDLot = 4")), QStringLiteral("MA,MA"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date ARL\" FROM FSE_LOT WHERE IDAuto = 4")),
+              QStringLiteral("20260201"));
+}
+
+TEST_F(Messagerie, MessageDeService_RangeEtLotsDates) {
+    reseau(9);
+    fichierEnAttente(7, QStringLiteral("2"));
+    {
+        auto s = session();
+        s->ok();
+    }
+    EXPECT_TRUE(reponse().contains(QStringLiteral("Transmis vers fse@qualitrans.test (mode test)")));
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kAssureur, 1), 1);
+    EXPECT_EQ(LireMessage(serveur().lireBoite(ServeurMessagerie::kAssureur, true).at(0))
+                  .pieces.value(0)
+                  .description,
+              QStringLiteral("FSETEST/B2"));
+    const QString sujet = lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 7"));
+    const QByteArray texte =
+        cp1252::encoder(QStringLiteral("Fichier n° 00007 rejeté : seau faux (code 2103)"));
+    // The attachment's name tries to leave the folder: it is never used.
+    ASSERT_TRUE(serveur().deposer(
+        ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+        Retour(QStringLiteral("SV/") + kEmetteur + QStringLiteral("/SERVICE/00007/2103"), sujet,
+               QStringLiteral("SERVICE/REJET_FICHIER"), texte, QStringLiteral("../../F_000007.TXT"))));
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1), 1);
+    {
+        auto s = session();
+        s->ok();
+    }
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT CodeRejet || '|' || TypeMessageService || '|' || IdFichier || '|' || "
+                            "DateRetraitement || '|' || Email_Emetteur FROM FICHIERS_MESSAGES_SERVICE")),
+        QStringLiteral("2103|2|7|00000000|assureur@carvonel.test"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT ContenuFichier FROM FICHIERS_MESSAGES_SERVICE")),
+              QStringLiteral("Fichier n° 00007 rejeté : seau faux (code 2103)"));
+    EXPECT_EQ(c.fichier(QStringLiteral("teletrans/SRV_2026/Rejet_Fichier/SRVTempo_1.032")), texte);
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("SRVTempo")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date ARL\" FROM FSE_LOT WHERE IDAuto = 7")),
+              QStringLiteral("20260201"));
+    EXPECT_EQ(serveur().lireBoite(ServeurMessagerie::kPoste).size(), 0);
+}
