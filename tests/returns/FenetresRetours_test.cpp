@@ -149,6 +149,41 @@ TEST_F(Fenetres, NOEApresUneReceptionMontreLesMessagesDeService) {
     EXPECT_FALSE(c.ctx.requete.TransmissionEnCours);
 }
 
+TEST_F(Fenetres, NOEApresLeKitPartenairesProposeLesLotsSansART) {
+    for (const QString& s :
+         {QStringLiteral("DELETE FROM FICHIERS_MESSAGES_SERVICE"),
+          QStringLiteral("UPDATE FICHIER_RSS SET SupportTeletrans = 3, Nombre_Facture = 4"),
+          QStringLiteral(
+              "UPDATE FSE_LOT SET \"No Emetteur lot\" = '12345678901234', \"Date Transmission\" = "
+              "'20260301', \"Date ARL\" = '00000000', Destinataire = 'CAISSE DE TEST' WHERE IDAuto = 42")})
+        EXPECT_TRUE(c.ctx.bases.BaseGroupe.executer(s).ok()) << s.toStdString();
+    c.ctx.requete.TransmissionEnCours = true;
+    c.ctx.requete.TypeTransmission = 3;
+    QStringList lots;
+    c.ihm->surFenetre(QStringLiteral("F_VIT_NOART"), [&](QObject& o) {
+        auto& f = static_cast<F_VIT_NOART&>(o);
+        for (int r = 0; r < f.fpRetrait->rowCount(); ++r)
+            lots << f.fpRetrait->item(r, 0)->text() + u'|' + f.fpRetrait->item(r, 2)->text() + u'|' +
+                        f.fpRetrait->item(r, 3)->text();
+        f.Bouton_Annulation->click();
+        return 0;
+    });
+    c.ihm->surFenetre(QStringLiteral("M_VIT_NO"), [&](QObject& o) {
+        static_cast<M_VIT_NO&>(o).button_annuler_Click();
+        return 0;
+    });
+    CommandeRetoursNOE(c.ctx);
+    EXPECT_EQ(lots, QStringList{QStringLiteral("008|CAISSE DE TEST|4")});
+    // Cancelled: the lot is still waiting for its acknowledgement.
+    db::Recordset rs;
+    ASSERT_TRUE(c.ctx.bases.BaseGroupe
+                    .ouvrirRequete(QStringLiteral("SELECT \"Date ARL\" FROM FSE_LOT WHERE IDAuto = 42"), {},
+                                   rs, db::TypeRecordset::Snapshot)
+                    .ok());
+    rs.premier();
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("00000000"));
+}
+
 TEST_F(Fenetres, MessagesDeServiceEtLotManuel) {
     FrmGestionMessageService f(c.ctx);
     f.Form_Load();
