@@ -6,17 +6,9 @@
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "platform/db/Moteur.h"
+#include "returns/AidesRetours.h"
 
 namespace retours {
-
-namespace {
-
-QString Texte(const db::Recordset& rs, const QString& nom) {
-    const db::Valeur v = rs.champ(nom);
-    return v.estNul() ? QString() : v.texte();
-}
-
-} // namespace
 
 QList<LotSansART> RechercheLotsSansART(ContexteExecution& ctx) {
     const auto trace = [&ctx](const QString& t) { EcrireTrace(ctx.requete, ctx.horloge, t); };
@@ -49,18 +41,19 @@ QList<LotSansART> RechercheLotsSansART(ContexteExecution& ctx) {
     trace(QStringLiteral("Lecture Sql NOEMIE pour Gestion Absence d'ART"));
     const QDateTime maintenant = ctx.horloge.maintenant();
     for (; rs.courant(); rs.suivant()) {
-        if (Texte(rs, QStringLiteral("No Emetteur Lot")) != emetteur ||
-            Texte(rs, QStringLiteral("Date ARL")) != u"00000000")
+        if (TexteChamp(rs, QStringLiteral("No Emetteur Lot")) != emetteur ||
+            TexteChamp(rs, QStringLiteral("Date ARL")) != u"00000000")
             continue;
         // An unreadable date is the earliest one: the lot qualifies.
-        const QDate envoi = LireDateTexte(FormatDateAAAAMMJJ(Texte(rs, QStringLiteral("Date Transmission"))));
+        const QDate envoi =
+            LireDateTexte(FormatDateAAAAMMJJ(TexteChamp(rs, QStringLiteral("Date Transmission"))));
         if (envoi.isValid() && QDateTime(envoi.addDays(delai), QTime(0, 0)) >= maintenant) continue;
-        const QString c = Texte(rs, QStringLiteral("Coordonées"));
+        const QString c = TexteChamp(rs, QStringLiteral("Coordonées"));
         LotSansART l;
-        l.NoLot = Texte(rs, QStringLiteral("No Lot"));
-        l.DateLot = FormatDateAAAAMMJJ(Texte(rs, QStringLiteral("Date Lot")));
+        l.NoLot = TexteChamp(rs, QStringLiteral("No Lot"));
+        l.DateLot = FormatDateAAAAMMJJ(TexteChamp(rs, QStringLiteral("Date Lot")));
         l.Organisme = LireNomCaisse(ctx, c.left(2), c.mid(2, 3), c.mid(5, 4));
-        if (l.Organisme.isEmpty()) l.Organisme = Texte(rs, QStringLiteral("Destinataire"));
+        if (l.Organisme.isEmpty()) l.Organisme = TexteChamp(rs, QStringLiteral("Destinataire"));
         l.NbFactures = static_cast<std::int32_t>(rs.champ(QStringLiteral("NbFacturesFichier")).entier());
         l.IdLot = static_cast<std::int32_t>(rs.champ(QStringLiteral("IDAuto")).entier());
         lots << l;

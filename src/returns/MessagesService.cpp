@@ -16,11 +16,6 @@ namespace retours {
 
 namespace {
 
-QString Texte(const db::Recordset& rs, const QString& nom) {
-    const db::Valeur v = rs.champ(nom);
-    return v.estNul() ? QString() : v.texte();
-}
-
 // The reception date and time as the list shows it.
 QString TexteDateHeure(const QString& stockee) {
     QString iso = stockee.left(19);
@@ -74,13 +69,13 @@ void MessagesService::charger() {
         rs.premier().ok())
         for (; rs.courant(); rs.suivant()) {
             MessageService m;
-            m.cle = Texte(rs, QStringLiteral("CleTexte"));
+            m.cle = TexteChamp(rs, QStringLiteral("CleTexte"));
             m.DateHeureReception = TexteDateHeure(m.cle);
-            m.CodeRejet = Texte(rs, QStringLiteral("CodeRejet"));
-            m.ContenuFichier = Texte(rs, QStringLiteral("ContenuFichier"));
+            m.CodeRejet = TexteChamp(rs, QStringLiteral("CodeRejet"));
+            m.ContenuFichier = TexteChamp(rs, QStringLiteral("ContenuFichier"));
             m.TypeMessageService =
                 static_cast<std::int32_t>(rs.champ(QStringLiteral("TypeMessageService")).entier());
-            m.Email_Emetteur = Texte(rs, QStringLiteral("Email_Emetteur"));
+            m.Email_Emetteur = TexteChamp(rs, QStringLiteral("Email_Emetteur"));
             m.IdFichier = static_cast<std::int32_t>(rs.champ(QStringLiteral("IdFichier")).entier());
             TableMessage << m;
         }
@@ -238,7 +233,7 @@ bool MessagesService::traiter(MessageService& e, QStringList& boites, QStringLis
                 .echec())
             return false;
         if (lot.premier().echec() || !lot.courant()) continue;
-        const QString noLot = Texte(lot, QStringLiteral("No LOT"));
+        const QString noLot = TexteChamp(lot, QStringLiteral("No LOT"));
         const bool maximum = lot.champ(QStringLiteral("NbReemissions")).entier() >= 1;
         lot.fermer();
         QString miseAJour = QStringLiteral("\"Date ARL\" = ?");
@@ -309,8 +304,8 @@ bool MessagesService::ok() {
                     {e.IdFichier}, f, db::TypeRecordset::Snapshot)
                 .ok() &&
             f.premier().ok() && f.courant()) {
-            const QString sauvegarde = Texte(f, QStringLiteral("Nom Sauvegarde"));
-            const QString nom = Texte(f, QStringLiteral("Nom Fichier"));
+            const QString sauvegarde = TexteChamp(f, QStringLiteral("Nom Sauvegarde"));
+            const QString nom = TexteChamp(f, QStringLiteral("Nom Fichier"));
             if (!RecopierSauvegarde(sauvegarde, RepTeletransmission, nom)) {
                 trace(QStringLiteral("Copie impossible de ") + sauvegarde + QStringLiteral(" vers ") +
                       RepTeletransmission + nom);

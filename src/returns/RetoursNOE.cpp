@@ -9,6 +9,7 @@
 #include "foundation/Nombres.h"
 #include "platform/db/Moteur.h"
 #include "printing/TravauxImpression.h"
+#include "returns/AidesRetours.h"
 
 #include <QSet>
 #include <algorithm>
@@ -18,11 +19,6 @@ namespace retours {
 namespace {
 
 const QString kAttention = QStringLiteral("Attention !! ");
-
-QString Texte(const db::Recordset& rs, const QString& nom) {
-    const db::Valeur v = rs.champ(nom);
-    return v.estNul() ? QString() : v.texte();
-}
 
 // "compared with 0 as a number": a null or a text that is no number is not 0.
 bool CodeNul(const db::Valeur& v) {
@@ -50,10 +46,10 @@ QString MontantListe(const db::Valeur& v) {
 }
 
 QString LigneFAC(const db::Recordset& fse, const QString& dateRetour, char sorte, const QString& texte) {
-    return Texte(fse, QStringLiteral("No Lot")) + u',' + Texte(fse, QStringLiteral("No_Facture")) + u',' +
-           dateRetour + u',' + Texte(fse, QStringLiteral("Date Facture")) + u',' + QLatin1Char(sorte) +
-           QStringLiteral(",O,") + Centimes(fse.champ(QStringLiteral("Montant Total"))) + u',' + texte +
-           QStringLiteral("\r\n");
+    return TexteChamp(fse, QStringLiteral("No Lot")) + u',' + TexteChamp(fse, QStringLiteral("No_Facture")) +
+           u',' + dateRetour + u',' + TexteChamp(fse, QStringLiteral("Date Facture")) + u',' +
+           QLatin1Char(sorte) + QStringLiteral(",O,") + Centimes(fse.champ(QStringLiteral("Montant Total"))) +
+           u',' + texte + QStringLiteral("\r\n");
 }
 
 } // namespace
@@ -120,6 +116,16 @@ bool RetoursNOE::ajouterFAC(const QString& lignes) {
            AjouterAuFichier(m_ctx.requete.RepEchange + QStringLiteral("B_NOE.FAC"), lignes);
 }
 
+bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
+    db::Espace& esp = m_ctx.bases.espace;
+    if (esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok()) {
+        if (travail() && esp.validerTransaction(true).ok()) return true;
+        esp.annulerTransaction();
+    }
+    erreurEcriture();
+    return false;
+}
+
 bool RetoursNOE::charger() {
     ActivationFaite = false;
     TraitementManuelLotDemande = false;
@@ -163,7 +169,7 @@ bool RetoursNOE::charger() {
         rs.premier().ok()) {
         for (; rs.courant(); rs.suivant()) {
             CompteRenduARLRempli = true;
-            CompteRenduARL << QStringLiteral("Lot : ") + Texte(rs, QStringLiteral("Noemie_Lot")) +
+            CompteRenduARL << QStringLiteral("Lot : ") + TexteChamp(rs, QStringLiteral("Noemie_Lot")) +
                                   QStringLiteral(" : Accusé Positif du Concentrateur");
             ++NbLotsAcceptes;
             trace(QStringLiteral("Sql MAJ Date Noemie OK "));
@@ -192,16 +198,16 @@ bool RetoursNOE::charger() {
         const db::Valeur id = rs.champ(QStringLiteral("IDLot"));
         if (id.estNul() || id.entier() == m_idLotExamine) continue;
         m_idLotExamine = static_cast<std::int32_t>(id.entier());
-        const QString libelle = Texte(rs, QStringLiteral("Noemie_Lib_Rejet"));
+        const QString libelle = TexteChamp(rs, QStringLiteral("Noemie_Lib_Rejet"));
         const bool accepte = CodeNul(rs.champ(QStringLiteral("Code Traitement"))) &&
                              (libelle.toUpper().contains(QStringLiteral("MONTANT")) ||
                               libelle.contains(QStringLiteral("Test d'emission conforme")));
         if (accepte) {
             CompteRenduARLRempli = true;
-            CompteRenduARL << QStringLiteral("Lot : ") + Texte(rs, QStringLiteral("Noemie_Lot")) +
+            CompteRenduARL << QStringLiteral("Lot : ") + TexteChamp(rs, QStringLiteral("Noemie_Lot")) +
                                   QStringLiteral(" : ") + libelle.toLower();
             ++NbLotsAcceptes;
-            traiterLotAccepte(m_idLotExamine, Texte(rs, QStringLiteral("Date Creation ARL")));
+            traiterLotAccepte(m_idLotExamine, TexteChamp(rs, QStringLiteral("Date Creation ARL")));
             m_idLotExamine = 0;
         } else if (NbLotsRejetes < kMaxLotsRejetes) {
             ++NbLotsRejetes;
@@ -224,25 +230,19 @@ bool RetoursNOE::charger() {
 }
 
 bool RetoursNOE::traiterLotAccepte(std::int32_t idLot, const QString& dateRetour) {
-    const db::Base& g = m_ctx.bases.BaseGroupe;
-    db::Espace& esp = m_ctx.bases.espace;
-    const QString aujourdhui = FormatAAAAMMJJ(m_ctx.horloge.aujourdhui());
     trace(QStringLiteral("Ouverture Fichier B_NOE.FAC"));
-    if (esp.commencerTransactionEcriture({&g}).echec()) {
-        erreurEcriture();
-        return false;
-    }
-    const auto echec = [&] {
-        esp.annulerTransaction();
-        erreurEcriture();
-        return false;
-    };
+    return enTransaction([&] { return accepterLot(idLot, dateRetour); });
+}
+
+bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
+    const db::Base& g = m_ctx.bases.BaseGroupe;
+    const QString aujourdhui = FormatAAAAMMJJ(m_ctx.horloge.aujourdhui());
     trace(QStringLiteral("Sql MAJ Noemie Date Ok a la date du Jour"));
     if (g.executer(QStringLiteral("UPDATE NOEMIE SET Noemie_Date_Ok = ? WHERE IDLot = ? AND "
                                   "\"Code Traitement\" = '0'"),
                    {aujourdhui, idLot})
             .echec())
-        return echec();
+        return false;
     QString lignes;
     // Sheets in no lot are never marked by a return; in the lot, only the
     // sheets still waiting for it: one already accepted, rejected or in
@@ -260,13 +260,11 @@ bool RetoursNOE::traiterLotAccepte(std::int32_t idLot, const QString& dateRetour
                      QStringLiteral("UPDATE FSE SET Etat = 'EP', \"Date_accusé\" = ? WHERE No_Facture = ?"),
                      {aujourdhui, fse.champ(QStringLiteral("No_Facture"))})
                     .echec())
-                return echec();
+                return false;
         }
     }
     fse.fermer();
-    if (!ajouterFAC(lignes)) return echec();
-    if (esp.validerTransaction(true).echec()) return echec();
-    return true;
+    return ajouterFAC(lignes);
 }
 
 void RetoursNOE::quitter() {
@@ -300,10 +298,10 @@ void RetoursNOE::AffichageRejetsLot() {
         rs.premier().echec())
         return;
     for (; rs.courant(); rs.suivant()) {
-        const QString reference = Texte(rs, QStringLiteral("Noemie_Reference"));
-        const QString lot = Texte(rs, QStringLiteral("Noemie_Lot"));
-        const QString code = Texte(rs, QStringLiteral("Code Traitement")).trimmed();
-        const QString libelle = Texte(rs, QStringLiteral("Noemie_Lib_Rejet"));
+        const QString reference = TexteChamp(rs, QStringLiteral("Noemie_Reference"));
+        const QString lot = TexteChamp(rs, QStringLiteral("Noemie_Lot"));
+        const QString code = TexteChamp(rs, QStringLiteral("Code Traitement")).trimmed();
+        const QString libelle = TexteChamp(rs, QStringLiteral("Noemie_Lib_Rejet"));
         QString facture;
         if (reference == u"930") {
             libelleTraitement = id != 0 ? QStringLiteral("Traitement des Rejets du Lot ") + lot
@@ -335,7 +333,7 @@ void RetoursNOE::AffichageRejetsLot() {
         } else {
             libelleTraitement = QStringLiteral("Factures Rejetées du Lot ") + lot;
             LotARetraiter = false;
-            facture = QString::number(ValEntier(Texte(rs, QStringLiteral("Noemie_Fact_Rejet"))));
+            facture = QString::number(ValEntier(TexteChamp(rs, QStringLiteral("Noemie_Fact_Rejet"))));
         }
         Liste_Rejet << LigneRejet{lot, facture, libelle};
     }
@@ -410,7 +408,7 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
             for (; rs.courant(); rs.suivant()) {
                 const db::Valeur code = rs.champ(QStringLiteral("Code Traitement"));
                 if (code.estNul() || code.texte() == u"0") continue;
-                const QString numero = Texte(rs, QStringLiteral("Noemie_Fact_Rejet"));
+                const QString numero = TexteChamp(rs, QStringLiteral("Noemie_Fact_Rejet"));
                 if (numero.isEmpty() || nommees.contains(numero)) continue;
                 db::Recordset fse;
                 if (g.ouvrirRequete(QStringLiteral("SELECT * FROM FSE WHERE No_Facture = ?"), {numero}, fse,
@@ -419,8 +417,8 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
                     return false;
                 if (fse.premier().echec() || !fse.courant()) continue;
                 nommees.insert(numero);
-                lignes += LigneFAC(fse, Texte(rs, QStringLiteral("Date Creation ARL")), 'R',
-                                   Texte(rs, QStringLiteral("Noemie_Lib_Rejet")));
+                lignes += LigneFAC(fse, TexteChamp(rs, QStringLiteral("Date Creation ARL")), 'R',
+                                   TexteChamp(rs, QStringLiteral("Noemie_Lib_Rejet")));
                 if (g.executer(QStringLiteral(
                                    "UPDATE FSE SET Etat = 'RJ', \"Date_accusé\" = ? WHERE No_Facture = ?"),
                                {aujourdhui, numero})
@@ -440,13 +438,8 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
 }
 
 void RetoursNOE::MAJ_NOEMIE() {
-    db::Espace& esp = m_ctx.bases.espace;
     QList<std::int32_t> quittances;
-    if (esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).echec()) return erreurEcriture();
-    if (!majNoemie(quittances) || esp.validerTransaction(true).echec()) {
-        esp.annulerTransaction();
-        return erreurEcriture();
-    }
+    if (!enTransaction([&] { return majNoemie(quittances); })) return;
     TabLotTraite[IndexLotCourant] = true;
     for (const std::int32_t n : quittances)
         imprimerDuplicata(n);
@@ -467,23 +460,18 @@ void RetoursNOE::ReperageFSEincriminees() {
     trace(QStringLiteral("Sql recherche des FSE d'un LOT pour reperage FSE incriminées par ARL Negatif"));
     const std::int32_t id = idLotCourant();
     if (id == 0) return;
-    db::Espace& esp = m_ctx.bases.espace;
-    const db::Base& g = m_ctx.bases.BaseGroupe;
-    if (esp.commencerTransactionEcriture({&g}).echec()) return erreurEcriture();
-    for (const LigneRejet& l : Liste_Rejet) {
-        if (l.facture.isEmpty()) continue;
-        if (g.executer(QStringLiteral("UPDATE FSE SET Etat = 'EX', \"Date_accusé\" = ? WHERE IDLot = ? AND "
-                                      "No_Facture = ?"),
-                       {FormatAAAAMMJJ(m_ctx.horloge.aujourdhui()), id, l.facture})
-                .echec()) {
-            esp.annulerTransaction();
-            return erreurEcriture();
-        }
-    }
-    if (esp.validerTransaction(true).echec()) {
-        esp.annulerTransaction();
-        erreurEcriture();
-    }
+    enTransaction([&] {
+        for (const LigneRejet& l : Liste_Rejet)
+            if (!l.facture.isEmpty() &&
+                m_ctx.bases.BaseGroupe
+                    .executer(
+                        QStringLiteral("UPDATE FSE SET Etat = 'EX', \"Date_accusé\" = ? WHERE IDLot = ? AND "
+                                       "No_Facture = ?"),
+                        {FormatAAAAMMJJ(m_ctx.horloge.aujourdhui()), id, l.facture})
+                    .echec())
+                return false;
+        return true;
+    });
 }
 
 void RetoursNOE::ChargementFSELot() {
@@ -499,11 +487,11 @@ void RetoursNOE::ChargementFSELot() {
     trace(QStringLiteral("Lecture du Sql recherche des FSE d'un LOT"));
     if (vide) return;
     for (; rs.courant(); rs.suivant()) {
-        const QString etat = Texte(rs, QStringLiteral("Etat"));
+        const QString etat = TexteChamp(rs, QStringLiteral("Etat"));
         LigneFacture l;
-        l.matricule = FormatMatricule(Texte(rs, QStringLiteral("Matricule Assure")));
-        l.facture = QStringLiteral("  ") + Texte(rs, QStringLiteral("No_Facture"));
-        l.date = FormatDateAAAAMMJJ(Texte(rs, QStringLiteral("Date Facture")));
+        l.matricule = FormatMatricule(TexteChamp(rs, QStringLiteral("Matricule Assure")));
+        l.facture = QStringLiteral("  ") + TexteChamp(rs, QStringLiteral("No_Facture"));
+        l.date = FormatDateAAAAMMJJ(TexteChamp(rs, QStringLiteral("Date Facture")));
         l.montant = MontantListe(rs.champ(QStringLiteral("Montant Total")));
         l.etat = etat == u"EX"   ? QStringLiteral("A Expurger.")
                  : etat == u"MA" ? QStringLiteral("Pour Tt Manuel")
@@ -581,67 +569,37 @@ bool RetoursNOE::TraitementManuelLot() {
             QStringLiteral("Traitement Manuel Global du Lot")))
         return false;
     trace(QStringLiteral("Confirmation du traitement manuel du lot identifie ") + QString::number(id));
-    db::Espace& esp = m_ctx.bases.espace;
-    const db::Base& g = m_ctx.bases.BaseGroupe;
-    if (esp.commencerTransactionEcriture({&g}).echec()) {
-        erreurEcriture();
-        return false;
-    }
-    for (const LigneFacture& l : Liste_Facture) {
-        const QString numero = QString::number(ValEntier(l.facture.trimmed()));
-        trace(QStringLiteral("Flaguage de la FSE ") + numero +
-              QStringLiteral(" du LOT en Traitement Manuel"));
-        if (g.executer(QStringLiteral("UPDATE FSE SET Etat = 'MA', \"Date_accusé\" = ? WHERE No_Facture = ?"),
-                       {FormatAAAAMMJJ(m_ctx.horloge.aujourdhui()), numero.rightJustified(9, u'0')})
-                .echec()) {
-            esp.annulerTransaction();
-            erreurEcriture();
-            return false;
+    const bool marque = enTransaction([&] {
+        for (const LigneFacture& l : Liste_Facture) {
+            const QString numero = QString::number(ValEntier(l.facture.trimmed()));
+            trace(QStringLiteral("Flaguage de la FSE ") + numero +
+                  QStringLiteral(" du LOT en Traitement Manuel"));
+            if (m_ctx.bases.BaseGroupe
+                    .executer(QStringLiteral(
+                                  "UPDATE FSE SET Etat = 'MA', \"Date_accusé\" = ? WHERE No_Facture = ?"),
+                              {FormatAAAAMMJJ(m_ctx.horloge.aujourdhui()), numero.rightJustified(9, u'0')})
+                    .echec())
+                return false;
         }
-    }
-    if (esp.validerTransaction(true).echec()) {
-        esp.annulerTransaction();
-        erreurEcriture();
-        return false;
-    }
+        return true;
+    });
+    if (!marque) return false;
     TraitementManuelLotDemande = true;
     return ValidationRetraitement();
 }
 
-bool RetoursNOE::ValidationRetraitement() {
-    if (!listeFactureVisible) return false;
-    if (!TraitementManuelLotDemande &&
-        !questionOui(QStringLiteral("Etes vous sûr de vouloir retraiter \r\nle lot de factures ") +
-                         (Liste_Rejet.isEmpty() ? QString() : Liste_Rejet.first().lot),
-                     QStringLiteral(" Retraitement d'un lot")))
-        return false;
-    TraitementManuelLotDemande = false;
-    const std::int32_t id = idLotCourant();
+bool RetoursNOE::libererLot(std::int32_t id, bool& manuel) {
     const db::Base& g = m_ctx.bases.BaseGroupe;
-    db::Espace& esp = m_ctx.bases.espace;
-    trace(QStringLiteral("Sql recherche par son Identifiant LOT des FSE "));
-    // The sheets released, the notices acknowledged and their lines in
-    // B_NOE.FAC go together; the questions and the printing come after.
-    if (esp.commencerTransactionEcriture({&g}).echec()) {
-        erreurEcriture();
-        return false;
-    }
-    const auto echec = [&] {
-        esp.annulerTransaction();
-        erreurEcriture();
-        return false;
-    };
-    bool manuel = false;
     db::Recordset rs;
     if (g.ouvrirRequete(
              QStringLiteral("SELECT No_Facture, Etat FROM FSE WHERE IDLot = ? ORDER BY \"No Lot\", "
                             "No_Facture"),
              {id}, rs, db::TypeRecordset::Snapshot)
             .echec())
-        return echec();
+        return false;
     if (id != 0 && rs.premier().ok()) {
         for (; rs.courant(); rs.suivant()) {
-            const QString etat = Texte(rs, QStringLiteral("Etat"));
+            const QString etat = TexteChamp(rs, QStringLiteral("Etat"));
             const db::Valeur numero = rs.champ(QStringLiteral("No_Facture"));
             db::Erreur e;
             if (etat == u"EX") {
@@ -655,13 +613,30 @@ bool RetoursNOE::ValidationRetraitement() {
                                               "No_Facture = ?"),
                                {numero});
             }
-            if (e.echec()) return echec();
+            if (e.echec()) return false;
         }
     }
-    rs.fermer();
+    return true;
+}
+
+bool RetoursNOE::ValidationRetraitement() {
+    if (!listeFactureVisible) return false;
+    if (!TraitementManuelLotDemande &&
+        !questionOui(QStringLiteral("Etes vous sûr de vouloir retraiter \r\nle lot de factures ") +
+                         (Liste_Rejet.isEmpty() ? QString() : Liste_Rejet.first().lot),
+                     QStringLiteral(" Retraitement d'un lot")))
+        return false;
+    TraitementManuelLotDemande = false;
+    const std::int32_t id = idLotCourant();
+    const db::Base& g = m_ctx.bases.BaseGroupe;
+    trace(QStringLiteral("Sql recherche par son Identifiant LOT des FSE "));
+    // The sheets released, the notices acknowledged and their lines in
+    // B_NOE.FAC go together; the questions and the printing come after.
+    bool manuel = false;
     QList<std::int32_t> quittances;
-    if (!majNoemie(quittances) || esp.validerTransaction(true).echec()) return echec();
+    if (!enTransaction([&] { return libererLot(id, manuel) && majNoemie(quittances); })) return false;
     TabLotTraite[IndexLotCourant] = true;
+    db::Recordset rs;
     if (manuel && questionOui(QStringLiteral("Ce traitement implique que des FSE doivent être traitées "
                                              "manuellement,\r\nDésirez vous en éditer les dupplicatas "),
                               QStringLiteral(" Retraitement Manuel des FSE"))) {
@@ -672,10 +647,10 @@ bool RetoursNOE::ValidationRetraitement() {
                 .ok() &&
             rs.premier().ok())
             for (; rs.courant(); rs.suivant()) {
-                const QString etat = Texte(rs, QStringLiteral("Etat"));
+                const QString etat = TexteChamp(rs, QStringLiteral("Etat"));
                 if (etat == u"MA" || etat == u"EX")
                     imprimerDuplicata(
-                        static_cast<std::int32_t>(ValEntier(Texte(rs, QStringLiteral("No_Facture")))));
+                        static_cast<std::int32_t>(ValEntier(TexteChamp(rs, QStringLiteral("No_Facture")))));
             }
     }
     for (const std::int32_t n : quittances)

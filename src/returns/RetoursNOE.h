@@ -116,6 +116,13 @@ private:
     // Accepted lot of the current NOEMIE row; false when B_NOE.FAC could not
     // be written (nothing changed).
     bool traiterLotAccepte(std::int32_t idLot, const QString& dateRetour);
+    bool accepterLot(std::int32_t idLot, const QString& dateRetour);
+    // The sheets of the lot left for the next lot formatting, those in
+    // manual treatment kept ("EX" becomes "MA"); `manuel` when there are.
+    bool libererLot(std::int32_t idLot, bool& manuel);
+    // The work in one write transaction on the group base; on a failure
+    // nothing is kept and the user is told.
+    bool enTransaction(const std::function<bool()>& travail);
     // The data of MAJ_NOEMIE inside the caller's transaction; the receipts
     // to print once it is committed.
     bool majNoemie(QList<std::int32_t>& quittances);

@@ -7,6 +7,7 @@
 // base.
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
+#include "returns/AidesTestsRetours.h"
 #include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
 
@@ -14,18 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& x : l)
-        *os << '"' << x.toStdString() << "\" ";
-    *os << '}';
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 // rejected lot, the service messages, the kit lots without technical
 // acknowledgement, the manual processing of a lot; and NOE's answer when its
 // window is left by the close box.
+#include "AidesTestsRetours.h"
 #include "returns/ui/F_VIT_NOART.h"
 #include "returns/ui/FrmGestionMessageService.h"
 #include "returns/ui/M_VIT_NO.h"
@@ -17,18 +18,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& x : l)
-        *os << '"' << x.toStdString() << "\" ";
-    *os << '}';
-}
 
 using dialogues::Reponse;
 

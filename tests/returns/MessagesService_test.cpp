@@ -2,6 +2,7 @@
 // does to the lots of the rejected file (a new file, new lots, manual
 // processing, the sent file copied back), the lots of the partners' kit
 // without technical acknowledgement, and the texts of the manual lot window.
+#include "AidesTestsRetours.h"
 #include "returns/LotsSansART.h"
 #include "returns/MessagesService.h"
 #include "support/ContexteCartes.h"
@@ -9,18 +10,6 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& x : l)
-        *os << '"' << x.toStdString() << "\" ";
-    *os << '}';
-}
 
 using dialogues::Reponse;
 
@@ -48,16 +37,7 @@ struct Base : ::testing::Test {
         EXPECT_TRUE(c.ctx.bases.BaseGroupe.executer(requete).ok()) << requete.toStdString();
     }
     QString lire(const QString& requete) {
-        db::Recordset rs;
-        QStringList l;
-        EXPECT_TRUE(c.ctx.bases.BaseGroupe.ouvrirRequete(requete, {}, rs, db::TypeRecordset::Snapshot).ok());
-        for (rs.premier(); rs.courant(); rs.suivant()) {
-            QStringList cellules;
-            for (int i = 0; i < rs.nombreChamps(); ++i)
-                cellules << rs.champ(i).texte();
-            l << cellules.join(u'|');
-        }
-        return l.join(u';');
+        return test::LignesRequete(c.ctx.bases.BaseGroupe, requete).join(u';');
     }
 };
 

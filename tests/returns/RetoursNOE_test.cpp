@@ -3,22 +3,11 @@
 // rejected lots), the browsing of the rejected lots (acknowledgement,
 // re-processing, manual treatment of one sheet or of the whole lot,
 // validation), and the answer whichever way the window is left.
+#include "AidesTestsRetours.h"
 #include "returns/RetoursNOE.h"
 #include "support/ContexteCartes.h"
 
 #include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& x : l)
-        *os << '"' << x.toStdString() << "\" ";
-    *os << '}';
-}
 
 using dialogues::Reponse;
 using retours::RetoursNOE;
@@ -91,16 +80,7 @@ struct NOE : ::testing::Test {
                 .arg(idLot));
     }
     QString lire(const QString& requete) {
-        db::Recordset rs;
-        QStringList l;
-        EXPECT_TRUE(c.ctx.bases.BaseGroupe.ouvrirRequete(requete, {}, rs, db::TypeRecordset::Snapshot).ok());
-        for (rs.premier(); rs.courant(); rs.suivant()) {
-            QStringList cellules;
-            for (int i = 0; i < rs.nombreChamps(); ++i)
-                cellules << rs.champ(i).texte();
-            l << cellules.join(u'|');
-        }
-        return l.join(u';');
+        return test::LignesRequete(c.ctx.bases.BaseGroupe, requete).join(u';');
     }
     QString etats() {
         return lire(

@@ -1,0 +1,36 @@
+#pragma once
+// What the returns tests share: readable QString failures, and the rows of a
+// query as text ("a|b" per row).
+#include "platform/db/Moteur.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << '}';
+}
+
+namespace test {
+
+inline QStringList LignesRequete(const db::Base& base, const QString& requete) {
+    db::Recordset rs;
+    QStringList l;
+    EXPECT_TRUE(base.ouvrirRequete(requete, {}, rs, db::TypeRecordset::Snapshot).ok())
+        << requete.toStdString();
+    for (rs.premier(); rs.courant(); rs.suivant()) {
+        QStringList cellules;
+        for (int i = 0; i < rs.nombreChamps(); ++i)
+            cellules << rs.champ(i).texte();
+        l << cellules.join(u'|');
+    }
+    return l;
+}
+
+} // namespace test
