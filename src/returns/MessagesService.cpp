@@ -19,8 +19,8 @@ namespace {
 // The reception date and time as the list shows it.
 QString TexteDateHeure(const QString& stockee) {
     QString iso = stockee.left(19);
-    if (iso.size() == 19 && iso.at(10) == u' ') iso[10] = u'T';
-    const QDateTime d = QDateTime::fromString(iso, Qt::ISODate);
+    if (iso.size() == 19 && iso.at(10) == u'T') iso[10] = u' ';
+    const QDateTime d = LireDateHeureAuFormat(iso, FormatDateHeure::Iso);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : stockee;
 }
 

@@ -3,6 +3,8 @@
 // processing, the sent file copied back), the lots of the partners' kit
 // without technical acknowledgement, and the texts of the manual lot window.
 #include "AidesTestsRetours.h"
+#include "lots/EtatFormatage.h"
+#include "lots/SelectionLots.h"
 #include "returns/LotsSansART.h"
 #include "returns/MessagesService.h"
 #include "support/ContexteCartes.h"
@@ -123,6 +125,12 @@ TEST_F(Messages, RejetFichierCode2NouveauFichierOuManuel) {
     EXPECT_EQ(fses(), QStringLiteral("000000511:51:EP:1:1;000000512:51:EP:1:1;000000521:52:MA:0:1"));
     EXPECT_EQ(m.lotsManuels(), QList<std::int32_t>{52});
     EXPECT_EQ(dates(), QStringLiteral("20260318"));
+    // The next file search of the lot formatting takes lot 11, alone.
+    sql(QStringLiteral("UPDATE FSE_LOT SET \"No Emetteur lot\" = '%1'").arg(kEmetteur));
+    EtatFormatage etat;
+    etat.parametres.NoEmetteur = kEmetteur;
+    ASSERT_EQ(RechercheFichierAFormater(c.ctx, etat), 1);
+    EXPECT_EQ(etat.ListeFichiersAFormater[0].IdLots, QList<std::int32_t>{51});
 }
 
 TEST_F(Messages, RejetFichierCode3AuChoixParLot) {
