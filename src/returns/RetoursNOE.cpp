@@ -440,7 +440,7 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
 void RetoursNOE::MAJ_NOEMIE() {
     QList<std::int32_t> quittances;
     if (!enTransaction([&] { return majNoemie(quittances); })) return;
-    TabLotTraite[IndexLotCourant] = true;
+    if (IndexLotCourant >= 1 && IndexLotCourant < TabLotTraite.size()) TabLotTraite[IndexLotCourant] = true;
     for (const std::int32_t n : quittances)
         imprimerDuplicata(n);
 }
@@ -635,7 +635,7 @@ bool RetoursNOE::ValidationRetraitement() {
     bool manuel = false;
     QList<std::int32_t> quittances;
     if (!enTransaction([&] { return libererLot(id, manuel) && majNoemie(quittances); })) return false;
-    TabLotTraite[IndexLotCourant] = true;
+    if (IndexLotCourant >= 1 && IndexLotCourant < TabLotTraite.size()) TabLotTraite[IndexLotCourant] = true;
     db::Recordset rs;
     if (manuel && questionOui(QStringLiteral("Ce traitement implique que des FSE doivent être traitées "
                                              "manuellement,\r\nDésirez vous en éditer les dupplicatas "),

@@ -1,7 +1,9 @@
 #pragma once
-// What the returns tests share: readable QString failures, and the rows of a
-// query as text ("a|b" per row).
+// What the returns tests share: readable QString failures, the rows of a
+// query as text ("a|b" per row), and a run context whose group base the
+// test fills with SQL.
 #include "platform/db/Moteur.h"
+#include "support/ContexteCartes.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -32,5 +34,19 @@ inline QStringList LignesRequete(const db::Base& base, const QString& requete) {
     }
     return l;
 }
+
+struct BancRetours : ::testing::Test {
+    ContexteCartes c;
+
+    void parametre(int code, const QString& valeur) {
+        sql(QStringLiteral("INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (%1, '%2')")
+                .arg(code)
+                .arg(valeur));
+    }
+    void sql(const QString& requete) {
+        EXPECT_TRUE(c.ctx.bases.BaseGroupe.executer(requete).ok()) << requete.toStdString();
+    }
+    QString lire(const QString& requete) { return LignesRequete(c.ctx.bases.BaseGroupe, requete).join(u';'); }
+};
 
 } // namespace test

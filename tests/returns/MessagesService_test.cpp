@@ -19,8 +19,7 @@ namespace {
 
 const QString kEmetteur = QStringLiteral("12345678901234");
 
-struct Base : ::testing::Test {
-    ContexteCartes c;
+struct Base : test::BancRetours {
     QString teletrans;
 
     Base() {
@@ -29,17 +28,6 @@ struct Base : ::testing::Test {
         QDir().mkpath(teletrans + QStringLiteral("SV_2026"));
         parametre(31, kEmetteur);
         parametre(33, teletrans);
-    }
-    void parametre(int code, const QString& valeur) {
-        sql(QStringLiteral("INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (%1, '%2')")
-                .arg(code)
-                .arg(valeur));
-    }
-    void sql(const QString& requete) {
-        EXPECT_TRUE(c.ctx.bases.BaseGroupe.executer(requete).ok()) << requete.toStdString();
-    }
-    QString lire(const QString& requete) {
-        return test::LignesRequete(c.ctx.bases.BaseGroupe, requete).join(u';');
     }
 };
 

@@ -16,8 +16,7 @@ namespace {
 
 const QString kEmetteur = QStringLiteral("12345678901234");
 
-struct NOE : ::testing::Test {
-    ContexteCartes c;
+struct NOE : test::BancRetours {
     QList<std::int32_t> duplicatas, quittances;
 
     NOE() {
@@ -34,14 +33,6 @@ struct NOE : ::testing::Test {
         fse("000000201", 42, "008", "25.5", "", 0);
         fse("000000202", 42, "008", "10", "", 1);
         fse("000000301", 43, "009", "8", "", 0);
-    }
-    void parametre(int code, const QString& valeur) {
-        sql(QStringLiteral("INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (%1, '%2')")
-                .arg(code)
-                .arg(valeur));
-    }
-    void sql(const QString& requete) {
-        EXPECT_TRUE(c.ctx.bases.BaseGroupe.executer(requete).ok()) << requete.toStdString();
     }
     void lot(int id, const char* no) {
         sql(QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, Archive) VALUES ('%1', "
@@ -78,9 +69,6 @@ struct NOE : ::testing::Test {
                 .arg(QLatin1String(code))
                 .arg(QLatin1String(reference))
                 .arg(idLot));
-    }
-    QString lire(const QString& requete) {
-        return test::LignesRequete(c.ctx.bases.BaseGroupe, requete).join(u';');
     }
     QString etats() {
         return lire(
