@@ -7,6 +7,7 @@
 #include "returns/RetoursNOE.h"
 #include "support/ContexteCartes.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using dialogues::Reponse;
@@ -345,4 +346,18 @@ TEST_F(NOE, NonRapprochesEtParcours) {
     EXPECT_FALSE(n->precedentActif);
     EXPECT_EQ(n->libelleTraitement, QStringLiteral("Traitement des Rejets du Lot 007"));
     EXPECT_EQ(retours::NbMessagesServiceNonTraites(c.ctx.bases.BaseGroupe), 0);
+}
+
+TEST_F(NOE, FACIllisibleNeChangeRien) {
+    // B_NOE.FAC cannot be written: the accepted lot keeps its sheets and its
+    // notice undated, to be processed again by the next run.
+    ASSERT_TRUE(QDir().mkpath(c.chemin(QStringLiteral("B_NOE.FAC"))));
+    noemie("007", 41, "930", "0", QStringLiteral("LOT ACCEPTE MONTANT"));
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("rien n'a été modifié"),
+                           QStringLiteral("Gestion des Retours"));
+    auto n = noe();
+    ASSERT_TRUE(n->charger());
+    EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(Etat, ',') FROM FSE WHERE IDLot = 41")),
+              QStringLiteral(",,MA"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT Noemie_Date_Ok FROM NOEMIE")), QStringLiteral("00000000"));
 }
