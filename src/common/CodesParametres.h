@@ -28,6 +28,7 @@ enum class CodeParametre : std::int16_t {
     TypeTransmissionNormalise = 27, // used when code 2 holds "1"
     TypeEmetteurFichier = 30,
     NumeroEmetteurFichier = 31,
+    DelaiReceptionART = 32, // days to wait for a kit lot's technical acknowledgement
     DossierPreparationFichiers = 33,
     AccusesReception = 34,
     QuittanceModeDegrade = 37, // "O", "N" or "D" (ask)

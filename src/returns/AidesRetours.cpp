@@ -37,6 +37,11 @@ int MiseAJourLot(const db::Base& groupe, std::int32_t idLot, const QString& affe
 
 } // namespace
 
+QString TexteChamp(const db::Recordset& rs, const QString& nom) {
+    const db::Valeur v = rs.champ(nom);
+    return v.estNul() ? QString() : v.texte();
+}
+
 bool EstFichierNoemieRSP(const QString& chemin) {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) return false;

@@ -9,11 +9,15 @@
 class Horloge;
 namespace db {
 class Base;
+class Recordset;
 struct BasesOuvertes;
 } // namespace db
 struct EtatRequete;
 
 namespace retours {
+
+// A text field of the current row; empty when it is null.
+QString TexteChamp(const db::Recordset& rs, const QString& nom);
 
 // Characters 62-63 of the file are "60", "61", "53" or "57"; false for a
 // shorter, empty or unreadable file.

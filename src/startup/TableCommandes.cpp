@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
+#include "startup/Entree.h"
 #include "validation/PublicationFSE.h"
 
 #include <QSet>
@@ -87,7 +88,6 @@ constexpr std::array kTable = {
 // system does not do yet names their commands. Strike a name off when its
 // subsystem registers it.
 constexpr std::array kNonConstruits = {
-    "M_VIT_NO",              // NOE
     "F_VIT_UT2",             // UT2
     "M_VIT_TP",              // PMT
     "EditionBordereauRSP",   // EBR
@@ -149,9 +149,17 @@ void transmission(ContexteExecution& contexte, ServicesDemarrage& s, const EtatD
     }
     appeler(contexte, s, ligne, ligne.gestionnaire);
     if (typeTransmissionRenseigne(r.TypeTransmissionParam)) {
+        const std::optional<QString> statut = r.StatutReponse;
+        const bool ecrite = r.ReponseEcrite;
         r.CodeCommande = QStringLiteral("NOE");
         s.ecrireTrace(QStringLiteral("Branchement sur la commande NOE"));
         suite(contexte, s, etat);
+        // NOE ending normally does not hide a failed transmission from the
+        // run's exit code.
+        if (statut && (!ecrite || ReponseEnEchec(*statut))) {
+            r.StatutReponse = statut;
+            r.ReponseEcrite = ecrite;
+        }
     }
 }
 
@@ -312,6 +320,7 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
         Prealable{"XPA", false, "ERR0999  Erreur de paramètres"},
         Prealable{"LDH", false, "ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue"},
         Prealable{"EDH", true, "ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue"},
+        Prealable{"NOE", false, "ERR0999 Traitement des retours interrompu"},
     };
     const LigneTable* ligne = TrouverCommande(code);
     if (!ligne || !ligne->fichierReponse) return std::nullopt;

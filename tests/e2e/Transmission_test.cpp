@@ -1,7 +1,7 @@
 // Whole runs of XMD on the Internet network, through the simulated network
 // (a folder, CARVONEL_RESEAU_SIMULE): nothing waiting, one file sent and
 // stamped with its backup, a refused send that waits for the next run, the
-// chaining after CHN and on to NOE (not built yet), the properties window
+// chaining after CHN and on to NOE, the properties window
 // saving the mail settings without the password reaching any trace; and
 // runs killed at a system call while three files are sent (strace injects
 // SIGKILL there, points drawn with a logged seed, CARVONEL_POINTS_ARRET
@@ -114,23 +114,24 @@ struct Transmission : ::testing::Test {
 } // namespace
 
 TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
-    // Chained after CHN with nothing to format; NOE follows, not built yet.
+    // Chained after CHN with nothing to format; NOE follows.
     // A rejection return waits at the network.
     QDir().mkpath(reseau->filePath(QStringLiteral("retours")));
     QFile retour(reseau->filePath(QStringLiteral("retours/ARL1.TXT")));
     ASSERT_TRUE(retour.open(QIODevice::WriteOnly));
     retour.write(fichiers::FichierRejets());
     retour.close();
-    EXPECT_EQ(executer(QStringLiteral("CHN"), {QStringLiteral("button_annuler"), kOk,
-                                               QStringLiteral("button_annuler"), QStringLiteral("OK")}),
-              1)
+    EXPECT_EQ(
+        executer(QStringLiteral("CHN"), {QStringLiteral("button_annuler"), kOk,
+                                         QStringLiteral("button_annuler"), QStringLiteral("button_annuler")}),
+        0)
         << journal().toStdString();
     EXPECT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0801")))
         << reponse("B_CFL.REP").toStdString();
     EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
                                                    "Fichier retour reçu : ARL1001.RET\r\n\r\n"))
         << reponse("B_XMD.REP").toStdString() << journal().toStdString();
-    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0999 Fonction non encore disponible\r\n"));
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
     // The return file is analysed: its rejected invoice is a NOEMIE row and
     // a line of B_XMD.FAC, the file kept in its yearly backup and removed.
     EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("ARL1001.RET")));
@@ -148,7 +149,8 @@ TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
     ASSERT_TRUE(refus.open(QIODevice::WriteOnly));
     refus.write("F_000002.TXT\n");
     refus.close();
-    executer(QStringLiteral("XMD"), {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")});
+    executer(QStringLiteral("XMD"),
+             {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
     EXPECT_EQ(reponse("B_XMD.REP"),
               QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
                              "Transmission du Fichier F_000001.TXT : Ok\r\n"
@@ -169,7 +171,8 @@ TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
 
     // The next run sends the refused one, and the first never again.
     QFile::remove(reseau->filePath(QStringLiteral("refus_envoi")));
-    executer(QStringLiteral("XMD"), {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")});
+    executer(QStringLiteral("XMD"),
+             {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
     EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
                                                    "Transmission du Fichier F_000002.TXT : Ok\r\n\r\n"));
     EXPECT_EQ(livraisons(1), 1);
@@ -181,7 +184,8 @@ TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
     ASSERT_TRUE(refus.open(QIODevice::WriteOnly));
     refus.write("*\n");
     refus.close();
-    EXPECT_EQ(executer(QStringLiteral("XMD"), {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")}),
+    EXPECT_EQ(executer(QStringLiteral("XMD"),
+                       {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")}),
               1);
     EXPECT_TRUE(reponse("B_XMD.REP")
                     .startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n")))
@@ -195,7 +199,7 @@ TEST_F(Transmission, ProprietesEnregistreesSansQueLeMotDePasseParaisse) {
              {QStringLiteral("Bouton_Info"),
               QStringLiteral("ServeurMail=smtp.test\tServeurPOP3=pop.test\tLoginPOP3=martin\tMPassePOP3=") +
                   secret + QStringLiteral("\tEMail=ps@martin.test\tbutton_ok"),
-              kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")});
+              kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
     const QString ini = cp1252::decoder(run->fichier(QStringLiteral("VIT_APP.INI")));
     EXPECT_EQ(ini,
               QStringLiteral("[INTERNET]\r\nConnexionDistante=") + kLocal +
@@ -232,7 +236,7 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
         GTEST_SKIP() << "strace absent ou sans droit de tracer (scripts/setup l'installe)";
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
-    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")};
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
     const QString appels = QStringLiteral("openat,write,rename,linkat,unlink,fsync,pwrite64");
     const auto preparer = [&] {
         nouvelEchange();

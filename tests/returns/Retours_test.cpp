@@ -3,6 +3,7 @@
 // payments and rejections (through the simulated card services), its backup,
 // a damaged file set aside, a file read twice, the ART files and the lot
 // helpers.
+#include "AidesTestsRetours.h"
 #include "FichiersRetours.h"
 #include "cards/LecteurTest.h"
 #include "returns/AidesRetours.h"
@@ -19,15 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& s : l)
-        *os << '"' << s.toStdString() << "\" ";
-    *os << '}';
-}
 inline void PrintTo(const Montant& m, std::ostream* os) {
     *os << m.dixMilliemes();
 }
@@ -213,16 +205,7 @@ struct Banc {
         EXPECT_TRUE(c.ctx.bases.BaseGroupe.executer(requete).ok()) << requete.toStdString();
     }
     QStringList lignes(const QString& requete) {
-        db::Recordset rs;
-        QStringList l;
-        EXPECT_TRUE(c.ctx.bases.BaseGroupe.ouvrirRequete(requete, {}, rs, db::TypeRecordset::Snapshot).ok());
-        for (rs.premier(); rs.courant(); rs.suivant()) {
-            QStringList cellules;
-            for (int i = 0; i < rs.nombreChamps(); ++i)
-                cellules << rs.champ(i).texte();
-            l << cellules.join(u'|');
-        }
-        return l;
+        return test::LignesRequete(c.ctx.bases.BaseGroupe, requete);
     }
     void recevoir(const QString& nom, const QByteArray& contenu) {
         QFile f(reception + nom);

@@ -4,6 +4,7 @@
 #include "returns/AnalyseRetour.h"
 #include "transmission/TransportSimule.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
+#include "transmission/ui/frmTraitementManuelLOT.h"
 
 static_assert(kRetourEchecSauvegarde == retours::kEchecSauvegarde);
 
@@ -20,4 +21,8 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
             return CommandeTransmission(c, TransportDuReseau, analyse);
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
+    ctx.gestionnaires.fenetre(QStringLiteral("frmTraitementManuelLOT"),
+                              [](ContexteExecution& c, const AppelGestionnaire&) {
+                                  return std::make_unique<frmTraitementManuelLOT>(c);
+                              });
 }

@@ -1,0 +1,174 @@
+// Whole runs of NOE: by itself, and after XMD with the insurer's
+// acknowledgements delivered by the simulated network (CARVONEL_RESEAU_SIMULE)
+// and a service message placed in the base: an accepted lot, a lot refused
+// with a 1002 naming one invoice, a lot refused whole (5001) put into manual
+// treatment by the user, a file rejection 2103 sending its lot again in a
+// new file; the answer files read line by line, the states checked in the
+// base.
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "returns/AidesTestsRetours.h"
+#include "returns/FichiersRetours.h"
+#include "support/BaseTemporaire.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDate = QStringLiteral("2026-03-16 10:00:00");
+const QString kEmetteur = QStringLiteral("12345678901234");
+const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
+
+struct NOERun : ::testing::Test {
+    ExecutionCarvonel run;
+    QTemporaryDir reseau;
+    QString teletrans;
+
+    void SetUp() override {
+        qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau.path()));
+        teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(teletrans));
+        run.ecrireParametre(2, QStringLiteral("2"));
+        run.ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
+        run.ecrireParametre(6, QStringLiteral("1"));
+        run.ecrireParametre(30, QStringLiteral("PS"));
+        run.ecrireParametre(31, kEmetteur);
+        run.ecrireParametre(33, teletrans);
+        QStringList s = {
+            QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
+            QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
+                           "\"No Identification Facturation\") VALUES (1, '751123456')"),
+            QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", "
+                           "\"Date Emission\", Nombre_Facture) VALUES (5, 'F_000005.TXT', '000005', "
+                           "'20260315', 6), (6, 'F_000006.TXT', '000006', '20260315', 1)")};
+        int id = 41;
+        // Lots 007 to 009 in file 5, lot 010 in file 6 (the one a service
+        // message rejects).
+        for (const char* lot : {"007", "008", "009", "010"}) {
+            const int fichier = id == 44 ? 6 : 5;
+            s << QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, Archive, "
+                                "\"No Fichier\", \"No Emetteur lot\") VALUES ('%1', '20260315', %2, %3, 1, "
+                                "'00000%3', '%4')")
+                     .arg(QLatin1String(lot))
+                     .arg(id++)
+                     .arg(fichier)
+                     .arg(kEmetteur);
+        }
+        for (const auto& [numero, idLot, lot, montant] :
+             {std::tuple{"000000101", 41, "007", "45.5"}, std::tuple{"000000102", 41, "007", "12"},
+              std::tuple{"000000201", 42, "008", "25.5"}, std::tuple{"000000202", 42, "008", "10"},
+              std::tuple{"000000203", 42, "008", "31.2"}, std::tuple{"000000301", 43, "009", "8"},
+              std::tuple{"000000401", 44, "010", "20"}})
+            s << QStringLiteral("INSERT INTO FSE (No_Facture, IDLot, \"No Lot\", \"Montant Total\", Etat, "
+                                "NbArlNegatif, Archive, \"Date Facture\") VALUES ('%1', %2, '%3', CAST(%4 * "
+                                "10000 AS INTEGER), '', 0, 1, "
+                                "'20260315')")
+                     .arg(QLatin1String(numero))
+                     .arg(idLot)
+                     .arg(QLatin1String(lot))
+                     .arg(QLatin1String(montant));
+        sql(s);
+    }
+    void TearDown() override { qunsetenv("CARVONEL_RESEAU_SIMULE"); }
+    void sql(const QStringList& instructions) {
+        QString m;
+        EXPECT_TRUE(test::creerBase(run.cheminEchange(QStringLiteral("v_data3.mdb")), instructions, &m))
+            << m.toStdString();
+    }
+    QString lire(const QString& requete) const {
+        return test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+    }
+    QString reponse(const char* f) const { return cp1252::decoder(run.fichier(QString::fromLatin1(f))); }
+    QString journal() const { return run.journal().join(u'\n'); }
+    void retour(const QString& nom, const QByteArray& octets) {
+        ASSERT_TRUE(QDir().mkpath(reseau.filePath(QStringLiteral("retours"))));
+        QFile f(reseau.filePath(QStringLiteral("retours/") + nom));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    }
+};
+
+} // namespace
+
+TEST_F(NOERun, SeulRienATraiterPuisEmetteurVide) {
+    EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {QStringLiteral("button_annuler")}, kDate),
+              0)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
+    EXPECT_FALSE(run.existe(QStringLiteral("B_NOE.FAC")));
+    // The close box (an exhausted script) answers as well.
+    run.ecrireFichier(QStringLiteral("B_NOE.REP"), "ancienne réponse");
+    EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {}, kDate), 0);
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
+
+    run.ecrireParametre(31, QString());
+    EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {QStringLiteral("OK")}, kDate), 1);
+    EXPECT_EQ(reponse("B_NOE.REP"),
+              QStringLiteral("ERR0999 Les Renseignements du PS ne sont pas Valides\r\n"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("Les Renseignements du PS ne sont pas Valides ! ")));
+}
+
+TEST_F(NOERun, ApresXMDAccepteRefuseLotEntierEtMessageDeService) {
+    using namespace fichiers;
+    retour(QStringLiteral("ARL1.TXT"),
+           ArlEnTete(3) + ArlLot("007", '0', 0, "LOT 007 ACCEPTE - 002 FSE - MONTANT 57,50 EUR") +
+               ArlLot("008", '1', 1, "LOT 008 REJETE - 01 ANOMALIE(S)") +
+               ArlDetail("008", "1002", "000000201 SCEAU DE LA FACTURE INVALIDE") +
+               ArlLot("009", '1', 0, "LOT 009 REJETE - 01 ANOMALIE(S)") + ArlFin(6, 3));
+    sql({QStringLiteral(
+        "INSERT INTO FICHIERS_MESSAGES_SERVICE (DateHeureReception, Email_Emetteur, ContenuFichier, "
+        "TypeMessageService, IdFichier, CodeRejet) VALUES ('2026-03-16 08:00:00', 'rejet@cpam.fr', "
+        "'SCEAU DU FICHIER INVALIDE', 2, 6, '2103')")});
+    const QStringList script = {kOk, QStringLiteral("button_annuler"),
+                                // The service message, before NOE's window.
+                                QStringLiteral("BoutonOK"),
+                                // Lot 008: re-processed, the named invoice to manual treatment.
+                                QStringLiteral("button_ok"), QStringLiteral("Bouton_Traitement"),
+                                QStringLiteral("Bouton_Retraitement_Lot"), QStringLiteral("Oui"),
+                                QStringLiteral("Non"),
+                                // Lot 009, refused whole: manual treatment by the user's choice.
+                                QStringLiteral("button_ok"), QStringLiteral("Bouton_Traitement"),
+                                QStringLiteral("Bouton_TraitementManuelLOT"), QStringLiteral("Oui"),
+                                QStringLiteral("Non"), QStringLiteral("button_annuler")};
+    EXPECT_EQ(run.executer(QStringLiteral("XMD@") + run.echange(), script, kDate), 0)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                                                   "Fichier retour reçu : ARL1001.RET\r\n\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
+    EXPECT_EQ(reponse("B_NOE.FAC"),
+              QStringLiteral("007,000000101,20260316,20260315,A,O,000004550,Facture O K\r\n"
+                             "007,000000102,20260316,20260315,A,O,000001200,Facture O K\r\n"))
+        << journal().toStdString();
+    EXPECT_TRUE(
+        journal().contains(QStringLiteral("Etes vous sûr de vouloir retraiter \\nle lot de factures 008")))
+        << journal().toStdString();
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT group_concat(No_Facture || ':' || IDLot || ':' || Etat || ':' || "
+                            "\"Date_accusé\" || ':' || NbArlNegatif || ':' || Archive, ' ') FROM (SELECT * "
+                            "FROM FSE ORDER BY No_Facture)")),
+        QStringLiteral("000000101:41:EP:20260316:0:1 000000102:41:EP:20260316:0:1 "
+                       "000000201:42:MA:20260316:0:1 000000202:0:::1:0 000000203:0:::1:0 "
+                       "000000301:43:MA:20260316:0:1 000000401:44::00000000:1:1"));
+    // The lot of the file rejected with 2103 waits for a new file.
+    EXPECT_EQ(lire(QStringLiteral("SELECT Archive || ':' || \"No Fichier\" || ':' || NbReemissions || ':' || "
+                                  "\"Date ARL\" FROM FSE_LOT WHERE IDAuto = 44")),
+              QStringLiteral("0:000000:1:20260316"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT DateRetraitement FROM FICHIERS_MESSAGES_SERVICE")),
+              QStringLiteral("20260316"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE WHERE Noemie_Date_Ok = '00000000'")),
+              QStringLiteral("0"));
+    // No sheet in a lot that does not exist, none counted twice.
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot <> 0 AND IDLot NOT IN (SELECT IDAuto FROM "
+                            "FSE_LOT)")),
+        QStringLiteral("0"));
+
+    // Run again: nothing left, no second line.
+    EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {QStringLiteral("button_annuler")}, kDate),
+              0);
+    EXPECT_EQ(reponse("B_NOE.FAC").count(u'\n'), 2);
+}
