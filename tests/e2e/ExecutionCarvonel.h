@@ -106,3 +106,11 @@ const DepartPartage& Depart(const QString& nom, const std::function<QString(Exec
 
 // The local base after LPS and DVF#1 with the demo cards on 15/03/2026.
 const DepartPartage& DepartCartesLues();
+// The same base after two secured sheets of Pierre Durand validated (SFC),
+// each after a reading of the card.
+const DepartPartage& DepartDeuxFeuilles();
+// One more secured sheet of Pierre Durand (SFC, "C", third party on the
+// compulsory share) after the card was read; false when it was not validated.
+bool ValiderFeuilleDurand(ExecutionCarvonel& run);
+// The moment of the shared starts' runs.
+inline const QString kDateDemo = QStringLiteral("2026-03-15 10:00:00");
