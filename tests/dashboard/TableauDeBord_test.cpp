@@ -582,6 +582,8 @@ TEST_F(Tableau, FenetreSurCentFeuillesDeChaqueEtat) {
     const char* noms[] = {"DURAND PIERRE", "MARTIN SOPHIE", "BERNARD LUC", "PETIT ANNE", "ROBERT JEAN"};
     int no = 0;
     auto prochain = [&no] { return QStringLiteral("%1").arg(++no, 9, 10, QLatin1Char('0')); };
+    // One transaction: a disk sync per sheet would make the set-up slow.
+    ASSERT_TRUE(c.ctx.bases.espace.commencerTransaction().ok());
     for (int i = 0; i < 100; ++i) {
         const QString date = QStringLiteral("202603%1").arg(1 + i % 15, 2, 10, QLatin1Char('0'));
         const QString nom = QString::fromLatin1(noms[i % 5]);
@@ -604,6 +606,7 @@ TEST_F(Tableau, FenetreSurCentFeuillesDeChaqueEtat) {
              .accuse = "20260314",
              .nom = nom});
     }
+    ASSERT_TRUE(c.ctx.bases.espace.validerTransaction().ok());
     parametres::EcrireParametre(c.ctx.bases, CodeParametre::TriTableauDeBord, QStringLiteral("0102"));
     VISU_FSE f(c.ctx);
     EXPECT_EQ(f.cbTri->currentText(), QStringLiteral("Lot"));

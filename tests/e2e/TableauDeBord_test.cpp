@@ -113,7 +113,8 @@ TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
     QString detail;
     EXPECT_EQ(lignes(&n, &detail),
               (QStringList{"000000001|001| Attente d'ARL", "000000002|001| Attente d'ARL"}));
-    EXPECT_TRUE(detail.contains(QStringLiteral("=ACTE NON REMBOURSABLE, VOIR\n"))) << detail.toStdString();
+    // The label as the returns stored it, blanks to its field's width.
+    EXPECT_TRUE(detail.contains(QStringLiteral("\n=ACTE NON REMBOURSABLE, VOIR "))) << detail.toStdString();
     EXPECT_TRUE(detail.contains(QStringLiteral("Lot=001\n"))) << detail.toStdString();
 
     // A third sheet, in no lot yet.
@@ -144,7 +145,7 @@ TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
     EXPECT_EQ(executer(QStringLiteral("TAB#1"), {QStringLiteral("Liste_Facture=0\tbt_quit")}), 0)
         << journal().toStdString();
     EXPECT_EQ(executer(QStringLiteral("UTI"), {QStringLiteral("bt_quit")}), 0) << journal().toStdString();
-    EXPECT_TRUE(journal().contains(QStringLiteral("\tVISU_FSE\tListe_Facture=0\tbt_quit")))
+    EXPECT_TRUE(journal().contains(QStringLiteral("\tVISU_FSE\tListe_Facture=0\\tbt_quit")))
         << journal().toStdString();
     EXPECT_TRUE(journal().contains(QStringLiteral("\tVISU_FSE\tbt_quit"))) << journal().toStdString();
     EXPECT_EQ(lignes().size(), 3);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace tableau;
@@ -66,6 +67,20 @@ QColor Couleur(Encre e) {
 }
 
 const QString kTitreFenetre = QStringLiteral("Tableau de Bord FSE");
+
+// A date box entered has its whole text selected, ready to be typed over.
+class SelectionALEntree : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* champ = qobject_cast<QLineEdit*>(o))
+                QTimer::singleShot(0, champ, [champ] { SelectionnerTexte(*champ); });
+        return false;
+    }
+};
 
 } // namespace
 
@@ -341,6 +356,9 @@ VISU_FSE::VISU_FSE(ContexteExecution& ctx, QWidget* parent)
         AfficherDetailFacture();
     });
     connect(Liste_Facture, &QWidget::customContextMenuRequested, this, &VISU_FSE::menuContextuel);
+    auto* selection = new SelectionALEntree(this);
+    DateDeb->installEventFilter(selection);
+    DateFin->installEventFilter(selection);
     RegleDate(DateDeb, m_ctx, bt_quit, [this] { dateQuittee(DateDeb, 30, QStringLiteral("Date de début")); });
     RegleDate(DateFin, m_ctx, bt_quit, [this] { dateQuittee(DateFin, 0, QStringLiteral("Date de fin")); });
     for (auto [champ, jours] : {std::pair{DateDeb, 30}, std::pair{DateFin, 0}})
