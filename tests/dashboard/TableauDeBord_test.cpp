@@ -2,6 +2,7 @@
 // sorts, the detail of a sheet (escaped), the record helpers of lots and
 // host files, the menus for a selection, B_TAB.PAR, the search by date and
 // the two windows filled with demo data (pictures under the artefacts).
+#include "common/DatesSaisies.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
 #include "dashboard/DetailFacture.h"
@@ -17,6 +18,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -543,6 +546,7 @@ TEST_F(Tableau, RechercheParDateEtSaReponse) {
     rs.fermer();
 
     // The window: today is empty; the lower arrow reaches 5 March 2004.
+    InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
     {
         RechercheDossier f(c.ctx);
         EXPECT_EQ(QString::fromLatin1(c.fichier(QStringLiteral("B_RCH.REP"))),
@@ -553,7 +557,16 @@ TEST_F(Tableau, RechercheParDateEtSaReponse) {
         EXPECT_EQ(f.txtDate->text(), QStringLiteral("05/03/2004"));
         EXPECT_EQ(f.txtFichesTrouvees->text(), QStringLiteral("3"));
         f.OKButton_Click(); // no row: nothing
-        EXPECT_TRUE(f.isVisible() || !f.result());
+        // Ctrl+Up: a year later, listed again; Ctrl+Down back.
+        for (const int touche : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+            QKeyEvent appui(QEvent::KeyPress, touche, Qt::ControlModifier);
+            QCoreApplication::sendEvent(f.txtDate, &appui);
+            QKeyEvent relache(QEvent::KeyRelease, touche, Qt::ControlModifier);
+            QCoreApplication::sendEvent(f.txtDate, &relache);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.Liste->rowCount(), touche == Qt::Key_Up ? 0 : 3) << f.txtDate->text().toStdString();
+        }
+        EXPECT_EQ(f.txtDate->text(), QStringLiteral("05/03/2004"));
         f.Liste->choisirLigne(1);
         EXPECT_TRUE(f.OKButton->isEnabled());
         f.show();

@@ -122,6 +122,18 @@ const DepartPartage& DepartDeuxFeuilles() {
     });
 }
 
+QString ParametrerTeletransmission(ExecutionCarvonel& run) {
+    const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
+    if (!QDir().mkpath(teletrans)) return {};
+    run.ecrireParametre(2, QStringLiteral("2"));
+    run.ecrireParametre(30, QStringLiteral("PS"));
+    run.ecrireParametre(31, QStringLiteral("75101234500000"));
+    run.ecrireParametre(33, teletrans);
+    run.ecrireParametre(51, QStringLiteral("1"));
+    run.ecrireParametre(62, QStringLiteral("FILE:"));
+    return teletrans;
+}
+
 bool ValiderFeuilleDurand(ExecutionCarvonel& run) {
     QStringList l = ParametresDurand();
     l[1] = QStringLiteral("C");

@@ -26,14 +26,8 @@ struct FormatageLotsRun : ::testing::Test {
         const DepartPartage& p = DepartDeuxFeuilles();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         ASSERT_TRUE(run->partirDe(p));
-        teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
-        ASSERT_TRUE(QDir().mkpath(teletrans));
-        run->ecrireParametre(2, QStringLiteral("2"));
-        run->ecrireParametre(30, QStringLiteral("PS"));
-        run->ecrireParametre(31, kEmetteur);
-        run->ecrireParametre(33, teletrans);
-        run->ecrireParametre(51, QStringLiteral("1"));
-        run->ecrireParametre(62, QStringLiteral("FILE:"));
+        teletrans = ParametrerTeletransmission(*run);
+        ASSERT_FALSE(teletrans.isEmpty());
     }
     int executer(const QString& commande, const QStringList& reponses) {
         return run->executer(commande + u'@' + run->echange(), reponses, kDate);

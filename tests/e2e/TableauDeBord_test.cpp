@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kEmetteur = QStringLiteral("75101234500000");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 const QString kLocal = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 
@@ -32,15 +31,9 @@ struct TableauDeBordRun : ::testing::Test {
         const DepartPartage& p = DepartDeuxFeuilles();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         ASSERT_TRUE(run->partirDe(p));
-        teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
-        ASSERT_TRUE(QDir().mkpath(teletrans));
+        teletrans = ParametrerTeletransmission(*run);
+        ASSERT_FALSE(teletrans.isEmpty());
         qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau.path()));
-        run->ecrireParametre(2, QStringLiteral("2"));
-        run->ecrireParametre(30, QStringLiteral("PS"));
-        run->ecrireParametre(31, kEmetteur);
-        run->ecrireParametre(33, teletrans);
-        run->ecrireParametre(51, QStringLiteral("1"));
-        run->ecrireParametre(62, QStringLiteral("FILE:"));
     }
     void TearDown() override { qunsetenv("CARVONEL_RESEAU_SIMULE"); }
     int executer(const QString& commande, const QStringList& reponses) {

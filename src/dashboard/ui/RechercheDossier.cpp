@@ -56,8 +56,12 @@ int ListeDossiers::ligneChoisie() const {
 }
 
 void ListeDossiers::choisirLigne(int ligne) {
-    clearSelection();
-    if (ligne >= 0 && ligne < rowCount()) selectRow(ligne);
+    // The keyboard's modifiers must not turn the choice into a toggle.
+    if (ligne < 0 || ligne >= rowCount()) {
+        clearSelection();
+        return;
+    }
+    setCurrentCell(ligne, 1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
@@ -136,7 +140,6 @@ RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
     connect(Liste, &QTableWidget::cellDoubleClicked, this, &RechercheDossier::OKButton_Click);
     connect(OKButton, &QPushButton::clicked, this, &RechercheDossier::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    txtDate->installEventFilter(new FlecheRelit(this));
     RegleDate(txtDate, m_ctx, CancelButton, [this] {
         QString texte = txtDate->text();
         if (AnalyseSaisieDate(texte, QStringLiteral("Date recherchée"), 0, m_ctx.dialogues.get(),
@@ -145,6 +148,8 @@ RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
         txtDate->setText(texte);
         RemplirListeDossiers();
     });
+    // Installed after the field's rule, so it sees the key first.
+    txtDate->installEventFilter(new FlecheRelit(this));
 
     if (!m_tableOuverte) {
         MAJ_BoutonOK();

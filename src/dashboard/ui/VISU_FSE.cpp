@@ -145,10 +145,13 @@ int ListeFactures::ligneChoisie() const {
 }
 
 void ListeFactures::choisirLigne(int ligne) {
-    clearSelection();
-    if (ligne < 0 || !model() || ligne >= model()->rowCount()) return;
-    setCurrentIndex(model()->index(ligne, kColFacture));
-    selectRow(ligne);
+    if (ligne < 0 || !model() || ligne >= model()->rowCount()) {
+        clearSelection();
+        return;
+    }
+    // The keyboard's modifiers must not turn the choice into a toggle.
+    selectionModel()->setCurrentIndex(model()->index(ligne, kColFacture),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 VISU_FSE::VISU_FSE(ContexteExecution& ctx, QWidget* parent)
