@@ -362,8 +362,8 @@ VISU_FSE::VISU_FSE(ContexteExecution& ctx, QWidget* parent)
     auto* selection = new SelectionALEntree(this);
     DateDeb->installEventFilter(selection);
     DateFin->installEventFilter(selection);
-    RegleDate(DateDeb, m_ctx, bt_quit, [this] { dateQuittee(DateDeb, 30, QStringLiteral("Date de début")); });
-    RegleDate(DateFin, m_ctx, bt_quit, [this] { dateQuittee(DateFin, 0, QStringLiteral("Date de fin")); });
+    RegleDate(DateDeb, m_ctx, bt_quit, [this] { dateQuittee(DateDeb, QStringLiteral("Date de début")); });
+    RegleDate(DateFin, m_ctx, bt_quit, [this] { dateQuittee(DateFin, QStringLiteral("Date de fin")); });
     for (auto [champ, jours] : {std::pair{DateDeb, 30}, std::pair{DateFin, 0}})
         connect(champ, &ChampSaisie::sortie, this, [this, champ = champ, jours = jours] {
             if (QApplication::focusWidget() != bt_quit && champ->text().trimmed().isEmpty())
@@ -371,7 +371,12 @@ VISU_FSE::VISU_FSE(ContexteExecution& ctx, QWidget* parent)
         });
 }
 
-void VISU_FSE::dateQuittee(ChampSaisie* champ, int, const QString& titre) {
+VISU_FSE::~VISU_FSE() {
+    // The list lets go of its model, a member that goes before the list.
+    Liste_Facture->setModel(nullptr);
+}
+
+void VISU_FSE::dateQuittee(ChampSaisie* champ, const QString& titre) {
     QString texte = champ->text();
     if (AnalyseSaisieDate(texte, titre, 0, m_ctx.dialogues.get(), m_ctx.horloge) == kDateAcceptee)
         champ->setText(texte);

@@ -54,6 +54,7 @@ class VISU_FSE : public FenetreActivee {
     Q_OBJECT
 public:
     explicit VISU_FSE(ContexteExecution& ctx, QWidget* parent = nullptr);
+    ~VISU_FSE() override;
 
     bool bLectureSeule = false;
 
@@ -119,7 +120,7 @@ protected:
 private:
     void periodeChoisie(int index);
     void triChoisi();
-    void dateQuittee(ChampSaisie* champ, int joursAvant, const QString& titre);
+    void dateQuittee(ChampSaisie* champ, const QString& titre);
     void menuContextuel(const QPoint& position);
     void enregistrerReglages();
 
