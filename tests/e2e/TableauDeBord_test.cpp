@@ -5,6 +5,7 @@
 // TAB (with B_TAB.PAR), TAB#1 (read-only), UTI and RCH with their answers.
 #include "ExecutionCarvonel.h"
 #include "dashboard/DetailFacture.h"
+#include "dashboard/EnregistrementsLot.h"
 #include "dashboard/ListeFactures.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/Moteur.h"
@@ -43,6 +44,18 @@ struct TableauDeBordRun : ::testing::Test {
     QString sql(const QString& requete) const { return test::lireSql(base(), requete); }
     QString journal() const { return run->journal().join(u'\n'); }
     QString reponse(const char* nom) const { return cp1252::decoder(run->fichier(QString::fromLatin1(nom))); }
+    // The lot 1's description and where its file stands, as the dashboard
+    // tells them.
+    QString lotEtFichier() const {
+        db::Espace espace;
+        db::Base b;
+        if (espace.ouvrir(base(), QStringLiteral("main"), b).echec()) return QStringLiteral("base fermée");
+        const QString texte = tableau::DescriptionLot(b, 1) +
+                              tableau::TexteFichierHote(b, QStringLiteral("0000000001")) +
+                              QString::number(tableau::LireDonneesLot(b, 1).size());
+        espace.fermer(b);
+        return texte;
+    }
 
     // The dashboard's rows of March 2026 as the window lists them, sorted by
     // lot: "invoice|lot|state", and the counters.
@@ -93,6 +106,12 @@ TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
     EXPECT_EQ(lignes(&n),
               (QStringList{"000000001|001| Lot non transmis", "000000002|001| Lot non transmis"}));
     EXPECT_EQ(n.lNbFSEArchive, 2);
+    EXPECT_EQ(lotEtFichier(),
+              QStringLiteral(" Lot de Factures du 15/03/2026\r\n à destination du Régime 01 et de la "
+                             "Caisse 751\r\n composé de  2 Feuilles de Soins\r\nF_000001.TXT\r\n"
+                             "Fichier de 2 FSE\r\nNon transmis\r\n") +
+                  sql(QStringLiteral("SELECT length(\"LOT Facture\") FROM FSE_LOT WHERE IDAuto = 1")))
+        << lotEtFichier().toStdString();
 
     // Sent; the insurer's rejection of the first invoice waits at the network.
     QDir().mkpath(reseau.filePath(QStringLiteral("retours")));
@@ -109,6 +128,11 @@ TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
     // The label as the returns stored it, blanks to its field's width.
     EXPECT_TRUE(detail.contains(QStringLiteral("\n=ACTE NON REMBOURSABLE, VOIR "))) << detail.toStdString();
     EXPECT_TRUE(detail.contains(QStringLiteral("Lot=001\n"))) << detail.toStdString();
+    EXPECT_TRUE(lotEtFichier().contains(QStringLiteral("\r\nTransmis le 15/03/2026 à 10:0")))
+        << lotEtFichier().toStdString();
+    EXPECT_TRUE(lotEtFichier().contains(QStringLiteral("\r\nSauvegardé dans ") + teletrans +
+                                        QStringLiteral("SV_2026/")))
+        << lotEtFichier().toStdString();
 
     // A third sheet, in no lot yet.
     ASSERT_EQ(executer(QStringLiteral("DVF#1"), {}), 0);
