@@ -4,6 +4,7 @@
 // the two windows filled with demo data (pictures under the artefacts).
 #include "common/DatesSaisies.h"
 #include "common/Parametres.h"
+#include "common/Periodes.h"
 #include "common/ui/ChampSaisie.h"
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
@@ -660,9 +661,16 @@ TEST_F(Tableau, FenetreSurCentFeuillesDeChaqueEtat) {
     EXPECT_EQ(f.modele().rowCount(), 0);
     EXPECT_TRUE(
         f.InfoRTF->toPlainText().contains(QStringLiteral("Aucune facture pour la période indiquée.")));
+    // A period chosen from the list searches at once; it is the default at close.
+    f.CbPlages->setCurrentIndex(6);
+    emit f.CbPlages->activated(6);
+    EXPECT_EQ(f.DateDeb->text(), QStringLiteral("01/03/2026"));
+    EXPECT_FALSE(f.DateDeb->isEnabled());
+    EXPECT_EQ(f.modele().rowCount(), 400);
     f.reject();
     EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre::TriTableauDeBord),
               QStringLiteral("0401"));
+    EXPECT_EQ(PeriodeParDefaut(LirePeriodesParDefaut(c.ctx.bases), 1), 6);
 }
 
 TEST_F(Tableau, PeriodeDuFichierDeParametres) {
