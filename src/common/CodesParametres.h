@@ -72,7 +72,8 @@ enum class CodeParametre : std::int16_t {
     CategorieConventionnelle = 91,
     StatutJuridique = 92,
     ModeTarifaire = 93,
-    NumeroTLA = 96, // number of the portable reader (0 to 999), the prefix of its care sheets' numbers
+    TriTableauDeBord = 95, // sort key then order of the dashboard, two digits each ("0102")
+    NumeroTLA = 96,        // number of the portable reader (0 to 999), the prefix of its care sheets' numbers
     ImprimerRSPNoemie = 98,
     CPEMetAJourContexte = 99, // reading a CPE card updates the billing context
     RepertoireExportCLM = 100,

@@ -91,8 +91,6 @@ constexpr std::array kNonConstruits = {
     "F_VIT_UT2",             // UT2
     "M_VIT_TP",              // PMT
     "EditionBordereauRSP",   // EBR
-    "VISU_FSE",              // TAB, UTI
-    "RechercheDossier",      // RCH
     "FrmTLA",                // TLA
     "M_VORARAP",             // PAR, MED
     "PaiementCarteBancaire", // PCB

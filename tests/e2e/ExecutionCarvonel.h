@@ -106,3 +106,16 @@ const DepartPartage& Depart(const QString& nom, const std::function<QString(Exec
 
 // The local base after LPS and DVF#1 with the demo cards on 15/03/2026.
 const DepartPartage& DepartCartesLues();
+// The same base after two secured sheets of Pierre Durand validated (SFC),
+// each after a reading of the card.
+const DepartPartage& DepartDeuxFeuilles();
+// One more secured sheet of Pierre Durand (SFC, "C", third party on the
+// compulsory share) after the card was read; false when it was not validated.
+bool ValiderFeuilleDurand(ExecutionCarvonel& run);
+// The settings a formatting and its sending need (Internet network, the
+// emitter 75101234500000, slips printed to a file) and the teletransmission
+// directory made in the exchange directory: its path ending with "/", empty
+// when it could not be made.
+QString ParametrerTeletransmission(ExecutionCarvonel& run);
+// The moment of the shared starts' runs.
+inline const QString kDateDemo = QStringLiteral("2026-03-15 10:00:00");

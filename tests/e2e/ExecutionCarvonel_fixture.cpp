@@ -3,7 +3,9 @@
 #include "common/ContexteExecution.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
+#include "foundation/Cp1252.h"
 #include "platform/db/Moteur.h"
+#include "support/FeuilleDurand.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -140,6 +142,48 @@ const DepartPartage& DepartCartesLues() {
             return QStringLiteral("DVF : ") + run.sortieErreur();
         return QString();
     });
+}
+
+const DepartPartage& DepartDeuxFeuilles() {
+    return Depart(QStringLiteral("deux-feuilles"), [](ExecutionCarvonel& run) {
+        const DepartPartage& cartes = DepartCartesLues();
+        if (!cartes.erreur.isEmpty()) return cartes.erreur;
+        if (!run.partirDe(cartes)) return QStringLiteral("copie de la base");
+        const LecteurDemo lecteur;
+        // Each sheet after a reading of the card (a validated sheet resets it).
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0 && run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDateDemo) != 0)
+                return QStringLiteral("DVF : ") + run.sortieErreur();
+            if (!ValiderFeuilleDurand(run))
+                return QStringLiteral("SFC : ") +
+                       QString::fromLatin1(run.fichier(QStringLiteral("B_SFC.REP")));
+        }
+        return QString();
+    });
+}
+
+QString ParametrerTeletransmission(ExecutionCarvonel& run) {
+    const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
+    if (!QDir().mkpath(teletrans)) return {};
+    run.ecrireParametre(2, QStringLiteral("2"));
+    run.ecrireParametre(30, QStringLiteral("PS"));
+    run.ecrireParametre(31, QStringLiteral("75101234500000"));
+    run.ecrireParametre(33, teletrans);
+    run.ecrireParametre(51, QStringLiteral("1"));
+    run.ecrireParametre(62, QStringLiteral("FILE:"));
+    return teletrans;
+}
+
+bool ValiderFeuilleDurand(ExecutionCarvonel& run) {
+    QStringList l = ParametresDurand();
+    l[1] = QStringLiteral("C");
+    QFile f(run.cheminEchange(QStringLiteral("B_SFC.PAR")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.write(cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    f.close();
+    return run.executer(QStringLiteral("SFC@") + run.echange(),
+                        {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")},
+                        kDateDemo) == 0;
 }
 
 ExecutionCarvonel::ExecutionCarvonel() {

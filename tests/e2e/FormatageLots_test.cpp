@@ -5,7 +5,6 @@
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
-#include "support/FeuilleDurand.h"
 #include "support/ServeurCups.h"
 
 #include <QDir>
@@ -17,36 +16,6 @@ namespace {
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 const QString kEmetteur = QStringLiteral("75101234500000");
 
-void EcrireSFC(ExecutionCarvonel& run) {
-    QStringList l = ParametresDurand();
-    l[1] = QStringLiteral("C");
-    QFile f(run.cheminEchange(QStringLiteral("B_SFC.PAR")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
-// The local base after LPS, DVF and two validated sheets, made once.
-const DepartPartage& DeuxFeuilles() {
-    return Depart(QStringLiteral("deux-feuilles"), [](ExecutionCarvonel& run) {
-        const DepartPartage& cartes = DepartCartesLues();
-        if (!cartes.erreur.isEmpty()) return cartes.erreur;
-        if (!run.partirDe(cartes)) return QStringLiteral("copie de la base");
-        const LecteurDemo lecteur;
-        // Each sheet after a reading of the card (a validated sheet resets it).
-        for (int i = 0; i < 2; ++i) {
-            if (i > 0 && run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDate) != 0)
-                return QStringLiteral("DVF : ") + run.sortieErreur();
-            EcrireSFC(run);
-            if (run.executer(QStringLiteral("SFC@") + run.echange(),
-                             {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")},
-                             kDate) != 0)
-                return QStringLiteral("SFC : ") +
-                       QString::fromLatin1(run.fichier(QStringLiteral("B_SFC.REP")));
-        }
-        return QString();
-    });
-}
-
 struct FormatageLotsRun : ::testing::Test {
     LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
@@ -54,17 +23,11 @@ struct FormatageLotsRun : ::testing::Test {
 
     void SetUp() override {
         run = std::make_unique<ExecutionCarvonel>();
-        const DepartPartage& p = DeuxFeuilles();
+        const DepartPartage& p = DepartDeuxFeuilles();
         ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
         ASSERT_TRUE(run->partirDe(p));
-        teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
-        ASSERT_TRUE(QDir().mkpath(teletrans));
-        run->ecrireParametre(2, QStringLiteral("2"));
-        run->ecrireParametre(30, QStringLiteral("PS"));
-        run->ecrireParametre(31, kEmetteur);
-        run->ecrireParametre(33, teletrans);
-        run->ecrireParametre(51, QStringLiteral("1"));
-        run->ecrireParametre(62, QStringLiteral("FILE:"));
+        teletrans = ParametrerTeletransmission(*run);
+        ASSERT_FALSE(teletrans.isEmpty());
     }
     int executer(const QString& commande, const QStringList& reponses) {
         return run->executer(commande + u'@' + run->echange(), reponses, kDate);

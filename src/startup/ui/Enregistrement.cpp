@@ -4,6 +4,7 @@
 #include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/Enregistrement.h"
+#include "dashboard/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
 #include "lots/ParametresFormatage.h"
 #include "lots/ui/Enregistrement.h"
@@ -54,5 +55,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerLots(ctx, VersionLogiciel{kVersionMajeure, kVersionMineure, kVersionRevision});
     EnregistrerTransmission(ctx);
     EnregistrerRetours(ctx);
+    EnregistrerTableauDeBord(ctx);
     EnregistrerDemarrage(ctx);
 }

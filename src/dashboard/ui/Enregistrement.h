@@ -1,0 +1,6 @@
+#pragma once
+struct ContexteExecution;
+
+// Registers the dashboard's windows: VISU_FSE (TAB, UTI) and
+// RechercheDossier (RCH).
+void EnregistrerTableauDeBord(ContexteExecution& ctx);

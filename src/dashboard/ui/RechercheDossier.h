@@ -1,0 +1,54 @@
+#pragma once
+// "Recherche par date" (command RCH): the stored care sheets of one date,
+// the previous or next date that has some, and the chosen row's dossier
+// answered in B_RCH.REP. A thin view over dashboard/RechercheParDate.
+#include "dashboard/RechercheParDate.h"
+#include "platform/db/Moteur.h"
+
+#include <QDialog>
+#include <QTableWidget>
+
+class ChampSaisie;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+struct ContexteExecution;
+
+// The list, whose selected row a script sets (from 0; -1 none).
+class ListeDossiers : public QTableWidget {
+    Q_OBJECT
+    Q_PROPERTY(int ligneChoisie READ ligneChoisie WRITE choisirLigne USER true)
+public:
+    using QTableWidget::QTableWidget;
+    int ligneChoisie() const;
+    void choisirLigne(int ligne);
+};
+
+class RechercheDossier : public QDialog {
+    Q_OBJECT
+public:
+    explicit RechercheDossier(ContexteExecution& ctx, QWidget* parent = nullptr);
+    ~RechercheDossier() override;
+
+    ChampSaisie* txtDate;
+    QScrollBar* VScroll1;
+    QLineEdit* txtFichesTrouvees;
+    ListeDossiers* Liste;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+
+    void RemplirListeDossiers();
+    void MAJ_BoutonOK();
+    void VScroll1_Change(int valeur);
+    void OKButton_Click();
+    void done(int r) override;
+
+private:
+    ContexteExecution& m_ctx;
+    db::Recordset m_fse;
+    bool m_tableOuverte = false;
+    bool m_reponseEcrite = false;
+    bool m_majAscenseur = false;
+    int m_derniereValeur = 16384;
+    QString m_dateRecherche;
+};

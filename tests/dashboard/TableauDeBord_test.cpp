@@ -1,0 +1,692 @@
+// The FSE dashboard: the states, colours and counters of its rows, its
+// sorts, the detail of a sheet (escaped), the record helpers of lots and
+// host files, the menus for a selection, B_TAB.PAR, the search by date and
+// the two windows filled with demo data (pictures under the artefacts).
+#include "common/DatesSaisies.h"
+#include "common/Parametres.h"
+#include "common/Periodes.h"
+#include "common/ui/ChampSaisie.h"
+#include "dashboard/DetailFacture.h"
+#include "dashboard/EnregistrementsLot.h"
+#include "dashboard/ListeFactures.h"
+#include "dashboard/RechercheParDate.h"
+#include "dashboard/TableauDeBord.h"
+#include "dashboard/ui/RechercheDossier.h"
+#include "dashboard/ui/VISU_FSE.h"
+#include "platform/db/Moteur.h"
+#include "support/ContexteCartes.h"
+#include "support/Photographie.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace tableau;
+
+namespace {
+
+struct Tableau : ::testing::Test {
+    ContexteCartes c;
+    Tableau() { c.ctx.horloge.fixer(QDateTime(QDate(2026, 3, 16), QTime(10, 0))); }
+    const db::Base& groupe() { return c.ctx.bases.BaseGroupe; }
+    void sql(const QString& s, const QList<db::Valeur>& p = {}) {
+        ASSERT_TRUE(c.ctx.bases.BaseGroupe.executer(s, p).ok()) << s.toStdString();
+    }
+    struct Fse {
+        QString no = {};
+        QString date = QStringLiteral("20260315");
+        int archive = 0;
+        int idLot = 0;
+        QString noLot = {};
+        QString securisation = QStringLiteral("3");
+        QString etat = {};
+        QString accuse = QStringLiteral("00000000");
+        int differer = 0;
+        int negatifs = 0;
+        QString nom = QStringLiteral("DURAND PIERRE");
+    };
+    void fse(const Fse& f) {
+        sql(QStringLiteral(
+                "INSERT INTO FSE (No_Facture, \"Date facture\", Archive, IDLot, Securisation, Etat, "
+                "\"No Lot\", \"Date_accusé\", DiffererEnvoi, NbArlNegatif, \"Nom Beneficiaire\", "
+                "NoInterne, Monnaie, \"Montant Total\", \"Montant AMO\", \"Montant AMC\", "
+                "\"Matricule Assure\", \"date Naissance\", Cotation, \"Tiers Payant\", "
+                "CMU_complementaire, \"Coordonées\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'E', "
+                "3000000, 2100000, 900000, '175017512345614', '19750115', 'C', 3, -1, "
+                "'017510123341000')"),
+            {f.no, f.date, f.archive, f.idLot, f.securisation, f.etat, f.noLot, f.accuse, f.differer,
+             f.negatifs, f.nom, QStringLiteral("D") + f.no.right(4)});
+    }
+    void lot(int id, int archive, const QString& transmission, int idFichier = 0, int nombre = 2) {
+        sql(QStringLiteral(
+                "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, Archive, \"Date Transmission\", "
+                "IDFichier, \"Coordonées\", Nombre_Facture) VALUES (?, '20260312', ?, ?, ?, ?, "
+                "'017510123341000', ?)"),
+            {QString::number(id).rightJustified(3, u'0'), id, archive, transmission, idFichier, nombre});
+    }
+    void fichier(int id, const QString& emission, const QString& heure, const QString& sauvegarde) {
+        sql(QStringLiteral(
+                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"Date Emission\", \"Heure Emission\", "
+                "\"Nom Sauvegarde\", Nombre_Facture) VALUES (?, ?, ?, ?, ?, 2)"),
+            {id, QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0')), emission, heure, sauvegarde});
+    }
+    QStringList etats(const QList<LigneFacture>& lignes) {
+        QStringList l;
+        for (const LigneFacture& x : lignes)
+            l << x[kColFacture] + u'|' + x[kColLot] + u'|' + x[kColDateARL] + u'|' + x[kColEtat];
+        return l;
+    }
+};
+
+// One lot of each state: 1 not in a file, 2 in a file not sent, 3 sent, and
+// the sheets that show them.
+void BaseDeDemo(Tableau& t) {
+    t.lot(1, 0, QStringLiteral("00000000"));
+    t.lot(2, 1, QStringLiteral("00000000"), 2);
+    t.lot(3, 1, QStringLiteral("20260313"), 3);
+    t.fichier(2, QStringLiteral("00000000"), QStringLiteral("00:00"), QStringLiteral(" "));
+    t.fichier(3, QStringLiteral("20260313"), QStringLiteral("14:05"),
+              QStringLiteral("/srv/teletrans/SV_2026/F_3.074"));
+}
+
+} // namespace
+
+TEST_F(Tableau, EtatsDesLignesSelonLaFSEEtSonLot) {
+    struct Cas {
+        const char* nom;
+        ChampsFSE f;
+        int flags;
+        QString dte2;
+        QString lot, dateARL, etat;
+        Fond fond;
+        Encre encre;
+    };
+    auto F = [](QString archive, QString etat, QString securisation = QStringLiteral("3"),
+                std::optional<QString> negatifs = QStringLiteral("0"),
+                QString differer = QStringLiteral("0")) {
+        ChampsFSE f;
+        f.Archive = archive;
+        f.Etat = etat;
+        f.Securisation = securisation;
+        f.NbArlNegatif = negatifs;
+        f.DiffererEnvoi = differer;
+        f.NoLot = QStringLiteral("007");
+        f.IDLot = QStringLiteral("7");
+        f.DateAccuse = QStringLiteral("20260314");
+        f.DateFacture = QStringLiteral("20260310");
+        return f;
+    };
+    const Cas cas[] = {
+        {"hors lot", F("0", "EP"), 0, {}, {}, {}, " Non mise en lot", Fond::FSE, Encre::Normale},
+        {"hors lot différée",
+         F("0", "", "3", "0", "1"),
+         0,
+         {},
+         {},
+         {},
+         " Non mise en lot",
+         Fond::FSE,
+         Encre::Bleue},
+        {"visite hors lot",
+         F("0", "", "2"),
+         0,
+         {},
+         {},
+         {},
+         "FSE préparée visite",
+         Fond::Visite,
+         Encre::Normale},
+        {"acceptée", F("1", "EP"), 0, {}, "007", "14/03/2026", " Acceptée", Fond::Archive, Encre::Normale},
+        {"rejetée", F("1", "RJ"), 0, {}, "007", "14/03/2026", " Rejetée", Fond::Archive, Encre::Magenta},
+        {"rejetée mode 2",
+         F("2", "RJ"),
+         0,
+         {},
+         " 007",
+         "14/03/2026",
+         " Rejetée",
+         Fond::Archive,
+         Encre::Normale},
+        {"supprimée", F("1", "SP"), 0, {}, "007", "14/03/2026", "FSE supprimée", Fond::Archive, Encre::Rouge},
+        {"code inconnu", F("1", "XY"), 0, {}, "007", "14/03/2026", " XY", Fond::Archive, Encre::Normale},
+        {"mode 2 sans état",
+         F("2", " "),
+         0,
+         {},
+         " 007",
+         "14/03/2026",
+         " Etat inconnu",
+         Fond::Archive,
+         Encre::Normale},
+        {"lot disparu",
+         F("1", ""),
+         0,
+         {},
+         "007",
+         "14/03/2026",
+         " Etat inconnu",
+         Fond::Archive,
+         Encre::Normale},
+        {"non transmis",
+         F("1", ""),
+         kLotEnFichier,
+         "00000000",
+         "007",
+         {},
+         " Lot non transmis",
+         Fond::Archive,
+         Encre::Bleue},
+        {"dégradé",
+         F("1", "", "0"),
+         kLotEnFichier,
+         "20260313",
+         "007",
+         {},
+         " Pas d'ARL (FSE Mode dégradé)",
+         Fond::Archive,
+         Encre::Rouge},
+        {"attente",
+         F("1", ""),
+         kLotEnFichier,
+         "20260313",
+         "007",
+         {},
+         " Attente d'ARL",
+         Fond::Archive,
+         Encre::Rouge},
+        {"champ absent",
+         F("1", "", "3", std::nullopt),
+         kLotEnFichier,
+         "20260313",
+         "007",
+         {},
+         " Attente d'ARL",
+         Fond::Archive,
+         Encre::Rouge},
+        {"réémission",
+         F("1", "", "3", "2"),
+         kLotEnFichier,
+         "20260313",
+         "007",
+         {},
+         " Réemission (2)",
+         Fond::Archive,
+         Encre::Rouge},
+        {"nombre vide",
+         F("1", "", "3", ""),
+         kLotEnFichier,
+         "20260313",
+         "007",
+         {},
+         " Réemission ()",
+         Fond::Archive,
+         Encre::Rouge},
+        {"non regroupé",
+         F("1", ""),
+         kLotHorsFichier,
+         {},
+         "007",
+         {},
+         " Lot non regroupé",
+         Fond::Archive,
+         Encre::Bleue},
+        {"à réémettre",
+         F("1", "", "3", "1"),
+         kLotHorsFichier,
+         {},
+         "007",
+         {},
+         " Lot a Réemettre",
+         Fond::Archive,
+         Encre::Bleue},
+        {"visite en lot",
+         F("1", "EP", "2"),
+         0,
+         {},
+         "007",
+         "14/03/2026",
+         " Acceptée",
+         Fond::Archive,
+         Encre::Normale},
+    };
+    for (const Cas& k : cas) {
+        const LigneFacture l = LigneDeFSE(k.f, [&k](std::int32_t id, QString&, QString& dte2) {
+            EXPECT_EQ(id, 7);
+            dte2 = k.dte2;
+            return k.flags;
+        });
+        EXPECT_EQ(l[kColLot], k.lot) << k.nom;
+        EXPECT_EQ(l[kColDateARL], k.dateARL) << k.nom;
+        EXPECT_EQ(l[kColEtat], k.etat) << k.nom;
+        EXPECT_EQ(l.fond, k.fond) << k.nom;
+        EXPECT_EQ(l.encre, k.encre) << k.nom;
+        EXPECT_EQ(l[kColIDLot],
+                  k.f.Archive == u"0" ? QStringLiteral("9000000000") : QStringLiteral("0000000007"))
+            << k.nom;
+        EXPECT_EQ(l.texte().count(u'\t'), 11);
+    }
+}
+
+TEST_F(Tableau, ListeDeLaPeriodeSesCompteursEtSesTris) {
+    BaseDeDemo(*this);
+    fse({.no = "000000001", .date = "20260301"});                // first day
+    fse({.no = "000000002", .date = "20260228"});                // the day before: not listed
+    fse({.no = "000000003", .date = "20260316", .differer = 1}); // last day
+    fse({.no = "000000004", .date = "20260317"});                // the day after
+    fse({.no = "000000005", .securisation = "2"});               // visit
+    fse({.no = "000000006", .archive = 1, .idLot = 1, .noLot = "001"});
+    fse({.no = "000000007", .archive = 1, .idLot = 2, .noLot = "002"});
+    fse({.no = "000000008", .archive = 1, .idLot = 3, .noLot = "003", .negatifs = 2});
+    fse({.no = "000000009", .archive = 1, .idLot = 3, .noLot = "003", .securisation = "0"});
+    fse({.no = "000000010", .archive = 1, .idLot = 3, .noLot = "003", .etat = "RJ", .accuse = "20260314"});
+    fse({.no = "000000011", .archive = 1, .idLot = 3, .noLot = "003", .securisation = "2"});
+    fse({.no = "000000012", .date = ""});
+    QList<LigneFacture> lignes;
+    Compteurs n;
+    RemplirListeFactures(groupe(), QDate(2026, 3, 1), QDate(2026, 3, 16), lignes, n);
+    EXPECT_EQ(n.lNbFSE, 2);
+    EXPECT_EQ(n.lNbFSEArchive, 5);
+    EXPECT_EQ(n.lNbFSEVisite, 2);
+    TrierListe(lignes, 1, 1);
+    EXPECT_EQ(etats(lignes), (QStringList{
+                                 "000000006|001|| Lot non regroupé",
+                                 "000000007|002|| Lot non transmis",
+                                 "000000008|003|| Réemission (2)",
+                                 "000000009|003|| Pas d'ARL (FSE Mode dégradé)",
+                                 "000000010|003|14/03/2026| Rejetée",
+                                 "000000011|003|| Attente d'ARL",
+                                 "000000001||| Non mise en lot",
+                                 "000000003||| Non mise en lot",
+                                 "000000005|||FSE préparée visite",
+                             }));
+    // The lot number shows once per lot.
+    EXPECT_FALSE(CelluleFusionnee(lignes, 2, kColLot, 1));
+    EXPECT_TRUE(CelluleFusionnee(lignes, 3, kColLot, 1));
+    EXPECT_FALSE(CelluleFusionnee(lignes, 3, kColLot, 2));
+    TrierListe(lignes, 1, 2);
+    EXPECT_EQ(lignes.first()[kColFacture], QStringLiteral("000000005"));
+    TrierListe(lignes, 5, 1);
+    EXPECT_TRUE(lignes.first()[kColDateARL].isEmpty());
+    EXPECT_EQ(lignes.last()[kColFacture], QStringLiteral("000000010"));
+    EXPECT_EQ(lignes.last()[kColTri], QStringLiteral("20260314"));
+    TrierListe(lignes, 3, 2);
+    EXPECT_EQ(lignes.first()[kColFacture], QStringLiteral("000000003"));
+    TrierListe(lignes, 4, 1);
+    EXPECT_EQ(lignes.first()[kColFacture], QStringLiteral("000000001"));
+    // A stop at the first pause keeps what was read.
+    lignes.clear();
+    RemplirListeFactures(groupe(), QDate(2026, 3, 1), QDate(2026, 3, 1), lignes, n, [] { return true; });
+    EXPECT_EQ(lignes.size(), 1);
+    // An empty period.
+    lignes.clear();
+    RemplirListeFactures(groupe(), QDate(2020, 1, 1), QDate(2020, 1, 2), lignes, n);
+    EXPECT_TRUE(lignes.isEmpty());
+    EXPECT_EQ(n.lNbFSE + n.lNbFSEArchive + n.lNbFSEVisite, 0);
+}
+
+TEST_F(Tableau, DetailDUneFSEAvecRejetsARTEtVersements) {
+    lot(3, 1, QStringLiteral("20260313"), 3);
+    fse({.no = "000001234",
+         .archive = 1,
+         .idLot = 3,
+         .noLot = "003",
+         .etat = "RJ",
+         .accuse = "20260314",
+         .nom = "<b>DURAND</b> {\\rtf} & Cie"});
+    for (int i = 1; i <= 3; ++i)
+        sql(QStringLiteral(
+                "INSERT INTO NOEMIE (Noemie_Lot, \"No Ordre\", Noemie_Fact_Rejet, Noemie_Lib_Rejet) "
+                "VALUES ('003', ?, '000001234', ?)"),
+            {i, QStringLiteral("Rejet numéro %1").arg(i)});
+    // The returns write "0" for a positive ART and the label in Noemie_Lib_Rejet.
+    sql(QStringLiteral(
+        "INSERT INTO NOEMIE (Noemie_Lot, \"No Ordre\", IDLot, Noemie_Reference, \"Code Traitement\", "
+        "Noemie_Lib_Rejet) VALUES ('003', 9, 3, 'ART', '0', ' ART positif')"));
+    int idRSP = 0;
+    for (const auto& [montant, monnaie] : {std::pair{150000, "e"}, std::pair{50000, "E"}, std::pair{0, "E"}})
+        sql(QStringLiteral("INSERT INTO PAIEMENTS (IdRSP, Facture, \"Montant paiement\", Monnaie) VALUES "
+                           "(?, '000001234', ?, ?)"),
+            {++idRSP, montant, monnaie});
+    const CellulesDetail cellules{"0", "1", "000001234", " Rejetée", "14/03/2026"};
+    DetailFacture d;
+    db::Erreur e;
+    ASSERT_EQ(LireDetailFacture(
+                  groupe(), cellules, true,
+                  [](const QString& r, const QString& c, const QString& ce) {
+                      return QStringLiteral("CPAM %1-%2-%3").arg(r, c, ce);
+                  },
+                  d, e),
+              LectureDetail::Lue);
+    EXPECT_EQ(d.titre, QStringLiteral("Facture 1234 du 15/03/2026"));
+    QStringList lignes;
+    for (const LigneDetail& l : d.lignes)
+        lignes << l.libelle + u'=' + l.valeur;
+    EXPECT_EQ(lignes, (QStringList{
+                          "Lot=003",
+                          "=Facture sécurisée : C",
+                          "Bénéficiaire=<b>DURAND</b> {\\rtf} & Cie",
+                          "Matricule=1750175123456 14",
+                          "Date de Naissance=15/01/1975",
+                          "Régime=01",
+                          "Caisse=751 CPAM 01-751-0123",
+                          "Centre=0123",
+                          "=Tiers Payant Intégral (CMU compl.)",
+                          "Montant Total=300,00 E",
+                          "Part A.M.O=210,00 E",
+                          "Part A.M.C=90,00 E",
+                          "Part Assuré=0,00 E",
+                          "=Rejetée le 14/03/2026",
+                          "=Rejet numéro 1",
+                          "=Rejet numéro 2",
+                          "=Rejet numéro 3",
+                          "A.R.T.= Positif",
+                          "Versement=15,00E + 5,00E",
+                      }));
+    // Markup in a name is shown as typed.
+    const QString html = DocumentDetail(d);
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;DURAND&lt;/b&gt; {\\rtf} &amp; Cie")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>DURAND")));
+    // A negative ART gives its label; another network no A.R.T. line.
+    sql(QStringLiteral("UPDATE NOEMIE SET \"Code Traitement\" = '02', Noemie_Lib_Rejet = 'Lot illisible   ' "
+                       "WHERE Noemie_Reference = 'ART'"));
+    EXPECT_EQ(LireResultatART(groupe(), 3), QStringLiteral("Lot illisible"));
+    EXPECT_EQ(LireResultatART(groupe(), 4), QString());
+    LireDetailFacture(groupe(), cellules, false, {}, d, e);
+    EXPECT_EQ(d.lignes.size(), 18);
+    // Not in a lot, deferred: no lot, no date, no rejection.
+    const CellulesDetail horsLot{"1", "0", "000001234", " Non mise en lot", {}};
+    LireDetailFacture(groupe(), horsLot, true, {}, d, e);
+    EXPECT_EQ(d.lignes[0].valeur, QStringLiteral("-  "));
+    EXPECT_EQ(d.lignes[13].valeur, QStringLiteral("Non mise en lot (envoi différé)"));
+    EXPECT_EQ(d.lignes.size(), 15);
+    // A sheet no longer in FSE.
+    EXPECT_EQ(LireDetailFacture(groupe(), {"0", "0", "000009999", "", ""}, true, {}, d, e),
+              LectureDetail::Introuvable);
+    EXPECT_EQ(MessageLectureDetail(LectureDetail::Introuvable, "000009999", e),
+              QStringLiteral("Facture introuvable 000009999 dans la table FSE."));
+}
+
+TEST_F(Tableau, LotsEtFichiersHotes) {
+    BaseDeDemo(*this);
+    lot(4, 0, QStringLiteral("00000000"), 0, 1);
+    lot(5, 0, QStringLiteral("00000000"), 0, 0);
+    lot(6, 1, QStringLiteral("00000000"), 99);
+    fse({.no = "000000001", .archive = 1, .idLot = 1, .noLot = "001", .etat = "EP", .differer = 1});
+    EXPECT_EQ(DescriptionLot(groupe(), 1),
+              QStringLiteral(" Lot de Factures du 12/03/2026\r\n à destination du "
+                             "Régime 01 et de la Caisse 751\r\n composé de  2 Feuilles "
+                             "de Soins\r\n"));
+    EXPECT_TRUE(DescriptionLot(groupe(), 4).endsWith(QStringLiteral("  1 Feuille de Soins\r\n")));
+    EXPECT_TRUE(DescriptionLot(groupe(), 5).endsWith(QStringLiteral("  0 Feuille de Soins\r\n")));
+    EXPECT_EQ(DescriptionLot(groupe(), 77), QString());
+    EXPECT_EQ(DescriptionLot(groupe(), 0), QString());
+    EXPECT_EQ(LireIDFichierLot(groupe(), 0), 0);
+    EXPECT_EQ(LireIDFichierLot(groupe(), 3), 3);
+    EXPECT_EQ(LireDonneesLot(groupe(), 0), QString());
+    EXPECT_FALSE(SupprimerLot(groupe(), 0));
+    EXPECT_FALSE(SupprimerLot(groupe(), 77));
+
+    EXPECT_EQ(
+        TexteFichierHote(groupe(), kIDLotHorsLot),
+        QStringLiteral("Lot non regroupé en fichier, ou identifiant du fichier absent dans table FSE_LOT"));
+    EXPECT_EQ(
+        TexteFichierHote(groupe(), QStringLiteral("0000000001")),
+        QStringLiteral("Lot non regroupé en fichier, ou identifiant du fichier absent dans table FSE_LOT"));
+    EXPECT_EQ(TexteFichierHote(groupe(), QStringLiteral("0000000002")),
+              QStringLiteral("F_000002.TXT\r\nFichier de 2 FSE\r\nNon transmis\r\n"));
+    EXPECT_EQ(TexteFichierHote(groupe(), QStringLiteral("0000000003")),
+              QStringLiteral("F_000003.TXT\r\nFichier de 2 FSE\r\nTransmis le 13/03/2026 à 14:05\r\n"
+                             "Sauvegardé dans /srv/teletrans/SV_2026/F_3.074\r\n"));
+    EXPECT_EQ(TexteFichierHote(groupe(), QStringLiteral("0000000006")),
+              QStringLiteral("Informations non trouvées dans la table FICHIER_RSS."));
+    sql(QStringLiteral("UPDATE FICHIER_RSS SET \"Date Emission\" = '' WHERE IdAuto = 2"));
+    EXPECT_TRUE(TexteFichierHote(groupe(), QStringLiteral("0000000002"))
+                    .contains(QStringLiteral("Transmis (date transmission inconnue)")));
+
+    EXPECT_FALSE(MAJ_DiffererEnvoi(groupe(), QStringLiteral("000000099"), true));
+    EXPECT_TRUE(MAJ_DiffererEnvoi(groupe(), QStringLiteral("000000001"), false));
+    EXPECT_TRUE(SupprimerLot(groupe(), 1));
+    db::Recordset rs;
+    groupe().ouvrirRequete(QStringLiteral("SELECT Archive || IDLot || \"No Lot\" || DiffererEnvoi || "
+                                          "(SELECT count(*) FROM FSE_LOT WHERE IDAuto = 1) FROM FSE"),
+                           {}, rs, db::TypeRecordset::Snapshot);
+    rs.premier();
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("0000"));
+}
+
+TEST_F(Tableau, ReglagesPeriodeMenusEtTypeDeSelection) {
+    EXPECT_EQ(LireTri(QString()), std::make_pair(1, 1));
+    EXPECT_EQ(LireTri(QStringLiteral("0703")), std::make_pair(1, 1));
+    EXPECT_EQ(LireTri(QStringLiteral("abcd")), std::make_pair(1, 1));
+    EXPECT_EQ(LireTri(QStringLiteral("0402")), std::make_pair(4, 2));
+    EXPECT_EQ(TexteTri(6, 2), QStringLiteral("0602"));
+
+    c.ecrire(QStringLiteral("B_TAB.PAR"), "31/12/2024 ; fin\r\n01/12/2024\r\n");
+    EXPECT_EQ(LireParamsTAB(c.ctx.requete.RepEchange),
+              std::make_pair(QDate(2024, 12, 1), QDate(2024, 12, 31)));
+    c.ecrire(QStringLiteral("B_TAB.PAR"), "31/12/2024\r\n");
+    EXPECT_FALSE(LireParamsTAB(c.ctx.requete.RepEchange));
+    c.ecrire(QStringLiteral("B_TAB.PAR"), "31/12/2024\r\nfin\r\n");
+    EXPECT_FALSE(LireParamsTAB(c.ctx.requete.RepEchange));
+
+    EXPECT_EQ(MessageSelectionUnique(2),
+              QStringLiteral("Pour cette opération, vous ne pouvez sélectionner qu'une seule facture."));
+    EXPECT_EQ(MessageSelectionUnique(0), QStringLiteral("Vous devez sélectionner une facture auparavant."));
+    EXPECT_TRUE(MessageSelectionUnique(1).isEmpty());
+
+    ChampsFSE f;
+    f.Archive = QStringLiteral("0");
+    f.DiffererEnvoi = QStringLiteral("0");
+    f.Securisation = QStringLiteral("3");
+    const LigneFacture horsLot = LigneDeFSE(f, {});
+    bool multi = false;
+    const Compteurs n{1, 0, 0};
+    EtatMenus e = MajMenusSelection(1, &horsLot, n, multi);
+    EXPECT_TRUE(e.supprimerFSE && e.differer && !e.annulerDiffere && !e.localiser && !e.copierLot);
+    e = MajMenusSelection(2, nullptr, n, multi);
+    EXPECT_TRUE(e.pluriel && multi && !e.supprimerFSE);
+    EXPECT_EQ(e.invite, static_cast<int>(Invite::PlusieursLignes));
+    EXPECT_TRUE(MajMenusSelection(3, nullptr, n, multi).inchange);
+    e = MajMenusSelection(0, nullptr, n, multi);
+    EXPECT_FALSE(multi);
+    EXPECT_EQ(e.invite, static_cast<int>(Invite::Selection));
+    EXPECT_EQ(MajMenusSelection(0, nullptr, {}, multi).invite, static_cast<int>(Invite::PeriodeVide));
+    EXPECT_TRUE(MajMenusSelection(0, nullptr, {0, 0, 1}, multi).listeFactures);
+
+    BaseDeDemo(*this);
+    f.Archive = QStringLiteral("1");
+    f.IDLot = QStringLiteral("2");
+    f.NoLot = QStringLiteral("002");
+    f.NbArlNegatif = QStringLiteral("0");
+    const LigneFacture nonTransmis = LigneDeFSE(
+        f, [this](std::int32_t id, QString& a, QString& b) { return GetEtatLot2(groupe(), id, a, b); });
+    e = MajMenusSelection(1, &nonTransmis, n, multi);
+    EXPECT_TRUE(e.localiser && e.deformaterFichier && e.copierLot && !e.supprimerFSE && !e.differer);
+    TypeSelection t = TestTypeSelection(groupe(), nonTransmis);
+    EXPECT_EQ(t.iSelection, 2);
+    EXPECT_EQ(t.iActivable, 7);
+    EXPECT_EQ(t.lIDFic, 2);
+    f.Archive = QStringLiteral("2");
+    t = TestTypeSelection(groupe(), LigneDeFSE(f, {}));
+    EXPECT_EQ(t.lIdLot, 0);
+    EXPECT_EQ(t.iActivable, 3);
+    t = TestTypeSelection(groupe(), horsLot);
+    EXPECT_EQ(t.iSelection, 1);
+    EXPECT_EQ(t.iActivable, 1);
+}
+
+TEST_F(Tableau, RechercheParDateEtSaReponse) {
+    for (int i = 1; i <= 3; ++i)
+        fse({.no = QStringLiteral("00000000%1").arg(i),
+             .date = "20040305",
+             .nom = QStringLiteral("PATIENT %1").arg(i)});
+    fse({.no = "000000009", .date = "20031201"});
+    db::Recordset rs;
+    int numero = 0;
+    QString description;
+    ASSERT_TRUE(OuvrirFSEParDate(groupe(), rs, numero, description));
+    const QList<Dossier> d = DossiersDuJour(rs, QDate(2004, 3, 5));
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(d[0].DateTri, QStringLiteral("20040305"));
+    EXPECT_EQ(d[0].Date, QStringLiteral("05/03/2004"));
+    EXPECT_EQ(d[2].Dossier, QStringLiteral("D0003"));
+    EXPECT_TRUE(DossiersDuJour(rs, QDate(2004, 3, 6)).isEmpty());
+    EXPECT_EQ(RechercherDateVoisine(rs, QDate(2026, 3, 16), 0), QDate(2004, 3, 5));
+    EXPECT_EQ(RechercherDateVoisine(rs, QDate(2004, 3, 5), 0), QDate(2003, 12, 1));
+    EXPECT_EQ(RechercherDateVoisine(rs, QDate(2003, 12, 1), 1), QDate(2004, 3, 5));
+    EXPECT_FALSE(RechercherDateVoisine(rs, QDate(2026, 3, 16), 1).isValid());
+    EXPECT_FALSE(RechercherDateVoisine(rs, QDate(2003, 12, 1), 0).isValid());
+    rs.fermer();
+
+    // The window: today is empty; the lower arrow reaches 5 March 2004.
+    InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
+    {
+        RechercheDossier f(c.ctx);
+        EXPECT_EQ(QString::fromLatin1(c.fichier(QStringLiteral("B_RCH.REP"))),
+                  QStringLiteral("ERR0999 Annulation par l'utilisateur\r\n"));
+        EXPECT_EQ(f.txtFichesTrouvees->text(), QStringLiteral("0"));
+        EXPECT_FALSE(f.OKButton->isEnabled());
+        f.VScroll1->setValue(16385);
+        EXPECT_EQ(f.txtDate->text(), QStringLiteral("05/03/2004"));
+        EXPECT_EQ(f.txtFichesTrouvees->text(), QStringLiteral("3"));
+        f.OKButton_Click(); // no row: nothing
+        // Ctrl+Up: a year later, listed again; Ctrl+Down back.
+        for (const int touche : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+            QKeyEvent appui(QEvent::KeyPress, touche, Qt::ControlModifier);
+            QCoreApplication::sendEvent(f.txtDate, &appui);
+            QKeyEvent relache(QEvent::KeyRelease, touche, Qt::ControlModifier);
+            QCoreApplication::sendEvent(f.txtDate, &relache);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.Liste->rowCount(), touche == Qt::Key_Up ? 0 : 3) << f.txtDate->text().toStdString();
+        }
+        EXPECT_EQ(f.txtDate->text(), QStringLiteral("05/03/2004"));
+        f.Liste->choisirLigne(1);
+        EXPECT_TRUE(f.OKButton->isEnabled());
+        f.show();
+        test::EnregistrerImage(f, QStringLiteral("RechercheDossier"));
+        // A typed date that is none: the warning, the list kept.
+        c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("date valide"),
+                               QStringLiteral("Date recherchée"));
+        f.txtDate->saisir(QStringLiteral("abc"));
+        EXPECT_EQ(f.Liste->rowCount(), 3);
+        f.txtDate->setText(QStringLiteral("05/03/2004"));
+        f.Liste->choisirLigne(1);
+        f.OKButton_Click();
+        EXPECT_EQ(QString::fromLatin1(c.fichier(QStringLiteral("B_RCH.REP"))),
+                  QStringLiteral("ERR0000\r\n05/03/2004\r\nD0002\r\n"));
+    }
+    {
+        RechercheDossier f(c.ctx);
+        f.reject();
+        EXPECT_EQ(QString::fromLatin1(c.fichier(QStringLiteral("B_RCH.REP"))),
+                  QStringLiteral("ERR0999 Annulation par l'utilisateur\r\n"));
+    }
+}
+
+TEST_F(Tableau, FenetreSurCentFeuillesDeChaqueEtat) {
+    BaseDeDemo(*this);
+    const char* noms[] = {"DURAND PIERRE", "MARTIN SOPHIE", "BERNARD LUC", "PETIT ANNE", "ROBERT JEAN"};
+    int no = 0;
+    auto prochain = [&no] { return QStringLiteral("%1").arg(++no, 9, 10, QLatin1Char('0')); };
+    // One transaction: a disk sync per sheet would make the set-up slow.
+    ASSERT_TRUE(c.ctx.bases.espace.commencerTransaction().ok());
+    for (int i = 0; i < 100; ++i) {
+        const QString date = QStringLiteral("202603%1").arg(1 + i % 15, 2, 10, QLatin1Char('0'));
+        const QString nom = QString::fromLatin1(noms[i % 5]);
+        fse({.no = prochain(), .date = date, .differer = i % 7 == 0 ? 1 : 0, .nom = nom});
+        fse({.no = prochain(), .date = date, .securisation = "2", .nom = nom});
+        fse({.no = prochain(),
+             .date = date,
+             .archive = 1,
+             .idLot = 1 + i % 3,
+             .noLot = QStringLiteral("00%1").arg(1 + i % 3),
+             .nom = nom});
+        fse({.no = prochain(),
+             .date = date,
+             .archive = 1,
+             .idLot = 3,
+             .noLot = "003",
+             .etat = i % 3 == 0   ? "EP"
+                     : i % 3 == 1 ? "RJ"
+                                  : "MA",
+             .accuse = "20260314",
+             .nom = nom});
+    }
+    ASSERT_TRUE(c.ctx.bases.espace.validerTransaction().ok());
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre::TriTableauDeBord, QStringLiteral("0102"));
+    VISU_FSE f(c.ctx);
+    EXPECT_EQ(f.cbTri->currentText(), QStringLiteral("Lot"));
+    EXPECT_EQ(f.cbOrdreTri->currentText(), QStringLiteral("Décroissant"));
+    EXPECT_EQ(f.DateDeb->text(), QStringLiteral("14/02/2026"));
+    f.bLectureSeule = true;
+    f.show();
+    EXPECT_EQ(f.NB_FSE->text(), QStringLiteral("100"));
+    EXPECT_EQ(f.NB_FSE_Visite->text(), QStringLiteral("100"));
+    EXPECT_EQ(f.NB_FSE_Archive->text(), QStringLiteral("200"));
+    EXPECT_FALSE(f.mnuGestionRetours->isEnabled());
+    // The last row is current: in descending lot order, the first lot's sheet.
+    ASSERT_EQ(f.LigneCourante(), 399);
+    EXPECT_TRUE(f.InfoRTF->toPlainText().contains(QStringLiteral("Lot : 001")))
+        << f.InfoRTF->toPlainText().toStdString();
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Lot non regroupé en fichier"),
+                           kTitreFichierHote);
+    f.LocaliserFichierHote();
+    test::EnregistrerImage(f, QStringLiteral("VISU_FSE"));
+    // Two rows: the plural captions and the prompt.
+    f.Liste_Facture->selectRow(0);
+    f.Liste_Facture->selectionModel()->select(f.modele().index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(f.mnuQuittance->text(), QStringLiteral("&Quittances"));
+    EXPECT_TRUE(f.InfoRTF->toPlainText().contains(QStringLiteral("Sélectionnez une seule facture")));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("qu'une seule facture"), kTitreTableau);
+    f.LocaliserFichierHote();
+    // Sort by beneficiary, ascending; stored at close.
+    f.cbTri->setCurrentIndex(3);
+    emit f.cbTri->activated(3);
+    f.cbOrdreTri->setCurrentIndex(0);
+    emit f.cbOrdreTri->activated(0);
+    EXPECT_EQ(f.modele().lignes().first()[kColBeneficiaire], QStringLiteral("BERNARD LUC"));
+    // A period with nothing.
+    f.DateDeb->setText(QStringLiteral("01/01/2020"));
+    f.DateFin->setText(QStringLiteral("02/01/2020"));
+    f.Bouton_Recherche_Click();
+    EXPECT_EQ(f.modele().rowCount(), 0);
+    EXPECT_TRUE(
+        f.InfoRTF->toPlainText().contains(QStringLiteral("Aucune facture pour la période indiquée.")));
+    // A period chosen from the list searches at once; it is the default at close.
+    f.CbPlages->setCurrentIndex(6);
+    emit f.CbPlages->activated(6);
+    EXPECT_EQ(f.DateDeb->text(), QStringLiteral("01/03/2026"));
+    EXPECT_FALSE(f.DateDeb->isEnabled());
+    EXPECT_EQ(f.modele().rowCount(), 400);
+    f.reject();
+    EXPECT_EQ(parametres::LireParametre(c.ctx.bases, CodeParametre::TriTableauDeBord),
+              QStringLiteral("0401"));
+    EXPECT_EQ(PeriodeParDefaut(LirePeriodesParDefaut(c.ctx.bases), 1), 6);
+}
+
+TEST_F(Tableau, PeriodeDuFichierDeParametres) {
+    c.ecrire(QStringLiteral("B_TAB.PAR"), "31/12/2024 ; fin\r\n01/12/2024\r\n");
+    fse({.no = "000000001", .date = "20241215"});
+    VISU_FSE f(c.ctx);
+    EXPECT_EQ(f.DateDeb->text(), QStringLiteral("01/12/2024"));
+    EXPECT_EQ(f.DateFin->text(), QStringLiteral("31/12/2024"));
+    EXPECT_FALSE(f.CbPlages->isEnabled());
+    f.show();
+    EXPECT_EQ(f.modele().rowCount(), 1);
+    EXPECT_TRUE(f.mnuGestionRetours->isEnabled());
+    // A date that is none: its message and no search.
+    f.DateDeb->setText(QStringLiteral("32/13/2024"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("date valide"),
+                           QStringLiteral("Date de début"));
+    f.Bouton_Recherche_Click();
+    EXPECT_EQ(f.modele().rowCount(), 1);
+}
