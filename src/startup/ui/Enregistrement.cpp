@@ -9,6 +9,7 @@
 #include "lots/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
 #include "reference/ui/Enregistrement.h"
+#include "settings/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
@@ -52,5 +53,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerFeuilleSoins(ctx);
     EnregistrerLots(ctx, VersionLogiciel{kVersionMajeure, kVersionMineure, kVersionRevision});
     EnregistrerTransmission(ctx);
+    EnregistrerParametrage(ctx);
     EnregistrerDemarrage(ctx);
 }
