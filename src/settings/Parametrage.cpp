@@ -6,12 +6,14 @@
 #include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Pointeur.h"
+#include "platform/sys/InfosSysteme.h"
 #include "printing/Impressions.h"
 #include "reference/MargesCerfa.h"
 
@@ -307,6 +309,35 @@ QStringList ModesReglementQuittance(ContexteExecution& ctx) {
                       (rs.champ(QStringLiteral("EditionQuittance")).entier() == 1 ? QStringLiteral("Oui")
                                                                                   : QStringLiteral("Non"));
     return lignes;
+}
+
+void ExportAutonomeCoche(ContexteExecution& ctx, const Parametrage& p) {
+    if (!p.FenetreActivee || !p.chkExpAsynch) return;
+    if (FichierExiste(ctx.requete.RepApplication + QStringLiteral("exp_vorna.exe"))) return;
+    ctx.ihm().information(
+        QStringLiteral("Attention:\r\n"
+                       "Cette option nécessite la présence du fichier exp_vorna.exe\r\n"
+                       "dans le même dossier que Carvonel.exe.\r\n"
+                       "\r\n"
+                       "Votre système ne dispose pas du fichier requis, l'export vers VORNA\r\n"
+                       "ne sera pas possible si vous cochez cette case.\r\n"),
+        QStringLiteral("Paramètre d'export vers VORNA"));
+}
+
+bool ChoisirDossierExport(ContexteExecution& ctx, Parametrage& p) {
+    const QString dossier = ChoisirRepertoire(ctx.ihm(), QStringLiteral("Dossier d'export :"));
+    if (dossier.isEmpty()) return false;
+    p.txtDossierExport = dossier;
+    return true;
+}
+
+void DossierExportQuitte(ContexteExecution& ctx, const Parametrage& p) {
+    const QString dossier = p.txtDossierExport.trimmed();
+    if (dossier.isEmpty() || FichierExiste(dossier)) return;
+    ctx.ihm().information(
+        QStringLiteral("Attention:\r\nLe dossier spécifié pour l'export n'existe pas, ou n'est "
+                       "pas valide actuellement."),
+        QStringLiteral("Export des paiements"));
 }
 
 QString LireImprimanteChoisie(const Parametrage& p, int combo) {

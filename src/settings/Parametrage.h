@@ -147,6 +147,15 @@ void RefusTLACoche(ContexteExecution& ctx, const Parametrage& p);
 // label, TAB, "Oui" or "Non"; empty when the table cannot be read.
 QStringList ModesReglementQuittance(ContexteExecution& ctx);
 
+// The payment-export frame, hidden by the loading. "Export autonome" ticked
+// by the user without exp_vorna.exe beside the program: a warning.
+void ExportAutonomeCoche(ContexteExecution& ctx, const Parametrage& p);
+// "..." of the export folder: the folder chosen, as chosen (paths need no
+// translation into a network name here); false when cancelled.
+bool ChoisirDossierExport(ContexteExecution& ctx, Parametrage& p);
+// The export folder left: a warning when it names nothing that exists.
+void DossierExportQuitte(ContexteExecution& ctx, const Parametrage& p);
+
 // The stored setting of the row chosen in a printer combo.
 QString LireImprimanteChoisie(const Parametrage& p, int combo);
 

@@ -296,6 +296,33 @@ TEST_F(Reglages, MessagesDesCasesEtDeLActivation) {
     EXPECT_FALSE(PremiereActivationParametrage(c.ctx, echec));
 }
 
+TEST_F(Reglages, ExportDesPaiements) {
+    Parametrage p;
+    p.chkExpAsynch = true;
+    ExportAutonomeCoche(c.ctx, p); // ticked by the loading: no message
+    p.FenetreActivee = true;
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("nécessite la présence du fichier exp_vorna.exe"),
+                           QStringLiteral("Paramètre d'export vers VORNA"));
+    ExportAutonomeCoche(c.ctx, p);
+    EXPECT_TRUE(p.chkExpAsynch);
+
+    // The folder chosen is kept as chosen; a cancelled choice changes nothing.
+    const QString dossier = c.chemin(QStringLiteral("windows"));
+    c.ihm->attendre(dialogues::Genre::Dossier, dossier, {}, QStringLiteral("Dossier d'export :"));
+    ASSERT_TRUE(ChoisirDossierExport(c.ctx, p));
+    EXPECT_EQ(p.txtDossierExport, dossier);
+    c.ihm->attendre(dialogues::Genre::Dossier, std::nullopt);
+    EXPECT_FALSE(ChoisirDossierExport(c.ctx, p));
+    EXPECT_EQ(p.txtDossierExport, dossier);
+    DossierExportQuitte(c.ctx, p);
+    p.txtDossierExport = QStringLiteral("  ");
+    DossierExportQuitte(c.ctx, p);
+    p.txtDossierExport = c.chemin(QStringLiteral("absent"));
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le dossier spécifié pour l'export n'existe pas"),
+                           QStringLiteral("Export des paiements"));
+    DossierExportQuitte(c.ctx, p);
+}
+
 struct Validation : Reglages {
     Parametrage p;
     Validation() {

@@ -177,6 +177,17 @@ M_VORARAP::M_VORARAP(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
         m_p.CbTypeLecteur = i;
         TypeLecteurChoisi(m_ctx, m_p);
     });
+    connect(chkExpAsynch, &QCheckBox::toggled, this, [this](bool coche) {
+        m_p.chkExpAsynch = coche;
+        ExportAutonomeCoche(m_ctx, m_p);
+    });
+    connect(txtDossierExport, &ChampSaisie::sortie, this, [this] {
+        m_p.txtDossierExport = txtDossierExport->text();
+        DossierExportQuitte(m_ctx, m_p);
+    });
+    connect(btChangeDossier, &QPushButton::clicked, this, [this] {
+        if (ChoisirDossierExport(m_ctx, m_p)) txtDossierExport->setText(m_p.txtDossierExport);
+    });
     connect(ChkRefusTLA, &QCheckBox::toggled, this, [this](bool coche) {
         if (m_affichage) return;
         m_p.ChkRefusTLA = coche ? 1 : 0;
@@ -361,6 +372,28 @@ QWidget* M_VORARAP::ongletDivers() {
     int ligne = 1;
     for (QCheckBox* c : {ChkAgreeRATP, ChkAgreeSNCF, ChkAgreeMines, Aff_Erreur, ChkRefusTLA})
         l->addWidget(c, ligne++, 0, 1, 3);
+
+    // The payment export: the loading hides it and nothing enables its "...".
+    auto* cadre =
+        nomme(new QGroupBox(QStringLiteral("Export des paiements "), f), QStringLiteral("FrameExport"));
+    FrameExport = cadre;
+    auto* e = new QGridLayout(cadre);
+    CbExport = nomme(new QComboBox(cadre), QStringLiteral("CbExport"));
+    e->addWidget(CbExport, 0, 0);
+    chkExpAsynch = caseACocher(cadre, QStringLiteral("chkExpAsynch"), QStringLiteral("Export autonome"),
+                               QStringLiteral("Si coché, export effectué par exp_vorna.exe"));
+    chkExpAsynch->hide();
+    e->addWidget(chkExpAsynch, 0, 1);
+    e->addWidget(
+        nomme(new QLabel(QStringLiteral("Dossier d'export :"), cadre), QStringLiteral("LabelExport")), 1, 0);
+    txtDossierExport = nomme(new ChampSaisie(cadre), QStringLiteral("txtDossierExport"));
+    e->addWidget(txtDossierExport, 1, 1);
+    btChangeDossier = nomme(new QPushButton(QStringLiteral("..."), cadre), QStringLiteral("btChangeDossier"));
+    btChangeDossier->setToolTip(QStringLiteral("Choisir un dossier"));
+    btChangeDossier->setEnabled(false);
+    e->addWidget(btChangeDossier, 1, 2);
+    cadre->hide();
+    l->addWidget(cadre, ligne++, 0, 1, 3);
     l->setRowStretch(ligne, 1);
     return f;
 }
@@ -497,6 +530,8 @@ void M_VORARAP::afficher() {
     etatCase(Aff_Erreur, m_p.Aff_Erreur);
     etatCase(ChkRefusTLA, m_p.ChkRefusTLA);
     ChkRefusTLA->setEnabled(m_p.ChkRefusTLAActif);
+    chkExpAsynch->setChecked(m_p.chkExpAsynch);
+    txtDossierExport->setText(m_p.txtDossierExport);
 
     CbTypeLecteur->setCurrentIndex(m_p.CbTypeLecteur);
 

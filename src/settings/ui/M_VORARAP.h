@@ -51,6 +51,11 @@ public:
     // "&Divers".
     std::array<QRadioButton*, 2> optDevise{}, optEuro{}, OptListeSel{};
     QCheckBox *ChkAgreeRATP, *ChkAgreeSNCF, *ChkAgreeMines, *Aff_Erreur, *ChkRefusTLA;
+    QWidget* FrameExport;
+    QComboBox* CbExport;
+    QCheckBox* chkExpAsynch;
+    ChampSaisie* txtDossierExport;
+    QPushButton* btChangeDossier;
     // Card-terminal kind.
     QComboBox* CbTypeLecteur;
     // "Centre santé".
