@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -514,6 +515,21 @@ TEST_F(Validation, FenetreEtSesOnglets) {
         return d.result();
     });
     w.btParamCerfa->click();
+    // The reader's settings open Modif_INI by name; the resources are read again.
+    c.ihm->surFenetre(QStringLiteral("Modif_INI"), [](QObject&) { return 0; });
+    w.BoutonGALSS->click();
+    EXPECT_EQ(w.Ressource[0]->text(), QStringLiteral("CPS_A"));
+    EXPECT_EQ(w.PortLecteur->text(), QStringLiteral("COM1"));
+    // The chaining delay takes digits only.
+    w.txtDelaiCHN->clear();
+    for (QChar ch : QStringLiteral("1a2")) {
+        QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w.txtDelaiCHN, &touche);
+    }
+    EXPECT_EQ(w.txtDelaiCHN->text(), QStringLiteral("12"));
+    // Ticking the refusal of the portable-reader functions warns.
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Définitif et Irréversible !"));
+    w.ChkRefusTLA->setChecked(true);
     // The card-terminal kind chosen by the user warns.
     c.ihm->attendreMessage(Reponse::OK, QStringLiteral("ATTENTION:"),
                            QStringLiteral("Gestion Carte Bancaire"));
@@ -525,6 +541,21 @@ TEST_F(Validation, FenetreEtSesOnglets) {
     EXPECT_EQ(valeur(C::TypeTerminalCarteBancaire), QStringLiteral("1"));
     EXPECT_EQ(valeur(C::MargesFeuilleDeSoins), QStringLiteral("1,50|0,00|0,00|"));
     EXPECT_EQ(valeur(C::CategorieConventionnelle), QStringLiteral("AB"));
+    EXPECT_EQ(valeur(C::DelaiChainage), QStringLiteral("12"));
+    EXPECT_EQ(valeur(C::SansFonctionsTLA), QStringLiteral("1"));
+}
+
+// PARAMETRES that cannot be read: the message, then the window closes by
+// itself at its first showing and nothing is written.
+TEST_F(Reglages, SansTableParametresLaFenetreSeFerme) {
+    sql(QStringLiteral("DROP TABLE PARAMETRES"));
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Impossible d'accéder à la table PARAMETRES."),
+                           QStringLiteral("Lecture des paramètres"));
+    M_VORARAP w(c.ctx);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
 } // namespace
