@@ -248,9 +248,15 @@ QList<Ecriture> ecritures(const Parametrage& p, bool ecrireMonnaie) {
     return l;
 }
 
+// What refused the saving, to be told the way the user knows it.
+struct Refus {
+    db::Erreur erreur;
+    QString table; // the tariff table whose conversion failed; empty for PARAMETRES
+};
+
 // The act and overrun tariffs of the group base converted in place to the
 // new currency (1 Euros, 0 Francs), inside the caller's transaction.
-db::Erreur ConversionTarifs(ContexteExecution& ctx, int monnaie) {
+std::optional<Refus> ConversionTarifs(ContexteExecution& ctx, int monnaie) {
     const struct {
         const char* table;
         std::array<const char*, 4> champs;
@@ -259,28 +265,31 @@ db::Erreur ConversionTarifs(ContexteExecution& ctx, int monnaie) {
         {"DEPASSEMENTS", {"Montant_1", "Base Sécu_1", "Montant_2", "Base Sécu_2"}},
     };
     for (const auto& t : tables) {
+        const QString nom = QString::fromUtf8(t.table);
+        const auto refus = [&](const db::Erreur& e) { return Refus{e, nom}; };
         db::Recordset rs;
-        if (db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, QString::fromUtf8(t.table), rs); e.echec())
-            return e;
+        if (db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, nom, rs); e.echec()) return refus(e);
         for (db::Erreur e = rs.premier(); e.ok() && rs.courant(); e = rs.suivant()) {
-            if (db::Erreur m = rs.modifier(); m.echec()) return m;
-            for (const char* nom : t.champs) {
-                const QString champ = QString::fromUtf8(nom);
-                const db::Valeur v = rs.champ(champ);
+            if (db::Erreur m = rs.modifier(); m.echec()) return refus(m);
+            for (const char* champ : t.champs) {
+                const QString nomChamp = QString::fromUtf8(champ);
+                const db::Valeur v = rs.champ(nomChamp);
                 if (v.estNul() || v.montant().estNul()) continue;
-                if (db::Erreur d = rs.definir(champ, ConvertirFrancEuro(v.montant(), monnaie == 1 ? 1 : 0));
+                if (db::Erreur d =
+                        rs.definir(nomChamp, ConvertirFrancEuro(v.montant(), monnaie == 1 ? 1 : 0));
                     d.echec())
-                    return d;
+                    return refus(d);
             }
-            if (db::Erreur u = rs.miseAJour(); u.echec()) return u;
+            if (db::Erreur u = rs.miseAJour(); u.echec()) return refus(u);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-db::Erreur enregistrer(ContexteExecution& ctx, const QList<Ecriture>& liste, bool convertir, int monnaie) {
+std::optional<Refus> enregistrer(ContexteExecution& ctx, const QList<Ecriture>& liste, bool convertir,
+                                 int monnaie) {
     db::Recordset table;
-    if (db::Erreur e = parametres::OuvrirParametres(ctx.bases, table); e.echec()) return e;
+    if (db::Erreur e = parametres::OuvrirParametres(ctx.bases, table); e.echec()) return Refus{e, {}};
     for (const Ecriture& w : liste) {
         if (!w.creee) {
             // Rows the loading creates: one missing now is left missing.
@@ -290,11 +299,11 @@ db::Erreur enregistrer(ContexteExecution& ctx, const QList<Ecriture>& liste, boo
         }
         if (db::Erreur e = parametres::EnregistrerParametre(ctx.bases, w.code, w.valeur, {}, &table);
             e.echec())
-            return e;
+            return Refus{e, {}};
     }
     table.fermer();
     if (convertir) return ConversionTarifs(ctx, monnaie);
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -610,21 +619,28 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p) {
     db::Espace& espace = ctx.bases.espace;
     QList<const db::Base*> ecrites = {&ctx.bases.BaseLocale};
     if (convertir) ecrites << &ctx.bases.BaseGroupe;
-    db::Erreur erreur = espace.commencerTransactionEcriture(ecrites);
-    if (erreur.ok()) {
+    std::optional<Refus> refus;
+    if (db::Erreur e = espace.commencerTransactionEcriture(ecrites); e.echec()) {
+        refus = Refus{e, {}};
+    } else {
         if (convertir) dialogues::definirPointeur(dialogues::Pointeur::Sablier);
-        erreur = enregistrer(ctx, ecritures(p, ecrireMonnaie), convertir, monnaie);
+        refus = enregistrer(ctx, ecritures(p, ecrireMonnaie), convertir, monnaie);
         if (convertir) dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-        if (erreur.ok()) erreur = espace.validerTransaction(true);
-        if (erreur.echec()) espace.annulerTransaction();
+        if (!refus)
+            if (db::Erreur v = espace.validerTransaction(true); v.echec()) refus = Refus{v, {}};
+        if (refus) espace.annulerTransaction();
     }
-    if (erreur.echec()) {
+    if (!refus) return IssueParametrage::Enregistree;
+    if (refus->table.isEmpty())
         ctx.ihm().information(
             QStringLiteral("Impossible de mettre à jour la table 'PARAMETRES'.\r\nErreur %1\r\n%2")
-                .arg(erreur.numero)
-                .arg(erreur.description),
+                .arg(refus->erreur.numero)
+                .arg(refus->erreur.description),
             QStringLiteral("Actualisation des paramètres"), Icone::Exclamation);
-        return IssueParametrage::Refusee;
-    }
-    return IssueParametrage::Enregistree;
+    else
+        ctx.ihm().information(QStringLiteral("Erreur %1 lors de l'accès à la table '%2'\r\n%3")
+                                  .arg(refus->erreur.numero)
+                                  .arg(refus->table, refus->erreur.description),
+                              QStringLiteral("Conversion des tarifs"), Icone::Exclamation);
+    return IssueParametrage::Refusee;
 }

@@ -442,6 +442,15 @@ TEST_F(Validation, ChangementDeReseauAccepteEtMonnaie) {
     EXPECT_EQ(lireSql(tarif), avant);
     p.MonnaieInitiale = 0;
     p.optDevise = 1;
+    // A tariff table that cannot be converted: nothing at all is stored.
+    sql(QStringLiteral("ALTER TABLE DEPASSEMENTS RENAME TO DEPASSEMENTS_CACHES"));
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("convertis en Euros ?"));
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("lors de l'accès à la table 'DEPASSEMENTS'"),
+                           QStringLiteral("Conversion des tarifs"));
+    ASSERT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Refusee);
+    EXPECT_EQ(valeur(C::MonnaieTarifs), QStringLiteral("0"));
+    EXPECT_EQ(lireSql(tarif), avant);
+    sql(QStringLiteral("ALTER TABLE DEPASSEMENTS_CACHES RENAME TO DEPASSEMENTS"));
     c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("convertis en Euros ?"));
     ASSERT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Enregistree);
     EXPECT_EQ(valeur(C::MonnaieTarifs), QStringLiteral("1"));
