@@ -111,7 +111,7 @@ M_VORARAP::M_VORARAP(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     entete->addWidget(Type_Carte, 3, 1, 2, 1);
 
     Onglet_PAR = nomme(new QTabWidget(this), QStringLiteral("Onglet_PAR"));
-    Onglet_PAR->setMinimumWidth(twips(12600));
+    Onglet_PAR->setMinimumWidth(twips(13400));
     for (int k = 0; k < 8; ++k) {
         Grille.at(static_cast<std::size_t>(k)) = INIT_GRILLE(k);
         Onglet_PAR->addTab(Grille.at(static_cast<std::size_t>(k)), QString());
@@ -269,11 +269,10 @@ QWidget* M_VORARAP::ongletQuittance() {
                                            QStringLiteral("Edition de la Quittance")});
     Liste_Regl->verticalHeader()->hide();
     Liste_Regl->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Liste_Regl->horizontalHeader()->setStretchLastSection(true);
+    // Shown only: the receipt printing of a mode is not changed from here yet.
+    Liste_Regl->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Liste_Regl->verticalHeader()->setDefaultSectionSize(Liste_Regl->fontMetrics().height() + 6);
     l->addWidget(Liste_Regl);
-    l->addWidget(new QLabel(QStringLiteral("Changer le paramétrage de l'édition pour un mode de règlement à "
-                                           "l'aide d 'un double clic"),
-                            f));
     auto* modes = new QFormLayout;
     EdTicketSFI = nomme(new QLineEdit(f), QStringLiteral("EdTicketSFI"));
     EdTicketSFI->setMaxLength(1);
