@@ -55,6 +55,7 @@ QList<OngletSituation> ChargerSituationsChoix(ContexteExecution& ctx, int maximu
                 (rs.champ(QStringLiteral("Habilitation LOT")).oui() ? QStringLiteral("Oui ")
                                                                     : QStringLiteral("Non ")),
         };
+        o.noFacturation = t("No Identification Facturation");
         onglets << o;
     }
     return onglets;

@@ -9,7 +9,8 @@ struct ContexteExecution;
 
 struct OngletSituation {
     std::int32_t numero = 0;
-    QStringList valeurs; // the ten values, in the order of the labels
+    QStringList valeurs;   // the ten values, in the order of the labels
+    QString noFacturation; // the billing number as stored
 };
 
 // The labels of the ten rows of a situation.

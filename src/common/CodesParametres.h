@@ -52,6 +52,7 @@ enum class CodeParametre : std::int16_t {
     PartenaireMines = 66,
     NumeroSerieCarteVorara = 67, // serial number of the last Vorara card read (empty after a full reading)
     LogicielComptable = 68,
+    ConfirmerMarquagePaiements = 69, // ask before marking the payments printed on a remittance slip
     RepertoireExportVorna = 70,
     DatePaiementCarte = 72, // YYYYMMDD
     RepertoireExportAG2035 = 73,
@@ -66,9 +67,10 @@ enum class CodeParametre : std::int16_t {
     MargesFeuilleDeSoins = 82,     // left, top, bottom margins of the form in cm, each followed by "|"
     DelaiChainage = 85,            // seconds before the transmission starts by itself
     RepertoireExportDIA = 86,
-    ProgrammationArchivage = 87, // planned archiving date, then the day the user last said No
-    QuestionFeuillePapier = 89,  // default button of the paper-sheet question: 0 Yes, 256 No
-    ModeCentreSante = 90,        // not 0 for a health centre
+    ProgrammationArchivage = 87,  // planned archiving date, then the day the user last said No
+    ExportPaiementsAutonome = 88, // the payments are exported by the outside program
+    QuestionFeuillePapier = 89,   // default button of the paper-sheet question: 0 Yes, 256 No
+    ModeCentreSante = 90,         // not 0 for a health centre
     CategorieConventionnelle = 91,
     StatutJuridique = 92,
     ModeTarifaire = 93,

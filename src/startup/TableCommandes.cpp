@@ -92,7 +92,6 @@ constexpr std::array kNonConstruits = {
     "M_VIT_TP",              // PMT
     "EditionBordereauRSP",   // EBR
     "FrmTLA",                // TLA
-    "M_VORARAP",             // PAR, MED
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR
 };
@@ -242,8 +241,7 @@ void identitePS(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDis
     }
     const LigneTable* par = TrouverCommande(r.CodeCommande);
     // The settings write no answer file: MED's own answer stays the run's
-    // outcome, also while their window is not built and its placeholder
-    // answers "not available" in B_PAR.REP.
+    // outcome.
     const std::optional<QString> statut = r.StatutReponse;
     const bool ecrite = r.ReponseEcrite;
     appeler(contexte, s, *par, par->gestionnaire);

@@ -26,11 +26,13 @@ QStringList LignesVIT() {
             QStringLiteral("123456782")};
 }
 
-// The settings window is not built yet: after the set-up, PAR says so in a
-// box and in B_PAR.REP; the run's exit code still follows MED's own answer
-// in B_VIT.REP.
-const QString kParametresAbsents = QStringLiteral("OK");
-constexpr int kSuiteNonDisponible = 0;
+// After the set-up the settings window follows as PAR: these runs have no
+// GALSS.INI, which its first showing says (OK), then the exhausted script
+// cancels it. It answers nothing, so the run's exit code follows MED's own
+// answer in B_VIT.REP.
+const QString kParametresAnnules = QStringLiteral("OK");
+constexpr int kSucces = 0;
+const QString kFenetreParametres = QStringLiteral("Paramètres de la Fonction SESAM/VORARA");
 constexpr int kEchec = 1;
 
 // One run's exchange directory, read and written.
@@ -63,8 +65,7 @@ struct IdentificationE2E : ::testing::Test, Echange {};
 
 TEST_F(IdentificationE2E, MEDAvecOptionEnregistreLeProfessionnel) {
     ecrire("B_VIT.PAR", LignesVIT());
-    ASSERT_EQ(run.executer(QStringLiteral("MED#1@") + run.echange(), {kParametresAbsents}),
-              kSuiteNonDisponible)
+    ASSERT_EQ(run.executer(QStringLiteral("MED#1@") + run.echange(), {kParametresAnnules}), kSucces)
         << run.sortieErreur().toStdString();
     EXPECT_EQ(fichier("B_VIT.REP").toStdString(), "ERR0000\r\n123456782\r\n01\r\nDURAND\r\nPaul\r\nCabinet "
                                                   "Durand\r\n01\r\n1\r\n10\r\n01\r\n2\r\nA1B2C3D4\r\n");
@@ -87,19 +88,20 @@ TEST_F(IdentificationE2E, MEDAvecOptionEnregistreLeProfessionnel) {
     for (const auto& [code, valeur] : attendus)
         EXPECT_EQ(run.parametre(code).value_or(QStringLiteral("(absent)")), QString::fromUtf8(valeur))
             << code;
-    // Then the settings, as PAR: not built yet, which they say.
-    EXPECT_TRUE(journal().contains(QStringLiteral("n'est pas encore disponible"))) << journal().toStdString();
-    EXPECT_TRUE(fichier("B_PAR.REP").startsWith(QStringLiteral("ERR0999 Fonction non encore disponible")));
+    // Then the settings, as PAR, which answer nothing.
+    EXPECT_TRUE(journal().contains(kFenetreParametres)) << journal().toStdString();
+    EXPECT_FALSE(run.existe(QStringLiteral("B_PAR.REP")));
 }
 
 TEST_F(IdentificationE2E, MEDAvecOptionDemandeLeNumeroAbsent) {
     ecrire("B_VIT.PAR", LignesVIT().mid(0, 10));
     ASSERT_EQ(run.executer(QStringLiteral("MED#2@") + run.echange(),
-                           {QStringLiteral("Text1=751012345\tOKButton"), kParametresAbsents}),
-              kSuiteNonDisponible);
+                           {QStringLiteral("Text1=751012345\tOKButton"), kParametresAnnules}),
+              kSucces);
     EXPECT_TRUE(fichier("B_VIT.REP").startsWith(QStringLiteral("ERR0000\r\n751012345\r\n")));
     EXPECT_EQ(run.parametre(1), QStringLiteral("751012345"));
-    EXPECT_FALSE(run.parametre(33).has_value()); // no folder given
+    // No folder given: only the settings window's loading made the row, empty.
+    EXPECT_EQ(run.parametre(33), QString());
 }
 
 TEST_F(IdentificationE2E, MEDAvecOptionRefuseEtNeStockeRien) {
@@ -144,8 +146,8 @@ TEST_F(IdentificationE2E, MEDSansOptionParLaFenetre) {
                      {QStringLiteral("fpCbCivilite=Madame\ttxtNom=LEROY\ttxtPrenom=Anne\ttxtIdNat=751012345\t"
                                      "fpCbSpecialite=01\tfpCbConvention=2\tfpCbZoneTar=20\tfpCbIK=02\t"
                                      "fpCbAgrementRadio=1\tOKButton"),
-                      kParametresAbsents}),
-        kSuiteNonDisponible)
+                      kParametresAnnules}),
+        kSucces)
         << run.sortieErreur().toStdString();
     EXPECT_EQ(
         fichier("B_VIT.REP").toStdString(),
@@ -153,7 +155,7 @@ TEST_F(IdentificationE2E, MEDSansOptionParLaFenetre) {
         "Conventionné dépassements permanents\r\n20 ; Zone B: Antilles - Guyane\r\n02 ; Montagne\r\n1 ; "
         "Agrément radiologie conventionnelle\r\n");
     EXPECT_EQ(run.parametre(7), QStringLiteral("Madame LEROY Anne"));
-    EXPECT_TRUE(journal().contains(QStringLiteral("n'est pas encore disponible")));
+    EXPECT_TRUE(journal().contains(kFenetreParametres));
 }
 
 TEST_F(IdentificationE2E, MEDSansOptionAbandon) {

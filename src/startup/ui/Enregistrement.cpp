@@ -11,6 +11,7 @@
 #include "printing/ui/Enregistrement.h"
 #include "reference/ui/Enregistrement.h"
 #include "returns/ui/Enregistrement.h"
+#include "settings/ui/Enregistrement.h"
 #include "startup/ExportReference.h"
 #include "startup/ImportParametres.h"
 #include "startup/RemiseAZero.h"
@@ -56,5 +57,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerTransmission(ctx);
     EnregistrerRetours(ctx);
     EnregistrerTableauDeBord(ctx);
+    EnregistrerParametrage(ctx);
     EnregistrerDemarrage(ctx);
 }
