@@ -1,16 +1,11 @@
 #include "transmission/ClientsMessagerie.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include "platform/messagerie/Module.h"
 
 namespace {
 
-constexpr int kDelaiMs = 30000;
 // No entry of a health network comes near it; a larger one is left alone.
 constexpr qsizetype kTailleMaxEntree = 64 * 1024 * 1024;
-constexpr qsizetype kTailleMaxLigne = 1024 * 1024;
 
 } // namespace
 
@@ -31,93 +26,6 @@ AdresseServeur LireAdresseServeur(const QString& champ, quint16 portParDefaut) {
     return a;
 }
 
-LiaisonTexte::LiaisonTexte() = default;
-LiaisonTexte::~LiaisonTexte() {
-    fermer();
-}
-
-bool LiaisonTexte::ouvrir(const AdresseServeur& a) {
-    fermer();
-    if (!a.valide) {
-        m_erreur = QStringLiteral("serveur non renseigné");
-        return false;
-    }
-    m_s = std::make_unique<QSslSocket>();
-    m_s->connectToHost(a.hote, a.port);
-    if (!m_s->waitForConnected(kDelaiMs)) {
-        m_erreur = m_s->errorString();
-        m_s.reset();
-        return false;
-    }
-    return true;
-}
-
-void LiaisonTexte::fermer() {
-    if (!m_s) return;
-    m_s->abort();
-    m_s.reset();
-    m_tampon.clear();
-    m_chiffree = false;
-}
-
-bool LiaisonTexte::ouverte() const {
-    return m_s && m_s->state() == QAbstractSocket::ConnectedState;
-}
-
-bool LiaisonTexte::chiffrer(const QString& hote) {
-    if (!m_s) return false;
-    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-    const QString ca = qEnvironmentVariable("CARVONEL_MESSAGERIE_CA");
-    if (!ca.isEmpty()) {
-        auto autorites = conf.caCertificates();
-        autorites += QSslCertificate::fromPath(ca);
-        conf.setCaCertificates(autorites);
-    }
-    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_s->setSslConfiguration(conf);
-    m_s->setPeerVerifyName(hote);
-    m_tampon.clear();
-    m_s->startClientEncryption();
-    if (!m_s->waitForEncrypted(kDelaiMs)) {
-        m_erreur = m_s->errorString();
-        return false;
-    }
-    m_chiffree = true;
-    return true;
-}
-
-bool LiaisonTexte::ecrire(const QByteArray& octets) {
-    if (!ouverte()) return false;
-    qsizetype fait = 0;
-    while (fait < octets.size()) {
-        const qint64 n = m_s->write(octets.constData() + fait, octets.size() - fait);
-        if (n < 0) return false;
-        fait += n;
-    }
-    while (m_s->bytesToWrite() > 0)
-        if (!m_s->waitForBytesWritten(kDelaiMs)) return false;
-    return true;
-}
-
-std::optional<QByteArray> LiaisonTexte::lireLigne() {
-    if (!m_s) return std::nullopt;
-    QDeadlineTimer delai(kDelaiMs);
-    for (;;) {
-        const qsizetype fin = m_tampon.indexOf('\n');
-        if (fin >= 0) {
-            QByteArray l = m_tampon.left(fin);
-            m_tampon.remove(0, fin + 1);
-            if (l.endsWith('\r')) l.chop(1);
-            return l;
-        }
-        if (m_tampon.size() > kTailleMaxLigne || delai.hasExpired()) return std::nullopt;
-        if (m_s->bytesAvailable() == 0 &&
-            !m_s->waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime()))))
-            return std::nullopt;
-        m_tampon += m_s->readAll();
-    }
-}
-
 QByteArray XText(const QString& texte) {
     QByteArray r;
     for (const char c : texte.toUtf8()) {
@@ -130,10 +38,16 @@ QByteArray XText(const QString& texte) {
     return r;
 }
 
+ClientSMTP::ClientSMTP() : m_liaison(messagerie::NouvelleLiaison()) {}
+ClientSMTP::~ClientSMTP() = default;
+
+ClientPOP3::ClientPOP3() : m_liaison(messagerie::NouvelleLiaison()) {}
+ClientPOP3::~ClientPOP3() = default;
+
 int ClientSMTP::reponse() {
     m_reponse.clear();
     for (;;) {
-        const auto l = m_liaison.lireLigne();
+        const auto l = m_liaison->lireLigne();
         if (!l || l->size() < 3) return 0;
         m_reponse += QString::fromLatin1(*l) + u'\n';
         if (l->size() == 3 || l->at(3) != '-') return l->left(3).toInt();
@@ -141,11 +55,11 @@ int ClientSMTP::reponse() {
 }
 
 bool ClientSMTP::commande(const QByteArray& ligne, int attendu) {
-    return m_liaison.ecrire(ligne + "\r\n") && reponse() == attendu;
+    return m_liaison->ecrire(ligne + "\r\n") && reponse() == attendu;
 }
 
 bool ClientSMTP::ehlo(const QString& domaine, QStringList& extensions) {
-    if (!m_liaison.ecrire("EHLO " + domaine.toLatin1() + "\r\n") || reponse() != 250) return false;
+    if (!m_liaison->ecrire("EHLO " + domaine.toLatin1() + "\r\n") || reponse() != 250) return false;
     extensions.clear();
     const QStringList lignes = m_reponse.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lignes.size(); ++i)
@@ -156,12 +70,12 @@ bool ClientSMTP::ehlo(const QString& domaine, QStringList& extensions) {
 bool ClientSMTP::connecter(const QString& serveur, const QString& domaineEHLO) {
     m_dsn = false;
     const AdresseServeur a = LireAdresseServeur(serveur, 25);
-    if (!m_liaison.ouvrir(a) || reponse() != 220) return false;
+    if (!m_liaison->ouvrir(a) || reponse() != 220) return false;
     QStringList ext;
     if (!ehlo(domaineEHLO, ext)) return false;
     if (ext.contains(u"STARTTLS")) {
-        if (!commande("STARTTLS", 220) || !m_liaison.chiffrer(a.hote) || !ehlo(domaineEHLO, ext)) {
-            m_liaison.fermer();
+        if (!commande("STARTTLS", 220) || !m_liaison->chiffrer(a.hote) || !ehlo(domaineEHLO, ext)) {
+            m_liaison->fermer();
             return false;
         }
     }
@@ -198,35 +112,35 @@ bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& 
     if (message.endsWith('\n')) corps.chop(2);
     if (!corps.endsWith("\r\n")) corps += "\r\n";
     corps += ".\r\n";
-    return m_liaison.ecrire(corps) && reponse() == 250;
+    return m_liaison->ecrire(corps) && reponse() == 250;
 }
 
 void ClientSMTP::quitter() {
-    if (m_liaison.ouverte()) commande("QUIT", 221);
-    m_liaison.fermer();
+    if (m_liaison->ouverte()) commande("QUIT", 221);
+    m_liaison->fermer();
 }
 
 std::optional<QByteArray> ClientPOP3::ligneOk(const QByteArray& commande) {
-    if (!commande.isEmpty() && !m_liaison.ecrire(commande + "\r\n")) return std::nullopt;
-    auto l = m_liaison.lireLigne();
+    if (!commande.isEmpty() && !m_liaison->ecrire(commande + "\r\n")) return std::nullopt;
+    auto l = m_liaison->lireLigne();
     if (!l || !l->startsWith("+OK")) return std::nullopt;
     return l;
 }
 
 bool ClientPOP3::connecter(const QString& serveur, const QString& compte, const QString& motDePasse) {
     const AdresseServeur a = LireAdresseServeur(serveur, 110);
-    if (!m_liaison.ouvrir(a) || !ligneOk({})) return false;
+    if (!m_liaison->ouvrir(a) || !ligneOk({})) return false;
     bool stls = false;
     if (ligneOk("CAPA")) {
         for (;;) {
-            const auto l = m_liaison.lireLigne();
+            const auto l = m_liaison->lireLigne();
             if (!l) return false;
             if (*l == ".") break;
             if (l->trimmed().toUpper() == "STLS") stls = true;
         }
     }
-    if (stls && (!ligneOk("STLS") || !m_liaison.chiffrer(a.hote))) {
-        m_liaison.fermer();
+    if (stls && (!ligneOk("STLS") || !m_liaison->chiffrer(a.hote))) {
+        m_liaison->fermer();
         return false;
     }
     if (compte.contains(u'\r') || compte.contains(u'\n') || motDePasse.contains(u'\r') ||
@@ -248,7 +162,7 @@ std::optional<QByteArray> ClientPOP3::lire(std::int32_t numero) {
     QByteArray r;
     bool tropGrand = false;
     for (;;) {
-        auto l = m_liaison.lireLigne();
+        auto l = m_liaison->lireLigne();
         if (!l) return std::nullopt;
         if (*l == ".") break;
         if (l->startsWith('.')) l->remove(0, 1);
@@ -264,6 +178,6 @@ bool ClientPOP3::effacer(std::int32_t numero) {
 }
 
 void ClientPOP3::quitter() {
-    if (m_liaison.ouverte()) ligneOk("QUIT");
-    m_liaison.fermer();
+    if (m_liaison->ouverte()) ligneOk("QUIT");
+    m_liaison->fermer();
 }

@@ -6,6 +6,8 @@
 // server's certificate checked against the system's authorities and the
 // file named by CARVONEL_MESSAGERIE_CA; a failed TLS start fails the
 // connection (never a silent fall back to clear text).
+#include "platform/messagerie/Liaison.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,42 +15,15 @@
 #include <memory>
 #include <optional>
 
-class QSslSocket;
-
-struct AdresseServeur {
-    QString hote;
-    quint16 port = 0;
-    bool valide = false;
-};
 AdresseServeur LireAdresseServeur(const QString& champ, quint16 portParDefaut);
-
-// One line-oriented connection shared by both clients.
-class LiaisonTexte {
-public:
-    LiaisonTexte();
-    ~LiaisonTexte();
-    bool ouvrir(const AdresseServeur& a);
-    void fermer();
-    bool ouverte() const;
-    bool chiffrer(const QString& hote);
-    bool chiffree() const { return m_chiffree; }
-    bool ecrire(const QByteArray& octets);
-    // One line without its CR LF; nullopt on a timeout or a closed link.
-    std::optional<QByteArray> lireLigne();
-    const QString& erreur() const { return m_erreur; }
-
-private:
-    std::unique_ptr<QSslSocket> m_s;
-    QByteArray m_tampon;
-    bool m_chiffree = false;
-    QString m_erreur;
-};
 
 class ClientSMTP {
 public:
+    ClientSMTP();
+    ~ClientSMTP();
     bool connecter(const QString& serveur, const QString& domaineEHLO);
     bool dsn() const { return m_dsn; }
-    bool tls() const { return m_liaison.chiffree(); }
+    bool tls() const { return m_liaison->chiffree(); }
     struct Notification {
         bool demandee = false;
         bool succes = false; // SUCCESS,FAILURE; else FAILURE alone
@@ -65,15 +40,17 @@ private:
     bool commande(const QByteArray& ligne, int attendu);
     bool ehlo(const QString& domaine, QStringList& extensions);
 
-    LiaisonTexte m_liaison;
+    std::unique_ptr<LiaisonTexte> m_liaison;
     bool m_dsn = false;
     QString m_reponse;
 };
 
 class ClientPOP3 {
 public:
+    ClientPOP3();
+    ~ClientPOP3();
     bool connecter(const QString& serveur, const QString& compte, const QString& motDePasse);
-    bool tls() const { return m_liaison.chiffree(); }
+    bool tls() const { return m_liaison->chiffree(); }
     // Number of entries; -1 on an error.
     std::int32_t nombre();
     // The whole entry (dot-unstuffed, CR LF kept); nullopt on an error or
@@ -86,7 +63,7 @@ public:
 private:
     std::optional<QByteArray> ligneOk(const QByteArray& commande);
 
-    LiaisonTexte m_liaison;
+    std::unique_ptr<LiaisonTexte> m_liaison;
 };
 
 // RFC 3461 xtext of an ENVID.

@@ -1,46 +1,13 @@
 #pragma once
-// Mail messages built and read with GMime: the message that carries one lot
-// file, and what the mailbox analysis reads of a received entry. No header
-// folding, encoding or multipart cutting is done here by hand.
-#include <QByteArray>
-#include <QList>
+// Mail messages, built and read by the mail module: the message that
+// carries one lot file, and what the mailbox analysis reads of a received
+// entry.
+#include "platform/messagerie/Mime.h"
+
 #include <QString>
-
-struct PieceMessage {
-    QString description; // Content-Description, empty when absent
-    QString typeContenu; // "type/subtype"
-    QString nom;         // the name parameter of the content type (or the disposition's file name)
-    QByteArray contenu;  // decoded content
-};
-
-struct MessageRecu {
-    bool lisible = false; // false: GMime found no message at all
-    QString sujet;
-    QString expediteur;   // first address of From
-    QString destinataire; // first address of To
-    QString inReplyTo;    // value of In-Reply-To, unfolded, empty when absent
-    QString typeContenu;  // of the whole entry
-    bool multipartMixte = false;
-    // A delivery status notification (RFC 3464): multipart/report with
-    // report-type delivery-status.
-    bool rapportRemise = false;
-    // The parts of a multipart/mixed or multipart/report entry, in order
-    // (nested multiparts flattened); the entry itself when it is single.
-    QList<PieceMessage> pieces;
-};
 
 // Parses a whole raw entry (headers and body, as POP3 RETR gives it).
 MessageRecu LireMessage(const QByteArray& brut);
-
-struct MessageLot {
-    QString de;
-    QString a;
-    QString sujet;
-    QByteArray fichier;       // the lot file's bytes
-    QString nomFichier;       // name parameter of the attachment
-    QString description;      // Content-Description; empty: none
-    QString domaineMessageId; // right side of the Message-ID
-};
 
 // The message of one lot file: multipart/mixed, its only part
 // application/EDI-consent in base64, lines ending with CR LF.

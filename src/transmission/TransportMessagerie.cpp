@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
+#include "platform/messagerie/Module.h"
 #include "transmission/MessageMime.h"
 #include "transmission/SessionTransmission.h"
 
@@ -58,6 +59,7 @@ bool TransportMessagerie::connecter(SessionTransmission& s) {
         return true;
     }
     s.Ajout_Trace(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"));
+    if (const QString module = messagerie::ErreurModule(); !module.isEmpty()) s.Ajout_Trace(module);
     deconnecter(s);
     deconnecter(s);
     return false;

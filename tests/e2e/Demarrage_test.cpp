@@ -36,16 +36,18 @@ TEST(Demarrage, VerNeFaitPasLApplicationQt) {
     EXPECT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
 }
 
-// The print stack (libcups and what it pulls in) is opened by the runs that
-// print; a command that never prints must not pay for loading it.
-TEST(Demarrage, VerNeChargePasLaBibliothequeDImpression) {
+// The print stack (libcups and what it pulls in) and the mail module (Qt
+// Network, GMime and theirs) are opened by the runs that use them; a command
+// that never prints nor mails must not pay for loading them.
+TEST(Demarrage, VerNeChargeNiImpressionNiMessagerie) {
     ExecutionCarvonel run;
     run.envelopper({QStringLiteral("/usr/bin/env"), QStringLiteral("LD_DEBUG=libs")});
     ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0) << run.sortieErreur().toStdString();
     // The loader did report its work, so the absence below means something.
     ASSERT_TRUE(run.sortieErreur().contains(QStringLiteral("libQt6Core")))
         << run.sortieErreur().toStdString();
-    EXPECT_FALSE(run.sortieErreur().contains(QStringLiteral("libcups")));
+    for (const char* bibliotheque : {"libcups", "carvonel_messagerie", "libgmime", "libQt6Network"})
+        EXPECT_FALSE(run.sortieErreur().contains(QLatin1String(bibliotheque))) << bibliotheque;
 }
 
 TEST(Demarrage, LaCommandeVideMontreLaBoiteAProposSansReponse) {

@@ -205,7 +205,7 @@ QString ExecutionCarvonel::programmePrive() {
         const QDir cible(m_programme->path());
         // A hard link, not a symbolic one: the program finds its directory
         // from its own path, symbolic links resolved.
-        for (const char* nom : {"carvonel", "liblexbrid.so", "libssvw32.so"}) {
+        for (const char* nom : {"carvonel", "liblexbrid.so", "libssvw32.so", "libcarvonel_messagerie.so"}) {
             const QString de = source.filePath(QString::fromLatin1(nom));
             const QString vers = cible.filePath(QString::fromLatin1(nom));
             if (::link(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) != 0)

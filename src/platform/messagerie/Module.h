@@ -1,0 +1,31 @@
+#pragma once
+// The mail module: opened on first use (from the program's folder), its
+// services handed through one table. Every entry point of the program goes
+// through these functions; a module that cannot be opened makes every
+// connection fail with the reason, and reads nothing.
+#include "platform/messagerie/Liaison.h"
+#include "platform/messagerie/Mime.h"
+
+#include <memory>
+
+struct ServicesMessagerie {
+    int version;
+    LiaisonTexte* (*nouvelleLiaison)();
+    MessageRecu (*lireMessage)(const QByteArray& brut);
+    QByteArray (*construireMessageLot)(const MessageLot& m);
+};
+
+constexpr int kVersionServicesMessagerie = 1;
+#define CARVONEL_SYMBOLE_MESSAGERIE "carvonel_services_messagerie"
+
+namespace messagerie {
+
+// A new connection; when the module is missing, one whose every opening
+// fails with the reason.
+std::unique_ptr<LiaisonTexte> NouvelleLiaison();
+MessageRecu LireMessage(const QByteArray& brut);
+QByteArray ConstruireMessageLot(const MessageLot& m);
+// Why the module could not be used; empty when it can.
+QString ErreurModule();
+
+} // namespace messagerie

@@ -1,0 +1,122 @@
+#include "platform/messagerie/Liaison.h"
+#include "platform/messagerie/module/ModuleInterne.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kDelaiMs = 30000;
+constexpr qsizetype kTailleMaxLigne = 1024 * 1024;
+
+class LiaisonQt final : public LiaisonTexte {
+public:
+    ~LiaisonQt() override { fermer(); }
+    bool ouvrir(const AdresseServeur& a) override;
+    void fermer() override;
+    bool ouverte() const override;
+    bool chiffrer(const QString& hote) override;
+    bool chiffree() const override { return m_chiffree; }
+    bool ecrire(const QByteArray& octets) override;
+    std::optional<QByteArray> lireLigne() override;
+    QString erreur() const override { return m_erreur; }
+
+private:
+    std::unique_ptr<QSslSocket> m_s;
+    QByteArray m_tampon;
+    bool m_chiffree = false;
+    QString m_erreur;
+};
+
+bool LiaisonQt::ouvrir(const AdresseServeur& a) {
+    fermer();
+    if (!a.valide) {
+        m_erreur = QStringLiteral("serveur non renseigné");
+        return false;
+    }
+    m_s = std::make_unique<QSslSocket>();
+    m_s->connectToHost(a.hote, a.port);
+    if (!m_s->waitForConnected(kDelaiMs)) {
+        m_erreur = m_s->errorString();
+        m_s.reset();
+        return false;
+    }
+    return true;
+}
+
+void LiaisonQt::fermer() {
+    if (!m_s) return;
+    m_s->abort();
+    m_s.reset();
+    m_tampon.clear();
+    m_chiffree = false;
+}
+
+bool LiaisonQt::ouverte() const {
+    return m_s && m_s->state() == QAbstractSocket::ConnectedState;
+}
+
+bool LiaisonQt::chiffrer(const QString& hote) {
+    if (!m_s) return false;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    const QString ca = qEnvironmentVariable("CARVONEL_MESSAGERIE_CA");
+    if (!ca.isEmpty()) {
+        auto autorites = conf.caCertificates();
+        autorites += QSslCertificate::fromPath(ca);
+        conf.setCaCertificates(autorites);
+    }
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_s->setSslConfiguration(conf);
+    m_s->setPeerVerifyName(hote);
+    m_tampon.clear();
+    m_s->startClientEncryption();
+    if (!m_s->waitForEncrypted(kDelaiMs)) {
+        m_erreur = m_s->errorString();
+        return false;
+    }
+    m_chiffree = true;
+    return true;
+}
+
+bool LiaisonQt::ecrire(const QByteArray& octets) {
+    if (!ouverte()) return false;
+    qsizetype fait = 0;
+    while (fait < octets.size()) {
+        const qint64 n = m_s->write(octets.constData() + fait, octets.size() - fait);
+        if (n < 0) return false;
+        fait += n;
+    }
+    while (m_s->bytesToWrite() > 0)
+        if (!m_s->waitForBytesWritten(kDelaiMs)) return false;
+    return true;
+}
+
+std::optional<QByteArray> LiaisonQt::lireLigne() {
+    if (!m_s) return std::nullopt;
+    QDeadlineTimer delai(kDelaiMs);
+    for (;;) {
+        const qsizetype fin = m_tampon.indexOf('\n');
+        if (fin >= 0) {
+            QByteArray l = m_tampon.left(fin);
+            m_tampon.remove(0, fin + 1);
+            if (l.endsWith('\r')) l.chop(1);
+            return l;
+        }
+        if (m_tampon.size() > kTailleMaxLigne || delai.hasExpired()) return std::nullopt;
+        if (m_s->bytesAvailable() == 0 &&
+            !m_s->waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime()))))
+            return std::nullopt;
+        m_tampon += m_s->readAll();
+    }
+}
+
+} // namespace
+
+LiaisonTexte* NouvelleLiaisonQt() {
+    return new LiaisonQt;
+}

@@ -1,0 +1,155 @@
+#include "platform/messagerie/Mime.h"
+#include "platform/messagerie/module/ModuleInterne.h"
+
+// GLib's D-Bus headers name a member "signals", which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void InitialiserGMime() {
+    static std::once_flag une;
+    std::call_once(une, [] { g_mime_init(); });
+}
+
+struct LibereGObject {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <typename T> using Ref = std::unique_ptr<T, LibereGObject>;
+
+struct LibereG {
+    void operator()(gpointer p) const { g_free(p); }
+};
+using Chaine = std::unique_ptr<char, LibereG>;
+
+QString Texte(const char* c) {
+    return c ? QString::fromUtf8(c) : QString();
+}
+
+QString PremiereAdresse(InternetAddressList* l) {
+    if (!l) return {};
+    for (int i = 0; i < internet_address_list_length(l); ++i) {
+        InternetAddress* a = internet_address_list_get_address(l, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(a))
+            return Texte(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+    }
+    return {};
+}
+
+QString TypeDe(GMimeObject* o) {
+    GMimeContentType* ct = g_mime_object_get_content_type(o);
+    if (!ct) return {};
+    const Chaine t(g_mime_content_type_get_mime_type(ct));
+    return Texte(t.get());
+}
+
+QByteArray Octets(GMimeStream* s) {
+    GByteArray* ba = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(s));
+    return ba ? QByteArray(reinterpret_cast<const char*>(ba->data), static_cast<qsizetype>(ba->len))
+              : QByteArray();
+}
+
+PieceMessage Piece(GMimeObject* o) {
+    PieceMessage p;
+    p.description = Texte(g_mime_object_get_header(o, "Content-Description")).trimmed();
+    p.typeContenu = TypeDe(o);
+    const Ref<GMimeStream> sortie(g_mime_stream_mem_new());
+    if (GMIME_IS_PART(o)) {
+        GMimePart* part = GMIME_PART(o);
+        p.nom = Texte(g_mime_part_get_filename(part));
+        if (GMimeDataWrapper* w = g_mime_part_get_content(part))
+            g_mime_data_wrapper_write_to_stream(w, sortie.get());
+    } else if (GMIME_IS_MESSAGE_PART(o)) {
+        if (GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o)))
+            g_mime_object_write_to_stream(GMIME_OBJECT(m), nullptr, sortie.get());
+    }
+    p.contenu = Octets(sortie.get());
+    return p;
+}
+
+void Parcourir(GMimeObject* o, QList<PieceMessage>& pieces, int profondeur) {
+    if (GMIME_IS_MULTIPART(o)) {
+        // A bound on nesting: a crafted entry cannot exhaust the stack.
+        if (profondeur > 8) return;
+        GMimeMultipart* mp = GMIME_MULTIPART(o);
+        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i)
+            Parcourir(g_mime_multipart_get_part(mp, i), pieces, profondeur + 1);
+        return;
+    }
+    pieces << Piece(o);
+}
+
+} // namespace
+
+MessageRecu LireMessageGMime(const QByteArray& brut) {
+    InitialiserGMime();
+    MessageRecu r;
+    const Ref<GMimeStream> flux(
+        g_mime_stream_mem_new_with_buffer(brut.constData(), static_cast<size_t>(brut.size())));
+    const Ref<GMimeParser> analyseur(g_mime_parser_new_with_stream(flux.get()));
+    const Ref<GMimeMessage> m(g_mime_parser_construct_message(analyseur.get(), nullptr));
+    if (!m) return r;
+    r.lisible = true;
+    r.sujet = Texte(g_mime_message_get_subject(m.get()));
+    r.expediteur = PremiereAdresse(g_mime_message_get_from(m.get()));
+    r.destinataire = PremiereAdresse(g_mime_message_get_to(m.get()));
+    r.inReplyTo = Texte(g_mime_object_get_header(GMIME_OBJECT(m.get()), "In-Reply-To")).trimmed();
+    GMimeObject* corps = g_mime_message_get_mime_part(m.get());
+    if (!corps) return r;
+    r.typeContenu = TypeDe(corps);
+    r.multipartMixte = r.typeContenu.compare(u"multipart/mixed", Qt::CaseInsensitive) == 0;
+    if (r.typeContenu.compare(u"multipart/report", Qt::CaseInsensitive) == 0) {
+        const char* genre =
+            g_mime_content_type_get_parameter(g_mime_object_get_content_type(corps), "report-type");
+        r.rapportRemise = genre && g_ascii_strcasecmp(genre, "delivery-status") == 0;
+    }
+    Parcourir(corps, r.pieces, 0);
+    return r;
+}
+
+QByteArray ConstruireMessageLotGMime(const MessageLot& l) {
+    InitialiserGMime();
+    const Ref<GMimeMessage> m(g_mime_message_new(TRUE));
+    g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_FROM, nullptr, l.de.toUtf8().constData());
+    g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_TO, nullptr, l.a.toUtf8().constData());
+    g_mime_message_set_subject(m.get(), l.sujet.toUtf8().constData(), nullptr);
+    GDateTime* date = g_date_time_new_now_local();
+    g_mime_message_set_date(m.get(), date);
+    g_date_time_unref(date);
+    const Chaine id(g_mime_utils_generate_message_id(
+        (l.domaineMessageId.isEmpty() ? QStringLiteral("carvonel.local") : l.domaineMessageId)
+            .toUtf8()
+            .constData()));
+    g_mime_message_set_message_id(m.get(), id.get());
+
+    const Ref<GMimeMultipart> mixte(g_mime_multipart_new_with_subtype("mixed"));
+    const Ref<GMimePart> piece(g_mime_part_new_with_type("application", "EDI-consent"));
+    if (!l.nomFichier.isEmpty())
+        g_mime_content_type_set_parameter(g_mime_object_get_content_type(GMIME_OBJECT(piece.get())), "name",
+                                          l.nomFichier.toUtf8().constData());
+    g_mime_part_set_content_encoding(piece.get(), GMIME_CONTENT_ENCODING_BASE64);
+    if (!l.description.isEmpty())
+        g_mime_object_set_header(GMIME_OBJECT(piece.get()), "Content-Description",
+                                 l.description.toUtf8().constData(), nullptr);
+    const Ref<GMimeStream> contenu(
+        g_mime_stream_mem_new_with_buffer(l.fichier.constData(), static_cast<size_t>(l.fichier.size())));
+    const Ref<GMimeDataWrapper> enveloppe(
+        g_mime_data_wrapper_new_with_stream(contenu.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(piece.get(), enveloppe.get());
+    g_mime_multipart_add(mixte.get(), GMIME_OBJECT(piece.get()));
+    g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(mixte.get()));
+
+    GMimeFormatOptions* options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    const Ref<GMimeStream> sortie(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(GMIME_OBJECT(m.get()), options, sortie.get());
+    g_mime_format_options_free(options);
+    return Octets(sortie.get());
+}
