@@ -7,6 +7,7 @@
 #include "transmission/Transport.h"
 #include "transmission/ui/FrmVisuProprieteTeletrans.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
+#include "transmission/ui/frmTraitementManuelLOT.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,6 +79,27 @@ TEST_F(Fenetres, TransmissionApresUneSession) {
     EXPECT_EQ(f.Trace->count(), 3);
     EXPECT_EQ(f.Trace->item(1)->text(), QStringLiteral("Connexion au réseau  Ok"));
     test::EnregistrerImage(f, QStringLiteral("M_VIT_TRANSMISSION"));
+}
+
+// Lots the non-delivery notices sent to paper during the session: each is
+// shown in turn, in the session's order, when the window closes.
+TEST_F(Fenetres, LotsEnTraitementManuelMontresALaFermeture) {
+    struct TransportNonRemis : TransportDemo {
+        void recevoir(SessionTransmission& s) override { s.LotsTraitementManuel << 12 << 7; }
+    };
+    M_VIT_TRANSMISSION f(c.ctx, [](std::int32_t) { return std::make_unique<TransportNonRemis>(); }, {});
+    f.session().charger();
+    f.session().activer();
+    f.afficher();
+    f.ComboListeEntree->setCurrentIndex(0);
+    f.Button_ok_Click();
+    QList<qint32> montres;
+    c.ihm->surFenetre(QStringLiteral("frmTraitementManuelLOT"), [&](QObject& o) {
+        montres << static_cast<frmTraitementManuelLOT&>(o).IdentLot();
+        return 0;
+    });
+    f.Form_Unload();
+    EXPECT_EQ(montres, (QList<qint32>{12, 7}));
 }
 
 TEST_F(Fenetres, ProprietesEnregistreesOuHorsDePortee) {

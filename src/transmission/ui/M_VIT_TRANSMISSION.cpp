@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/ui/FrmVisuProprieteTeletrans.h"
+#include "transmission/ui/frmTraitementManuelLOT.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -159,6 +160,14 @@ void M_VIT_TRANSMISSION::Bouton_Info_Click() {
     afficher();
 }
 
+void M_VIT_TRANSMISSION::Form_Unload() {
+    for (const std::int32_t lot : m_session->LotsTraitementManuel) {
+        frmTraitementManuelLOT manuel(m_ctx);
+        manuel.setIdentLot(lot);
+        m_ctx.ihm().fenetre(manuel);
+    }
+}
+
 void M_VIT_TRANSMISSION::TimerTempo_Timer() {
     const bool presser = m_session->tic();
     afficher();
@@ -175,5 +184,6 @@ std::int32_t CommandeTransmission(ContexteExecution& ctx, FabriqueTransport tran
     fenetre.session().activer();
     fenetre.afficher();
     if (!fenetre.session().affichage().fermee) ctx.ihm().fenetre(fenetre);
+    fenetre.Form_Unload();
     return 0;
 }

@@ -48,6 +48,9 @@ public:
     void Bouton_Info_Click();
     void TimerTempo_Timer();
     void afficher();
+    // The window closed: each lot the non-delivery notices sent to paper is
+    // shown in turn in the manual-processing window.
+    void Form_Unload();
 
 private:
     ContexteExecution& m_ctx;
