@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
+#include "platform/messagerie/Module.h"
 #include "transmission/AvisNonRemise.h"
 #include "transmission/MessageMime.h"
 #include "transmission/MessagesService.h"
@@ -146,7 +147,7 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
                             true);
             continue;
         }
-        const MessageRecu m = LireMessage(*brut);
+        const MessageRecu m = messagerie::LireMessage(*brut);
         const QString sujet = m.sujet;
 
         // B. A return for this emitter.

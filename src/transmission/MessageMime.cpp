@@ -1,16 +1,6 @@
 #include "transmission/MessageMime.h"
 
-#include "platform/messagerie/Module.h"
-
 #include <algorithm>
-
-MessageRecu LireMessage(const QByteArray& brut) {
-    return messagerie::LireMessage(brut);
-}
-
-QByteArray ConstruireMessageLot(const MessageLot& m) {
-    return messagerie::ConstruireMessageLot(m);
-}
 
 QString NomPieceSur(const QString& nom) {
     QString base = nom;

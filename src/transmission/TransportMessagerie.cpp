@@ -116,7 +116,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
             n.enveloppe = s.SujetMessage;
         }
         TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Demande d'envoi du Message"));
-        ok = m_smtp.envoyer(m.de, m.a, ConstruireMessageLot(m), n);
+        ok = m_smtp.envoyer(m.de, m.a, messagerie::ConstruireMessageLot(m), n);
     }
     if (ok) {
         s.Ajout_Rapport(QStringLiteral("Fichier ") + nomCourt + QStringLiteral(" Transmis vers ") + r +

@@ -2,6 +2,7 @@
 // two secured sheets validated (SFC): one lot, one transmission file, its
 // bookkeeping and its slip; the run that finds nothing left; the refusals
 // that store nothing; what CHN does differently.
+#include "DeuxFeuillesRun.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
@@ -13,30 +14,9 @@
 
 namespace {
 
-const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 const QString kEmetteur = QStringLiteral("75101234500000");
 
-struct FormatageLotsRun : ::testing::Test {
-    LecteurDemo lecteur;
-    std::unique_ptr<ExecutionCarvonel> run;
-    QString teletrans;
-
-    void SetUp() override {
-        run = std::make_unique<ExecutionCarvonel>();
-        const DepartPartage& p = DepartDeuxFeuilles();
-        ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
-        ASSERT_TRUE(run->partirDe(p));
-        teletrans = ParametrerTeletransmission(*run);
-        ASSERT_FALSE(teletrans.isEmpty());
-    }
-    int executer(const QString& commande, const QStringList& reponses) {
-        return run->executer(commande + u'@' + run->echange(), reponses, kDate);
-    }
-    QString reponse(const char* nom) const { return cp1252::decoder(run->fichier(QString::fromLatin1(nom))); }
-    QString sql(const QString& requete) const {
-        return test::lireSql(run->cheminEchange(QStringLiteral("v_data3.mdb")), requete);
-    }
-    QString journal() const { return run->journal().join(u'\n'); }
+struct FormatageLotsRun : DeuxFeuillesRun {
     QStringList fichiers() const { return QDir(teletrans).entryList(QDir::Files); }
 };
 

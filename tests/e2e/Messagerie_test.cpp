@@ -5,10 +5,10 @@
 // analysed into its NOEMIE row, and leaves the mailbox.
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
+#include "platform/messagerie/Module.h"
 #include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
 #include "support/ServeurMessagerie.h"
-#include "transmission/MessageMime.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +86,8 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_EQ(serveur.lireBoite(ServeurMessagerie::kPoste).size(), 0);
 
     ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1), 1);
-    const MessageRecu envoye = LireMessage(serveur.lireBoite(ServeurMessagerie::kAssureur, true).at(0));
+    const MessageRecu envoye =
+        messagerie::LireMessage(serveur.lireBoite(ServeurMessagerie::kAssureur, true).at(0));
     EXPECT_EQ(envoye.destinataire, QStringLiteral("01751@751.01.cpam.test"));
     EXPECT_TRUE(envoye.sujet.startsWith(QStringLiteral("SV131000/") + kEmetteur + u'/'));
     ASSERT_EQ(envoye.pieces.size(), 1);

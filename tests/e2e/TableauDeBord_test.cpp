@@ -3,6 +3,7 @@
 // network with the insurer's returns waiting there (XMD), a third sheet
 // validated; the dashboard's rows and states checked after each step, then
 // TAB (with B_TAB.PAR), TAB#1 (read-only), UTI and RCH with their answers.
+#include "DeuxFeuillesRun.h"
 #include "ExecutionCarvonel.h"
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
@@ -21,29 +22,15 @@ namespace {
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 const QString kLocal = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 
-struct TableauDeBordRun : ::testing::Test {
-    LecteurDemo lecteur;
-    std::unique_ptr<ExecutionCarvonel> run;
+struct TableauDeBordRun : DeuxFeuillesRun {
     QTemporaryDir reseau;
-    QString teletrans;
 
     void SetUp() override {
-        run = std::make_unique<ExecutionCarvonel>();
-        const DepartPartage& p = DepartDeuxFeuilles();
-        ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
-        ASSERT_TRUE(run->partirDe(p));
-        teletrans = ParametrerTeletransmission(*run);
-        ASSERT_FALSE(teletrans.isEmpty());
+        DeuxFeuillesRun::SetUp();
+        if (HasFatalFailure()) return;
         qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau.path()));
     }
     void TearDown() override { qunsetenv("CARVONEL_RESEAU_SIMULE"); }
-    int executer(const QString& commande, const QStringList& reponses) {
-        return run->executer(commande + u'@' + run->echange(), reponses, kDateDemo);
-    }
-    QString base() const { return run->cheminEchange(QStringLiteral("v_data3.mdb")); }
-    QString sql(const QString& requete) const { return test::lireSql(base(), requete); }
-    QString journal() const { return run->journal().join(u'\n'); }
-    QString reponse(const char* nom) const { return cp1252::decoder(run->fichier(QString::fromLatin1(nom))); }
     // The lot 1's description and where its file stands, as the dashboard
     // tells them.
     QString lotEtFichier() const {

@@ -4,6 +4,7 @@
 // non-delivery notices; and the analysis of malformed entries.
 #include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
+#include "platform/messagerie/Module.h"
 #include "support/ServeurMessagerie.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/ClientsMessagerie.h"
@@ -193,7 +194,7 @@ TEST_F(Messagerie, LotEnvoyeAvecDSN_RetoursLusEtRangesPuisEffaces) {
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kAssureur, 1), 1);
     const QList<QByteArray> recus = serveur().lireBoite(ServeurMessagerie::kAssureur, true);
     ASSERT_EQ(recus.size(), 1);
-    const MessageRecu m = LireMessage(recus.at(0));
+    const MessageRecu m = messagerie::LireMessage(recus.at(0));
     EXPECT_EQ(m.destinataire, QStringLiteral("01751@751.01.cpam.test"));
     EXPECT_EQ(m.expediteur, ServeurMessagerie::kPoste);
     EXPECT_EQ(m.sujet, sujet);
@@ -283,7 +284,7 @@ TEST_F(Messagerie, MessageDeService_RangeEtLotsDates) {
     }
     EXPECT_TRUE(reponse().contains(QStringLiteral("Transmis vers fse@qualitrans.test (mode test)")));
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kAssureur, 1), 1);
-    EXPECT_EQ(LireMessage(serveur().lireBoite(ServeurMessagerie::kAssureur, true).at(0))
+    EXPECT_EQ(messagerie::LireMessage(serveur().lireBoite(ServeurMessagerie::kAssureur, true).at(0))
                   .pieces.value(0)
                   .description,
               QStringLiteral("FSETEST/B2"));

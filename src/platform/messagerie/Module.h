@@ -23,7 +23,10 @@ namespace messagerie {
 // A new connection; when the module is missing, one whose every opening
 // fails with the reason.
 std::unique_ptr<LiaisonTexte> NouvelleLiaison();
+// Parses a whole raw entry (headers and body, as POP3 RETR gives it).
 MessageRecu LireMessage(const QByteArray& brut);
+// The message of one lot file: multipart/mixed, its only part
+// application/EDI-consent in base64, lines ending with CR LF.
 QByteArray ConstruireMessageLot(const MessageLot& m);
 // Why the module could not be used; empty when it can.
 QString ErreurModule();
