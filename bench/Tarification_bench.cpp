@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -96,10 +98,12 @@ void BM_Tarifer200LignesADatesMelees(benchmark::State& state) {
         // As the care-sheet form empties the table when it loads.
         feuille.NbActes = feuille.NbLignesActes = 0;
         DimensionneActes(feuille, feuille.NbActes, false, false);
-        if (state.range(0)) b.bases.espace.commencerTransaction();
-        for (int i = 0; i < 200; ++i)
-            tarifer(feuille, services, actes[i % std::size(actes)], premier.addDays((i * 7) % 25));
-        if (state.range(0)) b.bases.espace.validerTransaction();
+        {
+            std::optional<db::LecturesGroupees> lectures;
+            if (state.range(0)) lectures.emplace(b.bases.BaseGroupe);
+            for (int i = 0; i < 200; ++i)
+                tarifer(feuille, services, actes[i % std::size(actes)], premier.addDays((i * 7) % 25));
+        }
         lignes += feuille.NbActes;
         benchmark::DoNotOptimize(feuille.LigneActe.back().MontantHonoraires);
     }
@@ -107,9 +111,57 @@ void BM_Tarifer200LignesADatesMelees(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(lignes), benchmark::Counter::kAvgIterations);
     if (ihm.vues().size() != 0) state.SkipWithError("a message box was shown");
 }
-// Argument 1: inside a read transaction of the caller, so that SQLite takes
-// its file locks once for the 200 acts rather than once per statement.
+// Argument 1: the caller groups the look-ups, so that SQLite takes its file
+// locks once for the 200 acts rather than once per statement.
 BENCHMARK(BM_Tarifer200LignesADatesMelees)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor of the pricing above: the same indexed look-ups (the night and
+// Sunday tariffs, the act's row, the nomenclature's majoration flag for a
+// majorated act) through bare SQLite, statements prepared once, in one read
+// transaction. Goal: the grouped pricing within 3 times this.
+void BM_Tarifer200LignesSQLiteBrut(benchmark::State& state) {
+    Bases b;
+    sqlite3* db = b.bases.espace.connexion();
+    const auto preparer = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        return st;
+    };
+    sqlite3_stmt* acte =
+        preparer("SELECT \"Lettre Clef\", \"Dateapplication\", \"Montant_1\", \"Montant_2\", "
+                 "\"Base secu_1\", \"Base secu_2\" FROM main.\"CODES ACTES\" WHERE \"Code Acte\" = ?1");
+    sqlite3_stmt* sujet = preparer(
+        "SELECT \"Sujet Majoration\" FROM dico.\"Reglementation_TABLE_1\" WHERE \"Code Prestation\" = ?1");
+    if (!acte || !sujet) {
+        state.SkipWithError("statements not prepared");
+        return;
+    }
+    const char* codes[] = {"C", "G", "K", "KC", "Z", "V", "K", "AMI", "CS", "KC", "SF", "AIS"};
+    const auto lire = [](sqlite3_stmt* st, const char* cle) {
+        sqlite3_bind_text(st, 1, cle, -1, SQLITE_STATIC);
+        double somme = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                somme += sqlite3_column_double(st, c);
+        sqlite3_reset(st);
+        return somme;
+    };
+    for (auto _ : state) {
+        double total = 0;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            total += lire(acte, "*MN") + lire(acte, "*MF");
+            const char* code = codes[i % std::size(codes)];
+            total += lire(acte, code);
+            if (i % 3) total += lire(sujet, code);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(acte);
+    sqlite3_finalize(sujet);
+}
+BENCHMARK(BM_Tarifer200LignesSQLiteBrut)->Unit(benchmark::kMillisecond);
 
 // A dentist's 200 prosthesis and conservative-care lines re-priced at the
 // sheet's tariff date, alternately before and after a change of tariff.

@@ -28,6 +28,8 @@ db::Erreur OuvrirParametres(const db::BasesOuvertes& bases, db::Recordset& table
 
 std::optional<db::Valeur> ChercherParametre(const db::BasesOuvertes& bases, CodeParametre code,
                                             db::Recordset* table) {
+    // Opening the table and seeking its row under one read lock.
+    db::LecturesGroupees lectures(bases.BaseLocale);
     db::Recordset propre;
     db::Recordset* rs = tableParametres(bases, table, propre);
     if (!rs) return std::nullopt;

@@ -9,6 +9,7 @@ namespace specialite {
 
 qint16 LireSpecialitePS(db::BasesOuvertes& bases) {
     const db::Base& locale = bases.BaseLocale;
+    db::LecturesGroupees lectures(locale);
     db::Recordset table, situations;
     if (parametres::OuvrirParametres(bases, table).echec() ||
         db::ouvrirSurCle(locale, QStringLiteral("SITUATION_MEDECIN"), situations).echec())
@@ -36,6 +37,7 @@ qint16 LireSpecialitePS(db::BasesOuvertes& bases) {
 
 db::Erreur FamilleSpecialite(const db::BasesOuvertes& bases, qint32 code, QString& famille) {
     famille.clear();
+    db::LecturesGroupees lectures(bases.BaseDico);
     db::Recordset rs;
     const QString cle =
         code < 0 ? QString::number(code) : QString::number(code).rightJustified(2, QLatin1Char('0'));

@@ -137,6 +137,8 @@ bool ChargeListeActesAutorises(const ServicesTarification& services, QStringList
     db::Recordset rs;
     if (!premierActe(services, rs)) return false;
     if (autreActe) liste << QStringLiteral("< Autre acte >\t \t\t\t");
+    // Each move through the table is a statement: one read lock for all.
+    db::LecturesGroupees lectures(services.bases.BaseGroupe);
     for (; !rs.finFichier(); rs.suivant()) {
         const QString code = rs.champ(QStringLiteral("Code Acte")).texte();
         if (code.startsWith(u'*')) continue;
@@ -162,6 +164,7 @@ std::int16_t ChargeTableActesAutorises(const ServicesTarification& services, std
     if (!listeDeLaSpecialite(services, specialite, prestations)) return -1;
     db::Recordset rs;
     if (!premierActe(services, rs)) return -1;
+    db::LecturesGroupees lectures(services.bases.BaseGroupe);
     std::int16_t n = 0;
     for (; !rs.finFichier(); rs.suivant()) {
         const QString code = rs.champ(QStringLiteral("Code Acte")).texte();

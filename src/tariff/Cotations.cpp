@@ -204,6 +204,7 @@ QString LireLettreClef(const db::Base& groupe, const QString& acte, QString& com
 
 int RemplirListeCotations(const db::Base& groupe, QStringList& liste) {
     db::Recordset rs;
+    db::LecturesGroupees lectures(groupe);
     if (db::ouvrirSurCle(groupe, kCotations, rs).echec()) return 0;
     int n = 0;
     for (rs.premier(); rs.courant() && !rs.finFichier(); rs.suivant()) {

@@ -89,6 +89,7 @@ void TarifMajorationNuitFerie(const db::Base& groupe, Montant& TarifNuit, Montan
                               const QDate& DateTarif) {
     TarifNuit = Montant();
     TarifFerie = Montant();
+    db::LecturesGroupees lectures(groupe);
     db::Recordset rs;
     if (db::ouvrirSurCle(groupe, kCodesActes, rs).echec()) return;
     for (auto [code, tarif] :
@@ -261,6 +262,7 @@ void ChargeTarifsActe(const FeuilleSoins& feuille, EtatTarification& etat, const
                      QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Exclamation, Boutons::OK});
         return;
     }
+    db::LecturesGroupees lectures(groupe);
     if (!feuille.LigneID.empty() && db::trouverCle(rs, {u'*' + feuille.LigneID.front().Code}))
         chargerCase(rs, etat, 0);
     const std::vector<IndemniteKilometrique>* genres[] = {&feuille.LigneIK1, &feuille.LigneIK2,

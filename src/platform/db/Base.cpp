@@ -24,6 +24,7 @@ QString Base::nomReel(const QString& nom, bool* estRequete) const {
 Erreur Base::executer(const QString& sql, const QList<Valeur>& parametres, int* lignesTouchees) const {
     if (lignesTouchees) *lignesTouchees = 0;
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
+    m_cnx->finirLectureGroupee();
     const QString texte = qualifier(sql);
     const QString debut = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     const bool definition = debut == u"CREATE" || debut == u"ALTER" || debut == u"DROP";

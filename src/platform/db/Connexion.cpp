@@ -33,6 +33,16 @@ void Connexion::fermerConnexion() {
     bases.clear();
     principaleEstLocale = false;
     niveau = 0;
+    lectureOuverte = false;
+}
+
+void Connexion::finirLectureGroupee() {
+    if (!lectureOuverte) return;
+    lectureOuverte = false;
+    // A read-only transaction's end cannot fail on the data; should it fail
+    // anyway, rolling back gives the lock up all the same.
+    if (db && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const {
@@ -78,6 +88,7 @@ sqlite3_stmt* Connexion::preparer(const QString& sql, Erreur& e, Contexte c) {
         e = erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
         return nullptr;
     }
+    if (c != Contexte::Lecture) finirLectureGroupee();
     if (auto it = instructions.constFind(sql); it != instructions.constEnd()) return it.value();
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* st = nullptr;

@@ -121,6 +121,7 @@ void detacher(Connexion& c, const QString& schema) {
 
 Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acces acces) {
     Connexion& c = *m_cnx;
+    c.finirLectureGroupee(); // no attaching inside a transaction
     const QFileInfo fi(chemin);
     if (chemin.isEmpty() || !fi.exists()) return erreur(code::FichierIntrouvable, chemin);
     // A folder, a device or an empty file is no base: SQLite would take an
@@ -206,6 +207,7 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
 
 void Espace::fermer(Base& base) {
     Connexion& c = *m_cnx;
+    c.finirLectureGroupee();
     if (base.m_cnx != &c) {
         base = Base();
         return;
@@ -236,6 +238,20 @@ void Espace::fermerTout() {
     m_cnx->fermerConnexion();
 }
 
+LecturesGroupees::LecturesGroupees(const Base& base) : m_cnx(base.m_cnx) {
+    if (!m_cnx) return;
+    Connexion& c = *m_cnx;
+    if (c.lecturesGroupees++ > 0 || !c.db || c.niveau > 0) return;
+    // Deferred: the read lock is taken by the first look-up and kept.
+    c.lectureOuverte = sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+LecturesGroupees::~LecturesGroupees() {
+    if (!m_cnx) return;
+    Connexion& c = *m_cnx;
+    if (c.lecturesGroupees > 0 && --c.lecturesGroupees == 0) c.finirLectureGroupee();
+}
+
 int Espace::niveauTransaction() const {
     return m_cnx->niveau;
 }
@@ -243,6 +259,7 @@ int Espace::niveauTransaction() const {
 Erreur Espace::commencerTransaction() {
     Connexion& c = *m_cnx;
     if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
+    c.finirLectureGroupee();
     const Erreur e = c.executerSimple(c.niveau == 0 ? QStringLiteral("BEGIN")
                                                     : QStringLiteral("SAVEPOINT t%1").arg(c.niveau),
                                       Contexte::Lecture);
@@ -254,6 +271,7 @@ Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
     Connexion& c = *m_cnx;
     if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
     if (c.niveau > 0) return commencerTransaction();
+    c.finirLectureGroupee();
     if (ecrites.isEmpty()) {
         const Erreur e = c.executerSimple(QStringLiteral("BEGIN IMMEDIATE"), Contexte::Ecriture);
         if (e.ok()) ++c.niveau;

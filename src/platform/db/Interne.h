@@ -69,6 +69,10 @@ struct Connexion {
     // name, per schema; dropped with the other caches when the schema changes.
     QHash<QString, std::pair<QString, bool>> nomsReels;
     int niveau = 0;
+    // Depth of the grouped look-ups, and whether their read transaction is
+    // open (it ends at the first write and is not taken again).
+    int lecturesGroupees = 0;
+    bool lectureOuverte = false;
     int recordsets = 0;
     int delai = 5000;
     int attenteMaintenance = 60000;
@@ -79,6 +83,9 @@ struct Connexion {
     // A prepared statement from the cache; nullptr and `e` set on failure.
     sqlite3_stmt* preparer(const QString& sql, Erreur& e, Contexte c = Contexte::Lecture);
     Erreur executerSimple(const QString& sql, Contexte c = Contexte::Ecriture);
+    // Ends the grouped look-ups' read transaction before anything but a
+    // read, so that it runs as it would outside them.
+    void finirLectureGroupee();
     Erreur erreurSqlite(int rc, Contexte c, const QString& detail = {}) const;
     std::shared_ptr<TableInfo> table(const QString& schema, const QString& nomReel, Erreur& e);
     QString nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err = nullptr);

@@ -157,6 +157,7 @@ public:
 
 private:
     friend class Espace;
+    friend class LecturesGroupees;
     Connexion* m_cnx = nullptr;
     QString m_schema;
     QString m_chemin;
@@ -212,6 +213,27 @@ public:
 
 private:
     std::unique_ptr<Connexion> m_cnx;
+};
+
+// Look-ups that run together (a sheet's pricing, a list filled) take
+// SQLite's read lock once, not at every statement: each statement outside a
+// transaction would otherwise lock and unlock the files and check them for
+// changes. The lock is given up at the first write, transaction, or opening
+// or closing of a base inside, so a write waits for other workstations as
+// it would outside; the reads after it go one by one again. Held only
+// while the look-ups run: never across a wait for the user, or other
+// workstations could not write meanwhile.
+// They nest; a base not open groups nothing.
+class LecturesGroupees {
+public:
+    // The reads of every base of `base`'s connection.
+    explicit LecturesGroupees(const Base& base);
+    ~LecturesGroupees();
+    LecturesGroupees(const LecturesGroupees&) = delete;
+    LecturesGroupees& operator=(const LecturesGroupees&) = delete;
+
+private:
+    Connexion* m_cnx;
 };
 
 class Recordset {

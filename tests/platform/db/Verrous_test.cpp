@@ -3,6 +3,7 @@
 #include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -63,6 +64,70 @@ TEST_F(VerrousTest, UneBaseTenueExclusivementDonne3356ALOuvertureEt3006ALaLectur
     EXPECT_EQ(compacterBase(chemin, dir.filePath(QStringLiteral("v_data3.BAK"))).erreur.numero, 3356);
     autre.relacher();
     EXPECT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
+}
+
+// Grouped look-ups hold the read lock from their first read to their end, or
+// to the first write, transaction or opening inside, which then run as they
+// would outside: committed at once, waiting for another workstation's lock.
+TEST_F(VerrousTest, LesLecturesGroupeesTiennentLeVerrouJusquALaPremiereEcriture) {
+    const auto exclusifPossible = [&] {
+        test::AutreProcessus autre;
+        return autre.prendre(chemin, test::AutreProcessus::Verrou::Exclusif);
+    };
+    const auto lire = [](const Base& b) {
+        Recordset rs;
+        if (b.ouvrirRequete(QStringLiteral("SELECT Libelle FROM PARAMETRES"), {}, rs).echec())
+            return QString();
+        return rs.champ(QStringLiteral("Libelle")).texte();
+    };
+    Espace e;
+    e.definirDelaiAttente(50);
+    Base b;
+    ASSERT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
+    {
+        LecturesGroupees lectures(b);
+        EXPECT_TRUE(exclusifPossible()); // nothing read yet: no lock
+        EXPECT_EQ(lire(b), QStringLiteral("un"));
+        EXPECT_FALSE(exclusifPossible());
+        EXPECT_EQ(lire(b), QStringLiteral("un"));
+        EXPECT_EQ(e.niveauTransaction(), 0);
+
+        // A write while another workstation prepares its own: refused as outside.
+        {
+            test::AutreProcessus autre;
+            ASSERT_TRUE(autre.prendre(chemin, test::AutreProcessus::Verrou::Ecriture));
+            EXPECT_EQ(b.executer(QStringLiteral("UPDATE PARAMETRES SET Libelle = 'deux'")).numero, 3260);
+        }
+        ASSERT_TRUE(b.executer(QStringLiteral("UPDATE PARAMETRES SET Libelle = 'deux'")).ok());
+        EXPECT_EQ(test::lireSql(chemin, QStringLiteral("SELECT Libelle FROM PARAMETRES")),
+                  QStringLiteral("deux"));
+        EXPECT_EQ(lire(b), QStringLiteral("deux"));
+        EXPECT_TRUE(exclusifPossible()); // the lock went with the write
+    }
+    {
+        LecturesGroupees lectures(b);
+        EXPECT_EQ(lire(b), QStringLiteral("deux"));
+        {
+            LecturesGroupees interieures(b);
+            EXPECT_EQ(lire(b), QStringLiteral("deux"));
+        }
+        EXPECT_FALSE(exclusifPossible()); // the outer group still holds it
+        ASSERT_TRUE(e.commencerTransactionEcriture({&b}).ok());
+        ASSERT_TRUE(b.executer(QStringLiteral("UPDATE PARAMETRES SET Libelle = 'trois'")).ok());
+        ASSERT_TRUE(e.validerTransaction().ok());
+        EXPECT_EQ(e.niveauTransaction(), 0);
+        EXPECT_EQ(test::lireSql(chemin, QStringLiteral("SELECT Libelle FROM PARAMETRES")),
+                  QStringLiteral("trois"));
+        EXPECT_TRUE(exclusifPossible());
+        // A base opened inside (attached: never inside a transaction).
+        const QString autreChemin = dir.filePath(QStringLiteral("v_dico3.mdb"));
+        ASSERT_TRUE(QFile::copy(chemin, autreChemin));
+        Base dico;
+        EXPECT_EQ(lire(b), QStringLiteral("trois"));
+        ASSERT_TRUE(e.ouvrir(autreChemin, QStringLiteral("dico"), dico).ok());
+        EXPECT_EQ(lire(dico), QStringLiteral("trois"));
+    }
+    EXPECT_TRUE(exclusifPossible());
 }
 
 } // namespace
