@@ -46,7 +46,8 @@ TEST(Demarrage, VerNeChargeNiImpressionNiMessagerie) {
     // The loader did report its work, so the absence below means something.
     ASSERT_TRUE(run.sortieErreur().contains(QStringLiteral("libQt6Core")))
         << run.sortieErreur().toStdString();
-    for (const char* bibliotheque : {"libcups", "carvonel_messagerie", "libgmime", "libQt6Network"})
+    for (const char* bibliotheque :
+         {"libcups", "carvonel_messagerie", "libgmime", "libQt6Network", "libxlsxwriter", "libcrypto"})
         EXPECT_FALSE(run.sortieErreur().contains(QLatin1String(bibliotheque))) << bibliotheque;
 }
 
