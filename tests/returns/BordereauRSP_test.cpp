@@ -258,42 +258,17 @@ namespace {
 using fichiers::Noemie;
 using noemie::Zone;
 
-// One paid invoice whose names a spreadsheet could take for a formula, or
-// that a query built by hand would break on.
-QByteArray facture(const QByteArray& numero, const QByteArray& assure, const QByteArray& beneficiaire,
-                   const QByteArray& montantC) {
-    return Noemie("100", {{Zone::NoFacture, numero}}) +
-           Noemie("010", {{Zone::OrganismeComplementaire, "00000000"}}) +
-           Noemie("110", {{Zone::NoAssure, "175017512345612"}, {Zone::NomAssure, assure}}) +
-           Noemie("120", {{Zone::DateNaissanceBenef, "150375"}, {Zone::NomBeneficiaire, beneficiaire}}) +
-           Noemie("150", {{Zone::NatureAssurance, "AS"}}) +
-           Noemie("160", {{Zone::LienArchivage, "00000" + numero.right(4) + "00700001"}}) +
-           Noemie("210", {{Zone::Date1, "140326"},
-                          {Zone::Date2, "140326"},
-                          {Zone::MontantB, "00002500"},
-                          {Zone::ValeurA, "070"},
-                          {Zone::MontantC, montantC},
-                          {Zone::CodeActe, "C  "},
-                          {Zone::Quantite, "001"},
-                          {Zone::Coefficient, "00100"},
-                          {Zone::MontantA, "00002500"},
-                          {Zone::Code, "AC"},
-                          {Zone::ValeurBBis, "000"},
-                          {Zone::MontantEBis, "00000000"},
-                          {Zone::ValeurB, "000"},
-                          {Zone::MontantE, "00000000"},
-                          {Zone::MontantD, "00000750"}}) +
-           Noemie("990", {{Zone::SousType, "05"}, {Zone::MontantPaiement, "000000" + montantC.right(5)}});
-}
-
 QByteArray fichierRSP() {
     return fichiers::EnTete("531", "00000001751000", "75112345600000") +
            Noemie("020", {{Zone::Mandataire, "000000000000000"}}) +
            Noemie("040", {{Zone::DestinataireFacture, "075112345600000"}}) +
            Noemie("070", {{Zone::DateComptable, "170326"}}) +
            Noemie("080", {{Zone::DateLot, "150326"}, {Zone::NoLot, "007"}}) +
-           facture("000001234", "D'ALMEIDA", "=1+1", "00001750") +
-           facture("000001235", "+MARTIN", "-LEA", "00002000") + Noemie("999", {});
+           // Names a spreadsheet could take for formulas, or a query built by hand would break on.
+           fichiers::FacturePayee("000001234", "00000001750", "00000123400700001", "D'ALMEIDA", "=1+1") +
+           fichiers::FacturePayee("000001235", "00000002000", "00000123500700002", "+MARTIN", "-LEA",
+                                  "00002000") +
+           Noemie("999", {});
 }
 
 // The workbook's cells as openpyxl reads them: coordinate, then its type
@@ -343,18 +318,7 @@ TEST_F(BordereauImprime, LeFichierDonneUnClasseurEtUnBordereauImprime) {
          {"000001234", "000001235", "D'ALMEIDA", "+MARTIN", "=1+1", "17,50", "20,00", "37,50", "Total du",
           "Destinataire 075112345600000 Docteur Claire MARTIN", "Réference 531"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu << "\n" << t.toStdString();
-    // A picture of the printed slip for the artefacts.
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    QDir().mkpath(dossier);
-    QFile f(c.chemin(QStringLiteral("slip.pdf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(*pdf);
-    f.close();
-    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                 QStringLiteral("-singlefile"), f.fileName(),
-                                 dossier + QStringLiteral("/v_BordereauRSP")}),
-              0);
+    EXPECT_TRUE(test::ImagePdf(*pdf, QStringLiteral("v_BordereauRSP")));
     // The print table keeps nothing of the run.
     EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM EDITION_RSP")), QStringLiteral("0"));
 

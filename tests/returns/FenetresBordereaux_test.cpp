@@ -273,17 +273,7 @@ TEST_F(Paiements, LaGestionFiltreLesPaiementsNonTraitesEtImprimeLaListe) {
                                 "Total : 3 paiement(s)", "1 259,50"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("ANCIEN"))) << t.toStdString();
-    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
-    QDir().mkpath(dossier);
-    QFile sortie(c.chemin(QStringLiteral("liste.pdf")));
-    ASSERT_TRUE(sortie.open(QIODevice::WriteOnly));
-    sortie.write(*pdf);
-    sortie.close();
-    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                 QStringLiteral("-singlefile"), sortie.fileName(),
-                                 dossier + QStringLiteral("/v_rsp")}),
-              0);
+    EXPECT_TRUE(test::ImagePdf(*pdf, QStringLiteral("v_rsp")));
     // The state goes to the print: the unprocessed payment alone.
     f.cbEtat->setCurrentIndex(2);
     serveur.viderSortie();
