@@ -65,13 +65,6 @@ const QHash<QString, QString>& libellesOperation() {
     return t;
 }
 
-QString libelleNature(const QString& nature) {
-    if (nature == QLatin1String("AS")) return QStringLiteral("Maladie");
-    if (nature == QLatin1String("AT")) return QStringLiteral("Acc. Travail");
-    if (nature == QLatin1String("MA")) return QStringLiteral("Maternité");
-    return {};
-}
-
 // The archiving link as the slip shows it: characters 6-9, 1-5, 10-13 and
 // the rest, separated by blanks.
 QString lienArchivage(const QString& lien) {
@@ -178,6 +171,13 @@ void ecrireLigne(Redaction& w, int r, const LigneRetourNOEMIE& l) {
 
 } // namespace
 
+QString LibelleNatureAssurance(const QString& nature) {
+    if (nature == QLatin1String("AS")) return QStringLiteral("Maladie");
+    if (nature == QLatin1String("AT")) return QStringLiteral("Acc. Travail");
+    if (nature == QLatin1String("MA")) return QStringLiteral("Maternité");
+    return {};
+}
+
 bool PresenceLigneHors220(const QList<RetourNOEMIE>& retours, int premier, int dernier) {
     for (int i = std::max(premier, 1); i <= dernier && i <= retours.size(); ++i)
         for (const LigneRetourNOEMIE& l : retours[i - 1].Lignes)
@@ -230,7 +230,7 @@ BordereauRSP ComposerBordereauRSP(const QList<RetourNOEMIE>& retours, const QStr
                  lienArchivage(ret.Lignes.isEmpty() ? ret.LienArchivage : ret.Lignes.front().LienArchivage));
         w.ecrire(r, K, ret.NoLot + QStringLiteral(" du"));
         w.ecrire(r, L, ValeurDateRSP(ret.DateLot));
-        if (const QString nature = libelleNature(ret.NatureAssurance); !nature.isEmpty())
+        if (const QString nature = LibelleNatureAssurance(ret.NatureAssurance); !nature.isEmpty())
             w.ecrire(r + 2, L, nature);
         w.ecrire(r + 1, L, ValeurDateRSP(ret.DateComptable));
         w.ecrire(r + 1, C, ret.NomAssure);

@@ -34,6 +34,10 @@ struct BordereauRSP {
     int facturesImprimees = 0;
 };
 
+// The insurance nature in words: "AS" Maladie, "AT" Acc. Travail, "MA"
+// Maternité; empty for any other.
+QString LibelleNatureAssurance(const QString& nature);
+
 // True as soon as one return numbered premier to dernier (from 1) holds a
 // line whose type is not "220".
 bool PresenceLigneHors220(const QList<noemie::RetourNOEMIE>& retours, int premier, int dernier);

@@ -6,6 +6,7 @@
 #include "platform/db/Moteur.h"
 #include "printing/Impressions.h"
 #include "printing/TravauxImpression.h"
+#include "returns/BordereauRSP.h"
 
 namespace retours {
 
@@ -48,11 +49,6 @@ QString MontantPaiementTexte(const db::Valeur& montant, const QString& monnaie) 
 QStringList CellulesPaiement(const db::Recordset& rs) {
     const auto texte = [&rs](const char* nom) { return rs.champ(QString::fromUtf8(nom)).texte(); };
     const QString monnaie = texte("Monnaie");
-    const QString nature = texte("NatureAssurance");
-    QString libelleNature;
-    if (nature == QLatin1String("AS")) libelleNature = QStringLiteral("Maladie");
-    if (nature == QLatin1String("AT")) libelleNature = QStringLiteral("Acc. Travail");
-    if (nature == QLatin1String("MA")) libelleNature = QStringLiteral("Maternité");
     const db::Valeur comptable = rs.champ(QStringLiteral("Date comptable"));
     const db::Valeur nonAffecte = rs.champ(QStringLiteral("NonAffecte"));
     const db::Valeur id = rs.champ(QStringLiteral("IdRSP"));
@@ -67,7 +63,7 @@ QStringList CellulesPaiement(const db::Recordset& rs) {
             comptable.estNul() ? QString() : comptable.date().date().toString(QStringLiteral("dd/MM/yyyy")),
             MontantPaiementTexte(rs.champ(QStringLiteral("Montant paiement")), monnaie),
             MontantPaiementTexte(rs.champ(QStringLiteral("Reliquat")), monnaie),
-            libelleNature,
+            LibelleNatureAssurance(texte("NatureAssurance")),
             texte("Lien Archivage"),
             !nonAffecte.estNul() && nonAffecte.entier() != 0 ? QStringLiteral("N") : QStringLiteral("O"),
             id.estNul() ? QStringLiteral("0") : id.texte()};
