@@ -59,6 +59,8 @@ struct EtatRequete {
     // analysis kept (PARAMETRES 98), for the RSP slips printed by NOE.
     QString ListeFichiersARL;
     bool CommandeTraitee = false;
+    // Receipts management (1: on); nothing in a run sets it yet.
+    std::int16_t GestionRecettes = 0;
     bool CarteVoraraPresente = false;
     bool OptionDVBit0 = false;
     bool OptionDVBit1 = false;

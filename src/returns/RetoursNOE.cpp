@@ -270,7 +270,10 @@ bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
 void RetoursNOE::quitter() {
     if (m_quitte) return;
     m_quitte = true;
-    // The RSP slips of ListeFichiersARL (PARAMETRES 98) are not printed yet.
+    if (!m_ctx.requete.ListeFichiersARL.isEmpty() &&
+        parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ImprimerRSPNoemie) == 1 &&
+        imprimerBordereauxRSP)
+        imprimerBordereauxRSP(m_ctx.requete.ListeFichiersARL);
     EcrireReponse(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, QStringLiteral("B_NOE.REP"));
 }
 

@@ -54,11 +54,15 @@ public:
     // number; the report printing unless a test replaces them.
     std::function<void(std::int32_t)> imprimerDuplicata;
     std::function<void(std::int32_t)> imprimerQuittance;
+    // The RSP slip window over the run's kept RSP files ("|"-separated),
+    // shown on leaving when PARAMETRES 98 asks for the slips.
+    std::function<void(const QString&)> imprimerBordereauxRSP;
 
     // The load: the automatic work. False when the window must not be shown
     // (the emitter number is empty: the user was told, the answer written).
     bool charger();
-    // Annuler, Quitter, Esc or the close box: the answer, once.
+    // Annuler, Quitter, Esc or the close box: the RSP slips when due, then
+    // the answer, once.
     void quitter();
     bool quitte() const { return m_quitte; }
 

@@ -88,9 +88,6 @@ constexpr std::array kTable = {
 // system does not do yet names their commands. Strike a name off when its
 // subsystem registers it.
 constexpr std::array kNonConstruits = {
-    "F_VIT_UT2",             // UT2
-    "M_VIT_TP",              // PMT
-    "EditionBordereauRSP",   // EBR
     "FrmTLA",                // TLA
     "PaiementCarteBancaire", // PCB
     "EcrireReponseCBR",      // CBR

@@ -46,7 +46,8 @@ TEST(Demarrage, VerNeChargeNiImpressionNiMessagerie) {
     // The loader did report its work, so the absence below means something.
     ASSERT_TRUE(run.sortieErreur().contains(QStringLiteral("libQt6Core")))
         << run.sortieErreur().toStdString();
-    for (const char* bibliotheque : {"libcups", "carvonel_messagerie", "libgmime", "libQt6Network"})
+    for (const char* bibliotheque :
+         {"libcups", "carvonel_messagerie", "libgmime", "libQt6Network", "libxlsxwriter", "libcrypto"})
         EXPECT_FALSE(run.sortieErreur().contains(QLatin1String(bibliotheque))) << bibliotheque;
 }
 
@@ -158,10 +159,10 @@ TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
 // and exits with 1, as any failure answer.
 TEST(Demarrage, UneCommandeNonConstruiteRepondErr0999EtSortEnEchec) {
     ExecutionCarvonel run;
-    ASSERT_EQ(run.executer(QStringLiteral("UT2@") + run.echange()), 1) << run.sortieErreur().toStdString();
-    EXPECT_EQ(run.fichier(QStringLiteral("B_UT2.REP")), "ERR0999 Fonction non encore disponible\r\n");
+    ASSERT_EQ(run.executer(QStringLiteral("TLA@") + run.echange()), 1) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_TLA.REP")), "ERR0999 Fonction non encore disponible\r\n");
     EXPECT_TRUE(run.journal().join(u'\n').contains(
-        QStringLiteral("La fonction «UT2» n'est pas encore disponible dans cette version.")));
+        QStringLiteral("La fonction «TLA» n'est pas encore disponible dans cette version.")));
 }
 
 } // namespace

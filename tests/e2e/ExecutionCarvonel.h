@@ -73,6 +73,8 @@ public:
 
     // The Qt platform of the run ("offscreen" unless told).
     void plateformeQt(const QString& nom) { m_plateforme = nom; }
+    // The folder the program is started in (the test's own when empty).
+    void repertoireCourant(const QString& dossier) { m_repertoireCourant = dossier; }
 
 private:
     QProcessEnvironment environnement() const;
@@ -84,6 +86,7 @@ private:
     std::optional<QTemporaryDir> m_programme;
     QString m_sortieErreur;
     QString m_plateforme = QStringLiteral("offscreen");
+    QString m_repertoireCourant;
     QStringList m_enveloppe;
 };
 

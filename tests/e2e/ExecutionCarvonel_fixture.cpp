@@ -263,6 +263,7 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
     }
     QProcess p;
     p.setProcessEnvironment(env);
+    if (!m_repertoireCourant.isEmpty()) p.setWorkingDirectory(m_repertoireCourant);
     const QStringList commande = m_enveloppe + QStringList{cheminProgramme(), ligne};
     p.start(commande.first(), commande.mid(1));
     if (!p.waitForFinished(60000)) {

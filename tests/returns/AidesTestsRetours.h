@@ -5,6 +5,10 @@
 #include "platform/db/Moteur.h"
 #include "support/ContexteCartes.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -33,6 +37,20 @@ inline QStringList LignesRequete(const db::Base& base, const QString& requete) {
         l << cellules.join(u'|');
     }
     return l;
+}
+
+// The first page of a printed report as <nom>.png under the artefacts;
+// false when it could not be drawn.
+inline bool ImagePdf(const QByteArray& pdf, const QString& nom) {
+    QTemporaryDir d;
+    QFile f(d.filePath(QStringLiteral("etat.pdf")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) return false;
+    f.close();
+    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
+    QDir().mkpath(dossier);
+    return QProcess::execute(QStringLiteral("pdftoppm"),
+                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                              QStringLiteral("-singlefile"), f.fileName(), dossier + u'/' + nom}) == 0;
 }
 
 struct BancRetours : ::testing::Test {

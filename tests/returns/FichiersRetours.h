@@ -35,22 +35,23 @@ inline QByteArray Enregistrement(const QList<std::pair<int, QByteArray>>& zones)
 }
 
 // One paid invoice of an RSP file: 100, 010, 110, 120, 150, 160, a line 210, 990.
-inline QByteArray FacturePayee(const QByteArray& facture, const QByteArray& centimes,
-                               const QByteArray& lien) {
+inline QByteArray FacturePayee(const QByteArray& facture, const QByteArray& centimes, const QByteArray& lien,
+                               const QByteArray& assure = "DURAND", const QByteArray& beneficiaire = "DURAND",
+                               const QByteArray& montantC = "00001750") {
     return Noemie("100", {{Zone::NoFacture, facture}}) +
            Noemie("010", {{Zone::OrganismeComplementaire, "00000000"}}) +
            Noemie("110", {{Zone::NoAssure, "175017512345612"},
-                          {Zone::NomAssure, "DURAND"},
+                          {Zone::NomAssure, assure},
                           {Zone::PrenomAssure, "PAUL"}}) +
            Noemie("120", {{Zone::DateNaissanceBenef, "150375"},
-                          {Zone::NomBeneficiaire, "DURAND"},
+                          {Zone::NomBeneficiaire, beneficiaire},
                           {Zone::PrenomBeneficiaire, "LEA"}}) +
            Noemie("150", {{Zone::NatureAssurance, "AS"}}) + Noemie("160", {{Zone::LienArchivage, lien}}) +
            Noemie("210", {{Zone::Date1, "150326"},
                           {Zone::Date2, "150326"},
                           {Zone::MontantB, "00002500"},
                           {Zone::ValeurA, "070"},
-                          {Zone::MontantC, "00001750"},
+                          {Zone::MontantC, montantC},
                           {Zone::CodeActe, "C  "},
                           {Zone::Quantite, "001"},
                           {Zone::Coefficient, "00100"},

@@ -48,8 +48,13 @@ db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& para
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!t.tri.isEmpty()) {
         QStringList ordre;
-        for (const QString& c : t.tri)
-            ordre << identifiant(c);
+        for (const QString& c : t.tri) {
+            // "Champ desc" orders that field from the highest.
+            if (c.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive))
+                ordre << identifiant(c.chopped(5).trimmed()) + QStringLiteral(" DESC");
+            else
+                ordre << identifiant(c);
+        }
         sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
     }
     db::Recordset rs;

@@ -6,6 +6,7 @@
 //   <etat nom="Quittance" papier="A4" orientation="portrait" marges="15 15 15 15"
 //         police="DejaVu Sans,9" sansDonnees="refuser">
 //     <table nom="SQLEditFacture" tri="NoFeuille">     the first table gives the rows
+//                                                      ("Champ desc" sorts from the highest)
 //       <filtre champ="NoFeuille" parametre="NoFeuille"/>
 //     </table>
 //     <table nom="Autre"/>                            further tables: their first row
@@ -79,7 +80,7 @@ struct Filtre {
 
 struct Table {
     QString nom;
-    QStringList tri; // fields of the order of the rows
+    QStringList tri; // fields of the order of the rows ("Champ desc": from the highest)
     QList<Filtre> filtres;
 };
 

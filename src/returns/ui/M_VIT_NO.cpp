@@ -5,6 +5,7 @@
 #include "lots/Reemission.h"
 #include "lots/ui/F_VIT_REE.h"
 #include "returns/LotsSansART.h"
+#include "returns/ui/EditionBordereauRSP.h"
 #include "returns/ui/F_VIT_NOART.h"
 #include "returns/ui/FrmGestionMessageService.h"
 
@@ -119,6 +120,9 @@ M_VIT_NO::M_VIT_NO(ContexteExecution& ctx, QWidget* parent)
     resize(600, 360);
 
     connect(button_ok, &QPushButton::clicked, this, &M_VIT_NO::Button_ok_Click);
+    m_noe.imprimerBordereauxRSP = [this](const QString& fichiers) {
+        EditionBordereauxRSP(m_ctx, fichiers, this);
+    };
     connect(button_annuler, &QPushButton::clicked, this, &M_VIT_NO::button_annuler_Click);
     connect(Bouton_Precedent, &QPushButton::clicked, this, &M_VIT_NO::Bouton_Precedent_Click);
     connect(Bouton_Suivant, &QPushButton::clicked, this, &M_VIT_NO::Bouton_Suivant_Click);
