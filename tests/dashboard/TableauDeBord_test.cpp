@@ -17,8 +17,10 @@
 #include "dashboard/ui/RechercheDossier.h"
 #include "dashboard/ui/Select_bordtr.h"
 #include "dashboard/ui/VISU_FSE.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "support/ContexteCartes.h"
+#include "support/Graine.h"
 #include "support/Photographie.h"
 #include "support/ServeurCups.h"
 
@@ -28,14 +30,20 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tableau;
 
@@ -1057,4 +1065,79 @@ TEST_F(Tableau, ImpressionsDuTableauEnPDF) {
     // The RSP slips stay for later, said so.
     c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("pas encore disponible"), kTitreTableau);
     f.mnuBordereauxNoemie->trigger();
+}
+
+// A run killed while it resets a lot and deletes a sheet: the lot is whole
+// (its row and its three sheets) or gone (its sheets in no lot), the sheet
+// is there without its line in B_FSESUP.REP or gone with it.
+// CARVONEL_ESSAIS_INTERRUPTION asks for more kills than CI's.
+TEST_F(Tableau, ActionsInterrompuesAnciennesOuNouvelles) {
+    const int essais = qEnvironmentVariableIsSet("CARVONEL_ESSAIS_INTERRUPTION")
+                           ? qEnvironmentVariableIntValue("CARVONEL_ESSAIS_INTERRUPTION")
+                           : 6;
+    lot(1, 0, QStringLiteral("00000000"), 0, 3);
+    for (const char* no : {"000000001", "000000002", "000000003"})
+        fse({.no = no, .archive = 1, .idLot = 1, .noLot = "001", .etat = "EP"});
+    fse({.no = "000000009"});
+    const QString base = c.chemin(QStringLiteral("v_data3.mdb"));
+    const QString modele = c.chemin(QStringLiteral("modele.mdb"));
+    const QString rep = c.ctx.requete.RepEchange;
+    c.ctx.bases.espace.fermerTout();
+    ASSERT_TRUE(QFile::copy(base, modele));
+    auto preparer = [&] {
+        for (const QString& f : {base, base + QStringLiteral("-journal"), rep + kFichierSuppressions})
+            QFile::remove(f);
+        return QFile::copy(modele, base);
+    };
+    auto agir = [&] {
+        db::BasesOuvertes b;
+        if (b.espace.ouvrir(base, QStringLiteral("main"), b.BaseLocale).echec()) return false;
+        b.BaseGroupe = b.BaseLocale;
+        const bool ok = SupprimerLot(b, 1) && SupprimerFacture(b, rep, QStringLiteral("000000009"), false,
+                                                               false, QDate(2026, 3, 16));
+        b.espace.fermerTout();
+        return ok;
+    };
+    qint64 duree = 0;
+    {
+        ASSERT_TRUE(preparer());
+        QElapsedTimer chrono;
+        chrono.start();
+        ASSERT_TRUE(agir());
+        duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 1000);
+    }
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    std::cout << test::TexteGraine(graine) << std::endl;
+    QRandomGenerator hasard(graine);
+    for (int essai = 0; essai < essais; ++essai) {
+        ASSERT_TRUE(preparer());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) _exit(agir() ? 0 : 1);
+        ::usleep(static_cast<useconds_t>(hasard.bounded(static_cast<int>(duree * 5 / 4))));
+        ::kill(pid, SIGKILL);
+        int statut = 0;
+        ::waitpid(pid, &statut, 0);
+        db::BasesOuvertes b;
+        ASSERT_TRUE(b.espace.ouvrir(base, QStringLiteral("main"), b.BaseLocale).ok());
+        const QString lot = Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE_LOT"));
+        const QString dansLeLot =
+            Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot = 1 AND Archive = 1 AND "
+                                              "\"No Lot\" = '001' AND Etat = 'EP'"));
+        const QString horsLot = Lire(
+            b.BaseLocale,
+            QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot = 0 AND "
+                           "Archive = 0 AND \"No Lot\" = '' AND Etat = '' AND No_Facture <> '000000009'"));
+        EXPECT_TRUE((lot == u"1" && dansLeLot == u"3") || (lot == u"0" && horsLot == u"3"))
+            << "essai " << essai << " lot " << lot.toStdString() << " " << dansLeLot.toStdString() << "/"
+            << horsLot.toStdString();
+        const QString feuille =
+            Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture = "
+                                              "'000000009'"));
+        const QByteArray ligne = c.fichier(kFichierSuppressions);
+        EXPECT_TRUE((feuille == u"1" && ligne.isEmpty()) || (feuille == u"0" && ligne == "000000009\r\n"))
+            << "essai " << essai << " feuille " << feuille.toStdString() << " " << ligne.toStdString();
+        b.espace.fermerTout();
+    }
 }
