@@ -232,21 +232,6 @@ void ChargerSelecTypeImp(DialoguesCommuns& communs) {
     c.sOptSelect0 = premier;
 }
 
-std::int16_t ChoisirTypeImpression(ContexteExecution& ctx, const QString& titre, std::int32_t nbElements,
-                                   const QString& premierChoix, std::int16_t flag,
-                                   const QString& troisiemeChoix) {
-    ChargerSelecTypeImp(ctx.communs);
-    ChampsSelecTypeImp& c = ctx.communs.selecTypeImp;
-    c.sTitre = titre;
-    c.iNbElem = nbElements;
-    c.sOptSelect0 = premierChoix;
-    c.iFlag = flag;
-    c.sTitreElem = troisiemeChoix;
-    c.iSelect = nbElements >= 2 ? 0 : 1;
-    OuvrirFenetreCommune(ctx, QStringLiteral("SelecTypeImp"));
-    return c.bValidationOk ? c.iSelect : static_cast<std::int16_t>(-1);
-}
-
 QString LibellePremierChoix(const ChampsSelecTypeImp& c) {
     if (!c.sOptSelect0.isEmpty()) return c.sOptSelect0;
     if (c.iNbElem >= 2)

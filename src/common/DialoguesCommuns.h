@@ -152,12 +152,6 @@ QString AideFormatsDate();
 void ChargerSelecTypeImp(DialoguesCommuns& communs);
 // Caption of the first choice and whether it can be chosen.
 QString LibellePremierChoix(const ChampsSelecTypeImp& champs);
-// What a list print covers: 0 the selected items, 1 all of them, 2 the
-// third choice (shown when `flag` is not 0, disabled when it is 2); -1
-// when cancelled. The first choice is preselected from two selected items.
-std::int16_t ChoisirTypeImpression(ContexteExecution& ctx, const QString& titre, std::int32_t nbElements,
-                                   const QString& premierChoix, std::int16_t flag,
-                                   const QString& troisiemeChoix);
 
 // --- Wait and obsolete commands -------------------------------------------
 // Waits `secondes` while the windows of the process keep handling their

@@ -26,8 +26,7 @@ const Document& document(int type) {
 // DD/MM/YYYY of a stored YYYYMMDD, empty when it is no date.
 QString DateListe(const db::Valeur& v) {
     const QString t = v.estNul() ? QString() : v.texte();
-    const QString texte = FormatDateAAAAMMJJ(t);
-    return QDate::fromString(texte, QStringLiteral("dd/MM/yyyy")).isValid() ? texte : QString();
+    return EstDateZero(DateDepuisAAAAMMJJ(t)) ? QString() : FormatDateAAAAMMJJ(t);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListePeriodes.h"
 #include "common/ui/Listes.h"
+#include "common/ui/SelecTypeImp.h"
 #include "dashboard/ActionsTableau.h"
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
