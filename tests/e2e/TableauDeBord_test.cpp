@@ -224,6 +224,8 @@ TEST_F(TableauDeBordRun, MenusDuTableauActionsEtImpressions) {
                         QStringLiteral("OptSelect0=true\tDateDeb=15/03/2026\tDateFin=15/03/2026\tOKButton"),
                         pdf("periode.pdf"), QStringLiteral("Liste_Facture=0\tmnu_imp_bordereau"),
                         QStringLiteral("OptSelect1=true\tOKButton"), pdf("fichier.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_imp_bordereau"),
+                        QStringLiteral("OptSelect2=true\tOKButton"), pdf("lot.pdf"),
                         QStringLiteral("Liste_Facture=0\tmnu_out_sauverLot"), QStringLiteral("Oui"),
                         QStringLiteral("OK"), QStringLiteral("Liste_Facture=0\tmnu_out_defairerFichier"),
                         QStringLiteral("Liste_Facture=0\tmnu_out_defaireLot"), QStringLiteral("Non"),
@@ -231,7 +233,7 @@ TEST_F(TableauDeBordRun, MenusDuTableauActionsEtImpressions) {
                         QStringLiteral("bt_quit")}),
               0)
         << journal().toStdString();
-    for (const char* nom : {"periode.pdf", "fichier.pdf"}) {
+    for (const char* nom : {"periode.pdf", "fichier.pdf", "lot.pdf"}) {
         const QString t = texte(nom);
         EXPECT_TRUE(t.contains(QStringLiteral("BORDEREAU DE TÉLÉTRANSMISSION")) &&
                     t.contains(QStringLiteral("000000001")) && t.contains(QStringLiteral("F_000001.TXT")))
