@@ -3,6 +3,7 @@
 #include "common/Bases.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 #include "returns/AidesRetours.h"
@@ -73,14 +74,23 @@ QString DescriptionLot(const db::Base& groupe, std::int32_t idLot) {
            (n <= 1 ? QStringLiteral(" Feuille de Soins") : QStringLiteral(" Feuilles de Soins")) + kCRLF;
 }
 
-bool SupprimerLot(const db::Base& groupe, std::int32_t idLot) {
+bool SupprimerLot(db::BasesOuvertes& bases, std::int32_t idLot) {
     if (idLot == 0) return false;
+    const db::Base& groupe = bases.BaseGroupe;
+    if (bases.espace.commencerTransactionEcriture({&groupe}).echec()) return false;
+    bool ok = false;
     {
         db::Recordset rs;
-        if (!LireLot(groupe, idLot, rs)) return false;
+        ok = LireLot(groupe, idLot, rs);
     }
-    if (!retours::ReinitialiserLotFSE(groupe, idLot)) return false;
-    groupe.executer(QStringLiteral("DELETE FROM FSE_LOT WHERE IDAuto = ?"), {idLot});
+    // A lot row without its sheets, or sheets freed from a lot still there,
+    // would be sent twice or lost: both writes stand or fall together.
+    ok = ok && retours::ReinitialiserLotFSE(groupe, idLot) &&
+         groupe.executer(QStringLiteral("DELETE FROM FSE_LOT WHERE IDAuto = ?"), {idLot}).ok();
+    if (!ok || bases.espace.validerTransaction(true).echec()) {
+        bases.espace.annulerTransaction();
+        return false;
+    }
     return true;
 }
 

@@ -9,7 +9,8 @@
 
 namespace db {
 class Base;
-}
+struct BasesOuvertes;
+} // namespace db
 
 namespace tableau {
 
@@ -26,9 +27,9 @@ QString LireDonneesLot(const db::Base& groupe, std::int32_t idLot);
 // Three lines (CR LF each) describing the lot; empty for the id 0 or a
 // missing lot.
 QString DescriptionLot(const db::Base& groupe, std::int32_t idLot);
-// Puts the lot's sheets back into no lot, then deletes the lot row; false,
-// the lot row kept, when the sheets could not be put back.
-bool SupprimerLot(const db::Base& groupe, std::int32_t idLot);
+// Puts the lot's sheets back into no lot and deletes the lot row, in one
+// transaction; false, nothing changed, when either could not be done.
+bool SupprimerLot(db::BasesOuvertes& bases, std::int32_t idLot);
 
 // The text of "Localiser le fichier hôte" for the IDLot cell of a list row.
 // Only shown: no path it names is opened.

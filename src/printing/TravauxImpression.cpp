@@ -119,6 +119,17 @@ bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot
     return imprimer(ctx, kEtatBordereau, CodeParametre::ImprimanteBordereaux, parametres);
 }
 
+bool ImprimerBordereauPeriode(ContexteExecution& ctx, const QDate& debut, const QDate& fin,
+                              QString& destination) {
+    if (!requetePrete(ctx, kRequeteBordereau, QStringLiteral("Impression de bordereau"))) return false;
+    QString repEtats = ctx.requete.RepApplication;
+    QString repBase = ctx.requete.RepBaseGroupe;
+    // The period goes to the report, never into the shared query's text.
+    return ImprimerEtat(ctx, kEtatBordereau, destination, repEtats, repBase,
+                        {{QStringLiteral("DateLotDebut"), db::Valeur(debut)},
+                         {QStringLiteral("DateLotFin"), db::Valeur(fin)}});
+}
+
 bool ImprimerFeuilleDeSoins(ContexteExecution& ctx, const QByteArray& groupes, const InfosEditionFSE& infos,
                             bool duplicata, const QString& numero, qint16& type) {
     const QString texte = numero.isEmpty() ? QStringLiteral("0") : numero;

@@ -7,6 +7,7 @@
 // only when the report was printed, previewed or exported.
 #include "printing/TableEditionFSE.h"
 
+#include <QDate>
 #include <QString>
 
 struct ContexteExecution;
@@ -19,6 +20,7 @@ struct Erreur;
 // The report types the jobs print.
 inline constexpr qint16 kEtatQuittance = 1;
 inline constexpr qint16 kEtatBordereau = 2;
+inline constexpr qint16 kEtatListeFactures = 3;
 inline constexpr qint16 kEtatFeuilleDeSoins = 5;
 inline constexpr qint16 kEtatBonExamen = 10;
 inline constexpr qint16 kEtatInfosFeuille = 18;
@@ -38,6 +40,10 @@ db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QStrin
 bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero);
 // The transmission slip of a file, or of one of its lots (0: every lot).
 bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot);
+// The transmission slip of the lots created from `debut` to `fin`, both
+// days included, on that destination (which becomes the printer used).
+bool ImprimerBordereauPeriode(ContexteExecution& ctx, const QDate& debut, const QDate& fin,
+                              QString& destination);
 // The care-sheet form (type 5, PARAMETRES 80) or, when `type` is 18, the
 // information sheet (PARAMETRES 61) of a sheet held in memory; `type`
 // becomes 5 unless it was 18. An empty number stands for "0".

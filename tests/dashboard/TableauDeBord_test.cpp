@@ -6,27 +6,44 @@
 #include "common/Parametres.h"
 #include "common/Periodes.h"
 #include "common/ui/ChampSaisie.h"
+#include "common/ui/Enregistrement.h"
+#include "dashboard/ActionsTableau.h"
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
+#include "dashboard/ImpressionsTableau.h"
 #include "dashboard/ListeFactures.h"
 #include "dashboard/RechercheParDate.h"
 #include "dashboard/TableauDeBord.h"
 #include "dashboard/ui/RechercheDossier.h"
+#include "dashboard/ui/Select_bordtr.h"
 #include "dashboard/ui/VISU_FSE.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "support/ContexteCartes.h"
+#include "support/Graine.h"
 #include "support/Photographie.h"
+#include "support/ServeurCups.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tableau;
 
@@ -431,8 +448,8 @@ TEST_F(Tableau, LotsEtFichiersHotes) {
     EXPECT_EQ(LireIDFichierLot(groupe(), 0), 0);
     EXPECT_EQ(LireIDFichierLot(groupe(), 3), 3);
     EXPECT_EQ(LireDonneesLot(groupe(), 0), QString());
-    EXPECT_FALSE(SupprimerLot(groupe(), 0));
-    EXPECT_FALSE(SupprimerLot(groupe(), 77));
+    EXPECT_FALSE(SupprimerLot(c.ctx.bases, 0));
+    EXPECT_FALSE(SupprimerLot(c.ctx.bases, 77));
 
     EXPECT_EQ(
         TexteFichierHote(groupe(), kIDLotHorsLot),
@@ -453,7 +470,7 @@ TEST_F(Tableau, LotsEtFichiersHotes) {
 
     EXPECT_FALSE(MAJ_DiffererEnvoi(groupe(), QStringLiteral("000000099"), true));
     EXPECT_TRUE(MAJ_DiffererEnvoi(groupe(), QStringLiteral("000000001"), false));
-    EXPECT_TRUE(SupprimerLot(groupe(), 1));
+    EXPECT_TRUE(SupprimerLot(c.ctx.bases, 1));
     db::Recordset rs;
     groupe().ouvrirRequete(QStringLiteral("SELECT Archive || IDLot || \"No Lot\" || DiffererEnvoi || "
                                           "(SELECT count(*) FROM FSE_LOT WHERE IDAuto = 1) FROM FSE"),
@@ -689,4 +706,438 @@ TEST_F(Tableau, PeriodeDuFichierDeParametres) {
                            QStringLiteral("Date de début"));
     f.Bouton_Recherche_Click();
     EXPECT_EQ(f.modele().rowCount(), 1);
+}
+
+// --- Actions on sheets, lots and host files, and the prints ------------------------------
+
+namespace {
+
+// The first field of the first row, as text.
+QString Lire(const db::Base& b, const QString& requete) {
+    db::Recordset rs;
+    if (b.ouvrirRequete(requete, {}, rs, db::TypeRecordset::Snapshot).echec() || rs.premier().echec() ||
+        !rs.courant())
+        return QStringLiteral("?");
+    const db::Valeur v = rs.champ(0);
+    return v.estNul() ? QString() : v.texte();
+}
+
+bool PeriodeDeMars(Tableau& t) {
+    t.c.ecrire(QStringLiteral("B_TAB.PAR"), "01/03/2026\r\n31/03/2026\r\n");
+    return true;
+}
+
+// The window over March 2026, the row of an invoice chosen.
+struct FenetreActions {
+    bool periode;
+    VISU_FSE f;
+    explicit FenetreActions(Tableau& t) : periode(PeriodeDeMars(t)), f(t.c.ctx) { f.show(); }
+    int ligne(const QString& no) {
+        const auto& l = f.modele().lignes();
+        for (int i = 0; i < l.size(); ++i)
+            if (l[i][kColFacture] == no) return i;
+        return -1;
+    }
+    void choisir(const QString& no) { f.Liste_Facture->choisirLigne(ligne(no)); }
+};
+
+} // namespace
+
+TEST_F(Tableau, DiffererSupprimerEtMarquerUneFSE) {
+    BaseDeDemo(*this);
+    fse({.no = "000000001"});
+    fse({.no = "000000002", .securisation = "2", .nom = "MARTIN SOPHIE"});
+    fse({.no = "000000003", .securisation = "2"});
+    fse({.no = "000000004", .archive = 1, .idLot = 2, .noLot = "002"});
+    fse({.no = "000000005",
+         .archive = 1,
+         .idLot = 3,
+         .noLot = "003",
+         .securisation = "0",
+         .nom = "PETIT ANNE"});
+    sql(QStringLiteral("UPDATE FSE SET StatutTLA = 4 WHERE No_Facture = '000000003'"));
+    sql(QStringLiteral("INSERT INTO EditionFacture (NoFeuille) VALUES (1)"));
+    sql(QStringLiteral("INSERT INTO FACT_TLA (No_Facture) VALUES ('000000002')"));
+    auto compte = [this](const QString& requete) { return Lire(groupe(), requete); };
+    c.ecrire(kFichierSuppressions, "000000777\r\n");
+    FenetreActions w(*this);
+    VISU_FSE& f = w.f;
+    ASSERT_EQ(f.modele().rowCount(), 5);
+
+    // Deferred, then not: the base, the cell, the ink and the menu follow.
+    w.choisir(QStringLiteral("000000001"));
+    f.mnuDifferer->trigger();
+    EXPECT_EQ(compte(QStringLiteral("SELECT DiffererEnvoi FROM FSE WHERE No_Facture = '000000001'")), "1");
+    EXPECT_EQ(f.modele().lignes()[w.ligne(QStringLiteral("000000001"))][kColEnvoiDiff], QStringLiteral("1"));
+    EXPECT_EQ(f.modele().lignes()[w.ligne(QStringLiteral("000000001"))].encre, Encre::Bleue);
+    EXPECT_EQ(f.mnuDifferer->text(), QStringLiteral("Annuler l'envoi di&fféré"));
+    f.DiffererEnvoiFSE();
+    EXPECT_EQ(compte(QStringLiteral("SELECT DiffererEnvoi FROM FSE WHERE No_Facture = '000000001'")), "0");
+    EXPECT_EQ(f.modele().lignes()[w.ligne(QStringLiteral("000000001"))].encre, Encre::Normale);
+
+    // Refusals: in a lot, loaded into the reader, answered No, no row.
+    w.choisir(QStringLiteral("000000004"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Seules les factures non mises en lot"),
+                           kTitreSuppression);
+    f.SupprimerFSE();
+    w.choisir(QStringLiteral("000000003"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("FSE PdT sélectionnée (N°000000003).\r\nCelle-ci est déjà chargée"),
+                           QStringLiteral("Erreur, suppression non autorisée"));
+    f.SupprimerFSE();
+    w.choisir(QStringLiteral("000000001"));
+    c.ihm->attendreMessage(dialogues::Reponse::Non,
+                           QStringLiteral("Détruire définitivement la facture N° 000000001\r\nconcernant le "
+                                          "bénéficiaire DURAND PIERRE ?"),
+                           kTitreSuppression);
+    f.SupprimerFSE();
+    f.Liste_Facture->choisirLigne(-1);
+    c.ihm->attendreMessage(dialogues::Reponse::OK, {}, kTitreTableau);
+    f.SupprimerFSE();
+    EXPECT_EQ(compte(QStringLiteral("SELECT count(*) FROM FSE")), "5");
+    EXPECT_EQ(c.fichier(kFichierSuppressions), "000000777\r\n");
+
+    // Deleted: the sheet and its receipt row, one line more for the host.
+    w.choisir(QStringLiteral("000000001"));
+    c.ihm->attendreMessage(dialogues::Reponse::Oui, QStringLiteral("N° 000000001"), kTitreSuppression);
+    f.SupprimerFSE();
+    EXPECT_EQ(compte(QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture = '000000001'")), "0");
+    EXPECT_EQ(compte(QStringLiteral("SELECT count(*) FROM EditionFacture")), "0");
+    EXPECT_EQ(f.NB_FSE->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.ligne(QStringLiteral("000000001")), -1);
+    // A visit sheet goes with its reader record.
+    w.choisir(QStringLiteral("000000002"));
+    c.ihm->attendreMessage(dialogues::Reponse::Oui, QStringLiteral("MARTIN SOPHIE"), kTitreSuppression);
+    f.SupprimerFSE();
+    EXPECT_EQ(compte(QStringLiteral("SELECT count(*) FROM FACT_TLA")), "0");
+    EXPECT_EQ(f.NB_FSE_Visite->text(), QStringLiteral("1"));
+    // A degraded-mode sheet already sent stays, marked.
+    w.choisir(QStringLiteral("000000005"));
+    c.ihm->attendreMessage(dialogues::Reponse::Oui,
+                           QStringLiteral("Supprimer la facture N° 000000005 (mode dégradé)\r\nconcernant le "
+                                          "bénéficiaire PETIT ANNE ?\r\n\r\nNote:\r\n"),
+                           kTitreSuppression);
+    f.SupprimerFSE();
+    EXPECT_EQ(
+        compte(QStringLiteral("SELECT Etat || \"Date_accusé\" FROM FSE WHERE No_Facture = '000000005'")),
+        "SP20260316");
+    const LigneFacture& marquee = f.modele().lignes()[w.ligne(QStringLiteral("000000005"))];
+    EXPECT_EQ(marquee[kColEtat], QStringLiteral("FSE supprimée"));
+    EXPECT_EQ(marquee[kColDateARL], QStringLiteral("16/03/2026"));
+    EXPECT_EQ(f.NB_FSE_Archive->text(), QStringLiteral("2"));
+    EXPECT_EQ(c.fichier(kFichierSuppressions), "000000777\r\n000000001\r\n000000002\r\n000000005\r\n");
+}
+
+TEST_F(Tableau, DeformaterLotsEtFichiersCopierUnLot) {
+    BaseDeDemo(*this);
+    lot(4, 1, QStringLiteral("00000000"), 2);
+    lot(6, 1, QStringLiteral("00000000"), 99);
+    fse({.no = "000000001", .archive = 1, .idLot = 1, .noLot = "001", .etat = "EP", .differer = 1});
+    fse({.no = "000000002", .archive = 1, .idLot = 2, .noLot = "002", .etat = "EP"});
+    fse({.no = "000000003", .archive = 1, .idLot = 4, .noLot = "004", .etat = "EP"});
+    fse({.no = "000000004", .archive = 1, .idLot = 3, .noLot = "003"});
+    fse({.no = "000000005"});
+    sql(QStringLiteral(
+        "INSERT INTO ETAT_TRANSMISSION (IdFichier, IdLot, No_Facture) VALUES (2, 2, '000000002'), "
+        "(2, 4, '000000003'), (3, 3, '000000004')"));
+    const QByteArray donnees("\x01\x02 lot formaté \xff\r\n", 19);
+    sql(QStringLiteral("UPDATE FSE_LOT SET \"LOT Facture\" = ? WHERE IDAuto = 2"), {donnees});
+    const QString teletrans = c.chemin(QStringLiteral("teletrans"));
+    QDir().mkpath(teletrans);
+    parametres::EcrireParametre(c.ctx.bases, CodeParametre::DossierPreparationFichiers, teletrans);
+    c.ecrire(QStringLiteral("teletrans/F_000002.TXT"), "fichier");
+    auto lire = [this](const QString& requete) { return Lire(groupe(), requete); };
+
+    // The refusals of a host file, each rolled back.
+    struct Cas {
+        std::int32_t idLot;
+        int code;
+    };
+    for (const Cas& k : {Cas{0, 1}, Cas{1, 2}, Cas{3, 3}, Cas{6, 5}}) {
+        QString nom;
+        EXPECT_EQ(DeformaterFichier(c.ctx.bases, k.idLot, nom), k.code) << k.idLot;
+        EXPECT_TRUE(nom.isEmpty());
+    }
+    EXPECT_EQ(
+        MessageDeformatageFichier(3),
+        QStringLiteral("Opération impossible, le fichier est transmis\r\nLe déformatage du fichier a été "
+                       "annulé."));
+    sql(QStringLiteral("UPDATE FICHIER_RSS SET \"Nom Fichier\" = ' ' WHERE IdAuto = 2"));
+    QString nom;
+    EXPECT_EQ(DeformaterFichier(c.ctx.bases, 2, nom), 7);
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")), "2");
+    sql(QStringLiteral("UPDATE FICHIER_RSS SET \"Nom Fichier\" = 'F_000002.TXT' WHERE IdAuto = 2"));
+
+    FenetreActions w(*this);
+    VISU_FSE& f = w.f;
+    // A lot's data copied, byte for byte; a row in no lot asks nothing.
+    w.choisir(QStringLiteral("000000002"));
+    c.ihm->attendreMessage(dialogues::Reponse::Oui,
+                           QStringLiteral("Copier dans un fichier, les données du lot formaté No 002 ?"),
+                           kTitreCopieLot);
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("Lot enregistré dans le fichier : \r\n") +
+                               c.chemin(QStringLiteral("lot002.dat")),
+                           kTitreCopieLot);
+    f.CopierDonneesLot();
+    EXPECT_EQ(c.fichier(QStringLiteral("lot002.dat")), donnees);
+    w.choisir(QStringLiteral("000000005"));
+    f.CopierDonneesLot();
+    w.choisir(QStringLiteral("000000001"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("Impossible de trouver les données du lot 001"), kTitreCopieLot);
+    f.mnuCopierLot->trigger();
+
+    // The host file of lot 2: both its lots leave it, the file goes.
+    w.choisir(QStringLiteral("000000002"));
+    f.DeformaterFichierHote();
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT group_concat(IDAuto || ':' || IDFichier || Archive || \"No Fichier\" || "
+                            "\"Date Transmission\" || \"Date ARL\" || \"Date ART\") FROM FSE_LOT WHERE "
+                            "IDAuto IN (2, 4)")),
+        QStringLiteral("2:%1,4:%1").arg(QString(32, u'0')));
+    EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(Etat || \"Date_accusé\" || Archive || IDLot) FROM FSE "
+                                  "WHERE IDLot IN (2, 4)")),
+              "0000000012,0000000014");
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM ETAT_TRANSMISSION")), "1");
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS WHERE IdAuto = 2")), "0");
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("/F_000002.TXT")));
+    // The sent file is refused by the window too.
+    w.choisir(QStringLiteral("000000004"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("le fichier est transmis\r\nLe déformatage"),
+                           kTitreDeformatageFichier);
+    f.DeformaterFichierHote();
+
+    // A lot not in a file: its description asked about, No then Yes.
+    w.choisir(QStringLiteral("000000001"));
+    c.ihm->attendreMessage(
+        dialogues::Reponse::Non,
+        QStringLiteral(" Lot de Factures du 12/03/2026\r\n à destination du Régime 01 et de la "
+                       "Caisse 751\r\n composé de  2 Feuilles de Soins\r\n\r\n\r\nRepasser les "
+                       "factures du lot 001 à l'état <Non mise en lot>\r\net supprimer le lot ?"),
+        kTitreDeformatageLot);
+    f.DeformaterLot();
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FSE_LOT WHERE IDAuto = 1")), "1");
+    w.choisir(QStringLiteral("000000001"));
+    c.ihm->attendreMessage(dialogues::Reponse::Oui, QStringLiteral("lot 001"), kTitreDeformatageLot);
+    f.DeformaterLot();
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FSE_LOT WHERE IDAuto = 1")), "0");
+    EXPECT_EQ(lire(QStringLiteral("SELECT Archive || IDLot || \"No Lot\" || DiffererEnvoi || Etat || "
+                                  "\"Date_accusé\" FROM FSE WHERE No_Facture = '000000001'")),
+              "00000000000");
+    EXPECT_EQ(f.modele().lignes()[w.ligne(QStringLiteral("000000001"))][kColEtat],
+              QStringLiteral(" Non mise en lot"));
+    // Now in no lot: nothing to unformat.
+    w.choisir(QStringLiteral("000000001"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Seuls les lots non regroupés en fichier"),
+                           kTitreDeformatageLot);
+    f.DeformaterLot();
+}
+
+TEST_F(Tableau, BornesEtTableDeLaListeDesFactures) {
+    struct Cas {
+        int n;
+        bool selection;
+        BornesListe::Decision decision;
+        const char* texte;
+    };
+    const Cas cas[] = {
+        {0, false, BornesListe::Rien, ""},
+        {100, false, BornesListe::Imprimer, ""},
+        {101, false, BornesListe::Question, "Imprimer la liste des 101 factures (soit environ 3 pages) ?"},
+        {1500, true, BornesListe::Question, "Imprimer la liste des 1500 factures (soit environ 42 pages) ?"},
+        {1501, true, BornesListe::Refus,
+         "La liste de factures à imprimer est trop importante (environ 42 pages).\r\nSélectionnez moins de "
+         "factures dans la liste."},
+        {1501, false, BornesListe::Refus,
+         "La liste de factures à imprimer est trop importante (environ 42 pages).\r\nRéduisez la zone de "
+         "recherche, pour diminuer le nombre de factures de la liste."},
+    };
+    for (const Cas& k : cas) {
+        const BornesListe b = ControlerListeFactures(k.n, k.selection);
+        EXPECT_EQ(b.decision, k.decision) << k.n;
+        EXPECT_EQ(b.texte, QString::fromUtf8(k.texte)) << k.n;
+    }
+    EXPECT_EQ(QuestionImpressionDocuments(kDocQuittance, 5),
+              QStringLiteral(
+                  "Voulez-vous vraiment imprimer les 5 quittances correspondant aux FSE sélectionnées ?"));
+    EXPECT_TRUE(QuestionImpressionDocuments(kDocInfos, 2).contains(QStringLiteral("2 pages d'informations")));
+    EXPECT_EQ(TitreImpressionDocument(kDocInfos), QStringLiteral("Impression d'informations FSE"));
+
+    fse({.no = "000000001"});
+    fse({.no = "000000002", .date = "", .accuse = "20260314"});
+    sql(QStringLiteral("INSERT INTO LISTE_FSE (No_Facture) VALUES ('ancienne')"));
+    ASSERT_TRUE(RemplirTableListeFSE(groupe(), {QStringLiteral("000000002"), QStringLiteral("000000099"),
+                                                QStringLiteral("000000001")})
+                    .ok());
+    EXPECT_EQ(Lire(groupe(), QStringLiteral("SELECT group_concat(No_Facture || '|' || \"Date Facture\" "
+                                            "|| '|' || \"Date_accusé\" || '|' || \"Nom Beneficiaire\", "
+                                            "';') FROM LISTE_FSE")),
+              "000000002||14/03/2026|DURAND PIERRE;000000001|15/03/2026||DURAND PIERRE");
+}
+
+TEST_F(Tableau, ImpressionsDuTableauEnPDF) {
+    BaseDeDemo(*this);
+    EnregistrerCommuns(c.ctx);
+    c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
+    fse({.no = "000000001"});
+    fse({.no = "000000002", .nom = "MARTIN SOPHIE"});
+    fse({.no = "000000003", .archive = 1, .idLot = 2, .noLot = "002", .nom = "BERNARD LUC"});
+    fse({.no = "000000004", .archive = 1, .idLot = 3, .noLot = "003", .nom = "PETIT ANNE"});
+    sql(QStringLiteral(
+            "INSERT INTO ETAT_TRANSMISSION (IdFichier, IdLot, No_Facture, \"Nom Fichier\", \"No Lot\", "
+            "\"Date Lot\", \"Nom beneficiaire\", \"Montant Total\") VALUES "
+            "(2, 2, '000000003', 'F_000002.TXT', '002', ?, 'BERNARD LUC', 300000), "
+            "(3, 3, '000000004', 'F_000003.TXT', '003', ?, 'PETIT ANNE', 300000)"),
+        {QDate(2026, 3, 12), QDate(2026, 3, 2)});
+    for (int code : {61, 62, 63, 80})
+        parametres::EcrireParametre(c.ctx.bases, static_cast<CodeParametre>(code), QStringLiteral("FILE:"));
+    FenetreActions w(*this);
+    VISU_FSE& f = w.f;
+
+    // The whole list: two rows selected, "all" chosen.
+    f.Liste_Facture->selectAll();
+    c.ihm->surFenetre(QStringLiteral("SelecTypeImp"), [](QObject& o) {
+        auto& d = static_cast<QDialog&>(o);
+        EXPECT_EQ(d.windowTitle(), kTitreListeFactures);
+        d.findChild<QAbstractButton*>(QStringLiteral("OptSelect1"))->click();
+        d.findChild<QAbstractButton*>(QStringLiteral("OKButton"))->click();
+        return d.result();
+    });
+    const QString liste = c.chemin(QStringLiteral("liste.pdf"));
+    c.ihm->attendre(dialogues::Genre::FichierAEnregistrer, liste);
+    f.ImprimerListeFactures();
+    const QString texteListe = test::textePdf(liste);
+    for (const char* attendu :
+         {"LISTE DES FACTURES", "000000001", "MARTIN SOPHIE", "BERNARD LUC", "4 facture(s)"})
+        EXPECT_TRUE(texteListe.contains(QString::fromUtf8(attendu))) << attendu << texteListe.toStdString();
+
+    // The slip of the lots of a period: only the lot made in it.
+    w.choisir(QStringLiteral("000000003"));
+    c.ihm->surFenetre(QStringLiteral("Select_bordtr"), [](QObject& o) {
+        auto& d = static_cast<Select_bordtr&>(o);
+        EXPECT_EQ(d.iEnable, 7);
+        EXPECT_TRUE(d.OptSelect[1]->isChecked());
+        EXPECT_FALSE(d.DateDeb->isEnabled());
+        EXPECT_EQ(d.DateDeb->text(), QStringLiteral("12/03/2026"));
+        d.OptSelect[0]->setChecked(true);
+        d.DateDeb->setText(QStringLiteral("10/03/2026"));
+        d.DateFin->setText(QStringLiteral(" "));
+        test::EnregistrerImage(d, QStringLiteral("Select_bordtr"));
+        d.OKButton_Click();
+        EXPECT_EQ(d.sDatefin, QStringLiteral("10/03/2026"));
+        d.DateFin->setText(QStringLiteral("31/03/2026"));
+        d.OKButton_Click();
+        return d.result();
+    });
+    const QString periode = c.chemin(QStringLiteral("periode.pdf"));
+    c.ihm->attendre(dialogues::Genre::FichierAEnregistrer, periode);
+    f.ImprimerBordereauTeletrans();
+    const QString textePeriode = test::textePdf(periode);
+    EXPECT_TRUE(textePeriode.contains(QStringLiteral("BERNARD LUC"))) << textePeriode.toStdString();
+    EXPECT_FALSE(textePeriode.contains(QStringLiteral("PETIT ANNE"))) << textePeriode.toStdString();
+    // The saved query keeps its one text.
+    QString requete;
+    ASSERT_TRUE(groupe().texteRequete(QStringLiteral("SQLEditBordereau"), requete).ok());
+    EXPECT_EQ(requete.simplified(), QStringLiteral("SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION"));
+    // Cancelled: nothing printed.
+    c.ihm->surFenetre(QStringLiteral("Select_bordtr"), [](QObject& o) {
+        static_cast<QDialog&>(o).reject();
+        return 0;
+    });
+    f.ImprimerBordereauTeletrans();
+
+    // Receipts of two sheets: asked first, each one's failure told, the next goes on.
+    f.Liste_Facture->choisirLigne(w.ligne(QStringLiteral("000000001")));
+    f.Liste_Facture->selectionModel()->select(f.modele().index(w.ligne(QStringLiteral("000000002")), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    c.ihm->attendreMessage(dialogues::Reponse::Oui,
+                           QStringLiteral("Voulez-vous vraiment imprimer les 2 quittances"),
+                           QStringLiteral("Impression de quittances"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Impossible de trouver la quittance"));
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Impossible de trouver la quittance"));
+    f.mnuQuittance->trigger();
+    c.ihm->attendreMessage(dialogues::Reponse::Non, QStringLiteral("2 bons d'examen"),
+                           QStringLiteral("Impression de bons d'examen"));
+    f.ImprimerSelection(kDocBonExamen);
+
+    // The RSP slips stay for later, said so.
+    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("pas encore disponible"), kTitreTableau);
+    f.mnuBordereauxNoemie->trigger();
+}
+
+// A run killed while it resets a lot and deletes a sheet: the lot is whole
+// (its row and its three sheets) or gone (its sheets in no lot), the sheet
+// is there without its line in B_FSESUP.REP or gone with it.
+// CARVONEL_ESSAIS_INTERRUPTION asks for more kills than CI's.
+TEST_F(Tableau, ActionsInterrompuesAnciennesOuNouvelles) {
+    const int essais = qEnvironmentVariableIsSet("CARVONEL_ESSAIS_INTERRUPTION")
+                           ? qEnvironmentVariableIntValue("CARVONEL_ESSAIS_INTERRUPTION")
+                           : 6;
+    lot(1, 0, QStringLiteral("00000000"), 0, 3);
+    for (const char* no : {"000000001", "000000002", "000000003"})
+        fse({.no = no, .archive = 1, .idLot = 1, .noLot = "001", .etat = "EP"});
+    fse({.no = "000000009"});
+    const QString base = c.chemin(QStringLiteral("v_data3.mdb"));
+    const QString modele = c.chemin(QStringLiteral("modele.mdb"));
+    const QString rep = c.ctx.requete.RepEchange;
+    c.ctx.bases.espace.fermerTout();
+    ASSERT_TRUE(QFile::copy(base, modele));
+    auto preparer = [&] {
+        for (const QString& f : {base, base + QStringLiteral("-journal"), rep + kFichierSuppressions})
+            QFile::remove(f);
+        return QFile::copy(modele, base);
+    };
+    auto agir = [&] {
+        db::BasesOuvertes b;
+        if (b.espace.ouvrir(base, QStringLiteral("main"), b.BaseLocale).echec()) return false;
+        b.BaseGroupe = b.BaseLocale;
+        const bool ok = SupprimerLot(b, 1) && SupprimerFacture(b, rep, QStringLiteral("000000009"), false,
+                                                               false, QDate(2026, 3, 16));
+        b.espace.fermerTout();
+        return ok;
+    };
+    qint64 duree = 0;
+    {
+        ASSERT_TRUE(preparer());
+        QElapsedTimer chrono;
+        chrono.start();
+        ASSERT_TRUE(agir());
+        duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 1000);
+    }
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    std::cout << test::TexteGraine(graine) << std::endl;
+    QRandomGenerator hasard(graine);
+    for (int essai = 0; essai < essais; ++essai) {
+        ASSERT_TRUE(preparer());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) _exit(agir() ? 0 : 1);
+        ::usleep(static_cast<useconds_t>(hasard.bounded(static_cast<int>(duree * 5 / 4))));
+        ::kill(pid, SIGKILL);
+        int statut = 0;
+        ::waitpid(pid, &statut, 0);
+        db::BasesOuvertes b;
+        ASSERT_TRUE(b.espace.ouvrir(base, QStringLiteral("main"), b.BaseLocale).ok());
+        const QString lot = Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE_LOT"));
+        const QString dansLeLot =
+            Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot = 1 AND Archive = 1 AND "
+                                              "\"No Lot\" = '001' AND Etat = 'EP'"));
+        const QString horsLot = Lire(
+            b.BaseLocale,
+            QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot = 0 AND "
+                           "Archive = 0 AND \"No Lot\" = '' AND Etat = '' AND No_Facture <> '000000009'"));
+        EXPECT_TRUE((lot == u"1" && dansLeLot == u"3") || (lot == u"0" && horsLot == u"3"))
+            << "essai " << essai << " lot " << lot.toStdString() << " " << dansLeLot.toStdString() << "/"
+            << horsLot.toStdString();
+        const QString feuille =
+            Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture = "
+                                              "'000000009'"));
+        const QByteArray ligne = c.fichier(kFichierSuppressions);
+        EXPECT_TRUE((feuille == u"1" && ligne.isEmpty()) || (feuille == u"0" && ligne == "000000009\r\n"))
+            << "essai " << essai << " feuille " << feuille.toStdString() << " " << ligne.toStdString();
+        b.espace.fermerTout();
+    }
 }

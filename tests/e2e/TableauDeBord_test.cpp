@@ -3,6 +3,9 @@
 // network with the insurer's returns waiting there (XMD), a third sheet
 // validated; the dashboard's rows and states checked after each step, then
 // TAB (with B_TAB.PAR), TAB#1 (read-only), UTI and RCH with their answers.
+// Then the dashboard's menus driven in TAB runs: every print to a PDF read
+// back, a sheet deferred and deleted, a lot copied, its file and the lot
+// unformatted.
 #include "DeuxFeuillesRun.h"
 #include "ExecutionCarvonel.h"
 #include "dashboard/DetailFacture.h"
@@ -12,6 +15,7 @@
 #include "platform/db/Moteur.h"
 #include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
+#include "support/ServeurCups.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,4 +166,88 @@ TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
               QStringLiteral("ERR0000\r\n15/03/2026\r\n") + dossier + QStringLiteral("\r\n"));
     executer(QStringLiteral("RCH"), {QStringLiteral("CancelButton")});
     EXPECT_EQ(reponse("B_RCH.REP"), QStringLiteral("ERR0999 Annulation par l'utilisateur\r\n"));
+}
+
+TEST_F(TableauDeBordRun, MenusDuTableauActionsEtImpressions) {
+    for (int code : {61, 63, 80})
+        run->ecrireParametre(code, QStringLiteral("FILE:"));
+    ASSERT_TRUE(run->ecrireFichier(QStringLiteral("B_TAB.PAR"), "01/03/2026\r\n31/03/2026\r\n"));
+    auto pdf = [this](const char* nom) { return run->cheminEchange(QString::fromLatin1(nom)); };
+    auto texte = [&pdf](const char* nom) { return test::textePdf(pdf(nom)); };
+
+    // The four documents of the first sheet, the list, then the second
+    // sheet deferred, its deletion refused once and confirmed.
+    EXPECT_EQ(executer(QStringLiteral("TAB"),
+                       {QStringLiteral("Liste_Facture=0\tmnu_imp_quittance"), pdf("quittance.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_imp_quittanceCerfa"), pdf("cerfa.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_imp_BonExamen"), pdf("bon.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_imp_InfosFSE"), pdf("infos.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_imp_liste"), pdf("liste.pdf"),
+                        QStringLiteral("Liste_Facture=1\tmnu_out_AnnuleDiffere"),
+                        QStringLiteral("Liste_Facture=1\tmnu_out_suppFSE"), QStringLiteral("Non"),
+                        QStringLiteral("Liste_Facture=1\tmnu_out_suppFSE"), QStringLiteral("Oui"),
+                        QStringLiteral("bt_quit")}),
+              0)
+        << journal().toStdString();
+    EXPECT_TRUE(
+        journal().contains(QStringLiteral("Suppression de facture\tDétruire définitivement la facture N° "
+                                          "000000002\\nconcernant le bénéficiaire DURAND PIERRE ?\tNon")))
+        << journal().toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(No_Facture || ':' || DiffererEnvoi) FROM FSE")),
+              QStringLiteral("000000001:0"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM EditionFacture WHERE NoFeuille = 2")),
+              QStringLiteral("0"));
+    EXPECT_EQ(run->fichier(QStringLiteral("B_FSESUP.REP")), "000000002\r\n");
+    EXPECT_TRUE(texte("quittance.pdf").contains(QStringLiteral("DURAND")))
+        << texte("quittance.pdf").toStdString();
+    EXPECT_TRUE(texte("cerfa.pdf").contains(QStringLiteral("DURAND"))) << texte("cerfa.pdf").toStdString();
+    EXPECT_TRUE(texte("bon.pdf").contains(QStringLiteral("DURAND"))) << texte("bon.pdf").toStdString();
+    EXPECT_TRUE(texte("infos.pdf").contains(QStringLiteral("000000001"))) << texte("infos.pdf").toStdString();
+    for (const char* attendu : {"LISTE DES FACTURES", "000000001", "000000002", "2 facture(s)"})
+        EXPECT_TRUE(texte("liste.pdf").contains(QString::fromUtf8(attendu)))
+            << attendu << texte("liste.pdf").toStdString();
+
+    // One lot in one file, not sent.
+    ASSERT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode,
+                                               run->cheminEchange(QStringLiteral("bordereau.pdf")),
+                                               QStringLiteral("button_annuler"), QStringLiteral("OK")}),
+              1)
+        << journal().toStdString();
+    ASSERT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    const QString tailleLot =
+        sql(QStringLiteral("SELECT length(\"LOT Facture\") FROM FSE_LOT WHERE IDAuto = 1"));
+
+    // The slips of the period and of the file, the lot copied, its file
+    // then the lot unformatted (refused once).
+    EXPECT_EQ(executer(QStringLiteral("TAB"),
+                       {QStringLiteral("Liste_Facture=0\tmnu_imp_bordereau"),
+                        QStringLiteral("OptSelect0=true\tDateDeb=15/03/2026\tDateFin=15/03/2026\tOKButton"),
+                        pdf("periode.pdf"), QStringLiteral("Liste_Facture=0\tmnu_imp_bordereau"),
+                        QStringLiteral("OptSelect1=true\tOKButton"), pdf("fichier.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_imp_bordereau"),
+                        QStringLiteral("OptSelect2=true\tOKButton"), pdf("lot.pdf"),
+                        QStringLiteral("Liste_Facture=0\tmnu_out_sauverLot"), QStringLiteral("Oui"),
+                        QStringLiteral("OK"), QStringLiteral("Liste_Facture=0\tmnu_out_defairerFichier"),
+                        QStringLiteral("Liste_Facture=0\tmnu_out_defaireLot"), QStringLiteral("Non"),
+                        QStringLiteral("Liste_Facture=0\tmnu_out_defaireLot"), QStringLiteral("Oui"),
+                        QStringLiteral("bt_quit")}),
+              0)
+        << journal().toStdString();
+    for (const char* nom : {"periode.pdf", "fichier.pdf", "lot.pdf"}) {
+        const QString t = texte(nom);
+        EXPECT_TRUE(t.contains(QStringLiteral("BORDEREAU DE TÉLÉTRANSMISSION")) &&
+                    t.contains(QStringLiteral("000000001")) && t.contains(QStringLiteral("F_000001.TXT")))
+            << nom << t.toStdString();
+    }
+    EXPECT_EQ(QString::number(run->fichier(QStringLiteral("lot001.dat")).size()), tailleLot);
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")) +
+                  sql(QStringLiteral("SELECT count(*) FROM ETAT_TRANSMISSION")) +
+                  sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")),
+              QStringLiteral("000"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Archive || IDLot || \"No Lot\" || Etat FROM FSE")),
+              QStringLiteral("00"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("Repasser les factures du lot 001 à l'état <Non mise en "
+                                                  "lot>\\net supprimer le lot ?\tNon")))
+        << journal().toStdString();
 }

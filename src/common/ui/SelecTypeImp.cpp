@@ -1,6 +1,7 @@
 #include "common/ui/SelecTypeImp.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/ui/FenetresCommunes.h"
 
 #include <QGroupBox>
@@ -78,4 +79,19 @@ SelecTypeImp::SelecTypeImp(ContexteExecution& ctx, QWidget* parent) : QDialog(pa
 void SelecTypeImp::choisir(int index) {
     m_ctx.communs.selecTypeImp.iSelect = static_cast<std::int16_t>(index);
     m_ok->setEnabled(true);
+}
+
+std::int16_t ChoisirTypeImpression(ContexteExecution& ctx, const QString& titre, std::int32_t nbElements,
+                                   const QString& premierChoix, std::int16_t flag,
+                                   const QString& troisiemeChoix) {
+    ChargerSelecTypeImp(ctx.communs);
+    ChampsSelecTypeImp& c = ctx.communs.selecTypeImp;
+    c.sTitre = titre;
+    c.iNbElem = nbElements;
+    c.sOptSelect0 = premierChoix;
+    c.iFlag = flag;
+    c.sTitreElem = troisiemeChoix;
+    c.iSelect = nbElements >= 2 ? 0 : 1;
+    OuvrirFenetreCommune(ctx, QStringLiteral("SelecTypeImp"));
+    return c.bValidationOk ? c.iSelect : static_cast<std::int16_t>(-1);
 }

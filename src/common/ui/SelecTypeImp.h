@@ -2,6 +2,7 @@
 // "Impression": what a list print covers (the selected items, all items,
 // or the caller's third choice).
 #include <QDialog>
+#include <cstdint>
 
 struct ContexteExecution;
 class QPushButton;
@@ -19,3 +20,10 @@ private:
     QRadioButton* m_choix[3];
     QPushButton* m_ok;
 };
+
+// What a list print covers: 0 the selected items, 1 all of them, 2 the
+// third choice (shown when `flag` is not 0, disabled when it is 2); -1
+// when cancelled. The first choice is preselected from two selected items.
+std::int16_t ChoisirTypeImpression(ContexteExecution& ctx, const QString& titre, std::int32_t nbElements,
+                                   const QString& premierChoix, std::int16_t flag,
+                                   const QString& troisiemeChoix);

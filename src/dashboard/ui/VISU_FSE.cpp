@@ -4,16 +4,27 @@
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/DialoguesCommuns.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
 #include "common/Periodes.h"
 #include "common/Trace.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListePeriodes.h"
 #include "common/ui/Listes.h"
+#include "common/ui/SelecTypeImp.h"
+#include "dashboard/ActionsTableau.h"
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
+#include "dashboard/ImpressionsTableau.h"
+#include "dashboard/ui/Select_bordtr.h"
 #include "foundation/Dates.h"
+#include "foundation/Nombres.h"
 #include "platform/dialogs/Pointeur.h"
+#include "printing/Impressions.h"
+#include "printing/TravauxImpression.h"
+#include "returns/ui/M_VIT_NO.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,6 +148,19 @@ void ModeleFactures::trier(int cle, int ordre) {
     TrierListe(m_lignes, cle, ordre);
     m_cle = cle;
     endResetModel();
+}
+
+void ModeleFactures::modifier(int ligne, const std::function<void(LigneFacture&)>& changement) {
+    if (ligne < 0 || ligne >= m_lignes.size()) return;
+    changement(m_lignes[ligne]);
+    emit dataChanged(index(ligne, 0), index(ligne, kNbColonnes - 1));
+}
+
+void ModeleFactures::retirer(int ligne) {
+    if (ligne < 0 || ligne >= m_lignes.size()) return;
+    beginRemoveRows({}, ligne, ligne);
+    m_lignes.removeAt(ligne);
+    endRemoveRows();
 }
 
 int ListeFactures::ligneChoisie() const {
@@ -277,17 +301,32 @@ VISU_FSE::VISU_FSE(ContexteExecution& ctx, QWidget* parent)
     mnuBordereau = mnuImprimer->addAction(QStringLiteral("&Bordereau de Télétransmission"));
     mnuListeFactures = mnuImprimer->addAction(QStringLiteral("&Liste des factures"));
     mnuBordereauxNoemie = mnuImprimer->addAction(QStringLiteral("&Edition des Bordereaux Noemie"));
+    const std::pair<QAction*, const char*> noms[] = {
+        {mnuDifferer, "mnu_out_AnnuleDiffere"},       {mnuSupprimerFSE, "mnu_out_suppFSE"},
+        {mnuVoirGroupes, "mnu_out_grpinfo"},          {mnuDeformaterLot, "mnu_out_defaireLot"},
+        {mnuCopierLot, "mnu_out_sauverLot"},          {mnuGestionRetours, "mnu_out_retours"},
+        {mnuLocaliser, "mnu_out_Localiser"},          {mnuDeformaterFichier, "mnu_out_defairerFichier"},
+        {mnuQuittance, "mnu_imp_quittance"},          {mnuCerfa, "mnu_imp_quittanceCerfa"},
+        {mnuInformations, "mnu_imp_InfosFSE"},        {mnuBonExamen, "mnu_imp_BonExamen"},
+        {mnuBordereau, "mnu_imp_bordereau"},          {mnuListeFactures, "mnu_imp_liste"},
+        {mnuBordereauxNoemie, "mnu_imp_BordereauRSP"}};
+    for (const auto& [action, nom] : noms)
+        action->setObjectName(QString::fromLatin1(nom));
+    connect(mnuDifferer, &QAction::triggered, this, &VISU_FSE::DiffererEnvoiFSE);
+    connect(mnuSupprimerFSE, &QAction::triggered, this, &VISU_FSE::SupprimerFSE);
+    connect(mnuVoirGroupes, &QAction::triggered, this, &VISU_FSE::VoirGroupesFSE);
+    connect(mnuDeformaterLot, &QAction::triggered, this, &VISU_FSE::DeformaterLot);
+    connect(mnuCopierLot, &QAction::triggered, this, &VISU_FSE::CopierDonneesLot);
+    connect(mnuGestionRetours, &QAction::triggered, this, &VISU_FSE::GestionRetours);
     connect(mnuLocaliser, &QAction::triggered, this, &VISU_FSE::LocaliserFichierHote);
-    // The actions on sheets, lots and files and the prints come later: said
-    // so rather than silently ignored.
-    for (QAction* a : {mnuDifferer, mnuSupprimerFSE, mnuVoirGroupes, mnuDeformaterLot, mnuCopierLot,
-                       mnuGestionRetours, mnuDeformaterFichier, mnuQuittance, mnuCerfa, mnuInformations,
-                       mnuBonExamen, mnuBordereau, mnuListeFactures, mnuBordereauxNoemie})
-        connect(a, &QAction::triggered, this, [this] {
-            m_ctx.ihm().information(
-                QStringLiteral("Cette action n'est pas encore disponible dans cette version."),
-                kTitreTableau);
-        });
+    connect(mnuDeformaterFichier, &QAction::triggered, this, &VISU_FSE::DeformaterFichierHote);
+    for (auto [action, type] :
+         {std::pair{mnuQuittance, kDocQuittance}, std::pair{mnuCerfa, kDocCerfa},
+          std::pair{mnuInformations, kDocInfos}, std::pair{mnuBonExamen, kDocBonExamen}})
+        connect(action, &QAction::triggered, this, [this, type = type] { ImprimerSelection(type); });
+    connect(mnuBordereau, &QAction::triggered, this, &VISU_FSE::ImprimerBordereauTeletrans);
+    connect(mnuListeFactures, &QAction::triggered, this, &VISU_FSE::ImprimerListeFactures);
+    connect(mnuBordereauxNoemie, &QAction::triggered, this, &VISU_FSE::EditionBordereauxRSP);
 
     auto* gauche = new QVBoxLayout;
     gauche->addWidget(Frame1);
@@ -342,6 +381,8 @@ VISU_FSE::VISU_FSE(ContexteExecution& ctx, QWidget* parent)
     }
     m_reseauATOS = parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ReseauMessagerie) == 3;
     if (bases::RequeteVide(m_ctx.bases, QStringLiteral("ETAT_TRANSMISSION"))) mnuBordereau->setEnabled(false);
+    m_imprimanteBordereaux = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteBordereaux);
+    m_imprimanteListes = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteListes);
 
     connect(CbPlages, &QComboBox::activated, this, &VISU_FSE::periodeChoisie);
     connect(cbTri, &QComboBox::activated, this, &VISU_FSE::triChoisi);
@@ -574,4 +615,287 @@ void VISU_FSE::reject() {
     if (m_recherche) return;
     enregistrerReglages();
     FenetreActivee::reject();
+}
+
+QStringList VISU_FSE::facturesSelectionnees() const {
+    QModelIndexList lignes = Liste_Facture->selectionModel()->selectedRows();
+    std::sort(lignes.begin(), lignes.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList numeros;
+    for (const QModelIndex& i : lignes)
+        numeros << m_modele.lignes()[i.row()][kColFacture];
+    return numeros;
+}
+
+void VISU_FSE::DiffererEnvoiFSE() {
+    if (!VerifierSelectionUnique()) return;
+    const int ligne = LigneCourante();
+    if (ligne < 0) return;
+    const LigneFacture& l = m_modele.lignes()[ligne];
+    const bool differer = ValEntier(l[kColEnvoiDiff]) == 0;
+    if (!MAJ_DiffererEnvoi(m_ctx.bases.BaseGroupe, l[kColFacture], differer)) return;
+    m_modele.modifier(ligne, [differer](LigneFacture& x) {
+        x[kColEnvoiDiff] = differer ? QStringLiteral("1") : QStringLiteral("0");
+        x.encre = differer ? Encre::Bleue : Encre::Normale;
+    });
+    MajMenusSelection();
+    AfficherDetailFacture();
+}
+
+void VISU_FSE::SupprimerFSE() {
+    if (!VerifierSelectionUnique()) return;
+    const int ligne = LigneCourante();
+    if (ligne < 0) return;
+    const LigneFacture l = m_modele.lignes()[ligne];
+    const bool degrade = l[kColEtat].contains(QStringLiteral("(FSE Mode dégradé)"));
+    const bool visite = l.fond == Fond::Visite;
+    const bool chargee = ValEntier(l[kColFlag]) == 4;
+    if (ValEntier(l[kColType]) != 0 && !degrade) {
+        m_ctx.ihm().information(
+            QStringLiteral("Seules les factures non mises en lot peuvent être supprimées."),
+            kTitreSuppression, dialogues::Icone::Exclamation);
+        MajMenusSelection();
+        return;
+    }
+    const QString numero = l[kColFacture];
+    if (visite && chargee) {
+        m_ctx.ihm().information(MessageFSEChargeeTLA(numero),
+                                QStringLiteral("Erreur, suppression non autorisée"));
+        return;
+    }
+    if (m_ctx.ihm().message({QuestionSuppression(numero, l[kColBeneficiaire], degrade), kTitreSuppression,
+                             dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) !=
+        dialogues::Reponse::Oui) {
+        MajMenusSelection();
+        return;
+    }
+    if (!SupprimerFacture(m_ctx.bases, m_ctx.requete.RepEchange, numero, degrade, visite,
+                          m_ctx.horloge.aujourdhui())) {
+        m_ctx.ihm().information(QStringLiteral("Impossible de supprimer la facture."),
+                                QStringLiteral("Erreur"));
+        MajMenusSelection();
+        return;
+    }
+    if (degrade) {
+        const QString aujourdhui = FormatJJMMAAAA(m_ctx.horloge.aujourdhui());
+        m_modele.modifier(ligne, [&aujourdhui](LigneFacture& x) {
+            x[kColEtat] = QStringLiteral("FSE supprimée");
+            x[kColDateARL] = aujourdhui;
+        });
+    } else {
+        m_modele.retirer(ligne);
+        if (visite) {
+            --m_compteurs.lNbFSEVisite;
+            NB_FSE_Visite->setText(QString::number(m_compteurs.lNbFSEVisite));
+        } else {
+            --m_compteurs.lNbFSE;
+            NB_FSE->setText(QString::number(m_compteurs.lNbFSE));
+        }
+    }
+    InfoRTF->clear();
+    MajMenusSelection();
+}
+
+void VISU_FSE::VoirGroupesFSE() {
+    if (!VerifierSelectionUnique()) return;
+    const int ligne = LigneCourante();
+    if (ligne < 0) return;
+    AfficherGroupeInfo(m_ctx,
+                       LireGroupeInfoFSE(m_ctx.bases.BaseGroupe, m_modele.lignes()[ligne][kColFacture]));
+}
+
+namespace {
+
+// The lot id of a row's IDLot cell: 0 for a sheet in no lot.
+std::int32_t IdLot(const QString& cellule) {
+    return cellule.startsWith(u'9') ? 0 : static_cast<std::int32_t>(ValEntier(cellule));
+}
+
+} // namespace
+
+void VISU_FSE::DeformaterLot() {
+    if (!VerifierSelectionUnique()) return;
+    const int ligne = LigneCourante();
+    if (ligne < 0) return;
+    const QString noLot = m_modele.lignes()[ligne][kColLot];
+    const std::int32_t idLot = IdLot(m_modele.lignes()[ligne][kColIDLot]);
+    const QString description = DescriptionLot(m_ctx.bases.BaseGroupe, idLot);
+    if (description.isEmpty()) {
+        m_ctx.ihm().information(
+            QStringLiteral("Seuls les lots non regroupés en fichier peuvent être déformatés."),
+            kTitreDeformatageLot, dialogues::Icone::Exclamation);
+        return;
+    }
+    if (!AutorisationMaintenance()) return;
+    if (m_ctx.ihm().message({QuestionDeformatageLot(description, noLot), kTitreDeformatageLot,
+                             dialogues::Icone::Information, dialogues::Boutons::OuiNon, 0}) !=
+        dialogues::Reponse::Oui)
+        return;
+    if (!SupprimerLot(m_ctx.bases, idLot))
+        m_ctx.ihm().information(QStringLiteral("Problème survenu lors du déformatage de lot"),
+                                kTitreDeformatageLot, dialogues::Icone::Exclamation);
+    Bouton_Recherche_Click();
+}
+
+void VISU_FSE::CopierDonneesLot() {
+    if (!VerifierSelectionUnique()) return;
+    const int ligne = LigneCourante();
+    if (ligne < 0) return;
+    const LigneFacture& l = m_modele.lignes()[ligne];
+    if (ValEntier(l[kColType]) != 1) return;
+    const QString noLot = l[kColLot];
+    const QByteArray donnees = LireOctetsLot(m_ctx.bases.BaseGroupe, IdLot(l[kColIDLot]));
+    const QString chemin = CheminCopieLot(m_ctx.requete.RepEchange, noLot);
+    if (donnees.isEmpty() || chemin.isEmpty()) {
+        m_ctx.ihm().information(QStringLiteral("Impossible de trouver les données du lot ") + noLot +
+                                    QStringLiteral(" à enregistrer."),
+                                kTitreCopieLot);
+        return;
+    }
+    if (m_ctx.ihm().message({QStringLiteral("Copier dans un fichier, les données du lot formaté No ") +
+                                 noLot + QStringLiteral(" ?"),
+                             kTitreCopieLot, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) !=
+        dialogues::Reponse::Oui)
+        return;
+    if (!EcrireOctets(chemin, donnees)) {
+        m_ctx.ihm().information(QStringLiteral("Impossible d'écrire le fichier : \r\n") + chemin,
+                                kTitreCopieLot, dialogues::Icone::Exclamation);
+        return;
+    }
+    m_ctx.ihm().information(QStringLiteral("Lot enregistré dans le fichier : \r\n") + chemin, kTitreCopieLot);
+}
+
+void VISU_FSE::GestionRetours() {
+    if (bLectureSeule) return;
+    {
+        M_VIT_NO retours(m_ctx, this);
+        if (retours.Form_Load()) {
+            retours.Form_Activate();
+            m_ctx.ihm().fenetre(retours);
+            retours.logique().quitter();
+        }
+    }
+    Bouton_Recherche_Click();
+}
+
+void VISU_FSE::DeformaterFichierHote() {
+    if (!VerifierSelectionUnique()) return;
+    const int ligne = LigneCourante();
+    if (ligne < 0) return;
+    if (!AutorisationMaintenance()) return;
+    QString nom;
+    const int code = DeformaterFichier(m_ctx.bases, IdLot(m_modele.lignes()[ligne][kColIDLot]), nom);
+    if (code != 0) {
+        m_ctx.ihm().information(MessageDeformatageFichier(code), kTitreDeformatageFichier,
+                                dialogues::Icone::Exclamation);
+        return;
+    }
+    QString repertoire = parametres::LireParametre(m_ctx.bases, CodeParametre::DossierPreparationFichiers);
+    if (!repertoire.endsWith(u'/') && !repertoire.endsWith(u'\\')) repertoire += u'/';
+    // Only a plain name: a stored name holding a path would reach outside
+    // the teletransmission directory.
+    if (!nom.contains(u'/') && !nom.contains(u'\\') && nom != u".." && nom != u".")
+        SupprimerFichier(repertoire + nom);
+    Bouton_Recherche_Click();
+}
+
+void VISU_FSE::ImprimerSelection(int type) {
+    const QStringList numeros = facturesSelectionnees();
+    const int n = static_cast<int>(numeros.size());
+    if (n < 1) return;
+    if (n > 1 && m_ctx.ihm().message({QuestionImpressionDocuments(type, n), TitreImpressionDocument(type),
+                                      dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) !=
+                     dialogues::Reponse::Oui)
+        return;
+    // Each document tells itself when it finds nothing to print; the next
+    // sheet prints all the same.
+    for (const QString& numero : numeros) {
+        const qint32 no = static_cast<qint32>(ValEntier(numero));
+        qint16 etat = type == kDocInfos ? kEtatInfosFeuille : 0;
+        switch (type) {
+        case kDocQuittance:
+            ImprimerQuittance(m_ctx, no);
+            break;
+        case kDocBonExamen:
+            ImprimerBonExamen(m_ctx, no);
+            break;
+        default:
+            ImprimerQuittanceFSE(m_ctx, no, true, etat);
+            break;
+        }
+    }
+}
+
+void VISU_FSE::ImprimerBordereauTeletrans() {
+    const TypeSelection t = TestTypeSelection();
+    Select_bordtr choix(m_ctx, this);
+    choix.iSelect = t.iSelection;
+    choix.iEnable = t.iActivable;
+    choix.activer();
+    m_ctx.ihm().fenetre(choix);
+    if (!choix.bValidationOk) return;
+    repaint();
+    switch (choix.iSelect) {
+    case 2:
+        ImprimerBordereauLot(m_ctx, t.lIDFic, 0);
+        break;
+    case 4:
+        ImprimerBordereauLot(m_ctx, t.lIDFic, t.lIdLot);
+        break;
+    default:
+        ImprimerBordereauPeriode(m_ctx, LireDateAuFormat(choix.sDateDeb, FormatDate::JJMMAAAA),
+                                 LireDateAuFormat(choix.sDatefin, FormatDate::JJMMAAAA),
+                                 m_imprimanteBordereaux);
+        break;
+    }
+}
+
+void VISU_FSE::ImprimerListeFactures() {
+    const int s = static_cast<int>(Liste_Facture->selectionModel()->selectedRows().size());
+    bool selection = false;
+    if (s >= 2) {
+        const int r = ChoisirTypeImpression(
+            m_ctx, kTitreListeFactures, s,
+            QStringLiteral("Les X éléments sélectionnés dans la liste").replace(u'X', QString::number(s)), 0,
+            {});
+        if (r < 0) return;
+        selection = r == 0;
+    }
+    const int n = selection ? s : m_compteurs.lNbFSE + m_compteurs.lNbFSEArchive;
+    const BornesListe bornes = ControlerListeFactures(n, selection);
+    if (bornes.decision == BornesListe::Rien) return;
+    if (bornes.decision == BornesListe::Refus) {
+        m_ctx.ihm().information(bornes.texte, kTitreListeFactures, dialogues::Icone::Exclamation);
+        return;
+    }
+    if (bornes.decision == BornesListe::Question &&
+        m_ctx.ihm().message({bornes.texte, kTitreListeFactures, dialogues::Icone::Question,
+                             dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
+        return;
+    dialogues::definirPointeur(dialogues::Pointeur::Sablier);
+    QStringList numeros;
+    if (selection) {
+        numeros = facturesSelectionnees();
+    } else {
+        for (const LigneFacture& l : m_modele.lignes())
+            numeros << l[kColFacture];
+    }
+    if (const db::Erreur e = RemplirTableListeFSE(m_ctx.bases.BaseGroupe, numeros); e.echec()) {
+        dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+        m_ctx.ihm().information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
+                                QStringLiteral("Lecture des informations"), dialogues::Icone::Exclamation);
+        return;
+    }
+    if (!bases::RequeteVide(m_ctx.bases, QStringLiteral("LISTE_FSE"))) {
+        QString repEtats = m_ctx.requete.RepApplication;
+        QString repBase = m_ctx.requete.RepBaseGroupe;
+        ImprimerEtat(m_ctx, kEtatListeFactures, m_imprimanteListes, repEtats, repBase);
+    }
+    dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+}
+
+void VISU_FSE::EditionBordereauxRSP() {
+    // The RSP slips window is wired here once it is in the program.
+    m_ctx.ihm().information(QStringLiteral("Cette action n'est pas encore disponible dans cette version."),
+                            kTitreTableau);
 }

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QTableView>
+#include <functional>
 
 class ChampSaisie;
 class QAction;
@@ -34,6 +35,9 @@ public:
     void ajouter(QList<tableau::LigneFacture> lignes);
     void trier(int cle, int ordre);
     const QList<tableau::LigneFacture>& lignes() const { return m_lignes; }
+    // The row changed in place, then redrawn.
+    void modifier(int ligne, const std::function<void(tableau::LigneFacture&)>& changement);
+    void retirer(int ligne);
 
 private:
     QList<tableau::LigneFacture> m_lignes;
@@ -110,6 +114,21 @@ public:
     void LocaliserFichierHote();
     tableau::TypeSelection TestTypeSelection();
     static bool AutorisationMaintenance() { return true; }
+
+    // The actions on the selected sheet.
+    void DiffererEnvoiFSE();
+    void SupprimerFSE();
+    void VoirGroupesFSE();
+    // The actions on the selected sheet's lot and host file.
+    void DeformaterLot();
+    void CopierDonneesLot();
+    void GestionRetours();
+    void DeformaterFichierHote();
+    // The prints.
+    void ImprimerSelection(int type);
+    void ImprimerBordereauTeletrans();
+    void ImprimerListeFactures();
+    void EditionBordereauxRSP();
     // Refused while a search runs; stores the period and sort settings.
     void reject() override;
 
@@ -123,6 +142,8 @@ private:
     void dateQuittee(ChampSaisie* champ, const QString& titre);
     void menuContextuel(const QPoint& position);
     void enregistrerReglages();
+    // The invoice numbers of the selected rows, in list order.
+    QStringList facturesSelectionnees() const;
 
     ContexteExecution& m_ctx;
     ModeleFactures m_modele;
@@ -137,4 +158,6 @@ private:
     int m_ordre = 1;
     QDate m_debut;
     QDate m_fin;
+    QString m_imprimanteBordereaux;
+    QString m_imprimanteListes;
 };

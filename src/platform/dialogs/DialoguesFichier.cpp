@@ -34,7 +34,7 @@ QString sansEsperluette(QString t) {
 QObject* boutonNomme(QObject& fenetre, const QString& action) {
     const auto enfants = fenetre.findChildren<QObject*>();
     for (QObject* o : enfants)
-        if (o->inherits("QAbstractButton") && o->objectName() == action) return o;
+        if ((o->inherits("QAbstractButton") || o->inherits("QAction")) && o->objectName() == action) return o;
     for (QObject* o : enfants)
         if (o->inherits("QAbstractButton") &&
             sansEsperluette(o->property("text").toString())
@@ -189,7 +189,8 @@ void DialoguesFichier::agir(QObject& f) {
     }
     QPointer<QObject> garde(&f);
     if (QObject* bouton = boutonNomme(f, action)) {
-        QMetaObject::invokeMethod(bouton, "click", Qt::DirectConnection);
+        QMetaObject::invokeMethod(bouton, bouton->inherits("QAction") ? "trigger" : "click",
+                                  Qt::DirectConnection);
     } else if (reponseDepuisLibelle(action) == Reponse::OK) {
         QMetaObject::invokeMethod(&f, "accept", Qt::DirectConnection);
     } else {

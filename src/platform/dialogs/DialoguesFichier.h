@@ -14,7 +14,8 @@
 //   cancels;
 // - a window of the program: optional assignments "objectName=value", each
 //   followed by a tab, then the action: the objectName or the caption of the
-//   button to press ("&" ignored), or "Annuler"/"OK" when the window has no
+//   button to press ("&" ignored), the objectName of a menu entry to
+//   choose, or "Annuler"/"OK" when the window has no
 //   such button (reject/accept). A value goes to the child's user property
 //   (text of a line edit, checked state of a box ("true"/"false"), date of
 //   a date edit in ISO form "2026-12-14"…).
