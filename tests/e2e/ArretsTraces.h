@@ -26,12 +26,9 @@ inline int NombrePoints(int parDefaut) {
     return ok ? n : parDefaut;
 }
 
-// `n` indices of [premier, dernier], drawn without repeat (all of them when
-// n is 0 or not smaller than the range).
-inline QList<int> Tirage(int premier, int dernier, int n, quint32 graine) {
-    QList<int> tous;
-    for (int i = premier; i <= dernier; ++i)
-        tous << i;
+// `n` of the indices given, or of [premier, dernier], drawn without repeat
+// (all of them when n is 0 or not smaller than their number).
+inline QList<int> TirageParmi(QList<int> tous, int n, quint32 graine) {
     if (n <= 0 || n >= tous.size()) return tous;
     QRandomGenerator gen(graine);
     QList<int> choisis;
@@ -39,6 +36,12 @@ inline QList<int> Tirage(int premier, int dernier, int n, quint32 graine) {
         choisis << tous.takeAt(gen.bounded(static_cast<int>(tous.size())));
     std::sort(choisis.begin(), choisis.end());
     return choisis;
+}
+inline QList<int> Tirage(int premier, int dernier, int n, quint32 graine) {
+    QList<int> tous;
+    for (int i = premier; i <= dernier; ++i)
+        tous << i;
+    return TirageParmi(tous, n, graine);
 }
 
 // strace installed and allowed to trace here.

@@ -237,65 +237,87 @@ TEST_F(ParametrageE2E, ArretPendantLaConversion) {
     if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
-    QTemporaryDir groupe;
-    const QString baseGroupe = groupe.filePath(QStringLiteral("v_data3.mdb"));
-    const QString baseLocale = run.cheminEchange(QStringLiteral("v_data3.mdb"));
-    const QString ligne =
-        QStringLiteral("PAR@") + run.echange() + QStringLiteral("@BASEREGROUP=") + groupe.path() + u'/';
-    const auto preparer = [&] {
-        QFile::remove(baseGroupe);
-        QFile f(baseGroupe);
-        bool ok = f.open(QIODevice::WriteOnly) && f.write(DepartCartesLues().base) > 0;
-        f.close();
-        ok = ok && test::creerBase(baseGroupe, kTarifsEnFrancs) && run.partirDe(DepartCartesLues());
-        run.ecrireParametre(56, QStringLiteral("0"));
-        return ok;
+    // Each run starts from directories of its own: the files a killed run
+    // leaves would change the calls of the next one.
+    struct Poste {
+        ExecutionCarvonel run;
+        QTemporaryDir groupe;
+        QString baseGroupe() const { return groupe.filePath(QStringLiteral("v_data3.mdb")); }
+        QString ligne() const {
+            return QStringLiteral("PAR@") + run.echange() + QStringLiteral("@BASEREGROUP=") + groupe.path() +
+                   u'/';
+        }
     };
-    ASSERT_TRUE(preparer());
-    const QString journalAppels = run.cheminEchange(QStringLiteral("appels.log"));
-    run.envelopper(arrets::Traceur(journalAppels, arrets::kAppelsStockage));
-    run.executer(ligne, kVersEuros);
-    run.envelopper({});
+    const auto preparer = [] {
+        auto p = std::make_unique<Poste>();
+        QFile f(p->baseGroupe());
+        const bool ecrite = f.open(QIODevice::WriteOnly) && f.write(DepartCartesLues().base) > 0;
+        f.close();
+        if (!ecrite || !test::creerBase(p->baseGroupe(), kTarifsEnFrancs) ||
+            !p->run.partirDe(DepartCartesLues()))
+            return std::unique_ptr<Poste>();
+        p->run.ecrireParametre(56, QStringLiteral("0"));
+        return p;
+    };
+    std::unique_ptr<Poste> poste = preparer();
+    ASSERT_TRUE(poste);
+    const QString journalAppels = poste->run.cheminEchange(QStringLiteral("appels.log"));
+    // The event loop's wake-ups (write) come and go with timing: left out.
+    poste->run.envelopper(
+        arrets::Traceur(journalAppels, QStringLiteral("openat,pwrite64,fsync,fdatasync,ftruncate,unlink")));
+    poste->run.executer(poste->ligne(), kVersEuros);
     const QStringList lignes = arrets::LireJournal(journalAppels);
-    ASSERT_EQ(test::lireSql(baseGroupe, kLireTarifs), kEnEuros) << journal().toStdString();
-    const int debut = arrets::Appel(lignes, groupe.path() + QStringLiteral("/v_data3.mdb-journal"));
+    ASSERT_EQ(test::lireSql(poste->baseGroupe(), kLireTarifs), kEnEuros)
+        << poste->run.journal().join(u'\n').toStdString();
+    const QString journalGroupe = poste->groupe.path() + QStringLiteral("/v_data3.mdb-journal");
+    const int debut = arrets::Appel(lignes, journalGroupe);
     ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
     // Up to the removal of the group base's journal, which ends the commit of
     // both bases (their shared super-journal removed just before), and the
     // call after it.
-    int fin = debut;
-    while (fin < lignes.size() && !(lignes.at(fin - 1).startsWith(QStringLiteral("unlink")) &&
-                                    lignes.at(fin - 1).contains(groupe.path())))
-        ++fin;
-    fin = std::min(fin + 1, static_cast<int>(lignes.size()));
-    const QList<int> points = arrets::Tirage(debut, fin, arrets::NombrePoints(6), graine);
-    std::cout << "[ arrêts ] conversion : " << points.size() << " points sur " << fin - debut + 1 << ", "
+    const int retrait = arrets::Appel(lignes, QStringLiteral("unlink(\"") + journalGroupe, debut);
+    ASSERT_GT(retrait, debut) << lignes.join(u'\n').toStdString();
+    const int fin = std::min(retrait + 1, static_cast<int>(lignes.size()));
+    // Files opened (fonts, plugins) vary from run to run with the caches:
+    // the kill falls on the bases' writes, whose count does not.
+    QList<int> candidats;
+    for (int i = debut; i <= fin; ++i)
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat"))) candidats << i;
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(6), graine);
+    std::cout << "[ arrêts ] conversion : " << points.size() << " points sur " << candidats.size() << ", "
               << test::TexteGraine(graine) << std::endl;
     int converties = 0;
+    int nonArretees = 0;
     for (int n : points) {
         SCOPED_TRACE(n);
-        ASSERT_TRUE(preparer());
-        run.envelopper(arrets::TueAu(lignes, n));
-        EXPECT_EQ(run.executer(ligne, kVersEuros), -1) << "non arrêtée";
-        run.envelopper({});
+        poste = preparer();
+        ASSERT_TRUE(poste);
+        poste->run.envelopper(arrets::TueAu(lignes, n));
+        // A call the run did not reach (rare, at the end of the commit) lets it
+        // end: what it leaves is checked the same.
+        if (poste->run.executer(poste->ligne(), kVersEuros) != -1) ++nonArretees;
         // The journals a kill left are played back, as the next run's opening would.
-        for (const QString& base : {baseGroupe, baseLocale})
+        for (const QString& base :
+             {poste->baseGroupe(), poste->run.cheminEchange(QStringLiteral("v_data3.mdb"))})
             ASSERT_TRUE(test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
-        const QString tarifs = test::lireSql(baseGroupe, kLireTarifs);
+        const QString tarifs = test::lireSql(poste->baseGroupe(), kLireTarifs);
         ASSERT_TRUE(tarifs == kEnFrancs || tarifs == kEnEuros) << tarifs.toStdString();
         const bool enEuros = tarifs == kEnEuros;
         const QString table = test::lireSql(
-            baseGroupe,
+            poste->baseGroupe(),
             QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CONVERSIONS_TARIFS'"));
         const QString enregistrees =
-            table == u"1"
-                ? test::lireSql(baseGroupe, QStringLiteral("SELECT COUNT(*) FROM CONVERSIONS_TARIFS"))
-                : QStringLiteral("0");
+            table == u"1" ? test::lireSql(poste->baseGroupe(),
+                                          QStringLiteral("SELECT COUNT(*) FROM CONVERSIONS_TARIFS"))
+                          : QStringLiteral("0");
         EXPECT_EQ(enregistrees, enEuros ? QStringLiteral("1") : QStringLiteral("0"));
-        EXPECT_EQ(valeur(run, 56), enEuros ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(valeur(poste->run, 56), enEuros ? QStringLiteral("1") : QStringLiteral("0"));
         converties += enEuros;
     }
-    std::cout << "[ arrêts ] conversion : " << converties << " arrêt(s) après la validation" << std::endl;
+    std::cout << "[ arrêts ] conversion : " << converties << " arrêt(s) après la validation, " << nonArretees
+              << " exécution(s) non arrêtée(s)" << std::endl;
+    EXPECT_LT(nonArretees, static_cast<int>(points.size()) / 2 + 1)
+        << "les arrêts ne tombent plus pendant la conversion";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -311,6 +312,7 @@ QWidget* M_VORARAP::ongletQuittance() {
     Liste_Regl->setSelectionBehavior(QAbstractItemView::SelectRows);
     Liste_Regl->setSelectionMode(QAbstractItemView::SingleSelection);
     Liste_Regl->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Liste_Regl->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     Liste_Regl->verticalHeader()->setDefaultSectionSize(Liste_Regl->fontMetrics().height() + 6);
     l->addWidget(Liste_Regl);
     l->addWidget(new QLabel(QStringLiteral("Changer le paramétrage de l'édition pour un mode de règlement à "
@@ -319,10 +321,12 @@ QWidget* M_VORARAP::ongletQuittance() {
     auto* modes = new QFormLayout;
     EdTicketSFI = nomme(new ChampSaisie(f), QStringLiteral("EdTicketSFI"));
     EdTicketSFI->setMaxLength(1);
+    EdTicketSFI->setFixedWidth(twips(500));
     modes->addRow(QStringLiteral("Mode dégradé : Edition de la quittance  ( Oui / Non / Demander )"),
                   EdTicketSFI);
     EdTicketSFM = nomme(new ChampSaisie(f), QStringLiteral("EdTicketSFM"));
     EdTicketSFM->setMaxLength(1);
+    EdTicketSFM->setFixedWidth(twips(500));
     modes->addRow(QStringLiteral("Mode manuel : Edition de l'imprimé Cerfa  ( Oui / Non / Demander )"),
                   EdTicketSFM);
     l->addLayout(modes);
@@ -488,6 +492,12 @@ QWidget* M_VORARAP::ongletCentre() {
                               f),
               QStringLiteral("fpListNumFac"));
     fpListNumFac->setMinimumHeight(fpListNumFac->verticalHeader()->defaultSectionSize() * 5);
+    int largeur = 0;
+    for (int colonne = 0; colonne < 5; ++colonne) {
+        fpListNumFac->setColumnWidth(colonne, twips(colonne == 0 ? 1500 : 700));
+        largeur += fpListNumFac->columnWidth(colonne);
+    }
+    fpListNumFac->setMinimumWidth(largeur + fpListNumFac->verticalScrollBar()->sizeHint().width() + 4);
     numeros->addWidget(fpListNumFac);
     auto* boutons = new QHBoxLayout;
     btNouveau = nomme(new QPushButton(QStringLiteral("&Nouveau"), f), QStringLiteral("btNouveau"));
