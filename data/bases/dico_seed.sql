@@ -372,8 +372,7 @@ INSERT INTO "Code_Justif_Exo" ("Code Justif Exo", "Libelle Justif Exo") VALUES
   (9, 'Soins exonérés au titre du FSV ou du FSI');
 
 -- Tariff zones by family of specialty and conventional code; Zone is the
--- column letter of the authority tariffs; code 9, the salaried professionals
--- of a health centre. As of 2025-01-01.
+-- column letter of the authority tariffs. As of 2025-01-01.
 INSERT INTO "Code_zone_tarifaire" ("FamillePS", "CodeConv", "CodeZT", "Zone", "Libelle", "OrdreAff") VALUES
   ('PR1', '1', '10', 'A', 'France métropolitaine', 1),
   ('PR1', '1', '20', 'B', 'Antilles - Guyane', 2),
@@ -402,21 +401,7 @@ INSERT INTO "Code_zone_tarifaire" ("FamillePS", "CodeConv", "CodeZT", "Zone", "L
   ('LA2', '1', '10', 'A', 'France métropolitaine', 1),
   ('LA2', '2', '10', 'A', 'France métropolitaine', 1),
   ('LA2', '3', '10', 'A', 'France métropolitaine', 1),
-  ('LA2', '0', '10', 'A', 'France métropolitaine', 1),
-  ('PR1', '9', '10', 'A', 'France métropolitaine', 1),
-  ('PR1', '9', '20', 'B', 'Antilles - Guyane', 2),
-  ('PR2', '9', '10', 'A', 'France métropolitaine', 1),
-  ('PR2', '9', '20', 'B', 'Antilles - Guyane', 2),
-  ('PR3', '9', '10', 'A', 'France métropolitaine', 1),
-  ('PR3', '9', '20', 'B', 'Antilles - Guyane', 2),
-  ('AM1', '9', '10', 'A', 'France métropolitaine', 1),
-  ('AM1', '9', '20', 'B', 'Antilles - Guyane', 2),
-  ('AM2', '9', '10', 'A', 'France métropolitaine', 1),
-  ('AM2', '9', '20', 'B', 'Antilles - Guyane', 2),
-  ('LA1', '9', '10', 'A', 'France métropolitaine', 1),
-  ('LA1', '9', '20', 'B', 'Antilles - Guyane', 2),
-  ('LA2', '9', '10', 'A', 'France métropolitaine', 1),
-  ('LA2', '9', '20', 'B', 'Antilles - Guyane', 2);
+  ('LA2', '0', '10', 'A', 'France métropolitaine', 1);
 
 -- NGAP prestation codes and their rules. As of 2025-01-01.
 INSERT INTO "Reglementation_TABLE_1" ("Code Prestation", "Libelle Prestation", "Sujet Majoration", "Sujet RMO", "Sujet en Cabinet", "Sujet Hors Cabinet") VALUES

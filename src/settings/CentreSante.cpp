@@ -176,10 +176,13 @@ void SelectionConvention(ContexteExecution& ctx, Parametrage& p, int ligne) {
         return;
     }
     c.fpCbConvention.selection = ligne;
-    // The salaried zones of the family, whatever the code chosen.
+    // The salaried zones of the family, whatever the code chosen, then the
+    // zone "not significant" a health centre bills under (the dictionary
+    // may hold no salaried zone at all).
     c.fpCbZoneTar = {};
     ChargeListeZonesTarifaires(ctx.bases, ctx.ihm(), c.fpCbZoneTar.lignes, QStringLiteral("9"),
                                c.SpecialiteCentre);
+    c.fpCbZoneTar.lignes << QStringLiteral("99\tNon Significatif (CS)");
 }
 
 void SelectionZoneTarifaire(Parametrage& p, int ligne) {

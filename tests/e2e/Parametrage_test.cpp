@@ -211,7 +211,7 @@ TEST_F(ParametrageE2E, NumerosDeFacturationDuCentre) {
         QStringLiteral("Text1=750012346\tOKButton"),
         kReseau + QStringLiteral("Bouton_Valider"),
         QStringLiteral("OK"),
-        QStringLiteral("fpCbSpecialite=01\tfpCbZoneTar=10\tfpCbIK=02\ttxtStatut=B2\tBouton_Valider"),
+        QStringLiteral("fpCbSpecialite=01\tfpCbZoneTar=99\tfpCbIK=02\ttxtStatut=B2\tBouton_Valider"),
     };
     ASSERT_EQ(run.executer(QStringLiteral("PAR@") + run.echange(), script), kSucces)
         << journal().toStdString();
@@ -224,7 +224,7 @@ TEST_F(ParametrageE2E, NumerosDeFacturationDuCentre) {
                   QStringLiteral("SELECT group_concat(NumFacturation || ':' || \"Code Specialite\" || ',' "
                                  "|| \"Code Conventionnel\" || ',' || \"Code Zone Tarifaire\" || ',' || "
                                  "\"Code zone IK\", ';') FROM INFOS_CONV")),
-              QStringLiteral("750012346:1,1,10,2"));
+              QStringLiteral("750012346:1,1,99,2"));
     EXPECT_EQ(valeur(run, 92), QStringLiteral("B2"));
 }
 

@@ -700,7 +700,7 @@ struct Centre : Reglages {
         ecrire(C::ReseauMessagerie, QStringLiteral("4"));
         sql(QStringLiteral(
             "INSERT INTO INFOS_CONV (NumFacturation, \"Code Specialite\", \"Code Conventionnel\", "
-            "\"Code Zone Tarifaire\", \"Code zone IK\") VALUES ('750012346', 1, 1, 10, 1)"));
+            "\"Code Zone Tarifaire\", \"Code zone IK\") VALUES ('750012346', 1, 1, 99, 1)"));
         p = charger();
     }
     // The entry of a number typed (nullptr: cancelled).
@@ -728,7 +728,7 @@ struct Centre : Reglages {
 TEST_F(Centre, ChargementEtActivation) {
     EXPECT_TRUE(p.ListeNumFacChargee);
     EXPECT_FALSE(p.ListeNumFacModifiee);
-    EXPECT_EQ(p.centre.fpListNumFac, QStringList{QStringLiteral("750012346\t01\t1\t10\t01")});
+    EXPECT_EQ(p.centre.fpListNumFac, QStringList{QStringLiteral("750012346\t01\t1\t99\t01")});
     EXPECT_TRUE(p.centre.champsActifs && p.centre.listeActive && p.centre.btNouveauActif);
     EXPECT_FALSE(p.centre.conventionActive);
     EXPECT_TRUE(p.TypeEmVerrouille);
@@ -797,8 +797,8 @@ TEST_F(Centre, SelectionCombosEtValidation) {
     EXPECT_EQ(ce.fpCbConvention.lignes,
               QStringList{QStringLiteral("1\tConventionné - Salarié d'un centre de santé")});
     EXPECT_EQ(ce.fpCbConvention.code(), QStringLiteral("1"));
-    EXPECT_FALSE(ce.fpCbZoneTar.lignes.isEmpty());
-    EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("10"));
+    EXPECT_EQ(ce.fpCbZoneTar.lignes.last(), QStringLiteral("99\tNon Significatif (CS)"));
+    EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("99"));
     EXPECT_EQ(ce.fpCbIK.code(), QStringLiteral("01"));
 
     // Another specialty of the same family keeps the zones; an unhandled one
@@ -807,7 +807,7 @@ TEST_F(Centre, SelectionCombosEtValidation) {
     ce.fpCbSpecialite.choisirCode(QStringLiteral("02"));
     SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
     EXPECT_EQ(ce.SpecialiteCentre, 1);
-    EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("10"));
+    EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("99"));
     ce.fpCbSpecialite.choisirCode(QStringLiteral("30"));
     ASSERT_GE(ce.fpCbSpecialite.selection, 0);
     c.ihm->attendreMessage(
@@ -839,11 +839,11 @@ TEST_F(Centre, SelectionCombosEtValidation) {
     SelectionNumFac(c.ctx, p, 0);
     ce.fpCbSpecialite.choisirCode(QStringLiteral("01"));
     SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
-    ce.fpCbZoneTar.choisirCode(QStringLiteral("10"));
+    ce.fpCbZoneTar.choisirCode(QStringLiteral("99"));
     SelectionNumFac(c.ctx, p, 1);
     ce.fpCbSpecialite.choisirCode(QStringLiteral("01"));
     SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
-    ce.fpCbZoneTar.choisirCode(QStringLiteral("10"));
+    ce.fpCbZoneTar.choisirCode(QStringLiteral("99"));
     ce.fpCbIK.choisirCode(QStringLiteral("02"));
     c.ihm->attendreMessage(Reponse::Non,
                            QStringLiteral("Supprimer les informations conventionnelles concernant le N° "
@@ -851,7 +851,7 @@ TEST_F(Centre, SelectionCombosEtValidation) {
                            QStringLiteral("Suppression"));
     EXPECT_FALSE(SupprimerNumFac(c.ctx, p));
     ASSERT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Enregistree);
-    EXPECT_EQ(infosConv(), QStringLiteral("750012346:1,1,10,1;750099996:1,1,10,2"));
+    EXPECT_EQ(infosConv(), QStringLiteral("750012346:1,1,99,1;750099996:1,1,99,2"));
 
     SelectionNumFac(c.ctx, p, 0);
     c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("N° de facturation 750012346 ?"));
@@ -860,7 +860,7 @@ TEST_F(Centre, SelectionCombosEtValidation) {
     EXPECT_FALSE(ce.conventionActive);
     EXPECT_TRUE(ce.NumFacturationCourant.isEmpty());
     ASSERT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Enregistree);
-    EXPECT_EQ(infosConv(), QStringLiteral("750099996:1,1,10,2"));
+    EXPECT_EQ(infosConv(), QStringLiteral("750099996:1,1,99,2"));
 }
 
 TEST(FiltreCodeCentre, MajusculesEtChiffresSeuls) {
@@ -891,7 +891,7 @@ TEST_F(Centre, FenetreQuittanceEtCentre) {
     w.fpListNumFac->choisirLigne(0);
     EXPECT_TRUE(w.fpCbSpecialite->isEnabled());
     EXPECT_EQ(w.fpCbSpecialite->code(), QStringLiteral("01"));
-    EXPECT_EQ(w.fpCbZoneTar->code(), QStringLiteral("10"));
+    EXPECT_EQ(w.fpCbZoneTar->code(), QStringLiteral("99"));
     saisir("750099996");
     w.btNouveau->click();
     EXPECT_EQ(w.fpListNumFac->rowCount(), 2);
@@ -899,13 +899,13 @@ TEST_F(Centre, FenetreQuittanceEtCentre) {
     EXPECT_EQ(w.fpCbSpecialite->code(), QString());
     w.fpCbSpecialite->choisirCode(QStringLiteral("01"));
     EXPECT_EQ(w.fpCbConvention->code(), QStringLiteral("1"));
-    w.fpCbZoneTar->choisirCode(QStringLiteral("10"));
+    w.fpCbZoneTar->choisirCode(QStringLiteral("99"));
     w.fpCbIK->choisirCode(QStringLiteral("01"));
     QApplication::processEvents();
     test::EnregistrerImage(w, QStringLiteral("M_VORARAP_CentreSante_Numeros"));
     w.Bouton_Valider->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(infosConv(), QStringLiteral("750012346:1,1,10,1;750099996:1,1,10,1"));
+    EXPECT_EQ(infosConv(), QStringLiteral("750012346:1,1,99,1;750099996:1,1,99,1"));
 }
 
 } // namespace
