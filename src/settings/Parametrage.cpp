@@ -1,5 +1,7 @@
 #include "settings/Parametrage.h"
 
+#include "settings/ConversionTarifs.h"
+
 #include "cards/ChoixSituation.h"
 #include "cards/LectureCPS.h"
 #include "cards/SelectionLecteur.h"
@@ -11,6 +13,7 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
+#include "identification/SituationsPS.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Pointeur.h"
 #include "platform/sys/InfosSysteme.h"
@@ -248,48 +251,15 @@ QList<Ecriture> ecritures(const Parametrage& p, bool ecrireMonnaie) {
     return l;
 }
 
-// What refused the saving, to be told the way the user knows it.
+// What refused the saving; a refusal already told needs no message.
 struct Refus {
     db::Erreur erreur;
-    QString table; // the tariff table whose conversion failed; empty for PARAMETRES
+    bool signale = false;
 };
 
-// The act and overrun tariffs of the group base converted in place to the
-// new currency (1 Euros, 0 Francs), inside the caller's transaction.
-std::optional<Refus> ConversionTarifs(ContexteExecution& ctx, int monnaie) {
-    const struct {
-        const char* table;
-        std::array<const char*, 4> champs;
-    } tables[] = {
-        {"CODES ACTES", {"Montant_1", "Base Secu_1", "Montant_2", "Base Secu_2"}},
-        {"DEPASSEMENTS", {"Montant_1", "Base Sécu_1", "Montant_2", "Base Sécu_2"}},
-    };
-    for (const auto& t : tables) {
-        const QString nom = QString::fromUtf8(t.table);
-        const auto refus = [&](const db::Erreur& e) { return Refus{e, nom}; };
-        db::Recordset rs;
-        if (db::Erreur e = db::ouvrirSurCle(ctx.bases.BaseGroupe, nom, rs); e.echec()) return refus(e);
-        for (db::Erreur e = rs.premier(); e.ok() && rs.courant(); e = rs.suivant()) {
-            if (db::Erreur m = rs.modifier(); m.echec()) return refus(m);
-            for (const char* champ : t.champs) {
-                const QString nomChamp = QString::fromUtf8(champ);
-                const db::Valeur v = rs.champ(nomChamp);
-                if (v.estNul() || v.montant().estNul()) continue;
-                if (db::Erreur d =
-                        rs.definir(nomChamp, ConvertirFrancEuro(v.montant(), monnaie == 1 ? 1 : 0));
-                    d.echec())
-                    return refus(d);
-            }
-            if (db::Erreur u = rs.miseAJour(); u.echec()) return refus(u);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<Refus> enregistrer(ContexteExecution& ctx, const QList<Ecriture>& liste, bool convertir,
-                                 int monnaie) {
+std::optional<Refus> enregistrer(ContexteExecution& ctx, const QList<Ecriture>& liste) {
     db::Recordset table;
-    if (db::Erreur e = parametres::OuvrirParametres(ctx.bases, table); e.echec()) return Refus{e, {}};
+    if (db::Erreur e = parametres::OuvrirParametres(ctx.bases, table); e.echec()) return Refus{e};
     for (const Ecriture& w : liste) {
         if (!w.creee) {
             // Rows the loading creates: one missing now is left missing.
@@ -299,14 +269,45 @@ std::optional<Refus> enregistrer(ContexteExecution& ctx, const QList<Ecriture>& 
         }
         if (db::Erreur e = parametres::EnregistrerParametre(ctx.bases, w.code, w.valeur, {}, &table);
             e.echec())
-            return Refus{e, {}};
+            return Refus{e};
     }
     table.fermer();
-    if (convertir) return ConversionTarifs(ctx, monnaie);
     return std::nullopt;
 }
 
 } // namespace
+
+std::optional<bool> BasculerEditionQuittance(ContexteExecution& ctx, const QString& code) {
+    db::Espace& espace = ctx.bases.espace;
+    if (espace.commencerTransactionEcriture({&ctx.bases.BaseGroupe}).echec()) return std::nullopt;
+    db::Recordset rs;
+    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), {code}, rs);
+    const bool trouve = e.ok() && !rs.aucuneCorrespondance();
+    const bool imprimee = trouve && rs.champ(QStringLiteral("EditionQuittance")).entier() != 1;
+    if (trouve) e = rs.modifier();
+    if (trouve && e.ok()) e = rs.definir(QStringLiteral("EditionQuittance"), imprimee ? 1 : 0);
+    if (trouve && e.ok()) e = rs.miseAJour();
+    rs.fermer();
+    if (trouve && e.ok()) e = espace.validerTransaction();
+    if (!trouve || e.echec()) {
+        espace.annulerTransaction();
+        return std::nullopt;
+    }
+    return imprimee;
+}
+
+bool EditionModeQuitte(ContexteExecution& ctx, QString& texte, bool degrade) {
+    const QString lettre = texte.trimmed().left(1).toUpper();
+    if (lettre == u"O" || lettre == u"N" || lettre == u"D") {
+        texte = lettre;
+        return true;
+    }
+    ctx.ihm().information(QStringLiteral("Entrez uniquement les valeurs O, N ou D"),
+                          degrade ? QStringLiteral("Edition quittance en mode dégradé")
+                                  : QStringLiteral("Edition imprimé Cerfa en mode manuel"),
+                          Icone::Aucune);
+    return false;
+}
 
 QStringList ModesReglementQuittance(ContexteExecution& ctx) {
     QStringList lignes;
@@ -357,6 +358,7 @@ QString LireImprimanteChoisie(const Parametrage& p, int combo) {
 
 void ChargerParametrage(ContexteExecution& ctx, Parametrage& p) {
     p.FenetreActivee = p.ErreurChargement = p.FichiersEnAttente = p.TypeLecteurCharge = false;
+    ChargerListesCentre(ctx, p);
 
     db::Recordset table;
     if (const db::Erreur e = parametres::OuvrirParametres(ctx.bases, table); e.echec()) {
@@ -371,10 +373,10 @@ void ChargerParametrage(ContexteExecution& ctx, Parametrage& p) {
     if (auto t = lire(ctx, table, C::TypeEmetteurFichier, QStringLiteral("TP"))) p.TypeEm = *t;
     p.CentreSanteActif = entier(lire(ctx, table, C::ModeCentreSante)) != 0;
     if (p.CentreSanteActif) p.TypeEm = QStringLiteral("TE");
-    // The billing numbers of a health centre are not edited here.
-    p.ListeNumFacChargee = false;
-    p.TypeEmVerrouille = p.CentreSanteActif;
+    ChargerNumerosFacturation(ctx, p);
+    ActiverParamCentreSante(ctx, p, p.CentreSanteActif);
     p.ListeNumFacModifiee = false;
+    p.centre.NumFacturationCourant.clear();
     const auto code = [&](CodeParametre c, int longueur) {
         return MajusculesSansAccents(lire(ctx, table, c).value_or(QString())).trimmed().left(longueur);
     };
@@ -591,6 +593,12 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p) {
             QStringLiteral("Saisie incomplète"), Icone::Exclamation);
         return IssueParametrage::Refusee;
     }
+    // The combos of the number shown reach the list before it is checked.
+    const bool enregistrerNumeros = p.CentreSanteActif && p.ListeNumFacChargee && p.ListeNumFacModifiee;
+    if (enregistrerNumeros) {
+        SelectionNumFac(ctx, p, p.centre.ligneNumFac);
+        if (!VerifierListeInfosConv(ctx, p)) return IssueParametrage::Refusee;
+    }
 
     // The currency question comes before anything is stored; its Cancel
     // keeps the currency and stores the rest.
@@ -621,26 +629,27 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p) {
     if (convertir) ecrites << &ctx.bases.BaseGroupe;
     std::optional<Refus> refus;
     if (db::Erreur e = espace.commencerTransactionEcriture(ecrites); e.echec()) {
-        refus = Refus{e, {}};
+        refus = Refus{e};
     } else {
-        if (convertir) dialogues::definirPointeur(dialogues::Pointeur::Sablier);
-        refus = enregistrer(ctx, ecritures(p, ecrireMonnaie), convertir, monnaie);
-        if (convertir) dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+        refus = enregistrer(ctx, ecritures(p, ecrireMonnaie));
+        // Its own failures are told by the storing of the list.
+        if (!refus && enregistrerNumeros) EnregistreGrilleInfosConv(ctx, p.centre.fpListNumFac);
+        if (!refus && convertir) {
+            dialogues::definirPointeur(dialogues::Pointeur::Sablier);
+            const IssueConversion c = ConversionTarifs(ctx, monnaie);
+            dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+            if (c == IssueConversion::Echec) refus = Refus{{}, true};
+        }
         if (!refus)
-            if (db::Erreur v = espace.validerTransaction(true); v.echec()) refus = Refus{v, {}};
+            if (db::Erreur v = espace.validerTransaction(true); v.echec()) refus = Refus{v};
         if (refus) espace.annulerTransaction();
     }
     if (!refus) return IssueParametrage::Enregistree;
-    if (refus->table.isEmpty())
+    if (!refus->signale)
         ctx.ihm().information(
             QStringLiteral("Impossible de mettre à jour la table 'PARAMETRES'.\r\nErreur %1\r\n%2")
                 .arg(refus->erreur.numero)
                 .arg(refus->erreur.description),
             QStringLiteral("Actualisation des paramètres"), Icone::Exclamation);
-    else
-        ctx.ihm().information(QStringLiteral("Erreur %1 lors de l'accès à la table '%2'\r\n%3")
-                                  .arg(refus->erreur.numero)
-                                  .arg(refus->table, refus->erreur.description),
-                              QStringLiteral("Conversion des tarifs"), Icone::Exclamation);
     return IssueParametrage::Refusee;
 }

@@ -3,10 +3,13 @@
 // edits them: what each control holds and the window's own state, the
 // loading from PARAMETRES, the rules of the field handlers, and the checks
 // and saving of Valider. The window is a view over Parametrage.
+#include "settings/CentreSante.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct ContexteExecution;
 
@@ -98,6 +101,7 @@ struct Parametrage {
     // "Centre santé".
     QString txtCategorie, txtStatut, txtModetarif;
     EtatCase ChkBaptiserContexte = 0;
+    CentreSante centre;
 
     // Practice situations and the tab shown first.
     QList<OngletParametrage> situations;
@@ -146,6 +150,15 @@ void RefusTLACoche(ContexteExecution& ctx, const Parametrage& p);
 // The payment modes with their receipt printing, one row each: code, TAB,
 // label, TAB, "Oui" or "Non"; empty when the table cannot be read.
 QStringList ModesReglementQuittance(ContexteExecution& ctx);
+// The receipt printing of one payment mode switched and stored at once in
+// the group base (Annuler does not undo it): the new state, true printed;
+// nullopt, silently, when the mode or its table cannot be had.
+std::optional<bool> BasculerEditionQuittance(ContexteExecution& ctx, const QString& code);
+
+// A degraded-mode receipt or manual-mode form field left: its first letter,
+// upper-cased, when it is O, N or D; otherwise the refusal message (its
+// title by the field) and false, the text unchanged.
+bool EditionModeQuitte(ContexteExecution& ctx, QString& texte, bool degrade);
 
 // The payment-export frame, hidden by the loading. "Export autonome" ticked
 // by the user without exp_vorna.exe beside the program: a warning.

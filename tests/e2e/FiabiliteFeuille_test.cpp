@@ -5,8 +5,8 @@
 // failure answer, never the previous success; killed anywhere while its
 // sheet is stored, the next run tells the truth (the FSE stored ⇔ ERR0000
 // and its B_SFC.FAC), and a host that tries the same sheet again gets the
-// stored one, never a second FSE. The kill points are drawn with a logged
-// seed; CARVONEL_POINTS_ARRET gives their number (0: every point).
+// stored one, never a second FSE.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
@@ -30,32 +30,11 @@ const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 const QString kSucces = QStringLiteral("ERR0000 Facture 1 Ok Mode Securisé\r\n");
 const QStringList kScript = {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")};
 const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-const char* const kSansTraceur = "strace absent ou sans droit de tracer (scripts/setup l'installe)";
-// The system calls that write the bases and the files.
-const QString kAppelsStockage =
-    QStringLiteral("openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,unlink,unlinkat");
-
-// How many points to try: the default keeps CI short; 0 takes them all.
-int NombrePoints(int parDefaut) {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("CARVONEL_POINTS_ARRET", &ok);
-    return ok ? n : parDefaut;
-}
-
-// `n` indices of [premier, dernier], drawn without repeat (all of them when
-// n is 0 or not smaller than the range).
-QList<int> Tirage(int premier, int dernier, int n, quint32 graine) {
-    QList<int> tous;
-    for (int i = premier; i <= dernier; ++i)
-        tous << i;
-    if (n <= 0 || n >= tous.size()) return tous;
-    QRandomGenerator gen(graine);
-    QList<int> choisis;
-    while (choisis.size() < n)
-        choisis << tous.takeAt(gen.bounded(static_cast<int>(tous.size())));
-    std::sort(choisis.begin(), choisis.end());
-    return choisis;
-}
+using arrets::Appel;
+using arrets::kAppelsStockage;
+using arrets::kSansTraceur;
+using arrets::NombrePoints;
+using arrets::Tirage;
 
 // Pierre Durand's sheet with one consultation.
 QStringList Durand() {
@@ -71,15 +50,7 @@ struct FiabiliteFeuille : ::testing::Test {
         return b;
     }
     // strace installed and allowed to trace here.
-    static bool traceurUtilisable() {
-        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() ||
-            !QFile::exists(kHeureFactice))
-            return false;
-        QProcess p;
-        p.start(QStringLiteral("strace"),
-                {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    static bool traceurUtilisable() { return QFile::exists(kHeureFactice) && arrets::TraceurUtilisable(); }
     static void SetUpTestSuite() {
         const DepartPartage& p = DepartCartesLues();
         if (p.erreur.isEmpty()) base() = p.base;
@@ -134,41 +105,11 @@ struct FiabiliteFeuille : ::testing::Test {
     QStringList journalAppels(const QString& ligne, const QString& appels,
                               const QStringList& script = kScript) {
         const QString journal = run->cheminEchange(QStringLiteral("appels.log"));
-        executerSous({QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-s"),
-                      QStringLiteral("120"), QStringLiteral("-o"), journal, QStringLiteral("-e"),
-                      QStringLiteral("trace=") + appels},
-                     ligne, script);
-        QFile f(journal);
-        QStringList lignes;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& l : f.readAll().split('\n'))
-                if (!l.isEmpty() && !l.startsWith("+++") && !l.startsWith("---"))
-                    lignes << QString::fromLatin1(l);
-        QFile::remove(journal);
-        return lignes;
+        executerSous(arrets::Traceur(journal, appels), ligne, script);
+        return arrets::LireJournal(journal);
     }
-    // Killed on entering the call of line `n` (from 1) of `lignes`: strace
-    // counts the calls of each system call apart, so the call is named by
-    // its system call and its rank among those.
-    static QStringList tueAu(const QStringList& lignes, int n) {
-        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-        int rang = 0;
-        for (int i = 0; i < n; ++i)
-            rang += lignes.at(i).section(u'(', 0, 0) == appel;
-        return {
-            QStringLiteral("strace"), QStringLiteral("-qq"),
-            QStringLiteral("-o"),     QStringLiteral("/dev/null"),
-            QStringLiteral("-e"),     QStringLiteral("trace=") + appel,
-            QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
-    }
+    static QStringList tueAu(const QStringList& lignes, int n) { return arrets::TueAu(lignes, n); }
 };
-
-// Index (from 1) of the first call whose log line holds `texte`; 0 if none.
-int Appel(const QStringList& lignes, const QString& texte, int apres = 0) {
-    for (int i = apres; i < lignes.size(); ++i)
-        if (lignes.at(i).contains(texte)) return i + 1;
-    return 0;
-}
 
 } // namespace
 

@@ -6,9 +6,15 @@
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
+#include "common/ui/Enregistrement.h"
+#include "common/ui/ListeColonnes.h"
+#include "foundation/Cles.h"
 #include "foundation/Monnaie.h"
+#include "platform/db/TableParCle.h"
+#include "reference/ui/ControlesReference.h"
 #include "reference/ui/Enregistrement.h"
 #include "reference/ui/ParamsCerfa.h"
+#include "settings/ConversionTarifs.h"
 #include "settings/Parametrage.h"
 #include "settings/ui/M_VORARAP.h"
 #include "support/BaseTemporaire.h"
@@ -565,6 +571,341 @@ TEST_F(Reglages, SansTableParametresLaFenetreSeFerme) {
     QApplication::processEvents();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// The tariffs of the group base, by table and code, as cents; -1 for Null.
+struct Tarifs : Validation {
+    Tarifs() {
+        sql(QStringLiteral("UPDATE \"CODES ACTES\" SET \"Montant_1\" = 1000000, \"Base Secu_1\" = NULL, "
+                           "\"Montant_2\" = 0, \"Base Secu_2\" = 200000 WHERE \"Code Acte\" = 'C'"));
+        sql(QStringLiteral("UPDATE Depassements SET \"Montant_1\" = 200000, \"Base sécu_1\" = 1000000 WHERE "
+                           "\"Code dépassement\" = 'D'"));
+        ecrire(C::MonnaieTarifs, QStringLiteral("0"));
+        p = charger();
+        p.optDevise = 1;
+    }
+    std::int64_t centimes(const char* table, const char* cle, const char* champ) {
+        const auto v = db::valeurParCle(c.ctx.bases.BaseGroupe, QString::fromUtf8(table),
+                                        {QString::fromUtf8(cle)}, QString::fromUtf8(champ));
+        return !v || v->estNul() ? -1 : v->montant().dixMilliemes() / 100;
+    }
+    QList<std::int64_t> tarifs() {
+        return {centimes("CODES ACTES", "C", "Montant_1"),  centimes("CODES ACTES", "C", "Base Secu_1"),
+                centimes("CODES ACTES", "C", "Montant_2"),  centimes("CODES ACTES", "C", "Base Secu_2"),
+                centimes("DEPASSEMENTS", "D", "Montant_1"), centimes("DEPASSEMENTS", "D", "Base Sécu_1")};
+    }
+    // The currency change to `monnaie`, its question answered Yes, then the
+    // message expected after it, if any.
+    IssueParametrage convertir(int monnaie, const QString& puis = {}, const QString& titre = {}) {
+        p.MonnaieInitiale = 1 - monnaie;
+        p.optDevise = monnaie;
+        c.ihm->attendreMessage(Reponse::Oui,
+                               QStringLiteral("Voulez vous que les tarifs actuels soient convertis"),
+                               QStringLiteral("Changement de monnaie des tarifs"));
+        if (!puis.isEmpty()) c.ihm->attendreMessage(Reponse::OK, puis, titre);
+        return ValiderParametrage(c.ctx, p);
+    }
+};
+
+// Each amount is converted and rounded on its own: 100 F gives 15,24 E,
+// which gives 99,97 F back; Null and 0 stay as they are.
+TEST_F(Tarifs, ConvertisEtArrondisChacun) {
+    ASSERT_EQ(convertir(1), IssueParametrage::Enregistree);
+    EXPECT_EQ(tarifs(), (QList<std::int64_t>{1524, -1, 0, 305, 305, 1524}));
+    EXPECT_EQ(valeur(C::MonnaieTarifs), QStringLiteral("1"));
+    const auto d = DerniereConversion(c.ctx.bases.BaseGroupe);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->Monnaie, 1);
+    EXPECT_EQ(d->DateConversion, c.ctx.horloge.maintenant());
+    ASSERT_EQ(convertir(0), IssueParametrage::Enregistree);
+    EXPECT_EQ(tarifs(), (QList<std::int64_t>{9997, -1, 0, 2001, 2001, 9997}));
+    EXPECT_EQ(valeur(C::MonnaieTarifs), QStringLiteral("0"));
+    EXPECT_EQ(DerniereConversion(c.ctx.bases.BaseGroupe)->Monnaie, 0);
+}
+
+// A second workstation on the same group base, its own setting still in
+// Francs: the shared tariffs are converted already, it converts nothing,
+// says so and takes their currency.
+TEST_F(Tarifs, UnSecondPosteNeConvertitPasDeNouveau) {
+    ASSERT_EQ(convertir(1), IssueParametrage::Enregistree);
+    const QList<std::int64_t> convertis = tarifs();
+    ecrire(C::MonnaieTarifs, QStringLiteral("0"));
+    p = charger();
+    ASSERT_EQ(p.MonnaieInitiale, 0);
+    ASSERT_EQ(
+        convertir(1,
+                  QStringLiteral("Les tarifs de la base de regroupement ont déjà été convertis en Euros "
+                                 "le 15/03/2026 à 10:00.\r\nAucun tarif n'est converti de nouveau."),
+                  QStringLiteral("Conversion des tarifs")),
+        IssueParametrage::Enregistree);
+    EXPECT_EQ(tarifs(), convertis);
+    EXPECT_EQ(valeur(C::MonnaieTarifs), QStringLiteral("1"));
+    EXPECT_EQ(lireSql(QStringLiteral("SELECT COUNT(*) FROM CONVERSIONS_TARIFS")), QStringLiteral("1"));
+}
+
+// A row that cannot be stored: the pass goes on and says so at its end, then
+// nothing at all is converted or stored, the currency setting included.
+TEST_F(Tarifs, UneLigneRefuseeNeConvertitRien) {
+    sql(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON \"CODES ACTES\" WHEN OLD.\"Code Acte\" = 'V' "
+                       "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    const QList<std::int64_t> avant = tarifs();
+    const QString parametres = tout();
+    EXPECT_EQ(convertir(1, QStringLiteral("Erreurs survenues pendant la conversion des tarifs codes actes."),
+                        QStringLiteral("Conversion de tarifs")),
+              IssueParametrage::Refusee);
+    EXPECT_EQ(tarifs(), avant);
+    EXPECT_EQ(tout(), parametres);
+    EXPECT_FALSE(DerniereConversion(c.ctx.bases.BaseGroupe).has_value());
+}
+
+TEST_F(Reglages, EditionQuittanceParModeDeReglement) {
+    const auto edition = [&](const char* code) {
+        return lireSql(QStringLiteral("SELECT EditionQuittance FROM \"Mode reglement\" WHERE \"Code Mode "
+                                      "Reglement\" = '%1'")
+                           .arg(QString::fromLatin1(code)));
+    };
+    EXPECT_EQ(BasculerEditionQuittance(c.ctx, QStringLiteral("04")), std::optional<bool>(true));
+    EXPECT_EQ(edition("04"), QStringLiteral("1"));
+    EXPECT_EQ(BasculerEditionQuittance(c.ctx, QStringLiteral("04")), std::optional<bool>(false));
+    EXPECT_EQ(edition("04"), QStringLiteral("0"));
+    EXPECT_EQ(BasculerEditionQuittance(c.ctx, QStringLiteral("99")), std::nullopt);
+    EXPECT_TRUE(ModesReglementQuittance(c.ctx).contains(QStringLiteral("02\tCHEQUE\tOui")));
+
+    const struct {
+        const char* saisi;
+        bool degrade;
+        const char* reste; // nullptr: refused
+    } cas[] = {
+        {" oui", true, "O"}, {"d", false, "D"}, {"N", true, "N"}, {"x", true, nullptr}, {"", false, nullptr}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.saisi);
+        QString texte = QString::fromUtf8(k.saisi);
+        if (!k.reste)
+            c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Entrez uniquement les valeurs O, N ou D"),
+                                   k.degrade ? QStringLiteral("Edition quittance en mode dégradé")
+                                             : QStringLiteral("Edition imprimé Cerfa en mode manuel"));
+        EXPECT_EQ(EditionModeQuitte(c.ctx, texte, k.degrade), k.reste != nullptr);
+        EXPECT_EQ(texte, k.reste ? QString::fromLatin1(k.reste) : QString::fromUtf8(k.saisi));
+    }
+}
+
+// The health centre's billing numbers over a base in health-centre mode.
+struct Centre : Reglages {
+    Parametrage p;
+    Centre() {
+        EnregistrerCommuns(c.ctx);
+        ecrire(C::ModeCentreSante, QStringLiteral("1"));
+        ecrire(C::CategorieConventionnelle, QStringLiteral("A1"));
+        ecrire(C::SituationSelectionnee, QStringLiteral("1"));
+        ecrire(C::ReseauMessagerie, QStringLiteral("4"));
+        sql(QStringLiteral(
+            "INSERT INTO INFOS_CONV (NumFacturation, \"Code Specialite\", \"Code Conventionnel\", "
+            "\"Code Zone Tarifaire\", \"Code zone IK\") VALUES ('750012346', 1, 1, 99, 1)"));
+        p = charger();
+    }
+    // The entry of a number typed (nullptr: cancelled).
+    void saisir(const char* numero) {
+        c.ihm->surFenetre(QStringLiteral("SaisieInfo"), [numero](QObject& f) {
+            auto& d = static_cast<QDialog&>(f);
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Saisie du N° de facturation"));
+            if (numero) {
+                f.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromLatin1(numero));
+                f.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+            } else {
+                f.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+            }
+            return d.result();
+        });
+    }
+    QString infosConv() {
+        return lireSql(QStringLiteral(
+            "SELECT group_concat(NumFacturation || ':' || IFNULL(\"Code Specialite\", '-') || ',' || "
+            "IFNULL(\"Code Conventionnel\", '-') || ',' || IFNULL(\"Code Zone Tarifaire\", '-') || ',' || "
+            "IFNULL(\"Code zone IK\", '-'), ';') FROM (SELECT * FROM INFOS_CONV ORDER BY NumFacturation)"));
+    }
+};
+
+TEST_F(Centre, ChargementEtActivation) {
+    EXPECT_TRUE(p.ListeNumFacChargee);
+    EXPECT_FALSE(p.ListeNumFacModifiee);
+    EXPECT_EQ(p.centre.fpListNumFac, QStringList{QStringLiteral("750012346\t01\t1\t99\t01")});
+    EXPECT_TRUE(p.centre.champsActifs && p.centre.listeActive && p.centre.btNouveauActif);
+    EXPECT_FALSE(p.centre.conventionActive);
+    EXPECT_TRUE(p.TypeEmVerrouille);
+    EXPECT_FALSE(p.centre.fpCbSpecialite.lignes.isEmpty());
+    EXPECT_FALSE(p.centre.fpCbIK.lignes.isEmpty());
+    // Out of health-centre mode: INFOS_CONV is not read, nothing is enabled.
+    ecrire(C::ModeCentreSante, QStringLiteral("0"));
+    const Parametrage hors = charger();
+    EXPECT_FALSE(hors.ListeNumFacChargee);
+    EXPECT_TRUE(hors.centre.fpListNumFac.isEmpty());
+    EXPECT_FALSE(hors.centre.champsActifs || hors.centre.listeActive || hors.centre.btNouveauActif);
+    // INFOS_CONV unreadable: its message, the list and "Nouveau" stay disabled.
+    ecrire(C::ModeCentreSante, QStringLiteral("1"));
+    sql(QStringLiteral("ALTER TABLE INFOS_CONV RENAME TO INFOS_CONV_CACHEE"));
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur "),
+                           QStringLiteral("Lecture de la table INFOS_CONV"));
+    const Parametrage illisible = charger();
+    EXPECT_FALSE(illisible.ListeNumFacChargee);
+    EXPECT_TRUE(illisible.centre.champsActifs);
+    EXPECT_FALSE(illisible.centre.listeActive || illisible.centre.btNouveauActif);
+    sql(QStringLiteral("ALTER TABLE INFOS_CONV_CACHEE RENAME TO INFOS_CONV"));
+}
+
+TEST_F(Centre, NouveauNumeroControle) {
+    // 75001234 and 75009999 have the Luhn key 6, 75301234 has 3.
+    const struct {
+        const char* saisi;
+        const char* message; // nullptr: accepted
+    } cas[] = {
+        {"12345678", "Le N° de facturation saisi (12345678) n'est pas complet"},
+        {"750012347", "Le N° de facturation saisi (750012347) n'est pas valide"},
+        {"753012343",
+         "Le N° de facturation saisi (753012343) ne correspond pas \r\nà une activité salariée en "
+         "Centre de santé."},
+        {"750012346", "Le N° de facturation saisi existe déjà"},
+        {"750099996", nullptr},
+    };
+    ASSERT_EQ(CleLuhn(QStringLiteral("75009999")), QStringLiteral("6"));
+    ASSERT_EQ(CleLuhn(QStringLiteral("75301234")), QStringLiteral("3"));
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.saisi);
+        saisir(k.saisi);
+        if (k.message)
+            c.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(k.message),
+                                   QStringLiteral("Saisie incorrecte"));
+        EXPECT_EQ(NouveauNumFac(c.ctx, p), k.message == nullptr);
+    }
+    saisir(nullptr);
+    EXPECT_FALSE(NouveauNumFac(c.ctx, p));
+    ASSERT_EQ(p.centre.fpListNumFac.size(), 2);
+    EXPECT_EQ(p.centre.fpListNumFac.at(1), QStringLiteral("750099996\t\t\t\t"));
+    EXPECT_EQ(p.centre.ligneNumFac, 1);
+    EXPECT_TRUE(p.centre.conventionActive);
+    EXPECT_EQ(p.centre.fpCbSpecialite.selection, -1);
+}
+
+// Selecting a number shows its codes, the combos filled in order; what the
+// combos hold goes back into the number when another is selected, and
+// Valider stores the list, or refuses an incomplete number.
+TEST_F(Centre, SelectionCombosEtValidation) {
+    SelectionNumFac(c.ctx, p, 0);
+    CentreSante& ce = p.centre;
+    EXPECT_EQ(ce.NumFacturationCourant, QStringLiteral("750012346"));
+    EXPECT_EQ(ce.fpCbSpecialite.code(), QStringLiteral("01"));
+    EXPECT_EQ(ce.SpecialiteCentre, 1);
+    EXPECT_EQ(ce.fpCbConvention.lignes,
+              QStringList{QStringLiteral("1\tConventionné - Salarié d'un centre de santé")});
+    EXPECT_EQ(ce.fpCbConvention.code(), QStringLiteral("1"));
+    EXPECT_EQ(ce.fpCbZoneTar.lignes.last(), QStringLiteral("99\tNon Significatif (CS)"));
+    EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("99"));
+    EXPECT_EQ(ce.fpCbIK.code(), QStringLiteral("01"));
+
+    // Another specialty of the same family keeps the zones; an unhandled one
+    // says so and offers the salaried convention all the same.
+    const QStringList zones = ce.fpCbZoneTar.lignes;
+    ce.fpCbSpecialite.choisirCode(QStringLiteral("02"));
+    SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
+    EXPECT_EQ(ce.SpecialiteCentre, 1);
+    EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("99"));
+    ce.fpCbSpecialite.choisirCode(QStringLiteral("30"));
+    ASSERT_GE(ce.fpCbSpecialite.selection, 0);
+    c.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("Spécialité de professionnel de santé (30) non gérée par cette librairie."),
+        QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
+    SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
+    EXPECT_EQ(ce.SpecialiteCentre, 30);
+    EXPECT_EQ(ce.fpCbConvention.code(), QStringLiteral("1"));
+    EXPECT_EQ(ce.fpCbZoneTar.selection, -1);
+
+    // A new number without codes: Valider stops on it, stores nothing.
+    saisir("750099996");
+    ASSERT_TRUE(NouveauNumFac(c.ctx, p));
+    EXPECT_EQ(ce.fpListNumFac.at(0), QStringLiteral("750012346\t30\t1\t\t01"));
+    const QString avant = infosConv();
+    c.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("Paramètres centre de santé :\r\nInformations conventionnelles non "
+                       "renseignées ou incomplètes\r\npour le N° de facturation 750012346"),
+        QStringLiteral("Saisie incomplète"));
+    EXPECT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Refusee);
+    EXPECT_EQ(infosConv(), avant);
+
+    // Both completed (the combos of the number shown reach the list at
+    // Valider), then the first removed: INFOS_CONV mirrors the list. Shown
+    // again, the unhandled specialty says so again.
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("(30) non gérée par cette librairie."));
+    SelectionNumFac(c.ctx, p, 0);
+    ce.fpCbSpecialite.choisirCode(QStringLiteral("01"));
+    SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
+    ce.fpCbZoneTar.choisirCode(QStringLiteral("99"));
+    SelectionNumFac(c.ctx, p, 1);
+    ce.fpCbSpecialite.choisirCode(QStringLiteral("01"));
+    SelectionSpecialite(c.ctx, p, ce.fpCbSpecialite.selection);
+    ce.fpCbZoneTar.choisirCode(QStringLiteral("99"));
+    ce.fpCbIK.choisirCode(QStringLiteral("02"));
+    c.ihm->attendreMessage(Reponse::Non,
+                           QStringLiteral("Supprimer les informations conventionnelles concernant le N° "
+                                          "de facturation 750099996 ?"),
+                           QStringLiteral("Suppression"));
+    EXPECT_FALSE(SupprimerNumFac(c.ctx, p));
+    ASSERT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Enregistree);
+    EXPECT_EQ(infosConv(), QStringLiteral("750012346:1,1,99,1;750099996:1,1,99,2"));
+
+    SelectionNumFac(c.ctx, p, 0);
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("N° de facturation 750012346 ?"));
+    ASSERT_TRUE(SupprimerNumFac(c.ctx, p));
+    EXPECT_EQ(ce.ligneNumFac, -1);
+    EXPECT_FALSE(ce.conventionActive);
+    EXPECT_TRUE(ce.NumFacturationCourant.isEmpty());
+    ASSERT_EQ(ValiderParametrage(c.ctx, p), IssueParametrage::Enregistree);
+    EXPECT_EQ(infosConv(), QStringLiteral("750099996:1,1,99,2"));
+}
+
+TEST(FiltreCodeCentre, MajusculesEtChiffresSeuls) {
+    QString tape;
+    for (QChar ch : QStringLiteral("a-1 é"))
+        if (const QChar r = FiltreCodeCentre(ch); !r.isNull()) tape += r;
+    EXPECT_EQ(tape, QStringLiteral("A1E"));
+}
+
+// The window's tabs of this page: a double-click switches a mode's receipt
+// printing, a wrong letter keeps the focus, the centre's list and combos
+// follow the selection.
+TEST_F(Centre, FenetreQuittanceEtCentre) {
+    M_VORARAP w(c.ctx);
+    w.show();
+    QApplication::processEvents();
+    w.Liste_Regl->doubleCliquer(QStringLiteral("04"));
+    EXPECT_EQ(w.Liste_Regl->item(3, 2)->text(), QStringLiteral("Oui"));
+    w.Onglet_PAR->setCurrentIndex(kOngletQuittance);
+    QApplication::processEvents();
+    test::EnregistrerImage(w, QStringLiteral("M_VORARAP_Quittance_DoubleClic"));
+    w.Liste_Regl->doubleCliquer(QStringLiteral("04"));
+    EXPECT_EQ(w.Liste_Regl->item(3, 2)->text(), QStringLiteral("Non"));
+
+    w.Onglet_PAR->setCurrentIndex(kOngletCentre);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.fpCbSpecialite->isEnabled());
+    w.fpListNumFac->choisirLigne(0);
+    EXPECT_TRUE(w.fpCbSpecialite->isEnabled());
+    EXPECT_EQ(w.fpCbSpecialite->code(), QStringLiteral("01"));
+    EXPECT_EQ(w.fpCbZoneTar->code(), QStringLiteral("99"));
+    saisir("750099996");
+    w.btNouveau->click();
+    EXPECT_EQ(w.fpListNumFac->rowCount(), 2);
+    EXPECT_EQ(w.fpListNumFac->ligneChoisie(), 1);
+    EXPECT_EQ(w.fpCbSpecialite->code(), QString());
+    w.fpCbSpecialite->choisirCode(QStringLiteral("01"));
+    EXPECT_EQ(w.fpCbConvention->code(), QStringLiteral("1"));
+    w.fpCbZoneTar->choisirCode(QStringLiteral("99"));
+    w.fpCbIK->choisirCode(QStringLiteral("01"));
+    QApplication::processEvents();
+    test::EnregistrerImage(w, QStringLiteral("M_VORARAP_CentreSante_Numeros"));
+    w.Bouton_Valider->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(infosConv(), QStringLiteral("750012346:1,1,99,1;750099996:1,1,99,1"));
 }
 
 } // namespace

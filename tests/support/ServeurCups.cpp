@@ -54,7 +54,7 @@ const QByteArray kPpd = R"ppd(*PPD-Adobe: "4.3"
 
 } // namespace
 
-ServeurCups::ServeurCups() {
+ServeurCups::ServeurCups(const QStringList& autresFiles) {
     m_avaitServeur = qEnvironmentVariableIsSet("CUPS_SERVER");
     m_ancienServeur = qgetenv("CUPS_SERVER");
     const QString cupsd = QStandardPaths::findExecutable(
@@ -107,6 +107,11 @@ Group lp
 )")
                                                                        .arg(d)
                                                                        .toUtf8());
+    QString autres;
+    for (const QString& file : autresFiles)
+        autres += QStringLiteral("<Printer %1>\nMakeModel Carvonel PDF\nDeviceURI file://%2\nState Idle\n"
+                                 "Accepting Yes\nShared No\n</Printer>\n")
+                      .arg(file, sortie(file));
     ok = ok && ecrire(d + QStringLiteral("/conf/printers.conf"), QStringLiteral(R"(<DefaultPrinter PDF>
 Info Imprimante PDF de test
 MakeModel Carvonel PDF
@@ -124,10 +129,13 @@ Accepting No
 Shared No
 </Printer>
 )")
-                                                                     .arg(sortie(), d)
-                                                                     .toUtf8());
+                                                                         .arg(sortie(), d)
+                                                                         .toUtf8() +
+                                                                     autres.toUtf8());
     ok = ok && ecrire(d + QStringLiteral("/conf/ppd/PDF.ppd"), kPpd) &&
          ecrire(d + QStringLiteral("/conf/ppd/Refus.ppd"), kPpd);
+    for (const QString& file : autresFiles)
+        ok = ok && ecrire(d + QStringLiteral("/conf/ppd/") + file + QStringLiteral(".ppd"), kPpd);
     if (!ok) {
         m_raison = QStringLiteral("configuration du serveur impossible à écrire");
         return;
@@ -149,7 +157,7 @@ Shared No
             cups_dest_t* dests = nullptr;
             const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
             cupsFreeDests(n, dests);
-            if (n >= 2) {
+            if (n >= 2 + autresFiles.size()) {
                 m_demarre = true;
                 return;
             }
@@ -175,22 +183,23 @@ ServeurCups::~ServeurCups() {
     cupsSetServer(nullptr);
 }
 
-QString ServeurCups::sortie() const {
-    return m_dossier.path() + QStringLiteral("/sortie/PDF.pdf");
+QString ServeurCups::sortie(const QString& file) const {
+    return m_dossier.path() + QStringLiteral("/sortie/") + file + QStringLiteral(".pdf");
 }
 
 void ServeurCups::viderSortie() const {
     QFile::remove(sortie());
 }
 
-std::optional<QByteArray> ServeurCups::attendreSortie(int delaiMs) const {
+std::optional<QByteArray> ServeurCups::attendreSortie(int delaiMs, const QString& file) const {
     QDeadlineTimer delai(delaiMs);
     while (!delai.hasExpired()) {
         cups_job_t* travaux = nullptr;
-        const int actifs = cupsGetJobs2(CUPS_HTTP_DEFAULT, &travaux, "PDF", 0, CUPS_WHICHJOBS_ACTIVE);
+        const int actifs =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &travaux, file.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
         cupsFreeJobs(actifs, travaux);
-        if (actifs == 0 && QFileInfo::exists(sortie())) {
-            QFile f(sortie());
+        if (actifs == 0 && QFileInfo::exists(sortie(file))) {
+            QFile f(sortie(file));
             if (f.open(QIODevice::ReadOnly)) {
                 const QByteArray contenu = f.readAll();
                 if (contenu.endsWith("%%EOF\n") || contenu.endsWith("%%EOF") || contenu.endsWith("%%EOF\r\n"))

@@ -6,7 +6,9 @@
 #include "common/DialoguesCommuns.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/FenetresCommunes.h"
+#include "common/ui/ListeColonnes.h"
 #include "reference/MargesCerfa.h"
+#include "reference/ui/ControlesReference.h"
 #include "reference/ui/ParamsCerfa.h"
 
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -193,6 +196,43 @@ M_VORARAP::M_VORARAP(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
         m_p.ChkRefusTLA = coche ? 1 : 0;
         RefusTLACoche(m_ctx, m_p);
     });
+    connect(Liste_Regl, &QTableWidget::cellDoubleClicked, this, &M_VORARAP::Liste_Regl_DblClick);
+    for (ChampSaisie* champ : {EdTicketSFI, EdTicketSFM})
+        connect(champ, &ChampSaisie::sortie, this, [this, champ] {
+            QString texte = champ->text();
+            if (EditionModeQuitte(m_ctx, texte, champ == EdTicketSFI))
+                champ->setText(texte);
+            else
+                champ->setFocus();
+        });
+
+    // The health centre: each step runs on the settings, then the tab shows them.
+    const auto centre = [this](auto etape) {
+        return [this, etape](int ligne) {
+            if (m_affichage) return;
+            etape(ligne);
+            afficherCentre();
+        };
+    };
+    connect(fpListNumFac, &QTableWidget::itemSelectionChanged, this, [this, centre] {
+        centre([this](int l) { SelectionNumFac(m_ctx, m_p, l); })(fpListNumFac->ligneChoisie());
+    });
+    connect(fpCbSpecialite, &QComboBox::currentIndexChanged, this,
+            centre([this](int l) { SelectionSpecialite(m_ctx, m_p, l); }));
+    connect(fpCbConvention, &QComboBox::currentIndexChanged, this,
+            centre([this](int l) { SelectionConvention(m_ctx, m_p, l); }));
+    connect(fpCbZoneTar, &QComboBox::currentIndexChanged, this,
+            centre([this](int l) { SelectionZoneTarifaire(m_p, l); }));
+    connect(fpCbIK, &QComboBox::currentIndexChanged, this,
+            centre([this](int l) { SelectionZoneIK(m_p, l); }));
+    connect(btNouveau, &QPushButton::clicked, this, [this] {
+        NouveauNumFac(m_ctx, m_p);
+        afficherCentre();
+    });
+    connect(btSupprimer, &QPushButton::clicked, this, [this] {
+        SupprimerNumFac(m_ctx, m_p);
+        afficherCentre();
+    });
 }
 
 QWidget* M_VORARAP::ongletGALSS() {
@@ -263,23 +303,30 @@ QWidget* M_VORARAP::ongletQuittance() {
         new QGroupBox(QStringLiteral("Paramétrage des éditions de Feuilles de Soins par mode de règlement")),
         QStringLiteral("Frame_EdT"));
     auto* l = new QVBoxLayout(f);
-    Liste_Regl = nomme(new QTableWidget(0, 3, f), QStringLiteral("Liste_Regl"));
+    Liste_Regl = nomme(new ListeModesReglement(0, 3, f), QStringLiteral("Liste_Regl"));
     Liste_Regl->setHorizontalHeaderLabels({QStringLiteral("Code "),
                                            QStringLiteral("Libellé du Mode de Reglement"),
                                            QStringLiteral("Edition de la Quittance")});
     Liste_Regl->verticalHeader()->hide();
     Liste_Regl->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Shown only: the receipt printing of a mode is not changed from here yet.
+    Liste_Regl->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Liste_Regl->setSelectionMode(QAbstractItemView::SingleSelection);
     Liste_Regl->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Liste_Regl->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     Liste_Regl->verticalHeader()->setDefaultSectionSize(Liste_Regl->fontMetrics().height() + 6);
     l->addWidget(Liste_Regl);
+    l->addWidget(new QLabel(QStringLiteral("Changer le paramétrage de l'édition pour un mode de règlement à "
+                                           "l'aide d 'un double clic"),
+                            f));
     auto* modes = new QFormLayout;
-    EdTicketSFI = nomme(new QLineEdit(f), QStringLiteral("EdTicketSFI"));
+    EdTicketSFI = nomme(new ChampSaisie(f), QStringLiteral("EdTicketSFI"));
     EdTicketSFI->setMaxLength(1);
+    EdTicketSFI->setFixedWidth(twips(500));
     modes->addRow(QStringLiteral("Mode dégradé : Edition de la quittance  ( Oui / Non / Demander )"),
                   EdTicketSFI);
-    EdTicketSFM = nomme(new QLineEdit(f), QStringLiteral("EdTicketSFM"));
+    EdTicketSFM = nomme(new ChampSaisie(f), QStringLiteral("EdTicketSFM"));
     EdTicketSFM->setMaxLength(1);
+    EdTicketSFM->setFixedWidth(twips(500));
     modes->addRow(QStringLiteral("Mode manuel : Edition de l'imprimé Cerfa  ( Oui / Non / Demander )"),
                   EdTicketSFM);
     l->addLayout(modes);
@@ -412,12 +459,14 @@ QWidget* M_VORARAP::ongletCodes() {
 
 QWidget* M_VORARAP::ongletCentre() {
     auto* f = nomme(new QWidget, QStringLiteral("Frame_Centre"));
-    auto* l = new QFormLayout(f);
+    auto* l = new QGridLayout(f);
+    auto* codes = new QFormLayout;
     const auto code = [&](const char* nom, int longueur, const QString& libelle, const QString& bulle) {
-        auto* w = nomme(new QLineEdit(f), QString::fromLatin1(nom));
+        auto* w = nomme(new ChampSaisie(f), QString::fromLatin1(nom));
         w->setMaxLength(longueur);
         w->setToolTip(bulle);
-        l->addRow(libelle, w);
+        w->definirFiltre([](QChar c, const QString&) { return FiltreCodeCentre(c); });
+        codes->addRow(libelle, w);
         return w;
     };
     txtCategorie =
@@ -429,10 +478,55 @@ QWidget* M_VORARAP::ongletCentre() {
     txtModetarif = code(
         "txtModetarif", 2, QStringLiteral("Mode tarifaire :"),
         QStringLiteral("Mode de fixation des tarifs du centre (code attribué par la DDASS ou la DRASS)"));
+    l->addLayout(codes, 0, 0);
     ChkBaptiserContexte =
         caseACocher(f, QStringLiteral("ChkBaptiserContexte"),
                     QStringLiteral("La Lecture d'une CPE met à jour le contexte de facturation"));
-    l->addRow(ChkBaptiserContexte);
+    l->addWidget(ChkBaptiserContexte, 1, 0, 1, 2);
+
+    auto* numeros = new QVBoxLayout;
+    numeros->addWidget(new QLabel(QStringLiteral("N° facturation :"), f));
+    fpListNumFac =
+        nomme(new GrilleCodes({QStringLiteral("N° facturation"), QStringLiteral("Spé."),
+                               QStringLiteral("Conv."), QStringLiteral("Zone"), QStringLiteral("IK")},
+                              f),
+              QStringLiteral("fpListNumFac"));
+    fpListNumFac->setMinimumHeight(fpListNumFac->verticalHeader()->defaultSectionSize() * 5);
+    int largeur = 0;
+    for (int colonne = 0; colonne < 5; ++colonne) {
+        fpListNumFac->setColumnWidth(colonne, twips(colonne == 0 ? 1500 : 700));
+        largeur += fpListNumFac->columnWidth(colonne);
+    }
+    fpListNumFac->setMinimumWidth(largeur + fpListNumFac->verticalScrollBar()->sizeHint().width() + 4);
+    numeros->addWidget(fpListNumFac);
+    auto* boutons = new QHBoxLayout;
+    btNouveau = nomme(new QPushButton(QStringLiteral("&Nouveau"), f), QStringLiteral("btNouveau"));
+    btNouveau->setToolTip(QStringLiteral("Ajoute un nouveau numéro de facturation dans la liste"));
+    btSupprimer = nomme(new QPushButton(QStringLiteral("&Supprimer"), f), QStringLiteral("btSupprimer"));
+    btSupprimer->setToolTip(QStringLiteral("Supprime le numéro de facturation sélectionné dans la liste"));
+    boutons->addWidget(btNouveau);
+    boutons->addWidget(btSupprimer);
+    numeros->addLayout(boutons);
+    l->addLayout(numeros, 2, 0);
+
+    auto* convention = new QFormLayout;
+    const auto combo = [&](const char* nom, const QString& libelle, const QString& titre) {
+        auto* c = nomme(new ListeColonnes(f), QString::fromLatin1(nom));
+        c->definirColonnes({QStringLiteral("Code"), titre}, 1);
+        auto* etiquette = new QLabel(libelle, f);
+        etiquette->setBuddy(c);
+        convention->addRow(etiquette, c);
+        return c;
+    };
+    fpCbSpecialite =
+        combo("fpCbSpecialite", QStringLiteral("Code &spécialité :"), QStringLiteral("Spécialité"));
+    fpCbConvention =
+        combo("fpCbConvention", QStringLiteral("Code con&ventionnel :"), QStringLiteral("Libellé"));
+    fpCbZoneTar =
+        combo("fpCbZoneTar", QStringLiteral("Code zone &tarifaire :"), QStringLiteral("Zone tarifaire"));
+    fpCbIK = combo("fpCbIK", QStringLiteral("Code zone I&K :"), QStringLiteral("Libellé"));
+    l->addLayout(convention, 2, 1);
+    l->setColumnStretch(1, 1);
     return f;
 }
 
@@ -494,6 +588,7 @@ void M_VORARAP::afficher() {
     etatCase(TraceConnex, m_p.TraceConnex);
 
     const QStringList modes = ModesReglementQuittance(m_ctx);
+    Liste_Regl->clearContents();
     Liste_Regl->setRowCount(static_cast<int>(modes.size()));
     for (int i = 0; i < modes.size(); ++i) {
         const QStringList colonnes = modes.at(i).split(u'\t');
@@ -539,6 +634,32 @@ void M_VORARAP::afficher() {
     txtModetarif->setText(m_p.txtModetarif);
     etatCase(ChkBaptiserContexte, m_p.ChkBaptiserContexte);
     m_affichage = false;
+    afficherCentre();
+}
+
+void M_VORARAP::afficherCentre() {
+    const bool avant = m_affichage;
+    m_affichage = true;
+    const CentreSante& c = m_p.centre;
+    for (QLineEdit* w : {static_cast<QLineEdit*>(txtCategorie), static_cast<QLineEdit*>(txtStatut),
+                         static_cast<QLineEdit*>(txtModetarif)})
+        w->setEnabled(c.champsActifs);
+    fpListNumFac->remplir(c.fpListNumFac);
+    fpListNumFac->choisirLigne(c.ligneNumFac);
+    fpListNumFac->setEnabled(c.listeActive);
+    btNouveau->setEnabled(c.btNouveauActif);
+    btSupprimer->setEnabled(c.conventionActive);
+    const std::pair<ListeColonnes*, const ComboCodes*> combos[] = {{fpCbSpecialite, &c.fpCbSpecialite},
+                                                                   {fpCbConvention, &c.fpCbConvention},
+                                                                   {fpCbZoneTar, &c.fpCbZoneTar},
+                                                                   {fpCbIK, &c.fpCbIK}};
+    for (const auto& [w, m] : combos) {
+        w->vider();
+        w->ajouterLignes(m->lignes);
+        w->setCurrentIndex(m->selection);
+        w->setEnabled(c.conventionActive);
+    }
+    m_affichage = avant;
 }
 
 void M_VORARAP::relever() {
@@ -577,6 +698,30 @@ void M_VORARAP::relever() {
     m_p.ChkBaptiserContexte = lireCase(ChkBaptiserContexte);
 }
 
+void ListeModesReglement::doubleCliquer(const QString& codes) {
+    m_clics = codes;
+    for (const QString& code : codes.split(u';', Qt::SkipEmptyParts))
+        for (int ligne = 0; ligne < rowCount(); ++ligne) {
+            const QTableWidgetItem* cellule = item(ligne, 0);
+            if (!cellule || cellule->text() != code.trimmed()) continue;
+            selectRow(ligne);
+            emit cellDoubleClicked(ligne, 0);
+            break;
+        }
+}
+
+void M_VORARAP::Liste_Regl_DblClick() {
+    const QModelIndexList choisies = Liste_Regl->selectionModel()->selectedRows();
+    if (choisies.isEmpty()) return;
+    const int ligne = choisies.front().row();
+    const QTableWidgetItem* code = Liste_Regl->item(ligne, 0);
+    if (!code) return;
+    const std::optional<bool> imprimee = BasculerEditionQuittance(m_ctx, code->text());
+    if (!imprimee) return;
+    Liste_Regl->setItem(ligne, 2,
+                        new QTableWidgetItem(*imprimee ? QStringLiteral("Oui") : QStringLiteral("Non")));
+}
+
 void M_VORARAP::premiereActivation() {
     if (!PremiereActivationParametrage(m_ctx, m_p)) {
         reject();
@@ -612,6 +757,7 @@ void M_VORARAP::btParamCerfa_Click() {
 void M_VORARAP::Bouton_Valider_Click() {
     relever();
     const IssueParametrage issue = ValiderParametrage(m_ctx, m_p);
+    afficherCentre();
     TypeEm->setText(m_p.TypeEm);
     m_affichage = true;
     fpComboReseau->setCurrentIndex(m_p.fpComboReseau);

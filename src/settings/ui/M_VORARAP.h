@@ -5,10 +5,13 @@
 #include "common/ui/FenetreActivee.h"
 #include "settings/Parametrage.h"
 
+#include <QTableWidget>
 #include <array>
 
 struct ContexteExecution;
 class ChampSaisie;
+class GrilleCodes;
+class ListeColonnes;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,7 +19,20 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+
+// The payment modes, whose receipt printing a double-click switches. A
+// script double-clicks rows by their code ("03", several separated by ";").
+class ListeModesReglement : public QTableWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString doubleClics READ doubleClics WRITE doubleCliquer USER true)
+public:
+    using QTableWidget::QTableWidget;
+    QString doubleClics() const { return m_clics; }
+    void doubleCliquer(const QString& codes);
+
+private:
+    QString m_clics;
+};
 
 class M_VORARAP : public FenetreActivee {
     Q_OBJECT
@@ -41,8 +57,8 @@ public:
     ChampSaisie *TypeEm, *NoEmFichier, *txtDelaiCHN;
     QCheckBox *AvisDelivrance, *TraceConnex;
     // "&Quittance".
-    QTableWidget* Liste_Regl;
-    QLineEdit *EdTicketSFI, *EdTicketSFM;
+    ListeModesReglement* Liste_Regl;
+    ChampSaisie *EdTicketSFI, *EdTicketSFM;
     // "&Impressions".
     std::array<QComboBox*, 5> fpCbListeImp{};
     QLabel* LabelRecettes;
@@ -59,8 +75,11 @@ public:
     // Card-terminal kind.
     QComboBox* CbTypeLecteur;
     // "Centre santé".
-    QLineEdit *txtCategorie, *txtStatut, *txtModetarif;
+    ChampSaisie *txtCategorie, *txtStatut, *txtModetarif;
     QCheckBox* ChkBaptiserContexte;
+    GrilleCodes* fpListNumFac;
+    QPushButton *btNouveau, *btSupprimer;
+    ListeColonnes *fpCbSpecialite, *fpCbConvention, *fpCbZoneTar, *fpCbIK;
     // Footer.
     QLabel *SituationE, *Lab_PS_Fact;
     QPushButton *Bouton_Valider, *Bouton_Annuler;
@@ -78,6 +97,8 @@ private:
     QWidget* ongletCentre();
     void afficher();
     void afficherEmetteur();
+    void afficherCentre();
+    void Liste_Regl_DblClick();
     void relever();
     void BoutonGALSS_Click();
     void btParamCerfa_Click();

@@ -1,0 +1,98 @@
+#pragma once
+// Whole runs killed at a chosen system call: strace logs the calls a run
+// makes, then injects SIGKILL on entering one of them in a later run. The
+// points are drawn with a logged seed; CARVONEL_POINTS_ARRET gives their
+// number (0: every point).
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace arrets {
+
+inline const char* const kSansTraceur = "strace absent ou sans droit de tracer (scripts/setup l'installe)";
+// The system calls that write the bases and the files.
+inline const QString kAppelsStockage =
+    QStringLiteral("openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,unlink,unlinkat");
+
+// How many points to try: the default keeps CI short; 0 takes them all.
+inline int NombrePoints(int parDefaut) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("CARVONEL_POINTS_ARRET", &ok);
+    return ok ? n : parDefaut;
+}
+
+// `n` of the indices given, or of [premier, dernier], drawn without repeat
+// (all of them when n is 0 or not smaller than their number).
+inline QList<int> TirageParmi(QList<int> tous, int n, quint32 graine) {
+    if (n <= 0 || n >= tous.size()) return tous;
+    QRandomGenerator gen(graine);
+    QList<int> choisis;
+    while (choisis.size() < n)
+        choisis << tous.takeAt(gen.bounded(static_cast<int>(tous.size())));
+    std::sort(choisis.begin(), choisis.end());
+    return choisis;
+}
+inline QList<int> Tirage(int premier, int dernier, int n, quint32 graine) {
+    QList<int> tous;
+    for (int i = premier; i <= dernier; ++i)
+        tous << i;
+    return TirageParmi(tous, n, graine);
+}
+
+// strace installed and allowed to trace here.
+inline bool TraceurUtilisable() {
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) return false;
+    QProcess p;
+    p.start(QStringLiteral("strace"),
+            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The program and arguments that log `appels` into `journal`.
+inline QStringList Traceur(const QString& journal, const QString& appels) {
+    return {QStringLiteral("strace"), QStringLiteral("-qq"),
+            QStringLiteral("-s"),     QStringLiteral("120"),
+            QStringLiteral("-o"),     journal,
+            QStringLiteral("-e"),     QStringLiteral("trace=") + appels};
+}
+
+// strace's log, one line a call, the tracer's own lines left out; the file
+// is removed.
+inline QStringList LireJournal(const QString& journal) {
+    QFile f(journal);
+    QStringList lignes;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : f.readAll().split('\n'))
+            if (!l.isEmpty() && !l.startsWith("+++") && !l.startsWith("---"))
+                lignes << QString::fromLatin1(l);
+    QFile::remove(journal);
+    return lignes;
+}
+
+// Killed on entering the call of line `n` (from 1) of `lignes`: strace
+// counts the calls of each system call apart, so the call is named by its
+// system call and its rank among those.
+inline QStringList TueAu(const QStringList& lignes, int n) {
+    const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+    int rang = 0;
+    for (int i = 0; i < n; ++i)
+        rang += lignes.at(i).section(u'(', 0, 0) == appel;
+    return {QStringLiteral("strace"), QStringLiteral("-qq"),
+            QStringLiteral("-o"),     QStringLiteral("/dev/null"),
+            QStringLiteral("-e"),     QStringLiteral("trace=") + appel,
+            QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
+}
+
+// Index (from 1) of the first call whose log line holds `texte`; 0 if none.
+inline int Appel(const QStringList& lignes, const QString& texte, int apres = 0) {
+    for (int i = apres; i < lignes.size(); ++i)
+        if (lignes.at(i).contains(texte)) return i + 1;
+    return 0;
+}
+
+} // namespace arrets
