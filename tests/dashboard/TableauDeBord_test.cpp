@@ -15,10 +15,11 @@
 #include "dashboard/RechercheParDate.h"
 #include "dashboard/TableauDeBord.h"
 #include "dashboard/ui/RechercheDossier.h"
-#include "dashboard/ui/Select_bordtr.h"
 #include "dashboard/ui/VISU_FSE.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
+#include "returns/ui/EditionBordereauRSP.h"
+#include "returns/ui/Select_bordtr.h"
 #include "support/ContexteCartes.h"
 #include "support/Graine.h"
 #include "support/Photographie.h"
@@ -1062,9 +1063,16 @@ TEST_F(Tableau, ImpressionsDuTableauEnPDF) {
                            QStringLiteral("Impression de bons d'examen"));
     f.ImprimerSelection(kDocBonExamen);
 
-    // The RSP slips stay for later, said so.
-    c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("pas encore disponible"), kTitreTableau);
+    // The RSP slips window, in manual mode: no file chosen yet.
+    bool ouverte = false;
+    c.ihm->surFenetre(QStringLiteral("EditionBordereauRSP"), [&ouverte](QObject& o) {
+        auto& d = static_cast<EditionBordereauRSP&>(o);
+        ouverte = d.TxtNomfichier->text().isEmpty();
+        d.btAnnuler->click();
+        return 0;
+    });
     f.mnuBordereauxNoemie->trigger();
+    EXPECT_TRUE(ouverte);
 }
 
 // A run killed while it resets a lot and deletes a sheet: the lot is whole

@@ -18,13 +18,14 @@
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
 #include "dashboard/ImpressionsTableau.h"
-#include "dashboard/ui/Select_bordtr.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Pointeur.h"
 #include "printing/Impressions.h"
 #include "printing/TravauxImpression.h"
+#include "returns/ui/EditionBordereauRSP.h"
 #include "returns/ui/M_VIT_NO.h"
+#include "returns/ui/Select_bordtr.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -895,7 +896,6 @@ void VISU_FSE::ImprimerListeFactures() {
 }
 
 void VISU_FSE::EditionBordereauxRSP() {
-    // The RSP slips window is wired here once it is in the program.
-    m_ctx.ihm().information(QStringLiteral("Cette action n'est pas encore disponible dans cette version."),
-                            kTitreTableau);
+    // The user picks the returns files in the slips window.
+    ::EditionBordereauxRSP(m_ctx, {}, this);
 }

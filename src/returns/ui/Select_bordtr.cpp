@@ -80,6 +80,10 @@ Select_bordtr::Select_bordtr(ContexteExecution& ctx, QWidget* parent)
 
 void Select_bordtr::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    activer();
+}
+
+void Select_bordtr::activer() {
     for (int i = 0; i < 3; ++i)
         OptSelect[i]->setEnabled((iEnable & kBits[i]) != 0);
     const int index = iSelect == 2 ? 1 : iSelect == 4 ? 2 : 0;

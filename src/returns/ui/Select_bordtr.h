@@ -22,6 +22,10 @@ public:
     QString sDatefin;
     bool bValidationOk = false;
 
+    // Enables the choices of iEnable and picks the one of iSelect; done on
+    // showing, and by an opener that hands the dialog to a script unshown.
+    void activer();
+
     QRadioButton* OptSelect[3];
     ChampSaisie* DateDeb;
     ChampSaisie* DateFin;
