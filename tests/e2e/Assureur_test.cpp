@@ -6,7 +6,7 @@
 // outcome. One mail server start for the whole binary; one case per
 // scenario of the insurer.
 #include "DeuxFeuillesRun.h"
-#include "platform/messagerie/Module.h"
+#include "returns/AidesTestsRetours.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMessagerie.h"
 
@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -101,7 +103,8 @@ struct BoucleAssureur : DeuxFeuillesRun {
     // The insurer reads its mailbox and answers; its exit status.
     int assureur() {
         // What the workstation sent has reached the insurer's mailbox.
-        serveur().attendre(ServeurMessagerie::kAssureur, 1, 5000);
+        if (reponse("B_XMD.REP").contains(QStringLiteral("Transmis vers")))
+            serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
         QProcess p;
         p.start(QStringLiteral(CARVONEL_ASSUREUR),
                 {QStringLiteral("--config"), dossierAssureur.filePath(QStringLiteral("assureur.ini")),
@@ -110,25 +113,131 @@ struct BoucleAssureur : DeuxFeuillesRun {
         sortieAssureur = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitCode();
     }
-    // The answers delivered to the workstation's mailbox (waits for n).
-    int reponsesRecues(int n) { return serveur().attendre(ServeurMessagerie::kPoste, n, 10000); }
-    QString fsePaiements() const {
-        return sql(QStringLiteral(
-                   "SELECT group_concat(No_Facture || ':' || IFNULL(Etat, ''), ' ') FROM (SELECT "
-                   "* FROM FSE ORDER BY No_Facture)")) +
-               u'|' + sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS"));
+    QString noemie() const {
+        return sql(
+            QStringLiteral("SELECT group_concat(Noemie_Lot || ':' || trim(IFNULL(Noemie_Fact_Rejet, '')) || "
+                           "':' || trim(IFNULL(\"Code Traitement\", '')) || ':' || "
+                           "trim(IFNULL(Noemie_Lib_Rejet, '')), ' / ') FROM NOEMIE"));
+    }
+    QString lot() const {
+        return sql(
+            QStringLiteral("SELECT group_concat(\"No Lot\" || ':' || Archive || ':' || \"No Fichier\" || ':' "
+                           "|| IFNULL(NbReemissions, ''), ' ') FROM FSE_LOT"));
     }
 };
 
+// One scenario of the insurer: its configuration lines, how many times it
+// answers and the workstation's XMD runs then, and what the workstation
+// holds afterwards.
+struct Scenario {
+    const char* nom;
+    QStringList configuration;
+    bool agrementTest = false;
+    int tours = 1;
+    std::function<void(BoucleAssureur&)> verifier;
+    // The answers of XMD's windows after its transmission window.
+    QStringList suite = {};
+};
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.nom;
+}
+
+QString Etats(BoucleAssureur& b) {
+    return b.sql(
+        QStringLiteral("SELECT group_concat(No_Facture || ':' || IFNULL(Etat, ''), ' ') FROM (SELECT * "
+                       "FROM FSE ORDER BY No_Facture)"));
+}
+
+const Scenario kScenarios[] = {
+    {"LotReelPaye",
+     {},
+     false,
+     1,
+     [](BoucleAssureur& b) {
+         EXPECT_TRUE(b.noemie().contains(QStringLiteral("LOT 001 ACCEPTE - 003 FSE - MONTANT")))
+             << b.noemie().toStdString();
+         EXPECT_EQ(Etats(b), QStringLiteral("000000001:EP 000000002:EP 000000003:EP"));
+         // Only the sheet with the third party on the compulsory share is paid
+         // (currency columns hold ten-thousandths).
+         EXPECT_EQ(b.sql(QStringLiteral("SELECT Facture || ':' || Lot || ':' || DateLot || ':' || "
+                                        "printf('%.2f', \"Montant paiement\" / 10000.0) FROM PAIEMENTS")),
+                   QStringLiteral("000000003:001:15/03/2026:21.00"));
+         EXPECT_EQ(b.reponse("B_XMD.FAC").count(QStringLiteral("\r\nP,")) +
+                       b.reponse("B_XMD.FAC").startsWith(QStringLiteral("P,")),
+                   1)
+             << b.reponse("B_XMD.FAC").toStdString();
+     }},
+    {"AgrementDeTest",
+     {},
+     true,
+     1,
+     [](BoucleAssureur& b) {
+         EXPECT_TRUE(b.noemie().contains(QStringLiteral("Test d'emission conforme - LOT 001 - 003 FSE")))
+             << b.noemie().toStdString();
+         EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("0"));
+     }},
+    {"PaiementUnPassageApres",
+     {QStringLiteral("[Traitement]"), QStringLiteral("PassesAvantPaiement=1")},
+     false,
+     2,
+     [](BoucleAssureur& b) {
+         EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("1"));
+         EXPECT_TRUE(b.reponse("B_XMD.REP").contains(QStringLiteral("RSP/NOEMIE")))
+             << b.reponse("B_XMD.REP").toStdString();
+         EXPECT_FALSE(b.reponse("B_XMD.REP").contains(QStringLiteral("ARL/B2")));
+     }},
+    {"FichierRejete2103",
+     {QStringLiteral("[Scenario]"), QStringLiteral("RejetFichier=1,2103")},
+     false,
+     1,
+     [](BoucleAssureur& b) {
+         EXPECT_EQ(
+             b.sql(QStringLiteral("SELECT CodeRejet || ':' || TypeMessageService || ':' || IdFichier || "
+                                  "':' || IFNULL(DateRetraitement, '') FROM FICHIERS_MESSAGES_SERVICE")),
+             QStringLiteral("2103:2:1:20260315"));
+         // The lot waits for a new file.
+         EXPECT_EQ(b.lot(), QStringLiteral("001:0:000000:1")) << b.journal().toStdString();
+         EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("0"));
+     },
+     // The service message's window re-sends the lots.
+     {QStringLiteral("BoutonOK")}},
+    {"NonDelivreDeuxFois",
+     {QStringLiteral("[Scenario]"), QStringLiteral("NonDelivrance=1"), QStringLiteral("NonDelivrance=1")},
+     false,
+     2,
+     [](BoucleAssureur& b) {
+         EXPECT_EQ(Etats(b), QStringLiteral("000000001:MA 000000002:MA 000000003:MA"))
+             << b.journal().toStdString();
+         EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("0"));
+     }},
+};
+
+struct ScenariosAssureur : BoucleAssureur, ::testing::WithParamInterface<Scenario> {};
+
 } // namespace
 
-TEST_F(BoucleAssureur, LotReelAccepteEtPaye) {
+TEST_P(ScenariosAssureur, VusAuPoste) {
+    const Scenario& s = GetParam();
+    configurer(s.configuration);
+    if (s.agrementTest) {
+        QFile f(run->cheminWindows(QStringLiteral("identite_hote.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\nTESTCNDA0000\r\n");
+    }
     formater();
-    ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
-    EXPECT_GE(reponsesRecues(2), 2) << sortieAssureur.toStdString();
-    transmettre();
-    std::cerr << journal().toStdString() << "\n"
-              << reponse("B_XMD.REP").toStdString() << "\n"
-              << sortieAssureur.toStdString() << "\n"
-              << fsePaiements().toStdString() << std::endl;
+    for (int i = 0; i < s.tours; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
+        transmettre(s.suite);
+    }
+    s.verifier(*this);
+    if (HasFailure())
+        std::cerr << journal().toStdString() << "\n"
+                  << reponse("B_XMD.REP").toStdString() << "\n"
+                  << sortieAssureur.toStdString() << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(Boucle, ScenariosAssureur, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& i) {
+                             return std::string(i.param.nom);
+                         });

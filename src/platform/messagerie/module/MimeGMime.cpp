@@ -135,9 +135,6 @@ QByteArray ConstruireMessageLotGMime(const MessageLot& l) {
                 .constData()));
         g_mime_message_set_message_id(m.get(), id.get());
     }
-    if (!l.enReponseA.isEmpty())
-        g_mime_object_set_header(GMIME_OBJECT(m.get()), "In-Reply-To", l.enReponseA.toUtf8().constData(),
-                                 nullptr);
 
     const QString type = l.typePiece.isEmpty() ? QStringLiteral("application/EDI-consent") : l.typePiece;
     const QByteArray genre = type.section(u'/', 0, 0).toUtf8();
@@ -172,5 +169,13 @@ QByteArray ConstruireMessageLotGMime(const MessageLot& l) {
     const Ref<GMimeStream> sortie(g_mime_stream_mem_new());
     g_mime_object_write_to_stream(GMIME_OBJECT(m.get()), options, sortie.get());
     g_mime_format_options_free(options);
+    // GMime formats In-Reply-To as a list of message ids and drops a value
+    // that is none (the organisms answer with the subject they received):
+    // the line goes in front of the headers as given, on one line.
+    if (!l.enReponseA.isEmpty()) {
+        QByteArray valeur = l.enReponseA.toUtf8();
+        valeur.replace('\r', ' ').replace('\n', ' ');
+        return "In-Reply-To: " + valeur + "\r\n" + Octets(sortie.get());
+    }
     return Octets(sortie.get());
 }
