@@ -6,6 +6,8 @@
 // outcome. One mail server start for the whole binary; one case per
 // scenario of the insurer.
 #include "DeuxFeuillesRun.h"
+#include "platform/messagerie/Module.h"
+#include "platform/ssv/FormatB2S.h"
 #include "returns/AidesTestsRetours.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMessagerie.h"
@@ -113,6 +115,25 @@ struct BoucleAssureur : DeuxFeuillesRun {
         sortieAssureur = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitCode();
     }
+    // The file the workstation sent, as the insurer's mailbox holds it.
+    MessageRecu envoye() {
+        serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
+        return messagerie::LireMessage(serveur().lireBoite(ServeurMessagerie::kAssureur).value(0));
+    }
+    // That message sent again, with these bytes for its file.
+    void renvoyer(const MessageRecu& m, const QByteArray& fichier) {
+        ASSERT_FALSE(m.pieces.isEmpty());
+        MessageLot l;
+        l.de = m.expediteur;
+        l.a = m.destinataire;
+        l.sujet = m.sujet;
+        l.fichier = fichier;
+        l.nomFichier = m.pieces.at(0).nom;
+        l.description = m.pieces.at(0).description;
+        const int avant = static_cast<int>(serveur().lireBoite(ServeurMessagerie::kAssureur).size());
+        ASSERT_TRUE(serveur().deposer(l.de, l.a, messagerie::ConstruireMessageLot(l)));
+        serveur().attendre(ServeurMessagerie::kAssureur, avant + 1, 10000);
+    }
     QString noemie() const {
         return sql(
             QStringLiteral("SELECT group_concat(Noemie_Lot || ':' || trim(IFNULL(Noemie_Fact_Rejet, '')) || "
@@ -125,6 +146,28 @@ struct BoucleAssureur : DeuxFeuillesRun {
                            "|| IFNULL(NbReemissions, ''), ' ') FROM FSE_LOT"));
     }
 };
+
+QByteArray Sceau(const QByteArray& octets) {
+    return QByteArray::fromStdString(b2s::Sceau(std::string_view(octets.constData(), octets.size())));
+}
+
+// The file with one byte of that invoice's professional changed; the
+// invoice's own seal made again or not, the lot's and the file's always.
+QByteArray Alterer(QByteArray f, const QByteArray& fse, bool scellerFacture) {
+    qsizetype facture = 0, lot = 0;
+    for (qsizetype i = 0; i + 128 <= f.size(); i += 128) {
+        const QByteArray type = f.mid(i, 3);
+        const bool celle = f.mid(i + 3, 9) == fse;
+        if (type == "100" && celle) facture = i;
+        if (type == "101" && celle) f[i + 30] = f[i + 30] == 'X' ? 'Y' : 'X';
+        if (type == "190" && celle && scellerFacture)
+            f.replace(i + 120, 8, Sceau(f.mid(facture, i + 120 - facture)));
+        if (type == "010") lot = i;
+        if (type == "090") f.replace(i + 120, 8, Sceau(f.mid(lot, i + 120 - lot)));
+        if (type == "999") f.replace(i + 120, 8, Sceau(f.left(128) + f.mid(i, 120)));
+    }
+    return f;
+}
 
 // One scenario of the insurer: its configuration lines, how many times it
 // answers and the workstation's XMD runs then, and what the workstation
@@ -241,3 +284,51 @@ INSTANTIATE_TEST_SUITE_P(Boucle, ScenariosAssureur, ::testing::ValuesIn(kScenari
                          [](const ::testing::TestParamInfo<Scenario>& i) {
                              return std::string(i.param.nom);
                          });
+
+TEST_F(BoucleAssureur, LotRenvoyeDejaRecuPuisAutreContenuSousLeMemeNumero) {
+    formater();
+    const MessageRecu m = envoye();
+    ASSERT_EQ(m.pieces.size(), 1);
+    const QByteArray fichier = m.pieces.at(0).contenu;
+    ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
+    // The same file once more, then another content under the same lot
+    // number and date (seals made again: only the lot's history tells).
+    renvoyer(m, fichier);
+    renvoyer(m, Alterer(fichier, "000000002", true));
+    ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
+    transmettre();
+    EXPECT_TRUE(noemie().contains(QStringLiteral("LOT 001 DEJA RECU - MONTANT"))) << noemie().toStdString();
+    EXPECT_TRUE(noemie().contains(QStringLiteral(":4001:NUMERO DE LOT DEJA UTILISE LE 15/03/2026")))
+        << noemie().toStdString();
+    // Paid once.
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("1"));
+}
+
+TEST_F(BoucleAssureur, FactureAltereeApresFormatage) {
+    formater();
+    const MessageRecu m = envoye();
+    ASSERT_EQ(m.pieces.size(), 1);
+    serveur().vider(ServeurMessagerie::kAssureur);
+    renvoyer(m, Alterer(m.pieces.at(0).contenu, "000000001", false));
+    ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
+    // The refused lot re-processed: the named invoice to manual treatment,
+    // the others back for a new lot.
+    transmettre({QStringLiteral("button_ok"), QStringLiteral("Bouton_Traitement"),
+                 QStringLiteral("Bouton_Retraitement_Lot"), QStringLiteral("Oui"), QStringLiteral("Non")});
+    EXPECT_TRUE(noemie().contains(QStringLiteral("001::1002:000000001 SCEAU DE LA FACTURE INVALIDE")))
+        << noemie().toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("0"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Etat FROM FSE WHERE No_Facture = '000000001'")),
+              QStringLiteral("MA"))
+        << journal().toStdString();
+
+    // The good ones in a new lot, accepted and paid.
+    serveur().vider(ServeurMessagerie::kAssureur);
+    formater();
+    ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
+    transmettre();
+    EXPECT_EQ(sql(QStringLiteral("SELECT Facture || ':' || Lot FROM PAIEMENTS")),
+              QStringLiteral("000000003:002"))
+        << sortieAssureur.toStdString();
+    if (HasFailure()) std::cerr << journal().toStdString() << sortieAssureur.toStdString() << std::endl;
+}
