@@ -3,6 +3,7 @@
 // SMTP to the organism's address, the insurer's rejection return waiting in
 // the workstation's mailbox comes in by POP3, is stored as a return file and
 // analysed into its NOEMIE row, and leaves the mailbox.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
@@ -109,21 +110,6 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_EQ(envoye.pieces.at(0).contenu, contenu);
 }
 
-namespace {
-
-const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-
-bool TraceurUtilisable() {
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() || !QFile::exists(kHeureFactice))
-        return false;
-    QProcess p;
-    p.start(QStringLiteral("strace"),
-            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
-
 // Runs killed at a system call drawn (logged seed; CARVONEL_POINTS_ARRET
 // gives their number, 0 every point) from the POP3 reception to the end of
 // the SMTP send: the return is stored or still in the mailbox, the file sent
@@ -175,17 +161,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
         if (lignes.at(i).startsWith(u"connect(") && lignes.at(i).contains(u"127.0.0.1")) debut = i + 1;
     ASSERT_GT(debut, 0) << run->journal().join(u'\n').toStdString();
-    QList<int> tous;
-    for (int i = debut; i <= lignes.size(); ++i)
-        tous << i;
-    bool ok = false;
-    const int voulu = qEnvironmentVariableIntValue("CARVONEL_POINTS_ARRET", &ok);
-    const int nombre = ok ? voulu : 3;
-    QList<int> points;
-    QRandomGenerator gen(graine);
-    while (!tous.isEmpty() && (nombre <= 0 || points.size() < nombre))
-        points << tous.takeAt(gen.bounded(static_cast<int>(tous.size())));
-    std::sort(points.begin(), points.end());
+    const QList<int> points = TirerPoints(debut, static_cast<int>(lignes.size()), graine, 3);
     std::cout << "[ arrêts ] messagerie : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;
 

@@ -232,62 +232,47 @@ struct Montants {
     QByteArray date, prestation, acte, complement, quantite, coefficient, code, type;
 };
 
+// Where a prestation record keeps its amounts (from 1; 0: not in the
+// record), and the NOEMIE line that pays it.
+struct Disposition {
+    const char* type;
+    int base, taux, amo, amc, honoraires, presents, acte, complement, quantite, coefficient;
+    const char* code;
+    const char* ligne;
+};
+constexpr Disposition kDispositions[] = {
+    {"140", 71, 80, 83, 92, 37, 61, 29, 35, 55, 47, "AC", "210"},
+    {"150", 55, 64, 67, 76, 46, 45, 28, 0, 0, 0, "ID", "212"},
+    {"160", 56, 65, 68, 77, 37, 46, 28, 0, 34, 0, "IK", "216"},
+};
+
 // The amounts of each prestation line of an invoice (140, 150, 160).
 QList<Montants> Lignes(const Facture& f) {
     QList<Montants> l;
     for (const QByteArray& r : f.enr) {
-        Montants m;
-        m.date = Zone(r, 20, 27);
-        m.prestation = Zone(r, 16, 19);
-        if (r.startsWith("140")) {
-            m = {Nombre(Zone(r, 71, 79)),
-                 Nombre(Zone(r, 83, 91)),
-                 Nombre(Zone(r, 92, 100)),
-                 Nombre(Zone(r, 37, 45)),
-                 static_cast<int>(Nombre(Zone(r, 80, 82))),
-                 Zone(r, 61, 61) == "1",
-                 m.date,
-                 m.prestation,
-                 Zone(r, 29, 31),
-                 Zone(r, 35, 36),
-                 Zone(r, 55, 57),
-                 Num(std::min<qint64>(Nombre(Zone(r, 47, 54)), 99999), 5),
-                 "AC",
-                 "210"};
-        } else if (r.startsWith("150")) {
-            m = {Nombre(Zone(r, 55, 63)),
-                 Nombre(Zone(r, 67, 75)),
-                 Nombre(Zone(r, 76, 84)),
-                 Nombre(Zone(r, 46, 54)),
-                 static_cast<int>(Nombre(Zone(r, 64, 66))),
-                 Zone(r, 45, 45) == "1",
-                 m.date,
-                 m.prestation,
-                 Zone(r, 28, 30),
-                 "  ",
-                 "001",
-                 "00100",
-                 "ID",
-                 "212"};
-        } else if (r.startsWith("160")) {
-            m = {Nombre(Zone(r, 56, 64)),
-                 Nombre(Zone(r, 68, 76)),
-                 Nombre(Zone(r, 77, 85)),
-                 Nombre(Zone(r, 37, 45)),
-                 static_cast<int>(Nombre(Zone(r, 65, 67))),
-                 Zone(r, 46, 46) == "1",
-                 m.date,
-                 m.prestation,
-                 Zone(r, 28, 30),
-                 "  ",
-                 Zone(r, 34, 36),
-                 "00100",
-                 "IK",
-                 "216"};
-        } else {
-            continue;
+        for (const Disposition& d : kDispositions) {
+            if (!r.startsWith(d.type)) continue;
+            Montants m;
+            m.base = Nombre(Zone(r, d.base, d.base + 8));
+            m.taux = static_cast<int>(Nombre(Zone(r, d.taux, d.taux + 2)));
+            m.amo = Nombre(Zone(r, d.amo, d.amo + 8));
+            m.amc = Nombre(Zone(r, d.amc, d.amc + 8));
+            m.honoraires = Nombre(Zone(r, d.honoraires, d.honoraires + 8));
+            m.presents = Zone(r, d.presents, d.presents) == "1";
+            m.date = Zone(r, 20, 27);
+            m.prestation = Zone(r, 16, 19);
+            m.acte = Zone(r, d.acte, d.acte + 2);
+            m.complement = d.complement ? Zone(r, d.complement, d.complement + 1) : QByteArray("  ");
+            m.quantite = d.quantite ? Zone(r, d.quantite, d.quantite + 2) : QByteArray("001");
+            // The coefficient on five digits at most.
+            m.coefficient =
+                d.coefficient
+                    ? Num(std::min<qint64>(Nombre(Zone(r, d.coefficient, d.coefficient + 7)), 99999), 5)
+                    : QByteArray("00100");
+            m.code = d.code;
+            m.type = d.ligne;
+            l << m;
         }
-        l << m;
     }
     return l;
 }
