@@ -49,13 +49,19 @@ const DepartPartage& DepartTroisFeuilles() {
 }
 
 struct BoucleAssureur : DeuxFeuillesRun {
-    QTemporaryDir dossierAssureur;
+    std::unique_ptr<QTemporaryDir> dossierAssureur;
     QString sortieAssureur;
 
     ServeurMessagerie& serveur() { return ServeurMessagerie::partage(false); }
 
     void SetUp() override {
         if (!serveur().demarre()) GTEST_SKIP() << serveur().raison().toStdString();
+        nouveauPoste();
+    }
+    // A workstation of its own, with the three sheets, and an insurer with
+    // an empty state base; the mailboxes emptied.
+    void nouveauPoste() {
+        dossierAssureur = std::make_unique<QTemporaryDir>();
         DeuxFeuillesRun::SetUp();
         if (HasFatalFailure()) return;
         const DepartPartage& trois = DepartTroisFeuilles();
@@ -78,7 +84,7 @@ struct BoucleAssureur : DeuxFeuillesRun {
     // The insurer's INI file with these lines added.
     void configurer(const QStringList& lignes) {
         const QString smtp = serveur().smtp(), pop3 = serveur().pop3();
-        QFile f(dossierAssureur.filePath(QStringLiteral("assureur.ini")));
+        QFile f(dossierAssureur->filePath(QStringLiteral("assureur.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write((QStringLiteral("[Messagerie]\nServeurSMTP=127.0.0.1\nPortSMTP=") + smtp.section(u':', 1) +
                  QStringLiteral("\nServeurPOP3=127.0.0.1\nPortPOP3=") + pop3.section(u':', 1) +
@@ -109,7 +115,7 @@ struct BoucleAssureur : DeuxFeuillesRun {
             serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
         QProcess p;
         p.start(QStringLiteral(CARVONEL_ASSUREUR),
-                {QStringLiteral("--config"), dossierAssureur.filePath(QStringLiteral("assureur.ini")),
+                {QStringLiteral("--config"), dossierAssureur->filePath(QStringLiteral("assureur.ini")),
                  QStringLiteral("--maintenant"), QStringLiteral("202603151005")});
         if (!p.waitForFinished(60000)) return -1;
         sortieAssureur = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -181,9 +187,6 @@ struct Scenario {
     // The answers of XMD's windows after its transmission window.
     QStringList suite = {};
 };
-void PrintTo(const Scenario& s, std::ostream* os) {
-    *os << s.nom;
-}
 
 QString Etats(BoucleAssureur& b) {
     return b.sql(
@@ -229,6 +232,17 @@ const Scenario kScenarios[] = {
              << b.reponse("B_XMD.REP").toStdString();
          EXPECT_FALSE(b.reponse("B_XMD.REP").contains(QStringLiteral("ARL/B2")));
      }},
+    {"FactureRejeteeEn900",
+     {QStringLiteral("[Scenario]"), QStringLiteral("RejetFSE=3,2999")},
+     false,
+     1,
+     [](BoucleAssureur& b) {
+         EXPECT_TRUE(b.noemie().contains(QStringLiteral("001:000000003:2999:REJET SIMULE")))
+             << b.noemie().toStdString();
+         EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("0"));
+         EXPECT_TRUE(b.reponse("B_XMD.FAC").contains(QStringLiteral("R,001,000000003,")))
+             << b.reponse("B_XMD.FAC").toStdString();
+     }},
     {"FichierRejete2103",
      {QStringLiteral("[Scenario]"), QStringLiteral("RejetFichier=1,2103")},
      false,
@@ -255,35 +269,39 @@ const Scenario kScenarios[] = {
      }},
 };
 
-struct ScenariosAssureur : BoucleAssureur, ::testing::WithParamInterface<Scenario> {};
-
 } // namespace
 
-TEST_P(ScenariosAssureur, VusAuPoste) {
-    const Scenario& s = GetParam();
-    configurer(s.configuration);
-    if (s.agrementTest) {
-        QFile f(run->cheminWindows(QStringLiteral("identite_hote.txt")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\nTESTCNDA0000\r\n");
+// Each scenario on a workstation and an insurer of their own, the mail
+// servers started once.
+TEST_F(BoucleAssureur, ScenariosVusAuPoste) {
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.nom);
+        if (&s != kScenarios) nouveauPoste();
+        if (HasFatalFailure()) return;
+        [&] {
+            configurer(s.configuration);
+            if (s.agrementTest) {
+                QFile f(run->cheminWindows(QStringLiteral("identite_hote.txt")));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\nTESTCNDA0000\r\n");
+            }
+            formater();
+            for (int i = 0; i < s.tours; ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
+                transmettre(s.suite);
+            }
+            const int avant =
+                ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            s.verifier(*this);
+            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() !=
+                avant)
+                std::cerr << journal().toStdString() << "\n"
+                          << reponse("B_XMD.REP").toStdString() << "\n"
+                          << sortieAssureur.toStdString() << std::endl;
+        }();
     }
-    formater();
-    for (int i = 0; i < s.tours; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
-        transmettre(s.suite);
-    }
-    s.verifier(*this);
-    if (HasFailure())
-        std::cerr << journal().toStdString() << "\n"
-                  << reponse("B_XMD.REP").toStdString() << "\n"
-                  << sortieAssureur.toStdString() << std::endl;
 }
-
-INSTANTIATE_TEST_SUITE_P(Boucle, ScenariosAssureur, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& i) {
-                             return std::string(i.param.nom);
-                         });
 
 TEST_F(BoucleAssureur, LotRenvoyeDejaRecuPuisAutreContenuSousLeMemeNumero) {
     formater();

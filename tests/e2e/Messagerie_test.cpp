@@ -2,7 +2,8 @@
 // servers (Postfix and Dovecot, no stand-in): the waiting file goes out by
 // SMTP to the organism's address, the insurer's rejection return waiting in
 // the workstation's mailbox comes in by POP3, is stored as a return file and
-// analysed into its NOEMIE row, and leaves the mailbox.
+// analysed into its NOEMIE row, and leaves the mailbox; and the same run
+// killed at system calls drawn from the reception to the send.
 #include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
