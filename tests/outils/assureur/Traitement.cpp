@@ -368,7 +368,7 @@ struct Retour {
 
 // NOEMIE blocks, one per paying organism and currency.
 QByteArray Blocs(const QList<Retour>& retours, bool paiements, const Configuration& c, const QByteArray& e,
-                 int numero, const QDateTime& maintenant, qint64* totalFichier) {
+                 int numero, const QDateTime& maintenant) {
     QMap<QByteArray, QList<Retour>> blocs;
     for (const Retour& r : retours)
         blocs[Organisme(*r.facture) + '|' + Devise(*r.facture)] << r;
@@ -445,7 +445,6 @@ QByteArray Blocs(const QList<Retour>& retours, bool paiements, const Configurati
         enr << Noemie({{1, "999"}, {4, Num(enr.size() + 1, 6)}, {10, Num(nombre, 6)}, {16, Num(total, 11)}});
         for (const QByteArray& x : enr)
             fichier += x;
-        if (totalFichier) *totalFichier += total;
     }
     return fichier;
 }
@@ -682,26 +681,22 @@ Traitement Traiter(const Configuration& c, Etat& etat, const Reception& r, const
                       QStringLiteral(", payée ") + QString::number(montant));
         }
     }
-    if (!rejets.isEmpty()) {
+    // NOEMIE answers: the rejections, then the payments.
+    const auto noemie = [&](const QList<Retour>& retours, bool paiements) {
         const int n = etat.compteur(QStringLiteral("NOEMIE"));
         Reponse x;
-        x.genre = Reponse::Genre::Rejets;
-        x.sujet = QStringLiteral("SV/") + r.emetteur + QStringLiteral("/RSP/") + f + QStringLiteral("/900");
-        x.nomFichier = QStringLiteral("REJ") + QString::number(n) + QStringLiteral(".TXT");
+        x.genre = paiements ? Reponse::Genre::Paiements : Reponse::Genre::Rejets;
+        x.sujet = QStringLiteral("SV/") + r.emetteur + QStringLiteral("/RSP/") + f +
+                  (paiements ? QStringLiteral("/531") : QStringLiteral("/900"));
+        x.nomFichier = (paiements ? QStringLiteral("RSP") : QStringLiteral("REJ")) + QString::number(n) +
+                       QStringLiteral(".TXT");
         x.description = QStringLiteral("RSP/NOEMIE");
-        x.contenu = Blocs(rejets, false, c, e, n, maintenant, nullptr);
+        x.contenu = Blocs(retours, paiements, c, e, n, maintenant);
         t.reponses << x;
-    }
+    };
+    if (!rejets.isEmpty()) noemie(rejets, false);
     if (!paiements.isEmpty()) {
-        const int n = etat.compteur(QStringLiteral("NOEMIE"));
-        Reponse x;
-        x.genre = Reponse::Genre::Paiements;
-        x.sujet = QStringLiteral("SV/") + r.emetteur + QStringLiteral("/RSP/") + f + QStringLiteral("/531");
-        x.nomFichier = QStringLiteral("RSP") + QString::number(n) + QStringLiteral(".TXT");
-        x.description = QStringLiteral("RSP/NOEMIE");
-        qint64 total = 0;
-        x.contenu = Blocs(paiements, true, c, e, n, maintenant, &total);
-        t.reponses << x;
+        noemie(paiements, true);
         t.paiementsDiffere = c.passesAvantPaiement > 0;
     }
     return t;

@@ -45,6 +45,22 @@ QByteArray TexteNonDelivrance(const MessageRecu& m, const QString& domaine) {
         .toUtf8();
 }
 
+// An answer's message: from the address the file was sent to, to its
+// sender, in reply to the received subject.
+MessageLot MessageReponse(const QString& de, const QString& a, const QString& sujet,
+                          const QString& enReponseA, const QByteArray& fichier, const QString& nomFichier,
+                          const QString& description) {
+    MessageLot m;
+    m.de = de;
+    m.a = a;
+    m.sujet = sujet;
+    m.enReponseA = enReponseA;
+    m.fichier = fichier;
+    m.nomFichier = nomFichier;
+    m.description = description;
+    return m;
+}
+
 class Messagerie {
 public:
     Messagerie(const Configuration& c, Etat& etat, const QDateTime& maintenant)
@@ -72,12 +88,8 @@ public:
             m.fichier = TexteNonDelivrance(recu, m_c.domaine);
             return envoyer(m, m.de);
         }
-        m.de = recu.destinataire;
-        m.sujet = r.sujet;
-        m.enReponseA = recu.sujet;
-        m.fichier = r.contenu;
-        m.nomFichier = r.nomFichier;
-        m.description = r.description;
+        m = MessageReponse(recu.destinataire, recu.expediteur, r.sujet, recu.sujet, r.contenu, r.nomFichier,
+                           r.description);
         if (r.genre == Reponse::Genre::Service) {
             m.typePiece = QStringLiteral("text/plain");
             m.jeuCaracteres = QStringLiteral("windows-1252");
@@ -92,14 +104,8 @@ public:
                 m_etat.decompterAttente(a.id, a.passes - 1);
                 continue;
             }
-            MessageLot m;
-            m.de = a.expediteur;
-            m.a = a.destinataire;
-            m.sujet = a.sujet;
-            m.enReponseA = a.enReponseA;
-            m.fichier = a.contenu;
-            m.nomFichier = a.nomFichier;
-            m.description = QStringLiteral("RSP/NOEMIE");
+            const MessageLot m = MessageReponse(a.expediteur, a.destinataire, a.sujet, a.enReponseA,
+                                                a.contenu, a.nomFichier, QStringLiteral("RSP/NOEMIE"));
             if (!envoyer(m, m.de)) return false;
             m_etat.retirerAttente(a.id);
             Journal(QStringLiteral("réponse\t%1\t\tenvoyée après attente").arg(a.sujet));
