@@ -1,19 +1,21 @@
 #pragma once
 // Whole runs killed at a chosen system call: strace logs the calls a run
-// makes, then injects SIGKILL on entering one of them in a later run. The
-// points are drawn with a logged seed; CARVONEL_POINTS_ARRET gives their
-// number (0: every point).
+// makes, then injects SIGKILL on entering one of them in a later run, under
+// faketime's clock where the run is dated. The points are drawn with a
+// logged seed; CARVONEL_POINTS_ARRET gives their number (0: every point).
 #include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QString>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace arrets {
 
+inline const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
 inline const char* const kSansTraceur = "strace absent ou sans droit de tracer (scripts/setup l'installe)";
 // The system calls that write the bases and the files.
 inline const QString kAppelsStockage =
@@ -42,6 +44,11 @@ inline QList<int> Tirage(int premier, int dernier, int n, quint32 graine) {
     for (int i = premier; i <= dernier; ++i)
         tous << i;
     return TirageParmi(tous, n, graine);
+}
+// Points drawn among [premier, dernier]: `parDefaut` of them unless
+// CARVONEL_POINTS_ARRET says otherwise.
+inline QList<int> TirerPoints(int premier, int dernier, quint32 graine, int parDefaut) {
+    return Tirage(premier, dernier, NombrePoints(parDefaut), graine);
 }
 
 // strace installed and allowed to trace here.

@@ -2,7 +2,9 @@
 // servers (Postfix and Dovecot, no stand-in): the waiting file goes out by
 // SMTP to the organism's address, the insurer's rejection return waiting in
 // the workstation's mailbox comes in by POP3, is stored as a return file and
-// analysed into its NOEMIE row, and leaves the mailbox.
+// analysed into its NOEMIE row, and leaves the mailbox; and the same run
+// killed at system calls drawn from the reception to the send.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
@@ -10,9 +12,17 @@
 #include "support/BaseTemporaire.h"
 #include "support/ServeurMessagerie.h"
 
+#include "support/Graine.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -20,19 +30,11 @@ const QString kEmetteur = QStringLiteral("75101234500000");
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 using test::ServeurMessagerie;
 
-} // namespace
-
-TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
-    // Without TLS: the run's clock is moved back and a certificate made now
-    // would not be valid yet; TLS has its own test.
-    ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
-    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    serveur.vider(ServeurMessagerie::kPoste);
-    serveur.vider(ServeurMessagerie::kAssureur);
-
-    ExecutionCarvonel run;
+// A workstation with one file waiting (F_000001.TXT, its bytes returned)
+// and the insurer's rejections of an earlier file in its mailbox.
+QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur) {
     const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
-    ASSERT_TRUE(QDir().mkpath(teletrans));
+    EXPECT_TRUE(QDir().mkpath(teletrans));
     run.ecrireParametre(2, QStringLiteral("2"));
     run.ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
     run.ecrireParametre(6, QStringLiteral("1"));
@@ -41,7 +43,7 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     run.ecrireParametre(33, teletrans);
     const QByteArray contenu = ("00000" + kEmetteur.toLatin1() + " fichier 1").leftJustified(384, '.');
     QString m;
-    ASSERT_TRUE(test::creerBase(
+    EXPECT_TRUE(test::creerBase(
         run.cheminEchange(QStringLiteral("v_data3.mdb")),
         {QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
          QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
@@ -52,8 +54,8 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
                         "'20260315', 1, 1)")},
         &m))
         << m.toStdString();
-    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("teletrans/F_000001.TXT"), contenu));
-    ASSERT_TRUE(run.ecrireFichier(
+    EXPECT_TRUE(run.ecrireFichier(QStringLiteral("teletrans/F_000001.TXT"), contenu));
+    EXPECT_TRUE(run.ecrireFichier(
         QStringLiteral("VIT_APP.INI"),
         cp1252::encoder(
             QStringLiteral("[INTERNET]\r\nConnexionDistante=Connexion par Réseau local\r\nServeurSMTP=") +
@@ -68,9 +70,24 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
         "Content-Type: application/EDI-consent; name=REJ000001.TXT\r\nContent-Transfer-Encoding: base64\r\n"
         "Content-Description: RSP/NOEMIE\r\n\r\n" +
         fichiers::FichierRejets().toBase64() + "\r\n--b--\r\n";
-    ASSERT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, retour));
-    ASSERT_EQ(serveur.attendre(ServeurMessagerie::kPoste, 1), 1);
+    EXPECT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, retour));
+    EXPECT_EQ(serveur.attendre(ServeurMessagerie::kPoste, 1), 1);
+    return contenu;
+}
 
+} // namespace
+
+TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
+    // Without TLS: the run's clock is moved back and a certificate made now
+    // would not be valid yet; TLS has its own test.
+    ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    serveur.vider(ServeurMessagerie::kPoste);
+    serveur.vider(ServeurMessagerie::kAssureur);
+
+    ExecutionCarvonel run;
+    const QByteArray contenu = Preparer(run, serveur);
+    const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
     run.executer(QStringLiteral("XMD@") + run.echange(),
                  {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")},
                  QStringLiteral("2026-03-15 10:00:00"));
@@ -92,4 +109,96 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_TRUE(envoye.sujet.startsWith(QStringLiteral("SV131000/") + kEmetteur + u'/'));
     ASSERT_EQ(envoye.pieces.size(), 1);
     EXPECT_EQ(envoye.pieces.at(0).contenu, contenu);
+}
+
+// Runs killed at a system call drawn (logged seed; CARVONEL_POINTS_ARRET
+// gives their number, 0 every point) from the POP3 reception to the end of
+// the SMTP send: the return is stored or still in the mailbox, the file sent
+// and stamped or still waiting whole; the next run finishes both, the return
+// stored once.
+TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
+    ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")};
+    const QString appels = QStringLiteral("connect,sendto,write,openat,rename,unlink,fsync,pwrite64");
+    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@2026-03-15 10:00:00")};
+    std::unique_ptr<ExecutionCarvonel> run;
+    QByteArray contenu;
+    const auto preparer = [&] {
+        serveur.vider(ServeurMessagerie::kPoste);
+        serveur.vider(ServeurMessagerie::kAssureur);
+        run = std::make_unique<ExecutionCarvonel>();
+        contenu = Preparer(*run, serveur);
+    };
+    const auto xmd = [&](const QStringList& enveloppe) {
+        run->envelopper(enveloppe.isEmpty() ? enveloppe : enveloppe + heure);
+        const int code =
+            run->executer(QStringLiteral("XMD@") + run->echange(), script,
+                          enveloppe.isEmpty() ? QStringLiteral("2026-03-15 10:00:00") : QString());
+        run->envelopper({});
+        return code;
+    };
+    const auto lire = [&](const QString& requete) {
+        return test::lireSql(run->cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+    };
+
+    preparer();
+    const QString log = run->cheminEchange(QStringLiteral("appels.log"));
+    xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+         QStringLiteral("-e"), QStringLiteral("trace=") + appels});
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lignes;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>"))
+            lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
+    // From the POP3 connection (the first connect to a loopback port) on.
+    int debut = 0;
+    for (int i = 0; i < lignes.size() && debut == 0; ++i)
+        if (lignes.at(i).startsWith(u"connect(") && lignes.at(i).contains(u"127.0.0.1")) debut = i + 1;
+    ASSERT_GT(debut, 0) << run->journal().join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 3);
+    std::cout << "[ arrêts ] messagerie : " << points.size() << " points sur " << lignes.size() - debut + 1
+              << ", " << test::TexteGraine(graine) << std::endl;
+
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        preparer();
+        const QString dossier = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
+        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+        int rang = 0;
+        for (int i = 0; i < n; ++i)
+            rang += lignes.at(i).section(u'(', 0, 0) == appel;
+        EXPECT_EQ(
+            xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + appel,
+                 QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
+            -1)
+            << "non arrêtée";
+        // The return: stored, or still in the mailbox.
+        const bool stocke = lire(QStringLiteral("SELECT count(*) FROM NOEMIE")) == u"1" ||
+                            !QDir(dossier).entryList({QStringLiteral("*.RET")}, QDir::Files).isEmpty();
+        const bool enBoite = !serveur.lireBoite(ServeurMessagerie::kPoste).isEmpty();
+        EXPECT_TRUE(stocke || enBoite) << "retour perdu";
+        // The file: stamped, or still waiting whole.
+        const bool estampille =
+            lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")) != u"00000000";
+        if (!estampille) {
+            QFile attente(dossier + QStringLiteral("F_000001.TXT"));
+            EXPECT_TRUE(attente.open(QIODevice::ReadOnly) && attente.readAll() == contenu)
+                << "ni envoyé ni en attente entier";
+        }
+        // The next run finishes both; the return is stored once.
+        xmd({});
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE")), QStringLiteral("1"));
+        EXPECT_NE(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")),
+                  QStringLiteral("00000000"));
+        EXPECT_TRUE(serveur.lireBoite(ServeurMessagerie::kPoste).isEmpty());
+        EXPECT_GE(serveur.attendre(ServeurMessagerie::kAssureur, 1, 5000), 1);
+    }
 }

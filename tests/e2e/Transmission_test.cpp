@@ -7,6 +7,7 @@
 // SIGKILL there, points drawn with a logged seed, CARVONEL_POINTS_ARRET
 // gives their number, 0 every point): each file is sent and stamped with
 // its backup or still waiting whole, and the next run sends none twice.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "returns/FichiersRetours.h"
@@ -31,7 +32,6 @@ const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 const QString kEmetteur = QStringLiteral("75101234500000");
 const QString kLocal = QStringLiteral("Connexion par Réseau local");
 const QString kOk = QStringLiteral("ComboListeEntree=") + kLocal + QStringLiteral("\tButton_ok");
-const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
 
 QByteArray Contenu(int id) {
     return ("00000" + kEmetteur.toLatin1() + " fichier " + QByteArray::number(id)).leftJustified(384, '.');
@@ -218,22 +218,9 @@ TEST_F(Transmission, ProprietesEnregistreesSansQueLeMotDePasseParaisse) {
     EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
 }
 
-namespace {
-
-bool TraceurUtilisable() {
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() || !QFile::exists(kHeureFactice))
-        return false;
-    QProcess p;
-    p.start(QStringLiteral("strace"),
-            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
-
 TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
-    if (!TraceurUtilisable())
-        GTEST_SKIP() << "strace absent ou sans droit de tracer (scripts/setup l'installe)";
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
     const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
@@ -243,7 +230,8 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
         for (int id = 1; id <= 3; ++id)
             fichierEnAttente(id);
     };
-    const QStringList enveloppeHeure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + kHeureFactice,
+    const QStringList enveloppeHeure = {QStringLiteral("-E"),
+                                        QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
                                         QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
     const auto sous = [&](const QStringList& enveloppe) {
         if (enveloppe.isEmpty()) return executer(QStringLiteral("XMD"), script);
@@ -266,17 +254,7 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
         if (lignes.at(i).contains(QStringLiteral("/envoyes"))) debut = i + 1;
     ASSERT_GT(debut, 0) << lignes.filter(QStringLiteral("F_0000")).join(u'\n').toStdString();
-    QList<int> tous;
-    for (int i = debut; i <= lignes.size(); ++i)
-        tous << i;
-    bool ok = false;
-    const int voulu = qEnvironmentVariableIntValue("CARVONEL_POINTS_ARRET", &ok);
-    const int nombre = ok ? voulu : 4;
-    QList<int> points;
-    QRandomGenerator gen(graine);
-    while (!tous.isEmpty() && (nombre <= 0 || points.size() < nombre))
-        points << tous.takeAt(gen.bounded(static_cast<int>(tous.size())));
-    std::sort(points.begin(), points.end());
+    const QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 4);
     std::cout << "[ arrêts ] envois : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;
 

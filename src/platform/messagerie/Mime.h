@@ -4,6 +4,7 @@
 // received entry. No header folding, encoding or multipart cutting is done
 // by hand.
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -38,4 +39,14 @@ struct MessageLot {
     QString nomFichier;       // name parameter of the attachment
     QString description;      // Content-Description; empty: none
     QString domaineMessageId; // right side of the Message-ID
+    // What an answering peer (the tests' simulated insurer) sets; left empty
+    // by the transmission.
+    QString messageId;     // the whole Message-ID; empty: generated
+    QString enReponseA;    // In-Reply-To, written as given; empty: none
+    QDateTime date;        // Date; invalid: now
+    QString typePiece;     // "type/subtype" of the attachment; empty: application/EDI-consent
+    QString jeuCaracteres; // its charset parameter; empty: none
+    // The file as the whole body (no multipart, no description): a
+    // non-delivery notice.
+    bool corpsSeul = false;
 };

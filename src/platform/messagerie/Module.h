@@ -15,7 +15,7 @@ struct ServicesMessagerie {
     QByteArray (*construireMessageLot)(const MessageLot& m);
 };
 
-constexpr int kVersionServicesMessagerie = 1;
+constexpr int kVersionServicesMessagerie = 2;
 #define CARVONEL_SYMBOLE_MESSAGERIE "carvonel_services_messagerie"
 
 namespace messagerie {

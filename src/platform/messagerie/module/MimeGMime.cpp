@@ -120,22 +120,35 @@ QByteArray ConstruireMessageLotGMime(const MessageLot& l) {
     g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_FROM, nullptr, l.de.toUtf8().constData());
     g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_TO, nullptr, l.a.toUtf8().constData());
     g_mime_message_set_subject(m.get(), l.sujet.toUtf8().constData(), nullptr);
-    GDateTime* date = g_date_time_new_now_local();
+    GDateTime* date = l.date.isValid() ? g_date_time_new_from_unix_local(l.date.toSecsSinceEpoch())
+                                       : g_date_time_new_now_local();
     g_mime_message_set_date(m.get(), date);
     g_date_time_unref(date);
-    const Chaine id(g_mime_utils_generate_message_id(
-        (l.domaineMessageId.isEmpty() ? QStringLiteral("carvonel.local") : l.domaineMessageId)
-            .toUtf8()
-            .constData()));
-    g_mime_message_set_message_id(m.get(), id.get());
+    if (!l.messageId.isEmpty()) {
+        QString id = l.messageId;
+        if (id.startsWith(u'<') && id.endsWith(u'>')) id = id.mid(1, id.size() - 2);
+        g_mime_message_set_message_id(m.get(), id.toUtf8().constData());
+    } else {
+        const Chaine id(g_mime_utils_generate_message_id(
+            (l.domaineMessageId.isEmpty() ? QStringLiteral("carvonel.local") : l.domaineMessageId)
+                .toUtf8()
+                .constData()));
+        g_mime_message_set_message_id(m.get(), id.get());
+    }
 
-    const Ref<GMimeMultipart> mixte(g_mime_multipart_new_with_subtype("mixed"));
-    const Ref<GMimePart> piece(g_mime_part_new_with_type("application", "EDI-consent"));
+    const QString type = l.typePiece.isEmpty() ? QStringLiteral("application/EDI-consent") : l.typePiece;
+    const QByteArray genre = type.section(u'/', 0, 0).toUtf8();
+    const QByteArray sousGenre = type.section(u'/', 1).toUtf8();
+    const Ref<GMimePart> piece(g_mime_part_new_with_type(genre.constData(), sousGenre.constData()));
+    GMimeContentType* ct = g_mime_object_get_content_type(GMIME_OBJECT(piece.get()));
+    if (!l.jeuCaracteres.isEmpty())
+        g_mime_content_type_set_parameter(ct, "charset", l.jeuCaracteres.toUtf8().constData());
     if (!l.nomFichier.isEmpty())
-        g_mime_content_type_set_parameter(g_mime_object_get_content_type(GMIME_OBJECT(piece.get())), "name",
-                                          l.nomFichier.toUtf8().constData());
-    g_mime_part_set_content_encoding(piece.get(), GMIME_CONTENT_ENCODING_BASE64);
-    if (!l.description.isEmpty())
+        g_mime_content_type_set_parameter(ct, "name", l.nomFichier.toUtf8().constData());
+    g_mime_part_set_content_encoding(piece.get(), l.corpsSeul && l.jeuCaracteres.isEmpty()
+                                                      ? GMIME_CONTENT_ENCODING_7BIT
+                                                      : GMIME_CONTENT_ENCODING_BASE64);
+    if (!l.description.isEmpty() && !l.corpsSeul)
         g_mime_object_set_header(GMIME_OBJECT(piece.get()), "Content-Description",
                                  l.description.toUtf8().constData(), nullptr);
     const Ref<GMimeStream> contenu(
@@ -143,13 +156,26 @@ QByteArray ConstruireMessageLotGMime(const MessageLot& l) {
     const Ref<GMimeDataWrapper> enveloppe(
         g_mime_data_wrapper_new_with_stream(contenu.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(piece.get(), enveloppe.get());
-    g_mime_multipart_add(mixte.get(), GMIME_OBJECT(piece.get()));
-    g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(mixte.get()));
+    if (l.corpsSeul) {
+        g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(piece.get()));
+    } else {
+        const Ref<GMimeMultipart> mixte(g_mime_multipart_new_with_subtype("mixed"));
+        g_mime_multipart_add(mixte.get(), GMIME_OBJECT(piece.get()));
+        g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(mixte.get()));
+    }
 
     GMimeFormatOptions* options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     const Ref<GMimeStream> sortie(g_mime_stream_mem_new());
     g_mime_object_write_to_stream(GMIME_OBJECT(m.get()), options, sortie.get());
     g_mime_format_options_free(options);
+    // GMime formats In-Reply-To as a list of message ids and drops a value
+    // that is none (the organisms answer with the subject they received):
+    // the line goes in front of the headers as given, on one line.
+    if (!l.enReponseA.isEmpty()) {
+        QByteArray valeur = l.enReponseA.toUtf8();
+        valeur.replace('\r', ' ').replace('\n', ' ');
+        return "In-Reply-To: " + valeur + "\r\n" + Octets(sortie.get());
+    }
     return Octets(sortie.get());
 }
