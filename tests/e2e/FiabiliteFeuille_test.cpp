@@ -29,7 +29,6 @@ namespace {
 const QString kDate = QStringLiteral("2026-03-15 10:00:00");
 const QString kSucces = QStringLiteral("ERR0000 Facture 1 Ok Mode Securisé\r\n");
 const QStringList kScript = {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")};
-const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
 using arrets::Appel;
 using arrets::kAppelsStockage;
 using arrets::kSansTraceur;
@@ -50,7 +49,9 @@ struct FiabiliteFeuille : ::testing::Test {
         return b;
     }
     // strace installed and allowed to trace here.
-    static bool traceurUtilisable() { return QFile::exists(kHeureFactice) && arrets::TraceurUtilisable(); }
+    static bool traceurUtilisable() {
+        return QFile::exists(arrets::kHeureFactice) && arrets::TraceurUtilisable();
+    }
     static void SetUpTestSuite() {
         const DepartPartage& p = DepartCartesLues();
         if (p.erreur.isEmpty()) base() = p.base;
@@ -81,7 +82,7 @@ struct FiabiliteFeuille : ::testing::Test {
                      const QStringList& script = kScript) {
         if (enveloppe.isEmpty()) return run->executer(ligne + u'@' + run->echange(), script, kDate);
         run->envelopper(enveloppe + QStringList{QStringLiteral("-E"),
-                                                QStringLiteral("LD_PRELOAD=") + kHeureFactice,
+                                                QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
                                                 QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate});
         const int code = run->executer(ligne + u'@' + run->echange(), script);
         run->envelopper({});
