@@ -79,7 +79,7 @@ struct ChampsM_MODSUP {
 struct ActeEnregistre {
     QString code, libelle, base, montant, lettre;
     bool nouveau = false;
-    // The care sheet shows it (its specialty allows it, or it is forced or
+    // The care sheet shows it (its discipline allows it, or it is forced or
     // unlisted); always true for the act-code window.
     bool affiche = true;
 };
@@ -104,7 +104,7 @@ struct EtatTablesActes {
     QStringList codesListe;
     // The opener's reference date of the tariff it shows (the care sheet's
     // date; today for the act-code window) and, for the care sheet, the
-    // professional's specialty.
+    // professional's discipline.
     QDate dateReference;
     std::int16_t specialite = 0;
     // The opener's refresh of its own list and boxes; unset hooks do nothing.

@@ -118,7 +118,7 @@ void SelectionNumFac(ContexteExecution& ctx, Parametrage& p, int ligne) {
         c.ligneNumFac = ligne;
         const QString l = c.fpListNumFac.at(ligne);
         c.NumFacturationCourant = ColonneNumFac(l, 0);
-        // The specialty fills the conventions, the convention the zones,
+        // The discipline fills the conventions, the convention the zones,
         // before their own codes are looked for.
         const QString specialite = ColonneNumFac(l, 1);
         if (specialite.isEmpty()) {

@@ -20,7 +20,7 @@ struct ComboCodes {
 
 struct CentreSante {
     // One row per billing number, five columns separated by TAB: number,
-    // specialty ("00"), conventional code ("0"), tariff zone ("00"), IK zone
+    // discipline ("00"), conventional code ("0"), tariff zone ("00"), IK zone
     // ("00"); a code not chosen is empty.
     QStringList fpListNumFac;
     int ligneNumFac = -1;
@@ -37,7 +37,7 @@ struct CentreSante {
 // Column `colonne` of a row of the list.
 QString ColonneNumFac(const QString& ligne, int colonne);
 
-// The lists of the loading: the specialties and the IK zones always, the
+// The lists of the loading: the disciplines and the IK zones always, the
 // billing numbers in health-centre mode (ListeNumFacChargee when INFOS_CONV
 // could be read).
 void ChargerListesCentre(ContexteExecution& ctx, Parametrage& p);
@@ -52,7 +52,7 @@ void MajEtatConventionNumFac(Parametrage& p);
 // the combos are stored into the number shown before, then show the row's
 // codes.
 void SelectionNumFac(ContexteExecution& ctx, Parametrage& p, int ligne);
-// The selection of a specialty (-1 none): another family offers the
+// The selection of a discipline (-1 none): another family offers the
 // salaried convention again.
 void SelectionSpecialite(ContexteExecution& ctx, Parametrage& p, int ligne);
 // The selection of a conventional code (-1 none): the tariff zones again.

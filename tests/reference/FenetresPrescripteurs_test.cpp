@@ -221,7 +221,7 @@ TEST_F(Tables, GestionDesPrescripteurs) {
     EXPECT_EQ(prescripteurs(), kNumeroB + QStringLiteral("\tDURAND\t") + spe2 +
                                    QStringLiteral("/751011115\tMARTIN-LUC\t") + spe1);
 
-    // A stored specialty 0 opens with none chosen, and OK asks for one.
+    // A stored discipline 0 opens with none chosen, and OK asks for one.
     ASSERT_TRUE(
         c.ctx.bases.BaseGroupe
             .executer(QStringLiteral("UPDATE PRESCRIPTEUR SET Specialite='0' WHERE NoIdentif=?"), {kNumeroB})

@@ -801,7 +801,7 @@ TEST_F(Centre, SelectionCombosEtValidation) {
     EXPECT_EQ(ce.fpCbZoneTar.code(), QStringLiteral("99"));
     EXPECT_EQ(ce.fpCbIK.code(), QStringLiteral("01"));
 
-    // Another specialty of the same family keeps the zones; an unhandled one
+    // Another discipline of the same family keeps the zones; an unhandled one
     // says so and offers the salaried convention all the same.
     const QStringList zones = ce.fpCbZoneTar.lignes;
     ce.fpCbSpecialite.choisirCode(QStringLiteral("02"));
@@ -834,7 +834,7 @@ TEST_F(Centre, SelectionCombosEtValidation) {
 
     // Both completed (the combos of the number shown reach the list at
     // Valider), then the first removed: INFOS_CONV mirrors the list. Shown
-    // again, the unhandled specialty says so again.
+    // again, the unhandled discipline says so again.
     c.ihm->attendreMessage(Reponse::OK, QStringLiteral("(30) non gérée par cette librairie."));
     SelectionNumFac(c.ctx, p, 0);
     ce.fpCbSpecialite.choisirCode(QStringLiteral("01"));

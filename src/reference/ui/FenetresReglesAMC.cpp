@@ -102,7 +102,7 @@ struct Selection {
     QString table, titre, etiquette;
 };
 
-// The rules of a box of codes (regimes, specialties): an option chosen
+// The rules of a box of codes (regimes, disciplines): an option chosen
 // runs `choisir`; leaving the box writes its numbers again without blanks,
 // empty items or leading zeros; "+" adds a code from the pick list once.
 void RegleListeCodes(QDialog* fenetre, ContexteExecution& ctx, QRadioButton** options,
