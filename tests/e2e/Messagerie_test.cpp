@@ -180,6 +180,11 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
                  QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
             -1)
             << "non arrêtée";
+        // Killed inside a commit, the run leaves a hot journal that a
+        // read-only look cannot roll back: the base is opened for writing
+        // once, as the next run opens it, so that what is read is what it finds.
+        ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                                    {QStringLiteral("SELECT count(*) FROM sqlite_master")}));
         // The return: stored, or still in the mailbox.
         const bool stocke = lire(QStringLiteral("SELECT count(*) FROM NOEMIE")) == u"1" ||
                             !QDir(dossier).entryList({QStringLiteral("*.RET")}, QDir::Files).isEmpty();
