@@ -279,9 +279,14 @@ void SessionTransmission::activer() {
     const auto n = static_cast<std::int32_t>(FichiersAEmettre.size());
     AJOUT_Mouchard(QStringLiteral("Recherche Fichiers A Emettre  ") + QString::number(n));
     std::int32_t restants = 0;
-    if (m_type == 3 && !parametres.RepEmissionPartenaire.isEmpty())
-        restants = static_cast<std::int32_t>(
-            QDir(parametres.RepEmissionPartenaire).entryList(QDir::Files | QDir::NoDotAndDotDot).size());
+    if (m_type == 3 && !parametres.RepEmissionPartenaire.isEmpty()) {
+        // The session's own follow-up log lives there too: it is no file
+        // left to send.
+        QStringList l = QDir(parametres.RepEmissionPartenaire).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        l.removeAll(QStringLiteral("Suivi.log"));
+        restants = static_cast<std::int32_t>(l.size());
+    }
+    NbFichiersRestants = restants;
     m_a.message = MessageFichiers(n, restants);
     m_tempo = m_ctx.requete.DelaiDemarrageAuto;
     AJOUT_Mouchard(QStringLiteral("Demarrage Auto de la teletransmission  ") + QString::number(m_tempo));
@@ -421,7 +426,7 @@ bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QStrin
 }
 
 void SessionTransmission::fichiersRetour() {
-    if (m_type == 3) return;
+    if (m_type == 3) return fichiersRetourKit();
     TraceTransfert(m_ctx.requete, m_ctx.horloge, QStringLiteral("Rercherche des fichiers retour NOE "));
     const QDir rep(parametres.RepTeletransmission);
     const QStringList noms = rep.entryList({QStringLiteral("*.") + parametres.ExtensionRetour},
@@ -451,6 +456,46 @@ void SessionTransmission::fichiersRetour() {
                           false);
         }
     }
+}
+
+void SessionTransmission::fichiersRetourKit() {
+    const auto trace = [this](const QString& t) { TraceTransfert(m_ctx.requete, m_ctx.horloge, t); };
+    // Names the kit is still writing (hidden) are not listed.
+    const auto fichiers = [](const QString& rep) {
+        QStringList l;
+        const QDir d(rep);
+        if (rep.isEmpty()) return l;
+        for (const QString& n : d.entryList(QDir::Files, QDir::Name))
+            if (QFileInfo(d.filePath(n)).size() != 0) l << n;
+        return l;
+    };
+    trace(QStringLiteral("Rercherche des fichiers retour NOE Mode ATOS"));
+    for (const QString& nom : fichiers(parametres.RepRecepNOE)) {
+        trace(QStringLiteral("Traitement du fichier retour NOEMIE ") + nom);
+        if (!m_analyse) continue;
+        const std::int32_t r = m_analyse(parametres.RepRecepNOE, nom, m_type);
+        if (r > 0) {
+            const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
+            if (m_ctx.requete.AfficherErreursSSV)
+                AfficherMessageErreur(m_ctx, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "),
+                                      QString());
+            trace(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper() + u' ' +
+                  texte.section(u'\n', 0, 0).remove(u'\r'));
+        } else if (r < 0) {
+            const QString texte = QStringLiteral("Anomalie pendant le traitement du fichier Retour");
+            m_ctx.ihm().message({texte, QStringLiteral("Fonction SSV : Traduire ARL "),
+                                 dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+            Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): ") + texte, false);
+        }
+    }
+    trace(QStringLiteral("Rercherche des fichiers retour ART "));
+    for (const QString& nom : fichiers(parametres.RepRecepART)) {
+        trace(QStringLiteral("Traitement du fichier retour ART ") + nom);
+        if (traitementART)
+            traitementART(parametres.NoIdentificationPS.right(9), parametres.RepRecepART, nom,
+                          [this](const QString& l) { Ajout_Rapport(l, true); });
+    }
+    trace(QStringLiteral("Rercherche des fichiers retour ROC "));
 }
 
 void SessionTransmission::reponseFinale() {

@@ -29,6 +29,14 @@ using AnalyseFichierRetour =
 
 inline constexpr std::int32_t kRetourEchecSauvegarde = -1;
 
+// The partners' kit's ART file `nom` of `repertoire` (ending with "/"),
+// for the professional `noPS` (9 digits); `rapport` takes the report lines
+// kept for the answer. Given by the returns processing; empty: the ART
+// files stay in place.
+using TraitementRetourART =
+    std::function<void(const QString& noPS, const QString& repertoire, const QString& nom,
+                       const std::function<void(const QString&)>& rapport)>;
+
 // The transport of a network kind; nullptr when this system has none.
 using FabriqueTransport = std::function<std::unique_ptr<TransportTransmission>(std::int32_t type)>;
 
@@ -98,12 +106,17 @@ public:
     QString RapportReponse;
     // Lots of files refused twice, for the manual processing.
     QList<std::int32_t> LotsTraitementManuel;
+    // The partners' kit: files already waiting in its emission directory
+    // when the window was activated; what reads its ART files.
+    std::int32_t NbFichiersRestants = 0;
+    TraitementRetourART traitementART;
 
 private:
     void fermerSurErreur(const QString& code, const QString& texte);
     void envoyerFichiers();
     bool stampillerEnvoi(const FichierAEmettre& f, const QString& sujet);
     void fichiersRetour();
+    void fichiersRetourKit();
     void reponseFinale();
 
     ContexteExecution& m_ctx;

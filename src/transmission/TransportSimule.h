@@ -20,5 +20,7 @@ private:
 
 // The transport of a network kind on this system: the stand-in when
 // CARVONEL_RESEAU_SIMULE names its folder, else standard Internet mail for
-// kinds 2, 6, 9 and 10; nullptr when none.
+// kinds 2, 6, 9 and 10, the network library FTUAECL for 4 and 5, the
+// partners' kit for 3 (whatever the stand-in); nullptr
+// when none.
 std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type);

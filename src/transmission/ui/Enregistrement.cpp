@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "returns/AnalyseRetour.h"
+#include "returns/FichiersART.h"
 #include "transmission/TransportSimule.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
 #include "transmission/ui/frmTraitementManuelLOT.h"
@@ -18,7 +19,12 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
                 return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c), repertoire, nom,
                                                      c.requete.ListeFichiersARL);
             };
-            return CommandeTransmission(c, TransportDuReseau, analyse);
+            const TraitementRetourART art = [&c](const QString& noPS, const QString& repertoire,
+                                                 const QString& nom,
+                                                 const std::function<void(const QString&)>& rapport) {
+                retours::TraitementFichierART(retours::ServicesDuContexte(c), rapport, noPS, repertoire, nom);
+            };
+            return CommandeTransmission(c, TransportDuReseau, analyse, art);
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
     ctx.gestionnaires.fenetre(QStringLiteral("frmTraitementManuelLOT"),

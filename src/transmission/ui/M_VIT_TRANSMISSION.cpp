@@ -178,8 +178,9 @@ void M_VIT_TRANSMISSION::TimerTempo_Timer() {
 }
 
 std::int32_t CommandeTransmission(ContexteExecution& ctx, FabriqueTransport transports,
-                                  AnalyseFichierRetour analyse) {
+                                  AnalyseFichierRetour analyse, TraitementRetourART art) {
     M_VIT_TRANSMISSION fenetre(ctx, std::move(transports), std::move(analyse));
+    fenetre.session().traitementART = std::move(art);
     fenetre.session().charger();
     fenetre.session().activer();
     fenetre.afficher();

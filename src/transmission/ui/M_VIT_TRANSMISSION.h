@@ -60,4 +60,4 @@ private:
 // Handler of XMD: loads the window (pessimistic answer), reads the settings
 // and lists the files, then shows it modally unless it closed already.
 std::int32_t CommandeTransmission(ContexteExecution& ctx, FabriqueTransport transports,
-                                  AnalyseFichierRetour analyse);
+                                  AnalyseFichierRetour analyse, TraitementRetourART art = {});

@@ -103,8 +103,17 @@ struct Reception {
     QString sujet;       // the received subject (the mail's; the kit's: empty)
 };
 
+// What the partners' kit's ART says of one lot.
+struct LotTraite {
+    QByteArray facturation; // billing number and key (lot header 31-39)
+    QByteArray no, date;    // lot number, lot date YYYYMMDD
+    QByteArray statut;      // "00" accepted, "10", "11", "12", "20" refused, or a scenario's
+    QByteArray libelle;
+};
+
 struct Traitement {
     QList<Reponse> reponses; // ARLs in lot order, then the 900, then the 531
+    QList<LotTraite> lots;   // in lot order, for the kit's ART
     bool sansReponse = false;
     bool paiementsDiffere = false; // the 531 is the last answer and waits
     QStringList journal;           // tab-separated lines
@@ -113,5 +122,9 @@ struct Traitement {
 // The processing of one received file: scenario rules first, then the
 // checks of the file, its lots and invoices, and the answers.
 Traitement Traiter(const Configuration& c, Etat& etat, const Reception& r, const QDateTime& maintenant);
+
+// --kit: each file of the kit's emission directory, answered by files;
+// the exit status.
+int ExecuterKit(const Configuration& c, Etat& etat, const QDateTime& maintenant);
 
 } // namespace assureur

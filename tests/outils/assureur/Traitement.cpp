@@ -596,6 +596,21 @@ Traitement Traiter(const Configuration& c, Etat& etat, const Reception& r, const
             }
         }
         const bool accepte = lot.details.isEmpty();
+        {
+            LotTraite a{Zone(lot.en010, 31, 39), lot.no(), lot.date(), "00",
+                        "LOT ACCEPTE PAR LE CONCENTRATEUR"};
+            if (!accepte) {
+                const QByteArray& code = lot.details.first().code;
+                a.statut = code == "5001" ? "10" : code == "5002" ? "11" : code == "4001" ? "12" : "20";
+                a.libelle = lot.details.first().libelle;
+            }
+            if (const Regle* regle = Chercher(c, etat, QStringLiteral("ART"), lot.no())) {
+                etat.utiliserRegle(*regle);
+                a.statut = regle->args.value(1).trimmed().toLatin1().rightJustified(2, '0').left(2);
+                if (a.statut != "00") a.libelle = "REJET SIMULE";
+            }
+            t.lots << a;
+        }
         const int noARL = etat.compteur(QStringLiteral("ARL ") + QString::fromLatin1(e));
 
         // The ARL of the lot.

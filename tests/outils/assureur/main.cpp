@@ -184,10 +184,10 @@ int main(int argc, char** argv) {
     QString erreur;
     const auto c = LireConfiguration(config, erreur);
     if (!c) return Erreur(1, erreur);
-    // The partners' kit is answered by files, not built yet.
-    if (kit) return Erreur(1, QStringLiteral("les réponses par fichier (--kit) ne sont pas disponibles"));
     Etat etat;
     if (!etat.ouvrir(c->base, erreur)) return Erreur(3, erreur);
+    // The partners' kit is answered by files.
+    if (kit) return ExecuterKit(*c, etat, maintenant);
 
     Messagerie envoi(*c, etat, maintenant);
     if (!etat.debuter()) return Erreur(3, QStringLiteral("base d'état verrouillée"));
