@@ -2,11 +2,17 @@
 // command, its start and the wait for its end or its marker, with small
 // shell batches playing the kit.
 #include "ContexteTransmission.h"
+#include "foundation/Cp1252.h"
+#include "returns/AnalyseRetour.h"
+#include "returns/FichiersART.h"
+#include "support/Graine.h"
 #include "transmission/SessionTransmission.h"
 #include "transmission/TransportKit.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,4 +162,114 @@ TEST(KitPartenaires, LancementEtAttente) {
         EXPECT_FALSE(TeletransATOS(p.s, 1));
         EXPECT_TRUE(p.s.RapportReponse.isEmpty());
     }
+}
+
+// The files the kit leaves, malformed, through a whole kit session and the
+// program's returns processing: no crash, nothing written outside the
+// kit's folders, a link's target untouched.
+TEST(KitPartenaires, RetoursMalformes) {
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    QRandomGenerator g(graine);
+    const auto alea = [&g](int n) {
+        QByteArray b(static_cast<qsizetype>(g.bounded(1, n)), '\0');
+        for (char& c : b)
+            c = static_cast<char>(g.bounded(256));
+        return b;
+    };
+    ContexteTransmission t(kEmetteur);
+    ContexteCartes& c = t.c;
+    c.ctx.requete.TypeTransmission = 3;
+    const QString kit = c.chemin(QStringLiteral("kit")) + u'/';
+    for (const char* d : {"exemple", "emis_ro", "emis_rc", "art", "noe", "roc", "me", "mut"})
+        QDir().mkpath(kit + QString::fromLatin1(d));
+    QByteArray vorara = "[TRANSFERT]\r\n";
+    for (const auto& [cle, d] : {std::pair{"EMIS_RO", "emis_ro"},
+                                 {"EMIS_RC", "emis_rc"},
+                                 {"RECEP_ART", "art"},
+                                 {"RECEP_NOE", "noe"},
+                                 {"RECEP_ROC", "roc"},
+                                 {"RECEP_ME", "me"},
+                                 {"RECEP_MUT", "mut"}})
+        vorara += QByteArray(cle) + '=' + (kit + QString::fromLatin1(d)).toLocal8Bit() + "\r\n";
+    c.ecrire(QStringLiteral("windows/VORARA.INI"), vorara);
+    {
+        QFile b(kit + QStringLiteral("exemple/atos_fse_NT.bat"));
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("#!/bin/sh\nexit 0\n");
+        b.close();
+        b.setPermissions(b.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("DIR_DIVUZIRER", kit.toLocal8Bit());
+    c.ecrire(QStringLiteral("dehors.txt"), "dehors");
+    const QByteArray ps = "751123456";
+    for (int k = 0; k < 24; ++k) {
+        const QString n = QString::number(k);
+        QByteArray art = "000CO" + QByteArray(14, '9') + kEmetteur.toLatin1();
+        art = art.leftJustified(43, ' ') + "260315000001";
+        art = art.leftJustified(128, ' ');
+        switch (k % 6) {
+        case 0: // random bytes
+            c.ecrire(QStringLiteral("kit/art/ART") + n, alea(600));
+            c.ecrire(QStringLiteral("kit/noe/NOE") + n, alea(600));
+            break;
+        case 1: // a lot record cut short, a date of letters
+            c.ecrire(QStringLiteral("kit/art/ART") + n,
+                     art.left(100).replace(43, 6, "AABBCC") + "1" + ps + "0");
+            break;
+        case 2: // another professional's lot
+            c.ecrire(QStringLiteral("kit/art/ART") + n,
+                     art + ("1987654321001" + alea(40)).leftJustified(128, '@'));
+            break;
+        case 3: // an acknowledgement header and nothing after
+            c.ecrire(QStringLiteral("kit/noe/ARL ") + n, QByteArray(47, '0') + "AR" + alea(60));
+            break;
+        case 4: // an opened NOEMIE block never closed
+            c.ecrire(QStringLiteral("kit/noe/RSP") + n, "000" + alea(300));
+            break;
+        default: // links that lead outside
+            QFile::link(c.chemin(QStringLiteral("dehors.txt")), kit + QStringLiteral("art/lien") + n);
+            QFile::link(c.chemin(QStringLiteral("dehors.txt")), kit + QStringLiteral("noe/lien") + n);
+            break;
+        }
+    }
+    const auto arbre = [](const QString& racine) {
+        QStringList l;
+        QDirIterator it(racine, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << it.next();
+        return l;
+    };
+    const QStringList avant = arbre(c.chemin(QString()));
+    SessionTransmission s(
+        c.ctx,
+        [](std::int32_t) {
+            return std::unique_ptr<TransportTransmission>(std::make_unique<TransportKitATOS>());
+        },
+        [&c](const QString& rep, const QString& nom, std::int32_t) {
+            return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c.ctx), rep, nom,
+                                                 c.ctx.requete.ListeFichiersARL);
+        });
+    s.traitementART = [&c](const QString& noPS, const QString& rep, const QString& nom,
+                           const std::function<void(const QString&)>& rapport) {
+        retours::TraitementFichierART(retours::ServicesDuContexte(c.ctx), rapport, noPS, rep, nom);
+    };
+    s.charger();
+    s.activer();
+    s.ok();
+    // Whatever the boxes said, the session ended and answered.
+    c.ihm->bilan();
+    qunsetenv("DIR_DIVUZIRER");
+    EXPECT_TRUE(cp1252::decoder(c.fichier(QStringLiteral("B_XMD.REP"))).startsWith(u"ERR0000"));
+    EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Fin d'exécution des transferts")));
+    EXPECT_EQ(c.fichier(QStringLiteral("dehors.txt")), "dehors");
+    for (const QString& p : arbre(c.chemin(QString())))
+        if (!avant.contains(p)) {
+            EXPECT_TRUE(
+                p.startsWith(kit + QStringLiteral("art/")) || p.startsWith(kit + QStringLiteral("noe/")) ||
+                p.startsWith(kit + QStringLiteral("emis_ro/")) || p.startsWith(c.ctx.requete.RepTrace) ||
+                p == c.chemin(QStringLiteral("B_XMD.REP")) || p == c.chemin(QStringLiteral("B_XMD.FAC")))
+                << p.toStdString();
+        }
 }

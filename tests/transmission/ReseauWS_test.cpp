@@ -477,3 +477,47 @@ TEST(ReseauWS, MessagesMalformes) {
     }
     EXPECT_LT(g_reseau.effaces.size(), boite.size());
 }
+
+// The stand-in library itself, its failures forced: each code reaches the
+// report with its text, and a dial-up entry is refused with the library's
+// own text.
+TEST(ReseauWS, BibliothequeEchecsForces) {
+    qputenv("CARVONEL_FTUAECL", CARVONEL_PROGDIR "/libftuaecl.so");
+    const BibliothequeFTUA& b = BibliothequeFTUAECL();
+    ASSERT_TRUE(b.erreur.isEmpty()) << b.erreur.toStdString();
+    const struct {
+        const char* force;
+        const char* entree;
+        const char* rapport;
+    } cas[] = {
+        {"RASOpen=-51", "Connexion par Réseau local", "Annulation par l'utilisateur"},
+        {"RASOpen=-38", "Connexion par Réseau local",
+         "Anomalie pendant la connexion distante Connexion échouée"},
+        {"", "Modem",
+         "Anomalie pendant la connexion distante Pas de connexion distante sur ce poste : choisir la "
+         "Connexion "
+         "par Réseau local"},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.force);
+        PosteWS p;
+        qputenv("CARVONEL_FTUA_ECHEC", k.force);
+        p.s->reseau.ConnexionDistante = QString::fromUtf8(k.entree);
+        p.s->reseau.ServeurSMTP = p.s->reseau.ServeurPOP3 = QStringLiteral("127.0.0.1:1");
+        if (QByteArray(k.force) != "RASOpen=-51")
+            p.c().ihm->attendreMessage(dialogues::Reponse::OK, {},
+                                       QStringLiteral("Anomalie pendant la connexion distante"));
+        TransportWS transport(b);
+        EXPECT_FALSE(transport.connecter(*p.s));
+        EXPECT_TRUE(p.s->affichage().rapport.contains(QString::fromUtf8(k.rapport)))
+            << p.s->affichage().rapport.toStdString();
+    }
+    qunsetenv("CARVONEL_FTUA_ECHEC");
+    // A mailbox read with no session: the library's code, its text.
+    PosteWS p;
+    p.c().ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Handle mémoire invalide"),
+                               QStringLiteral("Interrogation de la BAL"));
+    AnalyseReception_WS(*p.s, b, 12345);
+    EXPECT_EQ(p.s->RapportReponse,
+              QStringLiteral("Pb Interrogation Boîte aux Lettres Handle mémoire invalide\r\n"));
+}
