@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <array>
 #include <dlfcn.h>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -156,6 +157,10 @@ bool TransportWS::connecter(SessionTransmission& s) {
     s.contexte().ihm().message({texte, QStringLiteral("Anomalie pendant la connexion distante"),
                                 dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
     return false;
+}
+
+TransportWS::~TransportWS() {
+    if (m_ouverte) m_b.RASClose(m_session, 0);
 }
 
 void TransportWS::recevoir(SessionTransmission& s) {

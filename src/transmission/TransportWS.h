@@ -4,7 +4,7 @@
 // lot file as one message and reads the mailbox (AnalyseReceptionWS). The
 // library is opened on first use: libftuaecl.so beside the program, or the
 // file CARVONEL_FTUAECL names.
-#include "platform/ws/FTUAECL.h"
+#include "transmission/FTUAECL.h"
 #include "transmission/Transport.h"
 
 #include <QString>
@@ -39,6 +39,8 @@ QString CodeConnexionWS(const QString& noIdentificationPS);
 class TransportWS : public TransportTransmission {
 public:
     explicit TransportWS(const BibliothequeFTUA& b) : m_b(b) {}
+    // A session left open (a run ending early) is closed all the same.
+    ~TransportWS() override;
     bool connecter(SessionTransmission& s) override;
     void recevoir(SessionTransmission& s) override;
     bool envoyer(SessionTransmission& s, std::int32_t index) override;

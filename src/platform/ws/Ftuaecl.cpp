@@ -1,9 +1,10 @@
-// The stand-in of FTUAECL: one session is an SMTP connection and a POP3
-// mailbox on the servers given at the opening; a downloaded message is a
-// raw file the MIME module reads back. No dial-up exists here: only the
-// local network opens. CARVONEL_FTUA_ECHEC forces a call's result
-// (docs/reseau-ws.md).
-#include "platform/ws/FTUAECL.h"
+// The stand-in of FTUAECL (its interface in transmission/FTUAECL.h), built
+// as libftuaecl.so with the program's mail clients: one session is an SMTP
+// connection and a POP3 mailbox on the servers given at the opening; a
+// downloaded message is a raw file the MIME module reads back. No dial-up
+// exists here: only the local network opens. CARVONEL_FTUA_ECHEC forces a
+// call's result (docs/reseau-ws.md).
+#include "transmission/FTUAECL.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
 #include "transmission/ClientsMessagerie.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
