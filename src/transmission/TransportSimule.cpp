@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
 #include "transmission/SessionTransmission.h"
+#include "transmission/TransportIntranet.h"
 #include "transmission/TransportMessagerie.h"
 
 #include <QCoreApplication>
@@ -103,8 +104,9 @@ void TransportSimule::deconnecter(SessionTransmission& s) {
 }
 
 std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type) {
-    // The partners' kit and the Intranet deposit are no mail networks.
-    if (type == 3 || type == 7) return nullptr;
+    if (type == 7) return TransportIntranetOCT();
+    // The partners' kit is no mail network.
+    if (type == 3) return nullptr;
     QString dossier = qEnvironmentVariable("CARVONEL_RESEAU_SIMULE");
     const bool messagerie = type == 2 || type == 6 || type == 9 || type == 10;
     if (dossier.isEmpty()) return messagerie ? std::make_unique<TransportMessagerie>() : nullptr;
