@@ -1,6 +1,7 @@
 #include "transmission/RequetesIntranet.h"
 
 #include "common/DialoguesCommuns.h"
+#include "foundation/Dates.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <QDate>
@@ -103,9 +104,8 @@ QString LireDateDerniereComIntranet(dialogues::Dialogues& ihm) {
     const Appel a = AppelSignale(ihm, "dateDerniereComReussie");
     if (!a.ok || a.resultat != 1) return {};
     const QString texte = QString::fromLatin1(a.tampon).section(QChar(0), 0, 0).trimmed();
-    for (const QString& format :
-         {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyyMMdd"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate d = QDate::fromString(texte, format);
+    for (const FormatDate format : {FormatDate::JJMMAAAA, FormatDate::AAAAMMJJ, FormatDate::Iso}) {
+        const QDate d = LireDateAuFormat(texte, format);
         if (d.isValid()) return d.toString(QStringLiteral("yyyyMMdd"));
     }
     return {};

@@ -91,8 +91,15 @@ int main(int argc, char** argv) {
     if (!etat.ouvrir(c->base, erreur)) return Erreur(3, erreur);
     const QString liste = depot + QStringLiteral("svthal.lst");
     QStringList restent;
+    bool arret = false;
     for (const QString& ligne : cp1252::decoder(Lire(liste)).split(QStringLiteral("\r\n"))) {
         if (ligne.isEmpty()) continue;
+        // After answers that could not be written, the rest waits too (the
+        // state base's changes of that file are not kept).
+        if (arret) {
+            restent << ligne;
+            continue;
+        }
         const auto l = LireLigneDepot(ligne);
         if (!l || !l->sommeJuste || !NomDeFichierSimple(l->nom)) {
             Journal(QStringLiteral("dépôt\t\t\trefusé : ") + ligne);
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
         if (!ecrit) {
             Journal(QStringLiteral("dépôt\t\t\tréponses non écrites : ") + l->nom);
             restent << ligne;
+            arret = true;
             continue;
         }
         etat.valider();
