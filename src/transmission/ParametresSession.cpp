@@ -5,6 +5,7 @@
 #include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
 #include "platform/db/TableParCle.h"
+#include "transmission/RequetesIntranet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,9 +81,10 @@ std::int32_t LectureParametres(ContexteExecution& ctx, std::int32_t type, Parame
             CreerArborescence(*rep);
         }
     } else if (type == 7) {
-        // The Intranet kit's deposit directory: no kit is reachable on this
-        // system, so none is given.
-        return 10;
+        p.RepEmissionPartenaire = LireRepertoireOutIntranet(ctx.ihm());
+        if (p.RepEmissionPartenaire.isEmpty()) return 10;
+        p.RepEmissionPartenaire = AvecBarre(p.RepEmissionPartenaire);
+        CreerArborescence(p.RepEmissionPartenaire);
     }
     return 0;
 }

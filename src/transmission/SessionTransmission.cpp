@@ -11,6 +11,7 @@
 #include "foundation/Dates.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/AvisNonRemise.h"
+#include "transmission/RequetesIntranet.h"
 #include "transmission/Transport.h"
 
 #include <QDir>
@@ -231,6 +232,7 @@ void SessionTransmission::charger() {
     m_a.connexionVisible = AvecConnexionDistante(m_type);
     if (m_type == 0) m_a.libelleBoutonInfo = QStringLiteral("Informations");
     if (m_type == 3 || m_type == 7) m_a.boutonInfoVisible = false;
+    if (m_type == 7) parametres.NoThales = LireUtilisateurIntranet(m_ctx.ihm());
     if (m_a.connexionVisible) {
         // No dial-up entries on this system: the local network only.
         m_a.connexions = {kConnexionLocale};

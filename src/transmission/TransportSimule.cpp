@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
 #include "transmission/SessionTransmission.h"
+#include "transmission/TransportIntranet.h"
 #include "transmission/TransportKit.h"
 #include "transmission/TransportMessagerie.h"
 #include "transmission/TransportWS.h"
@@ -107,7 +108,7 @@ void TransportSimule::deconnecter(SessionTransmission& s) {
 std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type) {
     // The partners' kit and the Intranet deposit are no mail networks.
     if (type == 3) return TransportKitDuReseau();
-    if (type == 7) return nullptr;
+    if (type == 7) return TransportIntranetOCT();
     QString dossier = qEnvironmentVariable("CARVONEL_RESEAU_SIMULE");
     const bool messagerie = type == 2 || type == 6 || type == 9 || type == 10;
     if (dossier.isEmpty() && (type == 4 || type == 5)) return TransportWSDuReseau();
