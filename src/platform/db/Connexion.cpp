@@ -249,8 +249,10 @@ std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString
         e = erreur(code::ObjetIntrouvable, nomReel);
         return nullptr;
     }
-    for (int i = 0; i < int(t->colonnes.size()); ++i)
+    for (int i = 0; i < int(t->colonnes.size()); ++i) {
         t->parNom.insert(t->colonnes[i].replie, i);
+        t->parNomExact.insert(t->colonnes[i].nom, i);
+    }
     // The catalogue of what SQLite does not hold.
     if (!this->nomReel(schema, QStringLiteral("__champs"), nullptr).isEmpty()) {
         sqlite3_stmt* st = preparer(QStringLiteral("SELECT nom_champ, zero_autorise, requis, regle, "
