@@ -75,6 +75,8 @@ struct Connexion {
     // Real name (and whether it is a saved query) of a table by its folded
     // name, per schema; dropped with the other caches when the schema changes.
     QHash<QString, std::pair<QString, bool>> nomsReels;
+    // The same by the name as the caller wrote it, found without folding.
+    QHash<QString, std::pair<QString, bool>> nomsEcrits;
     int niveau = 0;
     // Depth of the grouped look-ups, and whether their read transaction is
     // open (it ends at the first write and is not taken again).

@@ -291,7 +291,7 @@ Erreur Recordset::definirIndex(const QString& nom) {
     if (m_e->type != TypeRecordset::Table) return erreur(code::OperationNonSupportee);
     const auto& t = *m_e->table;
     for (int i = 0; i < int(t.index.size()); ++i)
-        if (memeNom(t.index[i].nom, nom)) {
+        if (t.index[i].nom == nom || memeNom(t.index[i].nom, nom)) {
             m_e->index = i;
             m_e->instructions.clear();
             // As the old engine did: setting the index moves to its first row
