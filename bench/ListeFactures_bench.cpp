@@ -46,24 +46,36 @@ struct Liste {
     }
 };
 
-void BM_ListeFacturesEnPdf(benchmark::State& state) {
-    static Liste liste;
-    etats::MoteurEtats moteur;
+Liste& liste() {
+    static Liste l;
+    return l;
+}
+
+// The list laid out by the engine and written to `pdf`; the job, still
+// open, or -1 when it failed (the benchmark then skipped).
+int listeEnPdf(etats::MoteurEtats& moteur, const QString& pdf, benchmark::State& state) {
     dialogues::DialoguesScriptes ihm;
+    const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
+    moteur.localiserTable(t, 0, liste().base);
+    moteur.exporterVersDisque(t, pdf, etats::FormatExport::Etat);
+    if (!moteur.demarrer(t, ihm)) {
+        state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());
+        return -1;
+    }
+    return t;
+}
+
+void BM_ListeFacturesEnPdf(benchmark::State& state) {
+    etats::MoteurEtats moteur;
     if (!moteur.ouvrir()) {
         state.SkipWithError("moteur d'impression fermé");
         return;
     }
-    const QString pdf = liste.dir.filePath(QStringLiteral("liste.pdf"));
+    const QString pdf = liste().dir.filePath(QStringLiteral("liste.pdf"));
     int pages = 0;
     for (auto _ : state) {
-        const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
-        moteur.localiserTable(t, 0, liste.base);
-        moteur.exporterVersDisque(t, pdf, etats::FormatExport::Etat);
-        if (!moteur.demarrer(t, ihm)) {
-            state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());
-            return;
-        }
+        const int t = listeEnPdf(moteur, pdf, state);
+        if (t < 0) return;
         pages = static_cast<int>(moteur.document(t)->pages.size());
         moteur.fermerTravail(t);
     }
@@ -76,22 +88,14 @@ BENCHMARK(BM_ListeFacturesEnPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 // each text, line and frame drawn as it stands by a bare QPainter on a
 // QPdfWriter, with no layout, data reading or checks.
 void BM_ListeFacturesQPdfWriterNu(benchmark::State& state) {
-    static Liste liste;
     etats::MoteurEtats moteur;
-    dialogues::DialoguesScriptes ihm;
     if (!moteur.ouvrir()) {
         state.SkipWithError("moteur d'impression fermé");
         return;
     }
-    const QString pdf = liste.dir.filePath(QStringLiteral("nu.pdf"));
-    const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
-    moteur.localiserTable(t, 0, liste.base);
-    moteur.exporterVersDisque(t, liste.dir.filePath(QStringLiteral("mise_en_page.pdf")),
-                              etats::FormatExport::Etat);
-    if (!moteur.demarrer(t, ihm)) {
-        state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());
-        return;
-    }
+    const QString pdf = liste().dir.filePath(QStringLiteral("nu.pdf"));
+    const int t = listeEnPdf(moteur, liste().dir.filePath(QStringLiteral("mise_en_page.pdf")), state);
+    if (t < 0) return;
     const etats::Document document = *moteur.document(t);
     moteur.fermerTravail(t);
     const QPageLayout miseEnPage = etats::miseEnPage(document);
