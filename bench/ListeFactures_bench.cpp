@@ -1,10 +1,15 @@
 // A 100-page invoice list laid out and written as PDF by the report engine,
 // from its rows in the base to the file. Target: under 2 s (the "pages"
-// counter says how many pages the list made).
+// counter says how many pages the list made), and within 1.3 times the
+// floor below: a bare QPdfWriter drawing the same pages.
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "platform/report/MoteurEtats.h"
+#include "platform/report/Peinture.h"
 
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -41,24 +46,36 @@ struct Liste {
     }
 };
 
-void BM_ListeFacturesEnPdf(benchmark::State& state) {
-    static Liste liste;
-    etats::MoteurEtats moteur;
+Liste& liste() {
+    static Liste l;
+    return l;
+}
+
+// The list laid out by the engine and written to `pdf`; the job, still
+// open, or -1 when it failed (the benchmark then skipped).
+int listeEnPdf(etats::MoteurEtats& moteur, const QString& pdf, benchmark::State& state) {
     dialogues::DialoguesScriptes ihm;
+    const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
+    moteur.localiserTable(t, 0, liste().base);
+    moteur.exporterVersDisque(t, pdf, etats::FormatExport::Etat);
+    if (!moteur.demarrer(t, ihm)) {
+        state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());
+        return -1;
+    }
+    return t;
+}
+
+void BM_ListeFacturesEnPdf(benchmark::State& state) {
+    etats::MoteurEtats moteur;
     if (!moteur.ouvrir()) {
         state.SkipWithError("moteur d'impression fermé");
         return;
     }
-    const QString pdf = liste.dir.filePath(QStringLiteral("liste.pdf"));
+    const QString pdf = liste().dir.filePath(QStringLiteral("liste.pdf"));
     int pages = 0;
     for (auto _ : state) {
-        const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
-        moteur.localiserTable(t, 0, liste.base);
-        moteur.exporterVersDisque(t, pdf, etats::FormatExport::Etat);
-        if (!moteur.demarrer(t, ihm)) {
-            state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());
-            return;
-        }
+        const int t = listeEnPdf(moteur, pdf, state);
+        if (t < 0) return;
         pages = static_cast<int>(moteur.document(t)->pages.size());
         moteur.fermerTravail(t);
     }
@@ -66,6 +83,56 @@ void BM_ListeFacturesEnPdf(benchmark::State& state) {
     state.counters["lignes"] = kLignes;
 }
 BENCHMARK(BM_ListeFacturesEnPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: the pages the engine laid out (taken once, outside the timing),
+// each text, line and frame drawn as it stands by a bare QPainter on a
+// QPdfWriter, with no layout, data reading or checks.
+void BM_ListeFacturesQPdfWriterNu(benchmark::State& state) {
+    etats::MoteurEtats moteur;
+    if (!moteur.ouvrir()) {
+        state.SkipWithError("moteur d'impression fermé");
+        return;
+    }
+    const QString pdf = liste().dir.filePath(QStringLiteral("nu.pdf"));
+    const int t = listeEnPdf(moteur, liste().dir.filePath(QStringLiteral("mise_en_page.pdf")), state);
+    if (t < 0) return;
+    const etats::Document document = *moteur.document(t);
+    moteur.fermerTravail(t);
+    const QPageLayout miseEnPage = etats::miseEnPage(document);
+    for (auto _ : state) {
+        QPdfWriter ecrivain(pdf);
+        ecrivain.setPageLayout(miseEnPage);
+        const double k = ecrivain.resolution() / 25.4;
+        QPainter p(&ecrivain);
+        bool premiere = true;
+        for (const etats::Page& page : document.pages) {
+            if (!premiere) ecrivain.newPage();
+            premiere = false;
+            for (const etats::Objet& o : page.objets) {
+                const QRectF r(o.zone.x() * k, o.zone.y() * k, o.zone.width() * k, o.zone.height() * k);
+                switch (o.sorte) {
+                case etats::Element::Sorte::Ligne:
+                    p.drawLine(r.topLeft(), r.bottomRight());
+                    break;
+                case etats::Element::Sorte::Cadre:
+                    p.drawRect(r);
+                    break;
+                case etats::Element::Sorte::Texte: {
+                    QFont police(o.police.famille);
+                    police.setPointSizeF(o.police.taille);
+                    police.setBold(o.police.gras);
+                    p.setFont(police);
+                    if (o.encadre) p.drawRect(r);
+                    p.drawText(r, Qt::TextWordWrap | Qt::AlignVCenter, o.texte);
+                    break;
+                }
+                }
+            }
+        }
+    }
+    state.counters["pages"] = static_cast<double>(document.pages.size());
+}
+BENCHMARK(BM_ListeFacturesQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

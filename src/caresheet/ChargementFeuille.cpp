@@ -473,7 +473,8 @@ bool ReponseEchecStockage(const EtatRequete& r) {
 void ChargerFeuille(ContexteExecution& ctx) {
     // Until the sheet is answered, the host finds a failure: an earlier
     // run's answer never stands for this one.
-    EcrireReponse(ctx.requete, ctx.horloge, {kReponseFactureNonValidee});
+    EcrireReponse(ctx.requete, ctx.horloge, {kReponseFactureNonValidee}, {}, FinDerniereLigne::Avec,
+                  Durabilite::Provisoire);
     EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("*** Chargement fenêtre SAISIE DE FSE"));
     FeuilleSoins& f = Feuille(ctx);
     f = FeuilleSoins();

@@ -22,15 +22,15 @@ QString TexteReponse(const QStringList& lignes, FinDerniereLigne fin) {
 }
 
 bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QString& fichier,
-                   FinDerniereLigne fin) {
-    const bool ecrite = EcrireFichier(CheminReponse(requete, fichier), TexteReponse(lignes, fin));
+                   FinDerniereLigne fin, Durabilite durabilite) {
+    const bool ecrite = EcrireFichier(CheminReponse(requete, fichier), TexteReponse(lignes, fin), durabilite);
     NoterReponse(requete, lignes, ecrite);
     return ecrite;
 }
 
 bool EcrireReponse(EtatRequete& requete, const Horloge& horloge, const QStringList& lignes,
-                   const QString& fichier, FinDerniereLigne fin) {
-    if (EcrireReponse(requete, lignes, fichier, fin)) return true;
+                   const QString& fichier, FinDerniereLigne fin, Durabilite durabilite) {
+    if (EcrireReponse(requete, lignes, fichier, fin, durabilite)) return true;
     EcrireTrace(requete, horloge, QStringLiteral("Réponse non écrite : ") + CheminReponse(requete, fichier));
     return false;
 }

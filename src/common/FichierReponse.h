@@ -14,6 +14,8 @@
 //   reads first; the data lines after it are no status. StatutReponse and
 //   ReponseEcrite keep it and whether the file was written, for the
 //   process's exit code.
+#include "common/FichiersEchange.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +35,12 @@ enum class FinDerniereLigne { Avec, Sans };
 // Writes the answer; false when the file could not be written, the previous
 // answer then left whole.
 bool EcrireReponse(EtatRequete& requete, const QStringList& lignes, const QString& fichier = {},
-                   FinDerniereLigne fin = FinDerniereLigne::Avec);
+                   FinDerniereLigne fin = FinDerniereLigne::Avec,
+                   Durabilite durabilite = Durabilite::Durable);
 // The same, with a trace line when the file could not be written.
 bool EcrireReponse(EtatRequete& requete, const Horloge& horloge, const QStringList& lignes,
-                   const QString& fichier = {}, FinDerniereLigne fin = FinDerniereLigne::Avec);
+                   const QString& fichier = {}, FinDerniereLigne fin = FinDerniereLigne::Avec,
+                   Durabilite durabilite = Durabilite::Durable);
 
 // What a write leaves in the request state (LigneReponse, StatutReponse,
 // ReponseEcrite).

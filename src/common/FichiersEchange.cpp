@@ -150,7 +150,7 @@ enum class Ecriture { Faite, Refusee, DossierProtege };
 // process number, so that what a killed run left can be told from what a
 // live one is writing.
 Ecriture ecrireTemporaire(const QString& chemin, const Remplacement& r, const QByteArray& octets,
-                          QByteArray& temporaire) {
+                          QByteArray& temporaire, Durabilite durabilite = Durabilite::Durable) {
     const QString dossier = QFileInfo(chemin).absolutePath() + u'/';
     for (int essai = 0; essai < 16; ++essai) {
         temporaire =
@@ -166,7 +166,7 @@ Ecriture ecrireTemporaire(const QString& chemin, const Remplacement& r, const QB
             return Ecriture::Refusee;
         }
         if (r.existe && S_ISREG(r.ancien.st_mode)) ::fchmod(fd, r.mode);
-        const bool ok = ecrireTout(fd, octets) && ::fsync(fd) == 0;
+        const bool ok = ecrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);
         if (::close(fd) != 0 || !ok) {
             ::unlink(temporaire.constData());
             return Ecriture::Refusee;
@@ -178,12 +178,12 @@ Ecriture ecrireTemporaire(const QString& chemin, const Remplacement& r, const QB
 
 } // namespace
 
-bool EcrireFichier(const QString& chemin, const QString& texte) {
+bool EcrireFichier(const QString& chemin, const QString& texte, Durabilite durabilite) {
     Remplacement r;
     if (!remplacable(chemin, r)) return false;
     const QByteArray octets = cp1252::encoder(texte);
     QByteArray temporaire;
-    switch (ecrireTemporaire(chemin, r, octets, temporaire)) {
+    switch (ecrireTemporaire(chemin, r, octets, temporaire, durabilite)) {
     case Ecriture::Faite:
         // The renaming replaces a link by the file and never writes into
         // what a link points to.
@@ -199,7 +199,8 @@ bool EcrireFichier(const QString& chemin, const QString& texte) {
         const int direct =
             ::open(r.cible.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (direct < 0) return false;
-        const bool ok = ecrireTout(direct, octets) && ::fsync(direct) == 0;
+        const bool ok =
+            ecrireTout(direct, octets) && (durabilite == Durabilite::Provisoire || ::fsync(direct) == 0);
         return ::close(direct) == 0 && ok;
     }
     case Ecriture::Refusee:

@@ -49,10 +49,19 @@ QString SansCommentaire(const QString& texte);
 // be read.
 QString LireFichier(const QString& chemin);
 
+// How far a write goes. `Durable`: the content reaches the disk before it
+// is renamed over the file. `Provisoire`: a failure answer that a later
+// write of the run replaces, written first so that a killed run never
+// leaves an earlier success; the system's cache outlives a killed process,
+// and after a power cut the file holds the failure, the file as it was
+// (the renaming itself is never synced) or nothing, never a success of
+// this run: its disk sync would protect nothing.
+enum class Durabilite { Durable, Provisoire };
+
 // Replaces the whole content of a file (creating it) with the text. The new
 // content is written beside and renamed over the old one, so a failure
 // leaves the previous file whole. The old callers ignore the result.
-bool EcrireFichier(const QString& chemin, const QString& texte);
+bool EcrireFichier(const QString& chemin, const QString& texte, Durabilite durabilite = Durabilite::Durable);
 
 // The same in two steps, for a file that must appear only once something
 // else is done: the content written whole under a hidden name beside the

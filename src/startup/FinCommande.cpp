@@ -57,8 +57,7 @@ void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& s) {
     s.ecrireTrace(QStringLiteral("Fin d'exécution de la commande ") + r.CodeCommande);
     if (r.BasesMarqueesOuvertes) {
         // Ended properly: a later run of the same care sheet is a new one.
-        if (r.CodeCommande.startsWith(u"SF")) s.oublierPublications();
-        s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("1"));
+        s.marquerFinCorrecte(r.CodeCommande.startsWith(u"SF"));
     }
 
     std::optional<QString> argumentArchivage;

@@ -54,7 +54,7 @@ void ServicesDemarrage::ecrireReponse(const QStringList& lignes, const QString& 
 
 void ServicesDemarrage::ecrireReponsePrealable(const QStringList& lignes, const QString& fichier) {
     const QString chemin = CheminReponse(m_contexte.requete, fichier);
-    if (!EcrireFichier(chemin, TexteReponse(lignes)))
+    if (!EcrireFichier(chemin, TexteReponse(lignes), Durabilite::Provisoire))
         EcrireTrace(m_contexte.requete, m_contexte.horloge, QStringLiteral("Réponse non écrite : ") + chemin);
 }
 
@@ -72,6 +72,17 @@ void ServicesDemarrage::nettoyerRestes() {
 
 void ServicesDemarrage::oublierPublications() {
     OublierPublications(m_contexte);
+}
+
+void ServicesDemarrage::marquerFinCorrecte(bool oublierLesPublications) {
+    db::BasesOuvertes& bases = m_contexte.bases;
+    // Without the transaction (the local base not open or not writable),
+    // each write goes alone, as before.
+    const bool transaction = bases.BaseLocale.ouverte() && !bases.BaseLocale.lectureSeule() &&
+                             bases.espace.commencerTransactionEcriture({&bases.BaseLocale}).ok();
+    if (oublierLesPublications) oublierPublications();
+    ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("1"));
+    if (transaction && bases.espace.validerTransaction(true).echec()) bases.espace.annulerTransaction();
 }
 
 void ServicesDemarrage::lireOptionsCNDA() {

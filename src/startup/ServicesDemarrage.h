@@ -46,6 +46,10 @@ public:
     // The end step of a care-sheet run: the records of the sheets it
     // answered go (validation/PublicationFSE.h).
     virtual void oublierPublications();
+    // The end step of a run that ended properly, in one commit of the local
+    // base rather than one each (a commit costs four disk syncs): the
+    // publications forgotten when asked, the bases marked closed properly.
+    void marquerFinCorrecte(bool oublierLesPublications);
     virtual void lireOptionsCNDA();
 
     // Bases and parameters.

@@ -93,16 +93,17 @@ PublicationFSE PreparerPublication(ContexteExecution& ctx, std::int32_t numero, 
             : QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
     if (const auto t = PreparerFichier(CheminReponse(ctx.requete), TexteReponse({p.reponse})))
         p.temporaireReponse = *t;
-    const db::Base& locale = ctx.bases.BaseLocale;
-    if (locale.ouverte() && !locale.lectureSeule() && !TableExiste(locale))
-        if (const db::Erreur e = locale.creerTable(TablePublications()); e.echec())
-            EcrireTrace(ctx.requete, ctx.horloge,
-                        QStringLiteral("Table %1 non créée : %2").arg(kTable, e.description));
     return p;
 }
 
 db::Erreur EnregistrerPublication(ContexteExecution& ctx, const PublicationFSE& p) {
     const db::Base& locale = ctx.bases.BaseLocale;
+    // Made by the storage's own commit, not one of its own: a commit costs
+    // four disk syncs. Its definition is undone alone when it fails.
+    if (locale.ouverte() && !locale.lectureSeule() && !TableExiste(locale))
+        if (const db::Erreur e = locale.creerTable(TablePublications()); e.echec())
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Table %1 non créée : %2").arg(kTable, e.description));
     // A base that cannot hold the record (read-only, an older program's)
     // still stores the sheet: the answer is then written after the commit,
     // as before.

@@ -1068,11 +1068,18 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
                                                      f.ModeSecurisation != 2 ? texteFAC : QString());
 
     // One transaction: the receipt data, the FSE row, the visit sheet's
-    // reader copy, the number's reservation and the record of the answer.
-    // Nothing is half-stored.
-    if (const db::Erreur e = StockerFSE(
-            ctx, f, donnees, [&ctx, &publication] { return EnregistrerPublication(ctx, publication); });
-        e.echec()) {
+    // reader copy, the number's reservation, the record of the answer and
+    // the last card reading, spent on this sheet. Nothing is half-stored,
+    // and one commit costs the disk syncs of one.
+    const auto dansLaTransaction = [&ctx, &publication, &f] {
+        if (db::Erreur e = EnregistrerPublication(ctx, publication); e.echec()) return e;
+        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("RAZ paramètre 'interrogation Carte'"));
+        // Its failure never keeps the sheet from being stored.
+        parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara,
+                                    DerniereCarteRemiseAZero(f.DerniereLectureCarte));
+        return db::Erreur();
+    };
+    if (const db::Erreur e = StockerFSE(ctx, f, donnees, dansLaTransaction); e.echec()) {
         AbandonnerPublication(publication);
         Boite(ctx,
               QStringLiteral("Problème d'enregistrement de la FSE dans la base.") + kCRLF +
@@ -1095,10 +1102,6 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     }
     ImpressionQuittance(ctx, f);
     if (f.ModeSecurisation == 0) FeuillePapier(ctx, f);
-
-    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("RAZ paramètre 'interrogation Carte'"));
-    parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara,
-                                DerniereCarteRemiseAZero(f.DerniereLectureCarte));
 
     EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Validation FSE terminée"));
     definirPointeur(Pointeur::Defaut);

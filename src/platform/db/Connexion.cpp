@@ -23,6 +23,7 @@ void Connexion::viderCaches() {
     instructions.clear();
     tables.clear();
     nomsReels.clear();
+    nomsEcrits.clear();
     ++generation;
 }
 
@@ -120,11 +121,17 @@ Erreur Connexion::executerSimple(const QString& sql, Contexte c) {
 }
 
 QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err) {
+    const QString cleEcrite = schema + QChar(0x1f) + nom;
+    if (const auto it = nomsEcrits.constFind(cleEcrite); it != nomsEcrits.constEnd()) {
+        if (estRequete) *estRequete = it->second;
+        return it->first;
+    }
     QString n = nom.trimmed();
     if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
     const QString cle = nomReplie(n);
     const QString cleCache = schema + QChar(0x1f) + cle;
     if (const auto it = nomsReels.constFind(cleCache); it != nomsReels.constEnd()) {
+        nomsEcrits.insert(cleEcrite, it.value());
         if (estRequete) *estRequete = it->second;
         return it->first;
     }
@@ -145,6 +152,7 @@ QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estR
             const bool vue = texteColonne(st, 1) == QLatin1String("view");
             if (estRequete) *estRequete = vue;
             nomsReels.insert(cleCache, {reel, vue});
+            nomsEcrits.insert(cleEcrite, {reel, vue});
             return reel;
         }
     }
@@ -249,8 +257,10 @@ std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString
         e = erreur(code::ObjetIntrouvable, nomReel);
         return nullptr;
     }
-    for (int i = 0; i < int(t->colonnes.size()); ++i)
+    for (int i = 0; i < int(t->colonnes.size()); ++i) {
         t->parNom.insert(t->colonnes[i].replie, i);
+        t->parNomExact.insert(t->colonnes[i].nom, i);
+    }
     // The catalogue of what SQLite does not hold.
     if (!this->nomReel(schema, QStringLiteral("__champs"), nullptr).isEmpty()) {
         sqlite3_stmt* st = preparer(QStringLiteral("SELECT nom_champ, zero_autorise, requis, regle, "

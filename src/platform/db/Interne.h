@@ -40,10 +40,17 @@ struct TableInfo {
     QString nom;
     std::vector<Colonne> colonnes;
     std::vector<IndexInfo> index;
-    QHash<QString, int> parNom; // folded name -> column
-    QString listeSelect;        // "rowid, "a", "b"…"
-    QString source;             // "schema"."table"
-    int indiceColonne(const QString& nom) const { return parNom.value(nomReplie(nom), -1); }
+    QHash<QString, int> parNom;      // folded name -> column
+    QHash<QString, int> parNomExact; // the name as stored: found without folding
+    QString listeSelect;             // "rowid, "a", "b"…"
+    QString source;                  // "schema"."table"
+    // The positioning queries' texts by index and shape, built once for
+    // every recordset on the table.
+    QHash<qint64, QString> requetes;
+    int indiceColonne(const QString& nom) const {
+        if (const auto it = parNomExact.constFind(nom); it != parNomExact.constEnd()) return it.value();
+        return parNom.value(nomReplie(nom), -1);
+    }
 };
 
 enum class Contexte { Lecture, Ecriture, Ouverture };
@@ -68,6 +75,8 @@ struct Connexion {
     // Real name (and whether it is a saved query) of a table by its folded
     // name, per schema; dropped with the other caches when the schema changes.
     QHash<QString, std::pair<QString, bool>> nomsReels;
+    // The same by the name as the caller wrote it, found without folding.
+    QHash<QString, std::pair<QString, bool>> nomsEcrits;
     int niveau = 0;
     // Depth of the grouped look-ups, and whether their read transaction is
     // open (it ends at the first write and is not taken again).

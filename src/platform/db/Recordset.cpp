@@ -1,6 +1,7 @@
 #include "platform/db/Interne.h"
 
 #include <QHash>
+#include <utility>
 
 namespace db {
 
@@ -11,11 +12,15 @@ struct Recordset::Etat {
 
     // Table-type.
     std::shared_ptr<TableInfo> table;
-    int index = -1;               // -1: stored order
-    QHash<int, QString> requetes; // built SQL texts, by shape
+    int index = -1; // -1: stored order
     QHash<int, sqlite3_stmt*> instructions;
 
     enum class Position { Vide, Avant, Ligne, Apres, Supprimee, Indefinie } position = Position::Vide;
+    // The first row in the index order, not read yet: an index is mostly set
+    // to seek at once, and the read would be thrown away. A failure of the
+    // read, once made, is given by the next call that returns an error.
+    bool premierDiffere = false;
+    Erreur erreurDifferee;
     qint64 rowid = 0;
     std::vector<Valeur> ligne;
     // The index fields of the row as stored, for the moves: a key read back
@@ -51,9 +56,11 @@ struct Recordset::Etat {
             generation = cnx->generation;
         }
         if (auto it = instructions.constFind(forme); it != instructions.constEnd()) return it.value();
-        auto itT = requetes.constFind(forme);
-        const QString sql =
-            itT != requetes.constEnd() ? itT.value() : requetes.insert(forme, texte()).value();
+        // A text is built once per table, index and shape, not per recordset.
+        const qint64 cle = (qint64(index + 1) << 32) | quint32(forme);
+        auto& requetes = table->requetes;
+        auto itT = requetes.constFind(cle);
+        const QString sql = itT != requetes.constEnd() ? itT.value() : requetes.insert(cle, texte()).value();
         sqlite3_stmt* st = cnx->preparer(sql, e);
         if (st) instructions.insert(forme, st);
         return st;
@@ -193,55 +200,64 @@ struct Lien {
     }
 };
 
+// An index field (or, `colonne` -1, the rowid) and its value.
 struct Terme {
-    QString expr;
+    int colonne;
     Lien l;
 };
 
+QString expression(const TableInfo& tab, const Terme& t) {
+    return t.colonne < 0 ? QStringLiteral("rowid") : guillemets(tab.colonnes[t.colonne].nom);
+}
+
 // Lexicographic comparison of the index fields (and the rowid) with a key, as
-// SQLite orders them: Null first. `strict` leaves out equality.
-QString comparaison(const std::vector<Terme>& t, bool plusGrand, bool strict, QList<Lien>& liees) {
+// SQLite orders them: Null first. `strict` leaves out equality. The values
+// to bind go into `liees`; the condition's text, only needed when the query
+// is not prepared yet, into `texte` when given.
+void comparaison(const TableInfo& tab, const std::vector<Terme>& t, bool plusGrand, bool strict,
+                 QList<Lien>& liees, QString* texte = nullptr) {
     QStringList ou;
+    const auto expr = [&](const Terme& x) { return texte ? expression(tab, x) : QString(); };
     for (std::size_t i = 0; i < t.size(); ++i) {
         QStringList et;
         for (std::size_t k = 0; k < i; ++k) {
             if (t[k].l.nul())
-                et << t[k].expr + QStringLiteral(" IS NULL");
+                et << expr(t[k]) + QStringLiteral(" IS NULL");
             else {
-                et << t[k].expr + QStringLiteral(" = ?");
+                et << expr(t[k]) + QStringLiteral(" = ?");
                 liees << t[k].l;
             }
         }
         if (plusGrand) {
             if (t[i].l.nul())
-                et << t[i].expr + QStringLiteral(" IS NOT NULL");
+                et << expr(t[i]) + QStringLiteral(" IS NOT NULL");
             else {
-                et << t[i].expr + QStringLiteral(" > ?");
+                et << expr(t[i]) + QStringLiteral(" > ?");
                 liees << t[i].l;
             }
         } else {
             if (t[i].l.nul())
                 et << QStringLiteral("0");
             else {
-                et << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(t[i].expr);
+                et << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(expr(t[i]));
                 liees << t[i].l;
             }
         }
-        ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        if (texte) ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
     if (!strict) {
         QStringList et;
         for (const auto& x : t) {
             if (x.l.nul())
-                et << x.expr + QStringLiteral(" IS NULL");
+                et << expr(x) + QStringLiteral(" IS NULL");
             else {
-                et << x.expr + QStringLiteral(" = ?");
+                et << expr(x) + QStringLiteral(" = ?");
                 liees << x.l;
             }
         }
-        ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        if (texte) ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
-    return QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (texte) *texte = QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 QString ordre(const TableInfo& t, int index, bool descendant) {
@@ -275,13 +291,15 @@ Erreur Recordset::definirIndex(const QString& nom) {
     if (m_e->type != TypeRecordset::Table) return erreur(code::OperationNonSupportee);
     const auto& t = *m_e->table;
     for (int i = 0; i < int(t.index.size()); ++i)
-        if (memeNom(t.index[i].nom, nom)) {
+        if (t.index[i].nom == nom || memeNom(t.index[i].nom, nom)) {
             m_e->index = i;
-            m_e->requetes.clear();
             m_e->instructions.clear();
-            // As the old engine did: setting the index moves to its first row.
-            const Erreur e = premier();
-            return e.numero == code::PasEnregistrementCourant ? Erreur() : e;
+            // As the old engine did: setting the index moves to its first row
+            // (read when first needed).
+            annulerMiseAJour();
+            m_e->premierDiffere = true;
+            m_e->erreurDifferee = {};
+            return {};
         }
     return erreur(code::IndexIntrouvable, nom);
 }
@@ -322,11 +340,11 @@ std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
                 l.stockee = e.cleStockee[i];
             else
                 l.v = &e.ligne[colonnes[i]];
-            t.push_back({guillemets(tab.colonnes[colonnes[i]].nom), l});
+            t.push_back({colonnes[i], l});
         }
     }
     rowid = Valeur(static_cast<std::int64_t>(e.rowid));
-    t.push_back({QStringLiteral("rowid"), Lien{&rowid, {}}});
+    t.push_back({-1, Lien{&rowid, {}}});
     return t;
 }
 
@@ -335,6 +353,43 @@ int formeMasque(int forme, const std::vector<Terme>& t, int extra = 0) {
     for (std::size_t i = 0; i < t.size(); ++i)
         if (t[i].l.nul()) masque |= 1 << i;
     return (forme << 24) | (extra << 20) | masque;
+}
+} // namespace
+
+namespace {
+// The first (fin false) or last row of a table-type recordset in its order.
+Erreur positionnerExtremite(Recordset::Etat& e, bool fin) {
+    e.premierDiffere = false;
+    e.erreurDifferee = {};
+    Erreur err;
+    sqlite3_stmt* st = e.instruction(
+        fin ? Dernier : Premier,
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index),
+                     ordre(*e.table, e.index, fin));
+        },
+        err);
+    if (!st) return err;
+    if (executerPositionnement(e, st, {}, err)) {
+        e.position = Recordset::Etat::Position::Ligne;
+        return {};
+    }
+    e.position = Recordset::Etat::Position::Vide;
+    return err.echec() ? err : erreur(code::PasEnregistrementCourant);
+}
+
+// The first row the index's setting left to read, read now.
+void resoudre(Recordset::Etat& e) {
+    if (!e.premierDiffere) return;
+    const Erreur err = positionnerExtremite(e, false);
+    if (err.numero != code::PasEnregistrementCourant) e.erreurDifferee = err;
+}
+
+// The same, for a call that returns an error: that of the read, once.
+Erreur resoudreEtRendre(Recordset::Etat& e) {
+    resoudre(e);
+    return std::exchange(e.erreurDifferee, Erreur());
 }
 } // namespace
 
@@ -354,23 +409,7 @@ Erreur Recordset::extremite(bool fin) {
         m_e->curseur = fin ? int(m_e->lignes.size()) - 1 : 0;
         return {};
     }
-    auto& e = *m_e;
-    Erreur err;
-    sqlite3_stmt* st = e.instruction(
-        fin ? Dernier : Premier,
-        [&] {
-            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index),
-                     ordre(*e.table, e.index, fin));
-        },
-        err);
-    if (!st) return err;
-    if (executerPositionnement(e, st, {}, err)) {
-        e.position = Etat::Position::Ligne;
-        return {};
-    }
-    e.position = Etat::Position::Vide;
-    return err.echec() ? err : erreur(code::PasEnregistrementCourant);
+    return positionnerExtremite(*m_e, fin);
 }
 
 namespace {
@@ -384,11 +423,14 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
     Valeur rowid;
     const auto termes = termesCourants(e, rowid);
     QList<Lien> liees;
-    const QString cond = comparaison(termes, avant, true, liees);
+    comparaison(*e.table, termes, avant, true, liees);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
         formeMasque(avant ? Suivant : Precedent, termes),
         [&] {
+            QList<Lien> memes;
+            QString cond;
+            comparaison(*e.table, termes, avant, true, memes, &cond);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
                 .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index), cond,
                      ordre(*e.table, e.index, !avant));
@@ -408,6 +450,7 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
 Erreur Recordset::suivant() {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
+    if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     if (m_e->type != TypeRecordset::Table) {
         if (m_e->curseur >= int(m_e->lignes.size())) return erreur(code::PasEnregistrementCourant);
         ++m_e->curseur;
@@ -419,6 +462,7 @@ Erreur Recordset::suivant() {
 Erreur Recordset::precedent() {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
+    if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     if (m_e->type != TypeRecordset::Table) {
         if (m_e->curseur < 0) return erreur(code::PasEnregistrementCourant);
         --m_e->curseur;
@@ -429,6 +473,7 @@ Erreur Recordset::precedent() {
 
 bool Recordset::finFichier() const {
     if (!m_e) return true;
+    resoudre(*m_e);
     if (m_e->type != TypeRecordset::Table)
         return m_e->lignes.empty() || m_e->curseur >= int(m_e->lignes.size());
     return m_e->position == Etat::Position::Vide || m_e->position == Etat::Position::Apres;
@@ -436,12 +481,15 @@ bool Recordset::finFichier() const {
 
 bool Recordset::debutFichier() const {
     if (!m_e) return true;
+    resoudre(*m_e);
     if (m_e->type != TypeRecordset::Table) return m_e->lignes.empty() || m_e->curseur < 0;
     return m_e->position == Etat::Position::Vide || m_e->position == Etat::Position::Avant;
 }
 
 bool Recordset::courant() const {
-    return m_e && m_e->ligneCourante() != nullptr;
+    if (!m_e) return false;
+    resoudre(*m_e);
+    return m_e->ligneCourante() != nullptr;
 }
 
 int Recordset::nombreEnregistrements() {
@@ -480,6 +528,9 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
         return erreur(code::OperationInvalide, op);
     if (cle.isEmpty() || cle.size() > int(ix.colonnes.size()))
         return erreur(code::OperationInvalide, QStringLiteral("clé de recherche"));
+    // The seek moves anyway: the first row is not read.
+    e.premierDiffere = false;
+    e.erreurDifferee = {};
     // Key values take the type of their field, as the old engine compared them.
     std::vector<Valeur> valeurs(cle.size());
     for (int i = 0; i < cle.size(); ++i) {
@@ -493,27 +544,33 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
     }
     std::vector<Terme> termes;
     for (int i = 0; i < cle.size(); ++i)
-        termes.push_back({guillemets(t.colonnes[ix.colonnes[i]].nom), Lien{&valeurs[i], {}}});
-    QList<Lien> liees;
-    QString cond;
-    if (sens == 1) {
+        termes.push_back({ix.colonnes[i], Lien{&valeurs[i], {}}});
+    // The values bound; the condition's text only for a query not prepared yet.
+    const auto condition = [&](QList<Lien>& liees, QString* texte) {
+        if (sens != 1) {
+            comparaison(t, termes, sens == 2 || sens == 3, sens == 3 || sens == 5, liees, texte);
+            return;
+        }
         QStringList et;
         for (const auto& x : termes) {
-            if (x.l.nul())
-                et << x.expr + QStringLiteral(" IS NULL");
-            else {
-                et << x.expr + QStringLiteral(" = ?");
+            if (x.l.nul()) {
+                if (texte) et << expression(t, x) + QStringLiteral(" IS NULL");
+            } else {
+                if (texte) et << expression(t, x) + QStringLiteral(" = ?");
                 liees << x.l;
             }
         }
-        cond = et.join(QStringLiteral(" AND "));
-    } else {
-        cond = comparaison(termes, sens == 2 || sens == 3, sens == 3 || sens == 5, liees);
-    }
+        if (texte) *texte = et.join(QStringLiteral(" AND "));
+    };
+    QList<Lien> liees;
+    condition(liees, nullptr);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
         formeMasque(Cherche, termes, sens) | (int(termes.size()) << 16),
         [&] {
+            QList<Lien> memes;
+            QString cond;
+            condition(memes, &cond);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
                 .arg(t.listeSelect, t.source, filtreIndex(t, e.index), cond, ordre(t, e.index, sens >= 4));
         },
@@ -531,6 +588,7 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
 
 qint64 Recordset::signet() const {
     if (!m_e) return 0;
+    resoudre(*m_e);
     if (m_e->type == TypeRecordset::Table) return m_e->position == Etat::Position::Ligne ? m_e->rowid : 0;
     return m_e->curseur + 1;
 }
@@ -538,6 +596,8 @@ qint64 Recordset::signet() const {
 Erreur Recordset::allerA(qint64 signet) {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
+    // A bookmark not found leaves the recordset where it stood.
+    resoudre(*m_e);
     if (m_e->type != TypeRecordset::Table) {
         if (signet < 1 || signet > qint64(m_e->lignes.size())) return erreur(code::PasEnregistrementCourant);
         m_e->curseur = int(signet - 1);
@@ -587,6 +647,7 @@ int Recordset::indiceChamp(const QString& nom) const {
 
 Valeur Recordset::champ(int i) const {
     if (!m_e || i < 0 || i >= m_e->nbChamps()) return {};
+    resoudre(*m_e);
     if (m_e->mode != Etat::Mode::Aucun) return m_e->tampon[i];
     const auto* l = m_e->ligneCourante();
     return l ? (*l)[i] : Valeur();
@@ -601,6 +662,7 @@ Erreur Recordset::lire(const QString& nom, Valeur& v) const {
     if (!m_e) return erreur(code::OperationInvalide);
     const int i = indiceChamp(nom);
     if (i < 0) return erreur(code::ElementIntrouvable, nom);
+    if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     if (m_e->mode == Etat::Mode::Aucun && !m_e->ligneCourante())
         return erreur(code::PasEnregistrementCourant);
     v = champ(i);
@@ -685,6 +747,7 @@ Erreur Recordset::ajouter() {
     if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
         return erreur(code::LectureSeule);
     annulerMiseAJour();
+    if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     auto& e = *m_e;
     const int n = e.nbChamps();
     e.tampon.assign(n, Valeur());
@@ -705,6 +768,7 @@ Erreur Recordset::modifier() {
     if (!m_e) return erreur(code::OperationInvalide);
     if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
         return erreur(code::LectureSeule);
+    if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     const auto* l = m_e->ligneCourante();
     if (!l) return erreur(code::PasEnregistrementCourant);
     m_e->tampon = *l;
@@ -900,6 +964,7 @@ Erreur Recordset::supprimer() {
     if (e.type == TypeRecordset::Snapshot || (e.type == TypeRecordset::Dynaset && !e.origine))
         return erreur(code::LectureSeule);
     annulerMiseAJour();
+    if (Erreur x = resoudreEtRendre(e); x.echec()) return x;
     if (!e.ligneCourante()) return erreur(code::PasEnregistrementCourant);
     if (e.table) {
         if (Erreur x = executerEcriture(*e.cnx,

@@ -10,8 +10,14 @@
 namespace etats {
 
 int Jeu::indice(const QString& nom) const {
-    for (qsizetype i = 0; i < champs.size(); ++i)
-        if (db::memeNom(champs[i], nom)) return static_cast<int>(i);
+    if (m_replies.size() != champs.size()) {
+        m_replies.clear();
+        for (const QString& c : champs)
+            m_replies << db::nomReplie(c);
+    }
+    const QString replie = db::nomReplie(nom);
+    for (qsizetype i = 0; i < m_replies.size(); ++i)
+        if (m_replies[i] == replie) return static_cast<int>(i);
     return -1;
 }
 
@@ -57,6 +63,14 @@ struct Evaluation {
 
     const Modele& m() const { return *e.modele; }
 
+    // Names folded once for the whole report, not at every value of every row.
+    QHash<QString, QString> replis;
+    QString replie(const QString& nom) {
+        auto it = replis.constFind(nom);
+        if (it == replis.cend()) it = replis.insert(nom, db::nomReplie(nom));
+        return *it;
+    }
+
     std::optional<db::Valeur> valeur(const QString& nomBrut) {
         const QString nom = nomBrut.trimmed();
         if (nom.startsWith(u'@')) {
@@ -64,7 +78,7 @@ struct Evaluation {
             const auto it = e.formules.constFind(db::nomReplie(f));
             if (it != e.formules.cend()) return db::Valeur(valeurFormule(*it));
             for (const Formule& d : m().formules)
-                if (db::memeNom(d.nom, f)) return db::Valeur(valeurFormule(d.defaut));
+                if (replie(d.nom) == replie(f)) return db::Valeur(valeurFormule(d.defaut));
             erreurs.insert(QStringLiteral("la formule « %1 » est inconnue du modèle").arg(f));
             return std::nullopt;
         }
@@ -76,8 +90,9 @@ struct Evaluation {
             erreurs.insert(QStringLiteral("la valeur spéciale « %1 » est inconnue").arg(s));
             return std::nullopt;
         }
+        const QString nomCherche = replie(nom);
         for (const Calcul& c : m().calculs) {
-            if (!db::memeNom(c.nom, nom)) continue;
+            if (replie(c.nom) != nomCherche) continue;
             Montant total;
             for (const QString& terme : c.termes) {
                 const auto v = valeur(terme.mid(1));
@@ -90,8 +105,8 @@ struct Evaluation {
             return db::Valeur(total);
         }
         for (const Somme& s : m().sommes) {
-            if (!db::memeNom(s.nom, nom)) continue;
-            const QString cle = db::nomReplie(s.nom);
+            if (replie(s.nom) != nomCherche) continue;
+            const QString cle = replie(s.nom);
             if (s.compte) return db::Valeur(comptes.value(cle));
             return db::Valeur(sommes.value(cle));
         }
@@ -101,7 +116,7 @@ struct Evaluation {
         if (point > 0) {
             const QString table = nom.left(point), champ = nom.mid(point + 1);
             for (qsizetype t = 1; t < m().tables.size() && t - 1 < e.autres.size(); ++t) {
-                if (!db::memeNom(m().tables[t].nom, table)) continue;
+                if (replie(m().tables[t].nom) != replie(table)) continue;
                 const Jeu& j = e.autres[t - 1];
                 const int c = j.indice(champ);
                 if (c < 0) break;

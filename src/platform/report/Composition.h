@@ -18,6 +18,10 @@ struct Jeu {
     // Index of a field, its name matched as the base engine matches names;
     // -1 when none.
     int indice(const QString& nom) const;
+
+private:
+    // The fields' names folded once, not at every look-up of every row.
+    mutable QStringList m_replies;
 };
 
 struct EntreesComposition {
