@@ -12,6 +12,7 @@
 #include "transmission/AidesTransmission.h"
 #include "transmission/AvisNonRemise.h"
 #include "transmission/Transport.h"
+#include "transmission/TransportRSS.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,7 +336,8 @@ void SessionTransmission::ok() {
         m_a.okActif = m_a.quitterActif = false;
     }
     if (!m_transport->connecter(*this)) {
-        m_a.okActif = m_a.quitterActif = true;
+        m_a.okActif = !m_okDesactive;
+        m_a.quitterActif = true;
         return;
     }
     if (!m_transport->connecterReception(*this)) {
@@ -355,6 +357,11 @@ void SessionTransmission::ok() {
     m_transport->deconnecter(*this);
     fichiersRetour();
     reponseFinale();
+}
+
+void SessionTransmission::quitter() {
+    // The RSS kit's tray program is closed with the window.
+    if (m_type == 0) FermerTrayManager(m_ctx);
 }
 
 void SessionTransmission::envoyerFichiers() {

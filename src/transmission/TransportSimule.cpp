@@ -4,6 +4,7 @@
 #include "foundation/Cp1252.h"
 #include "transmission/SessionTransmission.h"
 #include "transmission/TransportMessagerie.h"
+#include "transmission/TransportRSS.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,6 +108,7 @@ std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type) {
     if (type == 3 || type == 7) return nullptr;
     QString dossier = qEnvironmentVariable("CARVONEL_RESEAU_SIMULE");
     const bool messagerie = type == 2 || type == 6 || type == 9 || type == 10;
+    if (dossier.isEmpty() && type == 0) return TransportReseauRSS();
     if (dossier.isEmpty()) return messagerie ? std::make_unique<TransportMessagerie>() : nullptr;
     if (!dossier.endsWith(u'/')) dossier += u'/';
     return std::make_unique<TransportSimule>(dossier);
