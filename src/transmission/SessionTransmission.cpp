@@ -11,6 +11,7 @@
 #include "foundation/Dates.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/AvisNonRemise.h"
+#include "transmission/Numerotation.h"
 #include "transmission/Transport.h"
 #include "transmission/TransportRSS.h"
 
@@ -233,8 +234,9 @@ void SessionTransmission::charger() {
     if (m_type == 0) m_a.libelleBoutonInfo = QStringLiteral("Informations");
     if (m_type == 3 || m_type == 7) m_a.boutonInfoVisible = false;
     if (m_a.connexionVisible) {
-        // No dial-up entries on this system: the local network only.
-        m_a.connexions = {kConnexionLocale};
+        // The dial-up entries of the workstation for the mail networks
+        // that may dial first; the local network only for the others.
+        m_a.connexions = ReseauVitAPP(m_type) ? EntreesConnexion() : QStringList{kConnexionLocale};
         PreparerFichierReseau(m_ctx.ihm(), m_ctx.requete.RepEchange, m_type);
         relireParametresReseau();
         if (!reseau.ConnexionDistante.isEmpty())
