@@ -154,6 +154,27 @@ const Scenario kScenarios[] = {
      }},
 };
 
+// Kind 2 over a dial-up entry of the dial-up stand-in; no mail server is
+// reached.
+struct DeuxFeuillesRunNumerotation : DeuxFeuillesRun {
+    QTemporaryDir dossier;
+    void SetUp() override {
+        DeuxFeuillesRun::SetUp();
+        if (HasFatalFailure()) return;
+        qputenv("CARVONEL_NUMEROTATION", dossier.filePath(QStringLiteral("numerotation.ini")).toLocal8Bit());
+        qputenv("CARVONEL_ATTENTE_NUMEROTATION", "1");
+        ASSERT_TRUE(run->ecrireFichier(
+            QStringLiteral("VIT_APP.INI"),
+            cp1252::encoder(QStringLiteral(
+                "[INTERNET]\r\nConnexionDistante=Modem\r\nServeurSMTP=127.0.0.1:1\r\n"
+                "ServeurPOP3=127.0.0.1:1\r\nLoginPOP3=poste\r\nE_Mail=poste@carvonel.test\r\n"))));
+    }
+    void TearDown() override {
+        qunsetenv("CARVONEL_NUMEROTATION");
+        qunsetenv("CARVONEL_ATTENTE_NUMEROTATION");
+    }
+};
+
 QByteArray Brut(const QString& sujet, const QByteArray& suite) {
     return "From: cpam@cpam.test\r\nTo: poste@carvonel.test\r\nSubject: " + sujet.toUtf8() + "\r\n" + suite;
 }
@@ -263,4 +284,36 @@ TEST_F(BoucleRSS, ScenariosEtRetoursMalformes) {
             dehors << racine + u'/' + f;
     EXPECT_TRUE(dehors.isEmpty()) << dehors.join(u' ').toStdString();
     if (HasFailure()) std::cerr << journal().toStdString() << "\n" << r.toStdString() << std::endl;
+}
+
+// The dial-up entry chosen in the transmission window of a mail network:
+// the dial fails as the stand-in forces it, or gets no answer at all and
+// ends after the bounded wait; either way the run answers its failure.
+TEST_F(DeuxFeuillesRunNumerotation, EchecDeLaNumerotationRepondu) {
+    const std::pair<const char*, const char*> issues[] = {
+        {"676", "Anomalie ERROR_LINE_BUSY"},
+        {"Silence", "Anomalie : pas de réponse de la connexion distante en 1 secondes"}};
+    for (const auto& [issue, ligne] : issues) {
+        SCOPED_TRACE(issue);
+        QFile c(dossier.filePath(QStringLiteral("numerotation.ini")));
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        c.write(
+            QByteArray(
+                "[Entrees]\nListe=Modem\n[Entree Modem]\nUtilisateur=dupont\nMotDePasse=Tr3sS3cret\nEchec=") +
+            issue + '\n');
+        c.close();
+        executer(QStringLiteral("XMD"),
+                 {QStringLiteral("ComboListeEntree=Modem\tButton_ok"), QStringLiteral("button_annuler")});
+        const QString r = reponse("B_XMD.REP");
+        EXPECT_TRUE(r.startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée")))
+            << r.toStdString();
+        QFile log(run->repertoireTemporairePrive() + QStringLiteral("/transf.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString l = cp1252::decoder(log.readAll());
+        EXPECT_TRUE(l.contains(QStringLiteral("La Connexion Distante à Echouée !"))) << l.toStdString();
+        EXPECT_TRUE(l.contains(QString::fromUtf8(ligne))) << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("Utilisateur dupont")));
+        EXPECT_FALSE(l.contains(QStringLiteral("Tr3sS3cret")));
+        EXPECT_TRUE(journal().contains(QStringLiteral("ComboListeEntree=Modem"))) << journal().toStdString();
+    }
 }
