@@ -5,10 +5,10 @@
 // line), so that connections opened by others can be seen and left alone.
 // What it does and its forced failures: docs/numerotation.md.
 #include "platform/numerotation/InterfaceNumerotation.h"
+#include "platform/sys/FichierIni.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
@@ -48,26 +48,20 @@ QString Configuration() {
     return qEnvironmentVariable("CARVONEL_NUMEROTATION");
 }
 
-// Sections and keys without regard to case: "section/cle" in lower case.
-QHash<QString, QString> LireIni() {
-    QHash<QString, QString> r;
-    QFile f(Configuration());
-    if (Configuration().isEmpty() || !f.open(QIODevice::ReadOnly)) return r;
-    QString section;
-    for (const QByteArray& brute : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(brute).trimmed();
-        if (l.startsWith(u'[') && l.endsWith(u']')) {
-            section = l.mid(1, l.size() - 2).trimmed().toLower();
-            continue;
-        }
-        const qsizetype egal = l.indexOf(u'=');
-        if (egal > 0) r.insert(section + u'/' + l.left(egal).trimmed().toLower(), l.mid(egal + 1).trimmed());
-    }
-    return r;
+QString Valeur(const QString& section, const char* cle) {
+    if (Configuration().isEmpty()) return {};
+    return ini::valeur(Configuration(), section, QLatin1String(cle)).value_or(QString());
 }
 
-QString Valeur(const QHash<QString, QString>& ini, const QString& entree, const char* cle) {
-    return ini.value(QStringLiteral("entree ") + entree.toLower() + u'/' + QLatin1String(cle));
+QString ValeurEntree(const QString& entree, const char* cle) {
+    return Valeur(QStringLiteral("Entree ") + entree, cle);
+}
+
+QStringList Entrees() {
+    QStringList r;
+    for (const QString& e : Valeur(QStringLiteral("Entrees"), "Liste").split(u',', Qt::SkipEmptyParts))
+        r << e.trimmed();
+    return r;
 }
 
 struct Active {
@@ -140,8 +134,8 @@ CIRAS_EXPORT std::int32_t CIRAS_ListerEntrees(std::int32_t controle) {
     Controle* c = Trouver(controle);
     if (!c) return 0;
     c->cible.clear();
-    for (const QString& e : LireIni().value(QStringLiteral("entrees/liste")).split(u',', Qt::SkipEmptyParts))
-        c->cible.push_back(e.trimmed().toLatin1().toStdString());
+    for (const QString& e : Entrees())
+        c->cible.push_back(e.toLatin1().toStdString());
     return static_cast<std::int32_t>(c->cible.size());
 }
 
@@ -163,10 +157,9 @@ CIRAS_EXPORT const char* CIRAS_Cible(std::int32_t controle, std::int32_t index) 
 CIRAS_EXPORT void CIRAS_ChargerParametresEntree(std::int32_t controle, const char* entree) {
     Controle* c = Trouver(controle);
     if (!c || !entree) return;
-    const QHash<QString, QString> ini = LireIni();
     const QString e = QString::fromLatin1(entree);
-    c->texte[2] = Valeur(ini, e, "utilisateur").toLatin1().toStdString();
-    c->texte[3] = Valeur(ini, e, "motdepasse").toLatin1().toStdString();
+    c->texte[2] = ValeurEntree(e, "Utilisateur").toLatin1().toStdString();
+    c->texte[3] = ValeurEntree(e, "MotDePasse").toLatin1().toStdString();
 }
 
 CIRAS_EXPORT void CIRAS_FixerTexte(std::int32_t controle, std::int32_t quoi, const char* texte) {
@@ -181,13 +174,12 @@ CIRAS_EXPORT const char* CIRAS_LireTexte(std::int32_t controle, std::int32_t quo
 CIRAS_EXPORT void CIRAS_Composer(std::int32_t controle) {
     const Controle* c = Trouver(controle);
     if (!c) return;
-    const QHash<QString, QString> ini = LireIni();
     const QString entree = QString::fromLatin1(c->texte[1].c_str());
-    const QString echec = Valeur(ini, entree, "echec").toLower();
-    const QString attendu = Valeur(ini, entree, "motdepasseattendu");
+    const QString echec = ValeurEntree(entree, "Echec").toLower();
+    const QString attendu = ValeurEntree(entree, "MotDePasseAttendu");
     int rang = 1;
     auto rapport = [&](std::int32_t etat, std::int32_t erreur) { Rapporter(controle, etat, erreur, rang++); };
-    const bool connue = ini.value(QStringLiteral("entrees/liste")).split(u',').contains(entree);
+    const bool connue = Entrees().contains(entree);
     rapport(0, 0);                       // OpenPort
     if (!connue) return rapport(0, 623); // ERROR_CANNOT_FIND_PHONEBOOK_ENTRY
     rapport(1, 0);                       // PortOpened

@@ -5,13 +5,13 @@
 // does, its settings and its forced failures: docs/reseau-rss.md.
 #include "platform/messagerie/Mime.h"
 #include "platform/messagerie/Module.h"
+#include "platform/sys/FichierIni.h"
 #include "transmission/ClientsMessagerie.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMap>
 #include <QSaveFile>
 #include <map>
@@ -43,26 +43,6 @@ struct Configuration {
     bool echecEnvoi = false;
     bool echecListe = false;
 };
-
-// Sections and keys without regard to case; "section/cle" in lower case.
-QHash<QString, QString> LireIni(const QString& chemin, bool& lu) {
-    QHash<QString, QString> r;
-    QFile f(chemin);
-    lu = f.open(QIODevice::ReadOnly);
-    if (!lu) return r;
-    QString section;
-    for (const QByteArray& brute : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(brute).trimmed();
-        if (l.isEmpty() || l.startsWith(u';') || l.startsWith(u'#')) continue;
-        if (l.startsWith(u'[') && l.endsWith(u']')) {
-            section = l.mid(1, l.size() - 2).trimmed().toLower();
-            continue;
-        }
-        const qsizetype egal = l.indexOf(u'=');
-        if (egal > 0) r.insert(section + u'/' + l.left(egal).trimmed().toLower(), l.mid(egal + 1).trimmed());
-    }
-    return r;
-}
 
 struct Objet {
     virtual ~Objet() = default;
@@ -190,27 +170,27 @@ QString Domaine(const QString& adresse) {
 Configuration LireConfiguration(bool& lue) {
     Configuration c;
     const QString chemin = qEnvironmentVariable("CARVONEL_RSS_CONFIG");
-    if (chemin.isEmpty()) {
-        lue = false;
-        return c;
-    }
-    const QHash<QString, QString> v = LireIni(chemin, lue);
-    c.smtp = v.value(QStringLiteral("reseau/serveursmtp"));
-    c.pop3 = v.value(QStringLiteral("reseau/serveurpop3"));
-    c.compte = v.value(QStringLiteral("reseau/compte"));
-    c.motDePasse = v.value(QStringLiteral("reseau/motdepasse"));
-    c.identifiant = v.value(QStringLiteral("reseau/identifiant"));
-    c.identifiantBoite = v.value(QStringLiteral("reseau/identifiantboite"));
-    c.adresse = v.value(QStringLiteral("reseau/adresse"));
-    c.repertoirePieces = v.value(QStringLiteral("reseau/repertoirepieces"));
+    lue = !chemin.isEmpty() && QFileInfo(chemin).isFile();
+    if (!lue) return c;
+    const auto v = [&](const char* section, const char* cle) {
+        return ini::valeur(chemin, QLatin1String(section), QLatin1String(cle)).value_or(QString());
+    };
+    c.smtp = v("Reseau", "ServeurSMTP");
+    c.pop3 = v("Reseau", "ServeurPOP3");
+    c.compte = v("Reseau", "Compte");
+    c.motDePasse = v("Reseau", "MotDePasse");
+    c.identifiant = v("Reseau", "Identifiant");
+    c.identifiantBoite = v("Reseau", "IdentifiantBoite");
+    c.adresse = v("Reseau", "Adresse");
+    c.repertoirePieces = v("Reseau", "RepertoirePieces");
     if (c.repertoirePieces.isEmpty())
         c.repertoirePieces = QDir::tempPath() + QStringLiteral("/rssmail-pieces");
-    c.echecInitialisation = v.value(QStringLiteral("echecs/initialisation")).toInt();
-    c.echecReseau = v.value(QStringLiteral("echecs/reseau")).toInt();
-    c.loginsRefuses = v.value(QStringLiteral("echecs/login")).toInt();
-    c.echecAdresse = v.value(QStringLiteral("echecs/adresse")).toInt() != 0;
-    c.echecEnvoi = v.value(QStringLiteral("echecs/envoi")).toInt() != 0;
-    c.echecListe = v.value(QStringLiteral("echecs/listeboite")).toInt() != 0;
+    c.echecInitialisation = v("Echecs", "Initialisation").toInt();
+    c.echecReseau = v("Echecs", "Reseau").toInt();
+    c.loginsRefuses = v("Echecs", "Login").toInt();
+    c.echecAdresse = v("Echecs", "Adresse").toInt() != 0;
+    c.echecEnvoi = v("Echecs", "Envoi").toInt() != 0;
+    c.echecListe = v("Echecs", "ListeBoite").toInt() != 0;
     return c;
 }
 
