@@ -1,6 +1,7 @@
 #include "transmission/AnalyseReceptionRSS.h"
 
 #include "common/ContexteExecution.h"
+#include "transmission/AidesTransmission.h"
 #include "transmission/AvisNonRemise.h"
 #include "transmission/FichiersAEmettre.h"
 #include "transmission/MessagesService.h"
@@ -190,4 +191,43 @@ void AnalyseReception_RSS(SessionTransmission& s, TransportRSS& t) {
         if (effacer) f.SMTP_Delete(session, sequence);
         f.MBEntry_Destroy(entree);
     }
+}
+
+void TestVerifART(ContexteExecution& ctx) {
+    db::BasesOuvertes& b = ctx.bases;
+    const db::Base& g = b.BaseGroupe;
+    if (b.espace.commencerTransactionEcriture({&g}).echec()) return;
+    bool ok =
+        g.executer(QStringLiteral("UPDATE NOEMIE SET \"Code Traitement\" = '0', \"Type Code TT\" = '0' WHERE "
+                                  "Noemie_Reference = 'ART' AND \"Code Traitement\" = ''"))
+            .ok();
+    struct Ligne {
+        QString lot, ordre, date;
+    };
+    QList<Ligne> sansLot;
+    db::Recordset rs;
+    if (ok &&
+        g.ouvrirRequete(QStringLiteral("SELECT Noemie_Lot, \"No Ordre\", \"Date Creation ARL\" FROM NOEMIE "
+                                       "WHERE IDLot = 0 AND Noemie_Reference = 'ART'"),
+                        {}, rs, db::TypeRecordset::Snapshot)
+            .ok() &&
+        rs.premier().ok())
+        for (; rs.courant(); rs.suivant())
+            sansLot.append({rs.champ(0).texte(), rs.champ(1).texte(), rs.champ(2).texte()});
+    for (const Ligne& l : sansLot) {
+        const std::int32_t id = RechercheLotParNumero(g, l.lot, l.date);
+        if (id == 0 || !ok) continue;
+        ok = g.executer(
+                  QStringLiteral("UPDATE NOEMIE SET IDLot = ? WHERE Noemie_Lot = ? AND \"No Ordre\" = ?"),
+                  {id, l.lot, l.ordre.toInt()})
+                 .ok();
+    }
+    ok = ok && g.executer(QStringLiteral(
+                              "UPDATE FSE_LOT SET \"Date ART\" = (SELECT n.\"Date Creation ARL\" FROM "
+                              "NOEMIE n WHERE n.IDLot = FSE_LOT.IDAuto AND n.Noemie_Reference = 'ART' AND "
+                              "n.\"Code Traitement\" = '0' LIMIT 1) WHERE \"Date ART\" = '00000000' AND "
+                              "EXISTS (SELECT 1 FROM NOEMIE n WHERE n.IDLot = FSE_LOT.IDAuto AND "
+                              "n.Noemie_Reference = 'ART' AND n.\"Code Traitement\" = '0')"))
+                   .ok();
+    if (!ok || b.espace.validerTransaction().echec()) b.espace.annulerTransaction();
 }

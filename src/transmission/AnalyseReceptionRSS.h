@@ -10,6 +10,7 @@
 
 class SessionTransmission;
 class TransportRSS;
+struct ContexteExecution;
 
 void AnalyseReception_RSS(SessionTransmission& s, TransportRSS& t);
 
@@ -19,3 +20,10 @@ void AnalyseReception_RSS(SessionTransmission& s, TransportRSS& t);
 // file's name.
 QString NomRetourRSS(const QString& repertoire, const QString& prefixe, const QString& cheminPiece,
                      const QString& extension);
+
+// Brings the ART returns of NOEMIE in line with their lots (the partners'
+// kit): ART rows not yet processed marked "0", each row without a lot given
+// the lot its number and date find, and each lot of a processed ART row
+// whose "Date ART" is not yet set given the row's date. A lot whose
+// "Date ART" is set keeps it. In one transaction.
+void TestVerifART(ContexteExecution& ctx);

@@ -10,6 +10,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "transmission/AidesTransmission.h"
+#include "transmission/AnalyseReceptionRSS.h"
 #include "transmission/AvisNonRemise.h"
 #include "transmission/Numerotation.h"
 #include "transmission/Transport.h"
@@ -242,6 +243,8 @@ void SessionTransmission::charger() {
         if (!reseau.ConnexionDistante.isEmpty())
             m_a.connexionChoisie = static_cast<int>(m_a.connexions.indexOf(reseau.ConnexionDistante));
     }
+    // The partners' kit: the ART returns joined to their lots.
+    if (m_type == 3) TestVerifART(m_ctx);
     m_transport = m_fabrique ? m_fabrique(m_type) : nullptr;
     EcrireReponse(
         m_ctx.requete, m_ctx.horloge,

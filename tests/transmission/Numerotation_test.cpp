@@ -21,12 +21,18 @@ namespace {
 const QString kEmetteur = QStringLiteral("75101234500001");
 const QString kSecret = QStringLiteral("Tr3sS3cret");
 
+// The library is opened once per process, by whichever test comes first:
+// the build's stand-in is named before any does.
+const bool kBibliotheque = [] {
+    return qputenv("CARVONEL_BIBLIOTHEQUE_NUMEROTATION", CARVONEL_PROGDIR "/libnumerotation.so");
+}();
+
 struct Numerotation : ::testing::Test, ContexteTransmission {
     QTemporaryDir dossier;
     QString ini = dossier.filePath(QStringLiteral("numerotation.ini"));
 
     Numerotation() : ContexteTransmission(kEmetteur) {
-        qputenv("CARVONEL_BIBLIOTHEQUE_NUMEROTATION", CARVONEL_PROGDIR "/libnumerotation.so");
+        EXPECT_TRUE(kBibliotheque);
         qputenv("CARVONEL_NUMEROTATION", ini.toLocal8Bit());
         qputenv("CARVONEL_ATTENTE_NUMEROTATION", "1");
         c.ctx.gestionnaires.fenetre(
