@@ -4,7 +4,7 @@
 // (CARVONEL_BIBLIOTHEQUE_RSS, a path), else from librssmail.so in the
 // program's folder, else from the loader's search. Opened on the first RSS
 // session and kept for the run. Tests hand their own table instead.
-#include "platform/rss/InterfaceRSS.h"
+#include "transmission/InterfaceRSS.h"
 
 #include <QString>
 

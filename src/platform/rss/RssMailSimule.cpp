@@ -194,6 +194,13 @@ Configuration LireConfiguration(bool& lue) {
     return c;
 }
 
+// "YYYYMMDDHHNNSS"; invalid (the mail module's now) for anything else.
+QDateTime DateDuMessage(const QString& t) {
+    const auto n = [&](int i, int l) { return t.mid(i, l).toInt(); };
+    if (t.size() != 14) return {};
+    return QDateTime(QDate(n(0, 4), n(4, 2), n(6, 2)), QTime(n(8, 2), n(10, 2), n(12, 2)));
+}
+
 const char* TexteOuNul(const std::string& t) {
     return t.empty() ? nullptr : t.c_str();
 }
@@ -318,7 +325,7 @@ RSS_EXPORT std::int32_t RSS_SMTP_SendMail(std::int32_t session, std::int32_t mes
     l.description = QString::fromLatin1(p->description.c_str());
     l.typePiece = QString::fromLatin1(p->type.c_str());
     l.domaineMessageId = Domaine(l.de);
-    l.date = QDateTime::fromString(QString::fromLatin1(m->date.c_str()), QStringLiteral("yyyyMMddHHmmss"));
+    l.date = DateDuMessage(QString::fromLatin1(m->date.c_str()));
     ClientSMTP::Notification n;
     n.demandee = m->notification != 0;
     n.succes = (m->notification & 2) != 0;
