@@ -10,9 +10,12 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "transmission/AidesTransmission.h"
+#include "transmission/AnalyseReceptionRSS.h"
 #include "transmission/AvisNonRemise.h"
+#include "transmission/Numerotation.h"
 #include "transmission/RequetesIntranet.h"
 #include "transmission/Transport.h"
+#include "transmission/TransportRSS.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,13 +237,16 @@ void SessionTransmission::charger() {
     if (m_type == 3 || m_type == 7) m_a.boutonInfoVisible = false;
     if (m_type == 7) parametres.NoThales = LireUtilisateurIntranet(m_ctx.ihm());
     if (m_a.connexionVisible) {
-        // No dial-up entries on this system: the local network only.
-        m_a.connexions = {kConnexionLocale};
+        // The dial-up entries of the workstation for the mail networks
+        // that may dial first; the local network only for the others.
+        m_a.connexions = ReseauVitAPP(m_type) ? EntreesConnexion() : QStringList{kConnexionLocale};
         PreparerFichierReseau(m_ctx.ihm(), m_ctx.requete.RepEchange, m_type);
         relireParametresReseau();
         if (!reseau.ConnexionDistante.isEmpty())
             m_a.connexionChoisie = static_cast<int>(m_a.connexions.indexOf(reseau.ConnexionDistante));
     }
+    // The partners' kit: the ART returns joined to their lots.
+    if (m_type == 3) TestVerifART(m_ctx);
     m_transport = m_fabrique ? m_fabrique(m_type) : nullptr;
     EcrireReponse(
         m_ctx.requete, m_ctx.horloge,
@@ -342,7 +348,8 @@ void SessionTransmission::ok() {
         m_a.okActif = m_a.quitterActif = false;
     }
     if (!m_transport->connecter(*this)) {
-        m_a.okActif = m_a.quitterActif = true;
+        m_a.okActif = !m_okDesactive;
+        m_a.quitterActif = true;
         return;
     }
     if (!m_transport->connecterReception(*this)) {
@@ -362,6 +369,11 @@ void SessionTransmission::ok() {
     m_transport->deconnecter(*this);
     fichiersRetour();
     reponseFinale();
+}
+
+void SessionTransmission::quitter() {
+    // The RSS kit's tray program is closed with the window.
+    if (m_type == 0) FermerTrayManager(m_ctx);
 }
 
 void SessionTransmission::envoyerFichiers() {

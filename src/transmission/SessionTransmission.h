@@ -93,6 +93,14 @@ public:
     void Ajout_Trace(const QString& texte);
     void Ajout_Trace_OK();
     void AJOUT_Mouchard(const QString& texte);
+    // A transport that cannot go on: the Ok button stays disabled, the
+    // user can only leave the window.
+    void DesactiverOk() {
+        m_okDesactive = true;
+        m_a.okActif = false;
+    }
+    // The window is left by its Quit button.
+    void quitter();
     // The trace lines every mail sender writes first for entry `index`.
     void AjoutInfoTraceEmissionCommunes(std::int32_t index);
 
@@ -127,6 +135,7 @@ private:
     std::int32_t m_type = 0;
     std::int32_t m_tempo = 0;
     bool m_active = false;
+    bool m_okDesactive = false;
     std::int32_t m_envoisTentes = 0;
     std::int32_t m_envoisReussis = 0;
 };

@@ -47,7 +47,17 @@ QString DestinataireReseau(std::int32_t type, const QString& adresseOrganisme, c
 }
 
 bool TransportMessagerie::connecter(SessionTransmission& s) {
-    // Only the local network on this system: no dial-up step.
+    if (const QString entree = s.reseau.ConnexionDistante;
+        !entree.isEmpty() && entree != kConnexionReseauLocal) {
+        QString erreur;
+        m_numerotation = std::make_unique<ConnexionDistante>(BibliothequeNumerotation(erreur));
+        if (!m_numerotation->composer(s, entree, [this, &s] { deconnecter(s); })) {
+            if (m_numerotation->abandonnee()) return false;
+            s.Ajout_Trace(QStringLiteral("La Connexion Distante à Echouée !"));
+            deconnecter(s);
+            return false;
+        }
+    }
     const QString domaine = DomaineDe(s.reseau.E_Mail);
     if (m_smtp.connecter(s.reseau.ServeurSMTP, domaine.isEmpty() ? QStringLiteral("localhost") : domaine)) {
         m_gestionDSN = false;
@@ -133,4 +143,5 @@ void TransportMessagerie::deconnecter(SessionTransmission& s) {
     s.Ajout_Trace(QStringLiteral("Déconnexion Serveur B.A.L."));
     m_pop3.quitter();
     s.Ajout_Trace(QStringLiteral("Déconnexion Serveur de Messagerie"));
+    if (m_numerotation) m_numerotation->raccrocher(s, s.reseau.ConnexionDistante);
 }

@@ -5,9 +5,11 @@
 // the workstation's POP3 mailbox.
 #include "transmission/AnalyseReception.h"
 #include "transmission/ClientsMessagerie.h"
+#include "transmission/Numerotation.h"
 #include "transmission/Transport.h"
 
 #include <QString>
+#include <memory>
 
 class TransportMessagerie : public TransportTransmission {
 public:
@@ -21,6 +23,8 @@ private:
     ClientSMTP m_smtp;
     ClientPOP3 m_pop3;
     bool m_gestionDSN = false;
+    // The dial of a session over a dial-up entry.
+    std::unique_ptr<ConnexionDistante> m_numerotation;
 };
 
 // The recipient of a lot message by network kind: the organism's address

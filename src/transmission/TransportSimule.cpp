@@ -6,6 +6,7 @@
 #include "transmission/TransportIntranet.h"
 #include "transmission/TransportKit.h"
 #include "transmission/TransportMessagerie.h"
+#include "transmission/TransportRSS.h"
 #include "transmission/TransportWS.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,7 @@ std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type) {
     if (type == 7) return TransportIntranetOCT();
     QString dossier = qEnvironmentVariable("CARVONEL_RESEAU_SIMULE");
     const bool messagerie = type == 2 || type == 6 || type == 9 || type == 10;
+    if (dossier.isEmpty() && type == 0) return TransportReseauRSS();
     if (dossier.isEmpty() && (type == 4 || type == 5)) return TransportWSDuReseau();
     if (dossier.isEmpty()) return messagerie ? std::make_unique<TransportMessagerie>() : nullptr;
     if (!dossier.endsWith(u'/')) dossier += u'/';

@@ -5,6 +5,7 @@
 #include "returns/FichiersART.h"
 #include "transmission/TransportSimule.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
+#include "transmission/ui/SaisieMP.h"
 #include "transmission/ui/frmTraitementManuelLOT.h"
 
 static_assert(kRetourEchecSauvegarde == retours::kEchecSauvegarde);
@@ -31,4 +32,7 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
                               [](ContexteExecution& c, const AppelGestionnaire&) {
                                   return std::make_unique<frmTraitementManuelLOT>(c);
                               });
+    ctx.gestionnaires.fenetre(QStringLiteral("SaisieMP"), [](ContexteExecution&, const AppelGestionnaire&) {
+        return std::make_unique<SaisieMP>();
+    });
 }

@@ -90,7 +90,10 @@ M_VIT_TRANSMISSION::M_VIT_TRANSMISSION(ContexteExecution& ctx, FabriqueTransport
     resize(560, 460);
 
     connect(Button_ok, &QPushButton::clicked, this, &M_VIT_TRANSMISSION::Button_ok_Click);
-    connect(button_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(button_annuler, &QPushButton::clicked, this, [this] {
+        m_session->quitter();
+        reject();
+    });
     connect(Bouton_Info, &QPushButton::clicked, this, &M_VIT_TRANSMISSION::Bouton_Info_Click);
     connect(TimerTempo, &QTimer::timeout, this, &M_VIT_TRANSMISSION::TimerTempo_Timer);
     connect(ComboListeEntree, &QComboBox::currentIndexChanged, this,

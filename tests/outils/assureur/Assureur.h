@@ -11,6 +11,7 @@
 #include <optional>
 
 struct sqlite3;
+struct MessageRecu;
 
 namespace assureur {
 
@@ -28,6 +29,9 @@ struct Configuration {
     int portPOP3 = 110;
     QString compte, motDePasse, domaine;
     QString adresseSanteffi, adresseQualitrans, adresseOCT;
+    // The workstation sends through the RSS network (kind 0): a
+    // non-delivery is told by a delivery report (ReseauRSS.cpp).
+    bool reseauRSS = false;
     QString emisRO, recepNOE, recepART;
     QString base; // absolute
     bool paiementAMC = false;
@@ -126,5 +130,11 @@ Traitement Traiter(const Configuration& c, Etat& etat, const Reception& r, const
 // --kit: each file of the kit's emission directory, answered by files;
 // the exit status.
 int ExecuterKit(const Configuration& c, Etat& etat, const QDateTime& maintenant);
+
+// The delivery report (RFC 3464) that tells an RSS workstation its message
+// was not delivered: its Original-Envelope-ID is the received subject, which
+// the RSS library sends as the envelope identifier.
+QByteArray RapportNonRemiseRSS(const MessageRecu& recu, const QString& domaine, const QDateTime& maintenant,
+                               int numero);
 
 } // namespace assureur

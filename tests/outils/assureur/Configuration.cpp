@@ -60,6 +60,8 @@ std::optional<Configuration> LireConfiguration(const QString& chemin, QString& e
                 c.adresseQualitrans = valeur;
             else if (cle == u"adresseoct")
                 c.adresseOCT = valeur;
+            else if (cle == u"reseau")
+                c.reseauRSS = valeur.compare(u"RSS", Qt::CaseInsensitive) == 0;
         } else if (section == u"kit") {
             if (cle == u"emisro")
                 c.emisRO = valeur;

@@ -66,11 +66,14 @@ public:
     Messagerie(const Configuration& c, Etat& etat, const QDateTime& maintenant)
         : m_c(c), m_etat(etat), m_maintenant(maintenant) {}
 
+    bool ouvrir() {
+        if (!m_smtpOuvert)
+            m_smtpOuvert = m_smtp.connecter(Serveur(m_c.serveurSMTP, m_c.portSMTP), m_c.domaine);
+        return m_smtpOuvert;
+    }
+
     bool envoyer(MessageLot m, const QString& enveloppe) {
-        if (!m_smtpOuvert) {
-            if (!m_smtp.connecter(Serveur(m_c.serveurSMTP, m_c.portSMTP), m_c.domaine)) return false;
-            m_smtpOuvert = true;
-        }
+        if (!ouvrir()) return false;
         m.date = m_maintenant;
         m.messageId = QStringLiteral("<assureur-") +
                       QString::number(m_etat.compteur(QStringLiteral("Message"))) + u'@' + m_c.domaine + u'>';
@@ -80,6 +83,13 @@ public:
     bool repondre(const MessageRecu& recu, const Reponse& r) {
         MessageLot m;
         m.a = recu.expediteur;
+        if (r.genre == Reponse::Genre::NonDelivrance && m_c.reseauRSS) {
+            if (!ouvrir()) return false;
+            return m_smtp.envoyer(QString(), recu.expediteur,
+                                  RapportNonRemiseRSS(recu, m_c.domaine, m_maintenant,
+                                                      m_etat.compteur(QStringLiteral("Message"))),
+                                  {});
+        }
         if (r.genre == Reponse::Genre::NonDelivrance) {
             m.de = QStringLiteral("MAILER-DAEMON@") + m_c.domaine;
             m.sujet = QStringLiteral("Mail System Error - Returned Mail");
