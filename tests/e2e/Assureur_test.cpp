@@ -11,6 +11,7 @@
 #include "returns/AidesTestsRetours.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMessagerie.h"
+#include "AssureurSimule.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,15 +84,7 @@ struct BoucleAssureur : DeuxFeuillesRun {
 
     // The insurer's INI file with these lines added.
     void configurer(const QStringList& lignes) {
-        const QString smtp = serveur().smtp(), pop3 = serveur().pop3();
-        QFile f(dossierAssureur->filePath(QStringLiteral("assureur.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((QStringLiteral("[Messagerie]\nServeurSMTP=127.0.0.1\nPortSMTP=") + smtp.section(u':', 1) +
-                 QStringLiteral("\nServeurPOP3=127.0.0.1\nPortPOP3=") + pop3.section(u':', 1) +
-                 QStringLiteral("\nCompte=") + ServeurMessagerie::kAssureur +
-                 QStringLiteral("\nMotDePasse=") + ServeurMessagerie::kMotDePasse +
-                 QStringLiteral("\nDomaine=cpam.test\n") + lignes.join(u'\n') + u'\n')
-                    .toUtf8());
+        ASSERT_TRUE(test::EcrireConfigurationAssureur(dossierAssureur->path(), serveur(), lignes));
     }
 
     // CFL: the two sheets in one lot, in one file, sent by the XMD that
@@ -113,13 +106,7 @@ struct BoucleAssureur : DeuxFeuillesRun {
         // What the workstation sent has reached the insurer's mailbox.
         if (reponse("B_XMD.REP").contains(QStringLiteral("Transmis vers")))
             serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
-        QProcess p;
-        p.start(QStringLiteral(CARVONEL_ASSUREUR),
-                {QStringLiteral("--config"), dossierAssureur->filePath(QStringLiteral("assureur.ini")),
-                 QStringLiteral("--maintenant"), QStringLiteral("202603151005")});
-        if (!p.waitForFinished(60000)) return -1;
-        sortieAssureur = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
+        return test::ExecuterAssureur(dossierAssureur->path(), sortieAssureur);
     }
     // The file the workstation sent, as the insurer's mailbox holds it.
     MessageRecu envoye() {

@@ -7,6 +7,7 @@
 #include "DeuxFeuillesRun.h"
 #include "platform/messagerie/Module.h"
 #include "support/ServeurMessagerie.h"
+#include "AssureurSimule.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -60,15 +61,8 @@ struct BoucleRSS : DeuxFeuillesRun {
     QString pieces() const { return kit->filePath(QStringLiteral("pieces")); }
 
     void configurer(const QStringList& lignes) {
-        const QString smtp = serveur().smtp(), pop3 = serveur().pop3();
-        QFile f(dossierAssureur->filePath(QStringLiteral("assureur.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((QStringLiteral("[Messagerie]\nServeurSMTP=127.0.0.1\nPortSMTP=") + smtp.section(u':', 1) +
-                 QStringLiteral("\nServeurPOP3=127.0.0.1\nPortPOP3=") + pop3.section(u':', 1) +
-                 QStringLiteral("\nCompte=") + ServeurMessagerie::kAssureur +
-                 QStringLiteral("\nMotDePasse=") + ServeurMessagerie::kMotDePasse +
-                 QStringLiteral("\nDomaine=cpam.test\nReseau=RSS\n") + lignes.join(u'\n') + u'\n')
-                    .toUtf8());
+        ASSERT_TRUE(test::EcrireConfigurationAssureur(dossierAssureur->path(), serveur(),
+                                                      QStringList{QStringLiteral("Reseau=RSS")} + lignes));
     }
     // CFL then the XMD it chains: the lot's file sent through the library.
     void formater() {
@@ -87,13 +81,7 @@ struct BoucleRSS : DeuxFeuillesRun {
     }
     int assureur() {
         serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
-        QProcess p;
-        p.start(QStringLiteral(CARVONEL_ASSUREUR),
-                {QStringLiteral("--config"), dossierAssureur->filePath(QStringLiteral("assureur.ini")),
-                 QStringLiteral("--maintenant"), QStringLiteral("202603151005")});
-        if (!p.waitForFinished(60000)) return -1;
-        sortieAssureur = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
+        return test::ExecuterAssureur(dossierAssureur->path(), sortieAssureur);
     }
     QString noemie() const {
         return sql(QStringLiteral(

@@ -6,6 +6,7 @@
 // once for the table.
 #include "DeuxFeuillesRun.h"
 #include "support/ServeurMessagerie.h"
+#include "AssureurSimule.h"
 
 #include <QFile>
 #include <QProcess>
@@ -47,25 +48,11 @@ struct BoucleWS : DeuxFeuillesRun {
                 QStringLiteral("\r\nLoginPOP3=") + ServeurMessagerie::kPoste +
                 QStringLiteral("\r\nMotdePassePOP3=") + ServeurMessagerie::kMotDePasse +
                 QStringLiteral("\r\nE_Mail=") + ServeurMessagerie::kPoste + QStringLiteral("\r\n"))));
-        const QString smtp = serveur().smtp(), pop3 = serveur().pop3();
-        QFile f(dossierAssureur->filePath(QStringLiteral("assureur.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((QStringLiteral("[Messagerie]\nServeurSMTP=127.0.0.1\nPortSMTP=") + smtp.section(u':', 1) +
-                 QStringLiteral("\nServeurPOP3=127.0.0.1\nPortPOP3=") + pop3.section(u':', 1) +
-                 QStringLiteral("\nCompte=") + ServeurMessagerie::kAssureur +
-                 QStringLiteral("\nMotDePasse=") + ServeurMessagerie::kMotDePasse +
-                 QStringLiteral("\nDomaine=cpam.test\n") + configuration.join(u'\n') + u'\n')
-                    .toUtf8());
+        ASSERT_TRUE(test::EcrireConfigurationAssureur(dossierAssureur->path(), serveur(), configuration));
     }
     int assureur() {
         serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
-        QProcess p;
-        p.start(QStringLiteral(CARVONEL_ASSUREUR),
-                {QStringLiteral("--config"), dossierAssureur->filePath(QStringLiteral("assureur.ini")),
-                 QStringLiteral("--maintenant"), QStringLiteral("202603151005")});
-        if (!p.waitForFinished(60000)) return -1;
-        sortieAssureur = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
+        return test::ExecuterAssureur(dossierAssureur->path(), sortieAssureur);
     }
     QString noemie() const {
         return sql(QStringLiteral("SELECT group_concat(Noemie_Lot || ':' || trim(IFNULL(\"Code Traitement\", "
