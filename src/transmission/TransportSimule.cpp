@@ -5,6 +5,7 @@
 #include "transmission/SessionTransmission.h"
 #include "transmission/TransportIntranet.h"
 #include "transmission/TransportMessagerie.h"
+#include "transmission/TransportSanteSurf.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +106,7 @@ void TransportSimule::deconnecter(SessionTransmission& s) {
 
 std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type) {
     if (type == 7) return TransportIntranetOCT();
+    if (type == 8) return TransportMailerSanteSurf();
     // The partners' kit is no mail network.
     if (type == 3) return nullptr;
     QString dossier = qEnvironmentVariable("CARVONEL_RESEAU_SIMULE");
