@@ -16,6 +16,7 @@
 #include "transmission/RequetesIntranet.h"
 #include "transmission/Transport.h"
 #include "transmission/TransportRSS.h"
+#include "transmission/TransportSanteSurf.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,8 @@ QString NomReseau(std::int32_t type) {
         return QStringLiteral("Santeffi");
     case 7:
         return QStringLiteral("Transfert SANTESURF");
+    case 8:
+        return QStringLiteral("Santesurf");
     case 9:
         return QStringLiteral("Qualitrans-Télépharma");
     case 10:
@@ -152,6 +155,8 @@ QString TitreFenetreTransmission(std::int32_t type) {
         return QStringLiteral("Transferts par le Réseau SANTEFFI");
     case 7:
         return QStringLiteral("Transferts Via SANTESURF");
+    case 8:
+        return QStringLiteral("Transferts par le Réseau SANTESURF (SanteSurf Mailer)");
     case 9:
         return QStringLiteral("Transferts par le Réseau Qualitrans-Télépharma");
     case 10:
@@ -296,6 +301,13 @@ void SessionTransmission::activer() {
     }
     NbFichiersRestants = restants;
     m_a.message = MessageFichiers(n, restants);
+    if (m_type == 8 && !LireParametresSanteSurf(*this)) {
+        EcrireReponse(m_ctx.requete, m_ctx.horloge,
+                      {QStringLiteral("ERR0600 La fonction INIT du composant SMTP_SANTESURF à échouée")},
+                      kReponseXMD);
+        m_a.fermee = true;
+        return;
+    }
     m_tempo = m_ctx.requete.DelaiDemarrageAuto;
     AJOUT_Mouchard(QStringLiteral("Demarrage Auto de la teletransmission  ") + QString::number(m_tempo));
     if (m_tempo >= 1) m_a.labelTempo = LibelleTempo(m_tempo);

@@ -7,6 +7,7 @@
 #include "transmission/TransportKit.h"
 #include "transmission/TransportMessagerie.h"
 #include "transmission/TransportRSS.h"
+#include "transmission/TransportSanteSurf.h"
 #include "transmission/TransportWS.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ std::unique_ptr<TransportTransmission> TransportDuReseau(std::int32_t type) {
     // The partners' kit and the Intranet deposit are no mail networks.
     if (type == 3) return TransportKitDuReseau();
     if (type == 7) return TransportIntranetOCT();
+    if (type == 8) return TransportMailerSanteSurf();
     QString dossier = qEnvironmentVariable("CARVONEL_RESEAU_SIMULE");
     const bool messagerie = type == 2 || type == 6 || type == 9 || type == 10;
     if (dossier.isEmpty() && type == 0) return TransportReseauRSS();
