@@ -4,6 +4,9 @@
 #include "platform/db/TableParCle.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -50,4 +53,29 @@ QString NomFichierDuChemin(const QString& chemin) {
 
 std::int32_t PremiereLigneVisible(std::int32_t n) {
     return n > 7 ? n - 7 : 0;
+}
+
+bool FichierOuLienPresent(const QString& chemin) {
+    const QFileInfo i(chemin);
+    return i.exists() || i.isSymLink();
+}
+
+std::optional<QByteArray> LireTexteDuKit(const QString& chemin) {
+    constexpr qint64 kTailleMaxTexte = 1024 * 1024;
+    const QFileInfo i(chemin);
+    if (i.isSymLink() || !i.isFile() || i.size() == 0 || i.size() > kTailleMaxTexte) return std::nullopt;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray o = f.readAll();
+    if (o.isEmpty()) return std::nullopt;
+    return o;
+}
+
+bool CopierFichierEntier(const QString& source, const QString& cible) {
+    const QFileInfo i(source);
+    QFile s(source);
+    if (i.isSymLink() || !i.isFile() || !s.open(QIODevice::ReadOnly)) return false;
+    const QByteArray o = s.readAll();
+    QSaveFile c(cible);
+    return c.open(QIODevice::WriteOnly) && c.write(o) == o.size() && c.commit();
 }

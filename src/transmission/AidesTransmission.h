@@ -1,8 +1,10 @@
 #pragma once
 // Small lookups and helpers of the teletransmission that the returns
 // processing and the transmission window share.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace db {
 class Base;
@@ -23,3 +25,14 @@ QString NomFichierDuChemin(const QString& chemin);
 // The first visible line of a trace list of n lines, so that its last 7
 // show; 0 when it need not scroll.
 std::int32_t PremiereLigneVisible(std::int32_t n);
+
+// The files a kit leaves for the workstation come from outside: a link is
+// never followed and a header or notice larger than a megabyte is no text.
+// True when something (a dangling link included) has that name.
+bool FichierOuLienPresent(const QString& chemin);
+// The text of a regular file that is not a link, not empty and not too
+// large; nullopt otherwise.
+std::optional<QByteArray> LireTexteDuKit(const QString& chemin);
+// A copy of a regular file that is not a link, written whole (under another
+// name, then renamed).
+bool CopierFichierEntier(const QString& source, const QString& cible);

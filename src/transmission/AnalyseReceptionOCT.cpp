@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
+#include "transmission/AidesTransmission.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/AvisNonRemise.h"
 #include "transmission/MessagesService.h"
@@ -18,36 +19,7 @@
 
 namespace {
 
-// A header or a notice larger than this is no header: it is not read.
-constexpr qint64 kTailleMaxTexte = 1024 * 1024;
-
 const QString kTitreCopie = QStringLiteral("Attention Traitement Retours Terminé");
-
-bool Present(const QString& chemin) {
-    const QFileInfo i(chemin);
-    return i.exists() || i.isSymLink();
-}
-
-// The text of a regular file that is not a link, not empty and not too
-// large; nullopt otherwise.
-std::optional<QByteArray> LireTexte(const QString& chemin) {
-    const QFileInfo i(chemin);
-    if (i.isSymLink() || !i.isFile() || i.size() == 0 || i.size() > kTailleMaxTexte) return std::nullopt;
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray o = f.readAll();
-    if (o.isEmpty()) return std::nullopt;
-    return o;
-}
-
-bool CopierEntier(const QString& source, const QString& cible) {
-    const QFileInfo i(source);
-    QFile s(source);
-    if (i.isSymLink() || !i.isFile() || !s.open(QIODevice::ReadOnly)) return false;
-    const QByteArray o = s.readAll();
-    QSaveFile c(cible);
-    return c.open(QIODevice::WriteOnly) && c.write(o) == o.size() && c.commit();
-}
 
 QString Valeur(const QString& texte, const QString& cle, const QString& finLigne) {
     const qsizetype k = texte.indexOf(cle);
@@ -82,7 +54,7 @@ bool SauverRetour(SessionTransmission& s, const Entree& e) {
     s.Ajout_Rapport(QStringLiteral("Réception d'un Message ") + s.zones.ContentDescription, true);
     const QString rep = s.parametres.RepTeletransmission;
     const QString cible = rep + NomRetourOCT(rep, e.nom, s.parametres.ExtensionRetour);
-    if (!CopierEntier(e.repertoire + e.nom, cible)) {
+    if (!CopierFichierEntier(e.repertoire + e.nom, cible)) {
         ctx.ihm().message({QStringLiteral("Problème dans la Copie de ") + e.repertoire + e.nom +
                                QStringLiteral("\rVers ") + cible,
                            kTitreCopie, dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
@@ -97,7 +69,7 @@ bool SauverRetour(SessionTransmission& s, const Entree& e) {
 void AvisDeRemise(SessionTransmission& s, const Entree& e) {
     QString texte;
     for (const QString& nom : {e.nom, Entete(e.nom)})
-        if (const auto o = LireTexte(e.repertoire + nom)) texte += cp1252::decoder(*o);
+        if (const auto o = LireTexteDuKit(e.repertoire + nom)) texte += cp1252::decoder(*o);
     // The kit's files may end their lines with LF alone: each value stops
     // at its own line.
     texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
@@ -149,7 +121,7 @@ QString NomRetourOCT(const QString& repertoire, const QString& nom, const QStrin
     // than writing over a return not yet processed.
     for (int i = 0;; ++i) {
         const QString n = base + QString::number(i) + u'.' + extension;
-        if (!Present(repertoire + n)) return n;
+        if (!FichierOuLienPresent(repertoire + n)) return n;
     }
 }
 
@@ -159,7 +131,7 @@ bool TraitementEnteteSMTP_SanteSurf(SessionTransmission& s, const QString& reper
     RAZ_ZonesTrace(s.zones);
     s.InReplyTo.clear();
     idFichier = 0;
-    const auto octets = LireTexte(repertoire + nom);
+    const auto octets = LireTexteDuKit(repertoire + nom);
     if (!octets) {
         TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Pas de  fichier Entete") + nom);
         return false;

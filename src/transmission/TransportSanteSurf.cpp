@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
+#include "transmission/AidesTransmission.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/AnalyseReceptionOCT.h"
 #include "transmission/AvisNonRemise.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr const char* kFichierComposant = "libSmtpSanteSurf.so";
 // The number the automation layer gives an object it cannot create.
 constexpr int kErreurCreation = 429;
-constexpr qint64 kTailleMaxTexte = 1024 * 1024;
 
 const QString kTitreComposant = QStringLiteral("Problème avec le composant Smtp_SanteSurf");
 const QString kTitreConnexion = QStringLiteral("Anomalie pendant la connexion distante");
@@ -108,29 +108,6 @@ QString DeTampon(const Tampon& b) {
         .trimmed();
 }
 
-bool Present(const QString& chemin) {
-    const QFileInfo i(chemin);
-    return i.exists() || i.isSymLink();
-}
-
-std::optional<QByteArray> LireTexte(const QString& chemin) {
-    const QFileInfo i(chemin);
-    if (i.isSymLink() || !i.isFile() || i.size() == 0 || i.size() > kTailleMaxTexte) return std::nullopt;
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
-}
-
-// A copy written whole (under another name, then renamed).
-bool CopierEntier(const QString& source, const QString& cible) {
-    const QFileInfo i(source);
-    QFile s(source);
-    if (i.isSymLink() || !i.isFile() || !s.open(QIODevice::ReadOnly)) return false;
-    const QByteArray o = s.readAll();
-    QSaveFile c(cible);
-    return c.open(QIODevice::WriteOnly) && c.write(o) == o.size() && c.commit();
-}
-
 struct Retour {
     QString genre;
     QString nom;
@@ -152,7 +129,7 @@ bool SauverRetour(SessionTransmission& s, const Retour& r, bool entete) {
                     true);
     const QString rep = s.parametres.RepTeletransmission;
     const QString cible = NomRetourSanteSurf(rep, r.nom, s.parametres.ExtensionRetour);
-    if (!CopierEntier(r.repertoire + r.nom, rep + cible)) {
+    if (!CopierFichierEntier(r.repertoire + r.nom, rep + cible)) {
         ctx.ihm().message({QStringLiteral("Problème dans la Copie de ") + r.repertoire + r.nom +
                                QStringLiteral("\rVers ") + rep + cible,
                            QStringLiteral("Attention Traitement Retours Terminé"), dialogues::Icone::Critique,
@@ -186,7 +163,7 @@ bool MessageService(SessionTransmission& s, const Retour& r, std::int32_t idFich
 void AvisDeRemise(SessionTransmission& s, const Retour& r) {
     QString texte;
     for (const QString& nom : {r.nom, QStringLiteral("E_") + r.nom})
-        if (const auto o = LireTexte(r.repertoire + nom)) texte += cp1252::decoder(*o);
+        if (const auto o = LireTexteDuKit(r.repertoire + nom)) texte += cp1252::decoder(*o);
     const QString action = DecodeBufferRecu_INTSTD(texte, QStringLiteral("Action: "));
     if (action.left(6).toUpper() != u"FAILED") return;
     const QString cle = QStringLiteral("SV") + kCodeService + u'/';
@@ -208,7 +185,7 @@ QString NomRetourSanteSurf(const QString& repertoire, const QString& nom, const 
     // return not yet processed written over.
     for (int k = 0;; ++k) {
         const QString n = nom + QString::number(k) + u'.' + extension;
-        if (!Present(repertoire + n)) return n;
+        if (!FichierOuLienPresent(repertoire + n)) return n;
     }
 }
 
@@ -289,12 +266,12 @@ bool Envoi_Message_SMTP_SANTESURF(SessionTransmission& s, std::int32_t index) {
     bool envoye = false;
     // Without a whole working copy the component is not called: a file
     // it took away could then not be put back for the backup.
-    if (CopierEntier(lot, copie)) {
+    if (CopierFichierEntier(lot, copie)) {
         if (const Composant* c = Creer(ctx, true)) {
             const QByteArray a = Ansi(destinataire), b = Ansi(lot), m = Ansi(mode), su = Ansi(s.SujetMessage),
                              rep = Ansi(ctx.requete.RepEchange);
             c->Envoyer(a.constData(), b.constData(), m.constData(), su.constData(), rep.constData());
-            envoye = !Present(lot);
+            envoye = !FichierOuLienPresent(lot);
             if (envoye) QFile::copy(copie, lot);
             QFile::remove(copie);
         }
