@@ -20,7 +20,8 @@ inline bool EcrireConfigurationAssureur(const QString& dossier, const ServeurMes
         (QStringLiteral("[Messagerie]\nServeurSMTP=127.0.0.1\nPortSMTP=") + serveur.smtp().section(u':', 1) +
          QStringLiteral("\nServeurPOP3=127.0.0.1\nPortPOP3=") + serveur.pop3().section(u':', 1) +
          QStringLiteral("\nCompte=") + ServeurMessagerie::kAssureur + QStringLiteral("\nMotDePasse=") +
-         ServeurMessagerie::kMotDePasse + QStringLiteral("\nDomaine=cpam.test\n") + lignes.join(u'\n') + u'\n')
+         ServeurMessagerie::kMotDePasse + QStringLiteral("\nDomaine=cpam.test\n") + lignes.join(u'\n') +
+         u'\n')
             .toUtf8();
     return f.write(texte) == texte.size();
 }
@@ -30,8 +31,8 @@ inline bool EcrireConfigurationAssureur(const QString& dossier, const ServeurMes
 inline int ExecuterAssureur(const QString& dossier, QString& sortie) {
     QProcess p;
     p.start(QStringLiteral(CARVONEL_ASSUREUR),
-            {QStringLiteral("--config"), dossier + QStringLiteral("/assureur.ini"), QStringLiteral("--maintenant"),
-             QStringLiteral("202603151005")});
+            {QStringLiteral("--config"), dossier + QStringLiteral("/assureur.ini"),
+             QStringLiteral("--maintenant"), QStringLiteral("202603151005")});
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();

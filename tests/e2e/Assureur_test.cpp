@@ -5,13 +5,13 @@
 // return files and processed (NOE), and the workstation's rows show the
 // outcome. One mail server start for the whole binary; one case per
 // scenario of the insurer.
+#include "AssureurSimule.h"
 #include "DeuxFeuillesRun.h"
 #include "platform/messagerie/Module.h"
 #include "platform/ssv/FormatB2S.h"
 #include "returns/AidesTestsRetours.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMessagerie.h"
-#include "AssureurSimule.h"
 
 #include <QDir>
 #include <QFile>

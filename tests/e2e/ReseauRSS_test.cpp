@@ -4,10 +4,10 @@
 // answers back through the library and the RSS mailbox analysis. Then a
 // mailbox of malformed entries: the run ends normally and writes nothing
 // outside its folders. One mail server start for the whole case.
+#include "AssureurSimule.h"
 #include "DeuxFeuillesRun.h"
 #include "platform/messagerie/Module.h"
 #include "support/ServeurMessagerie.h"
-#include "AssureurSimule.h"
 
 #include <QDir>
 #include <QDirIterator>

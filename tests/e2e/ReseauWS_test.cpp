@@ -4,9 +4,9 @@
 // the answers back and the WS analysis stores them, as rows of the
 // workstation. The tests' real mail servers play the networks; they start
 // once for the table.
+#include "AssureurSimule.h"
 #include "DeuxFeuillesRun.h"
 #include "support/ServeurMessagerie.h"
-#include "AssureurSimule.h"
 
 #include <QFile>
 #include <QProcess>

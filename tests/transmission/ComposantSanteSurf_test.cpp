@@ -16,18 +16,6 @@ namespace {
 
 const QString kEmetteur = QStringLiteral("75101234500001");
 
-void Ecrire(const QString& chemin, const QByteArray& octets) {
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
-    f.write(octets);
-}
-
-QByteArray Lire(const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct ComposantSanteSurf : ::testing::Test, ContexteTransmission {
     QTemporaryDir racine;
     QString mailer;
@@ -41,11 +29,11 @@ struct ComposantSanteSurf : ::testing::Test, ContexteTransmission {
         qputenv("CARVONEL_SMTP_SANTESURF", mailer.toLocal8Bit());
     }
     void TearDown() override { qunsetenv("CARVONEL_SMTP_SANTESURF"); }
-    void pannes(const QByteArray& membres) { Ecrire(mailer + QStringLiteral("pannes"), membres); }
+    void pannes(const QByteArray& membres) { EcrireFichierKit(mailer + QStringLiteral("pannes"), membres); }
     QByteArray fichierEnAttente(int id, const QString& mode = QStringLiteral("0")) {
         const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
         const QByteArray contenu = ("00000" + kEmetteur.toLatin1()).leftJustified(256, 'x');
-        Ecrire(teletrans + nom, contenu);
+        EcrireFichierKit(teletrans + nom, contenu);
         sql(QStringLiteral(
                 "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
                 "Destinataire, ModeFichier, \"Date Emission\") VALUES (?, ?, '000123', 2, '01751', ?, "
@@ -125,14 +113,14 @@ TEST_F(ComposantSanteSurf, EnvoiJugeParLeDepartDuFichier) {
         const QString nom = s->FichiersAEmettre.at(index).NomFichier;
         EXPECT_EQ(Envoi_Message_SMTP_SANTESURF(*s, index), k.envoye) << k.nom;
         // Put back for the session's backup either way; the working copy never stays.
-        EXPECT_EQ(Lire(teletrans + nom), contenu) << k.nom;
+        EXPECT_EQ(LireFichierKit(teletrans + nom), contenu) << k.nom;
         EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("FichierTrans.000"))) << k.nom;
         EXPECT_EQ(QFile::exists(mailer + QStringLiteral("envoi/") + nom), k.envoye) << k.nom;
         EXPECT_TRUE((s->RapportReponse + s->affichage().rapport).contains(k.rapport))
             << k.nom << ' ' << s->affichage().rapport.toStdString();
         if (k.envoye) {
             const QString entete =
-                QString::fromLatin1(Lire(mailer + QStringLiteral("envoi/") + nom + ".entete"));
+                QString::fromLatin1(LireFichierKit(mailer + QStringLiteral("envoi/") + nom + ".entete"));
             EXPECT_TRUE(
                 entete.contains(k.mode == u"2" ? QStringLiteral("Mode: TEST") : QStringLiteral("Mode: REEL")))
                 << entete.toStdString();
@@ -158,24 +146,24 @@ TEST_F(ComposantSanteSurf, RetoursDeLAcceptation) {
     const QString entete =
         QStringLiteral("From: oct@santesurf.test\r\nTo: bal\r\nSubject: SV/") + kEmetteur +
         QStringLiteral("\r\nContent-Type: Application/EDI-consent\r\nContent-Description: %1\r\n");
-    Ecrire(bal + QStringLiteral("ARL/ARL123"), "000ARL");
-    Ecrire(bal + QStringLiteral("ARL/E_ARL123"), entete.arg(QStringLiteral("ARL/B2")).toLatin1());
+    EcrireFichierKit(bal + QStringLiteral("ARL/ARL123"), "000ARL");
+    EcrireFichierKit(bal + QStringLiteral("ARL/E_ARL123"), entete.arg(QStringLiteral("ARL/B2")).toLatin1());
     // The first name is taken: the next counter.
-    Ecrire(teletrans + QStringLiteral("ARL1230.") + ext, "déjà là");
-    Ecrire(bal + QStringLiteral("RSP/RSP9"), "000NOEMIE");
+    EcrireFichierKit(teletrans + QStringLiteral("ARL1230.") + ext, "déjà là");
+    EcrireFichierKit(bal + QStringLiteral("RSP/RSP9"), "000NOEMIE");
     // A failed delivery for another emitter: reported, not given back.
-    Ecrire(bal + QStringLiteral("ANR/ANR1"), "Action: Failed\r\n");
-    Ecrire(bal + QStringLiteral("ANR/E_ANR1"), "Subject: SV131000/99999999999999/2026\r\n");
-    Ecrire(bal + QStringLiteral("VIR/VIR1"), "virus");
-    Ecrire(bal + QStringLiteral("MDS/MDS1"), "Fichier rejete");
-    Ecrire(bal + QStringLiteral("MDS/E_MDS1"),
-           entete.arg(QStringLiteral("SERVICE/REJET_FICHIER")).toLatin1());
+    EcrireFichierKit(bal + QStringLiteral("ANR/ANR1"), "Action: Failed\r\n");
+    EcrireFichierKit(bal + QStringLiteral("ANR/E_ANR1"), "Subject: SV131000/99999999999999/2026\r\n");
+    EcrireFichierKit(bal + QStringLiteral("VIR/VIR1"), "virus");
+    EcrireFichierKit(bal + QStringLiteral("MDS/MDS1"), "Fichier rejete");
+    EcrireFichierKit(bal + QStringLiteral("MDS/E_MDS1"),
+                     entete.arg(QStringLiteral("SERVICE/REJET_FICHIER")).toLatin1());
     AnalyseReception_SMTP_SANTESURF(*s);
     const QString rapport = s->affichage().rapport;
     EXPECT_TRUE(rapport.contains(QStringLiteral("Fin Recup 5 Fichier(s) "))) << rapport.toStdString();
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("ARL1231.") + ext), "000ARL");
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("ARL1230.") + ext), "déjà là");
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("RSP90.") + ext), "000NOEMIE");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("ARL1231.") + ext), "000ARL");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("ARL1230.") + ext), "déjà là");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("RSP90.") + ext), "000NOEMIE");
     EXPECT_TRUE(rapport.contains(QStringLiteral("Réception d'un Message ARL/B2")));
     EXPECT_TRUE(rapport.contains(QStringLiteral("Réception d'un Message RSP")));
     EXPECT_TRUE(rapport.contains(QStringLiteral("Réception d'un Rapport de Délivrance : ")));
@@ -205,9 +193,9 @@ TEST_F(ComposantSanteSurf, SessionComplete) {
     const auto s = session();
     ASSERT_FALSE(s->affichage().fermee) << reponse().toStdString();
     EXPECT_EQ(s->reseau.LoginPOP3, QStringLiteral("bal")); // stored by the first session
-    Ecrire(mailer + QStringLiteral("retours/") + s->parametres.NoIdentificationPS.right(9) +
-               QStringLiteral("/RSP/RSP1"),
-           "000NOEMIE");
+    EcrireFichierKit(mailer + QStringLiteral("retours/") + s->parametres.NoIdentificationPS.right(9) +
+                         QStringLiteral("/RSP/RSP1"),
+                     "000NOEMIE");
     s->ok();
     const QString rep = reponse();
     EXPECT_TRUE(rep.startsWith(QStringLiteral("ERR0000"))) << rep.toStdString();

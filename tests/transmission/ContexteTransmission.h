@@ -5,6 +5,8 @@
 #include "support/ContexteCartes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 struct ContexteTransmission {
@@ -46,3 +48,17 @@ struct ContexteTransmission {
         sql(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v});
     }
 };
+
+// A kit's or a component's file written for a case, its folders made.
+inline void EcrireFichierKit(const QString& chemin, const QByteArray& octets) {
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
+    f.write(octets);
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray LireFichierKit(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -22,18 +22,6 @@ namespace {
 const QString kEmetteur = QStringLiteral("75101234500001");
 const QString kUtilisateur = QStringLiteral("AB123");
 
-void Ecrire(const QString& chemin, const QByteArray& octets) {
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
-    f.write(octets);
-}
-
-QByteArray Lire(const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Every path under a folder, for "nothing was written there".
 QStringList Contenu(const QString& dossier) {
     QStringList l;
@@ -66,13 +54,13 @@ struct Intranet : ::testing::Test, ContexteTransmission {
     }
     void TearDown() override { qunsetenv("CARVONEL_KIT_INTRANET"); }
     void kitIni(const QStringList& lignes) {
-        Ecrire(kit + QStringLiteral("kit.ini"), (lignes.join(u'\n') + u'\n').toLatin1());
+        EcrireFichierKit(kit + QStringLiteral("kit.ini"), (lignes.join(u'\n') + u'\n').toLatin1());
     }
     // A waiting file with its FICHIER_RSS row and one lot.
     QByteArray fichierEnAttente(int id, const QString& mode = QStringLiteral("0")) {
         const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
         const QByteArray contenu = ("00000" + kEmetteur.toLatin1()).leftJustified(256, 'x');
-        Ecrire(teletrans + nom, contenu);
+        EcrireFichierKit(teletrans + nom, contenu);
         sql(QStringLiteral(
                 "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
                 "Destinataire, ModeFichier, \"Date Emission\") VALUES (?, ?, '000123', 2, '01751', ?, "
@@ -167,10 +155,10 @@ TEST_F(Intranet, DepotDansLeKit) {
     const QByteArray test = fichierEnAttente(5, QStringLiteral("2"));
     const auto s = session();
     s->ok();
-    EXPECT_EQ(Lire(depot + QStringLiteral("AB123234.xy")), reel);
-    EXPECT_EQ(Lire(depot + QStringLiteral("AB123005.xy")), test);
+    EXPECT_EQ(LireFichierKit(depot + QStringLiteral("AB123234.xy")), reel);
+    EXPECT_EQ(LireFichierKit(depot + QStringLiteral("AB123005.xy")), test);
     const QStringList lignes =
-        cp1252::decoder(Lire(depot + QStringLiteral("svthal.lst"))).split(QStringLiteral("\r\n"));
+        cp1252::decoder(LireFichierKit(depot + QStringLiteral("svthal.lst"))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lignes.size(), 3) << lignes.join(u'|').toStdString();
     EXPECT_TRUE(lignes.at(2).isEmpty());
     const QString sujet = lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 1234"));
@@ -197,7 +185,7 @@ TEST_F(Intranet, DepotDansLeKit) {
                                   "ORDER BY IDAuto")),
               QStringLiteral("20260201/00000000,20260201/00000000"));
     EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_001234.TXT")));
-    EXPECT_TRUE(cp1252::decoder(Lire(depot + QStringLiteral("Suivi.log")))
+    EXPECT_TRUE(cp1252::decoder(LireFichierKit(depot + QStringLiteral("Suivi.log")))
                     .contains(QStringLiteral("--->>  Insertion du Fichier dans Svthal.lst ")));
 }
 
@@ -215,7 +203,9 @@ TEST_F(Intranet, DepotRefuse) {
          [](Intranet& t) { QDir().mkpath(t.depot + QStringLiteral("svthal.lst")); },
          QStringLiteral("inscription impossible dans svthal.lst")},
         {"un dépôt du même nom attend encore",
-         [](Intranet& t) { Ecrire(t.depot + QStringLiteral("AB123001.xy"), "pas encore transmis"); },
+         [](Intranet& t) {
+             EcrireFichierKit(t.depot + QStringLiteral("AB123001.xy"), "pas encore transmis");
+         },
          QStringLiteral("attend encore dans le dépôt du kit")},
         {"utilisateur qui sort du dépôt",
          [](Intranet& t) { t.kitIni({QStringLiteral("Utilisateur=../..")}); },
@@ -240,7 +230,7 @@ TEST_F(Intranet, DepotRefuse) {
         EXPECT_TRUE(rep.contains(k.motif)) << k.nom << rep.toStdString();
         EXPECT_TRUE(rep.contains(QStringLiteral("Echec de la transmission du Fichier : F_000001.TXT")))
             << k.nom;
-        EXPECT_EQ(Lire(teletrans + QStringLiteral("F_000001.TXT")), octets) << k.nom;
+        EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("F_000001.TXT")), octets) << k.nom;
         EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS")),
                   QStringLiteral("00000000"))
             << k.nom;
@@ -267,7 +257,7 @@ TEST_F(Intranet, RetoursDuKit) {
         {sujet});
     QFile::remove(teletrans + QStringLiteral("F_000007.TXT"));
     const QString dehors = racine.filePath(QStringLiteral("dehors"));
-    Ecrire(dehors + QStringLiteral("/secret.TXT"), "secret");
+    EcrireFichierKit(dehors + QStringLiteral("/secret.TXT"), "secret");
     auto entete = [&](const QString& description, const QString& enReponseA = {}) {
         return (QStringLiteral("From: oct@santesurf.test\nTo: AB123\nSubject: SV/") + kEmetteur +
                 QStringLiteral("/ARL\nContent-Type: Application/EDI-consent\nContent-Description: ") +
@@ -275,22 +265,22 @@ TEST_F(Intranet, RetoursDuKit) {
             .toLatin1();
     };
     const QByteArray arl = "000ARL du lot 007";
-    Ecrire(retours + QStringLiteral("ARL/ARL00001.TXT"), arl);
-    Ecrire(retours + QStringLiteral("ARL/ARL00001.TXE"), entete(QStringLiteral("ARL/B2"), sujet));
+    EcrireFichierKit(retours + QStringLiteral("ARL/ARL00001.TXT"), arl);
+    EcrireFichierKit(retours + QStringLiteral("ARL/ARL00001.TXE"), entete(QStringLiteral("ARL/B2"), sujet));
     // No header: saved all the same, with no row of received acknowledgements.
-    Ecrire(retours + QStringLiteral("RSP/RSP00002.TXT"), "000NOEMIE 531");
+    EcrireFichierKit(retours + QStringLiteral("RSP/RSP00002.TXT"), "000NOEMIE 531");
     // A name ending with "e" is a header: never processed, left alone.
-    Ecrire(retours + QStringLiteral("RSP/RSP00003.ftpe"), "entete seule");
+    EcrireFichierKit(retours + QStringLiteral("RSP/RSP00003.ftpe"), "entete seule");
     // A name of less than four characters, a header that never ends its
     // line, another whose In-Reply-To comes before To (To is found inside).
-    Ecrire(retours + QStringLiteral("ARL/A1"), "court");
-    Ecrire(retours + QStringLiteral("ARL/AE"), "Content-Description: ARL/B2");
-    Ecrire(retours + QStringLiteral("RSP/RSP00004.TXT"), "000quatre");
-    Ecrire(retours + QStringLiteral("RSP/RSP00004.TXE"),
-           "In-Reply-To: rien\nTo: AB123\nContent-Description: RSP/NOEMIE\n");
+    EcrireFichierKit(retours + QStringLiteral("ARL/A1"), "court");
+    EcrireFichierKit(retours + QStringLiteral("ARL/AE"), "Content-Description: ARL/B2");
+    EcrireFichierKit(retours + QStringLiteral("RSP/RSP00004.TXT"), "000quatre");
+    EcrireFichierKit(retours + QStringLiteral("RSP/RSP00004.TXE"),
+                     "In-Reply-To: rien\nTo: AB123\nContent-Description: RSP/NOEMIE\n");
     // A header far too large is no header.
-    Ecrire(retours + QStringLiteral("RSP/RSP00005.TXT"), "000cinq");
-    Ecrire(retours + QStringLiteral("RSP/RSP00005.TXE"), QByteArray(2 * 1024 * 1024, '\xff'));
+    EcrireFichierKit(retours + QStringLiteral("RSP/RSP00005.TXT"), "000cinq");
+    EcrireFichierKit(retours + QStringLiteral("RSP/RSP00005.TXE"), QByteArray(2 * 1024 * 1024, '\xff'));
     // A link to a file outside, a folder and a pipe under return names:
     // not returns, never read or removed.
     ASSERT_TRUE(
@@ -302,16 +292,18 @@ TEST_F(Intranet, RetoursDuKit) {
         QFile::link(dehors + QStringLiteral("/pris.RET"), teletrans + QStringLiteral("RSP000020.RET")));
     // Delivery reports: delivered (no line), failed for another emitter,
     // failed for this one (the file is known: it is given back to send).
-    Ecrire(retours + QStringLiteral("ANR/ANR1.TXT"), "Action: delivered\nStatus: 2.0.0\n");
-    Ecrire(retours + QStringLiteral("ANR/ANR2.TXT"), "Action: failed\n");
-    Ecrire(retours + QStringLiteral("ANR/ANR2.TXE"), "Subject: SV131000/99999999999999/2026\n");
-    Ecrire(retours + QStringLiteral("ANR/ANR3.TXT"), "Action: FAILED\nSubject: " + sujet.toLatin1() + "\n");
+    EcrireFichierKit(retours + QStringLiteral("ANR/ANR1.TXT"), "Action: delivered\nStatus: 2.0.0\n");
+    EcrireFichierKit(retours + QStringLiteral("ANR/ANR2.TXT"), "Action: failed\n");
+    EcrireFichierKit(retours + QStringLiteral("ANR/ANR2.TXE"), "Subject: SV131000/99999999999999/2026\n");
+    EcrireFichierKit(retours + QStringLiteral("ANR/ANR3.TXT"),
+                     "Action: FAILED\nSubject: " + sujet.toLatin1() + "\n");
     // Service messages: a file rejection; a virus one whose description is
     // none of the three keeps the kind of the one before.
-    Ecrire(retours + QStringLiteral("MDS/MDS1.TXT"), "Fichier rejete");
-    Ecrire(retours + QStringLiteral("MDS/MDS1.TXE"), entete(QStringLiteral("SERVICE/REJET_FICHIER"), sujet));
-    Ecrire(retours + QStringLiteral("VIR/VIR1.TXT"), "Virus");
-    Ecrire(retours + QStringLiteral("VIR/VIR1.TXE"), entete(QStringLiteral("AUTRE")));
+    EcrireFichierKit(retours + QStringLiteral("MDS/MDS1.TXT"), "Fichier rejete");
+    EcrireFichierKit(retours + QStringLiteral("MDS/MDS1.TXE"),
+                     entete(QStringLiteral("SERVICE/REJET_FICHIER"), sujet));
+    EcrireFichierKit(retours + QStringLiteral("VIR/VIR1.TXT"), "Virus");
+    EcrireFichierKit(retours + QStringLiteral("VIR/VIR1.TXE"), entete(QStringLiteral("AUTRE")));
     const QStringList dehorsAvant = Contenu(dehors);
 
     const auto s = session();
@@ -319,11 +311,11 @@ TEST_F(Intranet, RetoursDuKit) {
     const QString rapport = s->affichage().rapport;
     EXPECT_TRUE(rapport.startsWith(QStringLiteral("Recupération de 10 Fichier(s) ")))
         << rapport.toStdString();
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("ARL000010.RET")), arl);
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("RSP000021.RET")), "000NOEMIE 531");
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("0.RET")), "court");
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("RSP000040.RET")), "000quatre");
-    EXPECT_EQ(Lire(teletrans + QStringLiteral("RSP000050.RET")), "000cinq");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("ARL000010.RET")), arl);
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("RSP000021.RET")), "000NOEMIE 531");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("0.RET")), "court");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("RSP000040.RET")), "000quatre");
+    EXPECT_EQ(LireFichierKit(teletrans + QStringLiteral("RSP000050.RET")), "000cinq");
     // A row for each saved return that had a header (A1, ARL00001, RSP00004),
     // the acknowledgement's matched to file 7.
     EXPECT_EQ(
@@ -346,7 +338,7 @@ TEST_F(Intranet, RetoursDuKit) {
     EXPECT_EQ(restes, (QStringList{QStringLiteral("ARL/DOSSIER.TXT"), QStringLiteral("ARL/LIEN.TXT"),
                                    QStringLiteral("RSP/RSP00003.ftpe"), QStringLiteral("RSP/TUBE.TXT")}));
     EXPECT_EQ(Contenu(dehors), dehorsAvant);
-    EXPECT_EQ(Lire(dehors + QStringLiteral("/secret.TXT")), "secret");
+    EXPECT_EQ(LireFichierKit(dehors + QStringLiteral("/secret.TXT")), "secret");
     // The file the failed delivery gave back has no backup to send again.
     EXPECT_TRUE(rapport.contains(QStringLiteral("Re-emission impossible"))) << rapport.toStdString();
 }
@@ -364,7 +356,8 @@ TEST_F(Intranet, RetoursSansRepertoireSesam) {
 
 TEST_F(Intranet, CentNomsPrisDonnentLeSuivant) {
     for (int i = 0; i < 100; ++i)
-        Ecrire(teletrans + QStringLiteral("ARL00001") + QString::number(i) + QStringLiteral(".RET"), "x");
+        EcrireFichierKit(teletrans + QStringLiteral("ARL00001") + QString::number(i) + QStringLiteral(".RET"),
+                         "x");
     EXPECT_EQ(NomRetourOCT(teletrans, QStringLiteral("ARL00001.TXT"), QStringLiteral("RET")),
               QStringLiteral("ARL00001100.RET"));
 }
