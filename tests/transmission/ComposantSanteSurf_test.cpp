@@ -31,15 +31,7 @@ struct ComposantSanteSurf : ::testing::Test, ContexteTransmission {
     void TearDown() override { qunsetenv("CARVONEL_SMTP_SANTESURF"); }
     void pannes(const QByteArray& membres) { EcrireFichierKit(mailer + QStringLiteral("pannes"), membres); }
     QByteArray fichierEnAttente(int id, const QString& mode = QStringLiteral("0")) {
-        const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
-        const QByteArray contenu = ("00000" + kEmetteur.toLatin1()).leftJustified(256, 'x');
-        EcrireFichierKit(teletrans + nom, contenu);
-        sql(QStringLiteral(
-                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
-                "Destinataire, ModeFichier, \"Date Emission\") VALUES (?, ?, '000123', 2, '01751', ?, "
-                "'00000000')"),
-            {id, nom, mode});
-        return contenu;
+        return fichierRssEnAttente(id, kEmetteur, mode);
     }
     std::unique_ptr<SessionTransmission> session() {
         auto s = std::make_unique<SessionTransmission>(

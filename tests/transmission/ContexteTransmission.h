@@ -9,6 +9,20 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+// A kit's or a component's file written for a case, its folders made.
+inline void EcrireFichierKit(const QString& chemin, const QByteArray& octets) {
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
+    f.write(octets);
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray LireFichierKit(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 struct ContexteTransmission {
     ContexteCartes c;
     QString teletrans;
@@ -43,22 +57,21 @@ struct ContexteTransmission {
             l << rs.champ(0).texte();
         return l.join(u',');
     }
+    // A waiting file F_<id>.TXT of `emetteur` in the teletransmission
+    // directory with its FICHIER_RSS row, never sent; its bytes.
+    QByteArray fichierRssEnAttente(int id, const QString& emetteur, const QString& mode) {
+        const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
+        const QByteArray contenu = ("00000" + emetteur.toLatin1()).leftJustified(256, 'x');
+        EcrireFichierKit(teletrans + nom, contenu);
+        sql(QStringLiteral(
+                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+                "Destinataire, ModeFichier, \"Date Emission\") VALUES (?, ?, '000123', 2, '01751', ?, "
+                "'00000000')"),
+            {id, nom, mode});
+        return contenu;
+    }
     void parametre(int code, const QString& v) {
         sql(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = ?"), {code});
         sql(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (?, ?)"), {code, v});
     }
 };
-
-// A kit's or a component's file written for a case, its folders made.
-inline void EcrireFichierKit(const QString& chemin, const QByteArray& octets) {
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
-    f.write(octets);
-}
-
-// A file's bytes; empty when it cannot be read.
-inline QByteArray LireFichierKit(const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}

@@ -58,14 +58,7 @@ struct Intranet : ::testing::Test, ContexteTransmission {
     }
     // A waiting file with its FICHIER_RSS row and one lot.
     QByteArray fichierEnAttente(int id, const QString& mode = QStringLiteral("0")) {
-        const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
-        const QByteArray contenu = ("00000" + kEmetteur.toLatin1()).leftJustified(256, 'x');
-        EcrireFichierKit(teletrans + nom, contenu);
-        sql(QStringLiteral(
-                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
-                "Destinataire, ModeFichier, \"Date Emission\") VALUES (?, ?, '000123', 2, '01751', ?, "
-                "'00000000')"),
-            {id, nom, mode});
+        const QByteArray contenu = fichierRssEnAttente(id, kEmetteur, mode);
         sql(QStringLiteral(
                 "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, \"Date ARL\", "
                 "NbReemissions, \"Date DepotOCT\", \"Date Transmission\") VALUES (?, '20260201', ?, "

@@ -211,6 +211,22 @@ std::int32_t Detruire(std::int32_t h) {
 
 #define VERROU std::lock_guard<std::recursive_mutex> verrou(E().verrou)
 
+// A text member of an object by its handle: the text, or null (and the
+// handle error when there is no such object).
+template <class T> const char* LireChamp(std::int32_t h, std::string T::*champ) {
+    VERROU;
+    const T* o = Trouver<T>(h);
+    return o ? TexteOuNul(o->*champ) : (Echec(kErreurHandle), nullptr);
+}
+
+template <class T> std::int32_t FixerChamp(std::int32_t h, const char* texte, std::string T::*champ) {
+    VERROU;
+    T* o = Trouver<T>(h);
+    if (!o || !texte) return Echec(kErreurHandle), 1;
+    o->*champ = texte;
+    return 0;
+}
+
 } // namespace
 
 // ---- API
@@ -435,9 +451,7 @@ RSS_EXPORT std::int32_t RSS_MBEntry_GetSeqNum(std::int32_t entree) {
 }
 
 RSS_EXPORT const char* RSS_MBEntry_GetSubject(std::int32_t entree) {
-    VERROU;
-    const EntreeBoite* e = Trouver<EntreeBoite>(entree);
-    return e ? TexteOuNul(e->sujet) : (Echec(kErreurHandle), nullptr);
+    return LireChamp(entree, &EntreeBoite::sujet);
 }
 
 RSS_EXPORT std::int32_t RSS_MBEntry_Destroy(std::int32_t entree) {
@@ -455,32 +469,20 @@ RSS_EXPORT std::int32_t RSS_Message_New(std::int32_t api) {
     return Ajouter(std::move(m));
 }
 
-namespace {
-
-std::int32_t FixerMessage(std::int32_t message, const char* texte, std::string Message::*champ) {
-    VERROU;
-    Message* m = Trouver<Message>(message);
-    if (!m || !texte) return Echec(kErreurHandle), 1;
-    m->*champ = texte;
-    return 0;
-}
-
-} // namespace
-
 RSS_EXPORT std::int32_t RSS_Message_SetDate(std::int32_t message, const char* texte) {
-    return FixerMessage(message, texte, &Message::date);
+    return FixerChamp(message, texte, &Message::date);
 }
 
 RSS_EXPORT std::int32_t RSS_Message_SetFromAddr(std::int32_t message, const char* texte) {
-    return FixerMessage(message, texte, &Message::de);
+    return FixerChamp(message, texte, &Message::de);
 }
 
 RSS_EXPORT std::int32_t RSS_Message_SetSubject(std::int32_t message, const char* texte) {
-    return FixerMessage(message, texte, &Message::sujet);
+    return FixerChamp(message, texte, &Message::sujet);
 }
 
 RSS_EXPORT std::int32_t RSS_Message_SetEnvelopeID(std::int32_t message, const char* texte) {
-    return FixerMessage(message, texte, &Message::enveloppe);
+    return FixerChamp(message, texte, &Message::enveloppe);
 }
 
 RSS_EXPORT std::int32_t RSS_Message_AddToAddr(std::int32_t message, const char* texte) {
@@ -515,15 +517,11 @@ RSS_EXPORT const char* RSS_Message_NthToAddr(std::int32_t message, std::int32_t 
 }
 
 RSS_EXPORT const char* RSS_Message_GetFromAddr(std::int32_t message) {
-    VERROU;
-    const Message* m = Trouver<Message>(message);
-    return m ? TexteOuNul(m->de) : (Echec(kErreurHandle), nullptr);
+    return LireChamp(message, &Message::de);
 }
 
 RSS_EXPORT const char* RSS_Message_GetInReplyTo(std::int32_t message) {
-    VERROU;
-    const Message* m = Trouver<Message>(message);
-    return m ? TexteOuNul(m->enReponseA) : (Echec(kErreurHandle), nullptr);
+    return LireChamp(message, &Message::enReponseA);
 }
 
 RSS_EXPORT std::int32_t RSS_Message_NthBody(std::int32_t message, std::int32_t n) {
@@ -592,46 +590,28 @@ RSS_EXPORT std::int32_t RSS_BodyPart_New(std::int32_t api) {
     return Ajouter(std::make_unique<Piece>());
 }
 
-namespace {
-
-std::int32_t FixerPiece(std::int32_t piece, const char* texte, std::string Piece::*champ) {
-    VERROU;
-    Piece* p = Trouver<Piece>(piece);
-    if (!p || !texte) return Echec(kErreurHandle), 1;
-    p->*champ = texte;
-    return 0;
-}
-
-const char* LirePiece(std::int32_t piece, std::string Piece::*champ) {
-    VERROU;
-    const Piece* p = Trouver<Piece>(piece);
-    return p ? TexteOuNul(p->*champ) : (Echec(kErreurHandle), nullptr);
-}
-
-} // namespace
-
 RSS_EXPORT std::int32_t RSS_BodyPart_SetPathName(std::int32_t piece, const char* texte) {
-    return FixerPiece(piece, texte, &Piece::chemin);
+    return FixerChamp(piece, texte, &Piece::chemin);
 }
 
 RSS_EXPORT std::int32_t RSS_BodyPart_SetCntType(std::int32_t piece, const char* texte) {
-    return FixerPiece(piece, texte, &Piece::type);
+    return FixerChamp(piece, texte, &Piece::type);
 }
 
 RSS_EXPORT std::int32_t RSS_BodyPart_SetCntDesc(std::int32_t piece, const char* texte) {
-    return FixerPiece(piece, texte, &Piece::description);
+    return FixerChamp(piece, texte, &Piece::description);
 }
 
 RSS_EXPORT const char* RSS_BodyPart_GetPathName(std::int32_t piece) {
-    return LirePiece(piece, &Piece::chemin);
+    return LireChamp(piece, &Piece::chemin);
 }
 
 RSS_EXPORT const char* RSS_BodyPart_GetCntType(std::int32_t piece) {
-    return LirePiece(piece, &Piece::type);
+    return LireChamp(piece, &Piece::type);
 }
 
 RSS_EXPORT const char* RSS_BodyPart_GetCntDesc(std::int32_t piece) {
-    return LirePiece(piece, &Piece::description);
+    return LireChamp(piece, &Piece::description);
 }
 
 RSS_EXPORT std::int32_t RSS_BodyPart_Destroy(std::int32_t piece) {
@@ -648,34 +628,24 @@ RSS_EXPORT std::int32_t RSS_BodyPart_Destroy(std::int32_t piece) {
 
 // ---- Delivery reports
 
-namespace {
-
-const char* LireRapport(std::int32_t rapport, std::string Rapport::*champ) {
-    VERROU;
-    const Rapport* r = Trouver<Rapport>(rapport);
-    return r ? TexteOuNul(r->*champ) : (Echec(kErreurHandle), nullptr);
-}
-
-} // namespace
-
 RSS_EXPORT const char* RSS_Report_GetMsgEnvID(std::int32_t rapport) {
-    return LireRapport(rapport, &Rapport::enveloppe);
+    return LireChamp(rapport, &Rapport::enveloppe);
 }
 
 RSS_EXPORT const char* RSS_Report_GetToAddr(std::int32_t rapport) {
-    return LireRapport(rapport, &Rapport::a);
+    return LireChamp(rapport, &Rapport::a);
 }
 
 RSS_EXPORT const char* RSS_Report_GetFromAddr(std::int32_t rapport) {
-    return LireRapport(rapport, &Rapport::de);
+    return LireChamp(rapport, &Rapport::de);
 }
 
 RSS_EXPORT const char* RSS_Report_GetCntType(std::int32_t rapport) {
-    return LireRapport(rapport, &Rapport::type);
+    return LireChamp(rapport, &Rapport::type);
 }
 
 RSS_EXPORT const char* RSS_Report_GetInReplyTo(std::int32_t rapport) {
-    return LireRapport(rapport, &Rapport::enReponseA);
+    return LireChamp(rapport, &Rapport::enReponseA);
 }
 
 RSS_EXPORT std::int32_t RSS_Report_NthNotif(std::int32_t rapport, std::int32_t n) {
@@ -702,7 +672,5 @@ RSS_EXPORT std::int32_t RSS_Report_Destroy(std::int32_t rapport) {
 }
 
 RSS_EXPORT const char* RSS_Notif_GetAction(std::int32_t notification) {
-    VERROU;
-    const Notification* x = Trouver<Notification>(notification);
-    return x ? TexteOuNul(x->action) : (Echec(kErreurHandle), nullptr);
+    return LireChamp(notification, &Notification::action);
 }
