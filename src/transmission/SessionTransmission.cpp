@@ -385,7 +385,7 @@ void SessionTransmission::ok() {
 
 void SessionTransmission::quitter() {
     // The RSS kit's tray program is closed with the window.
-    if (m_type == 0) FermerTrayManager(m_ctx);
+    if (m_type == 0) FermerTrayManager(m_ctx.requete, m_ctx.horloge);
 }
 
 void SessionTransmission::envoyerFichiers() {

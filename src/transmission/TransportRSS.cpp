@@ -29,10 +29,9 @@ QString TexteRSS(const char* texte) {
     return texte ? cp1252::decoder(QByteArray(texte)).trimmed() : QString();
 }
 
-QString LibelleErreurRSS(ContexteExecution& ctx, std::int32_t numero) {
+QString LibelleErreurRSS(const db::Base& dico, std::int32_t numero) {
     db::Recordset rs;
-    if (ctx.bases.BaseDico
-            .ouvrirRequete(
+    if (dico.ouvrirRequete(
                 QStringLiteral("SELECT \"Libelle Erreur\" FROM RSS_Erreur WHERE \"Code Erreur\" = ?"),
                 {numero}, rs, db::TypeRecordset::Snapshot)
             .ok() &&
@@ -60,7 +59,7 @@ std::int32_t TransportRSS::erreur() {
 
 QString TransportRSS::ligneAnomalie(ContexteExecution& ctx, std::int32_t numero) const {
     return QStringLiteral("Anomalie ") + QString::number(numero) + QStringLiteral("  ") +
-           LibelleErreurRSS(ctx, numero);
+           LibelleErreurRSS(ctx.bases.BaseDico, numero);
 }
 
 void TransportRSS::echecAPI(SessionTransmission& s) {
@@ -68,7 +67,8 @@ void TransportRSS::echecAPI(SessionTransmission& s) {
     s.DesactiverOk();
     const std::int32_t n = erreur();
     s.Ajout_Trace(ligneAnomalie(ctx, n));
-    Boite(ctx, QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx, n),
+    Boite(ctx,
+          QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx.bases.BaseDico, n),
           QStringLiteral("Initialisation de l'API RSS"));
 }
 
@@ -80,7 +80,7 @@ void TransportRSS::echecReseau(SessionTransmission& s) {
         s.Ajout_Trace(QStringLiteral("Annulation par l'utilisateur"));
         return;
     }
-    QString texte = LibelleErreurRSS(ctx, n);
+    QString texte = LibelleErreurRSS(ctx.bases.BaseDico, n);
     if (texte.isEmpty()) texte = QStringLiteral("Pb d'installation du KIT RSS");
     s.Ajout_Trace(QStringLiteral("Anomalie ") + QString::number(n) + QStringLiteral("  ") + texte);
     Boite(ctx, QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + texte,
@@ -158,7 +158,8 @@ bool TransportRSS::connecter(SessionTransmission& s) {
     if (const char* adresse = m_f->SMTP_ResolveFromAddr(m_session, cle.constData())) {
         m_adresseRetour = TexteRSS(adresse);
     } else {
-        s.Ajout_Trace(QStringLiteral("Fonction RSS_SMTP_ResolveFromAddr 0 : ") + LibelleErreurRSS(ctx, 0));
+        s.Ajout_Trace(QStringLiteral("Fonction RSS_SMTP_ResolveFromAddr 0 : ") +
+                      LibelleErreurRSS(ctx.bases.BaseDico, 0));
     }
     if (!m_adresseRetour.isEmpty()) {
         s.Ajout_Trace(QStringLiteral("Adresse Mail pour Retour Télétransmission : ") + m_adresseRetour);
@@ -166,8 +167,9 @@ bool TransportRSS::connecter(SessionTransmission& s) {
     }
     const std::int32_t n = erreur();
     s.Ajout_Trace(QStringLiteral("Recherche Email Expéditeur : anomalie ") + QString::number(n) +
-                  QStringLiteral("  ") + LibelleErreurRSS(ctx, n));
-    Boite(ctx, QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx, n),
+                  QStringLiteral("  ") + LibelleErreurRSS(ctx.bases.BaseDico, n));
+    Boite(ctx,
+          QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx.bases.BaseDico, n),
           QStringLiteral("Recherche Email Expéditeur"));
     s.DesactiverOk();
     return false;
@@ -185,7 +187,7 @@ bool TransportRSS::envoyer(SessionTransmission& s, std::int32_t index) {
     if (corps == 0) {
         const std::int32_t n = erreur();
         s.Ajout_Trace(QStringLiteral("Création Corps de message : anomalie ") + QString::number(n) +
-                      QStringLiteral("  ") + LibelleErreurRSS(ctx, n));
+                      QStringLiteral("  ") + LibelleErreurRSS(ctx.bases.BaseDico, n));
         return false;
     }
     const QString chemin = r.Repertoire + r.NomFichier;
@@ -206,7 +208,7 @@ bool TransportRSS::envoyer(SessionTransmission& s, std::int32_t index) {
     if (message == 0) {
         const std::int32_t n = erreur();
         s.Ajout_Trace(QStringLiteral("Création message : anomalie ") + QString::number(n) +
-                      QStringLiteral("  ") + LibelleErreurRSS(ctx, n));
+                      QStringLiteral("  ") + LibelleErreurRSS(ctx.bases.BaseDico, n));
         m_f->BodyPart_Destroy(corps);
         return false;
     }
@@ -272,7 +274,8 @@ void TransportRSS::deconnecter(SessionTransmission& s) {
 QString TransportRSS::lire(SessionTransmission& s, const char* texte, const char* getter, bool separateur) {
     if (texte) return TexteRSS(texte);
     s.Ajout_Trace(QStringLiteral("Fonction ") + QLatin1String(getter) + QStringLiteral(" 0") +
-                  (separateur ? QStringLiteral(" : ") : QString()) + LibelleErreurRSS(s.contexte(), 0));
+                  (separateur ? QStringLiteral(" : ") : QString()) +
+                  LibelleErreurRSS(s.contexte().bases.BaseDico, 0));
     return {};
 }
 
@@ -325,9 +328,9 @@ std::unique_ptr<TransportTransmission> TransportReseauRSS() {
     return std::make_unique<TransportRSS>(f, erreur);
 }
 
-void FermerTrayManager(ContexteExecution& ctx) {
-    TraceTransfert(ctx.requete, ctx.horloge,
+void FermerTrayManager(const EtatRequete& requete, const Horloge& horloge) {
+    TraceTransfert(requete, horloge,
                    QStringLiteral("Fin de Teletransmssion : Systeme NT + RSS ==> Kill de TrayManager"));
-    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Handle TrayManager : 0"));
-    TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Retour Kill TrayManager : 0"));
+    TraceTransfert(requete, horloge, QStringLiteral("Handle TrayManager : 0"));
+    TraceTransfert(requete, horloge, QStringLiteral("Retour Kill TrayManager : 0"));
 }

@@ -10,6 +10,12 @@
 #include <QString>
 #include <cstdint>
 
+namespace db {
+class Base;
+}
+class Horloge;
+struct EtatRequete;
+
 struct ContexteExecution;
 
 class TransportRSS : public TransportTransmission {
@@ -60,7 +66,7 @@ private:
 
 // The French text of an RSS error number: the dictionary's RSS_Erreur,
 // else empty (this system has no dial-up error texts to fall back on).
-QString LibelleErreurRSS(ContexteExecution& ctx, std::int32_t numero);
+QString LibelleErreurRSS(const db::Base& dico, std::int32_t numero);
 
 // The library's texts: 8-bit ANSI, cut at the NUL, trimmed.
 QString TexteRSS(const char* texte);
@@ -71,4 +77,4 @@ std::unique_ptr<TransportTransmission> TransportReseauRSS();
 // Leaving the transmission window of the RSS network: the kit's tray
 // program has no window on this system; the three lines of its closing are
 // still written.
-void FermerTrayManager(ContexteExecution& ctx);
+void FermerTrayManager(const EtatRequete& requete, const Horloge& horloge);
