@@ -57,16 +57,16 @@ std::int32_t TransportRSS::erreur() {
     return m_erreur;
 }
 
-QString TransportRSS::ligneAnomalie(ContexteExecution& ctx, std::int32_t numero) const {
+QString TransportRSS::ligneAnomalie(const db::Base& dico, std::int32_t numero) const {
     return QStringLiteral("Anomalie ") + QString::number(numero) + QStringLiteral("  ") +
-           LibelleErreurRSS(ctx.bases.BaseDico, numero);
+           LibelleErreurRSS(dico, numero);
 }
 
 void TransportRSS::echecAPI(SessionTransmission& s) {
     ContexteExecution& ctx = s.contexte();
     s.DesactiverOk();
     const std::int32_t n = erreur();
-    s.Ajout_Trace(ligneAnomalie(ctx, n));
+    s.Ajout_Trace(ligneAnomalie(ctx.bases.BaseDico, n));
     Boite(ctx,
           QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx.bases.BaseDico, n),
           QStringLiteral("Initialisation de l'API RSS"));
@@ -139,7 +139,7 @@ bool TransportRSS::connecter(SessionTransmission& s) {
         const std::int32_t n = erreur();
         QString t;
         if (n != 0) {
-            t = ligneAnomalie(ctx, n);
+            t = ligneAnomalie(ctx.bases.BaseDico, n);
             s.Ajout_Trace(t);
             t += kCRLF;
         }
@@ -238,7 +238,7 @@ bool TransportRSS::envoyer(SessionTransmission& s, std::int32_t index) {
         s.Ajout_Rapport(QStringLiteral("Problème de transmission de ") + r.NomFichier +
                             QStringLiteral(" vers ") + destinataire,
                         true);
-        s.Ajout_Trace(ligneAnomalie(ctx, erreur()));
+        s.Ajout_Trace(ligneAnomalie(ctx.bases.BaseDico, erreur()));
     }
     m_f->BodyPart_Destroy(corps);
     m_f->Message_Destroy(message);
@@ -266,7 +266,7 @@ void TransportRSS::deconnecter(SessionTransmission& s) {
             s.Ajout_Trace_OK();
             *e.handle = 0;
         } else {
-            s.Ajout_Trace(ligneAnomalie(s.contexte(), erreur()));
+            s.Ajout_Trace(ligneAnomalie(s.contexte().bases.BaseDico, erreur()));
         }
     }
 }

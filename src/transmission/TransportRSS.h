@@ -33,7 +33,7 @@ public:
     std::int32_t session() const { return m_session; }
     std::int32_t erreur();
     // "Anomalie " the number, two blanks and its text.
-    QString ligneAnomalie(ContexteExecution& ctx, std::int32_t numero) const;
+    QString ligneAnomalie(const db::Base& dico, std::int32_t numero) const;
 
     // The accessors: the text, or empty with a "Fonction …" trace line.
     QString LireSujetEntree(SessionTransmission& s, std::int32_t h);
