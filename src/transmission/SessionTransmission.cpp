@@ -244,7 +244,7 @@ void SessionTransmission::charger() {
     if (m_type == 8) {
         // The mailer's component keeps the connection's name: the entry is
         // chosen at the activation, once the component has been read.
-        m_a.connexions = EntreesConnexion() << QStringLiteral("Routeur Internet");
+        m_a.connexions = EntreesConnexion() << kConnexionRouteurSanteSurf;
     } else if (m_a.connexionVisible) {
         // The dial-up entries of the workstation for the mail networks
         // that may dial first; the local network only for the others.

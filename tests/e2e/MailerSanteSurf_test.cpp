@@ -64,8 +64,8 @@ struct TransmissionSanteSurf {
         session->activer();
         // The router, as the user picks it before any connection is stored.
         if (session->affichage().connexionChoisie < 0)
-            session->choisirConnexion(static_cast<int>(
-                session->affichage().connexions.indexOf(QStringLiteral("Routeur Internet"))));
+            session->choisirConnexion(
+                static_cast<int>(session->affichage().connexions.indexOf(kConnexionRouteurSanteSurf)));
         // The mailbox typed in the properties window: the session stores it
         // in the component before it logs in.
         session->reseau.LoginPOP3 = ServeurMessagerie::kPoste;

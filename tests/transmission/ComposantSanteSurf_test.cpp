@@ -26,7 +26,7 @@ namespace {
 
 using test::ServeurMessagerie;
 const QString kEmetteur = QStringLiteral("75101234500001");
-const QString kRouteur = QStringLiteral("Routeur Internet");
+const QString kRouteur = kConnexionRouteurSanteSurf;
 
 // A return as an organism sends it: its file attached with a description.
 QByteArray Retour(const QString& description, const QByteArray& contenu, const QString& sujet = {}) {
