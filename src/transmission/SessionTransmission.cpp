@@ -29,7 +29,7 @@ const QString kReponseXMD = QStringLiteral("B_XMD.REP");
 const QString kConnexionLocale = QStringLiteral("Connexion par Réseau local");
 
 bool AvecConnexionDistante(std::int32_t type) {
-    return ReseauVitAPP(type) || ReseauVitWS(type);
+    return ReseauVitAPP(type) || ReseauVitWS(type) || type == 8;
 }
 
 // The record of a send the network took, beside the file, until the send
@@ -241,7 +241,11 @@ void SessionTransmission::charger() {
     if (m_type == 0) m_a.libelleBoutonInfo = QStringLiteral("Informations");
     if (m_type == 3 || m_type == 7) m_a.boutonInfoVisible = false;
     if (m_type == 7) parametres.NoThales = LireUtilisateurIntranet(m_ctx.ihm());
-    if (m_a.connexionVisible) {
+    if (m_type == 8) {
+        // The mailer's component keeps the connection's name: the entry is
+        // chosen at the activation, once the component has been read.
+        m_a.connexions = EntreesConnexion() << kConnexionRouteurSanteSurf;
+    } else if (m_a.connexionVisible) {
         // The dial-up entries of the workstation for the mail networks
         // that may dial first; the local network only for the others.
         m_a.connexions = ReseauVitAPP(m_type) ? EntreesConnexion() : QStringList{kConnexionLocale};
@@ -262,6 +266,7 @@ void SessionTransmission::charger() {
 void SessionTransmission::relireParametresReseau() {
     if (ReseauVitAPP(m_type)) LireParametresReseauAPP(m_ctx.requete.RepEchange, m_type, reseau);
     if (ReseauVitWS(m_type)) LireParametresReseauWS(m_ctx.requete.RepEchange, m_type, reseau);
+    if (m_type == 8) LireParametresSanteSurf(*this);
 }
 
 void SessionTransmission::fermerSurErreur(const QString& code, const QString& texte) {
@@ -308,6 +313,9 @@ void SessionTransmission::activer() {
         m_a.fermee = true;
         return;
     }
+    if (m_type == 8 && !reseau.ConnexionDistante.isEmpty())
+        if (const auto i = m_a.connexions.indexOf(reseau.ConnexionDistante); i >= 0)
+            m_a.connexionChoisie = static_cast<int>(i);
     m_tempo = m_ctx.requete.DelaiDemarrageAuto;
     AJOUT_Mouchard(QStringLiteral("Demarrage Auto de la teletransmission  ") + QString::number(m_tempo));
     if (m_tempo >= 1) m_a.labelTempo = LibelleTempo(m_tempo);
@@ -353,9 +361,10 @@ void SessionTransmission::ok() {
     }
     if (m_a.connexionVisible) {
         reseau.ConnexionDistante = m_a.connexions.at(m_a.connexionChoisie);
+        // The mailer's component stores its own settings when it connects.
         if (ReseauVitAPP(m_type))
             MAJ_VitAPP(m_ctx.ihm(), m_ctx.requete.RepEchange, m_type, reseau);
-        else
+        else if (ReseauVitWS(m_type))
             MAJ_VitWS(m_ctx.requete.RepEchange, m_type, reseau);
         m_a.okActif = m_a.quitterActif = false;
     }

@@ -30,7 +30,6 @@ constexpr int kErreurCreation = 429;
 
 const QString kTitreComposant = QStringLiteral("Problème avec le composant Smtp_SanteSurf");
 const QString kTitreConnexion = QStringLiteral("Anomalie pendant la connexion distante");
-const QString kConnexionDefaut = QStringLiteral("Routeur Internet");
 const QString kCodeService = QStringLiteral("131000");
 
 using Tampon = std::array<char, 256>;
@@ -212,7 +211,7 @@ bool MAJ_ParametresSanteSurf(ContexteExecution& ctx, const QString& identificati
                              QString connexion, const QString& login, const QString& motPasse) {
     const Composant* c = Creer(ctx, true);
     if (!c) return false;
-    if (connexion.isEmpty()) connexion = kConnexionDefaut;
+    if (connexion.isEmpty()) connexion = kConnexionRouteurSanteSurf;
     Tampon l = EnTampon(login), m = EnTampon(motPasse), n = EnTampon(connexion);
     std::int32_t drapeau = 0;
     const QByteArray id = Ansi(identification);

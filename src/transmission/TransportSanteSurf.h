@@ -13,6 +13,10 @@
 class SessionTransmission;
 struct ContexteExecution;
 
+// The connection name the mailer stores when none is chosen; also the last
+// entry of the window's connection list.
+inline const QString kConnexionRouteurSanteSurf = QStringLiteral("Routeur Internet");
+
 // The stored settings into the session's connection name, login and
 // password (emptied when the component has none); false only when the
 // component cannot be opened (a box says why).

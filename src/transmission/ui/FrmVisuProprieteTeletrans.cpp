@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "transmission/ProprietesTransmission.h"
+#include "transmission/TransportSanteSurf.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -62,12 +63,30 @@ FrmVisuProprieteTeletrans::FrmVisuProprieteTeletrans(ContexteExecution& ctx, std
     button_ok->setEnabled(type != 0);
     Picture1->setVisible(type != 0);
     (type != 0 ? button_ok : button_annuler)->setFocus();
+    if (type == 8) {
+        // The mailer's component knows its servers and address: only its
+        // mailbox and password are asked.
+        for (QLineEdit* c : {ServeurMail, ServeurPOP3, EMail})
+            f->setRowVisible(c, false);
+        static_cast<QLabel*>(f->labelForField(LoginPOP3))->setText(QStringLiteral("Nom de la BAL"));
+        static_cast<QLabel*>(f->labelForField(MPassePOP3))->setText(QStringLiteral("Not de Passe"));
+        message->setText(VersionSanteSurf());
+    }
     resize(520, sizeHint().height());
     connect(button_ok, &QPushButton::clicked, this, &FrmVisuProprieteTeletrans::button_ok_Click);
     connect(button_annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmVisuProprieteTeletrans::button_ok_Click() {
+    if (m_type == 8) {
+        // Refused by the component: the window stays for another try.
+        if (!MAJ_ParametresSanteSurf(m_ctx, m_identification, m_ctx.requete.RepEchange, m_connexion,
+                                     LoginPOP3->text(), MPassePOP3->text()))
+            return;
+        MPassePOP3->clear();
+        accept();
+        return;
+    }
     ParametresReseau p;
     p.ConnexionDistante = m_connexion;
     p.ServeurSMTP = ServeurMail->text();

@@ -31,9 +31,13 @@ public:
     QPushButton* button_annuler;
 
     void button_ok_Click();
+    // The SanteSurf mailer stores its settings by the professional's
+    // billing identification.
+    void setIdentificationPS(const QString& identification) { m_identification = identification; }
 
 private:
     ContexteExecution& m_ctx;
     std::int32_t m_type;
     QString m_connexion;
+    QString m_identification;
 };

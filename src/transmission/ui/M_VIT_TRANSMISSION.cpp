@@ -158,6 +158,7 @@ void M_VIT_TRANSMISSION::Button_ok_Click() {
 
 void M_VIT_TRANSMISSION::Bouton_Info_Click() {
     FrmVisuProprieteTeletrans proprietes(m_ctx, m_session->type(), m_session->reseau, this);
+    proprietes.setIdentificationPS(m_session->parametres.NoIdentificationPS);
     m_ctx.ihm().fenetre(proprietes);
     m_session->relireParametresReseau();
     afficher();

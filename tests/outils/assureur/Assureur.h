@@ -32,6 +32,10 @@ struct Configuration {
     // The workstation sends through the RSS network (kind 0): a
     // non-delivery is told by a delivery report (ReseauRSS.cpp).
     bool reseauRSS = false;
+    // The workstation sends through the SanteSurf mailer (kind 8): its
+    // component sorts a delivery report into its ANR folder, a plain text
+    // notice it leaves on the server; so a non-delivery is a report too.
+    bool reseauSanteSurf = false;
     QString emisRO, recepNOE, recepART;
     QString base; // absolute
     bool paiementAMC = false;

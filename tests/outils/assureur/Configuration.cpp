@@ -60,8 +60,10 @@ std::optional<Configuration> LireConfiguration(const QString& chemin, QString& e
                 c.adresseQualitrans = valeur;
             else if (cle == u"adresseoct")
                 c.adresseOCT = valeur;
-            else if (cle == u"reseau")
+            else if (cle == u"reseau") {
                 c.reseauRSS = valeur.compare(u"RSS", Qt::CaseInsensitive) == 0;
+                c.reseauSanteSurf = valeur.compare(u"SanteSurf", Qt::CaseInsensitive) == 0;
+            }
         } else if (section == u"kit") {
             if (cle == u"emisro")
                 c.emisRO = valeur;

@@ -83,7 +83,7 @@ public:
     bool repondre(const MessageRecu& recu, const Reponse& r) {
         MessageLot m;
         m.a = recu.expediteur;
-        if (r.genre == Reponse::Genre::NonDelivrance && m_c.reseauRSS) {
+        if (r.genre == Reponse::Genre::NonDelivrance && (m_c.reseauRSS || m_c.reseauSanteSurf)) {
             if (!ouvrir()) return false;
             return m_smtp.envoyer(QString(), recu.expediteur,
                                   RapportNonRemiseRSS(recu, m_c.domaine, m_maintenant,
