@@ -1,18 +1,14 @@
 // A whole run of `carvonel 'VER@<dir>'`, as the host starts it, against the
 // floor: a process linked to the same libraries that only opens the three
 // bases. The counter "rapport" is the ratio of the two (goal: 1.3 at most).
+#include "ExecutionProcessus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -40,23 +36,6 @@ struct Installation {
     }
 };
 
-// One process, started without a shell, waited for; seconds.
-double chronometrer(const QStringList& commande) {
-    std::vector<QByteArray> octets;
-    for (const QString& a : commande)
-        octets.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (auto& o : octets)
-        argv.push_back(o.data());
-    argv.push_back(nullptr);
-    const auto debut = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int statut = 0;
-    waitpid(pid, &statut, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-}
-
 void BM_VerContreOuvertureMinimale(benchmark::State& state) {
     Installation inst;
     const QString prog = repertoireProgramme();
@@ -68,8 +47,8 @@ void BM_VerContreOuvertureMinimale(benchmark::State& state) {
     double totalCarvonel = 0;
     double totalMinimale = 0;
     for (auto _ : state) {
-        totalCarvonel += chronometrer(carvonel);
-        totalMinimale += chronometrer(minimale);
+        totalCarvonel += executer(carvonel).secondes;
+        totalMinimale += executer(minimale).secondes;
     }
     state.counters["carvonel_ms"] = 1000 * totalCarvonel / static_cast<double>(state.iterations());
     state.counters["minimale_ms"] = 1000 * totalMinimale / static_cast<double>(state.iterations());

@@ -414,8 +414,9 @@ void LectureCPS(ContexteExecution& ctx, const FenetresLectureCPS& fenetres) {
     // The failure answer is made before anything is stored: a file that
     // cannot be written stops the reading rather than leave the host without
     // an answer, and a reading cut off leaves a failure, never an earlier
-    // run's success.
-    if (!EcrireReponse(ctx.requete, ctx.horloge, {kLectureInterrompue}, kReponseLPS)) {
+    // run's success. Every end of the reading writes its own answer over it.
+    if (!EcrireReponse(ctx.requete, ctx.horloge, {kLectureInterrompue}, kReponseLPS, FinDerniereLigne::Avec,
+                       Durabilite::Provisoire)) {
         EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Lecture CPS abandonnée : réponse impossible à créer ") +
                         CheminReponse(ctx.requete, kReponseLPS));

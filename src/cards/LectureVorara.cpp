@@ -9,6 +9,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "cards/SelectionLecteur.h"
+#include "common/Bases.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
@@ -201,6 +202,11 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
         if (const auto defaut = ControlerReponseDroits(reponse, r))
             return RefuserReponse(ctx, *defaut, modeL,
                                   QStringLiteral("Fonction SSV : Lecture Droits Vorara"));
+        // The card's beneficiaries go to the group base in one commit, not one
+        // each (a commit costs four disk syncs); not while a window shows the
+        // groups, which would hold the base's write lock.
+        const bool groupees =
+            modeL && !VisuGroupesSSV(r) && bases::GrouperEcritures(ctx.bases, ctx.bases.BaseGroupe);
         QByteArray groupe40;
         for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
             DecoderGroupe(d, g.numero, g.donnees);
@@ -217,6 +223,11 @@ std::int32_t LectureDroitsVorara(ContexteExecution& ctx, const QDate& consultati
                                 .arg(e.numero)
                                 .arg(e.description));
         }
+        if (const db::Erreur e = bases::ValiderEcritures(ctx.bases, groupees); e.echec())
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("BeneficiairesTLA non enregistrés : erreur %1 %2")
+                            .arg(e.numero)
+                            .arg(e.description));
         d.TypeLectureVorara = 0;
         return code;
     }
@@ -241,9 +252,12 @@ void MemoriserDerniereLecture(ContexteExecution& ctx) {
     const QString immat = TexteSurUneLigne(TexteCarte(d.AssureCarte.Champ[4]));
     const QString valeur =
         immat + u' ' + d.DatesDerniereLecture + QStringLiteral(" LV") + QString::number(d.TypeLectureVorara);
+    // Both rows in one commit of the local base (each alone was one).
+    const bool groupees = bases::GrouperEcritures(ctx.bases, ctx.bases.BaseLocale);
     parametres::EcrireParametre(ctx.bases, CodeParametre::DerniereCarteVorara, valeur);
     parametres::EcrireParametre(ctx.bases, CodeParametre::NumeroSerieCarteVorara,
                                 TexteSurUneLigne(TexteCarte(d.AssureCarte.Champ[2])));
+    bases::ValiderEcritures(ctx.bases, groupees);
 }
 
 void AvertirVersionLecteur(ContexteExecution& ctx) {

@@ -84,6 +84,17 @@ void FermerBases(db::BasesOuvertes& bases) {
     bases.espace.fermer(bases.BaseLocale);
 }
 
+bool GrouperEcritures(db::BasesOuvertes& bases, const db::Base& base) {
+    return base.ouverte() && !base.lectureSeule() && bases.espace.commencerTransactionEcriture({&base}).ok();
+}
+
+db::Erreur ValiderEcritures(db::BasesOuvertes& bases, bool groupees) {
+    if (!groupees) return {};
+    const db::Erreur e = bases.espace.validerTransaction(true);
+    if (e.echec()) bases.espace.annulerTransaction();
+    return e;
+}
+
 bool ExisteEnregistrement(const db::BasesOuvertes& bases, const QString& table, const QString& champ,
                           const QString& texte, qint32 nombre) {
     // The value is bound, never pasted into the text: a quote in it can

@@ -24,6 +24,15 @@ bool OuvrirBases(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& 
 // Closes the group, dictionary and local bases; never fails.
 void FermerBases(db::BasesOuvertes& bases);
 
+// Writes that would each commit alone, grouped in one commit of `base` (a
+// commit costs four disk syncs). True when the write transaction began;
+// false (the base closed or read-only, or the lock not taken) leaves each
+// write to go alone, as without it.
+bool GrouperEcritures(db::BasesOuvertes& bases, const db::Base& base);
+// Commits what GrouperEcritures began (nothing when it answered false);
+// a failed commit is rolled back and its error returned.
+db::Erreur ValiderEcritures(db::BasesOuvertes& bases, bool groupees);
+
 // True when the group base holds a row of the table whose field equals the
 // text (without regard to case) or, when the text is empty, the number.
 bool ExisteEnregistrement(const db::BasesOuvertes& bases, const QString& table, const QString& champ,

@@ -40,6 +40,9 @@ struct EtatRequete {
     std::optional<QString> StatutReponse;
     bool ReponseEcrite = false;
     bool BasesMarqueesOuvertes = false;
+    // Our own: the in-use mark ("0" in PARAMETRES) of a care-sheet run, not
+    // written yet; the commit that reserves the sheet's number writes it.
+    bool MarqueOuvertureDifferee = false;
     std::int32_t ErreurMaintenanceBase = 0;
     // [0] payment-assignment option, [1] currency: 1 Euro, else Franc.
     std::array<std::int16_t, 2> MonnaieTarifs{0, 0};

@@ -1,6 +1,7 @@
 #include "common/NumeroFacture.h"
 
 #include "common/EtatRequete.h"
+#include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
@@ -80,7 +81,7 @@ struct Numeros {
 
 // Opens FSE and the reservations inside a write transaction; the work is
 // given the used numbers and returns the number to reserve (0: none).
-qint32 allouer(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+qint32 allouer(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
                dialogues::Dialogues* ihm, const std::function<qint64(Numeros&)>& chercher) {
     db::Base& g = bases.BaseGroupe;
     db::Espace& esp = bases.espace;
@@ -121,17 +122,22 @@ qint32 allouer(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlo
                    {neufChiffres(numero), horloge.maintenant()})
             .echec())
         return abandon();
+    // The group base is then the local file: the mark costs no commit of its own.
+    if (requete.MarqueOuvertureDifferee &&
+        !parametres::EcrireParametre(bases, CodeParametre::BaseFermeeCorrectement, QStringLiteral("0")))
+        return abandon();
     n.fse.fermer();
     n.reserves.fermer();
     if (esp.validerTransaction(true).echec()) {
         esp.annulerTransaction();
         return 0;
     }
+    requete.MarqueOuvertureDifferee = false;
     return qint32(numero);
 }
 } // namespace
 
-qint32 NouveauNoFacture(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+qint32 NouveauNoFacture(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
                         dialogues::Dialogues* ihm) {
     return allouer(bases, requete, horloge, ihm, [](Numeros& n) -> qint64 {
         const auto derniere = n.plusGrande(std::nullopt);
@@ -144,7 +150,7 @@ qint32 NouveauNoFacture(db::BasesOuvertes& bases, const EtatRequete& requete, co
     });
 }
 
-qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
                                dialogues::Dialogues* ihm, qint32 prefixe) {
     if (prefixe < 0 || prefixe > 999) return 0;
     const qint64 bas = qint64(prefixe) * 1000000 + 1;

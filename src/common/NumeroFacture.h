@@ -18,12 +18,13 @@ namespace numerofacture {
 // The next free number (1 to 999999999), or 0 (a table that cannot be read
 // is told through `ihm`, when there is one). The number is reserved in
 // the group base before it is handed out, so two workstations sharing that
-// base never get the same one.
-qint32 NouveauNoFacture(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+// base never get the same one. The run's in-use mark, when it waits for this
+// commit (EtatRequete::MarqueOuvertureDifferee), is written in it.
+qint32 NouveauNoFacture(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
                         dialogues::Dialogues* ihm);
 // A free number of the prefix's range (p × 1000000 + 1 … + 999999), or 0
 // (prefix outside 0…999, range full as far as the search goes).
-qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
                                dialogues::Dialogues* ihm, qint32 prefixe);
 // Gives back a number handed out for a care sheet that was left without
 // being stored (a stored one has no reservation left). A failure is only

@@ -130,11 +130,20 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
 
     // A previous run that did not reach its end step left the flag at "0".
     const QString drapeau = s.lireParametre(CodeParametre::BaseFermeeCorrectement);
-    if (!drapeau.isEmpty() && NombreEnTete(drapeau).estNul()) {
+    const bool laisseeOuverte = !drapeau.isEmpty() && NombreEnTete(drapeau).estNul();
+    if (laisseeOuverte) {
         if (!s.reparationAutomatique()) return IssueCommande::Refusee;
     }
 
-    s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("0"));
+    // A care sheet's first commit of its own reserves its number: the mark
+    // goes in it rather than costing a commit (four disk syncs) here. Until
+    // then each write of the run commits whole on its own, so a run killed
+    // before leaves the bases as sound as the flag "1" says. After a repair
+    // the mark is written at once: the end step then sets the flag back.
+    if (r.CodeCommande.startsWith(u"SF") && !laisseeOuverte && s.marqueAvecLaNumerotation())
+        r.MarqueOuvertureDifferee = true;
+    else
+        s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("0"));
     r.BasesMarqueesOuvertes = true;
     r.MonnaieTarifs[0] = s.optionAffectationReglements();
     s.miseAJourFormatBase();

@@ -42,6 +42,7 @@ int Main(ContexteExecution& contexte, ServicesDemarrage& s, const QStringList& a
     }
     EtatRequete& r = contexte.requete;
     r.BasesMarqueesOuvertes = false;
+    r.MarqueOuvertureDifferee = false;
     r.LigneCommande = arguments.join(u' ');
     if (r.LigneCommande.startsWith(QStringLiteral("???"))) {
         r.ModeConsoleTest = true;

@@ -76,13 +76,19 @@ void ServicesDemarrage::oublierPublications() {
 
 void ServicesDemarrage::marquerFinCorrecte(bool oublierLesPublications) {
     db::BasesOuvertes& bases = m_contexte.bases;
-    // Without the transaction (the local base not open or not writable),
-    // each write goes alone, as before.
-    const bool transaction = bases.BaseLocale.ouverte() && !bases.BaseLocale.lectureSeule() &&
-                             bases.espace.commencerTransactionEcriture({&bases.BaseLocale}).ok();
+    const bool groupees = bases::GrouperEcritures(bases, bases.BaseLocale);
     if (oublierLesPublications) oublierPublications();
-    ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("1"));
-    if (transaction && bases.espace.validerTransaction(true).echec()) bases.espace.annulerTransaction();
+    // A mark never written leaves the flag as this run found it, not "0".
+    if (!m_contexte.requete.MarqueOuvertureDifferee)
+        ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("1"));
+    m_contexte.requete.MarqueOuvertureDifferee = false;
+    bases::ValiderEcritures(bases, groupees);
+}
+
+bool ServicesDemarrage::marqueAvecLaNumerotation() {
+    const db::BasesOuvertes& bases = m_contexte.bases;
+    return bases.BaseLocale.ouverte() && !bases.BaseLocale.lectureSeule() && bases.BaseGroupe.ouverte() &&
+           bases.BaseGroupe.schema() == bases.BaseLocale.schema();
 }
 
 void ServicesDemarrage::lireOptionsCNDA() {

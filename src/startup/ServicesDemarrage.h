@@ -50,6 +50,10 @@ public:
     // base rather than one each (a commit costs four disk syncs): the
     // publications forgotten when asked, the bases marked closed properly.
     void marquerFinCorrecte(bool oublierLesPublications);
+    // True when the in-use mark may wait for the commit that reserves a
+    // care sheet's number: the local base is writable and the group base is
+    // the same file (one commit of one file writes both).
+    virtual bool marqueAvecLaNumerotation();
     virtual void lireOptionsCNDA();
 
     // Bases and parameters.

@@ -360,6 +360,33 @@ struct NumerosTest : BasesTest {
     void oublierReservations() { ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM FSE_RESERVEES")); }
 };
 
+// The group base is the local file: a care sheet's in-use mark, waiting,
+// goes in the commit that reserves the number, once; a reservation that
+// fails leaves it waiting.
+TEST_F(BasesTest, LaReservationDuNumeroPorteLaMarqueQuiLAttend) {
+    ASSERT_TRUE(
+        bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico, locale));
+    const auto drapeau = [&] {
+        return parametres::LireParametre(ctx.bases, CodeParametre::BaseFermeeCorrectement);
+    };
+    ASSERT_TRUE(
+        parametres::EcrireParametre(ctx.bases, CodeParametre::BaseFermeeCorrectement, QStringLiteral("1")));
+    ctx.requete.MarqueOuvertureDifferee = true;
+    // No table of reservations: no number, nothing written.
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, nullptr), 0);
+    EXPECT_TRUE(ctx.requete.MarqueOuvertureDifferee);
+    EXPECT_EQ(drapeau(), QStringLiteral("1"));
+
+    ASSERT_TRUE(ctx.bases.BaseGroupe.creerTable(numerofacture::TableReservationsFSE()).ok());
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, nullptr), 1);
+    EXPECT_FALSE(ctx.requete.MarqueOuvertureDifferee);
+    EXPECT_EQ(drapeau(), QStringLiteral("0"));
+    ASSERT_TRUE(
+        parametres::EcrireParametre(ctx.bases, CodeParametre::BaseFermeeCorrectement, QStringLiteral("1")));
+    EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, nullptr), 2);
+    EXPECT_EQ(drapeau(), QStringLiteral("1"));
+}
+
 TEST_F(NumerosTest, NumeroSuivant) {
     EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
     oublierReservations();

@@ -229,6 +229,11 @@ QProcessEnvironment ExecutionCarvonel::environnement() const {
     // Each run its own private temporary folder: runs of parallel tests
     // must not take each other for a second instance.
     env.insert(QStringLiteral("TMPDIR"), m_travail.path());
+    // A dated run's time library would also shift the times of the files
+    // it reads: fontconfig then takes its caches for stale and writes them
+    // all again at every run that opens a window. No run depends on faked
+    // file times.
+    env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
     env.remove(QStringLiteral("CARVONEL_DIALOGUES"));
     env.remove(QStringLiteral("CARVONEL_JOURNAL_DIALOGUES"));
     return env;

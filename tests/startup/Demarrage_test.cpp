@@ -148,6 +148,43 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, DrapeauTest,
                                                                    : QStringLiteral("absent")});
                          });
 
+// A care sheet's in-use mark waits for the commit that reserves its number
+// when that commit can carry it (the group base is the local file); another
+// command, a separate group base or a flag left at "0" (the end step must
+// then set it back) writes it at once.
+struct CasMarque {
+    const char* commande;
+    bool avecLaNumerotation;
+    std::optional<const char*> drapeau;
+    bool differee;
+};
+
+class MarqueTest : public DemarrageTest, public ::testing::WithParamInterface<CasMarque> {};
+
+TEST_P(MarqueTest, LaMarqueDUneFeuilleAttendLaReservationDeSonNumero) {
+    const CasMarque& c = GetParam();
+    services.marqueDifferable = c.avecLaNumerotation;
+    if (c.drapeau) services.parametres[52] = QString::fromUtf8(*c.drapeau);
+    EXPECT_EQ(executer(QString::fromUtf8(c.commande) + u'@' + kEchange), IssueCommande::Executee);
+    EXPECT_TRUE(contexte.requete.BasesMarqueesOuvertes);
+    EXPECT_EQ(contexte.requete.MarqueOuvertureDifferee, c.differee);
+    if (c.differee)
+        EXPECT_EQ(services.parametres.value(52), c.drapeau ? QString::fromUtf8(*c.drapeau) : QString());
+    else
+        EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, MarqueTest,
+    ::testing::Values(CasMarque{"SFC", true, "1", true}, CasMarque{"SFI", true, std::nullopt, true},
+                      CasMarque{"SFC", false, "1", false}, CasMarque{"SFC", true, "0", false},
+                      CasMarque{"TAB", true, "1", false}),
+    [](const auto& i) {
+        return test::NomDeCas(i.index, {QString::fromUtf8(i.param.commande),
+                                        i.param.avecLaNumerotation ? QStringLiteral("memeFichier")
+                                                                   : QStringLiteral("groupeAPart")});
+    });
+
 TEST_F(DemarrageTest, UneReparationEchoueeArreteSansMarquerLesBases) {
     services.parametres[52] = QStringLiteral("0");
     services.reparationReussie = false;

@@ -36,6 +36,16 @@ TEST_F(FinCommandeTest, RemetLeDrapeauSeulementSiLaCommandeAvaitMarqueLesBases) 
     EXPECT_EQ(services.traces.front(), QStringLiteral("Fin d'exécution de la commande TAB"));
 }
 
+// A care sheet whose mark never reached the bases (no number reserved)
+// leaves the flag as it found it, here without a row.
+TEST_F(FinCommandeTest, UneMarqueJamaisEcriteNeRemetPasLeDrapeau) {
+    contexte.requete.BasesMarqueesOuvertes = true;
+    contexte.requete.MarqueOuvertureDifferee = true;
+    TerminerCommande(contexte, services);
+    EXPECT_FALSE(services.parametres.contains(52));
+    EXPECT_FALSE(contexte.requete.MarqueOuvertureDifferee);
+}
+
 struct CasRappel {
     const char* plan;
     QDate jour;

@@ -46,6 +46,8 @@ public:
     int nettoyages = 0;
     bool basesOuvrables = true;
     bool reparationReussie = true;
+    // The in-use mark may wait for the reservation of a care sheet's number.
+    bool marqueDifferable = false;
     std::int16_t specialite = 1;
     std::optional<VersionDictionnaire> dictionnaire;
     std::int32_t fichiersPrets = 0;
@@ -71,6 +73,7 @@ public:
         return basesOuvrables;
     }
     void fermerBases() override { appels << QStringLiteral("fermerBases"); }
+    bool marqueAvecLaNumerotation() override { return marqueDifferable; }
     // Rows by their number, so that a test pins the number a named code has.
     std::optional<QString> chercherParametre(CodeParametre code) override {
         if (!parametres.contains(static_cast<int>(code))) return std::nullopt;
