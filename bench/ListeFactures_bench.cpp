@@ -14,6 +14,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
 namespace {
 
 // 32 rows on the first landscape page, 35 on each other.
@@ -65,6 +69,40 @@ int listeEnPdf(etats::MoteurEtats& moteur, const QString& pdf, benchmark::State&
     return t;
 }
 
+// The floor's drawing: each text, line and frame of the pages as it stands,
+// by a bare QPainter on a QPdfWriter, with no layout, data reading or checks.
+void dessinerNu(const etats::Document& document, const QPageLayout& miseEnPage, const QString& pdf) {
+    QPdfWriter ecrivain(pdf);
+    ecrivain.setPageLayout(miseEnPage);
+    const double k = ecrivain.resolution() / 25.4;
+    QPainter p(&ecrivain);
+    bool premiere = true;
+    for (const etats::Page& page : document.pages) {
+        if (!premiere) ecrivain.newPage();
+        premiere = false;
+        for (const etats::Objet& o : page.objets) {
+            const QRectF r(o.zone.x() * k, o.zone.y() * k, o.zone.width() * k, o.zone.height() * k);
+            switch (o.sorte) {
+            case etats::Element::Sorte::Ligne:
+                p.drawLine(r.topLeft(), r.bottomRight());
+                break;
+            case etats::Element::Sorte::Cadre:
+                p.drawRect(r);
+                break;
+            case etats::Element::Sorte::Texte: {
+                QFont police(o.police.famille);
+                police.setPointSizeF(o.police.taille);
+                police.setBold(o.police.gras);
+                p.setFont(police);
+                if (o.encadre) p.drawRect(r);
+                p.drawText(r, Qt::TextWordWrap | Qt::AlignVCenter, o.texte);
+                break;
+            }
+            }
+        }
+    }
+}
+
 void BM_ListeFacturesEnPdf(benchmark::State& state) {
     etats::MoteurEtats moteur;
     if (!moteur.ouvrir()) {
@@ -99,40 +137,60 @@ void BM_ListeFacturesQPdfWriterNu(benchmark::State& state) {
     const etats::Document document = *moteur.document(t);
     moteur.fermerTravail(t);
     const QPageLayout miseEnPage = etats::miseEnPage(document);
-    for (auto _ : state) {
-        QPdfWriter ecrivain(pdf);
-        ecrivain.setPageLayout(miseEnPage);
-        const double k = ecrivain.resolution() / 25.4;
-        QPainter p(&ecrivain);
-        bool premiere = true;
-        for (const etats::Page& page : document.pages) {
-            if (!premiere) ecrivain.newPage();
-            premiere = false;
-            for (const etats::Objet& o : page.objets) {
-                const QRectF r(o.zone.x() * k, o.zone.y() * k, o.zone.width() * k, o.zone.height() * k);
-                switch (o.sorte) {
-                case etats::Element::Sorte::Ligne:
-                    p.drawLine(r.topLeft(), r.bottomRight());
-                    break;
-                case etats::Element::Sorte::Cadre:
-                    p.drawRect(r);
-                    break;
-                case etats::Element::Sorte::Texte: {
-                    QFont police(o.police.famille);
-                    police.setPointSizeF(o.police.taille);
-                    police.setBold(o.police.gras);
-                    p.setFont(police);
-                    if (o.encadre) p.drawRect(r);
-                    p.drawText(r, Qt::TextWordWrap | Qt::AlignVCenter, o.texte);
-                    break;
-                }
-                }
-            }
-        }
-    }
+    for (auto _ : state)
+        dessinerNu(document, miseEnPage, pdf);
     state.counters["pages"] = static_cast<double>(document.pages.size());
 }
 BENCHMARK(BM_ListeFacturesQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The goal's ratio in one run: the engine's list and the floor alternate,
+// each timed in CPU time of this thread; the first round, which loads the
+// fonts, is left out. Counter "rapport": the median of each list's time
+// over the floor's just after it (a pair meets the same load of other
+// processes); moteur_ms and nu_ms are the best of each. Goal: "rapport"
+// 1.3 at most.
+void BM_ListeFacturesContreQPdfWriterNu(benchmark::State& state) {
+    etats::MoteurEtats moteur;
+    if (!moteur.ouvrir()) {
+        state.SkipWithError("moteur d'impression fermé");
+        return;
+    }
+    const QString pdf = liste().dir.filePath(QStringLiteral("liste.pdf"));
+    const QString nu = liste().dir.filePath(QStringLiteral("nu.pdf"));
+    int t = listeEnPdf(moteur, pdf, state);
+    if (t < 0) return;
+    const etats::Document document = *moteur.document(t);
+    moteur.fermerTravail(t);
+    const QPageLayout miseEnPage = etats::miseEnPage(document);
+    dessinerNu(document, miseEnPage, nu);
+    const auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    double meilleurMoteur = 1e9;
+    double meilleurNu = 1e9;
+    std::vector<double> rapports;
+    for (auto _ : state) {
+        double debut = cpu();
+        t = listeEnPdf(moteur, pdf, state);
+        if (t < 0) return;
+        moteur.fermerTravail(t);
+        const double dernier = cpu() - debut;
+        meilleurMoteur = std::min(meilleurMoteur, dernier);
+        debut = cpu();
+        dessinerNu(document, miseEnPage, nu);
+        const double plancher = cpu() - debut;
+        meilleurNu = std::min(meilleurNu, plancher);
+        rapports.push_back(dernier / plancher);
+    }
+    state.counters["moteur_ms"] = 1000 * meilleurMoteur;
+    state.counters["nu_ms"] = 1000 * meilleurNu;
+    // Each run over the floor run just after it, the median of these.
+    std::sort(rapports.begin(), rapports.end());
+    state.counters["rapport"] = rapports.empty() ? 0 : rapports[rapports.size() / 2];
+}
+BENCHMARK(BM_ListeFacturesContreQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

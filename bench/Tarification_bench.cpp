@@ -24,6 +24,7 @@
 #include <ctime>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -182,9 +183,10 @@ void BM_Tarifer200LignesSQLiteBrut(benchmark::State& state) {
 BENCHMARK(BM_Tarifer200LignesSQLiteBrut)->Unit(benchmark::kMillisecond);
 
 // The goal's ratio measured in one run: the grouped pricing and its floor
-// alternate, each timed in CPU time of this thread, and the best of each
-// is kept, so that another process's load weighs on neither alone.
-// Counter "rapport": best grouped pricing over best floor (goal: 3 at most).
+// alternate, each timed in CPU time of this thread. Counter "rapport": the
+// median of each pricing's time over the floor's just after it (a pair
+// meets the same load of other processes); moteur_ms and brut_ms are the
+// best of each. Goal: "rapport" 3 at most.
 void BM_Tarifer200LignesContreSQLiteBrut(benchmark::State& state) {
     Tarification200 t;
     SQLiteBrut200 brut;
@@ -199,17 +201,23 @@ void BM_Tarifer200LignesContreSQLiteBrut(benchmark::State& state) {
     };
     double meilleurMoteur = 1e9;
     double meilleurBrut = 1e9;
+    std::vector<double> rapports;
     for (auto _ : state) {
         double debut = cpu();
         t.tarifer200(true);
-        meilleurMoteur = std::min(meilleurMoteur, cpu() - debut);
+        const double dernier = cpu() - debut;
+        meilleurMoteur = std::min(meilleurMoteur, dernier);
         debut = cpu();
         brut.lire200();
-        meilleurBrut = std::min(meilleurBrut, cpu() - debut);
+        const double plancher = cpu() - debut;
+        meilleurBrut = std::min(meilleurBrut, plancher);
+        rapports.push_back(dernier / plancher);
     }
     state.counters["moteur_ms"] = 1000 * meilleurMoteur;
     state.counters["brut_ms"] = 1000 * meilleurBrut;
-    state.counters["rapport"] = meilleurMoteur / meilleurBrut;
+    // Each run over the floor run just after it, the median of these.
+    std::sort(rapports.begin(), rapports.end());
+    state.counters["rapport"] = rapports.empty() ? 0 : rapports[rapports.size() / 2];
     if (t.ihm.vues().size() != 0) state.SkipWithError("a message box was shown");
 }
 BENCHMARK(BM_Tarifer200LignesContreSQLiteBrut)->Iterations(300)->Unit(benchmark::kMillisecond);

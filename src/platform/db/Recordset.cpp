@@ -1,6 +1,7 @@
 #include "platform/db/Interne.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <utility>
 
 namespace db {
@@ -14,7 +15,7 @@ struct Recordset::Etat {
     std::shared_ptr<TableInfo> table;
     int index = -1; // -1: stored order
     // The few shapes a recordset runs, searched in order.
-    std::vector<std::pair<int, sqlite3_stmt*>> instructions;
+    QVarLengthArray<std::pair<int, sqlite3_stmt*>, 4> instructions;
 
     enum class Position { Vide, Avant, Ligne, Apres, Supprimee, Indefinie } position = Position::Vide;
     // The first row in the index order, not read yet: an index is mostly set
@@ -343,10 +344,10 @@ QString Recordset::index() const {
 namespace {
 // Runs one positioning query of a table-type recordset; true when it found a row.
 bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<Lien>& liees, Erreur& err) {
-    std::vector<QByteArray> textes(std::size_t(liees.size()));
+    QVarLengthArray<QByteArray, 4> textes(liees.size());
     Remise r{st}; // before the texts go
     for (int i = 0; i < liees.size(); ++i)
-        liees[i].lierA(st, i + 1, textes[std::size_t(i)]);
+        liees[i].lierA(st, i + 1, textes[i]);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         e.rowid = sqlite3_column_int64(st, 0);
@@ -569,6 +570,7 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
         }
     }
     std::vector<Terme> termes;
+    termes.reserve(std::size_t(cle.size()));
     for (int i = 0; i < cle.size(); ++i)
         termes.push_back({ix.colonnes[i], Lien{&valeurs[i], {}}});
     // The values bound; the condition's text only for a query not prepared yet.
