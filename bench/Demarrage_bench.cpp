@@ -1,6 +1,8 @@
 // A whole run of `carvonel 'VER@<dir>'`, as the host starts it, against the
 // floor: a process linked to the same libraries that only opens the three
 // bases. The counter "rapport" is the median ratio of the two (goal: 1.15 at most).
+#include "MesurePairee.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +10,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <vector>
 
 extern char** environ;
 
@@ -67,23 +67,13 @@ void BM_VerContreOuvertureMinimale(benchmark::State& state) {
                                QStringLiteral("VER@") + inst.echange.path()};
     const QStringList minimale{repertoireBench() + QStringLiteral("/ouverture_minimale"), local,
                                prog + QStringLiteral("/v_dico3.mdb"), local};
-    // Each run of the program over the floor's run just after it: a pair
-    // meets the same load of other processes, and the median of the pairs
-    // is the figure ("rapport"); the best of each is shown beside it.
-    std::vector<double> rapports;
-    double meilleurCarvonel = 1e9;
-    double meilleurMinimale = 1e9;
+    // Wall time here: the host waits for the whole process.
+    bench::MesurePairee mesure;
     for (auto _ : state) {
         const double c = chronometrer(carvonel);
-        const double m = chronometrer(minimale);
-        meilleurCarvonel = std::min(meilleurCarvonel, c);
-        meilleurMinimale = std::min(meilleurMinimale, m);
-        if (c > 0 && m > 0) rapports.push_back(c / m);
+        mesure.ajouter(c, chronometrer(minimale));
     }
-    std::sort(rapports.begin(), rapports.end());
-    state.counters["carvonel_ms"] = 1000 * meilleurCarvonel;
-    state.counters["minimale_ms"] = 1000 * meilleurMinimale;
-    state.counters["rapport"] = rapports.empty() ? 0 : rapports[rapports.size() / 2];
+    mesure.publier(state, "carvonel", "minimale");
     if (!QFile::exists(inst.echange.filePath(QStringLiteral("B_VER.REP"))))
         state.SkipWithError("carvonel n'a pas écrit B_VER.REP");
 }

@@ -2,6 +2,7 @@
 // from its rows in the base to the file. Target: under 2 s (the "pages"
 // counter says how many pages the list made), and within 1.3 times the
 // floor below: a bare QPdfWriter drawing the same pages.
+#include "MesurePairee.h"
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "platform/report/MoteurEtats.h"
 #include "platform/report/Peinture.h"
@@ -12,11 +13,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
-
-#include <algorithm>
-#include <ctime>
-#include <vector>
 
 namespace {
 
@@ -103,6 +101,20 @@ void dessinerNu(const etats::Document& document, const QPageLayout& miseEnPage, 
     }
 }
 
+// The pages the engine lays the list out in, taken once; nothing (the
+// benchmark skipped) when the engine cannot.
+std::optional<etats::Document> pagesDuMoteur(etats::MoteurEtats& moteur, benchmark::State& state) {
+    if (!moteur.ouvrir()) {
+        state.SkipWithError("moteur d'impression fermé");
+        return std::nullopt;
+    }
+    const int t = listeEnPdf(moteur, liste().dir.filePath(QStringLiteral("mise_en_page.pdf")), state);
+    if (t < 0) return std::nullopt;
+    etats::Document document = *moteur.document(t);
+    moteur.fermerTravail(t);
+    return document;
+}
+
 void BM_ListeFacturesEnPdf(benchmark::State& state) {
     etats::MoteurEtats moteur;
     if (!moteur.ouvrir()) {
@@ -127,15 +139,10 @@ BENCHMARK(BM_ListeFacturesEnPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 // QPdfWriter, with no layout, data reading or checks.
 void BM_ListeFacturesQPdfWriterNu(benchmark::State& state) {
     etats::MoteurEtats moteur;
-    if (!moteur.ouvrir()) {
-        state.SkipWithError("moteur d'impression fermé");
-        return;
-    }
+    const auto pages = pagesDuMoteur(moteur, state);
+    if (!pages) return;
+    const etats::Document& document = *pages;
     const QString pdf = liste().dir.filePath(QStringLiteral("nu.pdf"));
-    const int t = listeEnPdf(moteur, liste().dir.filePath(QStringLiteral("mise_en_page.pdf")), state);
-    if (t < 0) return;
-    const etats::Document document = *moteur.document(t);
-    moteur.fermerTravail(t);
     const QPageLayout miseEnPage = etats::miseEnPage(document);
     for (auto _ : state)
         dessinerNu(document, miseEnPage, pdf);
@@ -151,44 +158,24 @@ BENCHMARK(BM_ListeFacturesQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iteratio
 // 1.3 at most.
 void BM_ListeFacturesContreQPdfWriterNu(benchmark::State& state) {
     etats::MoteurEtats moteur;
-    if (!moteur.ouvrir()) {
-        state.SkipWithError("moteur d'impression fermé");
-        return;
-    }
+    const auto pages = pagesDuMoteur(moteur, state);
+    if (!pages) return;
+    const etats::Document& document = *pages;
     const QString pdf = liste().dir.filePath(QStringLiteral("liste.pdf"));
     const QString nu = liste().dir.filePath(QStringLiteral("nu.pdf"));
-    int t = listeEnPdf(moteur, pdf, state);
-    if (t < 0) return;
-    const etats::Document document = *moteur.document(t);
-    moteur.fermerTravail(t);
+    int t = -1;
     const QPageLayout miseEnPage = etats::miseEnPage(document);
     dessinerNu(document, miseEnPage, nu);
-    const auto cpu = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    };
-    double meilleurMoteur = 1e9;
-    double meilleurNu = 1e9;
-    std::vector<double> rapports;
+    bench::MesurePairee mesure;
     for (auto _ : state) {
-        double debut = cpu();
-        t = listeEnPdf(moteur, pdf, state);
+        const double duree = bench::chronometrerCpu([&] {
+            t = listeEnPdf(moteur, pdf, state);
+            if (t >= 0) moteur.fermerTravail(t);
+        });
         if (t < 0) return;
-        moteur.fermerTravail(t);
-        const double dernier = cpu() - debut;
-        meilleurMoteur = std::min(meilleurMoteur, dernier);
-        debut = cpu();
-        dessinerNu(document, miseEnPage, nu);
-        const double plancher = cpu() - debut;
-        meilleurNu = std::min(meilleurNu, plancher);
-        rapports.push_back(dernier / plancher);
+        mesure.ajouter(duree, bench::chronometrerCpu([&] { dessinerNu(document, miseEnPage, nu); }));
     }
-    state.counters["moteur_ms"] = 1000 * meilleurMoteur;
-    state.counters["nu_ms"] = 1000 * meilleurNu;
-    // Each run over the floor run just after it, the median of these.
-    std::sort(rapports.begin(), rapports.end());
-    state.counters["rapport"] = rapports.empty() ? 0 : rapports[rapports.size() / 2];
+    mesure.publier(state, "moteur", "nu");
 }
 BENCHMARK(BM_ListeFacturesContreQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iterations(15);
 

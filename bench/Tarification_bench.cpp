@@ -4,6 +4,7 @@
 // date, the new line, its majoration and its amounts), as a dentist's sheet
 // re-prices its lines at a new tariff date, and the amounts of 200 lines
 // recomputed. Goal: 200 lines in under 5 ms.
+#include "MesurePairee.h"
 #include "common/EtatRequete.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
@@ -19,12 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <optional>
 #include <sqlite3.h>
-#include <vector>
 
 namespace {
 
@@ -194,30 +192,11 @@ void BM_Tarifer200LignesContreSQLiteBrut(benchmark::State& state) {
         state.SkipWithError("statements not prepared");
         return;
     }
-    const auto cpu = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    };
-    double meilleurMoteur = 1e9;
-    double meilleurBrut = 1e9;
-    std::vector<double> rapports;
-    for (auto _ : state) {
-        double debut = cpu();
-        t.tarifer200(true);
-        const double dernier = cpu() - debut;
-        meilleurMoteur = std::min(meilleurMoteur, dernier);
-        debut = cpu();
-        brut.lire200();
-        const double plancher = cpu() - debut;
-        meilleurBrut = std::min(meilleurBrut, plancher);
-        rapports.push_back(dernier / plancher);
-    }
-    state.counters["moteur_ms"] = 1000 * meilleurMoteur;
-    state.counters["brut_ms"] = 1000 * meilleurBrut;
-    // Each run over the floor run just after it, the median of these.
-    std::sort(rapports.begin(), rapports.end());
-    state.counters["rapport"] = rapports.empty() ? 0 : rapports[rapports.size() / 2];
+    bench::MesurePairee mesure;
+    for (auto _ : state)
+        mesure.ajouter(bench::chronometrerCpu([&] { t.tarifer200(true); }),
+                       bench::chronometrerCpu([&] { brut.lire200(); }));
+    mesure.publier(state, "moteur", "brut");
     if (t.ihm.vues().size() != 0) state.SkipWithError("a message box was shown");
 }
 BENCHMARK(BM_Tarifer200LignesContreSQLiteBrut)->Iterations(300)->Unit(benchmark::kMillisecond);
