@@ -238,6 +238,10 @@ struct Terme {
     Lien l;
 };
 
+// Kept off the heap: a seek or move makes them at every call.
+using Termes = QVarLengthArray<Terme, 6>;
+using Liens = QVarLengthArray<Lien, 8>;
+
 QString expression(const TableInfo& tab, const Terme& t) {
     return t.colonne < 0 ? QStringLiteral("rowid") : guillemets(tab.colonnes[t.colonne].nom);
 }
@@ -246,13 +250,13 @@ QString expression(const TableInfo& tab, const Terme& t) {
 // SQLite orders them: Null first. `strict` leaves out equality. The values
 // to bind go into `liees`; the condition's text, only needed when the query
 // is not prepared yet, into `texte` when given.
-void comparaison(const TableInfo& tab, const std::vector<Terme>& t, bool plusGrand, bool strict,
-                 QList<Lien>& liees, QString* texte = nullptr) {
+void comparaison(const TableInfo& tab, const Termes& t, bool plusGrand, bool strict, Liens& liees,
+                 QString* texte = nullptr) {
     QStringList ou;
     const auto expr = [&](const Terme& x) { return texte ? expression(tab, x) : QString(); };
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
         QStringList et;
-        for (std::size_t k = 0; k < i; ++k) {
+        for (qsizetype k = 0; k < i; ++k) {
             if (t[k].l.nul())
                 et << expr(t[k]) + QStringLiteral(" IS NULL");
             else {
@@ -343,7 +347,7 @@ QString Recordset::index() const {
 
 namespace {
 // Runs one positioning query of a table-type recordset; true when it found a row.
-bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<Lien>& liees, Erreur& err) {
+bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const Liens& liees, Erreur& err) {
     QVarLengthArray<QByteArray, 4> textes(liees.size());
     Remise r{st}; // before the texts go
     for (int i = 0; i < liees.size(); ++i)
@@ -358,8 +362,8 @@ bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<Li
     return false;
 }
 
-std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
-    std::vector<Terme> t;
+Termes termesCourants(const Recordset::Etat& e, Valeur& rowid) {
+    Termes t;
     const auto& tab = *e.table;
     if (e.index >= 0) {
         const auto& colonnes = tab.index[e.index].colonnes;
@@ -375,9 +379,9 @@ std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
     return t;
 }
 
-int formeMasque(int forme, const std::vector<Terme>& t, int extra = 0) {
+int formeMasque(int forme, const Termes& t, int extra = 0) {
     int masque = 0;
-    for (std::size_t i = 0; i < t.size(); ++i)
+    for (qsizetype i = 0; i < t.size(); ++i)
         if (t[i].l.nul()) masque |= 1 << i;
     return (forme << 24) | (extra << 20) | masque;
 }
@@ -449,13 +453,13 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
         return erreur(code::PasEnregistrementCourant);
     Valeur rowid;
     const auto termes = termesCourants(e, rowid);
-    QList<Lien> liees;
+    Liens liees;
     comparaison(*e.table, termes, avant, true, liees);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
         formeMasque(avant ? Suivant : Precedent, termes),
         [&] {
-            QList<Lien> memes;
+            Liens memes;
             QString cond;
             comparaison(*e.table, termes, avant, true, memes, &cond);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
@@ -559,7 +563,7 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
     e.premierDiffere = false;
     e.erreurDifferee = {};
     // Key values take the type of their field, as the old engine compared them.
-    std::vector<Valeur> valeurs(cle.size());
+    QVarLengthArray<Valeur, 4> valeurs(cle.size());
     for (int i = 0; i < cle.size(); ++i) {
         Erreur c = convertir(t.colonnes[ix.colonnes[i]], cle[i], valeurs[i]);
         if (c.echec()) {
@@ -569,12 +573,11 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
             return {};
         }
     }
-    std::vector<Terme> termes;
-    termes.reserve(std::size_t(cle.size()));
+    Termes termes;
     for (int i = 0; i < cle.size(); ++i)
         termes.push_back({ix.colonnes[i], Lien{&valeurs[i], {}}});
     // The values bound; the condition's text only for a query not prepared yet.
-    const auto condition = [&](QList<Lien>& liees, QString* texte) {
+    const auto condition = [&](Liens& liees, QString* texte) {
         if (sens != 1) {
             comparaison(t, termes, sens == 2 || sens == 3, sens == 3 || sens == 5, liees, texte);
             return;
@@ -590,13 +593,13 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
         }
         if (texte) *texte = et.join(QStringLiteral(" AND "));
     };
-    QList<Lien> liees;
+    Liens liees;
     condition(liees, nullptr);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
         formeMasque(Cherche, termes, sens) | (int(termes.size()) << 16),
         [&] {
-            QList<Lien> memes;
+            Liens memes;
             QString cond;
             condition(memes, &cond);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
