@@ -1,7 +1,8 @@
 // A whole run of `carvonel 'VER@<dir>'`, as the host starts it, against the
 // floor: a process linked to the same libraries that only opens the three
-// bases. The counter "rapport" is the ratio of the two (goal: 1.3 at most).
+// bases. The counter "rapport" is the median ratio of the two (goal: 1.15 at most).
 #include "ExecutionProcessus.h"
+#include "MesurePairee.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,18 +45,16 @@ void BM_VerContreOuvertureMinimale(benchmark::State& state) {
                                QStringLiteral("VER@") + inst.echange.path()};
     const QStringList minimale{repertoireBench() + QStringLiteral("/ouverture_minimale"), local,
                                prog + QStringLiteral("/v_dico3.mdb"), local};
-    double totalCarvonel = 0;
-    double totalMinimale = 0;
+    // Wall time here: the host waits for the whole process.
+    bench::MesurePairee mesure;
     for (auto _ : state) {
-        totalCarvonel += executer(carvonel).secondes;
-        totalMinimale += executer(minimale).secondes;
+        const double c = executer(carvonel).secondes;
+        mesure.ajouter(c, executer(minimale).secondes);
     }
-    state.counters["carvonel_ms"] = 1000 * totalCarvonel / static_cast<double>(state.iterations());
-    state.counters["minimale_ms"] = 1000 * totalMinimale / static_cast<double>(state.iterations());
-    state.counters["rapport"] = totalMinimale > 0 ? totalCarvonel / totalMinimale : 0;
+    mesure.publier(state, "carvonel", "minimale");
     if (!QFile::exists(inst.echange.filePath(QStringLiteral("B_VER.REP"))))
         state.SkipWithError("carvonel n'a pas écrit B_VER.REP");
 }
-BENCHMARK(BM_VerContreOuvertureMinimale)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_VerContreOuvertureMinimale)->Unit(benchmark::kMillisecond)->Iterations(80);
 
 } // namespace

@@ -2,6 +2,7 @@
 // from its rows in the base to the file. Target: under 2 s (the "pages"
 // counter says how many pages the list made), and within 1.3 times the
 // floor below: a bare QPdfWriter drawing the same pages.
+#include "MesurePairee.h"
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "platform/report/MoteurEtats.h"
 #include "platform/report/Peinture.h"
@@ -12,6 +13,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -65,6 +67,54 @@ int listeEnPdf(etats::MoteurEtats& moteur, const QString& pdf, benchmark::State&
     return t;
 }
 
+// The floor's drawing: each text, line and frame of the pages as it stands,
+// by a bare QPainter on a QPdfWriter, with no layout, data reading or checks.
+void dessinerNu(const etats::Document& document, const QPageLayout& miseEnPage, const QString& pdf) {
+    QPdfWriter ecrivain(pdf);
+    ecrivain.setPageLayout(miseEnPage);
+    const double k = ecrivain.resolution() / 25.4;
+    QPainter p(&ecrivain);
+    bool premiere = true;
+    for (const etats::Page& page : document.pages) {
+        if (!premiere) ecrivain.newPage();
+        premiere = false;
+        for (const etats::Objet& o : page.objets) {
+            const QRectF r(o.zone.x() * k, o.zone.y() * k, o.zone.width() * k, o.zone.height() * k);
+            switch (o.sorte) {
+            case etats::Element::Sorte::Ligne:
+                p.drawLine(r.topLeft(), r.bottomRight());
+                break;
+            case etats::Element::Sorte::Cadre:
+                p.drawRect(r);
+                break;
+            case etats::Element::Sorte::Texte: {
+                QFont police(o.police.famille);
+                police.setPointSizeF(o.police.taille);
+                police.setBold(o.police.gras);
+                p.setFont(police);
+                if (o.encadre) p.drawRect(r);
+                p.drawText(r, Qt::TextWordWrap | Qt::AlignVCenter, o.texte);
+                break;
+            }
+            }
+        }
+    }
+}
+
+// The pages the engine lays the list out in, taken once; nothing (the
+// benchmark skipped) when the engine cannot.
+std::optional<etats::Document> pagesDuMoteur(etats::MoteurEtats& moteur, benchmark::State& state) {
+    if (!moteur.ouvrir()) {
+        state.SkipWithError("moteur d'impression fermé");
+        return std::nullopt;
+    }
+    const int t = listeEnPdf(moteur, liste().dir.filePath(QStringLiteral("mise_en_page.pdf")), state);
+    if (t < 0) return std::nullopt;
+    etats::Document document = *moteur.document(t);
+    moteur.fermerTravail(t);
+    return document;
+}
+
 void BM_ListeFacturesEnPdf(benchmark::State& state) {
     etats::MoteurEtats moteur;
     if (!moteur.ouvrir()) {
@@ -89,50 +139,45 @@ BENCHMARK(BM_ListeFacturesEnPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 // QPdfWriter, with no layout, data reading or checks.
 void BM_ListeFacturesQPdfWriterNu(benchmark::State& state) {
     etats::MoteurEtats moteur;
-    if (!moteur.ouvrir()) {
-        state.SkipWithError("moteur d'impression fermé");
-        return;
-    }
+    const auto pages = pagesDuMoteur(moteur, state);
+    if (!pages) return;
+    const etats::Document& document = *pages;
     const QString pdf = liste().dir.filePath(QStringLiteral("nu.pdf"));
-    const int t = listeEnPdf(moteur, liste().dir.filePath(QStringLiteral("mise_en_page.pdf")), state);
-    if (t < 0) return;
-    const etats::Document document = *moteur.document(t);
-    moteur.fermerTravail(t);
     const QPageLayout miseEnPage = etats::miseEnPage(document);
-    for (auto _ : state) {
-        QPdfWriter ecrivain(pdf);
-        ecrivain.setPageLayout(miseEnPage);
-        const double k = ecrivain.resolution() / 25.4;
-        QPainter p(&ecrivain);
-        bool premiere = true;
-        for (const etats::Page& page : document.pages) {
-            if (!premiere) ecrivain.newPage();
-            premiere = false;
-            for (const etats::Objet& o : page.objets) {
-                const QRectF r(o.zone.x() * k, o.zone.y() * k, o.zone.width() * k, o.zone.height() * k);
-                switch (o.sorte) {
-                case etats::Element::Sorte::Ligne:
-                    p.drawLine(r.topLeft(), r.bottomRight());
-                    break;
-                case etats::Element::Sorte::Cadre:
-                    p.drawRect(r);
-                    break;
-                case etats::Element::Sorte::Texte: {
-                    QFont police(o.police.famille);
-                    police.setPointSizeF(o.police.taille);
-                    police.setBold(o.police.gras);
-                    p.setFont(police);
-                    if (o.encadre) p.drawRect(r);
-                    p.drawText(r, Qt::TextWordWrap | Qt::AlignVCenter, o.texte);
-                    break;
-                }
-                }
-            }
-        }
-    }
+    for (auto _ : state)
+        dessinerNu(document, miseEnPage, pdf);
     state.counters["pages"] = static_cast<double>(document.pages.size());
 }
 BENCHMARK(BM_ListeFacturesQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The goal's ratio in one run: the engine's list and the floor alternate,
+// each timed in CPU time of this thread; the first round, which loads the
+// fonts, is left out. Counter "rapport": the median of each list's time
+// over the floor's just after it (a pair meets the same load of other
+// processes); moteur_ms and nu_ms are the best of each. Goal: "rapport"
+// 1.3 at most.
+void BM_ListeFacturesContreQPdfWriterNu(benchmark::State& state) {
+    etats::MoteurEtats moteur;
+    const auto pages = pagesDuMoteur(moteur, state);
+    if (!pages) return;
+    const etats::Document& document = *pages;
+    const QString pdf = liste().dir.filePath(QStringLiteral("liste.pdf"));
+    const QString nu = liste().dir.filePath(QStringLiteral("nu.pdf"));
+    int t = -1;
+    const QPageLayout miseEnPage = etats::miseEnPage(document);
+    dessinerNu(document, miseEnPage, nu);
+    bench::MesurePairee mesure;
+    for (auto _ : state) {
+        const double duree = bench::chronometrerCpu([&] {
+            t = listeEnPdf(moteur, pdf, state);
+            if (t >= 0) moteur.fermerTravail(t);
+        });
+        if (t < 0) return;
+        mesure.ajouter(duree, bench::chronometrerCpu([&] { dessinerNu(document, miseEnPage, nu); }));
+    }
+    mesure.publier(state, "moteur", "nu");
+}
+BENCHMARK(BM_ListeFacturesContreQPdfWriterNu)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // date, the new line, its majoration and its amounts), as a dentist's sheet
 // re-prices its lines at a new tariff date, and the amounts of 200 lines
 // recomputed. Goal: 200 lines in under 5 ms.
+#include "MesurePairee.h"
 #include "common/EtatRequete.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
@@ -79,37 +80,44 @@ void tarifer(FeuilleSoins& feuille, const ServicesTarification& services, const 
     CalculMontantsActes(feuille, feuille.NbActes);
 }
 
-void BM_Tarifer200LignesADatesMelees(benchmark::State& state) {
+// 200 acts priced at mixed dates into a sheet emptied first, as the
+// care-sheet form empties the table when it loads.
+struct Tarification200 {
     Bases b;
     dialogues::DialoguesScriptes ihm;
     EtatRequete requete;
-    requete.CategoriePS = QStringLiteral("PR");
     Horloge horloge;
     DialoguesTarificationAbsents fenetres;
-    const ServicesTarification services{b.bases, ihm, requete, horloge, fenetres};
-    const Acte actes[] = {{"C", "1", 0},  {"G", "1", 1},    {"K", "20", 0},  {"KC", "50", 2},
-                          {"Z", "15", 0}, {"V", "1", 2},    {"K", "200", 1}, {"AMI", "2", 0},
-                          {"CS", "1", 0}, {"KC", "150", 1}, {"SF", "15", 2}, {"AIS", "3", 0}};
-    const QDate premier(2024, 12, 10); // the delivered consultations change on 22/12/2024
-    std::int64_t lignes = 0;
+    ServicesTarification services{b.bases, ihm, requete, horloge, fenetres};
     FeuilleSoins feuille;
-    feuille.TexteContexteFSE = QStringLiteral("1A");
-    for (auto _ : state) {
-        // As the care-sheet form empties the table when it loads.
+    std::int64_t lignes = 0;
+    Tarification200() {
+        requete.CategoriePS = QStringLiteral("PR");
+        feuille.TexteContexteFSE = QStringLiteral("1A");
+    }
+    void tarifer200(bool groupees) {
+        static const Acte actes[] = {{"C", "1", 0},  {"G", "1", 1},    {"K", "20", 0},  {"KC", "50", 2},
+                                     {"Z", "15", 0}, {"V", "1", 2},    {"K", "200", 1}, {"AMI", "2", 0},
+                                     {"CS", "1", 0}, {"KC", "150", 1}, {"SF", "15", 2}, {"AIS", "3", 0}};
+        const QDate premier(2024, 12, 10); // the delivered consultations change on 22/12/2024
         feuille.NbActes = feuille.NbLignesActes = 0;
         DimensionneActes(feuille, feuille.NbActes, false, false);
-        {
-            std::optional<db::LecturesGroupees> lectures;
-            if (state.range(0)) lectures.emplace(b.bases.BaseGroupe);
-            for (int i = 0; i < 200; ++i)
-                tarifer(feuille, services, actes[i % std::size(actes)], premier.addDays((i * 7) % 25));
-        }
+        std::optional<db::LecturesGroupees> lectures;
+        if (groupees) lectures.emplace(b.bases.BaseGroupe);
+        for (int i = 0; i < 200; ++i)
+            tarifer(feuille, services, actes[i % std::size(actes)], premier.addDays((i * 7) % 25));
         lignes += feuille.NbActes;
         benchmark::DoNotOptimize(feuille.LigneActe.back().MontantHonoraires);
     }
+};
+
+void BM_Tarifer200LignesADatesMelees(benchmark::State& state) {
+    Tarification200 t;
+    for (auto _ : state)
+        t.tarifer200(state.range(0) != 0);
     state.counters["lignes"] =
-        benchmark::Counter(static_cast<double>(lignes), benchmark::Counter::kAvgIterations);
-    if (ihm.vues().size() != 0) state.SkipWithError("a message box was shown");
+        benchmark::Counter(static_cast<double>(t.lignes), benchmark::Counter::kAvgIterations);
+    if (t.ihm.vues().size() != 0) state.SkipWithError("a message box was shown");
 }
 // Argument 1: the caller groups the look-ups, so that SQLite takes its file
 // locks once for the 200 acts rather than once per statement.
@@ -119,25 +127,25 @@ BENCHMARK(BM_Tarifer200LignesADatesMelees)->Arg(0)->Arg(1)->Unit(benchmark::kMil
 // Sunday tariffs, the act's row, the nomenclature's majoration flag for a
 // majorated act) through bare SQLite, statements prepared once, in one read
 // transaction. Goal: the grouped pricing within 3 times this.
-void BM_Tarifer200LignesSQLiteBrut(benchmark::State& state) {
+struct SQLiteBrut200 {
     Bases b;
     sqlite3* db = b.bases.espace.connexion();
-    const auto preparer = [db](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        return st;
-    };
     sqlite3_stmt* acte =
         preparer("SELECT \"Lettre Clef\", \"Dateapplication\", \"Montant_1\", \"Montant_2\", "
                  "\"Base secu_1\", \"Base secu_2\" FROM main.\"CODES ACTES\" WHERE \"Code Acte\" = ?1");
     sqlite3_stmt* sujet = preparer(
         "SELECT \"Sujet Majoration\" FROM dico.\"Reglementation_TABLE_1\" WHERE \"Code Prestation\" = ?1");
-    if (!acte || !sujet) {
-        state.SkipWithError("statements not prepared");
-        return;
+    ~SQLiteBrut200() {
+        sqlite3_finalize(acte);
+        sqlite3_finalize(sujet);
     }
-    const char* codes[] = {"C", "G", "K", "KC", "Z", "V", "K", "AMI", "CS", "KC", "SF", "AIS"};
-    const auto lire = [](sqlite3_stmt* st, const char* cle) {
+    bool pret() const { return acte && sujet; }
+    sqlite3_stmt* preparer(const char* sql) const {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        return st;
+    }
+    static double lire(sqlite3_stmt* st, const char* cle) {
         sqlite3_bind_text(st, 1, cle, -1, SQLITE_STATIC);
         double somme = 0;
         if (sqlite3_step(st) == SQLITE_ROW)
@@ -145,8 +153,9 @@ void BM_Tarifer200LignesSQLiteBrut(benchmark::State& state) {
                 somme += sqlite3_column_double(st, c);
         sqlite3_reset(st);
         return somme;
-    };
-    for (auto _ : state) {
+    }
+    void lire200() const {
+        static const char* codes[] = {"C", "G", "K", "KC", "Z", "V", "K", "AMI", "CS", "KC", "SF", "AIS"};
         double total = 0;
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < 200; ++i) {
@@ -158,10 +167,39 @@ void BM_Tarifer200LignesSQLiteBrut(benchmark::State& state) {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(total);
     }
-    sqlite3_finalize(acte);
-    sqlite3_finalize(sujet);
+};
+
+void BM_Tarifer200LignesSQLiteBrut(benchmark::State& state) {
+    SQLiteBrut200 brut;
+    if (!brut.pret()) {
+        state.SkipWithError("statements not prepared");
+        return;
+    }
+    for (auto _ : state)
+        brut.lire200();
 }
 BENCHMARK(BM_Tarifer200LignesSQLiteBrut)->Unit(benchmark::kMillisecond);
+
+// The goal's ratio measured in one run: the grouped pricing and its floor
+// alternate, each timed in CPU time of this thread. Counter "rapport": the
+// median of each pricing's time over the floor's just after it (a pair
+// meets the same load of other processes); moteur_ms and brut_ms are the
+// best of each. Goal: "rapport" 3 at most.
+void BM_Tarifer200LignesContreSQLiteBrut(benchmark::State& state) {
+    Tarification200 t;
+    SQLiteBrut200 brut;
+    if (!brut.pret()) {
+        state.SkipWithError("statements not prepared");
+        return;
+    }
+    bench::MesurePairee mesure;
+    for (auto _ : state)
+        mesure.ajouter(bench::chronometrerCpu([&] { t.tarifer200(true); }),
+                       bench::chronometrerCpu([&] { brut.lire200(); }));
+    mesure.publier(state, "moteur", "brut");
+    if (t.ihm.vues().size() != 0) state.SkipWithError("a message box was shown");
+}
+BENCHMARK(BM_Tarifer200LignesContreSQLiteBrut)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // A dentist's 200 prosthesis and conservative-care lines re-priced at the
 // sheet's tariff date, alternately before and after a change of tariff.

@@ -121,8 +121,8 @@ Erreur Connexion::executerSimple(const QString& sql, Contexte c) {
 }
 
 QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err) {
-    const QString cleEcrite = schema + QChar(0x1f) + nom;
-    if (const auto it = nomsEcrits.constFind(cleEcrite); it != nomsEcrits.constEnd()) {
+    auto& ecrits = nomsEcrits[schema];
+    if (const auto it = ecrits.constFind(nom); it != ecrits.constEnd()) {
         if (estRequete) *estRequete = it->second;
         return it->first;
     }
@@ -131,7 +131,7 @@ QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estR
     const QString cle = nomReplie(n);
     const QString cleCache = schema + QChar(0x1f) + cle;
     if (const auto it = nomsReels.constFind(cleCache); it != nomsReels.constEnd()) {
-        nomsEcrits.insert(cleEcrite, it.value());
+        ecrits.insert(nom, it.value());
         if (estRequete) *estRequete = it->second;
         return it->first;
     }
@@ -152,7 +152,7 @@ QString Connexion::nomReel(const QString& schema, const QString& nom, bool* estR
             const bool vue = texteColonne(st, 1) == QLatin1String("view");
             if (estRequete) *estRequete = vue;
             nomsReels.insert(cleCache, {reel, vue});
-            nomsEcrits.insert(cleEcrite, {reel, vue});
+            ecrits.insert(nom, {reel, vue});
             return reel;
         }
     }
@@ -191,10 +191,11 @@ Valeur defautStocke(TypeChamp type, const Valeur& lu) {
 } // namespace
 
 std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString& nomReel, Erreur& e) {
-    const QString cle = schema + QChar(0x1f) + nomReel;
-    if (auto it = tables.constFind(cle); it != tables.constEnd()) return it.value();
+    auto& duSchema = tables[schema];
+    if (auto it = duSchema.constFind(nomReel); it != duSchema.constEnd()) return it.value();
     auto t = std::make_shared<TableInfo>();
     t->schema = schema;
+    t->schemaUtf8 = schema.toUtf8();
     t->nom = nomReel;
     t->source = guillemets(schema) + QLatin1Char('.') + guillemets(nomReel);
     QString sqlTable;
@@ -343,7 +344,7 @@ std::shared_ptr<TableInfo> Connexion::table(const QString& schema, const QString
     t->listeSelect = QStringLiteral("rowid");
     for (const auto& c : t->colonnes)
         t->listeSelect += QStringLiteral(", ") + guillemets(c.nom);
-    tables.insert(cle, t);
+    tables[schema].insert(nomReel, t);
     e = {};
     return t;
 }

@@ -35,8 +35,45 @@ struct IndexInfo {
     bool ignorerNuls = false;
 };
 
+// A row as SQLite gave it, each column converted only when it is read: a
+// look-up mostly reads a few fields of a wide row. Copied out of the
+// statement, so that the statement can be reset (and its lock given up) at
+// once. Keeps its buffers from one row to the next.
+class LigneBrute {
+public:
+    // The columns from `premiere` on, as the table's fields `colonnes`.
+    void capturer(sqlite3_stmt* st, int premiere, const std::vector<Colonne>& colonnes);
+    int taille() const { return int(m_cellules.size()); }
+    // The field as its type reads it; converted once.
+    const Valeur& valeur(int i) const;
+    // Every field converted.
+    const std::vector<Valeur>& toutes() const;
+    // The field bound exactly as stored: a key read back through its
+    // field's type (-5.5 in an integer field reads -6) would not find the
+    // same rows again.
+    bool nulle(int i) const { return m_cellules[i].type == SQLITE_NULL; }
+    void lier(sqlite3_stmt* st, int parametre, int i) const;
+
+    struct Cellule {
+        int type = SQLITE_NULL;
+        TypeChamp champ = TypeChamp::Inconnu;
+        std::int64_t entier = 0;
+        double reel = 0;
+        // A text's or bytes' place in `m_octets`.
+        qsizetype debut = -1;
+        int longueur = 0;
+        mutable bool convertie = false; // its value in `m_valeurs`
+    };
+
+private:
+    std::vector<Cellule> m_cellules;
+    std::vector<char> m_octets;
+    mutable std::vector<Valeur> m_valeurs;
+};
+
 struct TableInfo {
     QString schema;
+    QByteArray schemaUtf8;
     QString nom;
     std::vector<Colonne> colonnes;
     std::vector<IndexInfo> index;
@@ -47,9 +84,18 @@ struct TableInfo {
     // The positioning queries' texts by index and shape, built once for
     // every recordset on the table.
     QHash<qint64, QString> requetes;
+    // Their statements, from the connection's cache while its generation holds.
+    QHash<qint64, sqlite3_stmt*> preparees;
+    quint64 generationPreparees = 0;
+    // The buffers of a row a closed recordset leaves for the next one
+    // opened on the table (a look-up opens it, seeks and closes it).
+    LigneBrute ligneLibre;
+    // Names as callers wrote them, folded once (a field read at every row).
+    mutable QHash<QString, int> parNomEcrit;
     int indiceColonne(const QString& nom) const {
         if (const auto it = parNomExact.constFind(nom); it != parNomExact.constEnd()) return it.value();
-        return parNom.value(nomReplie(nom), -1);
+        if (const auto it = parNomEcrit.constFind(nom); it != parNomEcrit.constEnd()) return it.value();
+        return parNomEcrit.insert(nom, parNom.value(nomReplie(nom), -1)).value();
     }
 };
 
@@ -71,12 +117,14 @@ struct Connexion {
     bool principaleEstLocale = false;
     QHash<QString, sqlite3_stmt*> instructions;
     quint64 generation = 1; // changes whenever cached statements are dropped
-    QHash<QString, std::shared_ptr<TableInfo>> tables;
+    // Tables and the names as written, by schema then name: looked up
+    // without building a key at every opening.
+    QHash<QString, QHash<QString, std::shared_ptr<TableInfo>>> tables;
     // Real name (and whether it is a saved query) of a table by its folded
     // name, per schema; dropped with the other caches when the schema changes.
     QHash<QString, std::pair<QString, bool>> nomsReels;
     // The same by the name as the caller wrote it, found without folding.
-    QHash<QString, std::pair<QString, bool>> nomsEcrits;
+    QHash<QString, QHash<QString, std::pair<QString, bool>>> nomsEcrits;
     int niveau = 0;
     // Depth of the grouped look-ups, and whether their read transaction is
     // open (it ends at the first write and is not taken again).
@@ -103,6 +151,7 @@ struct Connexion {
 QString guillemets(const QString& nom);
 void lier(sqlite3_stmt* st, int i, const Valeur& v);
 Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type);
+
 // A value converted to what the column holds; size, type and range checked.
 Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie);
 QString declarationSql(const DefinitionChamp& c);

@@ -1,6 +1,7 @@
 #include "platform/db/Interne.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <utility>
 
 namespace db {
@@ -13,7 +14,8 @@ struct Recordset::Etat {
     // Table-type.
     std::shared_ptr<TableInfo> table;
     int index = -1; // -1: stored order
-    QHash<int, sqlite3_stmt*> instructions;
+    // The few shapes a recordset runs, searched in order.
+    QVarLengthArray<std::pair<int, sqlite3_stmt*>, 4> instructions;
 
     enum class Position { Vide, Avant, Ligne, Apres, Supprimee, Indefinie } position = Position::Vide;
     // The first row in the index order, not read yet: an index is mostly set
@@ -22,11 +24,8 @@ struct Recordset::Etat {
     bool premierDiffere = false;
     Erreur erreurDifferee;
     qint64 rowid = 0;
-    std::vector<Valeur> ligne;
-    // The index fields of the row as stored, for the moves: a key read back
-    // through its field's type (-5.5 in an integer field reads -6) would
-    // find the same rows again and the walk would never end.
-    std::vector<std::shared_ptr<sqlite3_value>> cleStockee;
+    // As stored: the moves take its index fields from it.
+    LigneBrute ligne;
 
     // Dynasets and snapshots: rows read at opening.
     std::vector<QString> noms;
@@ -43,26 +42,41 @@ struct Recordset::Etat {
 
     ~Etat() {
         if (cnx) --cnx->recordsets;
+        if (table) std::swap(table->ligneLibre, ligne);
     }
 
     int nbChamps() const { return table ? int(table->colonnes.size()) : int(noms.size()); }
-    const std::vector<Valeur>* ligneCourante() const {
-        if (table) return position == Position::Ligne ? &ligne : nullptr;
-        return curseur >= 0 && curseur < int(lignes.size()) ? &lignes[curseur] : nullptr;
+    bool aLigne() const {
+        if (table) return position == Position::Ligne;
+        return curseur >= 0 && curseur < int(lignes.size());
     }
+    // A field of the current row (aLigne() holds).
+    const Valeur& valeurCourante(int i) const { return table ? ligne.valeur(i) : lignes[curseur][i]; }
+    std::vector<Valeur> ligneEntiere() const { return table ? ligne.toutes() : lignes[curseur]; }
     sqlite3_stmt* instruction(int forme, const std::function<QString()>& texte, Erreur& e) {
         if (generation != cnx->generation) {
             instructions.clear();
             generation = cnx->generation;
         }
-        if (auto it = instructions.constFind(forme); it != instructions.constEnd()) return it.value();
-        // A text is built once per table, index and shape, not per recordset.
+        for (const auto& [f, st] : instructions)
+            if (f == forme) return st;
+        // A text is built, and its statement found, once per table, index
+        // and shape, not per recordset.
         const qint64 cle = (qint64(index + 1) << 32) | quint32(forme);
-        auto& requetes = table->requetes;
-        auto itT = requetes.constFind(cle);
-        const QString sql = itT != requetes.constEnd() ? itT.value() : requetes.insert(cle, texte()).value();
-        sqlite3_stmt* st = cnx->preparer(sql, e);
-        if (st) instructions.insert(forme, st);
+        TableInfo& t = *table;
+        if (t.generationPreparees != cnx->generation) {
+            t.preparees.clear();
+            t.generationPreparees = cnx->generation;
+        }
+        sqlite3_stmt* st = t.preparees.value(cle);
+        if (!st) {
+            auto itT = t.requetes.constFind(cle);
+            const QString sql =
+                itT != t.requetes.constEnd() ? itT.value() : t.requetes.insert(cle, texte()).value();
+            st = cnx->preparer(sql, e);
+            if (st) t.preparees.insert(cle, st);
+        }
+        if (st) instructions.emplace_back(forme, st);
         return st;
     }
 };
@@ -101,9 +115,20 @@ Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
     ++m_cnx->recordsets;
     etat->type = TypeRecordset::Table;
     etat->table = t;
-    rs.m_e = std::move(etat);
+    std::swap(etat->ligne, t->ligneLibre);
     rs.m_aucuneCorrespondance = false;
-    // The old engine opened a table on its first row.
+    // The old engine opened a table on its first row. While this run holds
+    // the base's read lock (grouped look-ups or a transaction that read it)
+    // no other workstation can lock it away: the row is read when first
+    // needed, as after an index's setting (a table is mostly opened to seek
+    // at once). Otherwise it is read now, so that opening tells a locked or
+    // damaged base.
+    if (sqlite3_txn_state(m_cnx->db, t->schemaUtf8.constData()) >= SQLITE_TXN_READ) {
+        etat->premierDiffere = true;
+        rs.m_e = std::move(etat);
+        return {};
+    }
+    rs.m_e = std::move(etat);
     const Erreur p = rs.premier();
     if (p.echec() && p.numero != code::PasEnregistrementCourant) {
         rs.fermer();
@@ -190,13 +215,20 @@ enum Forme { Premier = 1, Dernier, Suivant, Precedent, ParRowid, Cherche };
 // an index field exactly as the row holds it.
 struct Lien {
     const Valeur* v = nullptr;
-    std::shared_ptr<sqlite3_value> stockee;
-    bool nul() const { return stockee ? sqlite3_value_type(stockee.get()) == SQLITE_NULL : v->estNul(); }
-    void lierA(sqlite3_stmt* st, int i) const {
-        if (stockee)
-            sqlite3_bind_value(st, i, stockee.get());
-        else
+    const LigneBrute* stockee = nullptr;
+    int colonne = 0;
+    bool nul() const { return stockee ? stockee->nulle(colonne) : v->estNul(); }
+    // A text key's UTF-8 kept in `utf8`, which outlives the statement's
+    // bindings, so that SQLite need not copy it.
+    void lierA(sqlite3_stmt* st, int i, QByteArray& utf8) const {
+        if (stockee) {
+            stockee->lier(st, i, colonne);
+        } else if (v->sorte() == Valeur::Sorte::Texte) {
+            utf8 = v->texte().toUtf8();
+            sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        } else {
             lier(st, i, *v);
+        }
     }
 };
 
@@ -206,6 +238,10 @@ struct Terme {
     Lien l;
 };
 
+// Kept off the heap: a seek or move makes them at every call.
+using Termes = QVarLengthArray<Terme, 6>;
+using Liens = QVarLengthArray<Lien, 8>;
+
 QString expression(const TableInfo& tab, const Terme& t) {
     return t.colonne < 0 ? QStringLiteral("rowid") : guillemets(tab.colonnes[t.colonne].nom);
 }
@@ -214,13 +250,13 @@ QString expression(const TableInfo& tab, const Terme& t) {
 // SQLite orders them: Null first. `strict` leaves out equality. The values
 // to bind go into `liees`; the condition's text, only needed when the query
 // is not prepared yet, into `texte` when given.
-void comparaison(const TableInfo& tab, const std::vector<Terme>& t, bool plusGrand, bool strict,
-                 QList<Lien>& liees, QString* texte = nullptr) {
+void comparaison(const TableInfo& tab, const Termes& t, bool plusGrand, bool strict, Liens& liees,
+                 QString* texte = nullptr) {
     QStringList ou;
     const auto expr = [&](const Terme& x) { return texte ? expression(tab, x) : QString(); };
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
         QStringList et;
-        for (std::size_t k = 0; k < i; ++k) {
+        for (qsizetype k = 0; k < i; ++k) {
             if (t[k].l.nul())
                 et << expr(t[k]) + QStringLiteral(" IS NULL");
             else {
@@ -311,35 +347,30 @@ QString Recordset::index() const {
 
 namespace {
 // Runs one positioning query of a table-type recordset; true when it found a row.
-bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const QList<Lien>& liees, Erreur& err) {
-    Remise r{st};
+bool executerPositionnement(Recordset::Etat& e, sqlite3_stmt* st, const Liens& liees, Erreur& err) {
+    QVarLengthArray<QByteArray, 4> textes(liees.size());
+    Remise r{st}; // before the texts go
     for (int i = 0; i < liees.size(); ++i)
-        liees[i].lierA(st, i + 1);
+        liees[i].lierA(st, i + 1, textes[i]);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        lireLigne(st, *e.table, e.rowid, e.ligne);
-        e.cleStockee.clear();
-        if (e.index >= 0)
-            for (int c : e.table->index[e.index].colonnes)
-                e.cleStockee.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, c + 1)),
-                                          sqlite3_value_free);
+        e.rowid = sqlite3_column_int64(st, 0);
+        e.ligne.capturer(st, 1, e.table->colonnes);
         return true;
     }
     if (rc != SQLITE_DONE) err = e.cnx->erreurSqlite(rc, Contexte::Lecture);
     return false;
 }
 
-std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
-    std::vector<Terme> t;
+Termes termesCourants(const Recordset::Etat& e, Valeur& rowid) {
+    Termes t;
     const auto& tab = *e.table;
     if (e.index >= 0) {
         const auto& colonnes = tab.index[e.index].colonnes;
         for (std::size_t i = 0; i < colonnes.size(); ++i) {
             Lien l;
-            if (i < e.cleStockee.size() && e.cleStockee[i])
-                l.stockee = e.cleStockee[i];
-            else
-                l.v = &e.ligne[colonnes[i]];
+            l.stockee = &e.ligne;
+            l.colonne = colonnes[i];
             t.push_back({colonnes[i], l});
         }
     }
@@ -348,9 +379,9 @@ std::vector<Terme> termesCourants(const Recordset::Etat& e, Valeur& rowid) {
     return t;
 }
 
-int formeMasque(int forme, const std::vector<Terme>& t, int extra = 0) {
+int formeMasque(int forme, const Termes& t, int extra = 0) {
     int masque = 0;
-    for (std::size_t i = 0; i < t.size(); ++i)
+    for (qsizetype i = 0; i < t.size(); ++i)
         if (t[i].l.nul()) masque |= 1 << i;
     return (forme << 24) | (extra << 20) | masque;
 }
@@ -422,13 +453,13 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
         return erreur(code::PasEnregistrementCourant);
     Valeur rowid;
     const auto termes = termesCourants(e, rowid);
-    QList<Lien> liees;
+    Liens liees;
     comparaison(*e.table, termes, avant, true, liees);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
         formeMasque(avant ? Suivant : Precedent, termes),
         [&] {
-            QList<Lien> memes;
+            Liens memes;
             QString cond;
             comparaison(*e.table, termes, avant, true, memes, &cond);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
@@ -489,7 +520,7 @@ bool Recordset::debutFichier() const {
 bool Recordset::courant() const {
     if (!m_e) return false;
     resoudre(*m_e);
-    return m_e->ligneCourante() != nullptr;
+    return m_e->aLigne();
 }
 
 int Recordset::nombreEnregistrements() {
@@ -532,7 +563,7 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
     e.premierDiffere = false;
     e.erreurDifferee = {};
     // Key values take the type of their field, as the old engine compared them.
-    std::vector<Valeur> valeurs(cle.size());
+    QVarLengthArray<Valeur, 4> valeurs(cle.size());
     for (int i = 0; i < cle.size(); ++i) {
         Erreur c = convertir(t.colonnes[ix.colonnes[i]], cle[i], valeurs[i]);
         if (c.echec()) {
@@ -542,11 +573,11 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
             return {};
         }
     }
-    std::vector<Terme> termes;
+    Termes termes;
     for (int i = 0; i < cle.size(); ++i)
         termes.push_back({ix.colonnes[i], Lien{&valeurs[i], {}}});
     // The values bound; the condition's text only for a query not prepared yet.
-    const auto condition = [&](QList<Lien>& liees, QString* texte) {
+    const auto condition = [&](Liens& liees, QString* texte) {
         if (sens != 1) {
             comparaison(t, termes, sens == 2 || sens == 3, sens == 3 || sens == 5, liees, texte);
             return;
@@ -562,13 +593,13 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
         }
         if (texte) *texte = et.join(QStringLiteral(" AND "));
     };
-    QList<Lien> liees;
+    Liens liees;
     condition(liees, nullptr);
     Erreur err;
     sqlite3_stmt* st = e.instruction(
         formeMasque(Cherche, termes, sens) | (int(termes.size()) << 16),
         [&] {
-            QList<Lien> memes;
+            Liens memes;
             QString cond;
             condition(memes, &cond);
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
@@ -649,8 +680,7 @@ Valeur Recordset::champ(int i) const {
     if (!m_e || i < 0 || i >= m_e->nbChamps()) return {};
     resoudre(*m_e);
     if (m_e->mode != Etat::Mode::Aucun) return m_e->tampon[i];
-    const auto* l = m_e->ligneCourante();
-    return l ? (*l)[i] : Valeur();
+    return m_e->aLigne() ? m_e->valeurCourante(i) : Valeur();
 }
 
 Valeur Recordset::champ(const QString& nom) const {
@@ -663,8 +693,7 @@ Erreur Recordset::lire(const QString& nom, Valeur& v) const {
     const int i = indiceChamp(nom);
     if (i < 0) return erreur(code::ElementIntrouvable, nom);
     if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
-    if (m_e->mode == Etat::Mode::Aucun && !m_e->ligneCourante())
-        return erreur(code::PasEnregistrementCourant);
+    if (m_e->mode == Etat::Mode::Aucun && !m_e->aLigne()) return erreur(code::PasEnregistrementCourant);
     v = champ(i);
     return {};
 }
@@ -769,11 +798,10 @@ Erreur Recordset::modifier() {
     if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
         return erreur(code::LectureSeule);
     if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
-    const auto* l = m_e->ligneCourante();
-    if (!l) return erreur(code::PasEnregistrementCourant);
-    m_e->tampon = *l;
-    m_e->modifie.assign(l->size(), 0);
-    m_e->morceauCommence.assign(l->size(), 0);
+    if (!m_e->aLigne()) return erreur(code::PasEnregistrementCourant);
+    m_e->tampon = m_e->ligneEntiere();
+    m_e->modifie.assign(m_e->tampon.size(), 0);
+    m_e->morceauCommence.assign(m_e->tampon.size(), 0);
     m_e->mode = Etat::Mode::Edition;
     return {};
 }
@@ -965,7 +993,7 @@ Erreur Recordset::supprimer() {
         return erreur(code::LectureSeule);
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(e); x.echec()) return x;
-    if (!e.ligneCourante()) return erreur(code::PasEnregistrementCourant);
+    if (!e.aLigne()) return erreur(code::PasEnregistrementCourant);
     if (e.table) {
         if (Erreur x = executerEcriture(*e.cnx,
                                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(e.table->source),

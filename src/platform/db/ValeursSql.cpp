@@ -124,6 +124,158 @@ Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type) {
 }
 
 namespace {
+// What a column of SQLite's kind `type` in a field of type `champ` keeps
+// unconverted in a raw row: the common pairs, converted below as
+// lireColonne converts them; any other pair is converted when captured.
+bool gardeeBrute(int type, TypeChamp champ) {
+    switch (type) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        return champ != TypeChamp::DateHeure && champ != TypeChamp::Texte && champ != TypeChamp::Memo &&
+               champ != TypeChamp::BinaireLong;
+    case SQLITE_FLOAT:
+        return champ == TypeChamp::OuiNon || champ == TypeChamp::Simple || champ == TypeChamp::Double ||
+               champ == TypeChamp::Monnaie || champ == TypeChamp::Decimal || champ == TypeChamp::Inconnu;
+    case SQLITE_TEXT:
+        return champ == TypeChamp::Texte || champ == TypeChamp::Memo || champ == TypeChamp::DateHeure ||
+               champ == TypeChamp::Inconnu;
+    case SQLITE_BLOB:
+        return champ == TypeChamp::BinaireLong || champ == TypeChamp::Inconnu;
+    default:
+        return false;
+    }
+}
+
+Valeur convertirCellule(const LigneBrute::Cellule& c, const char* octets) {
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        switch (c.champ) {
+        case TypeChamp::OuiNon:
+            return Valeur(c.entier != 0);
+        case TypeChamp::Simple:
+        case TypeChamp::Double:
+            return Valeur(static_cast<double>(c.entier));
+        case TypeChamp::Monnaie:
+            return Valeur(Montant::depuisDixMilliemes(c.entier));
+        case TypeChamp::Decimal:
+            return Valeur(Taux::depuisMillioniemes(c.entier));
+        default:
+            return Valeur(c.entier);
+        }
+    case SQLITE_FLOAT:
+        switch (c.champ) {
+        case TypeChamp::OuiNon:
+            return Valeur(c.reel != 0.0);
+        case TypeChamp::Monnaie:
+            return Valeur(Montant::depuisDixMilliemes(std::llround(c.reel)));
+        case TypeChamp::Decimal:
+            return Valeur(Taux::depuisMillioniemes(std::llround(c.reel)));
+        default:
+            return Valeur(c.reel);
+        }
+    case SQLITE_TEXT: {
+        const QString s = QString::fromUtf8(octets + c.debut, c.longueur);
+        if (c.champ != TypeChamp::DateHeure) return Valeur(s);
+        const QDateTime d = dateDepuisTexte(s);
+        return d.isValid() ? Valeur(d) : Valeur(s);
+    }
+    case SQLITE_BLOB:
+        return Valeur(QByteArray(octets + c.debut, c.longueur));
+    default:
+        return {};
+    }
+}
+} // namespace
+
+void LigneBrute::capturer(sqlite3_stmt* st, int premiere, const std::vector<Colonne>& colonnes) {
+    const std::size_t n = colonnes.size();
+    m_cellules.resize(n);
+    m_octets.clear();
+    m_octets.reserve(256); // most rows' texts in one allocation
+    m_valeurs.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int col = premiere + int(i);
+        Cellule& c = m_cellules[i];
+        // The column's value read through sqlite3_value_*, one call into the
+        // statement per column rather than two or three; this connection is
+        // used by one thread only, as that reading requires.
+        sqlite3_value* v = sqlite3_column_value(st, col);
+        c.type = sqlite3_value_type(v);
+        c.champ = colonnes[i].type;
+        c.convertie = false;
+        const void* p = nullptr;
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.entier = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            c.reel = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT:
+            p = sqlite3_value_text(v);
+            break;
+        case SQLITE_BLOB:
+            p = sqlite3_value_blob(v);
+            break;
+        default:
+            break;
+        }
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+            c.longueur = sqlite3_value_bytes(v);
+            c.debut = qsizetype(m_octets.size());
+            if (p)
+                m_octets.insert(m_octets.end(), static_cast<const char*>(p),
+                                static_cast<const char*>(p) + c.longueur);
+            else
+                c.longueur = 0;
+        }
+        // After the stored value is kept: reading a number as text changes
+        // what the statement holds.
+        if (!gardeeBrute(c.type, c.champ)) {
+            m_valeurs[i] = lireColonne(st, col, c.champ);
+            c.convertie = true;
+        }
+    }
+}
+
+void LigneBrute::lier(sqlite3_stmt* st, int parametre, int i) const {
+    const Cellule& c = m_cellules[i];
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(st, parametre, c.entier);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(st, parametre, c.reel);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_bind_text(st, parametre, m_octets.data() + c.debut, c.longueur, SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(st, parametre, m_octets.data() + c.debut, c.longueur, SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_null(st, parametre);
+        break;
+    }
+}
+
+const Valeur& LigneBrute::valeur(int i) const {
+    const Cellule& c = m_cellules[i];
+    if (!c.convertie) {
+        m_valeurs[i] = convertirCellule(c, m_octets.data());
+        c.convertie = true;
+    }
+    return m_valeurs[i];
+}
+
+const std::vector<Valeur>& LigneBrute::toutes() const {
+    for (int i = 0; i < taille(); ++i)
+        valeur(i);
+    return m_valeurs;
+}
+
+namespace {
 bool estNombre(const QString& t, double& v) {
     QString s = t.trimmed();
     if (s.isEmpty()) return false;

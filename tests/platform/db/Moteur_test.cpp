@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace db;
 
@@ -298,6 +299,101 @@ TEST_F(MoteurTest, ValeursDesChampsEtRefusDeLAncienMoteur) {
     ASSERT_TRUE(rs.miseAJour().ok());
     EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT Actif FROM ACTES")), QStringLiteral("-1"));
     EXPECT_EQ(rs.champ(QStringLiteral("Actif")).entier(), -1);
+}
+
+// A field reads the same whatever SQLite stored in it and however the row
+// is reached: a table-type recordset converts a field when it is read,
+// inside grouped look-ups or not, a dynaset converts the whole row at once.
+TEST_F(MoteurTest, UnChampSeLitPareilParTableEtParRequeteQuoiQuIlTienne) {
+    struct Cas {
+        const char* type;
+        const char* stocke; // SQL literal
+    };
+    const Cas cas[] = {
+        {"YESNO", "-1"},
+        {"YESNO", "0.0"},
+        {"YESNO", "'Vrai'"},
+        {"SMALLINT", "12"},
+        {"SMALLINT", "-5.5"},
+        {"SMALLINT", "'abc'"},
+        {"DOUBLE", "3"},
+        {"DOUBLE", "2.25"},
+        {"DOUBLE", "x'41'"},
+        {"CURRENCY", "125000"},
+        {"CURRENCY", "125000.6"},
+        {"CURRENCY", "'12,50'"},
+        {"DECIMAL", "6500000"},
+        {"DECIMAL", "6500000.4"},
+        {"DATETIME", "'2024-03-15 10:20:30'"},
+        {"DATETIME", "20240315"},
+        {"DATETIME", "'pas une date'"},
+        {"TEXT(20)", "'Évé'"},
+        {"TEXT(20)", "x'4142'"},
+        {"MEMO", "12.5"},
+        {"MEMO", "'00123'"},
+        {"LONGBINARY", "x'00ff'"},
+        {"LONGBINARY", "'texte'"},
+        {"TEXT(20)", "NULL"},
+        {"NOMBRE", "7"},
+        {"NOMBRE", "'sept'"},
+        {"NOMBRE", "x'07'"},
+    };
+    QStringList colonnes, valeurs;
+    for (std::size_t i = 0; i < std::size(cas); ++i) {
+        colonnes << QStringLiteral("\"C%1\" %2").arg(i).arg(QLatin1String(cas[i].type));
+        valeurs << QLatin1String(cas[i].stocke);
+    }
+    Erreur e = bl.executer(QStringLiteral("CREATE TABLE \"SORTES\" (%1)").arg(colonnes.join(u',')));
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    e = bl.executer(QStringLiteral("INSERT INTO \"SORTES\" VALUES (%1)").arg(valeurs.join(u',')));
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    Recordset requete;
+    ASSERT_TRUE(bl.ouvrirRequete(QStringLiteral("SELECT * FROM \"SORTES\""), {}, requete).ok());
+    for (bool groupees : {false, true}) {
+        std::optional<LecturesGroupees> lectures;
+        if (groupees) lectures.emplace(bl);
+        Recordset table;
+        ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("SORTES"), table).ok());
+        // Read backwards, so that no field is converted with the whole row.
+        for (int i = int(std::size(cas)) - 1; i >= 0; --i) {
+            SCOPED_TRACE(std::string(cas[i].type) + " " + cas[i].stocke + (groupees ? " groupées" : ""));
+            const QString nom = QStringLiteral("C%1").arg(i);
+            EXPECT_TRUE(table.champ(nom) == requete.champ(nom))
+                << table.champ(nom).texte().toStdString() << " / "
+                << requete.champ(nom).texte().toStdString();
+        }
+    }
+}
+
+// Look-ups that open, seek and close recordsets on one table, some still
+// open: each keeps its own row, and a move goes on from it.
+TEST_F(MoteurTest, DesRecordsetsSurUneTableGardentChacunLeurLigne) {
+    for (int code : {1, 2, 3})
+        ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES VALUES (?, ?, NULL)"),
+                                {code, QStringLiteral("ligne %1").arg(code)})
+                        .ok());
+    LecturesGroupees lectures(bl);
+    const auto surCle = [&](Recordset& rs, int code) {
+        ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+        ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+        ASSERT_TRUE(rs.chercher(QStringLiteral("="), {code}).ok());
+        ASSERT_FALSE(rs.aucuneCorrespondance());
+    };
+    Recordset a, b, c;
+    surCle(a, 1);
+    surCle(b, 2);
+    a.fermer();
+    surCle(c, 3);
+    EXPECT_EQ(b.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("ligne 2"));
+    EXPECT_EQ(c.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("ligne 3"));
+    ASSERT_TRUE(b.suivant().ok());
+    EXPECT_EQ(b.champ(QStringLiteral("Code")).entier(), 3);
+    EXPECT_EQ(c.champ(QStringLiteral("Code")).entier(), 3);
+    // Opened without an index inside the look-ups: on its first row all the same.
+    Recordset d;
+    ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("PARAMETRES"), d).ok());
+    EXPECT_FALSE(d.finFichier());
+    EXPECT_EQ(d.champ(QStringLiteral("Libelle")).texte(), QStringLiteral("ligne 1"));
 }
 
 TEST_F(MoteurTest, NomsAvecBlancsEtAccentsSansEgardALaCasse) {
