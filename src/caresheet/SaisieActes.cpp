@@ -380,8 +380,8 @@ void InsererCotation(ContexteExecution& ctx, QString& sCot, const QString& sDepa
         std::int32_t options = 0;
         ExtraitOptionsCotation(sCot, options);
         if (options & kOptionDateExecution) {
-            if (!SaisirDate(ctx, QStringLiteral("Date d'exécution des actes"), date, QString(), QString(),
-                            f.DateElaboration,
+            if (!SaisirDate(ctx.communs, QStringLiteral("Date d'exécution des actes"), date, QString(),
+                            QString(), f.DateElaboration,
                             QStringLiteral("La date des actes doit être antérieure ou égale à ") +
                                 QStringLiteral("\r\n") +
                                 QStringLiteral("la date d'élaboration de la feuille de soins")))
