@@ -234,16 +234,7 @@ void Mode_supprimer_Click(ContexteExecution& ctx) {
             {QStringLiteral("Confirmez-vous la suppression du mode de règlement : ") + u'\r' + libelle + u' ',
              QStringLiteral(" Suppression "), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return;
-    db::Recordset rs;
-    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), {code}, rs);
-    if (e.ok() && !rs.aucuneCorrespondance()) {
-        e = rs.supprimer();
-        if (e.ok()) {
-            liste.Lignes.removeAt(liste.Selection);
-            liste.Selection = -1;
-        }
-    }
-    if (e.echec())
+    if (!SupprimerLigneChoisie(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), code, liste))
         informer(ctx, QStringLiteral("Impossible de mettre à jour la base de données."),
                  QStringLiteral("Suppression d'un mode de règlement"), Icone::Exclamation);
 }

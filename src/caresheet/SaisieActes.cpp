@@ -586,16 +586,7 @@ void SupprimerActeCatalogue(ContexteExecution& ctx) {
                        QStringLiteral(" ?"),
                    QStringLiteral(" Suppression ")))
         return;
-    db::Recordset rs;
-    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, kCodesActes, {code}, rs);
-    if (e.ok() && !rs.aucuneCorrespondance()) {
-        e = rs.supprimer();
-        if (e.ok()) {
-            liste.Lignes.removeAt(liste.Selection);
-            liste.Selection = -1;
-        }
-    }
-    if (e.echec())
+    if (!SupprimerLigneChoisie(ctx.bases.BaseGroupe, kCodesActes, code, liste))
         avertir(ctx, QStringLiteral("Impossible de mettre à jour la base de données."),
                 QStringLiteral("Suppression d'acte"));
 }
@@ -715,4 +706,18 @@ void RAZ_Cotation(ContexteExecution& ctx) {
     }
     if (confirmer(ctx, QStringLiteral("Confirmez-vous la suppression de la cotation saisie ?"), titre))
         SupprimerActe(ctx, true);
+}
+
+bool SupprimerLigneChoisie(const db::Base& base, const QString& table, const QString& code,
+                           ListeFeuille& liste) {
+    db::Recordset rs;
+    db::Erreur e = db::chercherParCle(base, table, {code}, rs);
+    if (e.ok() && !rs.aucuneCorrespondance()) {
+        e = rs.supprimer();
+        if (e.ok()) {
+            liste.Lignes.removeAt(liste.Selection);
+            liste.Selection = -1;
+        }
+    }
+    return e.ok();
 }
