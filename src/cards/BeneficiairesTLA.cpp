@@ -63,6 +63,6 @@ db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& 
         rs.annulerMiseAJour();
         return e;
     }
-    if (VisuGroupesSSV(ctx.requete)) AfficherGroupeInfo(ctx, groupe40 + groupe41 + groupe42);
+    if (VisuGroupesSSV(ctx.requete)) AfficherGroupeInfo(ctx.communs, groupe40 + groupe41 + groupe42);
     return {};
 }

@@ -78,7 +78,7 @@ std::int32_t LireCarte(ContexteExecution& ctx, const FenetresLectureCPS& fenetre
 void RepondreEchec(ContexteExecution& ctx, const QString& fichier, std::int32_t code, bool afficher) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
     if (afficher && ctx.requete.AfficherErreursSSV)
-        AfficherMessageErreur(ctx, code, texte, kTitreLecture, QString());
+        AfficherMessageErreur(ctx.communs, code, texte, kTitreLecture, QString());
     const QString ligne = LigneErreurSSV(code, texte);
     EcrireTrace(ctx.requete, ctx.horloge, kTitreLecture + QStringLiteral(" : ") + ligne);
     EcrireReponse(ctx.requete, ctx.horloge, {ligne}, fichier);

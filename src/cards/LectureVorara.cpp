@@ -51,7 +51,7 @@ void AjouterOuTracer(ContexteExecution& ctx, bool ajoute) {
 // The failure answer of a reading for the commands DVF and DVB.
 void SignalerErreur(ContexteExecution& ctx, std::int32_t code, const QString& titre) {
     const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, code);
-    if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx, code, texte, titre, QString());
+    if (ctx.requete.AfficherErreursSSV) AfficherMessageErreur(ctx.communs, code, texte, titre, QString());
     const QString ligne = LigneErreurSSV(code, texte);
     EcrireTrace(ctx.requete, ctx.horloge, titre + QStringLiteral(" : ") + ligne);
     EcrireReponse(ctx.requete, ctx.horloge, {ligne});

@@ -17,7 +17,7 @@ QString ServicesLecteur::libelleErreurSSV(std::int32_t code) {
 
 void ServicesLecteur::afficherMessageErreur(std::int32_t numero, const QString& message, const QString& titre,
                                             const QString& aide) {
-    AfficherMessageErreur(m_contexte, numero, message, titre, aide);
+    AfficherMessageErreur(m_contexte.communs, numero, message, titre, aide);
 }
 
 void ServicesLecteur::afficherGroupeInfo(const QByteArray& tampon) {

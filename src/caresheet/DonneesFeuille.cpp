@@ -68,7 +68,7 @@ void Accident_DC_OUI(ContexteExecution& ctx) {
         return;
     }
     QString date = f.DateAccidentDroitCommun;
-    if (SaisirDate(ctx, QStringLiteral("Date d'accident de droit commun"), date, QString(), QString(),
+    if (SaisirDate(ctx.communs, QStringLiteral("Date d'accident de droit commun"), date, QString(), QString(),
                    QString(), QString()))
         f.DateAccidentDroitCommun = date;
     else
@@ -152,7 +152,7 @@ void Bouton_Date_Elab_FSE_Click(ContexteExecution& ctx) {
     const QString borne = dates.isEmpty() ? FormatJJMMAAAA(dateSoinsExtreme(f, true)) : dates.last();
     QString date = f.DateElaboration;
     if (SaisirDate(
-            ctx, QStringLiteral("Date d'élaboration de la feuille de soins"), date, borne,
+            ctx.communs, QStringLiteral("Date d'élaboration de la feuille de soins"), date, borne,
             QStringLiteral("La date d'élaboration de la Feuille de Soins ne peut être antérieure à la date "
                            "d'exécution des actes."),
             f.DateDuJour,
@@ -169,7 +169,7 @@ void Bouton_Date_Origine_Prescription_Click(ContexteExecution& ctx) {
                               ? QStringLiteral("Date de prescription / proposition de prothèse dentaire")
                               : QStringLiteral("Date d'origine de la prescription");
     QString date = f.DatePrescription;
-    if (SaisirDate(ctx, titre, date, QString(), QString(), borne,
+    if (SaisirDate(ctx.communs, titre, date, QString(), QString(), borne,
                    QStringLiteral(
                        "La date de prescription ne peut être supérieure à la date d'exécution des Actes.")))
         f.DatePrescription = date;
@@ -234,16 +234,7 @@ void Mode_supprimer_Click(ContexteExecution& ctx) {
             {QStringLiteral("Confirmez-vous la suppression du mode de règlement : ") + u'\r' + libelle + u' ',
              QStringLiteral(" Suppression "), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return;
-    db::Recordset rs;
-    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), {code}, rs);
-    if (e.ok() && !rs.aucuneCorrespondance()) {
-        e = rs.supprimer();
-        if (e.ok()) {
-            liste.Lignes.removeAt(liste.Selection);
-            liste.Selection = -1;
-        }
-    }
-    if (e.echec())
+    if (!SupprimerLigneChoisie(ctx.bases.BaseGroupe, QStringLiteral("Mode reglement"), code, liste))
         informer(ctx, QStringLiteral("Impossible de mettre à jour la base de données."),
                  QStringLiteral("Suppression d'un mode de règlement"), Icone::Exclamation);
 }

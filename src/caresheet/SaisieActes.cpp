@@ -380,8 +380,8 @@ void InsererCotation(ContexteExecution& ctx, QString& sCot, const QString& sDepa
         std::int32_t options = 0;
         ExtraitOptionsCotation(sCot, options);
         if (options & kOptionDateExecution) {
-            if (!SaisirDate(ctx, QStringLiteral("Date d'exécution des actes"), date, QString(), QString(),
-                            f.DateElaboration,
+            if (!SaisirDate(ctx.communs, QStringLiteral("Date d'exécution des actes"), date, QString(),
+                            QString(), f.DateElaboration,
                             QStringLiteral("La date des actes doit être antérieure ou égale à ") +
                                 QStringLiteral("\r\n") +
                                 QStringLiteral("la date d'élaboration de la feuille de soins")))
@@ -586,16 +586,7 @@ void SupprimerActeCatalogue(ContexteExecution& ctx) {
                        QStringLiteral(" ?"),
                    QStringLiteral(" Suppression ")))
         return;
-    db::Recordset rs;
-    db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, kCodesActes, {code}, rs);
-    if (e.ok() && !rs.aucuneCorrespondance()) {
-        e = rs.supprimer();
-        if (e.ok()) {
-            liste.Lignes.removeAt(liste.Selection);
-            liste.Selection = -1;
-        }
-    }
-    if (e.echec())
+    if (!SupprimerLigneChoisie(ctx.bases.BaseGroupe, kCodesActes, code, liste))
         avertir(ctx, QStringLiteral("Impossible de mettre à jour la base de données."),
                 QStringLiteral("Suppression d'acte"));
 }
@@ -715,4 +706,18 @@ void RAZ_Cotation(ContexteExecution& ctx) {
     }
     if (confirmer(ctx, QStringLiteral("Confirmez-vous la suppression de la cotation saisie ?"), titre))
         SupprimerActe(ctx, true);
+}
+
+bool SupprimerLigneChoisie(const db::Base& base, const QString& table, const QString& code,
+                           ListeFeuille& liste) {
+    db::Recordset rs;
+    db::Erreur e = db::chercherParCle(base, table, {code}, rs);
+    if (e.ok() && !rs.aucuneCorrespondance()) {
+        e = rs.supprimer();
+        if (e.ok()) {
+            liste.Lignes.removeAt(liste.Selection);
+            liste.Selection = -1;
+        }
+    }
+    return e.ok();
 }

@@ -13,6 +13,10 @@
 
 struct ContexteExecution;
 struct FeuilleSoins;
+struct ListeFeuille;
+namespace db {
+class Base;
+}
 
 // An act to add and its options, as the callers hand them over. For a
 // dental forfait the addition writes back the values it forces.
@@ -89,3 +93,9 @@ void ModifierCotationStockee(ContexteExecution& ctx);
 void SupprimerCotationStockee(ContexteExecution& ctx);
 void SaisirCotationFeuille(ContexteExecution& ctx);
 void RAZ_Cotation(ContexteExecution& ctx);
+
+// The deletion a list of the sheet confirmed: the row of `table` in the group
+// base under `code`, then the list's selected line once the row is gone (a
+// row already gone leaves the line). False when the base refused.
+bool SupprimerLigneChoisie(const db::Base& base, const QString& table, const QString& code,
+                           ListeFeuille& liste);

@@ -1,9 +1,10 @@
 #include "common/ConfigGalss.h"
 
 #include "common/ConfigVorara.h"
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersRepertoires.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 #include "platform/sys/FichierIni.h"
 
 #include <QRegularExpression>
@@ -37,8 +38,8 @@ bool estNombre(const QString& t) {
     return forme.match(t).hasMatch();
 }
 
-void informer(ContexteExecution& ctx, const QString& texte) {
-    ctx.ihm().information(texte, kTitreMessages, dialogues::Icone::Information);
+void informer(dialogues::Dialogues& ihm, const QString& texte) {
+    ihm.information(texte, kTitreMessages, dialogues::Icone::Information);
 }
 
 } // namespace
@@ -113,32 +114,32 @@ bool EcrireConfigGALSS(const EtatRequete& requete, const ConfigLecteur& lecteur)
     return true;
 }
 
-ChampGalss ModifierGalssIni(ContexteExecution& ctx, SaisieGalss& s) {
+ChampGalss ModifierGalssIni(const EtatRequete& requete, ConfigLecteur& cfg, dialogues::Dialogues& ihm,
+                            SaisieGalss& s) {
     s.ressourceCPS = sansBlancs(s.ressourceCPS);
     if (s.ressourceCPS.isEmpty()) {
-        informer(ctx, QStringLiteral("Le nom de ressource Carte CPS est Invalide."));
+        informer(ihm, QStringLiteral("Le nom de ressource Carte CPS est Invalide."));
         return ChampGalss::RessourceCPS;
     }
     s.ressourceLogSV = sansBlancs(s.ressourceLogSV);
     if (s.ressourceLogSV.isEmpty()) {
-        informer(ctx, QStringLiteral("Le nom de ressource Logiciel SV est Invalide."));
+        informer(ihm, QStringLiteral("Le nom de ressource Logiciel SV est Invalide."));
         return ChampGalss::RessourceLogSV;
     }
     s.numeroPort = s.numeroPort.trimmed();
     if (!estNombre(s.numeroPort)) {
-        informer(ctx, QStringLiteral("Le numéro de Port du Lecteur est Invalide."));
+        informer(ihm, QStringLiteral("Le numéro de Port du Lecteur est Invalide."));
         return ChampGalss::NumeroPort;
     }
-    auto& cfg = ctx.lecteur;
     cfg.RessourcesGALSS[0] = s.ressourceLogSV;
     cfg.RessourcesGALSS[1] = s.ressourceCPS;
     cfg.NumeroPortLecteur = s.numeroPort;
     if (cfg.TypePortLecteur == u"COM")
         cfg.VitessePortLecteur = s.vitesse19200 ? QStringLiteral("19200") : QStringLiteral("9600");
-    if (cfg.arreterServeurGALSS) cfg.arreterServeurGALSS(ctx);
-    if (!EcrireConfigGALSS(ctx.requete, ctx.lecteur))
-        informer(ctx, QStringLiteral("Le fichier GALSS.INI est absent ou endommagé..."));
-    LireConfigGALSS(ctx.requete, cfg, cfg.CanalLecteur, cfg.PADLecteur);
+    if (cfg.arreterServeurGALSS) cfg.arreterServeurGALSS();
+    if (!EcrireConfigGALSS(requete, cfg))
+        informer(ihm, QStringLiteral("Le fichier GALSS.INI est absent ou endommagé..."));
+    LireConfigGALSS(requete, cfg, cfg.CanalLecteur, cfg.PADLecteur);
     return ChampGalss::Aucun;
 }
 

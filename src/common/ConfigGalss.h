@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 
-struct ContexteExecution;
 struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
 
 // The reader's configuration for the run.
 struct ConfigLecteur {
@@ -28,7 +30,7 @@ struct ConfigLecteur {
     std::int16_t PADLecteur = 0;
     // Stops a running reader access server before the file is rewritten;
     // installed by the card subsystem.
-    std::function<void(ContexteExecution&)> arreterServeurGALSS;
+    std::function<void()> arreterServeurGALSS;
 };
 
 // The path of GALSS.INI in the Windows directory (its name matched without
@@ -59,6 +61,7 @@ enum class ChampGalss { Aucun, RessourceCPS, RessourceLogSV, NumeroPort };
 // the port number trimmed, written back into `saisie`), stores it, stops
 // the server, writes the file and reads it back. The field to correct, or
 // Aucun when the window may close.
-ChampGalss ModifierGalssIni(ContexteExecution& ctx, SaisieGalss& saisie);
+ChampGalss ModifierGalssIni(const EtatRequete& requete, ConfigLecteur& lecteur, dialogues::Dialogues& ihm,
+                            SaisieGalss& saisie);
 // The caption of the window's frame.
 QString TitreCadreGalss(const ConfigLecteur& config);

@@ -34,6 +34,17 @@ struct EtatImpressions;
 struct EtatTablesActes;
 
 struct ContexteExecution {
+    // The shared dialogs open their windows through this context's registry.
+    // The hook holds the context's address: a context is neither copied nor
+    // moved.
+    ContexteExecution() {
+        communs.ouvrirFenetre = [this](const QString& nom, const std::function<void(QObject&)>& preparer) {
+            return OuvrirFenetreCommune(*this, nom, preparer);
+        };
+    }
+    ContexteExecution(const ContexteExecution&) = delete;
+    ContexteExecution& operator=(const ContexteExecution&) = delete;
+
     EtatRequete requete;
     Horloge horloge;
     DialoguesCommuns communs;

@@ -1,8 +1,10 @@
 #include "common/DatesSaisies.h"
 
-#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "foundation/Dates.h"
+#include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -199,8 +201,8 @@ QString DateFlecheHautBas(const QString& texte, std::int16_t touche, std::int16_
 }
 
 void InstallerSaisieDates(DialoguesCommuns& communs, const Horloge& horloge) {
-    communs.analyseSaisieDate = [](ContexteExecution& c, QString& texte, const QString& titre) {
-        return static_cast<int>(AnalyseSaisieDate(texte, titre, 0, c.dialogues.get(), c.horloge));
+    communs.analyseSaisieDate = [&horloge](dialogues::Dialogues& ihm, QString& texte, const QString& titre) {
+        return static_cast<int>(AnalyseSaisieDate(texte, titre, 0, &ihm, horloge));
     };
     communs.dateFlecheHautBas = [&horloge](const QString& texte, int sens, int unite) {
         return DateFlecheHautBas(texte, sens > 0 ? kToucheHaut : kToucheBas, static_cast<std::int16_t>(unite),

@@ -17,15 +17,22 @@ using dialogues::Icone;
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+int ouvrir(DialoguesCommuns& communs, const QString& nom,
+           const std::function<void(QObject&)>& preparer = {}) {
+    return communs.ouvrirFenetre ? communs.ouvrirFenetre(nom, preparer) : 0;
 }
+} // namespace
 
 std::unique_ptr<QObject> CreerFenetre(ContexteExecution& ctx, const QString& nom) {
     return ctx.gestionnaires.creerFenetre(ctx, AppelGestionnaire(nom));
 }
 
-int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom) {
+int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom,
+                         const std::function<void(QObject&)>& preparer) {
     auto fenetre = CreerFenetre(ctx, nom);
     if (!fenetre || !ctx.dialogues) return 0;
+    if (preparer) preparer(*fenetre);
     return ctx.ihm().fenetre(*fenetre);
 }
 
@@ -50,10 +57,10 @@ QString AideCodeErreur(const DialoguesCommuns& communs, const db::BasesOuvertes&
     return table.champ(QStringLiteral("Aide")).texte();
 }
 
-void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QString& message,
+void AfficherMessageErreur(DialoguesCommuns& communs, std::int32_t numero, const QString& message,
                            const QString& titre, const QString& aide) {
-    ctx.communs.infoMess = ChampsInfoMess{numero, message, titre, aide};
-    OuvrirFenetreCommune(ctx, QStringLiteral("InfoMess"));
+    communs.infoMess = ChampsInfoMess{numero, message, titre, aide};
+    ouvrir(communs, QStringLiteral("InfoMess"));
 }
 
 // --- SaisieInfo -----------------------------------------------------------
@@ -62,9 +69,9 @@ void ChargerSaisieInfo(DialoguesCommuns& communs) {
     communs.saisieInfo = ChampsSaisieInfo{};
 }
 
-QString MontrerSaisieInfo(ContexteExecution& ctx) {
-    OuvrirFenetreCommune(ctx, QStringLiteral("SaisieInfo"));
-    return ctx.communs.saisieInfo.sInfoSaisie;
+QString MontrerSaisieInfo(DialoguesCommuns& communs) {
+    ouvrir(communs, QStringLiteral("SaisieInfo"));
+    return communs.saisieInfo.sInfoSaisie;
 }
 
 QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c) {
@@ -100,8 +107,8 @@ void ChargerAfficheInfos(DialoguesCommuns& communs) {
     communs.afficheInfos = ChampsAfficheInfos{};
 }
 
-void MontrerAfficheInfos(ContexteExecution& ctx) {
-    OuvrirFenetreCommune(ctx, QStringLiteral("AfficheInfos"));
+void MontrerAfficheInfos(DialoguesCommuns& communs) {
+    ouvrir(communs, QStringLiteral("AfficheInfos"));
 }
 
 QStringList LignesImpressionInfos(const QString& titre, const QString& texte) {
@@ -153,21 +160,22 @@ bool TestLimitesDate(const DialoguesCommuns& communs, dialogues::Dialogues& ihm,
     return false;
 }
 
-bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& titreFenetre) {
-    if (!ctx.communs.analyseSaisieDate) return false;
+bool ValiderSaisieDate(DialoguesCommuns& communs, dialogues::Dialogues& ihm, QString& texte,
+                       const QString& titreFenetre) {
+    if (!communs.analyseSaisieDate) return false;
     QString lu = texte;
-    if (ctx.communs.analyseSaisieDate(ctx, lu, titreFenetre) != 0) return false;
+    if (communs.analyseSaisieDate(ihm, lu, titreFenetre) != 0) return false;
     texte = lu;
     const auto date = dateDepuisTexte(lu);
-    if (!date || !TestLimitesDate(ctx.communs, ctx.ihm(), *date)) return false;
-    ctx.communs.saisieDate.sDate = FormatJJMMAAAA(*date);
-    ctx.communs.saisieDate.bOk = true;
+    if (!date || !TestLimitesDate(communs, ihm, *date)) return false;
+    communs.saisieDate.sDate = FormatJJMMAAAA(*date);
+    communs.saisieDate.bOk = true;
     return true;
 }
 
-bool SaisirDate(ContexteExecution& ctx, const QString& titre, QString& date, const QString& dateInf,
+bool SaisirDate(DialoguesCommuns& communs, const QString& titre, QString& date, const QString& dateInf,
                 const QString& messInf, const QString& dateSup, const QString& messSup) {
-    auto& c = ctx.communs.saisieDate;
+    auto& c = communs.saisieDate;
     // Loading empties the texts and the answer; the bound dates stay and
     // count only with their message.
     c.sDate.clear();
@@ -185,7 +193,7 @@ bool SaisirDate(ContexteExecution& ctx, const QString& titre, QString& date, con
     }
     c.sTitre = titre;
     c.sDate = date;
-    OuvrirFenetreCommune(ctx, QStringLiteral("saisie_date"));
+    ouvrir(communs, QStringLiteral("saisie_date"));
     if (!c.bOk) return false;
     date = c.sDate;
     return true;
@@ -259,9 +267,7 @@ void FonctionObsolete(dialogues::Dialogues& ihm) {
     Attente(4);
 }
 
-void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon) {
-    auto fenetre = CreerFenetre(ctx, QStringLiteral("visu_grp"));
-    if (!fenetre || !ctx.dialogues) return;
-    fenetre->setProperty("GroupInfo", tampon);
-    ctx.ihm().fenetre(*fenetre);
+void AfficherGroupeInfo(DialoguesCommuns& communs, const QByteArray& tampon) {
+    ouvrir(communs, QStringLiteral("visu_grp"),
+           [&tampon](QObject& fenetre) { fenetre.setProperty("GroupInfo", tampon); });
 }

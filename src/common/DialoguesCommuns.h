@@ -83,7 +83,7 @@ struct ChampsSelecTypeImp {
 // date fields of the whole program use them. Result of the reader: 0 the
 // text accepted and rewritten as DD/MM/YYYY, else refused (the reader has
 // shown why, under the title given).
-using AnalyseurDate = std::function<int(ContexteExecution&, QString& texte, const QString& titre)>;
+using AnalyseurDate = std::function<int(dialogues::Dialogues& ihm, QString& texte, const QString& titre)>;
 // Key: +1 Up, -1 Down; shift state: 0 a day, 1 (Shift) a month, 2 (Ctrl) a
 // year; any other state (Alt, Shift with Ctrl) gives the text unchanged.
 using PasDate = std::function<QString(const QString& texte, int sens, int unite)>;
@@ -101,16 +101,24 @@ struct DialoguesCommuns {
     std::function<std::optional<QString>(std::int32_t numero)> rechercheAide;
     AnalyseurDate analyseSaisieDate;
     PasDate dateFlecheHautBas;
+    // Builds the shared window registered under `nom`, lets `preparer` (when
+    // given) set it up, and shows it modally through the dialog layer; its
+    // result code, 0 when no such window can be built. The run context sets
+    // it to its registry, so that opening a shared dialog needs these fields
+    // alone.
+    std::function<int(const QString& nom, const std::function<void(QObject&)>& preparer)> ouvrirFenetre;
 };
 
 // Builds the window registered under that name; null when there is none.
 std::unique_ptr<QObject> CreerFenetre(ContexteExecution& ctx, const QString& nom);
-// Builds the named window and shows it modally through the dialog layer;
-// its result code, 0 when no such window can be built.
-int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom);
+// Builds the named window, lets `preparer` (when given) set it up, and shows
+// it modally through the dialog layer; its result code, 0 when no such window
+// can be built.
+int OuvrirFenetreCommune(ContexteExecution& ctx, const QString& nom,
+                         const std::function<void(QObject&)>& preparer = {});
 
 // --- InfoMess -------------------------------------------------------------
-void AfficherMessageErreur(ContexteExecution& ctx, std::int32_t numero, const QString& message,
+void AfficherMessageErreur(DialoguesCommuns& communs, std::int32_t numero, const QString& message,
                            const QString& titre, const QString& aide);
 QString AideCodeErreur(const DialoguesCommuns& communs, const db::BasesOuvertes& bases, std::int32_t numero);
 // "Erreur N° F001H" then CR LF and the message; the message alone for 0.
@@ -120,7 +128,7 @@ QString TexteInfoMess(std::int32_t numero, const QString& message);
 // Opens the text entry with the fields the caller set (after
 // ChargerSaisieInfo); the entry, or an empty text when cancelled.
 void ChargerSaisieInfo(DialoguesCommuns& communs);
-QString MontrerSaisieInfo(ContexteExecution& ctx);
+QString MontrerSaisieInfo(DialoguesCommuns& communs);
 // The character that reaches the field for a typed one; QChar() refuses it.
 QChar FiltrerCaractereSaisieInfo(const ChampsSaisieInfo& champs, QChar c);
 // OK pressed with this text: true when accepted (the caller closes), false
@@ -129,13 +137,13 @@ bool ValiderSaisieInfo(DialoguesCommuns& communs, dialogues::Dialogues& ihm, con
 
 // --- AfficheInfos ---------------------------------------------------------
 void ChargerAfficheInfos(DialoguesCommuns& communs);
-void MontrerAfficheInfos(ContexteExecution& ctx);
+void MontrerAfficheInfos(DialoguesCommuns& communs);
 // The lines of the printout: the caption (centred by the printer), three
 // empty lines, then the text's lines from line 5 and one more empty line.
 QStringList LignesImpressionInfos(const QString& titre, const QString& texte);
 
 // --- saisie_date ----------------------------------------------------------
-bool SaisirDate(ContexteExecution& ctx, const QString& titre, QString& date, const QString& dateInf,
+bool SaisirDate(DialoguesCommuns& communs, const QString& titre, QString& date, const QString& dateInf,
                 const QString& messInf, const QString& dateSup, const QString& messSup);
 // The second part of every bound message, built at activation.
 QString TexteBornesDate(const ChampsSaisieDate& champs);
@@ -144,7 +152,8 @@ QString TexteBornesDate(const ChampsSaisieDate& champs);
 bool TestLimitesDate(const DialoguesCommuns& communs, dialogues::Dialogues& ihm, const QDate& date);
 // "&Ok": the typed text read, bounds checked. The normalised text is
 // written back into `texte` when it reads; true when the dialog may close.
-bool ValiderSaisieDate(ContexteExecution& ctx, QString& texte, const QString& titreFenetre);
+bool ValiderSaisieDate(DialoguesCommuns& communs, dialogues::Dialogues& ihm, QString& texte,
+                       const QString& titreFenetre);
 // The help on date formats (22 lines, each ended by CR LF).
 QString AideFormatsDate();
 
@@ -165,4 +174,4 @@ void FonctionObsolete(dialogues::Dialogues& ihm);
 // Shows an information-group buffer of the card services in the group
 // viewer (the window "visu_grp"), modally; returns when it is closed.
 // Nothing when no viewer is registered.
-void AfficherGroupeInfo(ContexteExecution& ctx, const QByteArray& tampon);
+void AfficherGroupeInfo(DialoguesCommuns& communs, const QByteArray& tampon);

@@ -200,7 +200,7 @@ bool SaisiePSSansCarte(ContexteExecution& ctx, ParamsVIT& p) {
         ChargerSaisieInfo(ctx.communs);
         ctx.communs.saisieInfo.sTitreFen = QStringLiteral("Saisie du N° identifiant le PS");
         ctx.communs.saisieInfo.sTitrezone = QStringLiteral("N° national d'identification (9 chiffres) :");
-        p.NumeroIdentification = MontrerSaisieInfo(ctx).trimmed().toUpper();
+        p.NumeroIdentification = MontrerSaisieInfo(ctx.communs).trimmed().toUpper();
         if (p.NumeroIdentification.isEmpty()) return false;
     }
     if (!ValeursAcceptees(ctx, p)) return false;

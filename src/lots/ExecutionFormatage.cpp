@@ -162,13 +162,13 @@ bool ExecutionFormatage::verificationCarteCPS() {
                     continue;
             }
             if (m_ctx.requete.AfficherErreursSSV)
-                AfficherMessageErreur(m_ctx, std::int32_t(c), libelle,
+                AfficherMessageErreur(m_ctx.communs, std::int32_t(c), libelle,
                                       QStringLiteral("Fonction SSV : Lecture CPS"), QString());
             return false;
         }
         if (VisuGroupesSSV(m_ctx.requete)) {
             dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-            AfficherGroupeInfo(m_ctx, sortie);
+            AfficherGroupeInfo(m_ctx.communs, sortie);
         }
         bool verifiee = false;
         DonneesCartes& cartes = Cartes(m_ctx);

@@ -380,7 +380,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
             CoderGroupeChamps(14, {Octets(p.TypeEmetteur), Octets(p.NoEmetteur), Octets(f.MessageFichier)});
         if (VisuGroupesSSV(ctx.requete)) {
             dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-            AfficherGroupeInfo(ctx, tampon);
+            AfficherGroupeInfo(ctx.communs, tampon);
             dialogues::definirPointeur(dialogues::Pointeur::Sablier);
         }
         EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Appel fonction API Formater Fichier"));
@@ -392,10 +392,10 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
                         QStringLiteral("Erreur fonction API Formater Fichier ") + CodeHexa(c));
             const QString texte = LibelleErreurSSV(ctx.bases.BaseDico, c);
             if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Fichier"));
-            AfficherMessageErreur(ctx, c, texte, QStringLiteral("Fonction SSV : Formater Fichier ") + numero,
-                                  QString());
+            AfficherMessageErreur(ctx.communs, c, texte,
+                                  QStringLiteral("Fonction SSV : Formater Fichier ") + numero, QString());
             const std::int32_t r = abandon(LigneErreurSSV(c, texte), c);
-            AfficherGroupeInfo(ctx, tampon);
+            AfficherGroupeInfo(ctx.communs, tampon);
             return r;
         }
         EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recuperation Bloc Info pour Memo Fichier"));

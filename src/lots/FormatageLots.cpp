@@ -253,7 +253,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
             for (;;) {
                 if (VisuGroupesSSV(ctx.requete)) {
                     dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-                    AfficherGroupeInfo(ctx, tampon);
+                    AfficherGroupeInfo(ctx.communs, tampon);
                     dialogues::definirPointeur(dialogues::Pointeur::Sablier);
                 }
                 EcrireTrace(ctx.requete, ctx.horloge,
@@ -293,9 +293,9 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 if (suivi.avancement) suivi.avancement(-1);
                 EcrireLigne(ctx, LigneErreurSSV(rc, texte));
                 if (!parUtilisateur) {
-                    AfficherMessageErreur(ctx, std::int32_t(c), texte,
+                    AfficherMessageErreur(ctx.communs, std::int32_t(c), texte,
                                           QStringLiteral("Fonction SSV : Formater Lot ") + numero, QString());
-                    AfficherGroupeInfo(ctx, tampon);
+                    AfficherGroupeInfo(ctx.communs, tampon);
                 }
                 etat.NbLotsFormates = enregistres;
                 return std::int32_t(c);

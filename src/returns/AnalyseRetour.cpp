@@ -119,7 +119,7 @@ ServicesRetours ServicesDuContexte(ContexteExecution& ctx) {
         return Traduire_ARL(ctx, 1, entree, sortie).code;
     };
     if (VisuGroupesSSV(ctx.requete))
-        s.afficherGroupes = [&ctx](const QByteArray& t) { AfficherGroupeInfo(ctx, t); };
+        s.afficherGroupes = [&ctx](const QByteArray& t) { AfficherGroupeInfo(ctx.communs, t); };
     return s;
 }
 

@@ -200,7 +200,7 @@ bool NouveauNumFac(ContexteExecution& ctx, Parametrage& p) {
     s.sTitrezone = QStringLiteral("N° de facturation (9 chiffres) :");
     s.iNbCaracteresMaxi = 9;
     s.bChiffresSeulement = true;
-    const QString n = MontrerSaisieInfo(ctx).trimmed().toUpper();
+    const QString n = MontrerSaisieInfo(ctx.communs).trimmed().toUpper();
     if (n.isEmpty()) return false;
     const QString debut = QStringLiteral("Le N° de facturation saisi (") + n;
     QString refus;

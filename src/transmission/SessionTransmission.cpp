@@ -485,7 +485,8 @@ void SessionTransmission::fichiersRetour() {
                           false);
         } else if (r > 0) {
             const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
-            AfficherMessageErreur(m_ctx, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "), QString());
+            AfficherMessageErreur(m_ctx.communs, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "),
+                                  QString());
             Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper() +
                               u' ' + texte.section(u'\n', 0, 0).remove(u'\r'),
                           false);
@@ -512,7 +513,7 @@ void SessionTransmission::fichiersRetourKit() {
         if (r > 0) {
             const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
             if (m_ctx.requete.AfficherErreursSSV)
-                AfficherMessageErreur(m_ctx, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "),
+                AfficherMessageErreur(m_ctx.communs, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "),
                                       QString());
             trace(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper() + u' ' +
                   texte.section(u'\n', 0, 0).remove(u'\r'));

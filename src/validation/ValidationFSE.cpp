@@ -920,9 +920,9 @@ bool Formatage(ContexteExecution& ctx, FeuilleSoins& f, QByteArray& reponse) {
         }
         EcrireLigneReponse(ctx, LigneErreurSSV(code, texte));
         if (!abandon) {
-            AfficherMessageErreur(ctx, std::int32_t(c), texte, QStringLiteral("Fonction SSV : Formater FSE"),
-                                  QString());
-            if (c > 0x9000 && c < 0xFF00) AfficherGroupeInfo(ctx, f.GroupesFSE);
+            AfficherMessageErreur(ctx.communs, std::int32_t(c), texte,
+                                  QStringLiteral("Fonction SSV : Formater FSE"), QString());
+            if (c > 0x9000 && c < 0xFF00) AfficherGroupeInfo(ctx.communs, f.GroupesFSE);
         }
         return false;
     }
@@ -1037,7 +1037,7 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
     const bool visu = VisuGroupesSSV(ctx.requete);
     const auto visualiser = [&ctx](const QByteArray& groupes) {
         definirPointeur(Pointeur::Defaut);
-        AfficherGroupeInfo(ctx, groupes);
+        AfficherGroupeInfo(ctx.communs, groupes);
         definirPointeur(Pointeur::Sablier);
     };
     if (visu) visualiser(f.GroupesFSE);

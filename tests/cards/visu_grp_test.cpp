@@ -113,6 +113,6 @@ TEST(visu_grp, AfficherGroupeInfoPasseParLaCoucheDeDialogue) {
         return 0;
     });
     EnregistrerCartes(f.ctx);
-    AfficherGroupeInfo(f.ctx, CoderGroupeChamps(1, {"x"}));
+    AfficherGroupeInfo(f.ctx.communs, CoderGroupeChamps(1, {"x"}));
     EXPECT_EQ(montre, CoderGroupeChamps(1, {"x"}));
 }

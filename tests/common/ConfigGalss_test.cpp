@@ -90,7 +90,7 @@ TEST_F(Galss, LaFenetreEcritLesNomsSansBlancsEtRelitLeFichier) {
     ctx.lecteur.PADLecteur = 1;
     LireConfigGALSS(ctx.requete, ctx.lecteur, ctx.lecteur.CanalLecteur, ctx.lecteur.PADLecteur);
     bool arrete = false;
-    ctx.lecteur.arreterServeurGALSS = [&](ContexteExecution&) { arrete = true; };
+    ctx.lecteur.arreterServeurGALSS = [&] { arrete = true; };
     ihm->surFenetre(QStringLiteral("Modif_INI"), [](QObject& f) {
         EXPECT_EQ(f.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(),
                   QStringLiteral(" Paramètres du fichier GALSS.INI  ( canal 1 )"));

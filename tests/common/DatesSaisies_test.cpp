@@ -151,11 +151,11 @@ TEST_F(DatesSaisiesTest, DateFlecheHautBas) {
 TEST_F(DatesSaisiesTest, LesDialoguesCommunsRecoiventLeLecteurDeDates) {
     InstallerSaisieDates(ctx.communs, ctx.horloge);
     QString texte = "180202";
-    EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), 0);
+    EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx.ihm(), texte, "Titre"), 0);
     EXPECT_EQ(texte, "18/02/2002");
     texte = "11202";
     ihm->attendreMessage(dialogues::Reponse::OK, kMessageAmbigu, "Titre");
-    EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx, texte, "Titre"), kDateAmbigue);
+    EXPECT_EQ(ctx.communs.analyseSaisieDate(ctx.ihm(), texte, "Titre"), kDateAmbigue);
     EXPECT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ctx.communs.dateFlecheHautBas("18/02/2002", 1, 1), "18/03/2002");
     EXPECT_EQ(ctx.communs.dateFlecheHautBas("18/02/2002", -1, 2), "18/02/2001");

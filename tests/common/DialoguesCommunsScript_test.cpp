@@ -34,7 +34,7 @@ TEST(DialoguesCommunsScript, SaisieRefuseePuisCorrigee) {
         executer("Text1=  \tOKButton\nOK\nText1=ABC 12\t&OK\n", [&](ContexteExecution& ctx) {
             ChargerSaisieInfo(ctx.communs);
             ctx.communs.saisieInfo.sTitreFen = QStringLiteral("Code prescripteur");
-            saisi = MontrerSaisieInfo(ctx);
+            saisi = MontrerSaisieInfo(ctx.communs);
         });
     EXPECT_EQ(saisi, QStringLiteral("ABC 12"));
     ASSERT_EQ(journal.size(), 3);
@@ -46,14 +46,14 @@ TEST(DialoguesCommunsScript, DateSaisieParLeScriptEtScriptEpuise) {
     QString date;
     bool ok = true;
     executer("Date_saisie=18/02/2002\tbouton_ok\n", [&](ContexteExecution& ctx) {
-        ctx.communs.analyseSaisieDate = [](ContexteExecution&, QString& t, const QString&) {
+        ctx.communs.analyseSaisieDate = [](dialogues::Dialogues&, QString& t, const QString&) {
             return QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid() ? 0 : 1;
         };
-        ok = SaisirDate(ctx, {}, date, {}, {}, {}, {});
+        ok = SaisirDate(ctx.communs, {}, date, {}, {}, {}, {});
         EXPECT_EQ(date, QStringLiteral("18/02/2002"));
         // Nothing left in the script: the next window closes as cancelled.
         QString autre = QStringLiteral("01/01/2000");
-        EXPECT_FALSE(SaisirDate(ctx, {}, autre, {}, {}, {}, {}));
+        EXPECT_FALSE(SaisirDate(ctx.communs, {}, autre, {}, {}, {}, {}));
         EXPECT_EQ(autre, QStringLiteral("01/01/2000"));
     });
     EXPECT_TRUE(ok);

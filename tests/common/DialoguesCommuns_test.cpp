@@ -83,7 +83,7 @@ TEST_F(Fixture, InfoMessSansAideNiTitre) {
         EXPECT_TRUE(enfant<QPushButton>(f, "OKButton")->isDefault());
         return 1;
     });
-    AfficherMessageErreur(ctx, 0, QStringLiteral("Carte absente"), {}, {});
+    AfficherMessageErreur(ctx.communs, 0, QStringLiteral("Carte absente"), {}, {});
     EXPECT_EQ(cherche, 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(Fixture, InfoMessMontreLAideDuDictionnaireSurDemande) {
         EXPECT_EQ(ok->y(), hautOk + aide->height());
         return 1;
     });
-    AfficherMessageErreur(ctx, 0xF001, QStringLiteral("Lecteur absent"),
+    AfficherMessageErreur(ctx.communs, 0xF001, QStringLiteral("Lecteur absent"),
                           QStringLiteral("Fonction SSV : SSV_LireCartePS"), {});
 }
 
@@ -124,7 +124,7 @@ TEST_F(Fixture, InfoMessGardeLAideDonneeSansRecherche) {
         EXPECT_EQ(enfant<QPlainTextEdit>(f, "TxtInfos")->toPlainText(), QStringLiteral("Ligne 1\nLigne 2"));
         return 1;
     });
-    AfficherMessageErreur(ctx, 3021, QStringLiteral("x"), {}, QStringLiteral("Ligne 1\r\nLigne 2"));
+    AfficherMessageErreur(ctx.communs, 3021, QStringLiteral("x"), {}, QStringLiteral("Ligne 1\r\nLigne 2"));
     EXPECT_EQ(ctx.communs.infoMess.sAide, QStringLiteral("Ligne 1\r\nLigne 2"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Fixture, SaisieInfoRendLaSaisieAvecSesBlancs) {
         enfant<QPushButton>(f, "OKButton")->click();
         return d.result();
     });
-    EXPECT_EQ(MontrerSaisieInfo(ctx), QStringLiteral(" 42 "));
+    EXPECT_EQ(MontrerSaisieInfo(ctx.communs), QStringLiteral(" 42 "));
 }
 
 TEST_F(Fixture, SaisieInfoRefuseLeVideEtAnnulerRendUnTexteVide) {
@@ -196,7 +196,7 @@ TEST_F(Fixture, SaisieInfoRefuseLeVideEtAnnulerRendUnTexteVide) {
         enfant<QPushButton>(f, "CancelButton")->click();
         return d.result();
     });
-    EXPECT_EQ(MontrerSaisieInfo(ctx), QString());
+    EXPECT_EQ(MontrerSaisieInfo(ctx.communs), QString());
 }
 
 // --- AfficheInfos -----------------------------------------------------------
@@ -227,7 +227,7 @@ TEST_F(Fixture, AfficheInfosGardeUneTailleMinimaleEtCacheLImpression) {
         fermer->click();
         return d.result();
     });
-    MontrerAfficheInfos(ctx);
+    MontrerAfficheInfos(ctx.communs);
 }
 
 TEST_F(Fixture, AfficheInfosSansImprimanteSignaleLErreur) {
@@ -241,7 +241,7 @@ TEST_F(Fixture, AfficheInfosSansImprimanteSignaleLErreur) {
         EXPECT_FALSE(QApplication::overrideCursor());
         return 0;
     });
-    MontrerAfficheInfos(ctx);
+    MontrerAfficheInfos(ctx.communs);
 }
 
 // --- saisie_date ------------------------------------------------------------
@@ -250,7 +250,7 @@ namespace {
 // Stand-ins for the typed-date reader and the arrow-key stepping: enough
 // forms to drive the dialog.
 void installerDates(ContexteExecution& ctx) {
-    ctx.communs.analyseSaisieDate = [](ContexteExecution& c, QString& texte, const QString& titre) {
+    ctx.communs.analyseSaisieDate = [](dialogues::Dialogues& ihm, QString& texte, const QString& titre) {
         for (const char* forme : {"dd/MM/yyyy", "ddMMyyyy"}) {
             const QDate d = QDate::fromString(texte.trimmed(), QString::fromLatin1(forme));
             if (d.isValid()) {
@@ -258,7 +258,7 @@ void installerDates(ContexteExecution& ctx) {
                 return 0;
             }
         }
-        c.ihm().information(QStringLiteral("Date invalide"), titre);
+        ihm.information(QStringLiteral("Date invalide"), titre);
         return 1;
     };
     ctx.communs.dateFlecheHautBas = [](const QString& texte, int sens, int unite) {
@@ -284,7 +284,7 @@ TEST_F(Fixture, SaisirDateSansBornes) {
         return saisirEtValider(f, QStringLiteral("18022002"));
     });
     QString date = QStringLiteral("pas une date");
-    EXPECT_TRUE(SaisirDate(ctx, {}, date, {}, {}, {}, {}));
+    EXPECT_TRUE(SaisirDate(ctx.communs, {}, date, {}, {}, {}, {}));
     EXPECT_EQ(date, QStringLiteral("18/02/2002"));
 }
 
@@ -331,7 +331,7 @@ TEST_F(Fixture, SaisirDateRespecteSesBornes) {
             return r;
         });
         QString date = QStringLiteral("01/01/1990");
-        EXPECT_EQ(SaisirDate(ctx, QStringLiteral("Date"), date, c.inf, c.messInf, c.sup, c.messSup),
+        EXPECT_EQ(SaisirDate(ctx.communs, QStringLiteral("Date"), date, c.inf, c.messInf, c.sup, c.messSup),
                   c.refus.isEmpty());
         EXPECT_EQ(date, c.refus.isEmpty() ? c.tape : QStringLiteral("01/01/1990"));
         if (!c.refus.isEmpty()) {
@@ -368,7 +368,7 @@ TEST_F(Fixture, SaisieDateVideRefuseeFlechesEtAnnulation) {
         return d.result();
     });
     QString date = QStringLiteral("inchangée");
-    EXPECT_FALSE(SaisirDate(ctx, QStringLiteral("Date des actes"), date, {}, {}, {}, {}));
+    EXPECT_FALSE(SaisirDate(ctx.communs, QStringLiteral("Date des actes"), date, {}, {}, {}, {}));
     EXPECT_EQ(date, QStringLiteral("inchangée"));
     EXPECT_FALSE(ctx.communs.saisieDate.bOk);
 }
@@ -393,7 +393,7 @@ TEST_F(Fixture, LAideDesDatesSOuvreSansBoutonImprimer) {
         return 0;
     });
     QString date;
-    EXPECT_FALSE(SaisirDate(ctx, {}, date, {}, {}, {}, {}));
+    EXPECT_FALSE(SaisirDate(ctx.communs, {}, date, {}, {}, {}, {}));
 }
 
 // --- SelecTypeImp -----------------------------------------------------------
@@ -502,13 +502,13 @@ TEST_F(Fixture, ImagesDesDialogues) {
         });
     };
     photographier("InfoMess");
-    AfficherMessageErreur(ctx, 0xF001, QStringLiteral("Le lecteur ne répond pas."),
+    AfficherMessageErreur(ctx.communs, 0xF001, QStringLiteral("Le lecteur ne répond pas."),
                           QStringLiteral("Fonction SSV : SSV_LireCartePS"),
                           QStringLiteral("Vérifiez le câble."));
     photographier("saisie_date");
     installerDates(ctx);
     QString date = QStringLiteral("14/12/2026");
-    SaisirDate(ctx, {}, date, {}, {}, {}, {});
+    SaisirDate(ctx.communs, {}, date, {}, {}, {}, {});
     photographier("SelecTypeImp");
     ChargerSelecTypeImp(ctx.communs);
     ctx.communs.selecTypeImp.iNbElem = 12;

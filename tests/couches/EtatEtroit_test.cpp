@@ -12,17 +12,6 @@
 
 namespace {
 
-// The functions of those layers that still take the whole context, each
-// waiting to be narrowed to what it reads. This list only shrinks: a new
-// function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
-// dialogues::Dialogues&, const Horloge&...).
-const QStringList kPasEncoreEtroites = {
-    "common/ConfigGalss.h: ModifierGalssIni",           "common/DialoguesCommuns.h: AfficherGroupeInfo",
-    "common/DialoguesCommuns.h: AfficherMessageErreur", "common/DialoguesCommuns.h: MontrerAfficheInfos",
-    "common/DialoguesCommuns.h: MontrerSaisieInfo",     "common/DialoguesCommuns.h: SaisirDate",
-    "common/DialoguesCommuns.h: ValiderSaisieDate",
-};
-
 // What hands the context on by design: the registry gives it to the handler
 // it calls, and opening a shared window is calling a handler.
 const QStringList kPorteursDuContexte = {
@@ -55,7 +44,10 @@ QStringList fonctionsAContexteEntier(const QString& racine, const QStringList& d
             const QString texte = QString::fromUtf8(f.readAll()).remove(commentaires);
             for (auto m = declaration.globalMatch(texte); m.hasNext();) {
                 const QRegularExpressionMatch d = m.next();
-                if (!d.captured(2).contains(contexte) || types.contains(d.captured(1))) continue;
+                // The context's own copy, deleted, is no function taking it.
+                if (!d.captured(2).contains(contexte) || types.contains(d.captured(1)) ||
+                    d.captured(1) == u"ContexteExecution")
+                    continue;
                 const QString nom = relatif + QStringLiteral(": ") + d.captured(1);
                 if (!trouvees.contains(nom)) trouvees << nom;
             }
@@ -71,19 +63,18 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
         QStringLiteral(CARVONEL_SOURCE_DIR "/src"),
         {QStringLiteral("foundation"), QStringLiteral("platform"), QStringLiteral("common")});
-    QStringList nouvelles, etroites;
+    // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
+    // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
+    QStringList entieres;
     for (const QString& f : trouvees)
-        if (!kPasEncoreEtroites.contains(f) && !kPorteursDuContexte.contains(f)) nouvelles << f;
-    for (const QString& f : kPasEncoreEtroites)
-        if (!trouvees.contains(f)) etroites << f;
-    EXPECT_TRUE(nouvelles.isEmpty()) << "take the state they read, not ContexteExecution&:\n"
-                                     << nouvelles.join(u'\n').toStdString();
-    EXPECT_TRUE(etroites.isEmpty()) << "narrowed: strike them from kPasEncoreEtroites:\n"
-                                    << etroites.join(u'\n').toStdString();
+        if (!kPorteursDuContexte.contains(f)) entieres << f;
+    EXPECT_TRUE(entieres.isEmpty()) << "take the state they read, not ContexteExecution&:\n"
+                                    << entieres.join(u'\n').toStdString();
 }
 
 // The checker's own case: a function taking the context is found, a hook's
-// type and a narrow function are not, nor a window.
+// type, a narrow function and the context's deleted copy are not, nor a
+// window.
 TEST(EtatEtroit, UneFonctionAContexteEntierEstTrouvee) {
     QTemporaryDir racine;
     ASSERT_TRUE(QDir(racine.path()).mkpath(QStringLiteral("common/ui")));
@@ -97,7 +88,8 @@ TEST(EtatEtroit, UneFonctionAContexteEntierEstTrouvee) {
            "// Lire(ContexteExecution& ctx) in a comment\n"
            "bool Lire(ContexteExecution& ctx,\n          const QString& cle);\n"
            "QString Narrow(const EtatRequete& requete);\n"
-           "struct Crochets { std::function<void(ContexteExecution&)> avant; };\n");
+           "struct Crochets { std::function<void(ContexteExecution&)> avant; };\n"
+           "struct ContexteExecution { ContexteExecution(const ContexteExecution&) = delete; };\n");
     ecrire(QStringLiteral("common/ui/F.h"), "#pragma once\nint F(ContexteExecution& ctx);\n");
     EXPECT_EQ(fonctionsAContexteEntier(racine.path(), {QStringLiteral("common")}),
               QStringList{QStringLiteral("common/A.h: Lire")});

@@ -1,11 +1,13 @@
 // Whole runs of XPA as a host starts it: the professional recorded from a
-// demo CPS (a general practitioner, a nurse), then the acts of the key
+// demo CPS (a general practitioner, a nurse; one reading per card for all
+// the cases), then the acts of the key
 // letters of B_XPA.PAR answered in B_XPA.REP at the delivered tariffs.
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,14 +20,23 @@ std::string texte(const QStringList& lignes) {
 struct ExportActesE2E : ::testing::Test {
     ExecutionCarvonel run;
 
+    // The professional recorded by a reading of the card (LPS): the base it
+    // leaves is made once per card for this build of the tests.
     void professionnel(const char* carte) {
-        QDir().mkpath(run.cheminWindows(QStringLiteral("lecteur")));
-        const QString cps = run.cheminWindows(QStringLiteral("lecteur/cps.grp"));
-        QFile::remove(cps);
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/lib/cartesps/") + QString::fromLatin1(carte), cps));
-        ASSERT_EQ(run.executer(QStringLiteral("LPS@") + run.echange()), 0)
-            << run.sortieErreur().toStdString();
+        const QString chemin = QString::fromLatin1(carte);
+        const DepartPartage& p =
+            Depart(QStringLiteral("professionnel-") + QFileInfo(chemin).completeBaseName(),
+                   [&chemin](ExecutionCarvonel& lecture) {
+                       QDir().mkpath(lecture.cheminWindows(QStringLiteral("lecteur")));
+                       if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/lib/cartesps/") + chemin,
+                                        lecture.cheminWindows(QStringLiteral("lecteur/cps.grp"))))
+                           return QStringLiteral("copie de la carte ") + chemin;
+                       if (lecture.executer(QStringLiteral("LPS@") + lecture.echange()) != 0)
+                           return QStringLiteral("LPS : ") + lecture.sortieErreur();
+                       return QString();
+                   });
+        ASSERT_TRUE(p.erreur.isEmpty()) << p.erreur.toStdString();
+        ASSERT_TRUE(run.partirDe(p));
     }
     QStringList exporter(const QString& parametres, int sortie = 0) {
         QFile f(run.cheminEchange(QStringLiteral("B_XPA.PAR")));

@@ -67,5 +67,5 @@ void EnregistrerCartes(ContexteExecution& ctx) {
                 }));
     r.procedure(QStringLiteral("ArreterServeurGALSS"),
                 sansStatut([](ContexteExecution& c, Appel) { ArreterServeurGALSS(c); }));
-    ctx.lecteur.arreterServeurGALSS = [](ContexteExecution& c) { ArreterServeurGALSS(c); };
+    ctx.lecteur.arreterServeurGALSS = [&ctx] { ArreterServeurGALSS(ctx); };
 }

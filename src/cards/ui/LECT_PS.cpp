@@ -52,7 +52,7 @@ void AvecFenetre(ContexteExecution& ctx, const QString& nom,
     fenetre.show();
     QApplication::processEvents();
     FenetresLectureCPS f;
-    f.afficherGroupes = [&ctx](const QByteArray& tampon) { AfficherGroupeInfo(ctx, tampon); };
+    f.afficherGroupes = [&ctx](const QByteArray& tampon) { AfficherGroupeInfo(ctx.communs, tampon); };
     f.choisirSituation = [&ctx] {
         M_VIT_SIT choix(ctx);
         return ctx.ihm().fenetre(choix) == QDialog::Accepted;

@@ -77,7 +77,7 @@ Modif_INI::Modif_INI(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
 
 void Modif_INI::modifier() {
     SaisieGalss s{m_cps->text(), m_logSV->text(), m_numPort->text(), m_19200->isChecked()};
-    const ChampGalss faute = ModifierGalssIni(m_ctx, s);
+    const ChampGalss faute = ModifierGalssIni(m_ctx.requete, m_ctx.lecteur, m_ctx.ihm(), s);
     m_cps->setText(s.ressourceCPS);
     m_logSV->setText(s.ressourceLogSV);
     m_numPort->setText(s.numeroPort);

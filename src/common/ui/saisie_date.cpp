@@ -53,7 +53,7 @@ saisie_date::saisie_date(ContexteExecution& ctx, QWidget* parent) : QDialog(pare
 
 void saisie_date::valider() {
     QString texte = m_date->text();
-    const bool ok = ValiderSaisieDate(m_ctx, texte, windowTitle());
+    const bool ok = ValiderSaisieDate(m_ctx.communs, m_ctx.ihm(), texte, windowTitle());
     m_date->setText(texte);
     if (ok)
         accept();
@@ -67,13 +67,13 @@ void saisie_date::aide() {
     infos.bHideBtImprimer = true;
     infos.titre = QStringLiteral("Formats de saisie des dates");
     infos.txtInfos = AideFormatsDate();
-    MontrerAfficheInfos(m_ctx);
+    MontrerAfficheInfos(m_ctx.communs);
 }
 
 void saisie_date::quitteChamp() {
     if (m_date->text().trimmed().isEmpty() || !m_ctx.communs.analyseSaisieDate) return;
     QString texte = m_date->text();
-    if (m_ctx.communs.analyseSaisieDate(m_ctx, texte, windowTitle()) != 0) return;
+    if (m_ctx.communs.analyseSaisieDate(m_ctx.ihm(), texte, windowTitle()) != 0) return;
     m_date->setText(texte);
     const QDate d = LireDateAuFormat(texte, FormatDate::JJMMAAAA);
     if (d.isValid()) TestLimitesDate(m_ctx.communs, m_ctx.ihm(), d);

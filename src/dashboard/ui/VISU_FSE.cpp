@@ -701,7 +701,7 @@ void VISU_FSE::VoirGroupesFSE() {
     if (!VerifierSelectionUnique()) return;
     const int ligne = LigneCourante();
     if (ligne < 0) return;
-    AfficherGroupeInfo(m_ctx,
+    AfficherGroupeInfo(m_ctx.communs,
                        LireGroupeInfoFSE(m_ctx.bases.BaseGroupe, m_modele.lignes()[ligne][kColFacture]));
 }
 

@@ -241,7 +241,7 @@ void M_MODACT::valider() {
         si.bChiffresSeulement = chiffres;
         si.bChiffreOuMajuscule = !chiffres;
         si.bStric = !chiffres;
-        return MontrerSaisieInfo(ctx);
+        return MontrerSaisieInfo(ctx.communs);
     };
     const ResultatEditeur r = ValiderActe(m_etat, ctx.bases, ctx.ihm(), ctx.requete, ctx.horloge, s);
     afficher();
