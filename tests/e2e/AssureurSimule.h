@@ -26,6 +26,17 @@ inline bool EcrireConfigurationAssureur(const QString& dossier, const ServeurMes
     return f.write(texte) == texte.size();
 }
 
+// The workstation's mail settings file (VIT_APP.INI, VIT_WS.INI) under
+// `section`: the local network, the servers and the workstation's mailbox.
+inline QString IniMessageriePoste(const ServeurMessagerie& serveur, const QString& section) {
+    return u'[' + section +
+           QStringLiteral("]\r\nConnexionDistante=Connexion par Réseau local\r\nServeurSMTP=") +
+           serveur.smtp() + QStringLiteral("\r\nServeurPOP3=") + serveur.pop3() +
+           QStringLiteral("\r\nLoginPOP3=") + ServeurMessagerie::kPoste +
+           QStringLiteral("\r\nMotdePassePOP3=") + ServeurMessagerie::kMotDePasse +
+           QStringLiteral("\r\nE_Mail=") + ServeurMessagerie::kPoste + QStringLiteral("\r\n");
+}
+
 // Runs the insurer on `dossier`/assureur.ini; its exit status (-1 when it
 // never ends), what it wrote in `sortie`.
 inline int ExecuterAssureur(const QString& dossier, QString& sortie) {

@@ -23,7 +23,6 @@
 namespace {
 
 using test::ServeurMessagerie;
-const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 const QString kLocal = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 
 // The two sheets of the shared start (no third party) and a third one with
@@ -73,12 +72,7 @@ struct BoucleAssureur : DeuxFeuillesRun {
         serveur().vider(ServeurMessagerie::kAssureur);
         ASSERT_TRUE(run->ecrireFichier(
             QStringLiteral("VIT_APP.INI"),
-            cp1252::encoder(
-                QStringLiteral("[INTERNET]\r\nConnexionDistante=Connexion par Réseau local\r\nServeurSMTP=") +
-                serveur().smtp() + QStringLiteral("\r\nServeurPOP3=") + serveur().pop3() +
-                QStringLiteral("\r\nLoginPOP3=") + ServeurMessagerie::kPoste +
-                QStringLiteral("\r\nMotdePassePOP3=") + ServeurMessagerie::kMotDePasse +
-                QStringLiteral("\r\nE_Mail=") + ServeurMessagerie::kPoste + QStringLiteral("\r\n"))));
+            cp1252::encoder(test::IniMessageriePoste(serveur(), QStringLiteral("INTERNET")))));
         configurer({});
     }
 
@@ -90,9 +84,7 @@ struct BoucleAssureur : DeuxFeuillesRun {
     // CFL: the two sheets in one lot, in one file, sent by the XMD that
     // follows it.
     void formater() {
-        executer(QStringLiteral("CFL"),
-                 {QStringLiteral("button_ok"), kCode, run->cheminEchange(QStringLiteral("bordereau.pdf")),
-                  QStringLiteral("button_annuler"), kLocal, QStringLiteral("button_annuler")});
+        formaterLots({kLocal});
         ASSERT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0000 1 Lot(s)")))
             << reponse("B_CFL.REP").toStdString() << journal().toStdString();
         ASSERT_TRUE(reponse("B_XMD.REP").contains(QStringLiteral("Transmis vers")))

@@ -24,6 +24,17 @@ struct DeuxFeuillesRun : ::testing::Test {
     int executer(const QString& commande, const QStringList& reponses) {
         return run->executer(commande + u'@' + run->echange(), reponses, kDateDemo);
     }
+    // CFL as the user answers it: the lots chosen, the professional's code,
+    // the slip saved as a PDF, then `transmission`, the lines the
+    // transmission window it chains takes, before it is left.
+    int formaterLots(const QStringList& transmission) {
+        return executer(QStringLiteral("CFL"),
+                        QStringList{QStringLiteral("button_ok"),
+                                    QStringLiteral("Mpasse=1234\tBouton_Validation"),
+                                    run->cheminEchange(QStringLiteral("bordereau.pdf")),
+                                    QStringLiteral("button_annuler")} +
+                            transmission + QStringList{QStringLiteral("button_annuler")});
+    }
     QString base() const { return run->cheminEchange(QStringLiteral("v_data3.mdb")); }
     QString sql(const QString& requete) const { return test::lireSql(base(), requete); }
     QString journal() const { return run->journal().join(u'\n'); }

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
-
 struct BoucleKit : DeuxFeuillesRun {
     QString kit;
 
@@ -99,10 +97,7 @@ TEST_F(BoucleKit, ScenariosVusAuPoste) {
         SCOPED_TRACE(s.nom);
         nouveauPoste(s.regles);
         if (HasFatalFailure()) return;
-        executer(QStringLiteral("CFL"),
-                 {QStringLiteral("button_ok"), kCode, run->cheminEchange(QStringLiteral("bordereau.pdf")),
-                  QStringLiteral("button_annuler"), QStringLiteral("Button_ok"),
-                  QStringLiteral("button_annuler")});
+        formaterLots({QStringLiteral("Button_ok")});
         const QString rep = reponse("B_XMD.REP");
         EXPECT_TRUE(rep.startsWith(QStringLiteral("ERR0000")))
             << rep.toStdString() << journal().toStdString();

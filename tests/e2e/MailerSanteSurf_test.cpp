@@ -24,7 +24,6 @@
 namespace {
 
 using test::ServeurMessagerie;
-const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 
 // A transmission of kind 8 on the run's folder, as the program's XMD runs
 // it: the run's bases, its exchange directory, the returns translated by
@@ -138,9 +137,7 @@ struct MailerSanteSurf : DeuxFeuillesRun {
 TEST_F(MailerSanteSurf, EnvoiRefusePuisBoucleAvecLAssureur) {
     // CFL: the lot formatted; the transmission it chains is left at once,
     // the file waits for kind 8.
-    executer(QStringLiteral("CFL"),
-             {QStringLiteral("button_ok"), kCode, run->cheminEchange(QStringLiteral("bordereau.pdf")),
-              QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+    formaterLots({});
     ASSERT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0000 1 Lot(s)")))
         << reponse("B_CFL.REP").toStdString() << journal().toStdString();
     const QString fichier = enAttente();

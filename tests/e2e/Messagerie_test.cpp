@@ -5,6 +5,7 @@
 // analysed into its NOEMIE row, and leaves the mailbox; and the same run
 // killed at system calls drawn from the reception to the send.
 #include "ArretsTraces.h"
+#include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
@@ -55,14 +56,8 @@ QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur) {
         &m))
         << m.toStdString();
     EXPECT_TRUE(run.ecrireFichier(QStringLiteral("teletrans/F_000001.TXT"), contenu));
-    EXPECT_TRUE(run.ecrireFichier(
-        QStringLiteral("VIT_APP.INI"),
-        cp1252::encoder(
-            QStringLiteral("[INTERNET]\r\nConnexionDistante=Connexion par Réseau local\r\nServeurSMTP=") +
-            serveur.smtp() + QStringLiteral("\r\nServeurPOP3=") + serveur.pop3() +
-            QStringLiteral("\r\nLoginPOP3=") + ServeurMessagerie::kPoste +
-            QStringLiteral("\r\nMotdePassePOP3=") + ServeurMessagerie::kMotDePasse +
-            QStringLiteral("\r\nE_Mail=") + ServeurMessagerie::kPoste + QStringLiteral("\r\n"))));
+    EXPECT_TRUE(run.ecrireFichier(QStringLiteral("VIT_APP.INI"), cp1252::encoder(test::IniMessageriePoste(
+                                                                     serveur, QStringLiteral("INTERNET")))));
     // The insurer's rejections of an earlier file wait in the mailbox.
     const QByteArray retour =
         "From: assureur@carvonel.test\r\nTo: poste@carvonel.test\r\nSubject: SV/" + kEmetteur.toLatin1() +

@@ -20,7 +20,6 @@
 namespace {
 
 using test::ServeurMessagerie;
-const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 const QString kEmetteur = QStringLiteral("75101234500000");
 
 struct BoucleRSS : DeuxFeuillesRun {
@@ -66,10 +65,7 @@ struct BoucleRSS : DeuxFeuillesRun {
     }
     // CFL then the XMD it chains: the lot's file sent through the library.
     void formater() {
-        executer(QStringLiteral("CFL"),
-                 {QStringLiteral("button_ok"), kCode, run->cheminEchange(QStringLiteral("bordereau.pdf")),
-                  QStringLiteral("button_annuler"), QStringLiteral("Button_ok"),
-                  QStringLiteral("button_annuler")});
+        formaterLots({QStringLiteral("Button_ok")});
         ASSERT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0000 1 Lot(s)")))
             << reponse("B_CFL.REP").toStdString() << journal().toStdString();
         ASSERT_TRUE(reponse("B_XMD.REP").contains(QStringLiteral("Transmis vers")))

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
-
 struct ReseauSanteSurf : DeuxFeuillesRun {
     QTemporaryDir dossier;
     QString kit, depot, sortieKit;
@@ -66,10 +64,7 @@ TEST_F(ReseauSanteSurf, DepotRefusePuisTransmisEtRetours) {
     // The kit refuses the deposit (its list cannot take a line): the
     // failure is answered and the file keeps waiting.
     ASSERT_TRUE(QDir().mkpath(depot + QStringLiteral("svthal.lst")));
-    executer(QStringLiteral("CFL"),
-             {QStringLiteral("button_ok"), kCode, run->cheminEchange(QStringLiteral("bordereau.pdf")),
-              QStringLiteral("button_annuler"), QStringLiteral("Button_ok"),
-              QStringLiteral("button_annuler")});
+    formaterLots({QStringLiteral("Button_ok")});
     ASSERT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0000 1 Lot(s)")))
         << reponse("B_CFL.REP").toStdString() << journal().toStdString();
     EXPECT_TRUE(

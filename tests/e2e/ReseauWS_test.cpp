@@ -17,7 +17,6 @@
 namespace {
 
 using test::ServeurMessagerie;
-const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 const QString kLocal = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 
 struct BoucleWS : DeuxFeuillesRun {
@@ -39,15 +38,8 @@ struct BoucleWS : DeuxFeuillesRun {
         serveur().vider(ServeurMessagerie::kPoste);
         serveur().vider(ServeurMessagerie::kAssureur);
         const QString section = type == 5 ? QStringLiteral("LIBERALIS") : QStringLiteral("WANADOO-SANTE");
-        ASSERT_TRUE(run->ecrireFichier(
-            QStringLiteral("VIT_WS.INI"),
-            cp1252::encoder(
-                u'[' + section +
-                QStringLiteral("]\r\nConnexionDistante=Connexion par Réseau local\r\nServeurSMTP=") +
-                serveur().smtp() + QStringLiteral("\r\nServeurPOP3=") + serveur().pop3() +
-                QStringLiteral("\r\nLoginPOP3=") + ServeurMessagerie::kPoste +
-                QStringLiteral("\r\nMotdePassePOP3=") + ServeurMessagerie::kMotDePasse +
-                QStringLiteral("\r\nE_Mail=") + ServeurMessagerie::kPoste + QStringLiteral("\r\n"))));
+        ASSERT_TRUE(run->ecrireFichier(QStringLiteral("VIT_WS.INI"),
+                                       cp1252::encoder(test::IniMessageriePoste(serveur(), section))));
         ASSERT_TRUE(test::EcrireConfigurationAssureur(dossierAssureur->path(), serveur(), configuration));
     }
     int assureur() {
@@ -111,9 +103,7 @@ TEST_F(BoucleWS, ScenariosVusAuPoste) {
         nouveauPoste(s.type, s.configuration);
         if (HasFatalFailure()) return;
         [&] {
-            executer(QStringLiteral("CFL"),
-                     {QStringLiteral("button_ok"), kCode, run->cheminEchange(QStringLiteral("bordereau.pdf")),
-                      QStringLiteral("button_annuler"), kLocal, QStringLiteral("button_annuler")});
+            formaterLots({kLocal});
             ASSERT_TRUE(reponse("B_XMD.REP").contains(QStringLiteral("transmis vers")))
                 << reponse("B_XMD.REP").toStdString() << journal().toStdString();
             ASSERT_EQ(assureur(), 0) << sortieAssureur.toStdString();
