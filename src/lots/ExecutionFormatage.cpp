@@ -251,7 +251,8 @@ void ExecutionFormatage::ok() {
         if (m_a.editionRapport)
             for (std::int32_t i = 0; i < e.NbFichiersPrets && i < e.ListeFichiersAFormater.size(); ++i)
                 if (e.ListeFichiersAFormater[i].IdFichier != 0)
-                    ImprimerBordereauLot(m_ctx, e.ListeFichiersAFormater[i].IdFichier, 0);
+                    ImprimerBordereauLot(ServicesImpressionDe(m_ctx), e.ListeFichiersAFormater[i].IdFichier,
+                                         0);
     }
 
     const std::int32_t n = e.NbLotsFormates, m = e.NbFichiersPrets;

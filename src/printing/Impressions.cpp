@@ -3,12 +3,16 @@
 #include "common/CommonDialog.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Gestionnaires.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
+#include "platform/dialogs/Dialogues.h"
 #include "platform/report/Cups.h"
 
 #include <QCursor>
@@ -52,11 +56,11 @@ QString messageModele(const QString& debut, const QString& chemin) {
            QStringLiteral(").");
 }
 
-void appliquerParametres(ContexteExecution& ctx, int travail, const ParametresEtat& parametres) {
-    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
+void appliquerParametres(const ServicesImpression& s, int travail, const ParametresEtat& parametres) {
+    etats::MoteurEtats& m = s.impressions.moteurEtats();
     for (const auto& [nom, valeur] : parametres)
         m.definirParametre(travail, nom, valeur);
-    m.definirDateImpression(travail, ctx.horloge.aujourdhui());
+    m.definirDateImpression(travail, s.horloge.aujourdhui());
 }
 
 } // namespace
@@ -109,6 +113,10 @@ EtatImpressions& Impressions(ContexteExecution& ctx) {
     return e;
 }
 
+ServicesImpression ServicesImpressionDe(ContexteExecution& ctx) {
+    return {Impressions(ctx), ctx.bases, ctx.ihm(), ctx.requete, ctx.horloge};
+}
+
 QString ExtensionFichier(const QString& nom) {
     const qsizetype point = nom.lastIndexOf(u'.');
     return point < 0 ? QString() : nom.mid(point + 1);
@@ -145,26 +153,25 @@ qint16 MargeEnTwips(double centimetres) {
     return static_cast<qint16>(std::nearbyint(centimetres * 1440 / 2.54));
 }
 
-bool OuvrirMoteurImpression(ContexteExecution& ctx) {
-    EtatImpressions& e = Impressions(ctx);
+bool OuvrirMoteurImpression(EtatImpressions& e, dialogues::Dialogues& ihm) {
     if (e.MoteurImpressionOuvert) return true;
     e.MoteurImpressionOuvert = e.moteurEtats().ouvrir();
     if (!e.MoteurImpressionOuvert)
-        avertir(ctx.ihm(),
+        avertir(ihm,
                 QStringLiteral("Impossible de démarrer le moteur d'impression.\r\n"
                                "Aucun travail d'impression n'est réalisable."),
                 QStringLiteral("Moteur d'impression"));
     return e.MoteurImpressionOuvert;
 }
 
-void FermerMoteurImpression(ContexteExecution& ctx) {
-    if (!ctx.impressions || !ctx.impressions->MoteurImpressionOuvert) return;
-    ctx.impressions->moteurEtats().fermer();
-    ctx.impressions->MoteurImpressionOuvert = false;
+void FermerMoteurImpression(EtatImpressions& e) {
+    if (!e.MoteurImpressionOuvert) return;
+    e.moteurEtats().fermer();
+    e.MoteurImpressionOuvert = false;
 }
 
-bool AfficherErreurMoteur(ContexteExecution& ctx, const QString& titre, int travail) {
-    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
+bool AfficherErreurMoteur(EtatImpressions& e, dialogues::Dialogues& ihm, const QString& titre, int travail) {
+    etats::MoteurEtats& m = e.moteurEtats();
     const int code = m.codeErreur(travail);
     if (code == 0) return true;
     if (code == 520 || code == 524 || code == 545) return false;
@@ -172,15 +179,16 @@ bool AfficherErreurMoteur(ContexteExecution& ctx, const QString& titre, int trav
     if (texte.trimmed().isEmpty())
         texte = QStringLiteral("Erreur %1 survenue lors d'un appel à une fonction du moteur d'impression")
                     .arg(code);
-    avertir(ctx.ihm(), texte, titre);
+    avertir(ihm, texte, titre);
     return false;
 }
 
-bool LocaliserTablesEtat(ContexteExecution& ctx, int travail, const QString& cheminBase) {
-    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
+bool LocaliserTablesEtat(EtatImpressions& e, dialogues::Dialogues& ihm, int travail,
+                         const QString& cheminBase) {
+    etats::MoteurEtats& m = e.moteurEtats();
     const int n = m.nombreTables(travail);
     if (n < 0) {
-        AfficherErreurMoteur(ctx, QStringLiteral("Lecture du nombre de tables"), travail);
+        AfficherErreurMoteur(e, ihm, QStringLiteral("Lecture du nombre de tables"), travail);
         return false;
     }
     // The whole path goes to the engine, whatever its length.
@@ -188,15 +196,14 @@ bool LocaliserTablesEtat(ContexteExecution& ctx, int travail, const QString& che
     for (int i = 0; i < n; ++i) {
         if (m.localiserTable(travail, i, cheminBase)) continue;
         if (toutes)
-            AfficherErreurMoteur(ctx, QStringLiteral("Localisation de la base de donnnées à utiliser"),
+            AfficherErreurMoteur(e, ihm, QStringLiteral("Localisation de la base de donnnées à utiliser"),
                                  travail);
         toutes = false;
     }
     return toutes;
 }
 
-void AppliquerFormulesEtat(ContexteExecution& ctx, int travail) {
-    EtatImpressions& e = Impressions(ctx);
+void AppliquerFormulesEtat(EtatImpressions& e, int travail) {
     etats::MoteurEtats& m = e.moteurEtats();
     if (e.ImpressionIdentitePS >= 0)
         m.definirFormule(travail, QStringLiteral("Imp_IdentPS"), QString::number(e.ImpressionIdentitePS));
@@ -216,22 +223,21 @@ void AppliquerFormulesEtat(ContexteExecution& ctx, int travail) {
     }
 }
 
-void AppliquerMargesEtat(ContexteExecution& ctx, int travail, const MargesEtat& marges) {
+void AppliquerMargesEtat(EtatImpressions& e, int travail, const MargesEtat& marges) {
     if (!marges.MargesActives) return;
-    Impressions(ctx).moteurEtats().definirMarges(travail, MargeEnTwips(marges.MargeGauche), 0,
-                                                 MargeEnTwips(marges.MargeHaute),
-                                                 MargeEnTwips(marges.MargeBasse));
+    e.moteurEtats().definirMarges(travail, MargeEnTwips(marges.MargeGauche), 0,
+                                  MargeEnTwips(marges.MargeHaute), MargeEnTwips(marges.MargeBasse));
 }
 
-int EtatTravailImpression(ContexteExecution& ctx, int travail, etats::InfoTravailImpression& info) {
+int EtatTravailImpression(EtatImpressions& e, int travail, etats::InfoTravailImpression& info) {
     etats::InfoTravailImpression lue;
-    const int statut = Impressions(ctx).moteurEtats().etatTravail(travail, lue);
+    const int statut = e.moteurEtats().etatTravail(travail, lue);
     if (statut != -1) info = lue;
     return statut;
 }
 
-QString ImprimanteParDefaut(ContexteExecution& ctx) {
-    return Impressions(ctx).moteurEtats().imprimanteParDefaut();
+QString ImprimanteParDefaut(EtatImpressions& e) {
+    return e.moteurEtats().imprimanteParDefaut();
 }
 
 QString ListeImprimantes() {
@@ -245,116 +251,118 @@ namespace {
 
 // A job on the layout with its tables located and its parameters applied;
 // 0, after the message, when it cannot be had.
-int preparerTravail(ContexteExecution& ctx, const QString& cheminEtat, const QString& cheminBase,
+int preparerTravail(const ServicesImpression& s, const QString& cheminEtat, const QString& cheminBase,
                     const ParametresEtat& parametres, const QString& echec, const QString& titre) {
-    etats::MoteurEtats& m = Impressions(ctx).moteurEtats();
+    etats::MoteurEtats& m = s.impressions.moteurEtats();
     const int travail = m.ouvrirTravail(cheminEtat);
     if (travail == 0) {
-        avertir(ctx.ihm(), messageModele(echec, cheminEtat), titre);
+        avertir(s.ihm, messageModele(echec, cheminEtat), titre);
         return 0;
     }
-    if (!LocaliserTablesEtat(ctx, travail, cheminBase)) {
+    if (!LocaliserTablesEtat(s.impressions, s.ihm, travail, cheminBase)) {
         m.fermerTravail(travail);
         return 0;
     }
-    appliquerParametres(ctx, travail, parametres);
+    appliquerParametres(s, travail, parametres);
     return travail;
 }
 
 } // namespace
 
-bool ImprimerSurImprimante(ContexteExecution& ctx, const QString& cheminEtat, const QString& peripherique,
-                           const QString& pilote, const QString& port, const QString& cheminBase,
-                           const etats::ModeImprimante& mode, const ParametresEtat& parametres) {
-    if (!OuvrirMoteurImpression(ctx)) return false;
-    const int travail = preparerTravail(ctx, cheminEtat, cheminBase, parametres,
+bool ImprimerSurImprimante(const ServicesImpression& s, const QString& cheminEtat,
+                           const QString& peripherique, const QString& pilote, const QString& port,
+                           const QString& cheminBase, const etats::ModeImprimante& mode,
+                           const ParametresEtat& parametres) {
+    EtatImpressions& e = s.impressions;
+    if (!OuvrirMoteurImpression(e, s.ihm)) return false;
+    const int travail = preparerTravail(s, cheminEtat, cheminBase, parametres,
                                         QStringLiteral("Impossible d'effectuer le travail d'impression."),
                                         QStringLiteral("Impression"));
     if (travail == 0) return false;
-    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     m.sortieImprimante(travail, mode.copies);
     if (!m.choisirImprimante(travail, pilote, peripherique, port, mode))
-        AfficherErreurMoteur(ctx, QStringLiteral("Selection de l'imprimante à utiliser"), travail);
-    AppliquerFormulesEtat(ctx, travail);
-    AppliquerMargesEtat(ctx, travail, e.MargesEdition);
+        AfficherErreurMoteur(e, s.ihm, QStringLiteral("Selection de l'imprimante à utiliser"), travail);
+    AppliquerFormulesEtat(e, travail);
+    AppliquerMargesEtat(e, travail, e.MargesEdition);
     // A job that did not start has printed nothing: the print failed.
-    const bool imprime = m.demarrer(travail, ctx.ihm());
-    if (!imprime) AfficherErreurMoteur(ctx, QStringLiteral("Démarrage du travail d'impression"), travail);
+    const bool imprime = m.demarrer(travail, s.ihm);
+    if (!imprime)
+        AfficherErreurMoteur(e, s.ihm, QStringLiteral("Démarrage du travail d'impression"), travail);
     etats::InfoTravailImpression info;
-    EtatTravailImpression(ctx, travail, info);
+    EtatTravailImpression(e, travail, info);
     m.fermerTravail(travail);
     return imprime;
 }
 
-bool AfficherApercu(ContexteExecution& ctx, const QString& cheminEtat, const QString& cheminBase,
+bool AfficherApercu(const ServicesImpression& s, const QString& cheminEtat, const QString& cheminBase,
                     bool paysage, const ParametresEtat& parametres) {
-    if (!OuvrirMoteurImpression(ctx)) return false;
+    EtatImpressions& e = s.impressions;
+    if (!OuvrirMoteurImpression(e, s.ihm)) return false;
     const int travail =
-        preparerTravail(ctx, cheminEtat, cheminBase, parametres,
+        preparerTravail(s, cheminEtat, cheminBase, parametres,
                         QStringLiteral("Impossible d'afficher l'aperçu avant impression."), kTitreApercu);
     if (travail == 0) return false;
-    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     QSize ecran(1024, 768);
     if (const QScreen* s = QGuiApplication::primaryScreen()) ecran = s->size();
     m.sortieFenetre(travail, kTitreApercu, PlacementApercu(ecran.width(), ecran.height(), paysage));
     m.optionsFenetre(travail, etats::OptionsFenetre{});
-    AppliquerFormulesEtat(ctx, travail);
-    AppliquerMargesEtat(ctx, travail, e.MargesEdition);
-    const bool montre = m.demarrer(travail, ctx.ihm());
-    if (!montre) AfficherErreurMoteur(ctx, kTitreApercu, travail);
+    AppliquerFormulesEtat(e, travail);
+    AppliquerMargesEtat(e, travail, e.MargesEdition);
+    const bool montre = m.demarrer(travail, s.ihm);
+    if (!montre) AfficherErreurMoteur(e, s.ihm, kTitreApercu, travail);
     etats::InfoTravailImpression info;
-    EtatTravailImpression(ctx, travail, info);
+    EtatTravailImpression(e, travail, info);
     m.fermerTravail(travail);
     return montre;
 }
 
-bool ExporterEtat(ContexteExecution& ctx, const QString& cheminEtat, qint16 format, const QString& fichier,
-                  const QString& cheminBase, const ParametresEtat& parametres) {
-    if (!OuvrirMoteurImpression(ctx)) return false;
+bool ExporterEtat(const ServicesImpression& s, const QString& cheminEtat, qint16 format,
+                  const QString& fichier, const QString& cheminBase, const ParametresEtat& parametres) {
+    EtatImpressions& e = s.impressions;
+    if (!OuvrirMoteurImpression(e, s.ihm)) return false;
     const auto f = etats::formatExport(format);
     if (!f) {
-        avertir(ctx.ihm(), QStringLiteral("Format d'export non reconnu.\r\n"),
+        avertir(s.ihm, QStringLiteral("Format d'export non reconnu.\r\n"),
                 QStringLiteral("Export de données"));
         return false;
     }
-    const int travail = preparerTravail(ctx, cheminEtat, cheminBase, parametres,
+    const int travail = preparerTravail(s, cheminEtat, cheminBase, parametres,
                                         QStringLiteral("Impossible d'effectuer le travail d'export."),
                                         QStringLiteral("Export de données"));
     if (travail == 0) return false;
-    EtatImpressions& e = Impressions(ctx);
     etats::MoteurEtats& m = e.moteurEtats();
     const bool pret = *f == etats::FormatExport::Html ? m.exporterHtml(travail, fichier)
                                                       : m.exporterVersDisque(travail, fichier, *f);
     if (!pret) {
-        AfficherErreurMoteur(ctx, QStringLiteral("Initialisation de l'export"), travail);
+        AfficherErreurMoteur(e, s.ihm, QStringLiteral("Initialisation de l'export"), travail);
         m.fermerTravail(travail);
         return false;
     }
-    AppliquerFormulesEtat(ctx, travail);
-    AppliquerMargesEtat(ctx, travail, e.MargesEdition);
+    AppliquerFormulesEtat(e, travail);
+    AppliquerMargesEtat(e, travail, e.MargesEdition);
     // A file that was not written is no export.
-    const bool exporte = m.demarrer(travail, ctx.ihm());
-    if (!exporte) AfficherErreurMoteur(ctx, QStringLiteral("Export des données"), travail);
+    const bool exporte = m.demarrer(travail, s.ihm);
+    if (!exporte) AfficherErreurMoteur(e, s.ihm, QStringLiteral("Export des données"), travail);
     m.fermerTravail(travail);
     return exporte;
 }
 
-bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QString& repEtats,
+bool ImprimerEtat(const ServicesImpression& s, qint16 type, QString& destination, QString& repEtats,
                   QString& repBase, const ParametresEtat& parametres) {
-    EtatImpressions& e = Impressions(ctx);
+    EtatImpressions& e = s.impressions;
     e.MargesEdition.MargesActives = false;
     const auto entree = EntreeCatalogueEtat(type);
     if (!entree) return false;
 
     if (type == kTypeFeuilleDeSoins) {
         const QString identification =
-            parametres::LireParametre(ctx.bases, CodeParametre::ImprimerIdentificationPS);
+            parametres::LireParametre(s.bases, CodeParametre::ImprimerIdentificationPS);
         // An empty setting prints the identification.
         e.ImpressionIdentitePS = (!identification.isEmpty() && NombreEnTete(identification).estNul()) ? 0 : 1;
         e.MargesEdition.MargesActives = true;
-        QString marges = parametres::LireParametre(ctx.bases, CodeParametre::MargesFeuilleDeSoins);
+        QString marges = parametres::LireParametre(s.bases, CodeParametre::MargesFeuilleDeSoins);
         double* valeurs[3] = {&e.MargesEdition.MargeGauche, &e.MargesEdition.MargeHaute,
                               &e.MargesEdition.MargeBasse};
         for (double* v : valeurs) {
@@ -378,14 +386,14 @@ bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QSt
     e.TypeEtatCourant = type;
 
     if (destination == u"A")
-        return AfficherApercu(ctx, cheminEtat, cheminBase, entree->orientation == 2, parametres);
+        return AfficherApercu(s, cheminEtat, cheminBase, entree->orientation == 2, parametres);
 
     etats::ModeImprimante mode;
     mode.masque = 0x101;
     mode.orientation = entree->orientation;
     mode.copies = 1;
     if (destination == u"?") {
-        CCommonDialog dlg(ctx.ihm());
+        CCommonDialog dlg(s.ihm);
         dlg.Flags = 0x4000C;
         dlg.FromPage = 1;
         dlg.ToPage = -1;
@@ -410,7 +418,7 @@ bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QSt
         prendre(dlg.PrintColor(), mode.couleur, 0x800);
         prendre(dlg.Duplex(), mode.rectoVerso, 0x1000);
     } else if (destination.isEmpty()) {
-        destination = ImprimanteParDefaut(ctx);
+        destination = ImprimanteParDefaut(e);
     } else if (destination.compare(QStringLiteral("FILE:"), Qt::CaseInsensitive) == 0) {
         destination = QString(2, kSeparateurImprimante) + QStringLiteral("FILE:");
     }
@@ -424,7 +432,7 @@ bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QSt
     QString fichier;
     qint16 format = 0;
     if (export_) {
-        CCommonDialog dlg(ctx.ihm());
+        CCommonDialog dlg(s.ihm);
         dlg.DefaultExt = QStringLiteral("prn");
         dlg.Filter = QStringLiteral(
             "Tous fichiers (*.*)|*.*|Fichier d'imprimante (*.prn)|*.prn|Fichier texte (*.txt)|*.txt|"
@@ -448,13 +456,13 @@ bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QSt
 
     Sablier sablier;
     if (export_) {
-        EcrireTrace(ctx.requete, ctx.horloge,
+        EcrireTrace(s.requete, s.horloge,
                     QStringLiteral("Export ") + entree->libelle + QStringLiteral(". Format: ") +
                         QString::number(format) + QStringLiteral("  Modèle: ") + entree->fichier);
-        return ExporterEtat(ctx, cheminEtat, format, fichier, cheminBase, parametres);
+        return ExporterEtat(s, cheminEtat, format, fichier, cheminBase, parametres);
     }
-    EcrireTrace(ctx.requete, ctx.horloge,
+    EcrireTrace(s.requete, s.horloge,
                 QStringLiteral("Impression ") + entree->libelle + QStringLiteral(".  Modèle: ") +
                     entree->fichier);
-    return ImprimerSurImprimante(ctx, cheminEtat, peripherique, pilote, port, cheminBase, mode, parametres);
+    return ImprimerSurImprimante(s, cheminEtat, peripherique, pilote, port, cheminBase, mode, parametres);
 }

@@ -9,6 +9,7 @@
 // text of a saved query.
 #include "platform/db/Valeur.h"
 #include "platform/report/MoteurEtats.h"
+#include "printing/ServicesImpression.h"
 
 #include <QList>
 #include <QPair>
@@ -62,6 +63,8 @@ struct EtatImpressions {
 
     etats::MoteurEtats& moteurEtats();
 };
+// The run's print state, made at its first use with the preview window
+// opened through the run's registry.
 EtatImpressions& Impressions(ContexteExecution& ctx);
 
 // The name the preview window is registered under.
@@ -73,24 +76,27 @@ using ParametresEtat = QList<QPair<QString, db::Valeur>>;
 // True when the report was printed, previewed or exported. The destination
 // may be rewritten (the printer chosen, the default printer, "<1><1>FILE:"),
 // and both directories get a final "/" when they lack one.
-bool ImprimerEtat(ContexteExecution& ctx, qint16 type, QString& destination, QString& repEtats,
+bool ImprimerEtat(const ServicesImpression& services, qint16 type, QString& destination, QString& repEtats,
                   QString& repBase, const ParametresEtat& parametres = {});
 
-bool ImprimerSurImprimante(ContexteExecution& ctx, const QString& cheminEtat, const QString& peripherique,
-                           const QString& pilote, const QString& port, const QString& cheminBase,
-                           const etats::ModeImprimante& mode, const ParametresEtat& parametres = {});
-bool AfficherApercu(ContexteExecution& ctx, const QString& cheminEtat, const QString& cheminBase,
+bool ImprimerSurImprimante(const ServicesImpression& services, const QString& cheminEtat,
+                           const QString& peripherique, const QString& pilote, const QString& port,
+                           const QString& cheminBase, const etats::ModeImprimante& mode,
+                           const ParametresEtat& parametres = {});
+bool AfficherApercu(const ServicesImpression& services, const QString& cheminEtat, const QString& cheminBase,
                     bool paysage, const ParametresEtat& parametres = {});
-bool ExporterEtat(ContexteExecution& ctx, const QString& cheminEtat, qint16 format, const QString& fichier,
-                  const QString& cheminBase, const ParametresEtat& parametres = {});
-bool LocaliserTablesEtat(ContexteExecution& ctx, int travail, const QString& cheminBase);
-bool OuvrirMoteurImpression(ContexteExecution& ctx);
-void FermerMoteurImpression(ContexteExecution& ctx);
-bool AfficherErreurMoteur(ContexteExecution& ctx, const QString& titre, int travail);
-void AppliquerFormulesEtat(ContexteExecution& ctx, int travail);
-void AppliquerMargesEtat(ContexteExecution& ctx, int travail, const MargesEtat& marges);
-int EtatTravailImpression(ContexteExecution& ctx, int travail, etats::InfoTravailImpression& info);
-QString ImprimanteParDefaut(ContexteExecution& ctx);
+bool ExporterEtat(const ServicesImpression& services, const QString& cheminEtat, qint16 format,
+                  const QString& fichier, const QString& cheminBase, const ParametresEtat& parametres = {});
+bool LocaliserTablesEtat(EtatImpressions& impressions, dialogues::Dialogues& ihm, int travail,
+                         const QString& cheminBase);
+bool OuvrirMoteurImpression(EtatImpressions& impressions, dialogues::Dialogues& ihm);
+void FermerMoteurImpression(EtatImpressions& impressions);
+bool AfficherErreurMoteur(EtatImpressions& impressions, dialogues::Dialogues& ihm, const QString& titre,
+                          int travail);
+void AppliquerFormulesEtat(EtatImpressions& impressions, int travail);
+void AppliquerMargesEtat(EtatImpressions& impressions, int travail, const MargesEtat& marges);
+int EtatTravailImpression(EtatImpressions& impressions, int travail, etats::InfoTravailImpression& info);
+QString ImprimanteParDefaut(EtatImpressions& impressions);
 // Each installed printer's text followed by the character of code 2.
 QString ListeImprimantes();
 QString ExtensionFichier(const QString& nom);

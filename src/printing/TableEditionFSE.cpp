@@ -2,13 +2,14 @@
 
 #include "cards/GroupesInformation.h"
 #include "cards/LibellesSSV.h"
-#include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
+#include "platform/dialogs/Dialogues.h"
 #include "printing/Impressions.h"
 
 #include <QMap>
@@ -289,25 +290,26 @@ QString ElementCotation(const QString& quantite, const QString& code, const QStr
     return element;
 }
 
-bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata,
-                            const QByteArray& GroupeInfo, const InfosEditionFSE& Infos) {
+bool RemplitTableEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                            const QString& NoFSE, bool Duplicata, const QByteArray& GroupeInfo,
+                            const InfosEditionFSE& Infos) {
     const ChampsGroupes champs = DecoupeBufferGroupes(GroupeInfo);
     if (champs.NbChampsGroupes() == 0) return false;
-    const db::Base& groupe = ctx.bases.BaseGroupe;
+    const db::Base& groupe = bases.BaseGroupe;
     if (const db::Erreur e = AssurerCleEdition(groupe); e.echec()) {
-        messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
+        messageTable(ihm, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
                      QStringLiteral("Ecriture des informations"));
         return false;
     }
-    const QString cle = CleEditionFSE(ctx);
+    const QString cle = CleEditionFSE(impressions);
     // Emptied and filled in one go: a workstation sharing the group base
     // never reads a half-filled table, and the rows reach the disk once.
     // Only this run's rows go: another workstation may be printing its own.
-    ctx.bases.espace.commencerTransaction();
+    bases.espace.commencerTransaction();
     struct Fin {
         db::Espace& espace;
         ~Fin() { espace.validerTransaction(); }
-    } fin{ctx.bases.espace};
+    } fin{bases.espace};
     groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"), {cle});
 
     const Lecture l = lire(champs);
@@ -315,7 +317,7 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
 
     db::Recordset rs;
     if (const db::Erreur e = db::ouvrirSurCle(groupe, kTable, rs); e.echec()) {
-        messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
+        messageTable(ihm, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
                      QStringLiteral("Ecriture des informations"));
         return false;
     }
@@ -342,10 +344,9 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
             ecrire("Adresse2", Infos.EnteteLigne3);
             ecrire("CodeConventionPS", l.convention);
             ecrire("LibCodeConventionPS",
-                   LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("CON"), l.convention));
+                   LibelleCodeSSV(bases.BaseDico, QStringLiteral("CON"), l.convention));
             ecrire("CodeSpecialitePS",
-                   l.specialite + u' ' +
-                       LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("SPE"), l.specialite));
+                   l.specialite + u' ' + LibelleCodeSSV(bases.BaseDico, QStringLiteral("SPE"), l.specialite));
             ecrire("CodeZoneTarif", l.zoneTarif);
             ecrire("CodeZoneIK", l.zoneIK);
             ecrire("NoImmat", l.immatriculation + u' ' + l.cleImmatriculation);
@@ -411,15 +412,16 @@ bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool D
     return true;
 }
 
-bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata) {
-    const db::Base& groupe = ctx.bases.BaseGroupe;
+bool PrepareEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                       const QString& NoFSE, bool Duplicata) {
+    const db::Base& groupe = bases.BaseGroupe;
     const QString titre = QStringLiteral("Recherche d'information");
     QByteArray tampon;
     InfosEditionFSE infos;
     {
         db::Recordset rs;
         if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("FSE"), rs); e.echec()) {
-            messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'accès à la table FSE"), titre);
+            messageTable(ihm, e, QStringLiteral(" pendant l'accès à la table FSE"), titre);
         } else {
             bool chiffres = !NoFSE.isEmpty();
             for (QChar c : NoFSE)
@@ -437,8 +439,8 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
     if (tampon.isEmpty()) return false;
     {
         db::Recordset rs;
-        if (const db::Erreur e = parametres::OuvrirParametres(ctx.bases, rs); e.echec()) {
-            messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'accès à la table PARAMETRES"), titre);
+        if (const db::Erreur e = parametres::OuvrirParametres(bases, rs); e.echec()) {
+            messageTable(ihm, e, QStringLiteral(" pendant l'accès à la table PARAMETRES"), titre);
         } else {
             const std::pair<CodeParametre, QString*> codes[] = {
                 {CodeParametre::NomPrenomNormalises, &infos.NomPrenomPS},
@@ -446,13 +448,13 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
                 {CodeParametre::AdressePS1, &infos.EnteteLigne2},
                 {CodeParametre::AdressePS2, &infos.EnteteLigne3}};
             for (const auto& [code, cible] : codes)
-                if (const auto v = parametres::ChercherParametre(ctx.bases, code, &rs)) *cible = v->texte();
+                if (const auto v = parametres::ChercherParametre(bases, code, &rs)) *cible = v->texte();
         }
     }
     {
         db::Recordset rs;
         if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("EDITIONFACTURE"), rs); e.echec()) {
-            messageTable(ctx.ihm(), e, QStringLiteral(" pendant l'accès à la table EDITIONFACTURE"), titre);
+            messageTable(ihm, e, QStringLiteral(" pendant l'accès à la table EDITIONFACTURE"), titre);
         } else if (const auto numero = entier(NoFSE)) {
             // The key is the number itself: "000001234" finds 1234.
             rs.chercher(QStringLiteral("="), {db::Valeur(*numero)});
@@ -463,18 +465,18 @@ bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplic
             }
         }
     }
-    return RemplitTableEditionFSE(ctx, NoFSE, Duplicata, tampon, infos);
+    return RemplitTableEditionFSE(impressions, bases, ihm, NoFSE, Duplicata, tampon, infos);
 }
 
-QString CleEditionFSE(ContexteExecution& ctx) {
-    QString& cle = Impressions(ctx).CleEdition;
+QString CleEditionFSE(EtatImpressions& impressions) {
+    QString& cle = impressions.CleEdition;
     if (cle.isEmpty()) cle = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return cle;
 }
 
-void ViderEditionFSE(ContexteExecution& ctx) {
-    const QString& cle = Impressions(ctx).CleEdition;
+void ViderEditionFSE(const EtatImpressions& impressions, const db::BasesOuvertes& bases) {
+    const QString& cle = impressions.CleEdition;
     if (cle.isEmpty()) return;
-    ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"),
-                                  {cle});
+    bases.BaseGroupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"),
+                              {cle});
 }

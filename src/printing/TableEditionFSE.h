@@ -6,7 +6,13 @@
 #include <QByteArray>
 #include <QString>
 
-struct ContexteExecution;
+struct EtatImpressions;
+namespace db {
+struct BasesOuvertes;
+}
+namespace dialogues {
+class Dialogues;
+}
 
 // Side data of one printed sheet.
 struct InfosEditionFSE {
@@ -27,19 +33,21 @@ struct InfosEditionFSE {
 // PARAMETRES, the coverage texts from EDITIONFACTURE (sought with the
 // number as given). False when no sheet has that number, when it has no
 // stored groups, or when the table cannot be filled.
-bool PrepareEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata);
+bool PrepareEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                       const QString& NoFSE, bool Duplicata);
 
 // Replaces the run's rows of the table by those of the buffer and the side
 // data. False when the buffer holds no field (the rows are then left as they
 // were) or the table cannot be opened. Every row carries the run's key
 // (CleEditionFSE) in "Edition": two workstations sharing the group base
 // never empty each other's rows.
-bool RemplitTableEditionFSE(ContexteExecution& ctx, const QString& NoFSE, bool Duplicata,
-                            const QByteArray& GroupeInfo, const InfosEditionFSE& Infos);
+bool RemplitTableEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
+                            const QString& NoFSE, bool Duplicata, const QByteArray& GroupeInfo,
+                            const InfosEditionFSE& Infos);
 // The run's key of its rows, made at its first use.
-QString CleEditionFSE(ContexteExecution& ctx);
+QString CleEditionFSE(EtatImpressions& impressions);
 // Removes the run's rows once their report is printed.
-void ViderEditionFSE(ContexteExecution& ctx);
+void ViderEditionFSE(const EtatImpressions& impressions, const db::BasesOuvertes& bases);
 
 // The professional number written "00 0 00000" (zero-padded to 8 digits),
 // unchanged when it is no number.

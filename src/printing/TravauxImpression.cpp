@@ -1,8 +1,10 @@
 #include "printing/TravauxImpression.h"
 
 #include "common/Bases.h"
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/Parametres.h"
+#include "platform/db/BasesOuvertes.h"
+#include "platform/dialogs/Dialogues.h"
 #include "printing/Impressions.h"
 #include "printing/TableEditionFSE.h"
 
@@ -21,20 +23,20 @@ QString simplifie(QString sql) {
 }
 
 // Makes sure the report's query is there, and says so when it cannot be.
-bool requetePrete(ContexteExecution& ctx, const QString& nom, const QString& titre) {
-    const db::Erreur e = AssurerRequete(ctx.bases.BaseGroupe, nom, TexteRequeteEtat(nom));
+bool requetePrete(const ServicesImpression& s, const QString& nom, const QString& titre) {
+    const db::Erreur e = AssurerRequete(s.bases.BaseGroupe, nom, TexteRequeteEtat(nom));
     if (e.ok()) return true;
-    ctx.ihm().message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), titre,
-                       dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    s.ihm.message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), titre,
+                   dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
     return false;
 }
 
-bool imprimer(ContexteExecution& ctx, qint16 type, CodeParametre codeDestination,
+bool imprimer(const ServicesImpression& s, qint16 type, CodeParametre codeDestination,
               const ParametresEtat& parametres) {
-    QString destination = parametres::LireParametre(ctx.bases, codeDestination);
-    QString repEtats = ctx.requete.RepApplication;
-    QString repBase = ctx.requete.RepBaseGroupe;
-    return ImprimerEtat(ctx, type, destination, repEtats, repBase, parametres);
+    QString destination = parametres::LireParametre(s.bases, codeDestination);
+    QString repEtats = s.requete.RepApplication;
+    QString repBase = s.requete.RepBaseGroupe;
+    return ImprimerEtat(s, type, destination, repEtats, repBase, parametres);
 }
 
 // The printed number of a stored sheet: nine digits.
@@ -44,22 +46,22 @@ QString neufChiffres(qint32 numero) {
 
 // A report of the run's rows of TABLE_EDITION_FSE, which go once it is
 // printed (the engine has read them by then).
-bool imprimerEdition(ContexteExecution& ctx, qint16 type, CodeParametre code, const QString& numero) {
-    const bool imprime = imprimer(ctx, type, code,
+bool imprimerEdition(const ServicesImpression& s, qint16 type, CodeParametre code, const QString& numero) {
+    const bool imprime = imprimer(s, type, code,
                                   {{QStringLiteral("NoFSE"), db::Valeur(numero)},
-                                   {QStringLiteral("Edition"), db::Valeur(CleEditionFSE(ctx))}});
-    ViderEditionFSE(ctx);
+                                   {QStringLiteral("Edition"), db::Valeur(CleEditionFSE(s.impressions))}});
+    ViderEditionFSE(s.impressions, s.bases);
     return imprime;
 }
 
-bool imprimerFeuille(ContexteExecution& ctx, const QString& numero, qint16& type, const QString& titre) {
-    if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
+bool imprimerFeuille(const ServicesImpression& s, const QString& numero, qint16& type, const QString& titre) {
+    if (!requetePrete(s, kRequeteFSEManuelle, titre)) return false;
     CodeParametre code = CodeParametre::ImprimanteQuittances;
     if (type != kEtatInfosFeuille) {
         type = kEtatFeuilleDeSoins;
         code = CodeParametre::ImprimanteCerfa;
     }
-    return imprimerEdition(ctx, type, code, numero);
+    return imprimerEdition(s, type, code, numero);
 }
 
 } // namespace
@@ -84,82 +86,83 @@ db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QStrin
     return base.creerRequete(nom, sql);
 }
 
-bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero) {
+bool ImprimerQuittance(const ServicesImpression& s, qint32 numero) {
     const QString titre = QStringLiteral("Impression de quittance");
-    if (!bases::ExisteEnregistrement(ctx.bases, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
+    if (!bases::ExisteEnregistrement(s.bases, QStringLiteral("EditionFacture"), QStringLiteral("NoFeuille"),
                                      QString(), numero)) {
-        ctx.ihm().message(
+        s.ihm.message(
             {QStringLiteral("Impossible de trouver la quittance à imprimer.\r\nImpression abandonnée."),
              titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
         return false;
     }
-    if (!requetePrete(ctx, kRequeteFacture, titre)) return false;
-    return imprimer(ctx, kEtatQuittance, CodeParametre::ImprimanteQuittances,
+    if (!requetePrete(s, kRequeteFacture, titre)) return false;
+    return imprimer(s, kEtatQuittance, CodeParametre::ImprimanteQuittances,
                     {{QStringLiteral("NoFeuille"), db::Valeur(numero)}});
 }
 
-bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot) {
+bool ImprimerBordereauLot(const ServicesImpression& s, qint32 idFichier, qint32 idLot) {
     const QString titre = QStringLiteral("Impression de bordereau");
     const QString table = QStringLiteral("ETAT_TRANSMISSION");
-    if (!bases::ExisteEnregistrement(ctx.bases, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
-        avertir(ctx.ihm(),
+    if (!bases::ExisteEnregistrement(s.bases, table, QStringLiteral("IdFichier"), QString(), idFichier)) {
+        avertir(s.ihm,
                 QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Fichier B2 Non Trouvé)"),
                 titre);
         return false;
     }
     if (idLot != 0 &&
-        !bases::ExisteEnregistrement(ctx.bases, table, QStringLiteral("IdLot"), QString(), idLot)) {
-        avertir(ctx.ihm(), QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Lot Non Trouvé)"),
+        !bases::ExisteEnregistrement(s.bases, table, QStringLiteral("IdLot"), QString(), idLot)) {
+        avertir(s.ihm, QStringLiteral("Impossible de trouver le bordereau à imprimer ! (Lot Non Trouvé)"),
                 titre);
         return false;
     }
-    if (!requetePrete(ctx, kRequeteBordereau, titre)) return false;
+    if (!requetePrete(s, kRequeteBordereau, titre)) return false;
     ParametresEtat parametres{{QStringLiteral("IdFichier"), db::Valeur(idFichier)}};
     if (idLot != 0) parametres.append({QStringLiteral("IdLot"), db::Valeur(idLot)});
-    return imprimer(ctx, kEtatBordereau, CodeParametre::ImprimanteBordereaux, parametres);
+    return imprimer(s, kEtatBordereau, CodeParametre::ImprimanteBordereaux, parametres);
 }
 
-bool ImprimerBordereauPeriode(ContexteExecution& ctx, const QDate& debut, const QDate& fin,
+bool ImprimerBordereauPeriode(const ServicesImpression& s, const QDate& debut, const QDate& fin,
                               QString& destination) {
-    if (!requetePrete(ctx, kRequeteBordereau, QStringLiteral("Impression de bordereau"))) return false;
-    QString repEtats = ctx.requete.RepApplication;
-    QString repBase = ctx.requete.RepBaseGroupe;
+    if (!requetePrete(s, kRequeteBordereau, QStringLiteral("Impression de bordereau"))) return false;
+    QString repEtats = s.requete.RepApplication;
+    QString repBase = s.requete.RepBaseGroupe;
     // The period goes to the report, never into the shared query's text.
-    return ImprimerEtat(ctx, kEtatBordereau, destination, repEtats, repBase,
+    return ImprimerEtat(s, kEtatBordereau, destination, repEtats, repBase,
                         {{QStringLiteral("DateLotDebut"), db::Valeur(debut)},
                          {QStringLiteral("DateLotFin"), db::Valeur(fin)}});
 }
 
-bool ImprimerFeuilleDeSoins(ContexteExecution& ctx, const QByteArray& groupes, const InfosEditionFSE& infos,
-                            bool duplicata, const QString& numero, qint16& type) {
+bool ImprimerFeuilleDeSoins(const ServicesImpression& s, const QByteArray& groupes,
+                            const InfosEditionFSE& infos, bool duplicata, const QString& numero,
+                            qint16& type) {
     const QString texte = numero.isEmpty() ? QStringLiteral("0") : numero;
     const QString titre = QStringLiteral("Impression de la Feuille de Soins");
-    if (!RemplitTableEditionFSE(ctx, texte, duplicata, groupes, infos)) {
-        avertir(ctx.ihm(), QStringLiteral("Problème survenu pendant la préparation de l'impression."), titre);
+    if (!RemplitTableEditionFSE(s.impressions, s.bases, s.ihm, texte, duplicata, groupes, infos)) {
+        avertir(s.ihm, QStringLiteral("Problème survenu pendant la préparation de l'impression."), titre);
         return false;
     }
-    return imprimerFeuille(ctx, texte, type, titre);
+    return imprimerFeuille(s, texte, type, titre);
 }
 
-bool ImprimerQuittanceFSE(ContexteExecution& ctx, qint32 numero, bool duplicata, qint16& type) {
+bool ImprimerQuittanceFSE(const ServicesImpression& s, qint32 numero, bool duplicata, qint16& type) {
     const QString texte = neufChiffres(numero);
     const QString titre = QStringLiteral("Impression de quittance");
-    if (!PrepareEditionFSE(ctx, texte, duplicata)) {
-        avertir(ctx.ihm(), QStringLiteral("Impossible de trouver la facture à imprimer."), titre);
+    if (!PrepareEditionFSE(s.impressions, s.bases, s.ihm, texte, duplicata)) {
+        avertir(s.ihm, QStringLiteral("Impossible de trouver la facture à imprimer."), titre);
         return false;
     }
-    return imprimerFeuille(ctx, texte, type, titre);
+    return imprimerFeuille(s, texte, type, titre);
 }
 
-bool ImprimerBonExamen(ContexteExecution& ctx, qint32 numero) {
+bool ImprimerBonExamen(const ServicesImpression& s, qint32 numero) {
     const QString texte = neufChiffres(numero);
     const QString titre = QStringLiteral("Impression de bon d'examen");
-    if (!PrepareEditionFSE(ctx, texte, false)) {
-        avertir(ctx.ihm(),
+    if (!PrepareEditionFSE(s.impressions, s.bases, s.ihm, texte, false)) {
+        avertir(s.ihm,
                 QStringLiteral("Impossible de trouver la facture correspondant au bon d'examen à imprimer."),
                 titre);
         return false;
     }
-    if (!requetePrete(ctx, kRequeteFSEManuelle, titre)) return false;
-    return imprimerEdition(ctx, kEtatBonExamen, CodeParametre::ImprimanteQuittances, texte);
+    if (!requetePrete(s, kRequeteFSEManuelle, titre)) return false;
+    return imprimerEdition(s, kEtatBonExamen, CodeParametre::ImprimanteQuittances, texte);
 }

@@ -5,12 +5,11 @@
 // on the destination the professional chose, the sheet or lot going to the
 // report as a parameter. Each shows why it printed nothing, and answers true
 // only when the report was printed, previewed or exported.
+#include "printing/ServicesImpression.h"
 #include "printing/TableEditionFSE.h"
 
 #include <QDate>
 #include <QString>
-
-struct ContexteExecution;
 
 namespace db {
 class Base;
@@ -37,19 +36,20 @@ db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QStrin
 
 // The receipt of a stored care sheet (type 1, PARAMETRES 61), from its row
 // of EditionFacture.
-bool ImprimerQuittance(ContexteExecution& ctx, qint32 numero);
+bool ImprimerQuittance(const ServicesImpression& services, qint32 numero);
 // The transmission slip of a file, or of one of its lots (0: every lot).
-bool ImprimerBordereauLot(ContexteExecution& ctx, qint32 idFichier, qint32 idLot);
+bool ImprimerBordereauLot(const ServicesImpression& services, qint32 idFichier, qint32 idLot);
 // The transmission slip of the lots created from `debut` to `fin`, both
 // days included, on that destination (which becomes the printer used).
-bool ImprimerBordereauPeriode(ContexteExecution& ctx, const QDate& debut, const QDate& fin,
+bool ImprimerBordereauPeriode(const ServicesImpression& services, const QDate& debut, const QDate& fin,
                               QString& destination);
 // The care-sheet form (type 5, PARAMETRES 80) or, when `type` is 18, the
 // information sheet (PARAMETRES 61) of a sheet held in memory; `type`
 // becomes 5 unless it was 18. An empty number stands for "0".
-bool ImprimerFeuilleDeSoins(ContexteExecution& ctx, const QByteArray& groupes, const InfosEditionFSE& infos,
-                            bool duplicata, const QString& numero, qint16& type);
+bool ImprimerFeuilleDeSoins(const ServicesImpression& services, const QByteArray& groupes,
+                            const InfosEditionFSE& infos, bool duplicata, const QString& numero,
+                            qint16& type);
 // The same two reports for a stored care sheet.
-bool ImprimerQuittanceFSE(ContexteExecution& ctx, qint32 numero, bool duplicata, qint16& type);
+bool ImprimerQuittanceFSE(const ServicesImpression& services, qint32 numero, bool duplicata, qint16& type);
 // The examination slip of a stored care sheet (type 10, PARAMETRES 61).
-bool ImprimerBonExamen(ContexteExecution& ctx, qint32 numero);
+bool ImprimerBonExamen(const ServicesImpression& services, qint32 numero);

@@ -351,7 +351,7 @@ QString cheminBaseGroupe(const ContexteExecution& ctx) {
 
 // The printer named, as the engine takes it: device, driver and port.
 bool imprimerBordereau(ContexteExecution& ctx, const BordereauRSP& b, const QString& imprimante) {
-    const QString cle = CleEditionFSE(ctx);
+    const QString cle = CleEditionFSE(Impressions(ctx));
     if (!remplirEdition(ctx, b, cle)) {
         ctx.ihm().message({QStringLiteral("Problème survenu pendant la préparation de l'impression.\r\n"
                                           "Impression abandonnée."),
@@ -361,7 +361,7 @@ bool imprimerBordereau(ContexteExecution& ctx, const BordereauRSP& b, const QStr
     }
     QString peripherique = imprimante, pilote, port;
     if (peripherique.isEmpty()) {
-        const QStringList parties = ImprimanteParDefaut(ctx).split(QChar(1));
+        const QStringList parties = ImprimanteParDefaut(Impressions(ctx)).split(QChar(1));
         peripherique = parties.value(0);
         pilote = parties.value(1);
         port = parties.value(2);
@@ -369,9 +369,9 @@ bool imprimerBordereau(ContexteExecution& ctx, const BordereauRSP& b, const QStr
     etats::ModeImprimante mode;
     mode.masque |= 0x1;
     mode.orientation = 2;
-    const bool imprime =
-        ImprimerSurImprimante(ctx, ctx.requete.RepApplication + kEtatBordereauRSP, peripherique, pilote, port,
-                              cheminBaseGroupe(ctx), mode, {{QStringLiteral("Cle"), db::Valeur(cle)}});
+    const bool imprime = ImprimerSurImprimante(
+        ServicesImpressionDe(ctx), ctx.requete.RepApplication + kEtatBordereauRSP, peripherique, pilote, port,
+        cheminBaseGroupe(ctx), mode, {{QStringLiteral("Cle"), db::Valeur(cle)}});
     viderEdition(ctx, cle);
     return imprime;
 }

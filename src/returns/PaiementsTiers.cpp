@@ -83,7 +83,7 @@ bool ImprimerListePaiements(ContexteExecution& ctx, const RecherchePaiements& r)
     QString destination = parametres::LireParametre(ctx.bases, CodeParametre::ImprimanteListes);
     QString repEtats = ctx.requete.RepApplication;
     QString repBase = ctx.requete.RepBaseGroupe;
-    return ImprimerEtat(ctx, kEtatListeRSP, destination, repEtats, repBase, parametres);
+    return ImprimerEtat(ServicesImpressionDe(ctx), kEtatListeRSP, destination, repEtats, repBase, parametres);
 }
 
 } // namespace retours

@@ -86,9 +86,9 @@ QString FormatMatricule(const QString& matricule) {
 RetoursNOE::RetoursNOE(ContexteExecution& ctx) : m_ctx(ctx) {
     imprimerDuplicata = [&ctx](std::int32_t numero) {
         qint16 type = 0;
-        ImprimerQuittanceFSE(ctx, numero, true, type);
+        ImprimerQuittanceFSE(ServicesImpressionDe(ctx), numero, true, type);
     };
-    imprimerQuittance = [&ctx](std::int32_t numero) { ImprimerQuittance(ctx, numero); };
+    imprimerQuittance = [&ctx](std::int32_t numero) { ImprimerQuittance(ServicesImpressionDe(ctx), numero); };
 }
 
 void RetoursNOE::trace(const QString& texte) const {

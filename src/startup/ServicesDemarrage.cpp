@@ -164,7 +164,7 @@ void ServicesDemarrage::fixeMonnaie(std::int16_t code) {
     FixeMonnaie(m_contexte.requete, code);
 }
 void ServicesDemarrage::fermerMoteurImpression() {
-    FermerMoteurImpression(m_contexte);
+    if (m_contexte.impressions) FermerMoteurImpression(*m_contexte.impressions);
 }
 void ServicesDemarrage::lancerProgramme(const QString& programme, const QStringList& arguments) {
     // A normal window with the focus, the start error shown, not waited for.

@@ -943,7 +943,7 @@ void ImpressionQuittance(ContexteExecution& ctx, const FeuilleSoins& f) {
                                               QStringLiteral("EditionQuittance"));
         imprimer = edition && edition->entier() == 1;
     }
-    if (imprimer) ImprimerQuittance(ctx, f.NumeroFSE);
+    if (imprimer) ImprimerQuittance(ServicesImpressionDe(ctx), f.NumeroFSE);
 }
 
 void FeuillePapier(ContexteExecution& ctx, const FeuilleSoins& f) {
@@ -962,7 +962,7 @@ void FeuillePapier(ContexteExecution& ctx, const FeuilleSoins& f) {
     if (r == Reponse::Oui) {
         retenu = 0;
         qint16 type = 0;
-        ImprimerQuittanceFSE(ctx, f.NumeroFSE, false, type);
+        ImprimerQuittanceFSE(ServicesImpressionDe(ctx), f.NumeroFSE, false, type);
     }
     if (retenu != lu)
         parametres::EcrireParametre(ctx.bases, CodeParametre::QuestionFeuillePapier, QString::number(retenu));

@@ -97,7 +97,7 @@ public:
         parametre(9, QStringLiteral("75011 PARIS"));
     }
     ~ContexteImpression() {
-        FermerMoteurImpression(ctx);
+        if (ctx.impressions) FermerMoteurImpression(*ctx.impressions);
         ctx.bases.espace.fermerTout();
     }
     ContexteImpression(const ContexteImpression&) = delete;

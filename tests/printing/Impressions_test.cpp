@@ -31,7 +31,8 @@ protected:
     // The receipt of the stored sheet to that destination.
     bool quittance(QString& destination) {
         QString etats = c.ctx.requete.RepApplication, base = c.ctx.requete.RepBaseGroupe;
-        return ImprimerEtat(c.ctx, 1, destination, etats, base, {{QStringLiteral("NoFeuille"), 1234}});
+        return ImprimerEtat(ServicesImpressionDe(c.ctx), 1, destination, etats, base,
+                            {{QStringLiteral("NoFeuille"), 1234}});
     }
     bool quittance(const QString& destination) {
         QString d = destination;
@@ -48,7 +49,7 @@ TEST_F(ImprimerEtatTest, UnTypeHorsDuCatalogueNeFaitRien) {
     c.ctx.requete.RepTrace = c.chemin(QString()) + u'/';
     for (qint16 type : {0, 19, -1}) {
         QString destination = QStringLiteral("FILE:"), etats, base;
-        EXPECT_FALSE(ImprimerEtat(c.ctx, type, destination, etats, base));
+        EXPECT_FALSE(ImprimerEtat(ServicesImpressionDe(c.ctx), type, destination, etats, base));
         EXPECT_EQ(destination, QStringLiteral("FILE:"));
         EXPECT_EQ(etats, QString());
     }
@@ -156,7 +157,8 @@ TEST_F(ImprimerEtatTest, LesRepertoiresRecoiventLeurBarreFinale) {
     QString etats = QStringLiteral(CARVONEL_PROGDIR), base = c.chemin(QString());
     QString destination = QStringLiteral("FILE:");
     c.ihm->attendre(Genre::FichierAEnregistrer, c.chemin(QStringLiteral("q.txt")));
-    EXPECT_TRUE(ImprimerEtat(c.ctx, 1, destination, etats, base, {{QStringLiteral("NoFeuille"), 1234}}));
+    EXPECT_TRUE(ImprimerEtat(ServicesImpressionDe(c.ctx), 1, destination, etats, base,
+                             {{QStringLiteral("NoFeuille"), 1234}}));
     EXPECT_EQ(etats, QStringLiteral(CARVONEL_PROGDIR "/"));
     EXPECT_EQ(base, c.chemin(QString()) + u'/');
 }
@@ -180,7 +182,7 @@ TEST_P(ModeleAbsent, LeDitSelonLaSortie) {
                            "/v_soins3.rpt)."),
         QString::fromUtf8(GetParam().titre));
     QString d = destination, etats = c.ctx.requete.RepApplication, base = c.ctx.requete.RepBaseGroupe;
-    EXPECT_FALSE(ImprimerEtat(c.ctx, 4, d, etats, base));
+    EXPECT_FALSE(ImprimerEtat(ServicesImpressionDe(c.ctx), 4, d, etats, base));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cas, ModeleAbsent,
@@ -210,7 +212,8 @@ TEST_P(ImprimanteInconnue, EchoueAvecDeuxMessages) {
                            QStringLiteral("Démarrage du travail d'impression"));
     QString d = QString::fromUtf8(GetParam().destination), etats = c.ctx.requete.RepApplication,
             base = c.ctx.requete.RepBaseGroupe;
-    EXPECT_FALSE(ImprimerEtat(c.ctx, 1, d, etats, base, {{QStringLiteral("NoFeuille"), 1234}}));
+    EXPECT_FALSE(
+        ImprimerEtat(ServicesImpressionDe(c.ctx), 1, d, etats, base, {{QStringLiteral("NoFeuille"), 1234}}));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cas, ImprimanteInconnue,
@@ -224,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImprimerEtatTest, UnFormatInconnuNEstPasExporte) {
     c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Format d'export non reconnu.\r\n"),
                            QStringLiteral("Export de données"));
-    EXPECT_FALSE(ExporterEtat(c.ctx, QStringLiteral(CARVONEL_PROGDIR "/v_fact3.rpt"), 11,
-                              c.chemin(QStringLiteral("x")), c.chemin(QStringLiteral("v_data3.mdb"))));
+    EXPECT_FALSE(ExporterEtat(ServicesImpressionDe(c.ctx), QStringLiteral(CARVONEL_PROGDIR "/v_fact3.rpt"),
+                              11, c.chemin(QStringLiteral("x")), c.chemin(QStringLiteral("v_data3.mdb"))));
 }
 
 TEST_F(ImprimerEtatTest, LaDestinationParDefautEtLaQuestionVontAuxFilesDuPoste) {
@@ -277,15 +280,16 @@ class IdentificationPS : public testing::TestWithParam<CasIdentification> {};
 TEST_P(IdentificationPS, SuitLeParametre81) {
     test::ContexteImpression c;
     c.enregistrerFeuille(1234, QStringLiteral("DUPONT Marie"));
-    ASSERT_TRUE(PrepareEditionFSE(c.ctx, QStringLiteral("000001234"), false));
+    ASSERT_TRUE(
+        PrepareEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("000001234"), false));
     AssurerRequete(c.ctx.bases.BaseGroupe, kRequeteFSEManuelle, TexteRequeteEtat(kRequeteFSEManuelle));
     c.parametre(81, QString::fromUtf8(GetParam().parametre81));
     const QString txt = c.chemin(QStringLiteral("fse.txt"));
     c.ihm->attendre(Genre::FichierAEnregistrer, txt);
     QString d = QStringLiteral("FILE:"), etats = c.ctx.requete.RepApplication,
             base = c.ctx.requete.RepBaseGroupe;
-    ASSERT_TRUE(
-        ImprimerEtat(c.ctx, 5, d, etats, base, {{QStringLiteral("NoFSE"), QStringLiteral("000001234")}}));
+    ASSERT_TRUE(ImprimerEtat(ServicesImpressionDe(c.ctx), 5, d, etats, base,
+                             {{QStringLiteral("NoFSE"), QStringLiteral("000001234")}}));
     EXPECT_EQ(lire(txt).contains("12 rue des Lilas"), GetParam().imprimee);
     EXPECT_EQ(c.ctx.impressions->ImpressionIdentitePS, GetParam().imprimee ? 1 : 0);
 }
@@ -298,14 +302,15 @@ INSTANTIATE_TEST_SUITE_P(Cas, IdentificationPS,
                          });
 
 TEST_F(ImprimerEtatTest, LesMargesDuParametre82NeValentQuePourLaFeuilleDeSoins) {
-    ASSERT_TRUE(PrepareEditionFSE(c.ctx, QStringLiteral("000001234"), false));
+    ASSERT_TRUE(
+        PrepareEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("000001234"), false));
     AssurerRequete(c.ctx.bases.BaseGroupe, kRequeteFSEManuelle, TexteRequeteEtat(kRequeteFSEManuelle));
     auto html = [&](qint16 type, const ParametresEtat& p) {
         const QString f = c.chemin(QStringLiteral("etat.htm"));
         c.ihm->attendre(Genre::FichierAEnregistrer, f);
         QString d = QStringLiteral("FILE:"), etats = c.ctx.requete.RepApplication,
                 base = c.ctx.requete.RepBaseGroupe;
-        EXPECT_TRUE(ImprimerEtat(c.ctx, type, d, etats, base, p));
+        EXPECT_TRUE(ImprimerEtat(ServicesImpressionDe(c.ctx), type, d, etats, base, p));
         return QString::fromUtf8(lire(f));
     };
     const ParametresEtat feuille{{QStringLiteral("NoFSE"), QStringLiteral("000001234")}};

@@ -25,7 +25,8 @@ InfosEditionFSE infos() {
 class TableEdition : public testing::Test {
 protected:
     bool remplir(const test::FeuilleDemo& f, const InfosEditionFSE& i = infos()) {
-        return RemplitTableEditionFSE(c.ctx, QStringLiteral("000001234"), true, test::groupesFeuille(f), i);
+        return RemplitTableEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(),
+                                      QStringLiteral("000001234"), true, test::groupesFeuille(f), i);
     }
     db::Valeur champ(const QDate& d, const char* nom) { return c.champEdition(d, QString::fromUtf8(nom)); }
 
@@ -135,7 +136,8 @@ TEST_P(NomImprime, SuitLIdentiteDuPraticien) {
     InfosEditionFSE i = infos();
     i.NomPrenomPS = QString::fromUtf8(GetParam().nomPrenom);
     i.EnteteLigne1 = QString::fromUtf8(GetParam().entete1);
-    ASSERT_TRUE(RemplitTableEditionFSE(c.ctx, QStringLiteral("1"), false, test::groupesFeuille({}), i));
+    ASSERT_TRUE(RemplitTableEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("1"),
+                                       false, test::groupesFeuille({}), i));
     EXPECT_EQ(c.champEdition(k14, QStringLiteral("NomPS")).texte(), QString::fromUtf8(GetParam().imprime));
 }
 INSTANTIATE_TEST_SUITE_P(Cas, NomImprime,
@@ -168,7 +170,8 @@ TEST_F(TableEdition, LaCotationSArreteA255Caracteres) {
 
 TEST_F(TableEdition, UnTamponVideLaisseLaTableEtUnTamponSansTotauxLaVide) {
     ASSERT_TRUE(remplir({}));
-    EXPECT_FALSE(RemplitTableEditionFSE(c.ctx, QStringLiteral("2"), false, QByteArray(), infos()));
+    EXPECT_FALSE(RemplitTableEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("2"),
+                                        false, QByteArray(), infos()));
     EXPECT_EQ(c.lignesEdition(), 2);
     test::FeuilleDemo sansTotaux;
     sansTotaux.avecTotaux = false;
@@ -205,7 +208,8 @@ TEST_F(TableEdition, LesActesSansCoefficientNAffichentPasDeCoefficient) {
 
 TEST_F(TableEdition, PrepareChercheLaFeuilleSurNeufChiffresEtLaQuittanceSurLeNombre) {
     c.enregistrerFeuille(1234, QStringLiteral("DUPONT Marie"));
-    ASSERT_TRUE(PrepareEditionFSE(c.ctx, QStringLiteral("000001234"), false));
+    ASSERT_TRUE(
+        PrepareEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("000001234"), false));
     EXPECT_EQ(champ(k14, "NomBeneficiaire").texte(), QStringLiteral("DUPONT Marie"));
     EXPECT_EQ(champ(k14, "NomAssure").texte(), QStringLiteral("DUPONT Jean"));
     EXPECT_EQ(champ(k14, "NomCaissePrincipale").texte(), QStringLiteral("CPAM DE PARIS"));
@@ -214,8 +218,10 @@ TEST_F(TableEdition, PrepareChercheLaFeuilleSurNeufChiffresEtLaQuittanceSurLeNom
     // PARAMETRES 12 equals the groups' name: the printed name is line 7.
     EXPECT_EQ(champ(k14, "NomPS").texte(), QStringLiteral("Docteur Claire MARTIN"));
     EXPECT_EQ(champ(k14, "Adresse2").texte(), QStringLiteral("75011 PARIS"));
-    EXPECT_TRUE(PrepareEditionFSE(c.ctx, QStringLiteral("1234"), false));
-    EXPECT_FALSE(PrepareEditionFSE(c.ctx, QStringLiteral("000004321"), false));
+    EXPECT_TRUE(
+        PrepareEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("1234"), false));
+    EXPECT_FALSE(
+        PrepareEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("000004321"), false));
     EXPECT_EQ(c.lignesEdition(), 2);
 }
 
@@ -248,7 +254,7 @@ TEST_F(TableEdition, ChaqueExecutionNeVideQueSesLignes) {
         ASSERT_TRUE(remplir({}));
         const int autres = ancienneBase ? 0 : 1;
         EXPECT_EQ(c.lignesEdition(), 2 + autres);
-        ViderEditionFSE(c.ctx);
+        ViderEditionFSE(Impressions(c.ctx), c.ctx.bases);
         EXPECT_EQ(c.lignesEdition(), autres);
     }
 }

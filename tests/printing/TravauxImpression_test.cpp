@@ -95,7 +95,7 @@ TEST_F(TravauxImpressionTest, QuittanceSansLigneNeTouchePasALaRequete) {
         Reponse::OK,
         QStringLiteral("Impossible de trouver la quittance à imprimer.\r\nImpression abandonnée."),
         QStringLiteral("Impression de quittance"));
-    EXPECT_FALSE(ImprimerQuittance(c.ctx, 999));
+    EXPECT_FALSE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 999));
     EXPECT_EQ(texteRequete(c, kRequeteFacture).simplified(), QStringLiteral("SELECT 1 AS x"));
     EXPECT_EQ(c.ctx.bases.BaseGroupe.requetes().count(kRequeteFacture), 1);
     ASSERT_EQ(c.ihm->vues().size(), 1);
@@ -110,11 +110,11 @@ TEST_F(TravauxImpressionTest, DeuxQuittancesDeSuiteUneRequeteAuTexteFixeChacuneS
     ASSERT_TRUE(c.ctx.bases.BaseGroupe.supprimerRequete(kRequeteFacture).ok());
     destinations(QStringLiteral("FILE:"));
     const QString premier = versFichier(QStringLiteral("q1.txt"));
-    ASSERT_TRUE(ImprimerQuittance(c.ctx, 1234));
+    ASSERT_TRUE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 1234));
     const QString texte = texteRequete(c, kRequeteFacture);
     EXPECT_EQ(texte.simplified(), QStringLiteral("SELECT EditionFacture.* FROM EditionFacture"));
     const QString second = versFichier(QStringLiteral("q2.txt"));
-    ASSERT_TRUE(ImprimerQuittance(c.ctx, 5678));
+    ASSERT_TRUE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 5678));
     EXPECT_EQ(texteRequete(c, kRequeteFacture), texte);
     EXPECT_EQ(c.ctx.bases.BaseGroupe.requetes().count(kRequeteFacture), 1);
     EXPECT_TRUE(lire(premier).contains("DUPONT Marie"));
@@ -134,7 +134,7 @@ TEST_F(TravauxImpressionTest, UneRequeteFiltreeDUneAncienneVersionEstRemplacee) 
             .ok());
     destinations(QStringLiteral("FILE:"));
     const QString f = versFichier(QStringLiteral("q.txt"));
-    ASSERT_TRUE(ImprimerQuittance(c.ctx, 1234));
+    ASSERT_TRUE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 1234));
     EXPECT_TRUE(lire(f).contains("DUPONT Marie"));
     EXPECT_EQ(texteRequete(c, kRequeteFacture).simplified(),
               QStringLiteral("SELECT EditionFacture.* FROM EditionFacture"));
@@ -154,20 +154,20 @@ TEST_F(TravauxImpressionTest, BordereauDUnFichierDUnLotOuDeTousSesLots) {
     // The file is checked first, even for lot 0.
     c.ihm->attendreMessage(Reponse::OK, QStringLiteral("(Fichier B2 Non Trouvé)\r\nImpression abandonnée."),
                            titre);
-    EXPECT_FALSE(ImprimerBordereauLot(c.ctx, 99, 0));
+    EXPECT_FALSE(ImprimerBordereauLot(ServicesImpressionDe(c.ctx), 99, 0));
     c.ihm->attendreMessage(Reponse::OK, QStringLiteral("(Lot Non Trouvé)\r\nImpression abandonnée."), titre);
-    EXPECT_FALSE(ImprimerBordereauLot(c.ctx, 17, 77));
+    EXPECT_FALSE(ImprimerBordereauLot(ServicesImpressionDe(c.ctx), 17, 77));
     EXPECT_EQ(texteRequete(c, kRequeteBordereau).simplified(), QStringLiteral("SELECT 1 AS x"));
 
     QString f = versFichier(QStringLiteral("lot3.txt"));
-    ASSERT_TRUE(ImprimerBordereauLot(c.ctx, 17, 3));
+    ASSERT_TRUE(ImprimerBordereauLot(ServicesImpressionDe(c.ctx), 17, 3));
     EXPECT_TRUE(lire(f).contains("DUPONT Marie"));
     EXPECT_FALSE(lire(f).contains("MARTIN Paul"));
     EXPECT_EQ(texteRequete(c, kRequeteBordereau).simplified(),
               QStringLiteral("SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION"));
 
     f = versFichier(QStringLiteral("fichier17.txt"));
-    ASSERT_TRUE(ImprimerBordereauLot(c.ctx, 17, 0));
+    ASSERT_TRUE(ImprimerBordereauLot(ServicesImpressionDe(c.ctx), 17, 0));
     const QString tout = QString::fromLatin1(lire(f));
     EXPECT_TRUE(tout.contains(QStringLiteral("DUPONT Marie")));
     EXPECT_TRUE(tout.contains(QStringLiteral("MARTIN Paul")));
@@ -177,7 +177,7 @@ TEST_F(TravauxImpressionTest, BordereauDUnFichierDUnLotOuDeTousSesLots) {
 
     // A lot of another file passes the checks and the slip has no row.
     f = versFichier(QStringLiteral("vide.txt"));
-    ASSERT_TRUE(ImprimerBordereauLot(c.ctx, 17, 5));
+    ASSERT_TRUE(ImprimerBordereauLot(ServicesImpressionDe(c.ctx), 17, 5));
     EXPECT_TRUE(lire(f).contains("BORDEREAU"));
     EXPECT_FALSE(lire(f).contains("DURAND"));
 }
@@ -201,7 +201,7 @@ TEST_P(TypeFeuille, ChoisitLEtatEtSaDestination) {
     c.ihm->attendre(Genre::FichierAEnregistrer, f,
                     GetParam().typeApres == 18 ? QStringLiteral("InfosFS") : QStringLiteral("fse"));
     qint16 type = GetParam().type;
-    ASSERT_TRUE(ImprimerQuittanceFSE(c.ctx, 1234, true, type));
+    ASSERT_TRUE(ImprimerQuittanceFSE(ServicesImpressionDe(c.ctx), 1234, true, type));
     EXPECT_EQ(type, GetParam().typeApres);
     EXPECT_TRUE(lire(f).contains("DUPLICATA"));
     EXPECT_EQ(texteRequete(c, kRequeteFSEManuelle).simplified(),
@@ -222,19 +222,20 @@ TEST_F(TravauxImpressionTest, UnePreparationQuiEchoueArreteLeTravailEtGardeLeTyp
     c.ihm->attendreMessage(
         Reponse::OK, QStringLiteral("Impossible de trouver la facture à imprimer.\r\nImpression abandonnée."),
         QStringLiteral("Impression de quittance"));
-    EXPECT_FALSE(ImprimerQuittanceFSE(c.ctx, 4321, false, type));
+    EXPECT_FALSE(ImprimerQuittanceFSE(ServicesImpressionDe(c.ctx), 4321, false, type));
     EXPECT_EQ(type, 18);
     c.ihm->attendreMessage(Reponse::OK,
                            QStringLiteral("Impossible de trouver la facture correspondant au bon d'examen à "
                                           "imprimer.\r\nImpression abandonnée."),
                            QStringLiteral("Impression de bon d'examen"));
-    EXPECT_FALSE(ImprimerBonExamen(c.ctx, 4321));
+    EXPECT_FALSE(ImprimerBonExamen(ServicesImpressionDe(c.ctx), 4321));
     type = 0;
     c.ihm->attendreMessage(
         Reponse::OK,
         QStringLiteral("Problème survenu pendant la préparation de l'impression.\r\nImpression abandonnée."),
         QStringLiteral("Impression de la Feuille de Soins"));
-    EXPECT_FALSE(ImprimerFeuilleDeSoins(c.ctx, QByteArray(), InfosEditionFSE{}, false, QString(), type));
+    EXPECT_FALSE(ImprimerFeuilleDeSoins(ServicesImpressionDe(c.ctx), QByteArray(), InfosEditionFSE{}, false,
+                                        QString(), type));
     EXPECT_EQ(type, 0);
     EXPECT_EQ(texteRequete(c, kRequeteFSEManuelle).simplified(), QStringLiteral("SELECT 1 AS x"));
 }
@@ -245,7 +246,8 @@ TEST_F(TravauxImpressionTest, UneFeuilleEnMemoireSansNumeroSImprimeSousLeNumeroZ
     infos.NomBeneficiaire = QStringLiteral("LEROY Anne");
     const QString f = versFichier(QStringLiteral("feuille.txt"));
     qint16 type = 0;
-    ASSERT_TRUE(ImprimerFeuilleDeSoins(c.ctx, test::groupesFeuille({}), infos, false, QString(), type));
+    ASSERT_TRUE(ImprimerFeuilleDeSoins(ServicesImpressionDe(c.ctx), test::groupesFeuille({}), infos, false,
+                                       QString(), type));
     EXPECT_EQ(type, 5);
     EXPECT_TRUE(lire(f).contains("LEROY Anne"));
     EXPECT_TRUE(lire(f).contains("Facture n\xb0 0 du 15/03/2024")) << lire(f).toStdString();
@@ -256,7 +258,7 @@ TEST_F(TravauxImpressionTest, UneFeuilleEnMemoireSansNumeroSImprimeSousLeNumeroZ
 TEST_F(TravauxImpressionTest, BonDExamenDeLaFeuilleStockee) {
     destinations(QStringLiteral("FILE:"));
     const QString f = versFichier(QStringLiteral("bon.txt"));
-    ASSERT_TRUE(ImprimerBonExamen(c.ctx, 1234));
+    ASSERT_TRUE(ImprimerBonExamen(ServicesImpressionDe(c.ctx), 1234));
     const QString t = QString::fromLatin1(lire(f));
     EXPECT_TRUE(t.contains(QStringLiteral("BON D'EXAMEN")));
     EXPECT_TRUE(t.contains(QStringLiteral("DUPONT Marie")));
@@ -268,11 +270,11 @@ TEST_F(TravauxImpressionTest, BonDExamenDeLaFeuilleStockee) {
 // The receipt, the care-sheet form and the information sheet of one stored
 // sheet, printed one after the other.
 void imprimerLesTrois(test::ContexteImpression& c) {
-    EXPECT_TRUE(ImprimerQuittance(c.ctx, 1234));
+    EXPECT_TRUE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 1234));
     qint16 type = 0;
-    EXPECT_TRUE(ImprimerQuittanceFSE(c.ctx, 1234, false, type));
+    EXPECT_TRUE(ImprimerQuittanceFSE(ServicesImpressionDe(c.ctx), 1234, false, type));
     type = 18;
-    EXPECT_TRUE(ImprimerQuittanceFSE(c.ctx, 1234, false, type));
+    EXPECT_TRUE(ImprimerQuittanceFSE(ServicesImpressionDe(c.ctx), 1234, false, type));
 }
 
 TEST_F(TravauxImpressionTest, LaFeuilleStockeeSImprimeEnPdfParFile) {
@@ -291,14 +293,14 @@ TEST_F(TravauxImpressionTest, LaFeuilleStockeeSImprimeSurLaFilePdfDuServeur) {
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
     destinations(QStringLiteral("PDF\1\1"));
     serveur.viderSortie();
-    ASSERT_TRUE(ImprimerQuittance(c.ctx, 1234));
+    ASSERT_TRUE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 1234));
     auto pdf = serveur.attendreSortie();
     ASSERT_TRUE(pdf.has_value());
     verifierQuittance(test::textePdf(*pdf));
 
     for (qint16 type : {qint16(0), qint16(18)}) {
         serveur.viderSortie();
-        ASSERT_TRUE(ImprimerQuittanceFSE(c.ctx, 1234, false, type));
+        ASSERT_TRUE(ImprimerQuittanceFSE(ServicesImpressionDe(c.ctx), 1234, false, type));
         pdf = serveur.attendreSortie();
         ASSERT_TRUE(pdf.has_value());
         if (type == 18) {
@@ -358,7 +360,7 @@ TEST_F(TravauxImpressionTest, UnScriptDeRunPiloteLApercu) {
     c.ctx.dialogues = std::make_shared<dialogues::DialoguesFichier>(script, journal);
     destinations(QStringLiteral("A"));
     serveur.viderSortie();
-    EXPECT_TRUE(ImprimerQuittance(c.ctx, 1234));
+    EXPECT_TRUE(ImprimerQuittance(ServicesImpressionDe(c.ctx), 1234));
     const auto pdf = serveur.attendreSortie();
     ASSERT_TRUE(pdf.has_value());
     verifierQuittance(test::textePdf(*pdf));
@@ -385,7 +387,7 @@ TEST_P(ExportFeuille, LeFichierSOuvreDansSonFormat) {
     const QString f = c.chemin(QString::fromUtf8(GetParam().nom));
     c.ihm->attendre(Genre::FichierAEnregistrer, f);
     qint16 type = 5;
-    ASSERT_TRUE(ImprimerQuittanceFSE(c.ctx, 1234, false, type));
+    ASSERT_TRUE(ImprimerQuittanceFSE(ServicesImpressionDe(c.ctx), 1234, false, type));
     QString texte;
     const QString programme = QString::fromUtf8(GetParam().programme);
     if (programme == u"pdftotext") {
@@ -438,7 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImagesEtats, ChaqueModeleConstruitAvecDesDonneesDeDemonstration) {
     test::ContexteImpression c;
     c.enregistrerFeuille(1234, QStringLiteral("DUPONT Marie"));
-    ASSERT_TRUE(PrepareEditionFSE(c.ctx, QStringLiteral("000001234"), true));
+    ASSERT_TRUE(
+        PrepareEditionFSE(Impressions(c.ctx), c.ctx.bases, c.ctx.ihm(), QStringLiteral("000001234"), true));
     ajouterBordereau(c, 17, 3, QStringLiteral("000001234"), QStringLiteral("DUPONT Marie"), 7872);
     ajouterBordereau(c, 17, 3, QStringLiteral("000001235"), QStringLiteral("DURAND Luc"), 2500);
     ajouterBordereau(c, 17, 4, QStringLiteral("000005678"), QStringLiteral("MARTIN Paul"), 2500);
@@ -465,13 +468,14 @@ TEST(ImagesEtats, ChaqueModeleConstruitAvecDesDonneesDeDemonstration) {
                             {18, {{QStringLiteral("NoFSE"), QStringLiteral("000001234")}}}};
     const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
     ASSERT_TRUE(QDir().mkpath(dossier));
-    ASSERT_TRUE(OuvrirMoteurImpression(c.ctx));
+    ASSERT_TRUE(OuvrirMoteurImpression(Impressions(c.ctx), c.ctx.ihm()));
     etats::MoteurEtats& m = Impressions(c.ctx).moteurEtats();
     for (const Cas& k : cas) {
         const EntreeCatalogue e = *EntreeCatalogueEtat(k.type);
         const int t = m.ouvrirTravail(c.ctx.requete.RepApplication + e.fichier);
         ASSERT_NE(t, 0) << e.fichier.toStdString();
-        ASSERT_TRUE(LocaliserTablesEtat(c.ctx, t, c.chemin(QStringLiteral("v_data3.mdb"))));
+        ASSERT_TRUE(
+            LocaliserTablesEtat(Impressions(c.ctx), c.ctx.ihm(), t, c.chemin(QStringLiteral("v_data3.mdb"))));
         for (const auto& [nom, valeur] : k.parametres)
             m.definirParametre(t, nom, valeur);
         m.definirDateImpression(t, QDate(2024, 3, 15));

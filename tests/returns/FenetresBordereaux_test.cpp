@@ -419,7 +419,7 @@ TEST_F(Bordereaux, LaSelectionPiloteLImpressionDuBordereau) {
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
     parametre(62, QString());
     serveur.viderSortie();
-    ASSERT_TRUE(ImprimerBordereauLot(c.ctx, 5, f.iSelect == 4 ? 8 : 0));
+    ASSERT_TRUE(ImprimerBordereauLot(ServicesImpressionDe(c.ctx), 5, f.iSelect == 4 ? 8 : 0));
     const auto pdf = serveur.attendreSortie();
     ASSERT_TRUE(pdf.has_value());
     const QString t = test::textePdf(*pdf);

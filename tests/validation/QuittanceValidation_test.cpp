@@ -45,7 +45,9 @@ struct ContexteQuittance {
         // receipt is printed.
         f.ModeSecurisation = 1;
     }
-    ~ContexteQuittance() { FermerMoteurImpression(c.ctx); }
+    ~ContexteQuittance() {
+        if (c.ctx.impressions) FermerMoteurImpression(*c.ctx.impressions);
+    }
 
     bool fseStockee() {
         return db::valeurParCle(c.ctx.bases.BaseGroupe, QStringLiteral("FSE"), {QStringLiteral("000001234")},

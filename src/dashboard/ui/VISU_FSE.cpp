@@ -815,13 +815,13 @@ void VISU_FSE::ImprimerSelection(int type) {
         qint16 etat = type == kDocInfos ? kEtatInfosFeuille : 0;
         switch (type) {
         case kDocQuittance:
-            ImprimerQuittance(m_ctx, no);
+            ImprimerQuittance(ServicesImpressionDe(m_ctx), no);
             break;
         case kDocBonExamen:
-            ImprimerBonExamen(m_ctx, no);
+            ImprimerBonExamen(ServicesImpressionDe(m_ctx), no);
             break;
         default:
-            ImprimerQuittanceFSE(m_ctx, no, true, etat);
+            ImprimerQuittanceFSE(ServicesImpressionDe(m_ctx), no, true, etat);
             break;
         }
     }
@@ -838,15 +838,15 @@ void VISU_FSE::ImprimerBordereauTeletrans() {
     repaint();
     switch (choix.iSelect) {
     case 2:
-        ImprimerBordereauLot(m_ctx, t.lIDFic, 0);
+        ImprimerBordereauLot(ServicesImpressionDe(m_ctx), t.lIDFic, 0);
         break;
     case 4:
-        ImprimerBordereauLot(m_ctx, t.lIDFic, t.lIdLot);
+        ImprimerBordereauLot(ServicesImpressionDe(m_ctx), t.lIDFic, t.lIdLot);
         break;
     default:
-        ImprimerBordereauPeriode(m_ctx, LireDateAuFormat(choix.sDateDeb, FormatDate::JJMMAAAA),
-                                 LireDateAuFormat(choix.sDatefin, FormatDate::JJMMAAAA),
-                                 m_imprimanteBordereaux);
+        ImprimerBordereauPeriode(
+            ServicesImpressionDe(m_ctx), LireDateAuFormat(choix.sDateDeb, FormatDate::JJMMAAAA),
+            LireDateAuFormat(choix.sDatefin, FormatDate::JJMMAAAA), m_imprimanteBordereaux);
         break;
     }
 }
@@ -890,7 +890,7 @@ void VISU_FSE::ImprimerListeFactures() {
     if (!bases::RequeteVide(m_ctx.bases, QStringLiteral("LISTE_FSE"))) {
         QString repEtats = m_ctx.requete.RepApplication;
         QString repBase = m_ctx.requete.RepBaseGroupe;
-        ImprimerEtat(m_ctx, kEtatListeFactures, m_imprimanteListes, repEtats, repBase);
+        ImprimerEtat(ServicesImpressionDe(m_ctx), kEtatListeFactures, m_imprimanteListes, repEtats, repBase);
     }
     dialogues::definirPointeur(dialogues::Pointeur::Defaut);
 }

@@ -75,7 +75,7 @@ void frmTraitementManuelLOT::Bouton_Bordereau_Click() {
         return;
     }
     do
-        ImprimerBordereauLot(m_ctx, fichier, m_idLot);
+        ImprimerBordereauLot(ServicesImpressionDe(m_ctx), fichier, m_idLot);
     while (!editionReussie(QStringLiteral("Edition Bordereau")));
     done(QDialog::Accepted);
 }
@@ -84,7 +84,7 @@ void frmTraitementManuelLOT::Bouton_FSE_Click() {
     do {
         for (const std::int32_t numero : NumerosFSEDuLot(m_ctx.bases.BaseGroupe, m_idLot)) {
             qint16 type = 0;
-            ImprimerQuittanceFSE(m_ctx, numero, true, type);
+            ImprimerQuittanceFSE(ServicesImpressionDe(m_ctx), numero, true, type);
         }
     } while (!editionReussie(QStringLiteral("Edition Des FSE")));
     done(QDialog::Accepted);
