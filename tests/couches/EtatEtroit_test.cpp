@@ -1,7 +1,7 @@
 // The lower layers take the state they read, never the whole run context:
-// a function of foundation, platform or common's logic that takes
-// `ContexteExecution&` makes every caller build the context and rebuilds
-// with it. Windows (ui/) are command handlers and keep it.
+// a function of foundation, platform or common's logic, or of printing's,
+// that takes `ContexteExecution&` makes every caller build the context and
+// rebuilds with it. Windows (ui/) are command handlers and keep it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +19,11 @@ const QStringList kPorteursDuContexte = {
     "common/DialoguesCommuns.h: OuvrirFenetreCommune",
     "common/Gestionnaires.h: creerFenetre",
     "common/Gestionnaires.h: executer",
+    // A subsystem's doors from the context to what its functions read: its
+    // state's accessor, and the one place that hands printing the parts of
+    // the context it reads.
+    "printing/Impressions.h: Impressions",
+    "printing/ServicesImpression.h: ServicesImpressionDe",
 };
 
 // "fichier: Fonction" for each function declared in a header below `racine`
@@ -61,8 +66,8 @@ QStringList fonctionsAContexteEntier(const QString& racine, const QStringList& d
 
 TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
-        QStringLiteral(CARVONEL_SOURCE_DIR "/src"),
-        {QStringLiteral("foundation"), QStringLiteral("platform"), QStringLiteral("common")});
+        QStringLiteral(CARVONEL_SOURCE_DIR "/src"), {QStringLiteral("foundation"), QStringLiteral("platform"),
+                                                     QStringLiteral("common"), QStringLiteral("printing")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     QStringList entieres;
