@@ -25,5 +25,6 @@ struct ServicesImpression {
     const Horloge& horloge;
 };
 
-// The run's: the one place where printing is handed the run context's parts.
+// The run's own: printing's functions are handed the run context's parts
+// here and nowhere else.
 ServicesImpression ServicesImpressionDe(ContexteExecution& ctx);
