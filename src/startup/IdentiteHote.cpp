@@ -6,7 +6,6 @@
 #include "foundation/Nombres.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -25,7 +24,11 @@ std::optional<bool> lireBooleen(const QString& texte) {
 } // namespace
 
 std::variant<IdentiteHote, ErreurIdentite> LireIdentiteHote(const QString& texte) {
-    QStringList lignes = texte.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    // Lines end with CR LF, LF or CR alone. Split by hand: VER reads this
+    // file, and compiling a pattern costs a start-up more than the split.
+    QString unifie = texte;
+    unifie.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QStringList lignes = unifie.split(u'\n');
     if (lignes.size() < 5)
         return ErreurIdentite{75, QStringLiteral("Le fichier d'identité du logiciel appelant est incomplet "
                                                  "(cinq valeurs attendues, une par ligne).")};

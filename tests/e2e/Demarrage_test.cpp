@@ -36,9 +36,9 @@ TEST(Demarrage, VerNeFaitPasLApplicationQt) {
     EXPECT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
 }
 
-// The print stack (libcups and what it pulls in) and the mail module (Qt
-// Network, GMime and theirs) are opened by the runs that use them; a command
-// that never prints nor mails must not pay for loading them.
+// The print stack (Qt's print support, libcups and what it pulls in) and the
+// mail module (Qt Network, GMime and theirs) are opened by the runs that use
+// them; a command that never prints nor mails must not pay for loading them.
 TEST(Demarrage, VerNeChargeNiImpressionNiMessagerie) {
     ExecutionCarvonel run;
     run.envelopper({QStringLiteral("/usr/bin/env"), QStringLiteral("LD_DEBUG=libs")});
@@ -47,7 +47,8 @@ TEST(Demarrage, VerNeChargeNiImpressionNiMessagerie) {
     ASSERT_TRUE(run.sortieErreur().contains(QStringLiteral("libQt6Core")))
         << run.sortieErreur().toStdString();
     for (const char* bibliotheque :
-         {"libcups", "carvonel_messagerie", "libgmime", "libQt6Network", "libxlsxwriter", "libcrypto"})
+         {"libcups", "libQt6PrintSupport", "carvonel_impression", "carvonel_messagerie", "libgmime",
+          "libQt6Network", "libxlsxwriter", "libcrypto"})
         EXPECT_FALSE(run.sortieErreur().contains(QLatin1String(bibliotheque))) << bibliotheque;
 }
 

@@ -8,9 +8,11 @@ int main(int argc, char** argv) {
     // No test prints on the machine's printers: without a server of its own
     // (support/ServeurCups.h) a test sees a workstation with no printer.
     qputenv("CUPS_SERVER", "/nonexistent/carvonel-tests/cups.sock");
-    // The tests are not in the program's folder, where a run finds the mail module.
+    // The tests are not in the program's folder, where a run finds its modules.
     if (qEnvironmentVariableIsEmpty("CARVONEL_MODULE_MESSAGERIE"))
         qputenv("CARVONEL_MODULE_MESSAGERIE", CARVONEL_PROGDIR "/libcarvonel_messagerie.so");
+    if (qEnvironmentVariableIsEmpty("CARVONEL_MODULE_IMPRESSION"))
+        qputenv("CARVONEL_MODULE_IMPRESSION", CARVONEL_PROGDIR "/libcarvonel_impression.so");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

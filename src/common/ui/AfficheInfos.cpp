@@ -2,15 +2,12 @@
 
 #include "common/ContexteExecution.h"
 #include "common/ui/FenetresCommunes.h"
+#include "platform/impression/Module.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
-#include <algorithm>
 
 namespace {
 // The printer error of the old runtime.
@@ -54,27 +51,12 @@ void AfficheInfos::imprimer() {
     const QStringList lignes = LignesImpressionInfos(windowTitle(), texte);
     if (lignes.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QPrinter imprimante;
-    QPainter p;
-    if (!p.begin(&imprimante)) {
+    if (!impression::ImprimerLignes(lignes)) {
         QApplication::restoreOverrideCursor();
         m_ctx.ihm().message({QStringLiteral("Erreur n° : %1\r\nErreur d'imprimante").arg(kErreurImprimante),
                              QStringLiteral("Impression"), dialogues::Icone::Exclamation,
                              dialogues::Boutons::OK, 0});
         return;
     }
-    const QFontMetrics fm(p.font());
-    const int largeur = p.viewport().width();
-    int y = fm.ascent();
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        if (y > p.viewport().height()) {
-            imprimante.newPage();
-            y = fm.ascent();
-        }
-        const int x = i == 0 ? std::max(0, largeur / 2 - fm.horizontalAdvance(lignes[i]) / 2) : 0;
-        p.drawText(x, y, lignes[i]);
-        y += fm.lineSpacing();
-    }
-    p.end();
     QApplication::restoreOverrideCursor();
 }

@@ -13,6 +13,13 @@
 
 namespace db {
 
+void configurerSQLite() {
+    // Refused (and harmless) once SQLite is initialised; the cache then
+    // keeps its default.
+    static const int resultat = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)resultat;
+}
+
 Connexion::~Connexion() {
     fermerConnexion();
 }

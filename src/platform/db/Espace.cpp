@@ -57,6 +57,7 @@ Erreur refusDeDroits(const QString& chemin, bool lecture) {
 }
 
 Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
+    configurerSQLite();
     const int rc = sqlite3_open_v2(uriPrincipale.toUtf8().constData(), &c.db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

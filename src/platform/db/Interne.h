@@ -11,6 +11,12 @@
 
 namespace db {
 
+// Called before the first connection of the process is opened. A run
+// opens its bases once and reads a few pages of each: SQLite's default
+// bulk allocation of twenty cache pages per attached base would touch
+// memory the run never uses (and costs a start-up its page faults).
+void configurerSQLite();
+
 struct Colonne {
     QString nom;
     QString replie;

@@ -78,6 +78,7 @@ QString uri(const QString& chemin, const char* mode) {
 }
 
 Erreur ouvrirFichier(const QString& chemin, Fichier& f, const char* mode) {
+    configurerSQLite();
     const int rc = sqlite3_open_v2(uri(chemin, mode).toUtf8().constData(), &f.db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Pointeur.h"
 #include "platform/dialogs/ui/AttenteQt.h"
+#include "platform/impression/Module.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,9 +13,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace dialogues {
@@ -129,28 +127,11 @@ std::optional<QString> DialoguesQt::imprimante(const QString& titre) {
 }
 
 std::optional<ChoixImprimante> DialoguesQt::imprimanteDetaillee(const ChoixImprimante& c) {
-    QPrinter printer;
-    if (!c.nom.isEmpty()) printer.setPrinterName(c.nom);
-    printer.setCopyCount(c.copies > 0 ? c.copies : 1);
-    printer.setPageOrientation(c.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog d(&printer, parent());
-    d.setWindowTitle(c.titre);
-    const int min = c.min > 0 ? c.min : 1;
-    const int max = c.max > 0 ? c.max : 9999;
-    d.setMinMax(min, max);
-    if (c.dePage > 0 && c.aPage > 0) printer.setFromTo(c.dePage, c.aPage);
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
-    ChoixImprimante r = c;
-    r.nom = printer.printerName();
-    r.copies = printer.copyCount();
-    r.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-    r.pagesChoisies = printer.printRange() == QPrinter::PageRange;
-    if (r.pagesChoisies) {
-        r.dePage = printer.fromPage();
-        r.aPage = printer.toPage();
+    if (!impression::ErreurModule().isEmpty()) {
+        message({impression::ErreurModule(), c.titre, Icone::Critique, Boutons::OK, 0});
+        return std::nullopt;
     }
-    r.parDefaut = r.nom == QPrinterInfo::defaultPrinterName();
-    return r;
+    return impression::ChoisirImprimante(parent(), c);
 }
 
 std::optional<QString> DialoguesQt::police(const QString& titre, const QString& actuelle) {

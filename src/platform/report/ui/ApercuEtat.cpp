@@ -1,33 +1,33 @@
 #include "platform/report/ui/ApercuEtat.h"
 
+#include "platform/impression/Module.h"
 #include "platform/report/MoteurEtats.h"
 #include "platform/report/Peinture.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 ApercuEtat::ApercuEtat(etats::DemandeApercu& demande, QWidget* parent) : QDialog(parent), m_demande(demande) {
     setObjectName(QStringLiteral("ApercuEtat"));
     setWindowTitle(demande.titre.isEmpty() ? QStringLiteral("Aperçu avant impression") : demande.titre);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    // The pages are painted for the screen only: the printer of the preview
-    // never prints, the print button sends the report to a queue.
-    m_imprimante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_imprimante->setOutputFormat(QPrinter::PdfFormat);
-    m_imprimante->setFullPage(true);
-    if (demande.document) m_imprimante->setPageLayout(etats::miseEnPage(*demande.document));
-
-    m_vue = new QPrintPreviewWidget(m_imprimante.get(), this);
-    m_vue->setObjectName(QStringLiteral("vue"));
-    connect(m_vue, &QPrintPreviewWidget::paintRequested, this, &ApercuEtat::peindre);
-    connect(m_vue, &QPrintPreviewWidget::previewChanged, this, &ApercuEtat::actualiserPage);
+    // The pages are painted for the screen only: the preview never prints,
+    // the print button sends the report to a queue.
+    std::optional<QPageLayout> miseEnPage;
+    if (demande.document) miseEnPage = etats::miseEnPage(*demande.document);
+    m_vue = impression::NouvelleVue(
+        this, miseEnPage ? &*miseEnPage : nullptr,
+        [this](QPagedPaintDevice& page, int resolution) { peindre(page, resolution); },
+        [this] { actualiserPage(); });
+    QWidget* vue = m_vue ? m_vue->widget() : new QLabel(impression::ErreurModule(), this);
 
     auto bouton = [this](const QString& nom, const QString& texte) {
         auto* b = new QPushButton(texte, this);
@@ -71,11 +71,11 @@ ApercuEtat::ApercuEtat(etats::DemandeApercu& demande, QWidget* parent) : QDialog
     barre->addWidget(m_fermer);
     auto* colonne = new QVBoxLayout(this);
     colonne->addLayout(barre);
-    colonne->addWidget(m_vue, 1);
+    colonne->addWidget(vue, 1);
 
     auto aller = [this](auto page) {
         return [this, page] {
-            m_vue->setCurrentPage(page());
+            if (m_vue) m_vue->allerPage(page());
             actualiserPage();
         };
     };
@@ -96,28 +96,30 @@ ApercuEtat::ApercuEtat(etats::DemandeApercu& demande, QWidget* parent) : QDialog
         setGeometry(demande.placement);
     else
         resize(700, 800);
-    m_vue->updatePreview();
-    m_vue->fitInView();
+    if (m_vue) {
+        m_vue->actualiser();
+        m_vue->pageEntiere();
+    }
     actualiserPage();
 }
 
 ApercuEtat::~ApercuEtat() = default;
 
 int ApercuEtat::pageCourante() const {
-    return m_vue->currentPage();
+    return m_vue ? m_vue->pageCourante() : 0;
 }
 
 int ApercuEtat::nombrePages() const {
-    return m_vue->pageCount();
+    return m_vue ? m_vue->nombrePages() : 0;
 }
 
-void ApercuEtat::peindre(QPrinter* imprimante) {
+void ApercuEtat::peindre(QPagedPaintDevice& page, int resolution) {
     if (!m_demande.document) return;
-    QPainter p(imprimante);
-    const double k = imprimante->resolution() / 25.4;
+    QPainter p(&page);
+    const double k = resolution / 25.4;
     const auto& pages = m_demande.document->pages;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0) imprimante->newPage();
+        if (i > 0) page.newPage();
         etats::peindrePage(p, pages[i], k);
     }
 }
@@ -133,10 +135,11 @@ void ApercuEtat::actualiserPage() {
 
 void ApercuEtat::zoomer(int index) {
     static constexpr double kFacteurs[] = {0, 0, 0.5, 0.75, 1.0, 1.5, 2.0};
+    if (!m_vue) return;
     if (index == 0)
-        m_vue->fitInView();
+        m_vue->pageEntiere();
     else if (index == 1)
-        m_vue->fitToWidth();
+        m_vue->largeurPage();
     else if (index > 1 && index < 7)
-        m_vue->setZoomFactor(kFacteurs[index]);
+        m_vue->zoom(kFacteurs[index]);
 }

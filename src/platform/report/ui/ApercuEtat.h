@@ -7,12 +7,14 @@
 
 class QComboBox;
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 
 namespace etats {
 struct DemandeApercu;
+}
+namespace impression {
+class VueApercu;
 }
 
 class ApercuEtat : public QDialog {
@@ -25,13 +27,13 @@ public:
     int nombrePages() const;
 
 private:
-    void peindre(QPrinter* imprimante);
+    void peindre(QPagedPaintDevice& page, int resolution);
     void actualiserPage();
     void zoomer(int index);
 
     etats::DemandeApercu& m_demande;
-    std::unique_ptr<QPrinter> m_imprimante;
-    QPrintPreviewWidget* m_vue = nullptr;
+    // Null when the print-support module is missing: the window says why.
+    std::unique_ptr<impression::VueApercu> m_vue;
     QLabel* m_page = nullptr;
     QComboBox* m_zoom = nullptr;
     QPushButton* m_premiere = nullptr;
