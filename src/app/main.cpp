@@ -12,6 +12,7 @@
 #include "startup/ui/F_QUORIN.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     auto assurerApplication = [&] {
         if (application) return;
         application = std::make_unique<QApplication>(argc, argv);
+        // Qt scales the style's frame pictures on the global pool, which
+        // would start a thread per core for a few strips of pixels in every
+        // run: one helper thread does it for a process that lives a second.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         installerTraductionQt(*application);
     };
     contexte.dialogues = std::make_shared<DialoguesDifferes>([&]() -> std::shared_ptr<dialogues::Dialogues> {
