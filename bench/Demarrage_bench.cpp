@@ -1,6 +1,7 @@
 // A whole run of `carvonel 'VER@<dir>'`, as the host starts it, against the
-// floor: a process linked to the same libraries that only opens the three
-// bases. The counter "rapport" is the median ratio of the two (goal: 1.15 at most).
+// floor: a process linked to Qt and SQLite that only opens the three bases
+// and writes its answer durably, as the program must. The counter "rapport"
+// is the median ratio of the two (goal: 1.15 at most).
 #include "ExecutionProcessus.h"
 #include "MesurePairee.h"
 

@@ -1,7 +1,9 @@
 // The floor of a run's cost: a process linked to Qt Core, Gui and Widgets
 // and to SQLite, that constructs no application (as VER does not), opens the
 // same three bases, reads one row of each, writes an answer file beside the
-// local base and ends. The start-up benchmark compares the program with it.
+// local base as every answer must be written (a temporary file, synced, then
+// renamed, so that the host never reads half an answer) and ends. The
+// start-up benchmark compares the program with it.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 bool lireUneLigne(const QString& chemin) {
@@ -36,7 +40,14 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 1; i < 4; ++i)
         ok = lireUneLigne(QString::fromLocal8Bit(argv[i])) && ok;
-    QFile reponse(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/B_MIN.REP"));
-    ok = reponse.open(QIODevice::WriteOnly) && reponse.write("3.1.0\r\n") > 0 && ok;
+    const QString dossier = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QByteArray provisoire = QFile::encodeName(dossier + QStringLiteral("/.B_MIN.REP.provisoire"));
+    const QByteArray reponse = QFile::encodeName(dossier + QStringLiteral("/B_MIN.REP"));
+    const int fd = ::open(provisoire.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    static constexpr char kTexte[] = "3.1.0\r\n";
+    ok = fd >= 0 && ::write(fd, kTexte, sizeof kTexte - 1) == ssize_t(sizeof kTexte - 1) &&
+         ::fsync(fd) == 0 && ok;
+    if (fd >= 0) ::close(fd);
+    ok = ok && ::rename(provisoire.constData(), reponse.constData()) == 0;
     return ok ? 0 : 1;
 }

@@ -106,14 +106,16 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe))
         return IssueCommande::Refusee;
     if (!ChargerDLLPersonnalisation(contexte)) return IssueCommande::Refusee;
-    r.SpecialitePS = s.lireSpecialitePS();
-    r.CategoriePS = s.familleSpecialite(r.SpecialitePS);
 
-    // VER and the about box come before the gates and never touch the dirty flag.
+    // VER and the about box come before the gates and never touch the dirty
+    // flag; neither says anything of the professional, so the speciality is
+    // read after them (its look-ups were a tenth of VER's own work).
     if (moment == Moment::AvantControles) {
         ExecuterLigne(contexte, s, etat, *ligne);
         return IssueCommande::Executee;
     }
+    r.SpecialitePS = s.lireSpecialitePS();
+    r.CategoriePS = s.familleSpecialite(r.SpecialitePS);
 
     if (r.CodeCommande.startsWith(u"SF")) {
         if (!SpecialiteGeree(r.SpecialitePS)) {
