@@ -6,6 +6,11 @@
 #include <QString>
 #include <cstdint>
 
+struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
+
 // Two-line form: the date alone on a first line, then the label.
 // `numVersion` receives NumVersion of the current edition (empty for Null or none).
 QString LibelleVersionDictionnaire(ServicesDemarrage& services, bool deuxLignes, QString& numVersion);
@@ -16,4 +21,5 @@ std::int16_t NumVersionDictionnaire(ServicesDemarrage& services);
 
 // False, after a warning, when the dictionary is too old for the dental
 // disciplines; true otherwise.
-bool VerifCompatibiliteDictionnaire(ContexteExecution& contexte, ServicesDemarrage& services);
+bool VerifCompatibiliteDictionnaire(const EtatRequete& requete, dialogues::Dialogues& ihm,
+                                    ServicesDemarrage& services);

@@ -105,7 +105,7 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
 
     if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe))
         return IssueCommande::Refusee;
-    if (!ChargerDLLPersonnalisation(contexte)) return IssueCommande::Refusee;
+    if (!ChargerDLLPersonnalisation(r, contexte.ihm())) return IssueCommande::Refusee;
     r.SpecialitePS = s.lireSpecialitePS();
     r.CategoriePS = s.familleSpecialite(r.SpecialitePS);
 
@@ -125,7 +125,7 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
                              QStringLiteral(") non gérée par cette librairie")});
             return IssueCommande::Refusee;
         }
-        if (!VerifCompatibiliteDictionnaire(contexte, s)) return IssueCommande::Refusee;
+        if (!VerifCompatibiliteDictionnaire(r, contexte.ihm(), s)) return IssueCommande::Refusee;
     }
 
     // A previous run that did not reach its end step left the flag at "0".

@@ -5,7 +5,10 @@
 
 #include <QString>
 
-struct ContexteExecution;
+struct EtatRequete;
+namespace db {
+struct BasesOuvertes;
+}
 
 // An amount as cents, at least six digits, a minus sign before negative
 // values; the empty text for Null (nullopt).
@@ -13,4 +16,4 @@ QString MontantExporte(const std::optional<Montant>& montant);
 
 // Writes B_ACTES.REP, B_CLE.REP, B_DEPASS.REP, B_REGLT.REP and B_SPEC.REP.
 // A table that is missing or empty gives a file holding its end marker alone.
-void ExportTablesReference(ContexteExecution& ctx);
+void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& requete);

@@ -4,7 +4,14 @@
 // program when the user agreed.
 #include "startup/ServicesDemarrage.h"
 
+class Horloge;
+struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
+
 // The archiving program, in the program directory.
 inline const QString kProgrammeArchivage = QStringLiteral("Ostrel.exe");
 
-void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& services);
+void TerminerCommande(const EtatRequete& requete, const Horloge& horloge, dialogues::Dialogues& ihm,
+                      ServicesDemarrage& services);

@@ -9,7 +9,10 @@
 #include <optional>
 #include <variant>
 
-struct ContexteExecution;
+struct EtatRequete;
+namespace dialogues {
+class Dialogues;
+}
 
 inline const QString kFichierIdentiteHote = QStringLiteral("identite_hote.txt");
 
@@ -32,4 +35,4 @@ std::variant<IdentiteHote, ErreurIdentite> LireIdentiteHote(const QString& texte
 
 // Reads the file of RepWindows into the request state. On failure sets
 // CodeErreurAppel, shows why and returns false: the run then does no work.
-bool ChargerDLLPersonnalisation(ContexteExecution& contexte);
+bool ChargerDLLPersonnalisation(EtatRequete& requete, dialogues::Dialogues& ihm);

@@ -5,7 +5,11 @@
 
 #include <QString>
 
-struct ContexteExecution;
+class Horloge;
+struct EtatRequete;
+namespace db {
+struct BasesOuvertes;
+}
 
 // One line of B_INI.PAR: the text before its first ";", the code from its
 // first three characters, the value from the fifth on without trailing
@@ -22,7 +26,7 @@ bool CodeProtegeINI(std::int32_t code);
 // Imports B_INI.PAR when it exists and deletes it once it has been read
 // to its end (a file that could not be read whole stays for another
 // try), then writes B_INI.REP.
-void ImportParametresINI(ContexteExecution& ctx);
+void ImportParametresINI(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge);
 
 // The text of B_INI.PAR: Windows-1252, or UTF-8 after a byte-order mark.
 QString TexteFichierINI(const QByteArray& octets);

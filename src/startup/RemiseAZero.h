@@ -3,7 +3,14 @@
 // the professional's confirmation.
 #include <QStringList>
 
-struct ContexteExecution;
+class Horloge;
+struct EtatRequete;
+namespace db {
+struct BasesOuvertes;
+}
+namespace dialogues {
+class Dialogues;
+}
 
 // The tables emptied, in order.
 const QStringList& TablesRemiseAZero();
@@ -12,4 +19,5 @@ const QStringList& TablesRemiseAZero();
 // reservations of invoice numbers, in one transaction: all of them or, when
 // one cannot be emptied, none, with a message that says so. A table the
 // base lacks has nothing to empty.
-void RemiseAZeroBase(ContexteExecution& ctx);
+void RemiseAZeroBase(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                     dialogues::Dialogues& ihm);
