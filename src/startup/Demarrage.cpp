@@ -2,6 +2,7 @@
 
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/Specialite.h"
 #include "foundation/Nombres.h"
 #include "platform/db/Erreur.h"

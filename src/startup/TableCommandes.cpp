@@ -1,6 +1,8 @@
 #include "startup/TableCommandes.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Gestionnaires.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"

@@ -3,6 +3,7 @@
 #include "cards/ui/Enregistrement.h"
 #include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "common/ui/Enregistrement.h"
 #include "dashboard/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
