@@ -1,15 +1,11 @@
 #pragma once
 // Which edition of the dictionary base is installed, and whether it is recent
 // enough for the professional's discipline.
+#include "common/DeclarationsEtat.h"
 #include "startup/ServicesDemarrage.h"
 
 #include <QString>
 #include <cstdint>
-
-struct EtatRequete;
-namespace dialogues {
-class Dialogues;
-}
 
 // Two-line form: the date alone on a first line, then the label.
 // `numVersion` receives NumVersion of the current edition (empty for Null or none).

@@ -1,14 +1,10 @@
 #pragma once
 // Command VID: the reference lists (acts, key letters, overruns, payment
 // modes, disciplines) written for the host into the exchange directory.
+#include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 
 #include <QString>
-
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
 
 // An amount as cents, at least six digits, a minus sign before negative
 // values; the empty text for Null (nullopt).

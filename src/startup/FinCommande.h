@@ -2,13 +2,8 @@
 // The end step of every run that is let finish: marks the bases properly
 // closed, reminds of a planned archiving, closes, and starts the archiving
 // program when the user agreed.
+#include "common/DeclarationsEtat.h"
 #include "startup/ServicesDemarrage.h"
-
-class Horloge;
-struct EtatRequete;
-namespace dialogues {
-class Dialogues;
-}
 
 // The archiving program, in the program directory.
 inline const QString kProgrammeArchivage = QStringLiteral("Ostrel.exe");

@@ -4,15 +4,11 @@
 // properties of the old identity object:
 //   1 version, 2 name, 3 more information, 4 health-centre mode ("True",
 //   "False" or a number, true when not 0), 5 approval number.
+#include "common/DeclarationsEtat.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <variant>
-
-struct EtatRequete;
-namespace dialogues {
-class Dialogues;
-}
 
 inline const QString kFichierIdentiteHote = QStringLiteral("identite_hote.txt");
 

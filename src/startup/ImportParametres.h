@@ -1,15 +1,10 @@
 #pragma once
 // Command INI: parameter lines of B_INI.PAR copied into PARAMETRES (the
 // protected codes excepted), then the whole table answered in B_INI.REP.
+#include "common/DeclarationsEtat.h"
 #include <cstdint>
 
 #include <QString>
-
-class Horloge;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
 
 // One line of B_INI.PAR: the text before its first ";", the code from its
 // first three characters, the value from the fifth on without trailing

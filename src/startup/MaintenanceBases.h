@@ -1,21 +1,13 @@
 #pragma once
 // Repair and compaction of closed base files, and the automatic repair that
 // a run makes when the previous one left the bases marked in use.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Erreur.h"
 #include "platform/db/Moteur.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
-
-class Horloge;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 // The engine's numbers for a file that another process holds: the start-up
 // lets them pass, another workstation may simply be using the group base.

@@ -2,18 +2,10 @@
 // Format updates: bring the bases made by older versions to the current
 // format level by adding the fields and tables that they lack. They only
 // add what is missing, so running them again changes nothing.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Moteur.h"
 
 #include <cstdint>
-
-class Horloge;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 inline constexpr std::int16_t kNiveauFormatCourant = 16;
 

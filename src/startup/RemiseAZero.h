@@ -1,16 +1,8 @@
 #pragma once
 // Command RAZ: empties the billing movement tables of the group base after
 // the professional's confirmation.
+#include "common/DeclarationsEtat.h"
 #include <QStringList>
-
-class Horloge;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 // The tables emptied, in order.
 const QStringList& TablesRemiseAZero();
