@@ -1,6 +1,8 @@
 // The program: one request of the host per process.
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichiersRepertoires.h"
+#include "common/Gestionnaires.h"
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
 #include "platform/sys/InstanceUnique.h"

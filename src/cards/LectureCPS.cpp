@@ -11,6 +11,7 @@
 #include "cards/SelectionLecteur.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "common/Specialite.h"

@@ -5,6 +5,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 

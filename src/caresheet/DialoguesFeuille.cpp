@@ -2,6 +2,7 @@
 
 #include "caresheet/SaisieMutuelle.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "foundation/Nombres.h"
 #include "tariff/FeuilleSoins.h"
 

@@ -14,16 +14,24 @@
 //      as `return EtatSousSysteme(ctx.nom);` (created empty on first use);
 //   3. functions that work on that state take `Etat&`, not the context.
 // cards/DonneesCartes.h (`Cartes`) is the example.
-#include "common/ConfigGalss.h"
-#include "common/DialoguesCommuns.h"
+//
+// It includes only what most of its users read: the request, the clock, the
+// bases and the dialog layer. The shared dialogs, the registry and the
+// reader's configuration, which few read, are held behind pointers and
+// reached through references of the same names; a file that uses one
+// includes its header (common/DialoguesCommuns.h, common/Gestionnaires.h,
+// common/ConfigGalss.h).
 #include "common/EtatRequete.h"
-#include "common/Gestionnaires.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 
+#include <QString>
 #include <memory>
 
+struct ConfigLecteur;
+struct DialoguesCommuns;
+class RegistreGestionnaires;
 struct DonneesCartes;
 struct EtatProcessus;
 struct EtatTarification;
@@ -37,21 +45,27 @@ struct ContexteExecution {
     // The shared dialogs open their windows through this context's registry.
     // The hook holds the context's address: a context is neither copied nor
     // moved.
-    ContexteExecution() {
-        communs.ouvrirFenetre = [this](const QString& nom, const std::function<void(QObject&)>& preparer) {
-            return OuvrirFenetreCommune(*this, nom, preparer);
-        };
-    }
+    ContexteExecution();
+    ~ContexteExecution();
     ContexteExecution(const ContexteExecution&) = delete;
     ContexteExecution& operator=(const ContexteExecution&) = delete;
 
     EtatRequete requete;
     Horloge horloge;
-    DialoguesCommuns communs;
+
+private:
+    // Made and destroyed in their place among the members, read through the
+    // references of the same names below.
+    std::unique_ptr<DialoguesCommuns> m_communs;
+    std::unique_ptr<RegistreGestionnaires> m_gestionnaires;
+    std::unique_ptr<ConfigLecteur> m_lecteur;
+
+public:
+    DialoguesCommuns& communs;
     // The handlers and windows by name: main registers every subsystem's
     // once; tests register what they use.
-    RegistreGestionnaires gestionnaires;
-    ConfigLecteur lecteur;
+    RegistreGestionnaires& gestionnaires;
+    ConfigLecteur& lecteur;
     // Set by main (Qt or whole-run script) or by the test (scripted).
     std::shared_ptr<dialogues::Dialogues> dialogues;
     db::BasesOuvertes bases;

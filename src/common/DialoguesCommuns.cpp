@@ -1,6 +1,7 @@
 #include "common/DialoguesCommuns.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Textes.h"

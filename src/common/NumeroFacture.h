@@ -1,17 +1,9 @@
 #pragma once
 // Invoice (FSE) numbers: 9 digits, unique in the group base's table FSE.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Moteur.h"
 
 #include <QString>
-
-class Horloge;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 namespace numerofacture {
 

@@ -3,6 +3,7 @@
 #include "cards/LibellesSSV.h"
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/NomsNormalises.h"

@@ -1,8 +1,9 @@
 #include "startup/CompatibiliteDictionnaire.h"
 
 #include "common/ConfigVorara.h"
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 #include "tariff/ForfaitsDentaires.h"
 
 #include <cmath>
@@ -36,14 +37,15 @@ std::int16_t NumVersionDictionnaire(ServicesDemarrage& services) {
     return static_cast<std::int16_t>(*valeur);
 }
 
-bool VerifCompatibiliteDictionnaire(ContexteExecution& contexte, ServicesDemarrage& services) {
-    if (!EstSpecialiteDentaire(contexte.requete.SpecialitePS, true)) return true;
+bool VerifCompatibiliteDictionnaire(const EtatRequete& requete, dialogues::Dialogues& ihm,
+                                    ServicesDemarrage& services) {
+    if (!EstSpecialiteDentaire(requete.SpecialitePS, true)) return true;
     if (NumVersionDictionnaire(services) >= kEditionMinimaleDentaire) return true;
-    contexte.ihm().information(QStringLiteral("La base dictionnaire (v_dico3.mdb) utilisée est incompatible\n"
-                                              "avec cette version de librairie de fonctions SESAM/VORARA\n"
-                                              "pour votre spécialité.\n"
-                                              "\n"
-                                              "Veuillez mettre à jour le fichier v_dico3.mdb."),
-                               QStringLiteral("Installation incorrecte"), dialogues::Icone::Exclamation);
+    ihm.information(QStringLiteral("La base dictionnaire (v_dico3.mdb) utilisée est incompatible\n"
+                                   "avec cette version de librairie de fonctions SESAM/VORARA\n"
+                                   "pour votre spécialité.\n"
+                                   "\n"
+                                   "Veuillez mettre à jour le fichier v_dico3.mdb."),
+                    QStringLiteral("Installation incorrecte"), dialogues::Icone::Exclamation);
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Which edition of the dictionary base is installed, and whether it is recent
 // enough for the professional's discipline.
+#include "common/DeclarationsEtat.h"
 #include "startup/ServicesDemarrage.h"
 
 #include <QString>
@@ -16,4 +17,5 @@ std::int16_t NumVersionDictionnaire(ServicesDemarrage& services);
 
 // False, after a warning, when the dictionary is too old for the dental
 // disciplines; true otherwise.
-bool VerifCompatibiliteDictionnaire(ContexteExecution& contexte, ServicesDemarrage& services);
+bool VerifCompatibiliteDictionnaire(const EtatRequete& requete, dialogues::Dialogues& ihm,
+                                    ServicesDemarrage& services);

@@ -2,6 +2,7 @@
 
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/Specialite.h"
 #include "foundation/Nombres.h"
 #include "platform/db/Erreur.h"
@@ -105,7 +106,7 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
 
     if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe))
         return IssueCommande::Refusee;
-    if (!ChargerDLLPersonnalisation(contexte)) return IssueCommande::Refusee;
+    if (!ChargerDLLPersonnalisation(r, contexte.ihm())) return IssueCommande::Refusee;
 
     // VER and the about box come before the gates and never touch the dirty
     // flag; neither says anything of the professional, so the speciality is
@@ -127,7 +128,7 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
                              QStringLiteral(") non gérée par cette librairie")});
             return IssueCommande::Refusee;
         }
-        if (!VerifCompatibiliteDictionnaire(contexte, s)) return IssueCommande::Refusee;
+        if (!VerifCompatibiliteDictionnaire(r, contexte.ihm(), s)) return IssueCommande::Refusee;
     }
 
     // A previous run that did not reach its end step left the flag at "0".

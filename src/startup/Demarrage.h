@@ -29,5 +29,6 @@ IssueCommande ExecuterCommande(ContexteExecution& contexte, ServicesDemarrage& s
 QStringList ReponseVersion(const EtatRequete& requete, ServicesDemarrage& services,
                            const QString& texteVersion);
 QString TexteAPropos(const EtatRequete& requete, ServicesDemarrage& services, const QString& texteVersion);
-void RepondreVersion(ContexteExecution& contexte, ServicesDemarrage& services, const QString& texteVersion);
-void AfficherAPropos(ContexteExecution& contexte, ServicesDemarrage& services, const QString& texteVersion);
+void RepondreVersion(const EtatRequete& requete, ServicesDemarrage& services, const QString& texteVersion);
+void AfficherAPropos(const EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& services,
+                     const QString& texteVersion);

@@ -5,21 +5,20 @@
 #include "startup/Demarrage.h"
 #include "startup/FinCommande.h"
 
-bool VerifierInstallationAPI(ContexteExecution& contexte, ServicesDemarrage& s) {
-    contexte.requete.RepWindows = s.repertoireWindows();
+bool VerifierInstallationAPI(EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& s) {
+    requete.RepWindows = s.repertoireWindows();
     // Named as on Windows, where letter case did not count.
-    if (!TrouverFichierSansCasse(contexte.requete.RepWindows, kProgrammeServeurLecteur).isEmpty())
-        return true;
-    contexte.ihm().information(QStringLiteral("Les API Sesam/Vorara ne sont pas installées."),
-                               QStringLiteral("Attention Système Incomplet"), dialogues::Icone::Critique);
+    if (!TrouverFichierSansCasse(requete.RepWindows, kProgrammeServeurLecteur).isEmpty()) return true;
+    ihm.information(QStringLiteral("Les API Sesam/Vorara ne sont pas installées."),
+                    QStringLiteral("Attention Système Incomplet"), dialogues::Icone::Critique);
     return false;
 }
 
 IssueCommande ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage& s) {
     IssueCommande issue = IssueCommande::Refusee;
-    if (VerifierInstallationAPI(contexte, s))
+    if (VerifierInstallationAPI(contexte.requete, contexte.ihm(), s))
         issue = ExecuterLigneCommande(contexte, s, s.repertoireProgramme(), s.dateProgramme());
-    TerminerCommande(contexte, s);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), s);
     return issue;
 }
 

@@ -8,7 +8,7 @@
 
 // True when the reader access server is installed (its program in the
 // Windows directory); sets RepWindows; says so when it is not.
-bool VerifierInstallationAPI(ContexteExecution& contexte, ServicesDemarrage& services);
+bool VerifierInstallationAPI(EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& services);
 
 // The installation check, the dispatcher when it passes, and the end step in
 // every case: a run as the host or the test console starts it.

@@ -1,8 +1,9 @@
 #include "startup/ExportReference.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersEchange.h"
 #include "foundation/Textes.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 
@@ -40,9 +41,9 @@ QString MontantExporte(const std::optional<Montant>& m) {
     return centimes < 0 ? QStringLiteral("-") + chiffres : chiffres;
 }
 
-void ExportTablesReference(ContexteExecution& ctx) {
-    const db::Base& g = ctx.bases.BaseGroupe;
-    const QString rep = ctx.requete.RepEchange;
+void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& requete) {
+    const db::Base& g = bases.BaseGroupe;
+    const QString rep = requete.RepEchange;
     const QString virgule = QStringLiteral(",");
 
     QString actes;
@@ -81,7 +82,7 @@ void ExportTablesReference(ContexteExecution& ctx) {
     EcrireFichier(rep + QStringLiteral("B_REGLT.REP"), reglt + QStringLiteral("FIN_REGLT") + kCRLF);
 
     QString spec;
-    parcourir(ctx.bases.BaseDico, QStringLiteral("Code Spécialité"), [&](const db::Recordset& rs) {
+    parcourir(bases.BaseDico, QStringLiteral("Code Spécialité"), [&](const db::Recordset& rs) {
         spec += rs.champ(QStringLiteral("Code")).texte() + virgule +
                 rs.champ(QStringLiteral("Famille")).texte() + virgule +
                 libelle(rs, QStringLiteral("Libellé")) + kCRLF;

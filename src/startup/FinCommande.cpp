@@ -1,8 +1,10 @@
 #include "startup/FinCommande.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersEchange.h"
 #include "foundation/Dates.h"
+#include "foundation/Horloge.h"
+#include "platform/dialogs/Dialogues.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ std::optional<QDate> dateValide(const QString& texte) {
 }
 
 // Returns the archiving argument when the user asked for the archiving now.
-std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDemarrage& s) {
-    const EtatRequete& r = contexte.requete;
+std::optional<QString> rappelArchivage(const EtatRequete& r, const Horloge& horloge,
+                                       dialogues::Dialogues& ihm, ServicesDemarrage& s) {
     const QString plan = s.lireParametre(CodeParametre::ProgrammationArchivage).trimmed();
     if (plan.isEmpty()) return std::nullopt;
     QString reste = plan;
@@ -26,13 +28,13 @@ std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDema
     ExtraireChamp(reste, dernierJour, QStringLiteral(" "));
     const auto datePrevue = dateValide(texteDatePrevue);
     if (!datePrevue) return std::nullopt;
-    const QDate aujourdhui = contexte.horloge.aujourdhui();
+    const QDate aujourdhui = horloge.aujourdhui();
     if (aujourdhui < *datePrevue) return std::nullopt;
     // Shown at most once a day.
     if (dateValide(dernierJour) == aujourdhui) return std::nullopt;
     const QString texteAujourdhui = aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
 
-    const auto reponse = contexte.ihm().message(
+    const auto reponse = ihm.message(
         {QStringLiteral("Un archivage de vos données a été programmé pour le ") + texteDatePrevue +
              QStringLiteral("\nVoulez-vous démarrer l'archivage maintenant ?\n\n"
                             "(Cliquer sur Annuler pour ne plus revoir ce message)\n"),
@@ -52,8 +54,8 @@ std::optional<QString> rappelArchivage(ContexteExecution& contexte, ServicesDema
 }
 } // namespace
 
-void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& s) {
-    const EtatRequete& r = contexte.requete;
+void TerminerCommande(const EtatRequete& r, const Horloge& horloge, dialogues::Dialogues& ihm,
+                      ServicesDemarrage& s) {
     s.ecrireTrace(QStringLiteral("Fin d'exécution de la commande ") + r.CodeCommande);
     if (r.BasesMarqueesOuvertes) {
         // Ended properly: a later run of the same care sheet is a new one.
@@ -61,7 +63,7 @@ void TerminerCommande(ContexteExecution& contexte, ServicesDemarrage& s) {
     }
 
     std::optional<QString> argumentArchivage;
-    if (r.CommandeTraitee && !r.ModeConsoleTest) argumentArchivage = rappelArchivage(contexte, s);
+    if (r.CommandeTraitee && !r.ModeConsoleTest) argumentArchivage = rappelArchivage(r, horloge, ihm, s);
 
     // The archiving program must find the bases free.
     s.fermerBases();

@@ -1,9 +1,10 @@
 #include "startup/IdentiteHote.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichierBorne.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <QFile>
 #include <cmath>
@@ -41,8 +42,7 @@ std::variant<IdentiteHote, ErreurIdentite> LireIdentiteHote(const QString& texte
     return IdentiteHote{lignes.at(0), lignes.at(1), lignes.at(2), *centre, lignes.at(4)};
 }
 
-bool ChargerDLLPersonnalisation(ContexteExecution& contexte) {
-    EtatRequete& r = contexte.requete;
+bool ChargerDLLPersonnalisation(EtatRequete& r, dialogues::Dialogues& ihm) {
     const QString chemin = r.RepWindows + kFichierIdentiteHote;
     std::variant<IdentiteHote, ErreurIdentite> lu;
     // A few short lines: anything larger, a pipe or a device is no identity.
@@ -57,10 +57,10 @@ bool ChargerDLLPersonnalisation(ContexteExecution& contexte) {
 
     if (const auto* erreur = std::get_if<ErreurIdentite>(&lu)) {
         r.CodeErreurAppel = erreur->numero;
-        contexte.ihm().information(
-            erreur->description + QStringLiteral("\n\nLa DLL de Personnalisation du Logiciel Appelant est "
-                                                 "introuvable ou non referencée dans le Registre"),
-            QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
+        ihm.information(erreur->description +
+                            QStringLiteral("\n\nLa DLL de Personnalisation du Logiciel Appelant est "
+                                           "introuvable ou non referencée dans le Registre"),
+                        QStringLiteral("Problème dans l'appel CARVONEL.DLL"));
         return false;
     }
     const auto& identite = std::get<IdentiteHote>(lu);

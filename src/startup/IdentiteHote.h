@@ -4,12 +4,11 @@
 // properties of the old identity object:
 //   1 version, 2 name, 3 more information, 4 health-centre mode ("True",
 //   "False" or a number, true when not 0), 5 approval number.
+#include "common/DeclarationsEtat.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <variant>
-
-struct ContexteExecution;
 
 inline const QString kFichierIdentiteHote = QStringLiteral("identite_hote.txt");
 
@@ -32,4 +31,4 @@ std::variant<IdentiteHote, ErreurIdentite> LireIdentiteHote(const QString& texte
 
 // Reads the file of RepWindows into the request state. On failure sets
 // CodeErreurAppel, shows why and returns false: the run then does no work.
-bool ChargerDLLPersonnalisation(ContexteExecution& contexte);
+bool ChargerDLLPersonnalisation(EtatRequete& requete, dialogues::Dialogues& ihm);

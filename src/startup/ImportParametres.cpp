@@ -1,13 +1,14 @@
 #include "startup/ImportParametres.h"
 #include "startup/LigneCommande.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -58,8 +59,8 @@ db::Erreur importerLigne(db::BasesOuvertes& bases, db::Recordset& table, const L
 }
 } // namespace
 
-void ImportParametresINI(ContexteExecution& ctx) {
-    const QString rep = ctx.requete.RepEchange;
+void ImportParametresINI(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge) {
+    const QString rep = requete.RepEchange;
     const QString chemin = rep + QStringLiteral("B_INI.PAR");
     if (QFile::exists(chemin)) {
         // A regular file of a sensible size only: a pipe would block the run
@@ -73,13 +74,13 @@ void ImportParametresINI(ContexteExecution& ctx) {
             // The last line end closes the last line; it opens no other.
             if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
             db::Recordset table;
-            db::Erreur echec = parametres::OuvrirParametres(ctx.bases, table);
+            db::Erreur echec = parametres::OuvrirParametres(bases, table);
             for (const QString& ligne : lignes) {
                 if (echec.echec()) break;
                 const LigneParametreINI l = AnalyserLigneINI(ligne);
                 if (CodeProtegeINI(l.code)) continue;
                 // Any code the file names, those not listed by name included.
-                echec = importerLigne(ctx.bases, table, l);
+                echec = importerLigne(bases, table, l);
             }
             table.fermer();
             if (echec.ok()) {
@@ -88,12 +89,12 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 // The host sends the file again: nothing tells which lines
                 // were taken, and an answer listing the parameters would
                 // read as a success.
-                EcrireTrace(ctx.requete, ctx.horloge,
+                EcrireTrace(requete, horloge,
                             QStringLiteral("Import de ") + chemin +
                                 QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
                                     .arg(echec.numero)
                                     .arg(echec.description));
-                EcrireReponse(ctx.requete, ctx.horloge,
+                EcrireReponse(requete, horloge,
                               {QStringLiteral("ERR%1 Paramètres non enregistrés : %2")
                                    .arg(echec.numero)
                                    .arg(echec.description)},
@@ -101,15 +102,15 @@ void ImportParametresINI(ContexteExecution& ctx) {
                 return;
             }
         } else {
-            EcrireTrace(ctx.requete, ctx.horloge,
+            EcrireTrace(requete, horloge,
                         QStringLiteral("Lecture de ") + chemin +
                             QStringLiteral(" impossible : le fichier est conservé"));
-            EcrireReponse(ctx.requete, ctx.horloge,
+            EcrireReponse(requete, horloge,
                           {QStringLiteral("ERR0075 Fichier ") + chemin +
                            QStringLiteral(" illisible (pas un fichier ordinaire, ou trop volumineux)")},
                           QStringLiteral("B_INI.REP"));
             return;
         }
     }
-    parametres::ExporterParametres(ctx.bases, ctx.requete, ctx.horloge, QStringLiteral("B_INI.REP"));
+    parametres::ExporterParametres(bases, requete, horloge, QStringLiteral("B_INI.REP"));
 }

@@ -1,11 +1,10 @@
 #pragma once
 // Command INI: parameter lines of B_INI.PAR copied into PARAMETRES (the
 // protected codes excepted), then the whole table answered in B_INI.REP.
+#include "common/DeclarationsEtat.h"
 #include <cstdint>
 
 #include <QString>
-
-struct ContexteExecution;
 
 // One line of B_INI.PAR: the text before its first ";", the code from its
 // first three characters, the value from the fifth on without trailing
@@ -22,7 +21,7 @@ bool CodeProtegeINI(std::int32_t code);
 // Imports B_INI.PAR when it exists and deletes it once it has been read
 // to its end (a file that could not be read whole stays for another
 // try), then writes B_INI.REP.
-void ImportParametresINI(ContexteExecution& ctx);
+void ImportParametresINI(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge);
 
 // The text of B_INI.PAR: Windows-1252, or UTF-8 after a byte-order mark.
 QString TexteFichierINI(const QByteArray& octets);

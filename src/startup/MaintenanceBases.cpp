@@ -1,11 +1,13 @@
 #include "startup/MaintenanceBases.h"
 
 #include "common/Bases.h"
-#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/EtatRequete.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -73,9 +75,9 @@ QStringList LignesPertesReparation(const db::BilanReparation& bilan) {
     return lignes;
 }
 
-bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreursEnService,
-                db::BilanReparation* bilan) {
-    ctx.requete.ErreurMaintenanceBase = 0;
+bool RepareBase(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin,
+                bool ignorerErreursEnService, db::BilanReparation* bilan) {
+    requete.ErreurMaintenanceBase = 0;
     db::BilanReparation local;
     db::BilanReparation& b = bilan ? *bilan : local;
     b = {};
@@ -85,112 +87,119 @@ bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreu
         // The base is whole again, but not as it was: that is no plain
         // success, whoever asked for the repair.
         if (b.pertes())
-            ctx.ihm().message(
-                {QStringLiteral("La base ") + chemin +
-                     QStringLiteral(" était endommagée : des lignes n'ont pas pu être récupérées.") + kCRLF +
-                     kCRLF + LignesPertesReparation(b).join(kCRLF) + kCRLF + kCRLF +
-                     QStringLiteral("Le fichier endommagé est conservé sous le nom ") + b.copieEndommagee +
-                     QStringLiteral("."),
-                 QStringLiteral("Réparation de la base de données"), dialogues::Icone::Exclamation,
-                 dialogues::Boutons::OK, 0});
+            ihm.message({QStringLiteral("La base ") + chemin +
+                             QStringLiteral(" était endommagée : des lignes n'ont pas pu être récupérées.") +
+                             kCRLF + kCRLF + LignesPertesReparation(b).join(kCRLF) + kCRLF + kCRLF +
+                             QStringLiteral("Le fichier endommagé est conservé sous le nom ") +
+                             b.copieEndommagee + QStringLiteral("."),
+                         QStringLiteral("Réparation de la base de données"), dialogues::Icone::Exclamation,
+                         dialogues::Boutons::OK, 0});
         return true;
     }
-    ctx.requete.ErreurMaintenanceBase = e.numero;
+    requete.ErreurMaintenanceBase = e.numero;
     if (!(ignorerErreursEnService && EstErreurBaseEnService(e.numero)))
-        montrerEchec(ctx.ihm(), e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
+        montrerEchec(ihm, e, QStringLiteral("Erreur pendant la réparation de ") + chemin);
     return false;
 }
 
-bool CompacteBase(ContexteExecution& ctx, const QString& chemin) {
-    ctx.requete.ErreurMaintenanceBase = 0;
+bool CompacteBase(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin) {
+    requete.ErreurMaintenanceBase = 0;
     if (chemin.isEmpty()) return false;
     const EchecMaintenance r = CompacterFichierBase(chemin);
     if (!r.echec()) return true;
-    ctx.requete.ErreurMaintenanceBase = r.erreur.numero;
-    montrerEchec(ctx.ihm(), r.erreur, r.contexte);
+    requete.ErreurMaintenanceBase = r.erreur.numero;
+    montrerEchec(ihm, r.erreur, r.contexte);
     return false;
 }
 
 namespace {
 
-bool reparerEtCompacter(ContexteExecution& ctx, dialogues::FenetreAttente& attente, const QString& chemin) {
-    EcrireTrace(ctx.requete, ctx.horloge,
-                QStringLiteral("Réparation de ") + chemin +
-                    QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
+// What the automatic repair works with.
+struct Reparation {
+    EtatRequete& requete;
+    const Horloge& horloge;
+    dialogues::Dialogues& ihm;
+    void tracer(const QString& texte) const { EcrireTrace(requete, horloge, texte); }
+};
+
+bool reparerEtCompacter(const Reparation& rep, dialogues::FenetreAttente& attente, const QString& chemin) {
+    rep.tracer(QStringLiteral("Réparation de ") + chemin +
+               QStringLiteral(" (BD incorrectement fermée lors de la précédente commande)."));
     db::BilanReparation bilan;
-    if (!RepareBase(ctx, chemin, true, &bilan)) return false;
+    if (!RepareBase(rep.requete, rep.ihm, chemin, true, &bilan)) return false;
     for (const QString& ligne : LignesPertesReparation(bilan))
-        EcrireTrace(ctx.requete, ctx.horloge,
-                    QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
+        rep.tracer(QStringLiteral("Réparation de ") + chemin + QStringLiteral(" : ") + ligne);
     attente.changerTitre(QStringLiteral("Compactage de la base en cours..."));
-    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Compactage de ") + chemin);
-    return CompacteBase(ctx, chemin);
+    rep.tracer(QStringLiteral("Compactage de ") + chemin);
+    return CompacteBase(rep.requete, rep.ihm, chemin);
 }
 
-void signalerEchec(ContexteExecution& ctx, const QString& quelle) {
-    ctx.ihm().information(
+void signalerEchec(const Reparation& rep, const QString& quelle) {
+    rep.ihm.information(
         QStringLiteral("La tentative de réparation ne s'est pas déroulée correctement.") + kCRLF +
             QStringLiteral("Votre base de données ") + quelle +
             QStringLiteral(" v_data3.mdb semble présenter un défaut.") + kCRLF + kCRLF +
             QStringLiteral("Nous vous conseillons de contacter votre service de maintenance."),
         QStringLiteral("Problème avec la base de données ") + quelle);
-    EcrireTrace(ctx.requete, ctx.horloge,
-                QStringLiteral("Echec de la tentative de réparation de la base ") + quelle);
+    rep.tracer(QStringLiteral("Echec de la tentative de réparation de la base ") + quelle);
 }
 
 } // namespace
 
-bool ReparationAutomatique(ContexteExecution& ctx) {
-    EtatRequete& r = ctx.requete;
-    std::unique_ptr<dialogues::FenetreAttente> attente = ctx.ihm().attente(
+bool ReparationAutomatique(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                           dialogues::Dialogues& ihm) {
+    const Reparation rep{requete, horloge, ihm};
+    EtatRequete& r = requete;
+    std::unique_ptr<dialogues::FenetreAttente> attente = ihm.attente(
         {QStringLiteral("Réparation de la base en cours..."),
          kCRLF + QStringLiteral("Base de données incorrectement fermée lors de la précédente commande.") +
              kCRLF + kCRLF + QStringLiteral("Le programme effectue une vérification de la base."),
          true});
 
     // Repair and compaction work on closed files; the dictionary stays open.
-    auto& b = ctx.bases;
+    auto& b = bases;
     b.espace.fermer(b.BaseGroupe);
     b.espace.fermer(b.BaseLocale);
 
-    bool r1 = reparerEtCompacter(ctx, *attente, r.CheminBaseGroupe);
+    bool r1 = reparerEtCompacter(rep, *attente, r.CheminBaseGroupe);
     const int e1 = r.ErreurMaintenanceBase;
     bool r2 = true;
     if (!MemeChemin(r.CheminBaseLocale, r.CheminBaseGroupe))
-        r2 = reparerEtCompacter(ctx, *attente, r.CheminBaseLocale);
+        r2 = reparerEtCompacter(rep, *attente, r.CheminBaseLocale);
     attente.reset();
 
     if ((!r1 || !r2) && !EstErreurBaseEnService(r.ErreurMaintenanceBase) && !EstErreurBaseEnService(e1)) {
         if (!r1) {
-            signalerEchec(ctx, QStringLiteral("Globale"));
+            signalerEchec(rep, QStringLiteral("Globale"));
             if (r2) return false;
         }
-        signalerEchec(ctx, QStringLiteral("Locale"));
+        signalerEchec(rep, QStringLiteral("Locale"));
         return false;
     }
-    return bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), r.CheminBaseLocale,
-                              QString(), r.CheminBaseGroupe);
+    return bases::OuvrirBases(bases, requete, horloge, &ihm, r.CheminBaseLocale, QString(),
+                              r.CheminBaseGroupe);
 }
 
-std::optional<QString> ChoisirBaseATraiter(ContexteExecution& ctx, const QString& cheminActuel) {
+std::optional<QString> ChoisirBaseATraiter(const EtatRequete& requete, dialogues::Dialogues& ihm,
+                                           const QString& cheminActuel) {
     dialogues::ChoixFichier c;
     c.titre = QStringLiteral("Sélection de la base  à traiter");
-    c.dossierInitial = ctx.requete.RepEchange;
+    c.dossierInitial = requete.RepEchange;
     c.nomInitial = cheminActuel;
     c.filtre = QStringLiteral("Tous les fichiers|*.*|Bases Access|*.mdb");
     c.indexFiltre = 2;
     c.extensionParDefaut = QStringLiteral("mdb");
-    return ctx.ihm().fichierAOuvrir(c);
+    return ihm.fichierAOuvrir(c);
 }
 
-bool ExecuterMaintenance(ContexteExecution& ctx, const QString& chemin, bool reparer, bool compacter,
-                         const std::function<void(const QString&)>& journal) {
+bool ExecuterMaintenance(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin, bool reparer,
+                         bool compacter, const std::function<void(const QString&)>& journal) {
     bool resultat = true;
     bool pertes = false;
     if (reparer) {
         journal(QStringLiteral("Réparation de la base en cours...") + kCRLF);
         db::BilanReparation bilan;
-        resultat = RepareBase(ctx, chemin, false, &bilan);
+        resultat = RepareBase(requete, ihm, chemin, false, &bilan);
         pertes = bilan.pertes();
         if (pertes)
             journal(QStringLiteral("Réparation terminée avec des lignes perdues :") + kCRLF +
@@ -202,7 +211,7 @@ bool ExecuterMaintenance(ContexteExecution& ctx, const QString& chemin, bool rep
     }
     if (compacter && resultat) {
         journal(QStringLiteral("Compactage de la base en cours...") + kCRLF);
-        resultat = CompacteBase(ctx, chemin);
+        resultat = CompacteBase(requete, ihm, chemin);
         journal(resultat ? QStringLiteral("compactage terminé avec succès") + kCRLF
                          : QStringLiteral("Problème rencontré lors du compactage, annulation du traitement"));
     }

@@ -1,14 +1,13 @@
 #pragma once
 // Repair and compaction of closed base files, and the automatic repair that
 // a run makes when the previous one left the bases marked in use.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Erreur.h"
 #include "platform/db/Moteur.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
-
-struct ContexteExecution;
 
 // The engine's numbers for a file that another process holds: the start-up
 // lets them pass, another workstation may simply be using the group base.
@@ -43,26 +42,28 @@ EchecMaintenance CompacterFichierBase(const QString& chemin);
 // repair that could not keep every row succeeds (the base is whole again)
 // but says which tables lost how many rows in a message; `bilan` tells it
 // to the caller.
-bool RepareBase(ContexteExecution& ctx, const QString& chemin, bool ignorerErreursEnService,
-                db::BilanReparation* bilan = nullptr);
+bool RepareBase(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin,
+                bool ignorerErreursEnService, db::BilanReparation* bilan = nullptr);
 // One line per table that the repair could not keep whole.
 QStringList LignesPertesReparation(const db::BilanReparation& bilan);
 // Compacts the file; sets ErreurMaintenanceBase and shows the failure.
-bool CompacteBase(ContexteExecution& ctx, const QString& chemin);
+bool CompacteBase(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin);
 
 // Repairs and compacts the group base, then the local base when it is
 // another file, with the bases of the run closed (the dictionary stays
 // open), then opens them again. False when the command must stop (a
 // failure that is no in-use error has been shown and traced, or the bases
 // could not be opened again).
-bool ReparationAutomatique(ContexteExecution& ctx);
+bool ReparationAutomatique(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                           dialogues::Dialogues& ihm);
 
 // The maintenance window's logic, shown under MNT.
 // The open-file dialog of "C&hanger"; nullopt when cancelled.
-std::optional<QString> ChoisirBaseATraiter(ContexteExecution& ctx, const QString& cheminActuel);
+std::optional<QString> ChoisirBaseATraiter(const EtatRequete& requete, dialogues::Dialogues& ihm,
+                                           const QString& cheminActuel);
 // "&Exécuter": the ticked operations on the path as typed, each step
 // appended to the log through `journal`; the compaction only after a
 // successful repair. True when every ticked operation succeeded and the
 // repair kept every row (the window then closes).
-bool ExecuterMaintenance(ContexteExecution& ctx, const QString& chemin, bool reparer, bool compacter,
-                         const std::function<void(const QString&)>& journal);
+bool ExecuterMaintenance(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin, bool reparer,
+                         bool compacter, const std::function<void(const QString&)>& journal);

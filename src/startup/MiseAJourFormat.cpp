@@ -1,11 +1,12 @@
 #include "startup/MiseAJourFormat.h"
 
-#include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <QMetaObject>
 
@@ -56,16 +57,22 @@ DefinitionIndex index(const QString& nom, const QStringList& champs, bool primai
 
 // Adds the field; when it was added, gives the rows already there the value
 // (Null rows only).
-bool ajouterAvecValeur(ContexteExecution& ctx, const QString& table, const DefinitionChamp& c,
-                       const Valeur& valeur) {
-    const db::Base& g = ctx.bases.BaseGroupe;
+bool ajouterAvecValeur(db::BasesOuvertes& bases, dialogues::Dialogues& ihm, const QString& table,
+                       const DefinitionChamp& c, const Valeur& valeur) {
+    const db::Base& g = bases.BaseGroupe;
     bool echec = false;
-    if (AppendDeleteField(ctx.ihm(), g, table, QStringLiteral("APPEND"), c, echec)) {
+    if (AppendDeleteField(ihm, g, table, QStringLiteral("APPEND"), c, echec)) {
         const QString sql =
             QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" IS NULL").arg(g.nomReel(table), c.nom);
         if (g.executer(sql, {valeur}).echec()) echec = true;
     }
     return !echec;
+}
+
+// A table creation in the list of updates: it shows nothing.
+template <bool (*Creer)(db::BasesOuvertes&)>
+bool sansMessage(db::BasesOuvertes& bases, dialogues::Dialogues&) {
+    return Creer(bases);
 }
 
 // Creates the table when the base lacks it.
@@ -113,12 +120,12 @@ bool AppendDeleteField(dialogues::Dialogues& ihm, const db::Base& base, const QS
     return fait;
 }
 
-bool PatchTableEditionFSE(ContexteExecution& ctx) {
-    const db::Base& g = ctx.bases.BaseGroupe;
+bool PatchTableEditionFSE(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
+    const db::Base& g = bases.BaseGroupe;
     const QString table = QStringLiteral("TABLE_EDITION_FSE");
     const QString nomChamp = QStringLiteral("Cmu_Complementaire");
     auto signaler = [&](const db::Erreur& e, const QString& quoi, const QString& nom) {
-        ctx.ihm().message(
+        ihm.message(
             {QStringLiteral("Erreur ") + QString::number(e.numero) + quoi + nom + kCRLF + e.description,
              QStringLiteral("Mise à jour du format de la base de données v_data3.mdb"),
              dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
@@ -142,17 +149,17 @@ bool PatchTableEditionFSE(ContexteExecution& ctx) {
     return g.modifierChamp(def.nom, voulu).ok();
 }
 
-bool PatchDateDepotOCT(ContexteExecution& ctx) {
-    return ajouterAvecValeur(ctx, QStringLiteral("FSE_LOT"),
+bool PatchDateDepotOCT(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
+    return ajouterAvecValeur(bases, ihm, QStringLiteral("FSE_LOT"),
                              texte(QStringLiteral("Date DepotOCT"), 8, QStringLiteral("00000000")),
                              QStringLiteral("00000000"));
 }
 
-bool PatchPaiementsRSP(ContexteExecution& ctx) {
-    const db::Base& g = ctx.bases.BaseGroupe;
+bool PatchPaiementsRSP(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
+    const db::Base& g = bases.BaseGroupe;
     const QString table = QStringLiteral("PAIEMENTS");
     bool echec = false;
-    AppendDeleteField(ctx.ihm(), g, table, QStringLiteral("APPEND"),
+    AppendDeleteField(ihm, g, table, QStringLiteral("APPEND"),
                       champ(QStringLiteral("NonAffecte"), TypeChamp::OuiNon), echec);
     DefinitionTable def;
     if (g.definitionTable(table, def).echec()) return false;
@@ -172,12 +179,12 @@ bool PatchPaiementsRSP(ContexteExecution& ctx) {
     return !echec;
 }
 
-bool PatchStatutTLA(ContexteExecution& ctx) {
-    return ajouterAvecValeur(ctx, QStringLiteral("FSE"),
+bool PatchStatutTLA(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
+    return ajouterAvecValeur(bases, ihm, QStringLiteral("FSE"),
                              champ(QStringLiteral("StatutTLA"), TypeChamp::Entier, 0), Valeur(0));
 }
 
-bool CreerTableInfosConv(ContexteExecution& ctx) {
+bool CreerTableInfosConv(db::BasesOuvertes& bases) {
     DefinitionTable t;
     t.nom = QStringLiteral("INFOS_CONV");
     t.champs = {cle(QStringLiteral("NumFacturation"), 10, true),
@@ -186,10 +193,10 @@ bool CreerTableInfosConv(ContexteExecution& ctx) {
                 champ(QStringLiteral("Code Zone Tarifaire"), TypeChamp::Long, {}, true),
                 champ(QStringLiteral("Code zone IK"), TypeChamp::Long, {}, true)};
     t.index = {index(QStringLiteral("PrimaryKey"), {QStringLiteral("NumFacturation")}, true)};
-    return creerSiAbsente(ctx.bases.BaseLocale, t);
+    return creerSiAbsente(bases.BaseLocale, t);
 }
 
-bool CreerTableBeneficiairesTLA(ContexteExecution& ctx) {
+bool CreerTableBeneficiairesTLA(db::BasesOuvertes& bases) {
     DefinitionTable t;
     t.nom = QStringLiteral("BeneficiairesTLA");
     t.champs = {cle(QStringLiteral("NumeroImmatriculation"), 15), cle(QStringLiteral("Qualite"), 2),
@@ -215,20 +222,20 @@ bool CreerTableBeneficiairesTLA(ContexteExecution& ctx) {
                      {QStringLiteral("NumeroImmatriculation"), QStringLiteral("DateNaissance"),
                       QStringLiteral("RangGemellaire")},
                      false)};
-    return creerSiAbsente(ctx.bases.BaseGroupe, t);
+    return creerSiAbsente(bases.BaseGroupe, t);
 }
 
-bool CreerTableFactTLA(ContexteExecution& ctx) {
+bool CreerTableFactTLA(db::BasesOuvertes& bases) {
     DefinitionTable t;
     t.nom = QStringLiteral("FACT_TLA");
     t.champs = {cle(QStringLiteral("No_Facture"), 9, true), champ(QStringLiteral("FactFS"), TypeChamp::Memo),
                 champ(QStringLiteral("InfoRecette"), TypeChamp::Memo),
                 texte(QStringLiteral("NumFacturation"), 10), texte(QStringLiteral("NumSerieTLA"), 50)};
     t.index = {index(QStringLiteral("PrimaryKey"), {QStringLiteral("No_Facture")}, true)};
-    return creerSiAbsente(ctx.bases.BaseGroupe, t);
+    return creerSiAbsente(bases.BaseGroupe, t);
 }
 
-bool CreerTableFactTLAErronees(ContexteExecution& ctx) {
+bool CreerTableFactTLAErronees(db::BasesOuvertes& bases) {
     DefinitionTable t;
     t.nom = QStringLiteral("FACT_TLA_ERRONEES");
     t.champs = {texte(QStringLiteral("NumPSfacturation"), 10, QString(), true, true),
@@ -248,26 +255,26 @@ bool CreerTableFactTLAErronees(ContexteExecution& ctx) {
     t.champs.push_back(champ(QStringLiteral("IsCMU"), TypeChamp::OuiNon));
     t.index = {index(QStringLiteral("PrimaryKey"),
                      {QStringLiteral("NumPSfacturation"), QStringLiteral("NoFacture")}, true)};
-    return creerSiAbsente(ctx.bases.BaseGroupe, t);
+    return creerSiAbsente(bases.BaseGroupe, t);
 }
 
-bool PatchCotationEditionFacture(ContexteExecution& ctx) {
-    return ajouterAvecValeur(ctx, QStringLiteral("EDITIONFACTURE"),
+bool PatchCotationEditionFacture(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
+    return ajouterAvecValeur(bases, ihm, QStringLiteral("EDITIONFACTURE"),
                              texte(QStringLiteral("Cotation"), 255, Valeur()), QString());
 }
 
-bool PatchForcageSpecialite(ContexteExecution& ctx) {
-    return ajouterAvecValeur(ctx, QStringLiteral("CODES ACTES"),
+bool PatchForcageSpecialite(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
+    return ajouterAvecValeur(bases, ihm, QStringLiteral("CODES ACTES"),
                              champ(QStringLiteral("ForcageSpecialite"), TypeChamp::OuiNon, false),
                              Valeur(false));
 }
 
-bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx) {
+bool PatchDatesAMCBeneficiaires(db::BasesOuvertes& bases, dialogues::Dialogues& ihm) {
     bool ok = true;
     for (const char* nom : {"DateDebutAMC_1", "DateFinAMC_1", "DateDebutAMC_2", "DateFinAMC_2",
                             "DateDebutAMC_3", "DateFinAMC_3"})
-        ok = ajouterAvecValeur(ctx, QStringLiteral("BeneficiairesTLA"), texte(QString::fromLatin1(nom), 12),
-                               QString()) &&
+        ok = ajouterAvecValeur(bases, ihm, QStringLiteral("BeneficiairesTLA"),
+                               texte(QString::fromLatin1(nom), 12), QString()) &&
              ok;
     return ok;
 }
@@ -298,33 +305,34 @@ bool CreerTableReservationsFSE(db::BasesOuvertes& bases) {
     return creerSiAbsente(bases.BaseGroupe, numerofacture::TableReservationsFSE());
 }
 
-void MiseAJourFormatBase(ContexteExecution& ctx) {
+void MiseAJourFormatBase(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                         dialogues::Dialogues& ihm) {
     // Without its bases a run has nothing to bring up to date.
-    if (!ctx.bases.BaseLocale.ouverte() || !ctx.bases.BaseGroupe.ouverte()) return;
-    if (!CreerTableReservationsFSE(ctx.bases))
-        EcrireTrace(ctx.requete, ctx.horloge,
+    if (!bases.BaseLocale.ouverte() || !bases.BaseGroupe.ouverte()) return;
+    if (!CreerTableReservationsFSE(bases))
+        EcrireTrace(requete, horloge,
                     QStringLiteral("Table %1 impossible à créer").arg(numerofacture::kTableReservations));
-    if (!ReglesAMCExactes(ctx.bases))
-        EcrireTrace(ctx.requete, ctx.horloge,
+    if (!ReglesAMCExactes(bases))
+        EcrireTrace(requete, horloge,
                     QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
                                    "reprise à la prochaine commande"));
-    if (NiveauPatchBase(ctx.bases, 0) >= kNiveauFormatCourant) return;
-    const auto attente = ctx.ihm().attente({QStringLiteral("Veuillez patienter"),
-                                            QStringLiteral("Mise à jour du format de base de données...")});
-    EcrireTrace(ctx.requete, ctx.horloge,
+    if (NiveauPatchBase(bases, 0) >= kNiveauFormatCourant) return;
+    const auto attente = ihm.attente({QStringLiteral("Veuillez patienter"),
+                                      QStringLiteral("Mise à jour du format de base de données...")});
+    EcrireTrace(requete, horloge,
                 QStringLiteral("Mise à niveau du format de base v_data3, format N° ") +
                     QString::number(kNiveauFormatCourant));
-    using Mise = bool (*)(ContexteExecution&);
+    using Mise = bool (*)(db::BasesOuvertes&, dialogues::Dialogues&);
     bool toutes = true;
-    for (Mise m :
-         {PatchTableEditionFSE, PatchDateDepotOCT, PatchPaiementsRSP, PatchStatutTLA, CreerTableInfosConv,
-          CreerTableBeneficiairesTLA, CreerTableFactTLA, CreerTableFactTLAErronees,
-          PatchCotationEditionFacture, PatchForcageSpecialite, PatchDatesAMCBeneficiaires})
-        toutes = m(ctx) && toutes;
+    for (Mise m : {PatchTableEditionFSE, PatchDateDepotOCT, PatchPaiementsRSP, PatchStatutTLA,
+                   sansMessage<CreerTableInfosConv>, sansMessage<CreerTableBeneficiairesTLA>,
+                   sansMessage<CreerTableFactTLA>, sansMessage<CreerTableFactTLAErronees>,
+                   PatchCotationEditionFacture, PatchForcageSpecialite, PatchDatesAMCBeneficiaires})
+        toutes = m(bases, ihm) && toutes;
     if (toutes)
-        NiveauPatchBase(ctx.bases, kNiveauFormatCourant);
+        NiveauPatchBase(bases, kNiveauFormatCourant);
     else
-        EcrireTrace(ctx.requete, ctx.horloge,
+        EcrireTrace(requete, horloge,
                     QStringLiteral("Mise à niveau du format de base incomplète : elle sera reprise à la "
                                    "prochaine commande"));
 }

@@ -2,17 +2,10 @@
 // Format updates: bring the bases made by older versions to the current
 // format level by adding the fields and tables that they lack. They only
 // add what is missing, so running them again changes nothing.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Moteur.h"
 
 #include <cstdint>
-
-struct ContexteExecution;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 inline constexpr std::int16_t kNiveauFormatCourant = 16;
 
@@ -29,18 +22,19 @@ bool AppendDeleteField(dialogues::Dialogues& ihm, const db::Base& base, const QS
                        const QString& action, const db::DefinitionChamp& champ, bool& echec);
 
 // The eleven updates, in their order; each answers false when a step
-// failed (what is already there is no failure).
-bool PatchTableEditionFSE(ContexteExecution& ctx);
-bool PatchDateDepotOCT(ContexteExecution& ctx);
-bool PatchPaiementsRSP(ContexteExecution& ctx);
-bool PatchStatutTLA(ContexteExecution& ctx);
-bool CreerTableInfosConv(ContexteExecution& ctx);
-bool CreerTableBeneficiairesTLA(ContexteExecution& ctx);
-bool CreerTableFactTLA(ContexteExecution& ctx);
-bool CreerTableFactTLAErronees(ContexteExecution& ctx);
-bool PatchCotationEditionFacture(ContexteExecution& ctx);
-bool PatchForcageSpecialite(ContexteExecution& ctx);
-bool PatchDatesAMCBeneficiaires(ContexteExecution& ctx);
+// failed (what is already there is no failure). The table creations show
+// nothing.
+bool PatchTableEditionFSE(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+bool PatchDateDepotOCT(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+bool PatchPaiementsRSP(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+bool PatchStatutTLA(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+bool CreerTableInfosConv(db::BasesOuvertes& bases);
+bool CreerTableBeneficiairesTLA(db::BasesOuvertes& bases);
+bool CreerTableFactTLA(db::BasesOuvertes& bases);
+bool CreerTableFactTLAErronees(db::BasesOuvertes& bases);
+bool PatchCotationEditionFacture(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+bool PatchForcageSpecialite(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+bool PatchDatesAMCBeneficiaires(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
 
 // The AMC rules' limits and multiplier as the group base stores them now:
 // exact money columns. Group bases made before were given floating numbers
@@ -60,4 +54,5 @@ bool CreerTableReservationsFSE(db::BasesOuvertes& bases);
 // met a failure is taken up again by the next one. The AMC rules are made
 // exact whatever the level: that layout is this program's own, not a
 // level of the format, and the bases of every level may need it.
-void MiseAJourFormatBase(ContexteExecution& ctx);
+void MiseAJourFormatBase(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                         dialogues::Dialogues& ihm);

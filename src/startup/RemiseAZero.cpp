@@ -1,10 +1,12 @@
 #include "startup/RemiseAZero.h"
 
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
 #include "common/NumeroFacture.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
+#include "platform/dialogs/Dialogues.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
@@ -43,31 +45,32 @@ const QStringList& TablesRemiseAZero() {
     return kTables;
 }
 
-void RemiseAZeroBase(ContexteExecution& ctx) {
-    const QString titre = QStringLiteral("P.S : ") + nomProfessionnel(ctx.bases);
-    const dialogues::Reponse r = ctx.ihm().message(
+void RemiseAZeroBase(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                     dialogues::Dialogues& ihm) {
+    const QString titre = QStringLiteral("P.S : ") + nomProfessionnel(bases);
+    const dialogues::Reponse r = ihm.message(
         {QStringLiteral(
              "Vous allez vider toutes les tables de mouvements de facturation de la Base de Données") +
              kCRLF + kCRLF + QStringLiteral("Confirmez vous ? "),
          titre, dialogues::Icone::Question, dialogues::Boutons::OKAnnuler, 0});
     if (r != dialogues::Reponse::OK) return;
     QString table;
-    const db::Erreur e = viderTables(ctx.bases, table);
+    const db::Erreur e = viderTables(bases, table);
     if (e.ok()) {
-        ctx.ihm().information(QStringLiteral("Remise à Zéro Terminée"), titre);
+        ihm.information(QStringLiteral("Remise à Zéro Terminée"), titre);
         return;
     }
     const QString detail =
         QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description;
-    EcrireTrace(ctx.requete, ctx.horloge,
+    EcrireTrace(requete, horloge,
                 QStringLiteral("Remise à zéro impossible") +
                     (table.isEmpty() ? QString() : QStringLiteral(" (table ") + table + QStringLiteral(")")) +
                     QStringLiteral(" : ") + detail);
-    ctx.ihm().message({QStringLiteral("La remise à zéro n'a pas pu être effectuée") +
-                           (table.isEmpty() ? QString()
-                                            : QStringLiteral(" : la table ") + table +
-                                                  QStringLiteral(" n'a pas pu être vidée")) +
-                           QStringLiteral(".") + kCRLF + detail + kCRLF + kCRLF +
-                           QStringLiteral("Aucune table n'a été vidée."),
-                       titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    ihm.message({QStringLiteral("La remise à zéro n'a pas pu être effectuée") +
+                     (table.isEmpty() ? QString()
+                                      : QStringLiteral(" : la table ") + table +
+                                            QStringLiteral(" n'a pas pu être vidée")) +
+                     QStringLiteral(".") + kCRLF + detail + kCRLF + kCRLF +
+                     QStringLiteral("Aucune table n'a été vidée."),
+                 titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }

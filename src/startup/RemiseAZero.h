@@ -1,9 +1,8 @@
 #pragma once
 // Command RAZ: empties the billing movement tables of the group base after
 // the professional's confirmation.
+#include "common/DeclarationsEtat.h"
 #include <QStringList>
-
-struct ContexteExecution;
 
 // The tables emptied, in order.
 const QStringList& TablesRemiseAZero();
@@ -12,4 +11,5 @@ const QStringList& TablesRemiseAZero();
 // reservations of invoice numbers, in one transaction: all of them or, when
 // one cannot be emptied, none, with a message that says so. A table the
 // base lacks has nothing to empty.
-void RemiseAZeroBase(ContexteExecution& ctx);
+void RemiseAZeroBase(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                     dialogues::Dialogues& ihm);

@@ -1,4 +1,5 @@
-#include "common/ContexteExecution.h"
+#include "common/EtatRequete.h"
+#include "platform/dialogs/Dialogues.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
 #include "startup/VersionProgramme.h"
@@ -45,11 +46,12 @@ QString TexteAPropos(const EtatRequete& r, ServicesDemarrage& s, const QString& 
     return texte;
 }
 
-void RepondreVersion(ContexteExecution& contexte, ServicesDemarrage& s, const QString& texteVersion) {
-    s.ecrireReponse(ReponseVersion(contexte.requete, s, texteVersion));
+void RepondreVersion(const EtatRequete& requete, ServicesDemarrage& s, const QString& texteVersion) {
+    s.ecrireReponse(ReponseVersion(requete, s, texteVersion));
 }
 
-void AfficherAPropos(ContexteExecution& contexte, ServicesDemarrage& s, const QString& texteVersion) {
-    contexte.ihm().information(TexteAPropos(contexte.requete, s, texteVersion),
-                               QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
+void AfficherAPropos(const EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& s,
+                     const QString& texteVersion) {
+    ihm.information(TexteAPropos(requete, s, texteVersion),
+                    QStringLiteral("Librairie de Fonctions SESAM/VORARA"));
 }

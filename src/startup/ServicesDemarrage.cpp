@@ -152,10 +152,10 @@ std::optional<VersionDictionnaire> ServicesDemarrage::versionDictionnaire() {
 }
 
 bool ServicesDemarrage::reparationAutomatique() {
-    return ReparationAutomatique(m_contexte);
+    return ReparationAutomatique(m_contexte.bases, m_contexte.requete, m_contexte.horloge, m_contexte.ihm());
 }
 void ServicesDemarrage::miseAJourFormatBase() {
-    MiseAJourFormatBase(m_contexte);
+    MiseAJourFormatBase(m_contexte.bases, m_contexte.requete, m_contexte.horloge, m_contexte.ihm());
 }
 std::int16_t ServicesDemarrage::optionAffectationReglements() {
     return OptionAffectationReglements();

@@ -1,6 +1,8 @@
 #include "startup/TableCommandes.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Gestionnaires.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"
@@ -176,7 +178,7 @@ void feuilleDeSoins(ContexteExecution& contexte, ServicesDemarrage& s, const Eta
 void parametrage(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
                  const LigneTable& ligne) {
     // Only a warning here: the settings open whatever the dictionary.
-    VerifCompatibiliteDictionnaire(contexte, s);
+    VerifCompatibiliteDictionnaire(contexte.requete, contexte.ihm(), s);
     appeler(contexte, s, ligne, ligne.gestionnaire);
 }
 
@@ -282,12 +284,12 @@ void dateHeureLecteur(ContexteExecution& contexte, ServicesDemarrage& s, const E
 
 void version(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
              const LigneTable&) {
-    RepondreVersion(contexte, s, etat.texteVersion);
+    RepondreVersion(contexte.requete, s, etat.texteVersion);
 }
 
 void aPropos(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
              const LigneTable&) {
-    AfficherAPropos(contexte, s, etat.texteVersion);
+    AfficherAPropos(contexte.requete, contexte.ihm(), s, etat.texteVersion);
 }
 
 } // namespace

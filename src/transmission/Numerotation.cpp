@@ -1,6 +1,7 @@
 #include "transmission/Numerotation.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "foundation/Cp1252.h"
 #include "transmission/SessionTransmission.h"
 

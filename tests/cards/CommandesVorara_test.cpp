@@ -5,6 +5,7 @@
 #include "cards/LectureVorara.h"
 #include "cards/ui/Enregistrement.h"
 #include "cards/ui/F_VIT_DebLect.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"

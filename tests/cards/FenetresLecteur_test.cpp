@@ -4,6 +4,7 @@
 #include "cards/ui/FrmConfirmDateHeure.h"
 #include "cards/ui/M_VIT_CFG.h"
 #include "cards/ui/M_VIT_TL.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Horloge.h"
 

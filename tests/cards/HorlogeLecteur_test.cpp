@@ -2,6 +2,7 @@
 // update, against the simulated reader.
 #include "ServicesLecteurTest.h"
 #include "cards/HorlogeLecteur.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LectureConfiguration.h"
 #include "cards/RapportConfiguration.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
 

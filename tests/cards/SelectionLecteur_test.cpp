@@ -1,4 +1,5 @@
 #include "cards/SelectionLecteur.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
 #include "support/ContexteCartes.h"

@@ -3,6 +3,7 @@
 #include "ServicesLecteurTest.h"
 #include "cards/GroupesInformation.h"
 #include "cards/TelechargementLecteur.h"
+#include "common/ConfigGalss.h"
 #include "foundation/CodageGroupes.h"
 #include "foundation/Cp1252.h"
 

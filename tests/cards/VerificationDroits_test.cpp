@@ -4,7 +4,9 @@
 #include "cards/LecteurTest.h"
 #include "cards/VerificationDroits.h"
 #include "cards/ui/F_VIT_VERIF.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "support/ContexteCartes.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/ui/Enregistrement.h"
 #include "support/DialoguesDeTest.h"
 

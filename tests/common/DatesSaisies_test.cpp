@@ -1,5 +1,6 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/DialoguesCommuns.h"
 #include "support/DialoguesDeTest.h"
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Gestionnaires.h"
 #include "support/DialoguesDeTest.h"
 
 #include <QDialog>

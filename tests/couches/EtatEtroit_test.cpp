@@ -1,7 +1,8 @@
-// The lower layers take the state they read, never the whole run context:
-// a function of foundation, platform or common's logic, or of printing's,
-// that takes `ContexteExecution&` makes every caller build the context and
-// rebuilds with it. Windows (ui/) are command handlers and keep it.
+// The lower layers, printing and the start-up take the state they read,
+// never the whole run context: a function of foundation, platform, common's
+// logic, printing or the start-up's helpers that takes `ContexteExecution&`
+// makes every caller build the context and rebuilds with it. Windows (ui/)
+// are command handlers and keep it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,6 +25,17 @@ const QStringList kPorteursDuContexte = {
     // the context it reads.
     "printing/Impressions.h: Impressions",
     "printing/ServicesImpression.h: ServicesImpressionDe",
+};
+
+// The start-up's entry points: the dispatch from main to the handler the
+// command table names hands the context on to that handler, and the seam
+// through which the dispatcher reaches the other subsystems is built on it.
+// Every helper below them takes what it reads.
+const QStringList kEntreesDuDemarrage = {
+    "startup/Demarrage.h: ExecuterCommande",          "startup/Demarrage.h: ExecuterLigneCommande",
+    "startup/Entree.h: ExecuterEtTerminer",           "startup/Entree.h: Main",
+    "startup/ServicesDemarrage.h: ServicesDemarrage", "startup/TableCommandes.h: AppelerGestionnaire",
+    "startup/TableCommandes.h: ExecuterLigne",
 };
 
 // "fichier: Fonction" for each function declared in a header below `racine`
@@ -73,6 +85,16 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     QStringList entieres;
     for (const QString& f : trouvees)
         if (!kPorteursDuContexte.contains(f)) entieres << f;
+    EXPECT_TRUE(entieres.isEmpty()) << "take the state they read, not ContexteExecution&:\n"
+                                    << entieres.join(u'\n').toStdString();
+}
+
+TEST(EtatEtroit, LesAidesDuDemarrageNePrennentPasLeContexteEntier) {
+    const QStringList trouvees =
+        fonctionsAContexteEntier(QStringLiteral(CARVONEL_SOURCE_DIR "/src"), {QStringLiteral("startup")});
+    QStringList entieres;
+    for (const QString& f : trouvees)
+        if (!kEntreesDuDemarrage.contains(f)) entieres << f;
     EXPECT_TRUE(entieres.isEmpty()) << "take the state they read, not ContexteExecution&:\n"
                                     << entieres.join(u'\n').toStdString();
 }

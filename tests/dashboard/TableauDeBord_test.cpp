@@ -3,6 +3,7 @@
 // host files, the menus for a selection, B_TAB.PAR, the search by date and
 // the two windows filled with demo data (pictures under the artefacts).
 #include "common/DatesSaisies.h"
+#include "common/DialoguesCommuns.h"
 #include "common/Parametres.h"
 #include "common/Periodes.h"
 #include "common/ui/ChampSaisie.h"

@@ -4,6 +4,7 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
+#include "common/ConfigGalss.h"
 #include "lots/EtatFormatage.h"
 #include "lots/ExecutionFormatage.h"
 #include "lots/FormatageFichiers.h"

@@ -75,7 +75,7 @@ TEST_F(AdministrationTest, ExportDesCinqListes) {
                QStringLiteral("INSERT INTO \"Code Spécialité\" (\"Code\", \"Famille\", \"Libellé\") VALUES "
                               "('01', 'MED', 'Médecine générale'), ('24', NULL, 'Infirmier, libéral')")});
     ouvrir();
-    ExportTablesReference(ctx);
+    ExportTablesReference(ctx.bases, ctx.requete);
     bases::FermerBases(ctx.bases);
     EXPECT_EQ(
         fichier(QStringLiteral("B_ACTES.REP")),
@@ -96,7 +96,7 @@ TEST_F(AdministrationTest, ExportDesCinqListes) {
 TEST_F(AdministrationTest, ExportTableVideOuAbsente) {
     sql(locale, {QStringLiteral("DELETE FROM \"CODES ACTES\""), QStringLiteral("DROP TABLE Depassements")});
     ouvrir();
-    ExportTablesReference(ctx);
+    ExportTablesReference(ctx.bases, ctx.requete);
     bases::FermerBases(ctx.bases);
     EXPECT_EQ(fichier(QStringLiteral("B_ACTES.REP")), QByteArray("FIN_ACTES\r\n"));
     EXPECT_EQ(fichier(QStringLiteral("B_CLE.REP")), QByteArray("FIN_ACTES\r\n"));
@@ -144,7 +144,7 @@ TEST_F(RemiseAZeroTest, ConfirmeeVideLesHuitTablesEtRienDAutre) {
     ihm->attendreMessage(Reponse::OK, kQuestion, QStringLiteral("P.S : DR DUPONT"));
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"),
                          QStringLiteral("P.S : DR DUPONT"));
-    RemiseAZeroBase(ctx);
+    RemiseAZeroBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     bases::FermerBases(ctx.bases);
     ihm->verifier();
     EXPECT_EQ(ihm->vues()[0].icone, dialogues::Icone::Question);
@@ -164,7 +164,7 @@ TEST_F(RemiseAZeroTest, LaNumerotationRepartApresLaRemiseAZero) {
     ASSERT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 43);
     ihm->attendreMessage(Reponse::OK, kQuestion);
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
-    RemiseAZeroBase(ctx);
+    RemiseAZeroBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     EXPECT_EQ(numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get()), 1);
     EXPECT_FALSE(
         numerofacture::ExisteFSE(ctx.bases, ctx.horloge, ctx.dialogues.get(), QStringLiteral("000000043")));
@@ -177,7 +177,7 @@ TEST_F(RemiseAZeroTest, AnnuleeNeChangeRien) {
     const QString avant = test::empreinte(locale);
     ouvrir();
     ihm->attendreMessage(Reponse::Annuler, kQuestion, QStringLiteral("P.S : Non Identifié"));
-    RemiseAZeroBase(ctx);
+    RemiseAZeroBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     bases::FermerBases(ctx.bases);
     EXPECT_EQ(test::empreinte(locale), avant);
 }
@@ -187,7 +187,7 @@ TEST_F(RemiseAZeroTest, TableAbsenteLesAutresSontVidees) {
     ouvrir();
     ihm->attendreMessage(Reponse::OK, kQuestion);
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Remise à Zéro Terminée"));
-    RemiseAZeroBase(ctx);
+    RemiseAZeroBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     bases::FermerBases(ctx.bases);
     EXPECT_EQ(lignes(QStringLiteral("FSE")), QStringLiteral("0"));
     EXPECT_EQ(lignes(QStringLiteral("PAIEMENTS")), QStringLiteral("0"));
@@ -201,7 +201,7 @@ TEST_F(RemiseAZeroTest, UneTableQuiRefuseLaSuppressionNeLaisseRienAMoitieVide) {
     ihm->attendreMessage(Reponse::OK, kQuestion);
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Aucune table n'a été vidée."),
                          QStringLiteral("P.S : DR DUPONT"));
-    RemiseAZeroBase(ctx);
+    RemiseAZeroBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     bases::FermerBases(ctx.bases);
     ihm->verifier();
     EXPECT_NE(ihm->vues().back().texte, QStringLiteral("Remise à Zéro Terminée"));
@@ -252,7 +252,7 @@ TEST_F(AdministrationTest, ImportPuisReponseDeTousLesParametres) {
         "041:0 ; masquer\r\n005:interdit\r\n008:   nouveau \r\n052:1\r\n\r\n060:/aide/f\xe9.hlp\r\n"
         "008:second\r\n-03:n\xe9gatif");
     ouvrir();
-    ImportParametresINI(ctx);
+    ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
     bases::FermerBases(ctx.bases);
     EXPECT_FALSE(QFile::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_EQ(
@@ -267,7 +267,7 @@ TEST_F(AdministrationTest, MarqueDOrdreDesOctetsEnTeteDuFichier) {
     test::ecrireOctets(echange + QStringLiteral("B_INI.PAR"), "\xEF\xBB\xBF"
                                                               "008:caf\xC3\xA9\r\n060:x\r\n");
     ouvrir();
-    ImportParametresINI(ctx);
+    ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
     bases::FermerBases(ctx.bases);
     EXPECT_EQ(fichier(QStringLiteral("B_INI.REP")), QByteArray("008:caf\xe9\r\n060:x\r\n"));
 }
@@ -293,7 +293,7 @@ TEST_F(AdministrationTest, SansFichierLaReponseEstEcriteQuandMeme) {
     sql(locale, {QStringLiteral("DELETE FROM PARAMETRES"),
                  QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (2, '1')")});
     ouvrir();
-    ImportParametresINI(ctx);
+    ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
     bases::FermerBases(ctx.bases);
     EXPECT_EQ(fichier(QStringLiteral("B_INI.REP")), QByteArray("002:1\r\n"));
 }
@@ -302,7 +302,7 @@ TEST_F(AdministrationTest, FichierIllisibleConserve) {
     sql(locale, {QStringLiteral("DELETE FROM PARAMETRES")});
     ASSERT_TRUE(QDir().mkpath(echange + QStringLiteral("B_INI.PAR")));
     ouvrir();
-    ImportParametresINI(ctx);
+    ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
     bases::FermerBases(ctx.bases);
     EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_TRUE(QFile::exists(echange + QStringLiteral("B_INI.REP")));
@@ -313,7 +313,7 @@ TEST_F(AdministrationTest, FichierIllisibleConserve) {
 TEST_F(AdministrationTest, TubeAuLieuDuFichierDeParametres) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(echange + QStringLiteral("B_INI.PAR")).constData(), 0600), 0);
     ouvrir();
-    ImportParametresINI(ctx);
+    ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
     bases::FermerBases(ctx.bases);
     EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
     EXPECT_TRUE(fichier(QStringLiteral("B_INI.REP")).startsWith("ERR"));
@@ -350,7 +350,7 @@ TEST_F(AdministrationTest, ParametresIllisiblesOuEtranges) {
         sql(locale, c.sql);
         if (c.fichierPar) test::ecrireOctets(echange + QStringLiteral("B_INI.PAR"), "041:0\r\n");
         ouvrir();
-        ImportParametresINI(ctx);
+        ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
         bases::FermerBases(ctx.bases);
         const QByteArray reponse = fichier(QStringLiteral("B_INI.REP"));
         EXPECT_TRUE(reponse.startsWith(c.debutReponse)) << reponse.constData();
@@ -382,7 +382,7 @@ TEST_F(AdministrationTest, ImportsSimultanesSansLignePerdue) {
             if (!bases::OuvrirBases(c.bases, c.requete, c.horloge, c.dialogues.get(), locale, QString(),
                                     QString()))
                 _exit(3);
-            ImportParametresINI(c);
+            ImportParametresINI(c.bases, c.requete, c.horloge);
             bases::FermerBases(c.bases);
             _exit(0);
         }

@@ -2,6 +2,7 @@
 // table names is registered, or stands on the not-built list, which the
 // README's list of what the system does not do yet mirrors.
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "startup/TableCommandes.h"
 #include "startup/ui/Enregistrement.h"
 

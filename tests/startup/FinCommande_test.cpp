@@ -28,10 +28,10 @@ protected:
 
 TEST_F(FinCommandeTest, RemetLeDrapeauSeulementSiLaCommandeAvaitMarqueLesBases) {
     services.parametres[52] = QStringLiteral("0");
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_EQ(services.parametres.value(52), QStringLiteral("0"));
     contexte.requete.BasesMarqueesOuvertes = true;
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_EQ(services.parametres.value(52), QStringLiteral("1"));
     EXPECT_EQ(services.traces.front(), QStringLiteral("Fin d'exécution de la commande TAB"));
 }
@@ -41,7 +41,7 @@ TEST_F(FinCommandeTest, RemetLeDrapeauSeulementSiLaCommandeAvaitMarqueLesBases) 
 TEST_F(FinCommandeTest, UneMarqueJamaisEcriteNeRemetPasLeDrapeau) {
     contexte.requete.BasesMarqueesOuvertes = true;
     contexte.requete.MarqueOuvertureDifferee = true;
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_FALSE(services.parametres.contains(52));
     EXPECT_FALSE(contexte.requete.MarqueOuvertureDifferee);
 }
@@ -59,7 +59,7 @@ TEST_P(RappelTest, RappelleLArchivageAuPlusUneFoisParJour) {
     aujourdhui(GetParam().jour);
     if (GetParam().rappel)
         ihm->attendreMessage(dialogues::Reponse::Non, {}, QStringLiteral("Archivage des données"));
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_EQ(ihm->vues().size(), GetParam().rappel ? 1u : 0u);
     if (!GetParam().rappel) {
         EXPECT_EQ(services.parametres.value(87), QString::fromUtf8(GetParam().plan));
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FinCommandeTest, NonReporteAuLendemain) {
     services.parametres[87] = QStringLiteral("15/03/2004");
     ihm->attendreMessage(dialogues::Reponse::Non, {}, QStringLiteral("Archivage des données"));
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     ASSERT_EQ(ihm->vues().size(), 1u);
     const auto& m = ihm->vues().front();
     EXPECT_EQ(m.boutons, dialogues::Boutons::OuiNonAnnuler);
@@ -94,14 +94,14 @@ TEST_F(FinCommandeTest, NonReporteAuLendemain) {
     EXPECT_EQ(services.parametres.value(87), QStringLiteral("15/03/2004 15/03/2004"));
     EXPECT_TRUE(services.programmeLance.isEmpty());
     // Same day: no second reminder.
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_EQ(ihm->vues().size(), 1u);
 }
 
 TEST_F(FinCommandeTest, OuiLanceLArchivageApresLaFermetureDesBases) {
     services.parametres[87] = QStringLiteral("15/03/2004");
     ihm->attendreMessage(dialogues::Reponse::Oui, {}, QStringLiteral("Archivage des données"));
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_EQ(services.parametres.value(87), QString());
     EXPECT_EQ(services.programmeLance, (QStringList{QStringLiteral("/opt/carvonel/Ostrel.exe"),
                                                     QStringLiteral("123456789@/srv/ech/")}));
@@ -112,7 +112,7 @@ TEST_F(FinCommandeTest, OuiLanceLArchivageApresLaFermetureDesBases) {
 TEST_F(FinCommandeTest, AnnulerEffaceLePlanSansLancer) {
     services.parametres[87] = QStringLiteral("15/03/2004");
     ihm->attendreMessage(dialogues::Reponse::Annuler, {}, QStringLiteral("Archivage des données"));
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_EQ(services.parametres.value(87), QString());
     EXPECT_TRUE(services.programmeLance.isEmpty());
 }
@@ -120,10 +120,10 @@ TEST_F(FinCommandeTest, AnnulerEffaceLePlanSansLancer) {
 TEST_F(FinCommandeTest, PasDeRappelHorsCommandePrincipaleNiDepuisLaConsole) {
     services.parametres[87] = QStringLiteral("15/03/2004");
     contexte.requete.CommandeTraitee = false;
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     contexte.requete.CommandeTraitee = true;
     contexte.requete.ModeConsoleTest = true;
-    TerminerCommande(contexte, services);
+    TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), services);
     EXPECT_TRUE(ihm->vues().isEmpty());
     EXPECT_EQ(services.appels, (QStringList{QStringLiteral("fermerBases"), QStringLiteral("fermerBases")}));
 }

@@ -93,7 +93,7 @@ TEST_P(GateTest, RefuseLesSpecialitesDentairesSurUnDictionnaireAncien) {
     }
     if (!GetParam().accepte)
         ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("La base dictionnaire (v_dico3.mdb)"));
-    EXPECT_EQ(VerifCompatibiliteDictionnaire(contexte, services), GetParam().accepte);
+    EXPECT_EQ(VerifCompatibiliteDictionnaire(contexte.requete, contexte.ihm(), services), GetParam().accepte);
     EXPECT_EQ(ihm->vues().size(), GetParam().accepte ? 0u : 1u);
     if (!GetParam().accepte) {
         EXPECT_EQ(ihm->vues().front().texte,

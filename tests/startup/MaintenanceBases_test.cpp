@@ -48,16 +48,16 @@ struct MaintenanceTest : ::testing::Test {
 
 TEST_F(MaintenanceTest, CheminVideNiMoteurNiMessage) {
     ctx.requete.ErreurMaintenanceBase = 99;
-    EXPECT_FALSE(RepareBase(ctx, QString(), false));
+    EXPECT_FALSE(RepareBase(ctx.requete, ctx.ihm(), QString(), false));
     EXPECT_EQ(ctx.requete.ErreurMaintenanceBase, 0);
     ctx.requete.ErreurMaintenanceBase = 99;
-    EXPECT_FALSE(CompacteBase(ctx, QString()));
+    EXPECT_FALSE(CompacteBase(ctx.requete, ctx.ihm(), QString()));
     EXPECT_EQ(ctx.requete.ErreurMaintenanceBase, 0);
 }
 
 TEST_F(MaintenanceTest, CompactageGardeLesLignesEtLaisseUneSauvegarde) {
-    ASSERT_TRUE(RepareBase(ctx, base, false));
-    ASSERT_TRUE(CompacteBase(ctx, base));
+    ASSERT_TRUE(RepareBase(ctx.requete, ctx.ihm(), base, false));
+    ASSERT_TRUE(CompacteBase(ctx.requete, ctx.ihm(), base));
     EXPECT_EQ(ctx.requete.ErreurMaintenanceBase, 0);
     EXPECT_EQ(fichiers(), QStringList({QStringLiteral("v_data3.BAK"), QStringLiteral("v_data3.mdb")}));
     EXPECT_EQ(test::lireSql(base, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 7")),
@@ -68,7 +68,7 @@ TEST_F(MaintenanceTest, CompactageGardeLesLignesEtLaisseUneSauvegarde) {
     // it stood before this compaction.
     ASSERT_TRUE(test::creerBase(
         base, {QStringLiteral("UPDATE PARAMETRES SET Libelle = 'DR MARTIN' WHERE Code = 7")}));
-    ASSERT_TRUE(CompacteBase(ctx, base));
+    ASSERT_TRUE(CompacteBase(ctx.requete, ctx.ihm(), base));
     EXPECT_EQ(fichiers(), QStringList({QStringLiteral("v_data3.BAK"), QStringLiteral("v_data3.mdb")}));
     EXPECT_EQ(test::lireSql(chemin(QStringLiteral("v_data3.BAK")),
                             QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 7")),
@@ -78,7 +78,7 @@ TEST_F(MaintenanceTest, CompactageGardeLesLignesEtLaisseUneSauvegarde) {
 TEST_F(MaintenanceTest, CopieTemporaireLaisseeParUnEchecPrendLeNumeroSuivant) {
     test::ecrireOctets(chemin(QStringLiteral("BASE000.MDB")), "reste");
     EXPECT_EQ(FichiersDeCompactage(base).temporaire, chemin(QStringLiteral("BASE001.MDB")));
-    ASSERT_TRUE(CompacteBase(ctx, base));
+    ASSERT_TRUE(CompacteBase(ctx.requete, ctx.ihm(), base));
     EXPECT_TRUE(fichiers().contains(QStringLiteral("BASE000.MDB")));
     EXPECT_FALSE(fichiers().contains(QStringLiteral("BASE001.MDB")));
 }
@@ -96,12 +96,12 @@ TEST_F(MaintenanceTest, SauvegardeAuNomDeLaBaseMemeDansUnDossierPointe) {
 TEST_F(MaintenanceTest, BaseTenueParUnAutrePosteSansMessageQuandOnLeDemande) {
     test::AutreProcessus autre;
     ASSERT_TRUE(autre.prendre(base, test::AutreProcessus::Verrou::Ecriture));
-    EXPECT_FALSE(RepareBase(ctx, base, true));
+    EXPECT_FALSE(RepareBase(ctx.requete, ctx.ihm(), base, true));
     EXPECT_TRUE(EstErreurBaseEnService(ctx.requete.ErreurMaintenanceBase));
     EXPECT_EQ(ihm->vues().size(), 0);
 
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur pendant la réparation de ") + base);
-    EXPECT_FALSE(RepareBase(ctx, base, false));
+    EXPECT_FALSE(RepareBase(ctx.requete, ctx.ihm(), base, false));
     ASSERT_EQ(ihm->vues().size(), 1);
     EXPECT_EQ(ihm->vues()[0].titre,
               QStringLiteral("Erreur N° ") + QString::number(ctx.requete.ErreurMaintenanceBase));
@@ -110,7 +110,7 @@ TEST_F(MaintenanceTest, BaseTenueParUnAutrePosteSansMessageQuandOnLeDemande) {
     // The compaction of a base in use fails and leaves everything as it was.
     ihm->attendreMessage(Reponse::OK,
                          QStringLiteral("Erreur en compactant ") + base + QStringLiteral(" vers "));
-    EXPECT_FALSE(CompacteBase(ctx, base));
+    EXPECT_FALSE(CompacteBase(ctx.requete, ctx.ihm(), base));
     EXPECT_EQ(fichiers(), QStringList({QStringLiteral("v_data3.mdb")}));
 }
 
@@ -118,7 +118,7 @@ TEST_F(MaintenanceTest, BaseIllisibleRefuseeEtLaisseeTelleQuelle) {
     const QString autre = chemin(QStringLiteral("notes.mdb"));
     test::ecrireOctets(autre, QByteArray(4096, 'x'));
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur pendant la réparation de ") + autre);
-    EXPECT_FALSE(RepareBase(ctx, autre, true));
+    EXPECT_FALSE(RepareBase(ctx.requete, ctx.ihm(), autre, true));
     EXPECT_EQ(ctx.requete.ErreurMaintenanceBase, db::code::BaseEndommagee);
     EXPECT_EQ(test::lireOctets(autre), QByteArray(4096, 'x'));
 }
@@ -187,7 +187,7 @@ struct ReparationTest : ::testing::Test {
 };
 
 TEST_F(ReparationTest, GroupePuisLocaleCompacteesEtRouvertes) {
-    ASSERT_TRUE(ReparationAutomatique(ctx));
+    ASSERT_TRUE(ReparationAutomatique(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm()));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("groupe/v_data3.BAK"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("echange/v_data3.BAK"))));
     EXPECT_TRUE(ctx.bases.BaseLocale.ouverte());
@@ -201,7 +201,7 @@ TEST_F(ReparationTest, SansBaseDeRegroupementUneSeuleReparation) {
     ctx.requete.CheminBaseGroupe = locale;
     ASSERT_TRUE(
         bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale, dico, locale));
-    ASSERT_TRUE(ReparationAutomatique(ctx));
+    ASSERT_TRUE(ReparationAutomatique(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm()));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("echange/v_data3.BAK"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("echange/BASE000.MDB"))));
     EXPECT_TRUE(ctx.bases.BaseLocale.ouverte());
@@ -210,7 +210,7 @@ TEST_F(ReparationTest, SansBaseDeRegroupementUneSeuleReparation) {
 TEST_F(ReparationTest, BaseDeRegroupementEnServiceAilleursLaCommandeContinue) {
     test::AutreProcessus autre;
     ASSERT_TRUE(autre.prendre(groupe, test::AutreProcessus::Verrou::Ecriture));
-    ASSERT_TRUE(ReparationAutomatique(ctx));
+    ASSERT_TRUE(ReparationAutomatique(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm()));
     EXPECT_EQ(ihm->vues().size(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("groupe/v_data3.BAK"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("echange/v_data3.BAK"))));
@@ -224,7 +224,7 @@ TEST_F(ReparationTest, EchecDeLaBaseGlobaleArreteLaCommande) {
     ihm->attendreMessage(Reponse::OK,
                          QStringLiteral("Votre base de données Globale v_data3.mdb semble présenter"),
                          QStringLiteral("Problème avec la base de données Globale"));
-    EXPECT_FALSE(ReparationAutomatique(ctx));
+    EXPECT_FALSE(ReparationAutomatique(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm()));
 }
 
 TEST_F(MaintenanceTest, FenetreReparerPuisCompacterSelonLesCases) {
@@ -244,8 +244,8 @@ TEST_F(MaintenanceTest, FenetreReparerPuisCompacterSelonLesCases) {
     };
     for (const Cas& c : cas) {
         QString journal;
-        EXPECT_TRUE(
-            ExecuterMaintenance(ctx, base, c.reparer, c.compacter, [&](const QString& t) { journal += t; }));
+        EXPECT_TRUE(ExecuterMaintenance(ctx.requete, ctx.ihm(), base, c.reparer, c.compacter,
+                                        [&](const QString& t) { journal += t; }));
         EXPECT_EQ(journal, c.journal);
     }
 }
@@ -255,7 +255,8 @@ TEST_F(MaintenanceTest, FenetreReparationEnEchecSansCompactage) {
     test::ecrireOctets(autre, QByteArray(4096, 'x'));
     ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur pendant la réparation de ") + autre);
     QString journal;
-    EXPECT_FALSE(ExecuterMaintenance(ctx, autre, true, true, [&](const QString& t) { journal += t; }));
+    EXPECT_FALSE(ExecuterMaintenance(ctx.requete, ctx.ihm(), autre, true, true,
+                                     [&](const QString& t) { journal += t; }));
     EXPECT_EQ(journal, QStringLiteral("Réparation de la base en cours...\r\n"
                                       "Problème rencontré lors de la réparation, annulation du traitement"));
     EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("notes.BAK"))));

@@ -83,7 +83,7 @@ struct FormatTest : ::testing::Test {
 TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
     ASSERT_TRUE(fabriquerAncienneBase(locale));
     ouvrir(locale, locale);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(ihm->vues().size(), 0);
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
@@ -110,7 +110,7 @@ TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
     ASSERT_TRUE(
         test::creerBase(locale, {QStringLiteral("UPDATE PARAMETRES SET Libelle = '0' WHERE Code = 50")}));
     ouvrir(locale, locale);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(test::empreinte(locale), apres);
 }
@@ -133,7 +133,7 @@ TEST_F(FormatTest, ReglesAMCFlottantesDevenuesExactesQuelQueSoitLeNiveau) {
          QStringLiteral("INSERT INTO AMC_REGLES VALUES (10000, 1, 'TM', ' ', '  ', 0.7, 12.5, 1.005, NULL, "
                         "0.1, '@C@'), (10000, 2, 'DR', '-', 'AO', 1.25, 12.5, 1.005, NULL, 0.1, '')")}));
     ouvrir(locale, groupe);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(ihm->vues().size(), 0);
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
@@ -154,7 +154,7 @@ TEST_F(FormatTest, ReglesAMCFlottantesDevenuesExactesQuelQueSoitLeNiveau) {
     // A second run finds the rules exact and changes nothing.
     const QString apres = test::empreinte(groupe);
     ouvrir(locale, groupe);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(test::empreinte(groupe), apres);
 }
@@ -167,7 +167,7 @@ TEST_F(FormatTest, BaseDeRegroupementPlusAncienneQueLaLocale) {
     ASSERT_TRUE(test::creerBase(locale, {QStringLiteral("DROP TABLE INFOS_CONV")}));
     ASSERT_TRUE(fabriquerAncienneBase(groupe));
     ouvrir(locale, groupe);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
               QStringLiteral("16"));
@@ -189,7 +189,7 @@ TEST_F(FormatTest, BaseDeRegroupementPlusAncienneQueLaLocale) {
                                 {QStringLiteral("UPDATE PARAMETRES SET Libelle = '3' WHERE Code = 50")}));
     const QString autreAvant = test::empreinte(autreLocale);
     ouvrir(autreLocale, groupe);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(test::empreinte(groupe), groupeAvant);
     EXPECT_EQ(test::empreinte(autreLocale),
@@ -208,7 +208,7 @@ TEST_F(FormatTest, NiveauCourantOuPlusRienNeTourne) {
         fermer();
         const QString avant = test::empreinte(locale);
         ouvrir(locale, locale);
-        MiseAJourFormatBase(ctx);
+        MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
         fermer();
         EXPECT_EQ(test::empreinte(locale), avant) << niveau;
     }
@@ -220,7 +220,7 @@ TEST_F(FormatTest, LaTableDesReservationsEstFaiteQuelQueSoitLeNiveau) {
     ASSERT_TRUE(test::copierModele(QStringLiteral("v_data3.mdb"), locale));
     ASSERT_TRUE(fabriquerAncienneBase(groupe));
     ouvrir(locale, groupe);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(lire(groupe, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'FSE_RESERVEES'")),
               QStringLiteral("1"));
@@ -248,7 +248,7 @@ TEST_F(FormatTest, UneMiseAJourEnEchecLaisseLeNiveauPourLaProchaineCommande) {
     ouvrir(locale, locale);
     ihm->attendreMessage(Reponse::OK, QStringLiteral("lors de la recherche de la table TABLE_EDITION_FSE"),
                          QStringLiteral("Mise à jour du format de la base de données v_data3.mdb"));
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     ihm->verifier();
     // The other updates ran; the level stays so that the next run tries again.
@@ -279,7 +279,7 @@ TEST_F(FormatTest, AjoutOuSuppressionSeulementQuandIlYALieu) {
 TEST_F(FormatTest, TablesCreeesRefusentCeQueLeurDefinitionRefuse) {
     ASSERT_TRUE(fabriquerAncienneBase(locale));
     ouvrir(locale, locale);
-    MiseAJourFormatBase(ctx);
+    MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     const db::Base& b = ctx.bases.BaseGroupe;
     auto ajouter = [&](const QString& table, const QList<std::pair<QString, db::Valeur>>& valeurs) {
         db::Recordset rs;

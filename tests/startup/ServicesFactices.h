@@ -4,6 +4,7 @@
 // scripted dialogs of the test.
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
+#include "common/Gestionnaires.h"
 #include "common/Parametres.h"
 #include "foundation/Nombres.h"
 #include "startup/ServicesDemarrage.h"

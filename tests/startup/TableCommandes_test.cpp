@@ -1,5 +1,7 @@
 #include "ServicesFactices.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Gestionnaires.h"
 #include "startup/Demarrage.h"
 #include "startup/TableCommandes.h"
 #include "support/NomsDeCas.h"

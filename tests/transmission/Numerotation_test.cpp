@@ -3,6 +3,7 @@
 // the bounded wait, the credentials asked when the entry stores none, and
 // the hang-up of this run's connection alone. Then the credentials dialog.
 #include "ContexteTransmission.h"
+#include "common/Gestionnaires.h"
 #include "foundation/Cp1252.h"
 #include "support/Photographie.h"
 #include "transmission/Numerotation.h"

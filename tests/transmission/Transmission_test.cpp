@@ -2,6 +2,7 @@
 // session's own interface: what is sent, stamped and kept, what the answer
 // says, and the settings files of the mail networks.
 #include "ContexteTransmission.h"
+#include "common/DialoguesCommuns.h"
 #include "foundation/Cp1252.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/FichiersAEmettre.h"

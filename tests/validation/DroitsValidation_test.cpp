@@ -6,6 +6,7 @@
 #include "cards/DroitsBeneficiaire.h"
 #include "cards/LecteurTest.h"
 #include "cards/VerificationDroits.h"
+#include "common/Gestionnaires.h"
 #include "common/MonnaieCourante.h"
 #include "platform/db/TableParCle.h"
 #include "support/ContexteCartes.h"

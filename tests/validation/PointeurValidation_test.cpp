@@ -4,6 +4,7 @@
 // "&Continuer", and the default pointer whichever way the validation ends.
 #include "cards/LecteurTest.h"
 #include "caresheet/ui/frmConfirmeMontant.h"
+#include "common/Gestionnaires.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "platform/dialogs/Pointeur.h"

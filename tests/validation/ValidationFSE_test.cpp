@@ -2,6 +2,7 @@
 // answer, with the simulated card services of the build: each outcome, and
 // the refusals that keep the sheet open with nothing stored.
 #include "cards/LecteurTest.h"
+#include "common/DialoguesCommuns.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "platform/db/TableParCle.h"

@@ -11,7 +11,9 @@
 #include "cards/ui/M_VIT_TL.h"
 #include "cards/ui/ServicesLecteurFenetres.h"
 #include "cards/ui/visu_grp.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 
 namespace {
 using Appel = const AppelGestionnaire&;

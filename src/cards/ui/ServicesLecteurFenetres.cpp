@@ -2,6 +2,7 @@
 
 #include "cards/ui/FrmConfirmDateHeure.h"
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 
 QString ServicesLecteurFenetres::confirmerDateHeure(const QString& dateHeure) {
     return ConfirmerDateHeure(m_contexte, dateHeure);

@@ -7,6 +7,7 @@
 #include "caresheet/ui/feuille/FSOINS.h"
 #include "caresheet/ui/frmConfirmeMontant.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 #include "common/ui/AfficheInfos.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/ui/FenetresCommunes.h"
 #include "platform/impression/Module.h"
 

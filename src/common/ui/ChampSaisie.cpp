@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/DialoguesCommuns.h"
 #include "common/ui/FenetresCommunes.h"
 #include "foundation/Monnaie.h"
 

@@ -2,6 +2,8 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Gestionnaires.h"
 #include "common/ui/AfficheInfos.h"
 #include "common/ui/F_VIT_FE.h"
 #include "common/ui/InfoMess.h"

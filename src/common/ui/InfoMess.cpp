@@ -1,6 +1,7 @@
 #include "common/ui/InfoMess.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/ui/FenetresCommunes.h"
 
 #include <QApplication>

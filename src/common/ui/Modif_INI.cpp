@@ -1,5 +1,6 @@
 #include "common/ui/Modif_INI.h"
 
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "common/ui/FenetresCommunes.h"
 

@@ -1,6 +1,7 @@
 #include "common/ui/saisie_date.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/ui/FenetresCommunes.h"
 #include "foundation/Dates.h"
 

@@ -1,6 +1,7 @@
 #include "dashboard/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "dashboard/ui/RechercheDossier.h"
 #include "dashboard/ui/VISU_FSE.h"
 

@@ -1,6 +1,7 @@
 #include "identification/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "identification/CodesSituation.h"
 #include "identification/ProfessionnelSansCarte.h"
 #include "identification/ui/Ident.h"

@@ -1,6 +1,7 @@
 #include "lots/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "lots/ui/M_VIT_CL.h"
 
 void EnregistrerLots(ContexteExecution& ctx, const VersionLogiciel& version) {

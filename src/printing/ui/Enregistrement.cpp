@@ -1,6 +1,7 @@
 #include "printing/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "platform/report/ui/ApercuEtat.h"
 #include "printing/Impressions.h"
 

@@ -1,6 +1,7 @@
 #include "reference/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "reference/ui/F_VIT_APP.h"
 #include "reference/ui/F_VIT_PRS.h"
 #include "reference/ui/FenetresReglesAMC.h"

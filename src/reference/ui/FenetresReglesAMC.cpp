@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/Gestionnaires.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"

@@ -1,6 +1,7 @@
 #include "returns/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "returns/ui/EditionBordereauRSP.h"
 #include "returns/ui/F_VIT_UT2.h"
 #include "returns/ui/M_VIT_NO.h"

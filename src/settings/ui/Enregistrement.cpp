@@ -1,6 +1,7 @@
 #include "settings/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "settings/ui/M_VORARAP.h"
 
 #include <QApplication>

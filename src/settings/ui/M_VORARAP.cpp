@@ -2,6 +2,7 @@
 
 #include "cards/ChoixSituation.h"
 #include "cards/SelectionLecteur.h"
+#include "common/ConfigGalss.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/ui/ChampSaisie.h"

@@ -3,6 +3,7 @@
 #include "cards/ui/Enregistrement.h"
 #include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "common/ui/Enregistrement.h"
 #include "dashboard/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
@@ -32,15 +33,15 @@ void EnregistrerDemarrage(ContexteExecution& ctx) {
         return std::make_unique<F_REP_COMP>(c, QApplication::activeModalWidget());
     });
     r.procedure(QStringLiteral("RemiseAZeroBase"), [](ContexteExecution& c, Appel) {
-        RemiseAZeroBase(c);
+        RemiseAZeroBase(c.bases, c.requete, c.horloge, c.ihm());
         return 0;
     });
     r.procedure(QStringLiteral("ExportTablesReference"), [](ContexteExecution& c, Appel) {
-        ExportTablesReference(c);
+        ExportTablesReference(c.bases, c.requete);
         return 0;
     });
     r.procedure(QStringLiteral("ImportParametresINI"), [](ContexteExecution& c, Appel) {
-        ImportParametresINI(c);
+        ImportParametresINI(c.bases, c.requete, c.horloge);
         return 0;
     });
 }

@@ -67,7 +67,8 @@ QString F_REP_COMP::journal() const {
 }
 
 void F_REP_COMP::changerBase() {
-    if (const auto choisi = ChoisirBaseATraiter(m_ctx, m_nomBase->text())) m_nomBase->setText(*choisi);
+    if (const auto choisi = ChoisirBaseATraiter(m_ctx.requete, m_ctx.ihm(), m_nomBase->text()))
+        m_nomBase->setText(*choisi);
 }
 
 void F_REP_COMP::ajouterAuJournal(const QString& texte) {
@@ -81,8 +82,9 @@ void F_REP_COMP::executer() {
     const QString chemin = m_nomBase->text();
     if (chemin.isEmpty()) return;
     m_executer->setEnabled(false);
-    const bool ok = ExecuterMaintenance(m_ctx, chemin, m_reparer->isChecked(), m_compacter->isChecked(),
-                                        [this](const QString& t) { ajouterAuJournal(t); });
+    const bool ok =
+        ExecuterMaintenance(m_ctx.requete, m_ctx.ihm(), chemin, m_reparer->isChecked(),
+                            m_compacter->isChecked(), [this](const QString& t) { ajouterAuJournal(t); });
     if (ok) {
         accept();
         return;

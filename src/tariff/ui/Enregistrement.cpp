@@ -1,6 +1,7 @@
 #include "tariff/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "tariff/ExportActes.h"
 
 void EnregistrerTarification(ContexteExecution& ctx) {

@@ -1,6 +1,7 @@
 #include "transmission/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/Gestionnaires.h"
 #include "returns/AnalyseRetour.h"
 #include "returns/FichiersART.h"
 #include "transmission/TransportSimule.h"
