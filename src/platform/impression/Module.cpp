@@ -1,6 +1,7 @@
 #include "platform/impression/Module.h"
 
-#include <QFileInfo>
+#include "platform/sys/Bibliotheques.h"
+
 #include <dlfcn.h>
 
 namespace impression {
@@ -14,22 +15,13 @@ struct Module {
     QString erreur;
 };
 
-// CARVONEL_MODULE_IMPRESSION names another module; else the one beside the
-// program; else the loader's search.
 Module Ouvrir() {
     Module m;
-    QStringList essais;
-    const QString reglage = qEnvironmentVariable("CARVONEL_MODULE_IMPRESSION");
-    if (!reglage.isEmpty()) essais << reglage;
-    essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                  QLatin1String(kFichierModule)
-           << QLatin1String(kFichierModule);
-    void* h = nullptr;
-    for (const QString& chemin : essais)
-        if ((h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
+    QString raison;
+    void* h = OuvrirBibliothequeDuProgramme("CARVONEL_MODULE_IMPRESSION", kFichierModule, raison);
     if (!h) {
         m.erreur = QStringLiteral("Module d'impression %1 introuvable : %2")
-                       .arg(QLatin1String(kFichierModule), QString::fromLocal8Bit(dlerror()));
+                       .arg(QLatin1String(kFichierModule), raison);
         return m;
     }
     using Entree = const ServicesImpression* (*)();
