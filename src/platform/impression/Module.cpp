@@ -2,8 +2,6 @@
 
 #include "platform/sys/Bibliotheques.h"
 
-#include <dlfcn.h>
-
 namespace impression {
 
 namespace {
@@ -15,30 +13,15 @@ struct Module {
     QString erreur;
 };
 
-Module Ouvrir() {
-    Module m;
-    QString raison;
-    void* h = OuvrirBibliothequeDuProgramme("CARVONEL_MODULE_IMPRESSION", kFichierModule, raison);
-    if (!h) {
-        m.erreur = QStringLiteral("Module d'impression %1 introuvable : %2")
-                       .arg(QLatin1String(kFichierModule), raison);
-        return m;
-    }
-    using Entree = const ServicesImpression* (*)();
-    const auto entree = reinterpret_cast<Entree>(dlsym(h, CARVONEL_SYMBOLE_IMPRESSION));
-    const ServicesImpression* s = entree ? entree() : nullptr;
-    if (!s || s->version != kVersionServicesImpression) {
-        m.erreur =
-            QStringLiteral("Module d'impression %1 d'une autre version").arg(QLatin1String(kFichierModule));
-        return m;
-    }
-    m.services = s;
-    return m;
-}
-
 // Never closed: its widgets and printers may live until the run ends.
 const Module& LeModule() {
-    static const Module m = Ouvrir();
+    static const Module m = [] {
+        Module r;
+        r.services = OuvrirModuleDuProgramme<ServicesImpression>(
+            "CARVONEL_MODULE_IMPRESSION", kFichierModule, CARVONEL_SYMBOLE_IMPRESSION,
+            kVersionServicesImpression, QStringLiteral("Module d'impression"), r.erreur);
+        return r;
+    }();
     return m;
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/sys/Bibliotheques.h"
 
-#include <dlfcn.h>
-
 namespace messagerie {
 
 namespace {
@@ -15,30 +13,15 @@ struct Module {
     QString erreur;
 };
 
-Module Ouvrir() {
-    Module m;
-    QString raison;
-    void* h = OuvrirBibliothequeDuProgramme("CARVONEL_MODULE_MESSAGERIE", kFichierModule, raison);
-    if (!h) {
-        m.erreur = QStringLiteral("Module de messagerie %1 introuvable : %2")
-                       .arg(QLatin1String(kFichierModule), raison);
-        return m;
-    }
-    using Entree = const ServicesMessagerie* (*)();
-    const auto entree = reinterpret_cast<Entree>(dlsym(h, CARVONEL_SYMBOLE_MESSAGERIE));
-    const ServicesMessagerie* s = entree ? entree() : nullptr;
-    if (!s || s->version != kVersionServicesMessagerie) {
-        m.erreur =
-            QStringLiteral("Module de messagerie %1 d'une autre version").arg(QLatin1String(kFichierModule));
-        return m;
-    }
-    m.services = s;
-    return m;
-}
-
 // Never closed: the module's connections and GMime live for the run.
 const Module& LeModule() {
-    static const Module m = Ouvrir();
+    static const Module m = [] {
+        Module r;
+        r.services = OuvrirModuleDuProgramme<ServicesMessagerie>(
+            "CARVONEL_MODULE_MESSAGERIE", kFichierModule, CARVONEL_SYMBOLE_MESSAGERIE,
+            kVersionServicesMessagerie, QStringLiteral("Module de messagerie"), r.erreur);
+        return r;
+    }();
     return m;
 }
 

@@ -15,3 +15,15 @@ void* OuvrirBibliothequeDuProgramme(const char* variable, const char* fichier, Q
     raison = QString::fromLocal8Bit(dlerror());
     return nullptr;
 }
+
+void* SymboleDuProgramme(const char* variable, const char* fichier, const char* symbole,
+                         const QString& libelle, QString& erreur) {
+    QString raison;
+    void* h = OuvrirBibliothequeDuProgramme(variable, fichier, raison);
+    if (!h) {
+        erreur = libelle + QStringLiteral(" %1 introuvable : %2").arg(QLatin1String(fichier), raison);
+        return nullptr;
+    }
+    // A missing entry is a module of another version.
+    return dlsym(h, symbole);
+}
