@@ -1,4 +1,5 @@
 #include "transmission/BibliothequeRSS.h"
+#include "platform/sys/Bibliotheques.h"
 
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -19,18 +20,11 @@ template <class T> bool Prendre(void* h, const char* nom, T& cible, QString& man
 
 Chargement Charger() {
     Chargement c;
-    QStringList essais;
-    const QString reglage = qEnvironmentVariable("CARVONEL_BIBLIOTHEQUE_RSS");
-    if (!reglage.isEmpty()) essais << reglage;
-    essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                  QLatin1String(CARVONEL_FICHIER_RSS)
-           << QLatin1String(CARVONEL_FICHIER_RSS);
-    void* h = nullptr;
-    for (const QString& chemin : essais)
-        if ((h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
+    QString raison;
+    void* h = OuvrirBibliothequeDuProgramme("CARVONEL_BIBLIOTHEQUE_RSS", CARVONEL_FICHIER_RSS, raison);
     if (!h) {
         c.erreur = QStringLiteral("Bibliothèque RSS %1 introuvable : %2")
-                       .arg(QLatin1String(CARVONEL_FICHIER_RSS), QString::fromLocal8Bit(dlerror()));
+                       .arg(QLatin1String(CARVONEL_FICHIER_RSS), raison);
         return c;
     }
     FonctionsRSS& f = c.f;

@@ -1,4 +1,5 @@
 #include "transmission/Numerotation.h"
+#include "platform/sys/Bibliotheques.h"
 
 #include "common/ContexteExecution.h"
 #include "common/Gestionnaires.h"
@@ -184,18 +185,12 @@ template <class T> void Prendre(void* h, const char* nom, T& cible, QString& man
 
 Chargement Charger() {
     Chargement c;
-    QStringList essais;
-    const QString reglage = qEnvironmentVariable("CARVONEL_BIBLIOTHEQUE_NUMEROTATION");
-    if (!reglage.isEmpty()) essais << reglage;
-    essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                  QLatin1String(CARVONEL_FICHIER_NUMEROTATION)
-           << QLatin1String(CARVONEL_FICHIER_NUMEROTATION);
-    void* h = nullptr;
-    for (const QString& chemin : essais)
-        if ((h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
+    QString raison;
+    void* h = OuvrirBibliothequeDuProgramme("CARVONEL_BIBLIOTHEQUE_NUMEROTATION",
+                                            CARVONEL_FICHIER_NUMEROTATION, raison);
     if (!h) {
         c.erreur = QStringLiteral("Composant de connexion distante %1 introuvable : %2")
-                       .arg(QLatin1String(CARVONEL_FICHIER_NUMEROTATION), QString::fromLocal8Bit(dlerror()));
+                       .arg(QLatin1String(CARVONEL_FICHIER_NUMEROTATION), raison);
         return c;
     }
     FonctionsNumerotation& f = c.f;

@@ -1,4 +1,5 @@
 #include "transmission/RequetesIntranet.h"
+#include "platform/sys/Bibliotheques.h"
 
 #include "common/DialoguesCommuns.h"
 #include "foundation/Dates.h"
@@ -25,17 +26,11 @@ struct Bibliotheque {
 const Bibliotheque& LaBibliotheque() {
     static const Bibliotheque b = [] {
         Bibliotheque r;
-        QStringList essais;
-        const QString reglage = qEnvironmentVariable("CARVONEL_BIBLIOTHEQUE_INTRANET");
-        if (!reglage.isEmpty()) essais << reglage;
-        essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                      QLatin1String(kFichierBibliotheque)
-               << QLatin1String(kFichierBibliotheque);
-        for (const QString& chemin : essais)
-            if ((r.h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
+        QString raison;
+        r.h = OuvrirBibliothequeDuProgramme("CARVONEL_BIBLIOTHEQUE_INTRANET", kFichierBibliotheque, raison);
         if (!r.h)
             r.erreur = QStringLiteral("Bibliothèque du kit Intranet %1 introuvable : %2")
-                           .arg(QLatin1String(kFichierBibliotheque), QString::fromLocal8Bit(dlerror()));
+                           .arg(QLatin1String(kFichierBibliotheque), raison);
         return r;
     }();
     return b;

@@ -1,4 +1,5 @@
 #include "transmission/TransportSanteSurf.h"
+#include "platform/sys/Bibliotheques.h"
 
 #include "common/ContexteExecution.h"
 #include "common/Trace.h"
@@ -56,18 +57,12 @@ template <typename F> bool Lier(void* h, const char* nom, F& f) {
 const Composant& LeComposant() {
     static const Composant c = [] {
         Composant r;
-        QStringList essais;
-        const QString reglage = qEnvironmentVariable("CARVONEL_BIBLIOTHEQUE_SMTP_SANTESURF");
-        if (!reglage.isEmpty()) essais << reglage;
-        essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                      QLatin1String(kFichierComposant)
-               << QLatin1String(kFichierComposant);
-        void* h = nullptr;
-        for (const QString& chemin : essais)
-            if ((h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
+        QString raison;
+        void* h =
+            OuvrirBibliothequeDuProgramme("CARVONEL_BIBLIOTHEQUE_SMTP_SANTESURF", kFichierComposant, raison);
         if (!h) {
-            r.erreur = QStringLiteral("Composant %1 introuvable : %2")
-                           .arg(QLatin1String(kFichierComposant), QString::fromLocal8Bit(dlerror()));
+            r.erreur =
+                QStringLiteral("Composant %1 introuvable : %2").arg(QLatin1String(kFichierComposant), raison);
             return r;
         }
         if (!Lier(h, "SanteSurf_Trans_Init", r.Init) || !Lier(h, "SanteSurf_Trans_Trace", r.Trace) ||

@@ -1,7 +1,6 @@
 #include "platform/impression/Module.h"
 
-#include <QFileInfo>
-#include <dlfcn.h>
+#include "platform/sys/Bibliotheques.h"
 
 namespace impression {
 
@@ -14,39 +13,15 @@ struct Module {
     QString erreur;
 };
 
-// CARVONEL_MODULE_IMPRESSION names another module; else the one beside the
-// program; else the loader's search.
-Module Ouvrir() {
-    Module m;
-    QStringList essais;
-    const QString reglage = qEnvironmentVariable("CARVONEL_MODULE_IMPRESSION");
-    if (!reglage.isEmpty()) essais << reglage;
-    essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                  QLatin1String(kFichierModule)
-           << QLatin1String(kFichierModule);
-    void* h = nullptr;
-    for (const QString& chemin : essais)
-        if ((h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
-    if (!h) {
-        m.erreur = QStringLiteral("Module d'impression %1 introuvable : %2")
-                       .arg(QLatin1String(kFichierModule), QString::fromLocal8Bit(dlerror()));
-        return m;
-    }
-    using Entree = const ServicesImpression* (*)();
-    const auto entree = reinterpret_cast<Entree>(dlsym(h, CARVONEL_SYMBOLE_IMPRESSION));
-    const ServicesImpression* s = entree ? entree() : nullptr;
-    if (!s || s->version != kVersionServicesImpression) {
-        m.erreur =
-            QStringLiteral("Module d'impression %1 d'une autre version").arg(QLatin1String(kFichierModule));
-        return m;
-    }
-    m.services = s;
-    return m;
-}
-
 // Never closed: its widgets and printers may live until the run ends.
 const Module& LeModule() {
-    static const Module m = Ouvrir();
+    static const Module m = [] {
+        Module r;
+        r.services = OuvrirModuleDuProgramme<ServicesImpression>(
+            "CARVONEL_MODULE_IMPRESSION", kFichierModule, CARVONEL_SYMBOLE_IMPRESSION,
+            kVersionServicesImpression, QStringLiteral("Module d'impression"), r.erreur);
+        return r;
+    }();
     return m;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/messagerie/Module.h"
 
-#include <QFileInfo>
-#include <dlfcn.h>
+#include "platform/sys/Bibliotheques.h"
 
 namespace messagerie {
 
@@ -14,39 +13,15 @@ struct Module {
     QString erreur;
 };
 
-// CARVONEL_MODULE_MESSAGERIE names another module; else the one beside the
-// program; else the loader's search.
-Module Ouvrir() {
-    Module m;
-    QStringList essais;
-    const QString reglage = qEnvironmentVariable("CARVONEL_MODULE_MESSAGERIE");
-    if (!reglage.isEmpty()) essais << reglage;
-    essais << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/' +
-                  QLatin1String(kFichierModule)
-           << QLatin1String(kFichierModule);
-    void* h = nullptr;
-    for (const QString& chemin : essais)
-        if ((h = dlopen(chemin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))) break;
-    if (!h) {
-        m.erreur = QStringLiteral("Module de messagerie %1 introuvable : %2")
-                       .arg(QLatin1String(kFichierModule), QString::fromLocal8Bit(dlerror()));
-        return m;
-    }
-    using Entree = const ServicesMessagerie* (*)();
-    const auto entree = reinterpret_cast<Entree>(dlsym(h, CARVONEL_SYMBOLE_MESSAGERIE));
-    const ServicesMessagerie* s = entree ? entree() : nullptr;
-    if (!s || s->version != kVersionServicesMessagerie) {
-        m.erreur =
-            QStringLiteral("Module de messagerie %1 d'une autre version").arg(QLatin1String(kFichierModule));
-        return m;
-    }
-    m.services = s;
-    return m;
-}
-
 // Never closed: the module's connections and GMime live for the run.
 const Module& LeModule() {
-    static const Module m = Ouvrir();
+    static const Module m = [] {
+        Module r;
+        r.services = OuvrirModuleDuProgramme<ServicesMessagerie>(
+            "CARVONEL_MODULE_MESSAGERIE", kFichierModule, CARVONEL_SYMBOLE_MESSAGERIE,
+            kVersionServicesMessagerie, QStringLiteral("Module de messagerie"), r.erreur);
+        return r;
+    }();
     return m;
 }
 
