@@ -6,16 +6,10 @@
 // messages and the printer and file choices, the request state (the report
 // and base directories, the debug trace) and the clock (the print date, the
 // trace's time).
-class Horloge;
+#include "common/DeclarationsEtat.h"
+
 struct ContexteExecution;
 struct EtatImpressions;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 struct ServicesImpression {
     EtatImpressions& impressions;

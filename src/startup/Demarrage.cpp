@@ -109,8 +109,8 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     if (!ChargerDLLPersonnalisation(r, contexte.ihm())) return IssueCommande::Refusee;
 
     // VER and the about box come before the gates and never touch the dirty
-    // flag; neither says anything of the professional, so the speciality is
-    // read after them (its look-ups were a tenth of VER's own work).
+    // flag. Their answers hold no speciality, whose look-ups cost VER a tenth
+    // of its own work: it is read once they are out of the way.
     if (moment == Moment::AvantControles) {
         ExecuterLigne(contexte, s, etat, *ligne);
         return IssueCommande::Executee;

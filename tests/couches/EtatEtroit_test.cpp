@@ -74,6 +74,14 @@ QStringList fonctionsAContexteEntier(const QString& racine, const QStringList& d
     return trouvees;
 }
 
+// The functions found that no list of exceptions names.
+QStringList horsDe(const QStringList& trouvees, const QStringList& exceptions) {
+    QStringList hors;
+    for (const QString& f : trouvees)
+        if (!exceptions.contains(f)) hors << f;
+    return hors;
+}
+
 } // namespace
 
 TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
@@ -82,9 +90,7 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
                                                      QStringLiteral("common"), QStringLiteral("printing")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
-    QStringList entieres;
-    for (const QString& f : trouvees)
-        if (!kPorteursDuContexte.contains(f)) entieres << f;
+    const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);
     EXPECT_TRUE(entieres.isEmpty()) << "take the state they read, not ContexteExecution&:\n"
                                     << entieres.join(u'\n').toStdString();
 }
@@ -92,9 +98,7 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
 TEST(EtatEtroit, LesAidesDuDemarrageNePrennentPasLeContexteEntier) {
     const QStringList trouvees =
         fonctionsAContexteEntier(QStringLiteral(CARVONEL_SOURCE_DIR "/src"), {QStringLiteral("startup")});
-    QStringList entieres;
-    for (const QString& f : trouvees)
-        if (!kEntreesDuDemarrage.contains(f)) entieres << f;
+    const QStringList entieres = horsDe(trouvees, kEntreesDuDemarrage);
     EXPECT_TRUE(entieres.isEmpty()) << "take the state they read, not ContexteExecution&:\n"
                                     << entieres.join(u'\n').toStdString();
 }

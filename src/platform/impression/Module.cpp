@@ -8,20 +8,11 @@ namespace {
 
 constexpr const char* kFichierModule = "libcarvonel_impression.so";
 
-struct Module {
-    const ServicesImpression* services = nullptr;
-    QString erreur;
-};
-
 // Never closed: its widgets and printers may live until the run ends.
-const Module& LeModule() {
-    static const Module m = [] {
-        Module r;
-        r.services = OuvrirModuleDuProgramme<ServicesImpression>(
-            "CARVONEL_MODULE_IMPRESSION", kFichierModule, CARVONEL_SYMBOLE_IMPRESSION,
-            kVersionServicesImpression, QStringLiteral("Module d'impression"), r.erreur);
-        return r;
-    }();
+const ModuleDuProgramme<TableImpressionQt>& LeModule() {
+    static const auto m = OuvrirModuleDuProgramme<TableImpressionQt>(
+        "CARVONEL_MODULE_IMPRESSION", kFichierModule, CARVONEL_SYMBOLE_IMPRESSION, kVersionTableImpressionQt,
+        QStringLiteral("Module d'impression"));
     return m;
 }
 
@@ -29,7 +20,7 @@ const Module& LeModule() {
 
 std::unique_ptr<VueApercu> NouvelleVue(QWidget* parent, const QPageLayout* miseEnPage, Peintre peindre,
                                        std::function<void()> changement) {
-    if (const ServicesImpression* s = LeModule().services)
+    if (const TableImpressionQt* s = LeModule().services)
         return std::unique_ptr<VueApercu>(
             s->nouvelleVue(parent, miseEnPage, std::move(peindre), std::move(changement)));
     return nullptr;
@@ -37,12 +28,12 @@ std::unique_ptr<VueApercu> NouvelleVue(QWidget* parent, const QPageLayout* miseE
 
 std::optional<dialogues::ChoixImprimante> ChoisirImprimante(QWidget* parent,
                                                             const dialogues::ChoixImprimante& choix) {
-    if (const ServicesImpression* s = LeModule().services) return s->choisirImprimante(parent, choix);
+    if (const TableImpressionQt* s = LeModule().services) return s->choisirImprimante(parent, choix);
     return std::nullopt;
 }
 
 bool ImprimerLignes(const QStringList& lignes) {
-    if (const ServicesImpression* s = LeModule().services) return s->imprimerLignes(lignes);
+    if (const TableImpressionQt* s = LeModule().services) return s->imprimerLignes(lignes);
     return false;
 }
 

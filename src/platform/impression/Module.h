@@ -39,7 +39,7 @@ public:
 // second argument is the device's resolution in dots per inch.
 using Peintre = std::function<void(QPagedPaintDevice&, int)>;
 
-struct ServicesImpression {
+struct TableImpressionQt {
     int version;
     VueApercu* (*nouvelleVue)(QWidget* parent, const QPageLayout* miseEnPage, Peintre peindre,
                               std::function<void()> changement);
@@ -48,7 +48,7 @@ struct ServicesImpression {
     bool (*imprimerLignes)(const QStringList& lignes);
 };
 
-constexpr int kVersionServicesImpression = 1;
+constexpr int kVersionTableImpressionQt = 1;
 #define CARVONEL_SYMBOLE_IMPRESSION "carvonel_services_impression"
 
 // A preview under `parent`; null when the module is missing. `miseEnPage`

@@ -8,20 +8,11 @@ namespace {
 
 constexpr const char* kFichierModule = "libcarvonel_messagerie.so";
 
-struct Module {
-    const ServicesMessagerie* services = nullptr;
-    QString erreur;
-};
-
 // Never closed: the module's connections and GMime live for the run.
-const Module& LeModule() {
-    static const Module m = [] {
-        Module r;
-        r.services = OuvrirModuleDuProgramme<ServicesMessagerie>(
-            "CARVONEL_MODULE_MESSAGERIE", kFichierModule, CARVONEL_SYMBOLE_MESSAGERIE,
-            kVersionServicesMessagerie, QStringLiteral("Module de messagerie"), r.erreur);
-        return r;
-    }();
+const ModuleDuProgramme<ServicesMessagerie>& LeModule() {
+    static const auto m = OuvrirModuleDuProgramme<ServicesMessagerie>(
+        "CARVONEL_MODULE_MESSAGERIE", kFichierModule, CARVONEL_SYMBOLE_MESSAGERIE, kVersionServicesMessagerie,
+        QStringLiteral("Module de messagerie"));
     return m;
 }
 

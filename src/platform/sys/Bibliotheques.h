@@ -16,19 +16,24 @@ void* SymboleDuProgramme(const char* variable, const char* fichier, const char* 
                          const QString& libelle, QString& erreur);
 
 // A module of the program hands its services through one table, returned by
-// its entry `symbole`, whose member `version` is the table's version. The
-// table when the module opens and speaks `version`; else null, and `erreur`
-// says why.
-template <class Services>
-const Services* OuvrirModuleDuProgramme(const char* variable, const char* fichier, const char* symbole,
-                                        int version, const QString& libelle, QString& erreur) {
-    using Entree = const Services* (*)();
-    void* entree = SymboleDuProgramme(variable, fichier, symbole, libelle, erreur);
-    if (!entree && !erreur.isEmpty()) return nullptr;
-    const Services* s = entree ? reinterpret_cast<Entree>(entree)() : nullptr;
-    if (!s || s->version != version) {
-        erreur = libelle + QStringLiteral(" %1 d'une autre version").arg(QLatin1String(fichier));
-        return nullptr;
-    }
-    return s;
+// its entry `symbole`, whose member `version` is the table's version.
+template <class Table> struct ModuleDuProgramme {
+    const Table* services = nullptr; // null when the module cannot be used
+    QString erreur;                  // why, then
+};
+
+// The module found as above, when it opens and its table speaks `version`.
+template <class Table>
+ModuleDuProgramme<Table> OuvrirModuleDuProgramme(const char* variable, const char* fichier,
+                                                 const char* symbole, int version, const QString& libelle) {
+    using Entree = const Table* (*)();
+    ModuleDuProgramme<Table> m;
+    void* entree = SymboleDuProgramme(variable, fichier, symbole, libelle, m.erreur);
+    if (!entree && !m.erreur.isEmpty()) return m;
+    const Table* t = entree ? reinterpret_cast<Entree>(entree)() : nullptr;
+    if (!t || t->version != version)
+        m.erreur = libelle + QStringLiteral(" %1 d'une autre version").arg(QLatin1String(fichier));
+    else
+        m.services = t;
+    return m;
 }

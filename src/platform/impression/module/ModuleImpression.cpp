@@ -102,9 +102,9 @@ bool imprimerLignes(const QStringList& lignes) {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const impression::ServicesImpression*
+extern "C" __attribute__((visibility("default"))) const impression::TableImpressionQt*
 carvonel_services_impression() {
-    static const impression::ServicesImpression services{impression::kVersionServicesImpression, &nouvelleVue,
-                                                         &choisirImprimante, &imprimerLignes};
+    static const impression::TableImpressionQt services{impression::kVersionTableImpressionQt, &nouvelleVue,
+                                                        &choisirImprimante, &imprimerLignes};
     return &services;
 }
