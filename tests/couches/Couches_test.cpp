@@ -33,6 +33,38 @@ const Voisins& tableDEssai() {
     return t;
 }
 
+// Each include checked alone, from the first file to the second, against a
+// table: refused with the table named at the include's line, or accepted.
+struct CasInclusion {
+    const char* fichier;
+    const char* inclus;
+    bool refusee;
+    const char* mot = ""; // a word of the refusal
+};
+
+void verifierInclusions(std::initializer_list<CasInclusion> cas, const Voisins& table) {
+    for (const CasInclusion& c : cas) {
+        const QString fichier = QString::fromLatin1(c.fichier), inclus = QString::fromLatin1(c.inclus);
+        const QMap<QString, QString> sources = {
+            {fichier,
+             QStringLiteral("#pragma once\n// comment\n#include \"%1\"\n#include <QString>\n").arg(inclus)},
+            {inclus, QStringLiteral("#pragma once\n")},
+        };
+        const QList<couches::Violation> v = VerifierSources(sources, table);
+        if (!c.refusee) {
+            EXPECT_TRUE(v.isEmpty()) << c.fichier << " -> " << c.inclus << "\n"
+                                     << couches::Decrire(v).toStdString();
+            continue;
+        }
+        ASSERT_EQ(v.size(), 1) << c.fichier << " -> " << c.inclus;
+        EXPECT_EQ(v[0].fichier, fichier);
+        EXPECT_EQ(v[0].ligne, 3);
+        EXPECT_EQ(v[0].inclus, inclus);
+        EXPECT_TRUE(v[0].raison.contains(QLatin1String(couches::kFichierTable))) << v[0].raison.toStdString();
+        EXPECT_TRUE(v[0].raison.contains(QString::fromUtf8(c.mot))) << v[0].raison.toStdString();
+    }
+}
+
 } // namespace
 
 // The program itself: every include of src/ is declared, and the table is sound.
@@ -46,6 +78,13 @@ TEST(Couches, ToutesLesInclusionsDesSourcesSontDeclarees) {
     const QList<couches::Violation> v =
         couches::VerifierDossier(QStringLiteral(CARVONEL_SOURCE_DIR "/src"), voisins);
     EXPECT_TRUE(v.isEmpty()) << couches::Decrire(v).toStdString();
+    // A header a stand-in's line names is where the table says it is.
+    for (const QSet<QString>& noms : voisins)
+        for (const QString& n : noms) {
+            if (!n.endsWith(QStringLiteral(".h"))) continue;
+            EXPECT_TRUE(QFile::exists(QStringLiteral(CARVONEL_SOURCE_DIR "/src/") + n))
+                << n.toStdString() << " (" << couches::kFichierTable << ")";
+        }
 }
 
 TEST(Couches, CoucheDUnChemin) {
@@ -56,53 +95,63 @@ TEST(Couches, CoucheDUnChemin) {
     for (const Cas& c :
          {Cas{"cards/LectureCPS.cpp", "cards"}, Cas{"cards/ui/LECT_PS.h", "cards/ui"},
           Cas{"platform/db/Moteur.h", "platform/db"}, Cas{"caresheet/ui/fsoins/Grille.h", "caresheet/ui"},
-          Cas{"platform/dialogs/ui/DialoguesQt.h", "platform/dialogs/ui"}, Cas{"app/main.cpp", "app"}})
+          Cas{"platform/dialogs/ui/DialoguesQt.h", "platform/dialogs/ui"}, Cas{"app/main.cpp", "app"},
+          Cas{"standins/ssv/FormatB2S.h", "standins/ssv"}})
         EXPECT_EQ(couches::CoucheDe(QString::fromLatin1(c.chemin)), QString::fromLatin1(c.couche))
             << c.chemin;
 }
 
-// The deliberate violations: each include of the table is checked alone,
-// from the first file to the second, against the small table.
+// The deliberate violations, against the small table.
 TEST(Couches, UneInclusionNonDeclareeEstRefusee) {
-    struct Cas {
-        const char* fichier;
-        const char* inclus;
-        bool refusee;
-    };
-    const Cas cas[] = {
-        // Not declared: up, sideways, or down past what the line names.
-        {"common/ContexteExecution.h", "cards/DonneesCartes.h", true},
-        {"platform/sys/Processus.cpp", "common/ContexteExecution.h", true},
-        {"platform/db/Moteur.cpp", "platform/sys/FichierIni.h", true},
-        {"cards/LectureCPS.cpp", "platform/db/Moteur.h", true},
-        {"cards/LectureCPS.cpp", "cards/ui/LECT_PS.h", true},
-        {"cards/ui/LECT_PS.cpp", "foundation/Textes.h", true},
-        // Declared, or within a folder.
-        {"cards/LectureCPS.cpp", "common/Parametres.h", false},
-        {"common/Bases.cpp", "platform/db/Moteur.h", false},
-        {"cards/LectureCPS.cpp", "cards/NombresCarte.h", false},
-        {"cards/ui/LECT_PS.cpp", "cards/LectureCPS.h", false},
-        {"cards/ui/LECT_PS.cpp", "cards/ui/Autre.h", false},
-    };
-    for (const Cas& c : cas) {
-        const QString fichier = QString::fromLatin1(c.fichier), inclus = QString::fromLatin1(c.inclus);
-        const QMap<QString, QString> sources = {
-            {fichier,
-             QStringLiteral("#pragma once\n// comment\n#include \"%1\"\n#include <QString>\n").arg(inclus)},
-            {inclus, QStringLiteral("#pragma once\n")},
-        };
-        const QList<couches::Violation> v = VerifierSources(sources, tableDEssai());
-        if (!c.refusee) {
-            EXPECT_TRUE(v.isEmpty()) << c.fichier << " -> " << c.inclus << "\n"
-                                     << couches::Decrire(v).toStdString();
-            continue;
-        }
-        ASSERT_EQ(v.size(), 1) << c.fichier << " -> " << c.inclus;
-        EXPECT_EQ(v[0].fichier, fichier);
-        EXPECT_EQ(v[0].ligne, 3);
-        EXPECT_EQ(v[0].inclus, inclus);
-        EXPECT_TRUE(v[0].raison.contains(QLatin1String(couches::kFichierTable))) << v[0].raison.toStdString();
-    }
+    verifierInclusions(
+        {
+            // Not declared: up, sideways, or down past what the line names.
+            {"common/ContexteExecution.h", "cards/DonneesCartes.h", true},
+            {"platform/sys/Processus.cpp", "common/ContexteExecution.h", true},
+            {"platform/db/Moteur.cpp", "platform/sys/FichierIni.h", true},
+            {"cards/LectureCPS.cpp", "platform/db/Moteur.h", true},
+            {"cards/LectureCPS.cpp", "cards/ui/LECT_PS.h", true},
+            {"cards/ui/LECT_PS.cpp", "foundation/Textes.h", true},
+            // Declared, or within a folder.
+            {"cards/LectureCPS.cpp", "common/Parametres.h", false},
+            {"common/Bases.cpp", "platform/db/Moteur.h", false},
+            {"cards/LectureCPS.cpp", "cards/NombresCarte.h", false},
+            {"cards/ui/LECT_PS.cpp", "cards/LectureCPS.h", false},
+            {"cards/ui/LECT_PS.cpp", "cards/ui/Autre.h", false},
+        },
+        tableDEssai());
+}
+
+// A stand-in takes foundation, platform and the one header of the program
+// its line names; the program never includes a stand-in.
+TEST(Couches, UnStandInResteALEcartDuProgramme) {
+    const Voisins table = couches::LireVoisins(QStringLiteral("foundation:\n"
+                                                              "platform/sys: foundation\n"
+                                                              "platform/db: foundation platform/sys\n"
+                                                              "cards: foundation\n"
+                                                              "transmission: cards foundation\n"
+                                                              "standins/ws: foundation platform/sys "
+                                                              "transmission/FTUAECL.h\n"
+                                                              "standins/ssv: foundation\n"));
+    ASSERT_TRUE(couches::VerifierVoisins(table).isEmpty());
+    verifierInclusions(
+        {
+            // The program includes a stand-in, however low the stand-in is.
+            {"transmission/TransportWS.cpp", "standins/ws/Ftuaecl.h", true, "stand-in"},
+            {"cards/Lexbrid.cpp", "standins/ssv/ServicesSSV.h", true, "stand-in"},
+            // A stand-in goes past its line: another header of the program's
+            // folder, a folder of the program, a platform folder not named,
+            // another stand-in.
+            {"standins/ws/Ftuaecl.cpp", "transmission/SessionTransmission.h", true, "transmission"},
+            {"standins/ws/Ftuaecl.cpp", "cards/DonneesCartes.h", true, "cards"},
+            {"standins/ws/Ftuaecl.cpp", "platform/db/Moteur.h", true, "platform/db"},
+            {"standins/ws/Ftuaecl.cpp", "standins/ssv/FormatB2S.h", true, "standins/ssv"},
+            // Declared: its interface header, its platform, its own folder.
+            {"standins/ws/Ftuaecl.cpp", "transmission/FTUAECL.h", false},
+            {"standins/ws/Ftuaecl.cpp", "platform/sys/FichierIni.h", false},
+            {"standins/ws/Ftuaecl.cpp", "standins/ws/Ftuaecl.h", false},
+        },
+        table);
 }
 
 // A new folder fails once, with a message that names the file to edit.
@@ -145,9 +194,16 @@ TEST(Couches, UneTableFausseEstRefusee) {
         const char* table;
         const char* mot;
     };
-    for (const Cas& c :
-         {Cas{"foundation:\ncommon: cards\ncards: common\n", "cycle"},
-          Cas{"common: common/ui\ncommon/ui:\n", "fenêtres"}, Cas{"cards: common\n", "common"}}) {
+    for (const Cas& c : {Cas{"foundation:\ncommon: cards\ncards: common\n", "cycle"},
+                         Cas{"common: common/ui\ncommon/ui:\n", "fenêtres"}, Cas{"cards: common\n", "common"},
+                         // The program names a stand-in, or a header as a stand-in does.
+                         Cas{"cards: standins/ssv\nstandins/ssv:\n", "stand-in"},
+                         Cas{"cards: common/A.h\ncommon:\n", "en-tête"},
+                         // A stand-in names the program's folder, a stand-in's header, a
+                         // header of a folder without a line.
+                         Cas{"standins/ws: common\ncommon:\n", "stand-in"},
+                         Cas{"standins/ws: standins/ssv/A.h\nstandins/ssv:\n", "en-tête"},
+                         Cas{"standins/ws: transmission/FTUAECL.h\n", "en-tête"}}) {
         const QList<couches::Violation> v =
             couches::VerifierVoisins(couches::LireVoisins(QString::fromUtf8(c.table)));
         ASSERT_EQ(v.size(), 1) << c.table << couches::Decrire(v).toStdString();

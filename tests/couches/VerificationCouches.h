@@ -3,7 +3,9 @@
 // line of the declared-neighbours table names (tests/couches/voisins.txt).
 // An include the table does not declare, or a folder that has no line in it,
 // is a violation; the table itself must have no cycle and no window (ui)
-// among the neighbours of logic.
+// among the neighbours of logic. The stand-ins of outside components
+// (standins/x) stand apart: nothing of the program includes one, and one
+// includes foundation, platform and the interface headers its line names.
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -29,10 +31,13 @@ struct Violation {
 QString CoucheDe(const QString& chemin);
 
 // The table from its text: "dossier: voisin voisin", "#" starts a comment.
-// A malformed line or a folder named twice is a violation of the table.
+// A neighbour ending in ".h" is one header, not a folder. A malformed line or
+// a folder named twice is a violation of the table.
 Voisins LireVoisins(const QString& texte, QList<Violation>* erreurs = nullptr);
 // The table's faults of shape: a cycle between folders, a window among the
-// neighbours of logic, a neighbour that has no line of its own.
+// neighbours of logic, a neighbour that has no line of its own; a folder of
+// the program that names a stand-in (standins/x) or a header, a stand-in that
+// names more than foundation, platform and headers of the program.
 QList<Violation> VerifierVoisins(const Voisins& voisins);
 
 // The violations of a set of sources, path below src/ to text.

@@ -19,6 +19,23 @@ bool estFenetres(const QString& couche) {
     return couche.endsWith(QStringLiteral("/ui"));
 }
 
+// A stand-in of an outside component: a library of its own that the program
+// opens as it would open the real one, never includes.
+bool estStandIn(const QString& couche) {
+    return couche.startsWith(QStringLiteral("standins/"));
+}
+
+// What a stand-in may build on besides the headers its line names.
+bool estSocle(const QString& couche) {
+    return couche == u"foundation" || couche.startsWith(QStringLiteral("platform/"));
+}
+
+// A header named in a line rather than a folder: one interface the program
+// shares with the stand-in that opens it, on the program's side.
+bool estEnTete(const QString& voisin) {
+    return voisin.endsWith(QStringLiteral(".h"));
+}
+
 Violation fauteDeTable(int ligne, const QString& raison) {
     return {QString::fromLatin1(kFichierTable), ligne, {}, raison};
 }
@@ -29,7 +46,7 @@ QString CoucheDe(const QString& chemin) {
     const QStringList parts = chemin.split(u'/');
     if (parts.size() < 2) return {};
     QString couche = parts[0];
-    if (couche == u"platform" && parts.size() > 2) couche += u'/' + parts[1];
+    if ((couche == u"platform" || couche == u"standins") && parts.size() > 2) couche += u'/' + parts[1];
     // A ui/ folder anywhere in the path (the file name excluded).
     if (parts.mid(0, parts.size() - 1).contains(QStringLiteral("ui"))) couche += QStringLiteral("/ui");
     return couche;
@@ -63,7 +80,29 @@ QList<Violation> VerifierVoisins(const Voisins& voisins) {
     QList<Violation> fautes;
     for (auto it = voisins.cbegin(); it != voisins.cend(); ++it) {
         for (const QString& v : it.value()) {
-            if (!voisins.contains(v))
+            if (estEnTete(v)) {
+                if (!estStandIn(it.key()))
+                    fautes.append(fauteDeTable(
+                        0, QStringLiteral("%1 nomme l'en-tête %2 : seul un stand-in nomme un en-tête, "
+                                          "celui qu'il partage avec le programme")
+                               .arg(it.key(), v)));
+                else if (const QString c = CoucheDe(v); estStandIn(c) || !voisins.contains(c))
+                    fautes.append(
+                        fauteDeTable(0, QStringLiteral("%1 nomme l'en-tête %2, qui n'est pas du programme")
+                                            .arg(it.key(), v)));
+                continue;
+            }
+            if (estStandIn(it.key()) && !estSocle(v))
+                fautes.append(
+                    fauteDeTable(0, QStringLiteral("le stand-in %1 nomme %2 : un stand-in n'utilise que "
+                                                   "foundation, platform et les en-têtes qu'il partage")
+                                        .arg(it.key(), v)));
+            else if (estStandIn(v))
+                fautes.append(fauteDeTable(
+                    0, QStringLiteral(
+                           "%1 nomme le stand-in %2 : le programme ouvre un stand-in, il ne l'inclut pas")
+                           .arg(it.key(), v)));
+            else if (!voisins.contains(v))
                 fautes.append(
                     fauteDeTable(0, QStringLiteral("%1 nomme %2, qui n'a pas de ligne").arg(it.key(), v)));
             else if (estFenetres(v) && !estFenetres(it.key()) && it.key() != u"app")
@@ -134,10 +173,16 @@ QList<Violation> VerifierSources(const QMap<QString, QString>& sources, const Vo
             else
                 continue;
             const QString coucheCible = CoucheDe(cible);
-            if (coucheCible == couche || declares->contains(coucheCible)) continue;
-            violations.append({fichier, n + 1, inclus,
-                               QStringLiteral("%1 n'est pas un voisin déclaré de %2 (%3)")
-                                   .arg(coucheCible, couche, QString::fromLatin1(kFichierTable))});
+            if (coucheCible == couche || declares->contains(coucheCible) || declares->contains(cible))
+                continue;
+            violations.append(
+                {fichier, n + 1, inclus,
+                 estStandIn(coucheCible) && !estStandIn(couche)
+                     ? QStringLiteral("%1 est un stand-in : le programme l'ouvre comme le composant qu'il "
+                                      "remplace, il ne l'inclut pas (%2)")
+                           .arg(coucheCible, QString::fromLatin1(kFichierTable))
+                     : QStringLiteral("%1 n'est pas un voisin déclaré de %2 (%3)")
+                           .arg(coucheCible, couche, QString::fromLatin1(kFichierTable))});
         }
     }
     return violations;
