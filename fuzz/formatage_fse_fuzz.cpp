@@ -4,7 +4,7 @@
 #include "CarteCPSFuzz.h"
 #include "Verification.h"
 #include "foundation/CodageGroupes.h"
-#include "platform/ssv/FormatB2S.h"
+#include "standins/ssv/FormatB2S.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // groups 31 of ten fields, the same twice.
 #include "Verification.h"
 #include "foundation/CodageGroupes.h"
-#include "platform/ssv/FormatB2S.h"
+#include "standins/ssv/FormatB2S.h"
 
 #include <cstddef>
 #include <cstdint>

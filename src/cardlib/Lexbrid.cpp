@@ -3,7 +3,7 @@
 // SSV_ function, copies the output zone into the caller's byte string,
 // gives the zone back and unloads the library; nothing survives a call.
 #include "cardlib/InterfaceLexbrid.h"
-#include "platform/ssv/ServicesSSV.h"
+#include "cardlib/ServicesSSV.h"
 
 #include <dlfcn.h>
 

@@ -5,7 +5,7 @@
 // reports traced as they come, and the hang-up at the end of the session.
 // Reached through the dial-up control's library (CARVONEL_BIBLIOTHEQUE_
 // NUMEROTATION, a path; else libnumerotation.so in the program's folder).
-#include "platform/numerotation/InterfaceNumerotation.h"
+#include "transmission/InterfaceNumerotation.h"
 
 #include <QString>
 #include <QStringList>

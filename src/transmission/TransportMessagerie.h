@@ -3,8 +3,8 @@
 // each lot file goes out as one MIME message over SMTP (with delivery
 // status notifications when the server has them), the returns come from
 // the workstation's POP3 mailbox.
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "transmission/AnalyseReception.h"
-#include "transmission/ClientsMessagerie.h"
 #include "transmission/Numerotation.h"
 #include "transmission/Transport.h"
 

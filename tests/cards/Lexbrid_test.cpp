@@ -2,11 +2,11 @@
 // directly, against the simulated services library of the build.
 #include "LecteurTest.h"
 #include "cardlib/InterfaceLexbrid.h"
+#include "cardlib/ServicesSSV.h"
 #include "cards/GroupesInformation.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"
 #include "foundation/CodageGroupes.h"
-#include "platform/ssv/ServicesSSV.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "AssureurSimule.h"
 #include "DeuxFeuillesRun.h"
 #include "platform/messagerie/Module.h"
-#include "platform/ssv/FormatB2S.h"
 #include "returns/AidesTestsRetours.h"
+#include "standins/ssv/FormatB2S.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMessagerie.h"
 

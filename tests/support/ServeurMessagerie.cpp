@@ -1,6 +1,6 @@
 #include "support/ServeurMessagerie.h"
 
-#include "transmission/ClientsMessagerie.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

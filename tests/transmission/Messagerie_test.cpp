@@ -4,10 +4,10 @@
 // non-delivery notices; and the analysis of malformed entries.
 #include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Module.h"
 #include "support/ServeurMessagerie.h"
 #include "transmission/AnalyseReception.h"
-#include "transmission/ClientsMessagerie.h"
 #include "transmission/FichiersAEmettre.h"
 #include "transmission/MessageMime.h"
 #include "transmission/MessagesService.h"

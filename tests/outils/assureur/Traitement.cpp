@@ -5,8 +5,8 @@
 // helpers, position by position.
 #include "Assureur.h"
 #include "foundation/Cp1252.h"
-#include "platform/ssv/FormatB2S.h"
 #include "returns/FichiersRetours.h"
+#include "standins/ssv/FormatB2S.h"
 
 #include <QMap>
 #include <algorithm>

@@ -7,8 +7,8 @@
 // 3 state base unusable. Standard output: one tab-separated line per item
 // received and per answer sent.
 #include "Assureur.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Module.h"
-#include "transmission/ClientsMessagerie.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/ssv/LecteurSimule.h"
+#include "standins/ssv/LecteurSimule.h"
 
 #include "platform/sys/LectureMorceaux.h"
 

@@ -1,4 +1,4 @@
-#include "transmission/ClientsMessagerie.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 
 #include "platform/messagerie/Module.h"
 

@@ -1,10 +1,10 @@
 // Care-sheet formatting by the simulated services library, called as the
 // program calls it: through its binding of the interface library, which
 // loads the services library of the build.
+#include "cardlib/ServicesSSV.h"
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"
-#include "platform/ssv/ServicesSSV.h"
 #include "support/FeuillesFSE.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // Lots and transmission files of the B2S layout: the lot record (010, 011,
 // the invoices, 090) and the file header and trailer (000, 999), with the
 // checks their group buffers pass first. Part of the B2S unit (FormatB2S.h).
-#include "platform/ssv/FormatB2S.h"
+#include "standins/ssv/FormatB2S.h"
 
-#include "platform/ssv/ServicesSSV.h"
+#include "cardlib/ServicesSSV.h"
 
 #include <algorithm>
 #include <set>

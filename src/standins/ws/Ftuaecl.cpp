@@ -6,8 +6,8 @@
 // call's result (docs/reseau-ws.md).
 #include "transmission/FTUAECL.h"
 #include "foundation/Cp1252.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Module.h"
-#include "transmission/ClientsMessagerie.h"
 
 #include <QDir>
 #include <QFile>

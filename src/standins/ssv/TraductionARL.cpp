@@ -2,7 +2,7 @@
 // its blocks (000, lot records 100 with their details 110, 999) and one
 // group per acknowledged lot or per rejection detail. Part of the B2S unit
 // (FormatB2S.h): plain C++, shared with the fuzz target.
-#include "platform/ssv/FormatB2S.h"
+#include "standins/ssv/FormatB2S.h"
 
 #include <algorithm>
 

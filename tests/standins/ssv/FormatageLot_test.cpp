@@ -1,10 +1,10 @@
 // Lot and file formatting by the simulated services library, called as the
 // program calls it: through its binding of the interface library. The
 // invoices are made by the simulated care-sheet formatting itself.
+#include "cardlib/ServicesSSV.h"
 #include "cards/LecteurTest.h"
 #include "cards/LiaisonLexbrid.h"
 #include "common/ContexteExecution.h"
-#include "platform/ssv/ServicesSSV.h"
 #include "support/CarteCPSMedecin.h"
 #include "support/FeuillesFSE.h"
 

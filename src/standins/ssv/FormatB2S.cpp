@@ -1,6 +1,6 @@
-#include "platform/ssv/FormatB2S.h"
+#include "standins/ssv/FormatB2S.h"
 
-#include "platform/ssv/ServicesSSV.h"
+#include "cardlib/ServicesSSV.h"
 
 #include <algorithm>
 #include <array>

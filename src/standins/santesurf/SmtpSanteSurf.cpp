@@ -10,9 +10,9 @@
 //   the trace file
 // Without the folder nothing is stored, sent or fetched (docs/santesurf.md).
 #include "foundation/Cp1252.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Mime.h"
 #include "platform/messagerie/Module.h"
-#include "transmission/ClientsMessagerie.h"
 
 #include <QDir>
 #include <QFile>

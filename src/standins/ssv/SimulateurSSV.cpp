@@ -4,10 +4,10 @@
 // answers for tests; it formats care sheets into B2S invoices
 // (FormatB2S.h), lots and transmission files. Functions not simulated yet answer
 // kFonctionNonDisponible (F0F0).
+#include "cardlib/ServicesSSV.h"
 #include "foundation/CodageGroupes.h"
-#include "platform/ssv/FormatB2S.h"
-#include "platform/ssv/LecteurSimule.h"
-#include "platform/ssv/ServicesSSV.h"
+#include "standins/ssv/FormatB2S.h"
+#include "standins/ssv/LecteurSimule.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // connections are kept beside it (".actives": one "entry<TAB>handle" a
 // line), so that connections opened by others can be seen and left alone.
 // What it does and its forced failures: docs/numerotation.md.
-#include "platform/numerotation/InterfaceNumerotation.h"
 #include "platform/sys/FichierIni.h"
+#include "transmission/InterfaceNumerotation.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,10 +3,10 @@
 // notifications) and POP3 to the mail server its configuration file names,
 // building and reading MIME through the program's mail module. What it
 // does, its settings and its forced failures: docs/reseau-rss.md.
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Mime.h"
 #include "platform/messagerie/Module.h"
 #include "platform/sys/FichierIni.h"
-#include "transmission/ClientsMessagerie.h"
 
 #include <QCoreApplication>
 #include <QDir>
