@@ -3,7 +3,6 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
-#include "common/FichiersEchange.h"
 #include "common/Trace.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
