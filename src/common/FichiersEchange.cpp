@@ -277,13 +277,25 @@ int SupprimerTemporairesAbandonnes(const QString& dossier) {
 }
 
 bool AjouterAuFichier(const QString& chemin, const QString& texte) {
-    const QByteArray octets = cp1252::encoder(texte);
+    return AjouterOctetsAuFichier(chemin, cp1252::encoder(texte));
+}
+
+bool AjouterOctetsAuFichier(const QString& chemin, const QByteArray& octets, Durabilite durabilite) {
     // Never through a link, never into a pipe or a device.
     const int fd = ::open(QFile::encodeName(chemin).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     struct stat st;
-    bool ecrit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ecrireTout(fd, octets);
+    bool ecrit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ecrit) {
+        ecrit = ecrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);
+        // A reader of the file takes what follows its last line end for the
+        // start of a line: part of a text must not stay there.
+        if (!ecrit) {
+            const int coupe = ::ftruncate(fd, st.st_size);
+            static_cast<void>(coupe);
+        }
+    }
     if (::close(fd) != 0) ecrit = false;
     return ecrit;
 }

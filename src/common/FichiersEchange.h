@@ -81,8 +81,13 @@ int SupprimerTemporairesAbandonnes(const QString& dossier);
 int SupprimerSuperJournauxOrphelins(const QString& dossier);
 
 // Adds the text at the end of a file, creating it when missing. True when
-// opening, writing and closing all succeeded.
+// opening, writing and closing all succeeded; a write that fails midway is
+// cut off again, so that the file never ends with part of the text.
 bool AjouterAuFichier(const QString& chemin, const QString& texte);
+// The same for text already in Windows-1252; with `Durable` the added bytes
+// reach the disk before it returns.
+bool AjouterOctetsAuFichier(const QString& chemin, const QByteArray& octets,
+                            Durabilite durabilite = Durabilite::Provisoire);
 
 // Cuts the first field off the text at the first separator (case counts,
 // the separator may be longer than one character). Returns the field's

@@ -106,6 +106,9 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
 
     if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe))
         return IssueCommande::Refusee;
+    // Whatever the command, what the host should have had from a killed run
+    // comes first.
+    s.reprendreRemises();
     if (!ChargerDLLPersonnalisation(r, contexte.ihm())) return IssueCommande::Refusee;
 
     // VER and the about box come before the gates and never touch the dirty

@@ -7,6 +7,7 @@
 #include "common/FichiersRepertoires.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
+#include "common/RemiseHote.h"
 #include "common/Specialite.h"
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
@@ -70,6 +71,11 @@ void ServicesDemarrage::nettoyerRestes() {
                         .arg(journaux));
 }
 
+void ServicesDemarrage::reprendreRemises() {
+    ConvertirPublicationsAnciennes(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
+    ReprendreRemises(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
+}
+
 void ServicesDemarrage::oublierPublications() {
     OublierPublications(m_contexte);
 }
@@ -77,6 +83,7 @@ void ServicesDemarrage::oublierPublications() {
 void ServicesDemarrage::marquerFinCorrecte(bool oublierLesPublications) {
     db::BasesOuvertes& bases = m_contexte.bases;
     const bool groupees = bases::GrouperEcritures(bases, bases.BaseLocale);
+    OublierRemises(bases.BaseLocale);
     if (oublierLesPublications) oublierPublications();
     // A mark never written leaves the flag as this run found it, not "0".
     if (!m_contexte.requete.MarqueOuvertureDifferee)

@@ -43,12 +43,16 @@ public:
     // Removes what killed runs left in the exchange directory: the hidden
     // files of their writes, the bases' records of an unfinished commit.
     virtual void nettoyerRestes();
+    // Once the bases are open: the files for the host that a killed run
+    // recorded and did not write, written (common/RemiseHote.h).
+    virtual void reprendreRemises();
     // The end step of a care-sheet run: the records of the sheets it
     // answered go (validation/PublicationFSE.h).
     virtual void oublierPublications();
     // The end step of a run that ended properly, in one commit of the local
     // base rather than one each (a commit costs four disk syncs): the
-    // publications forgotten when asked, the bases marked closed properly.
+    // records of the files handed over and, when asked, of the publications
+    // forgotten, the bases marked closed properly.
     void marquerFinCorrecte(bool oublierLesPublications);
     // True when the in-use mark may wait for the commit that reserves a
     // care sheet's number: the local base is writable and the group base is

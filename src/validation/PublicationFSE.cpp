@@ -3,8 +3,8 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
-#include "common/FichiersEchange.h"
 #include "common/Trace.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "validation/FichierFAC.h"
 
@@ -45,13 +45,35 @@ QString FichierReponse(const QString& commande) {
     return QStringLiteral("B_") + commande + QStringLiteral(".REP");
 }
 
-// B_SFC.FAC as the stored sheet left it: its text, or no file.
-bool EcrireFAC(ContexteExecution& ctx, bool avecFAC, const QString& donnees) {
-    if (!avecFAC || donnees.isEmpty()) {
-        QFile::remove(CheminFAC(ctx));
-        return !avecFAC;
-    }
-    return EcrireFichier(CheminFAC(ctx), donnees);
+QString ReponseSansFAC(std::int32_t numero) {
+    return QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
+}
+
+// B_SFC.FAC as the stored sheet leaves it, its text or no file, then the
+// answer, which does not say the file is there when it is not.
+RemiseHote RemiseDe(const PublicationFSE& p) {
+    RemiseHote r;
+    if (p.avecFichierFAC && !p.donnees.isEmpty())
+        r.remplacer(kFichierFAC, p.donnees);
+    else
+        r.supprimer(kFichierFAC);
+    r.remplacer(FichierReponse(p.commande), TexteReponse({p.reponse}),
+                p.avecFichierFAC ? std::optional(TexteReponse({ReponseSansFAC(p.numero)})) : std::nullopt);
+    return r;
+}
+
+// A publication as FSE_A_PUBLIER's row keeps it.
+PublicationFSE PublicationEnregistree(const db::Recordset& rs) {
+    PublicationFSE p;
+    p.numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("NoFacture")).entier());
+    p.commande = rs.champ(QStringLiteral("Commande")).texte();
+    p.empreinte = rs.champ(QStringLiteral("Empreinte")).texte();
+    p.reponse = rs.champ(QStringLiteral("Reponse")).texte();
+    p.donnees = rs.champ(QStringLiteral("Donnees")).texte();
+    p.avecFichierFAC = rs.champ(QStringLiteral("AvecFAC")).entier() != 0;
+    p.fichierFACPret = !(p.avecFichierFAC && p.donnees.isEmpty());
+    p.remise = RemiseDe(p);
+    return p;
 }
 
 } // namespace
@@ -77,26 +99,24 @@ PublicationFSE PreparerPublication(ContexteExecution& ctx, std::int32_t numero, 
     p.empreinte = EmpreinteParametresFeuille(ctx.requete.RepEchange);
     p.avecFichierFAC = !texteFAC.isEmpty();
     p.fichierFACPret = true;
-    if (p.avecFichierFAC) {
-        if (const auto t = PreparerFichier(CheminFAC(ctx), texteFAC)) {
-            p.temporaireFAC = *t;
-            p.donnees = texteFAC;
-        } else {
-            p.fichierFACPret = false;
-        }
+    p.reponse = reponse;
+    p.donnees = texteFAC;
+    p.remise = RemiseDe(p);
+    PreparerRemise(ctx.requete, p.remise);
+    if (p.avecFichierFAC && p.remise.textes.first().temporaire.isEmpty()) {
+        // The FSE is stored either way; a host that reads no B_SFC.FAC must
+        // not be told that it may.
+        AbandonnerRemise(p.remise);
+        p.fichierFACPret = false;
+        p.donnees.clear();
+        p.reponse = ReponseSansFAC(numero);
+        p.remise = RemiseDe(p);
+        PreparerRemise(ctx.requete, p.remise);
     }
-    // The FSE is stored either way; a host that reads no B_SFC.FAC must not
-    // be told that it may.
-    p.reponse =
-        p.fichierFACPret
-            ? reponse
-            : QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
-    if (const auto t = PreparerFichier(CheminReponse(ctx.requete), TexteReponse({p.reponse})))
-        p.temporaireReponse = *t;
     return p;
 }
 
-db::Erreur EnregistrerPublication(ContexteExecution& ctx, const PublicationFSE& p) {
+db::Erreur EnregistrerPublication(ContexteExecution& ctx, PublicationFSE& p) {
     const db::Base& locale = ctx.bases.BaseLocale;
     // Made by the storage's own commit, not one of its own: a commit costs
     // four disk syncs. Its definition is undone alone when it fails.
@@ -105,9 +125,11 @@ db::Erreur EnregistrerPublication(ContexteExecution& ctx, const PublicationFSE& 
             EcrireTrace(ctx.requete, ctx.horloge,
                         QStringLiteral("Table %1 non créée : %2").arg(kTable, e.description));
     // A base that cannot hold the record (read-only, an older program's)
-    // still stores the sheet: the answer is then written after the commit,
+    // still stores the sheet: the files are then written after the commit,
     // as before.
     if (!TableExiste(locale)) return {};
+    if (const db::Erreur e = EnregistrerRemise(ctx.bases, ctx.requete, ctx.horloge, p.remise); e.echec())
+        return e;
     return locale.executer(
         QStringLiteral("INSERT INTO \"%1\" (NoFacture, Commande, Empreinte, Reponse, Donnees, AvecFAC) "
                        "VALUES (?, ?, ?, ?, ?, ?)")
@@ -116,40 +138,24 @@ db::Erreur EnregistrerPublication(ContexteExecution& ctx, const PublicationFSE& 
 }
 
 void AbandonnerPublication(PublicationFSE& p) {
-    AbandonnerFichier(p.temporaireFAC);
-    AbandonnerFichier(p.temporaireReponse);
-    p.temporaireFAC.clear();
-    p.temporaireReponse.clear();
+    AbandonnerRemise(p.remise);
 }
 
 bool Publier(ContexteExecution& ctx, PublicationFSE& p) {
     // B_SFC.FAC first: once the answer says the sheet is stored, its data
     // file is there.
-    bool facEcrit = p.fichierFACPret;
-    if (!p.temporaireFAC.isEmpty()) {
-        facEcrit = PublierFichier(p.temporaireFAC, CheminFAC(ctx));
-        if (facEcrit)
-            EcrireTrace(ctx.requete, ctx.horloge,
-                        QStringLiteral("Ecriture de ") + CheminFAC(ctx) + QStringLiteral(" effectuée"));
-    } else {
-        QFile::remove(CheminFAC(ctx));
-    }
-    if (!facEcrit && p.avecFichierFAC)
-        p.reponse =
-            QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(p.numero);
-    // The prepared answer said the file would be there.
-    const bool reponseJuste = !(p.avecFichierFAC && p.fichierFACPret && !facEcrit);
-    const bool reponsePubliee = !p.temporaireReponse.isEmpty() && reponseJuste &&
-                                PublierFichier(p.temporaireReponse, CheminReponse(ctx.requete));
-    if (reponsePubliee) {
-        NoterReponse(ctx.requete, {p.reponse}, true);
-    } else {
-        AbandonnerFichier(p.temporaireReponse);
+    RemettreFichiers(ctx.bases, ctx.requete, ctx.horloge, p.remise);
+    const bool facEcrit =
+        !p.avecFichierFAC || (p.fichierFACPret && p.remise.textes.first().issue == IssueTexte::Ecrit);
+    if (p.avecFichierFAC && facEcrit)
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Ecriture de ") + CheminFAC(ctx) + QStringLiteral(" effectuée"));
+    if (!facEcrit) p.reponse = ReponseSansFAC(p.numero);
+    if (p.remise.textes.last().issue == IssueTexte::NonEcrit)
         EcrireReponse(ctx.requete, ctx.horloge, {p.reponse});
-    }
-    p.temporaireFAC.clear();
-    p.temporaireReponse.clear();
-    return facEcrit || !p.avecFichierFAC;
+    else
+        NoterReponse(ctx.requete, {p.reponse}, true);
+    return facEcrit;
 }
 
 bool ReprendrePublications(ContexteExecution& ctx) {
@@ -161,39 +167,57 @@ bool ReprendrePublications(ContexteExecution& ctx) {
             .echec())
         return false;
     const QString empreinte = EmpreinteParametresFeuille(r.RepEchange);
-    bool memeFeuille = false;
+    QList<PublicationFSE> memeFeuille;
     for (; rs.courant(); rs.suivant()) {
-        const qint64 numero = rs.champ(QStringLiteral("NoFacture")).entier();
-        const QString commande = rs.champ(QStringLiteral("Commande")).texte();
-        const QString reponse = rs.champ(QStringLiteral("Reponse")).texte();
-        const bool avecFAC = rs.champ(QStringLiteral("AvecFAC")).entier() != 0;
-        EcrireTrace(
-            ctx.requete, ctx.horloge,
-            QStringLiteral("Publication de la FSE %1 stockée par une exécution interrompue").arg(numero));
-        const bool facEcrit = EcrireFAC(ctx, avecFAC, rs.champ(QStringLiteral("Donnees")).texte());
-        const QString ligne =
-            facEcrit
-                ? reponse
-                : QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
-        const bool meme = commande == r.CodeCommande && !empreinte.isEmpty() &&
-                          rs.champ(QStringLiteral("Empreinte")).texte() == empreinte;
-        if (meme) {
-            EcrireReponse(ctx.requete, ctx.horloge, {ligne}, FichierReponse(commande));
-        } else {
-            // Not this run's answer: the file is written, the run's own
-            // answer is still to come.
-            EcrireFichier(CheminReponse(r, FichierReponse(commande)), TexteReponse({ligne}));
-        }
-        memeFeuille = memeFeuille || meme;
+        PublicationFSE p = PublicationEnregistree(rs);
+        if (p.commande == r.CodeCommande && !empreinte.isEmpty() && p.empreinte == empreinte)
+            memeFeuille.append(std::move(p));
     }
     rs.fermer();
-    if (memeFeuille)
+    // Its files were written once already; they are this run's answer now,
+    // as the host may have taken them since.
+    for (PublicationFSE& p : memeFeuille) {
+        EcrireTrace(
+            ctx.requete, ctx.horloge,
+            QStringLiteral("Publication de la FSE %1 stockée par une exécution interrompue").arg(p.numero));
+        Publier(ctx, p);
+    }
+    if (!memeFeuille.isEmpty())
         EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Feuille déjà stockée : réponse et B_SFC.FAC écrits, rien d'autre"));
-    return memeFeuille;
+    return !memeFeuille.isEmpty();
 }
 
 void OublierPublications(ContexteExecution& ctx) {
     const db::Base& locale = ctx.bases.BaseLocale;
     if (TableExiste(locale)) locale.executer(QStringLiteral("DELETE FROM \"%1\"").arg(kTable));
+}
+
+void ConvertirPublicationsAnciennes(db::BasesOuvertes& bases, const EtatRequete& requete,
+                                    const Horloge& horloge) {
+    const db::Base& locale = bases.BaseLocale;
+    // Once the records' table exists, every row here has its files recorded
+    // beside it by the same commit.
+    if (!TableExiste(locale) || locale.lectureSeule() || TableRemisesExiste(locale)) return;
+    db::Recordset rs;
+    if (locale.ouvrirRequete(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(kTable), {}, rs)
+            .echec())
+        return;
+    QList<PublicationFSE> anciennes;
+    for (; rs.courant(); rs.suivant())
+        anciennes.append(PublicationEnregistree(rs));
+    rs.fermer();
+    if (anciennes.isEmpty()) return;
+    db::Espace& espace = bases.espace;
+    if (espace.commencerTransactionEcriture({&locale}).echec()) return;
+    for (PublicationFSE& p : anciennes) {
+        EcrireTrace(
+            requete, horloge,
+            QStringLiteral("Publication de la FSE %1 stockée par une exécution interrompue").arg(p.numero));
+        if (EnregistrerRemise(bases, requete, horloge, p.remise).echec()) {
+            espace.annulerTransaction();
+            return;
+        }
+    }
+    if (espace.validerTransaction(true).echec()) espace.annulerTransaction();
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using test::ecrireOctets;
@@ -160,6 +162,27 @@ TEST_F(FichiersEchange, AjouterAuFichierCreeEtProlonge) {
     EXPECT_TRUE(AjouterAuFichier(f, "deux é"));
     EXPECT_EQ(lireOctets(f), "un\r\ndeux \xE9");
     EXPECT_FALSE(AjouterAuFichier(dossier.filePath("manque/B_NOE.FAC"), "x"));
+}
+
+// A write cut short (the size limit of the process reached midway) leaves
+// the file as it was, never ending with part of the text.
+TEST_F(FichiersEchange, AjoutCoupeEnCheminLaisseLeFichierCommeAvant) {
+    const QString f = chemin(QStringLiteral("B_TLATLA.FAC"));
+    ecrireOctets(f, "0\r\n");
+    rlimit avant{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &avant), 0);
+    rlimit limite = avant;
+    limite.rlim_cur = 8;
+    // Past the limit a write fails instead of the process being stopped.
+    const sighandler_t signalAvant = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const bool ecrit = AjouterOctetsAuFichier(f, "1234567890\r\n", Durabilite::Durable);
+    ::setrlimit(RLIMIT_FSIZE, &avant);
+    ::signal(SIGXFSZ, signalAvant);
+    EXPECT_FALSE(ecrit);
+    EXPECT_EQ(lireOctets(f), "0\r\n");
+    EXPECT_TRUE(AjouterOctetsAuFichier(f, "1\r\n", Durabilite::Durable));
+    EXPECT_EQ(lireOctets(f), "0\r\n1\r\n");
 }
 
 } // namespace

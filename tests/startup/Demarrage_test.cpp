@@ -107,6 +107,35 @@ TEST_F(DemarrageTest, LaCommandeVideMontreLaBoiteAProposSansFichier) {
     EXPECT_TRUE(services.fichiers.isEmpty());
 }
 
+// The files a killed run recorded for the host are written once the bases
+// are open, before the handler, whatever the command; a command that opens
+// no local base has none to write.
+TEST_F(DemarrageTest, LesFichiersDUneExecutionInterrompueAvantLaCommande) {
+    struct Cas {
+        const char* commande;
+        bool reprise;
+        const char* gestionnaire; // called after it
+    };
+    for (const Cas& c : {Cas{"VER", true, nullptr}, Cas{"IOP", true, "Ident"}, Cas{"LPN", false, nullptr},
+                         Cas{"MNT", false, nullptr}}) {
+        SCOPED_TRACE(c.commande);
+        ContexteExecution ctx;
+        auto dialogues = installerDialogues(ctx);
+        ctx.requete.RepWindows = contexte.requete.RepWindows;
+        ServicesFactices s{ctx};
+        s.dictionnaire = VersionDictionnaire{QDate(2004, 1, 2), std::nullopt, std::nullopt};
+        ctx.requete.LigneCommande = QString::fromLatin1(c.commande) + u'@' + kEchange;
+        ExecuterLigneCommande(ctx, s, QStringLiteral("/opt/carvonel"), QDate(2004, 3, 5));
+        ASSERT_EQ(s.appelsAvantReprises.size(), c.reprise ? 1 : 0) << s.appels.join(u' ').toStdString();
+        if (!c.reprise) continue;
+        EXPECT_EQ(s.appelsAvantReprises.first(), QStringList{s.appels.first()});
+        EXPECT_TRUE(s.appels.first().startsWith(QStringLiteral("ouvrirBases(/srv/ech/v_data3.mdb|")));
+        if (c.gestionnaire) {
+            EXPECT_TRUE(s.appels.contains(QString::fromLatin1(c.gestionnaire)));
+        }
+    }
+}
+
 TEST_F(DemarrageTest, CommandeInconnueMessageSansFichierReponse) {
     ihm->attendreMessage(dialogues::Reponse::OK, {}, QStringLiteral("Carvonel"));
     EXPECT_EQ(executer(QStringLiteral("abc@") + kEchange), IssueCommande::Refusee);

@@ -1,0 +1,358 @@
+#include "common/RemiseHote.h"
+
+#include "common/EtatRequete.h"
+#include "common/FichierBorne.h"
+#include "common/FichiersEchange.h"
+#include "common/Trace.h"
+#include "foundation/Cp1252.h"
+#include "platform/db/BasesOuvertes.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+const QString kTable = QStringLiteral("REMISES_HOTE");
+
+// Where a text stands.
+enum Etat : std::int16_t {
+    kAEcrire = 0,
+    kEnCours = 1, // an append whose file size before it is noted
+    kRemis = 2,   // written, or given up
+};
+
+// The engine reads the old types from the declaration; "PrimaryKey" is the
+// key's index.
+const QString kDefinition = QStringLiteral(
+    "CREATE TABLE \"%1\" (NoRemise LONG NOT NULL, Ordre LONG NOT NULL, Fichier TEXT(64), Mode SHORT, "
+    "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, "
+    "CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))");
+
+TexteRemis nouveauTexte(const QString& fichier, ModeRemise mode, const QString& texte) {
+    TexteRemis t;
+    t.fichier = fichier;
+    t.mode = mode;
+    t.texte = texte;
+    return t;
+}
+
+// Only a file of the exchange directory itself: a name read back from the
+// base never leads elsewhere, nor onto a hidden file of a write.
+QString cheminDans(const QString& repEchange, const QString& fichier) {
+    if (fichier.isEmpty() || fichier.startsWith(u'.') || fichier.contains(u'/') || fichier.contains(QChar()))
+        return {};
+    return repEchange + fichier;
+}
+
+// The size of a regular file, 0 when there is none; nullopt for anything
+// else under the name (a folder, a link, a pipe) or when it cannot be seen.
+std::optional<qint64> tailleFichier(const QString& chemin) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(chemin).constData(), &st) != 0)
+        return errno == ENOENT ? std::optional<qint64>(0) : std::nullopt;
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return st.st_size;
+}
+
+// How much of the text's bytes already stands in the file from `taille`
+// on: 0 when the file has that size, up to all of them; nullopt when it is
+// shorter or holds other bytes there (the host took or rewrote it since).
+std::optional<qsizetype> dejaAjoute(const QString& chemin, qint64 taille, const QByteArray& octets) {
+    const std::optional<qint64> actuelle = tailleFichier(chemin);
+    if (!actuelle || *actuelle < taille) return std::nullopt;
+    const qsizetype n = static_cast<qsizetype>(std::min<qint64>(*actuelle - taille, octets.size()));
+    if (n == 0) return 0;
+    const int fd = OuvrirFichierRegulier(chemin);
+    if (fd < 0) return std::nullopt;
+    QByteArray lu(n, '\0');
+    qsizetype fait = 0;
+    while (fait < n) {
+        const ssize_t r = ::pread(fd, lu.data() + fait, static_cast<size_t>(n - fait), taille + fait);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        fait += r;
+    }
+    ::close(fd);
+    if (fait != n || lu != octets.first(n)) return std::nullopt;
+    return n;
+}
+
+// In a commit of its own, before any byte is added: the size each appended
+// file has before its text. A text whose file cannot take it keeps no size
+// and is not appended.
+bool noterTailles(db::BasesOuvertes& bases, const EtatRequete& requete, RemiseHote& remise) {
+    db::Espace& espace = bases.espace;
+    // Inside a transaction the size would not be on the disk before the
+    // bytes are.
+    if (espace.niveauTransaction() > 0) return false;
+    QHash<QString, qint64> suivante; // a file's size once the texts before are in
+    QList<std::pair<TexteRemis*, qint64>> tailles;
+    for (TexteRemis& t : remise.textes) {
+        if (t.mode != ModeRemise::Ajouter || t.etat != kAEcrire) continue;
+        const QString chemin = cheminDans(requete.RepEchange, t.fichier);
+        std::optional<qint64> taille;
+        if (const auto it = suivante.constFind(t.fichier); it != suivante.cend())
+            taille = *it;
+        else if (!chemin.isEmpty())
+            taille = tailleFichier(chemin);
+        if (!taille) continue;
+        tailles.emplaceBack(&t, *taille);
+        suivante[t.fichier] = *taille + cp1252::encoder(t.texte).size();
+    }
+    if (tailles.isEmpty()) return true;
+    const db::Base& locale = bases.BaseLocale;
+    if (espace.commencerTransactionEcriture({&locale}).echec()) return false;
+    for (const auto& [t, taille] : tailles) {
+        if (locale
+                .executer(QStringLiteral("UPDATE \"%1\" SET TailleAvant = ?, Etat = ? WHERE NoRemise = ? AND "
+                                         "Ordre = ?")
+                              .arg(kTable),
+                          {taille, static_cast<int>(kEnCours), remise.numero, t->ordre})
+                .echec()) {
+            espace.annulerTransaction();
+            return false;
+        }
+    }
+    if (espace.validerTransaction(true).echec()) {
+        espace.annulerTransaction();
+        return false;
+    }
+    for (const auto& [t, taille] : tailles) {
+        t->tailleAvant = taille;
+        t->etat = kEnCours;
+    }
+    return true;
+}
+
+// The text's bytes after the file's noted size, what is already there left
+// alone. An append that fails leaves the file as it was before the text.
+bool ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, const EtatRequete& requete,
+             const Horloge& horloge) {
+    const QByteArray octets = cp1252::encoder(t.texte);
+    if (!enregistree) return AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable);
+    // Without its size on the disk, a replay could not tell it was added.
+    if (t.etat != kEnCours || !t.tailleAvant) return false;
+    const std::optional<qsizetype> deja = dejaAjoute(chemin, *t.tailleAvant, octets);
+    if (!deja) {
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("%1 modifié depuis l'exécution interrompue : texte non ajouté de nouveau")
+                        .arg(chemin));
+        return false;
+    }
+    if (*deja == octets.size()) return true;
+    if (AjouterOctetsAuFichier(chemin, octets.sliced(*deja), Durabilite::Durable)) return true;
+    if (*deja > 0) {
+        const int coupe = ::truncate(QFile::encodeName(chemin).constData(), *t.tailleAvant);
+        static_cast<void>(coupe);
+    }
+    return false;
+}
+
+bool ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enregistree,
+                 const EtatRequete& requete, const Horloge& horloge) {
+    switch (t.mode) {
+    case ModeRemise::Remplacer: {
+        const QString temporaire = std::exchange(t.temporaire, QString());
+        if (!temporaire.isEmpty() && !repli) return PublierFichier(temporaire, chemin);
+        AbandonnerFichier(temporaire);
+        return EcrireFichier(chemin, repli ? *t.texteSiIncomplet : t.texte);
+    }
+    case ModeRemise::Supprimer:
+        return ::unlink(QFile::encodeName(chemin).constData()) == 0 || errno == ENOENT;
+    case ModeRemise::Ajouter:
+        return ajouter(chemin, t, enregistree, requete, horloge);
+    }
+    return false;
+}
+
+bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+              RemiseHote& remise, bool reprise) {
+    const bool enregistree = remise.numero != 0;
+    const bool ajouts = std::any_of(remise.textes.cbegin(), remise.textes.cend(),
+                                    [](const TexteRemis& t) { return t.mode == ModeRemise::Ajouter; });
+    // Appends whose sizes could not be noted are left for a later run.
+    const bool notees = !enregistree || !ajouts || noterTailles(bases, requete, remise);
+    if (!notees) EcrireTrace(requete, horloge, QStringLiteral("Tailles des fichiers à compléter non notées"));
+    bool incomplet = false;
+    QSet<QString> enEchec;
+    for (TexteRemis& t : remise.textes) {
+        const QString chemin = cheminDans(requete.RepEchange, t.fichier);
+        const bool repli = incomplet && t.texteSiIncomplet.has_value();
+        const bool ecrit = !chemin.isEmpty() && !enEchec.contains(t.fichier) &&
+                           ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
+        t.issue = !ecrit ? IssueTexte::NonEcrit : repli ? IssueTexte::EcritSiIncomplet : IssueTexte::Ecrit;
+        if (!ecrit) {
+            AbandonnerFichier(std::exchange(t.temporaire, QString()));
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Fichier %1 non écrit").arg(requete.RepEchange + t.fichier));
+            incomplet = true;
+            enEchec.insert(t.fichier);
+        }
+    }
+    // Whole files written again hold the same text: only appends, and a
+    // replay, are worth a commit.
+    if (enregistree && notees && (ajouts || reprise) &&
+        bases.BaseLocale
+            .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ? WHERE NoRemise = ?").arg(kTable),
+                      {static_cast<int>(kRemis), remise.numero})
+            .echec())
+        EcrireTrace(requete, horloge, QStringLiteral("Remise %1 non notée comme faite").arg(remise.numero));
+    return !incomplet;
+}
+
+} // namespace
+
+void RemiseHote::remplacer(const QString& fichier, const QString& texte,
+                           const std::optional<QString>& texteSiIncomplet) {
+    textes.append(nouveauTexte(fichier, ModeRemise::Remplacer, texte));
+    textes.last().texteSiIncomplet = texteSiIncomplet;
+}
+
+void RemiseHote::ajouter(const QString& fichier, const QString& texte) {
+    textes.append(nouveauTexte(fichier, ModeRemise::Ajouter, texte));
+}
+
+void RemiseHote::supprimer(const QString& fichier) {
+    textes.append(nouveauTexte(fichier, ModeRemise::Supprimer, {}));
+}
+
+bool TableRemisesExiste(const db::Base& locale) {
+    return locale.ouverte() && !locale.nomReel(kTable).isEmpty();
+}
+
+bool PreparerRemise(const EtatRequete& requete, RemiseHote& remise) {
+    bool toutes = true;
+    for (TexteRemis& t : remise.textes) {
+        if (t.mode != ModeRemise::Remplacer) continue;
+        const QString chemin = cheminDans(requete.RepEchange, t.fichier);
+        const std::optional<QString> temporaire =
+            chemin.isEmpty() ? std::nullopt : PreparerFichier(chemin, t.texte);
+        t.temporaire = temporaire.value_or(QString());
+        toutes = toutes && temporaire.has_value();
+    }
+    return toutes;
+}
+
+void AbandonnerRemise(RemiseHote& remise) {
+    for (TexteRemis& t : remise.textes)
+        AbandonnerFichier(std::exchange(t.temporaire, QString()));
+}
+
+db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                             RemiseHote& remise) {
+    remise.numero = 0;
+    const db::Base& locale = bases.BaseLocale;
+    if (remise.textes.isEmpty()) return {};
+    // Made inside the caller's transaction rather than by a commit of its
+    // own; a failed definition is undone alone.
+    if (locale.ouverte() && !locale.lectureSeule() && !TableRemisesExiste(locale))
+        if (const db::Erreur e = locale.executer(kDefinition.arg(kTable)); e.echec())
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Table %1 non créée : %2").arg(kTable, e.description));
+    if (!TableRemisesExiste(locale)) return {};
+    db::Espace& espace = bases.espace;
+    if (const db::Erreur e = espace.commencerTransaction(); e.echec()) return e;
+    const auto echec = [&espace](const db::Erreur& e) {
+        espace.annulerTransaction();
+        return e;
+    };
+    db::Recordset rs;
+    if (const db::Erreur e = locale.ouvrirRequete(
+            QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs);
+        e.echec())
+        return echec(e);
+    const std::int32_t numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier()) + 1;
+    rs.fermer();
+    std::int32_t ordre = 0;
+    for (const TexteRemis& t : remise.textes) {
+        const db::Valeur siIncomplet = t.texteSiIncomplet ? db::Valeur(*t.texteSiIncomplet) : db::Valeur();
+        if (const db::Erreur e = locale.executer(
+                QStringLiteral("INSERT INTO \"%1\" (NoRemise, Ordre, Fichier, Mode, Texte, TexteSiIncomplet, "
+                               "Etat) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kTable),
+                {numero, ordre++, t.fichier, static_cast<int>(t.mode), t.texte, siIncomplet,
+                 static_cast<int>(kAEcrire)});
+            e.echec())
+            return echec(e);
+    }
+    if (const db::Erreur e = espace.validerTransaction(); e.echec()) return echec(e);
+    remise.numero = numero;
+    ordre = 0;
+    for (TexteRemis& t : remise.textes) {
+        t.ordre = ordre++;
+        t.etat = kAEcrire;
+        t.tailleAvant.reset();
+    }
+    return {};
+}
+
+bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      RemiseHote& remise) {
+    return remettre(bases, requete, horloge, remise, false);
+}
+
+void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
+    const db::Base& locale = bases.BaseLocale;
+    // Left for a run that may write the base: without the marks, a replay
+    // would add its texts again at every run.
+    if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
+    db::Recordset rs;
+    if (const db::Erreur e = locale.ouvrirRequete(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE Etat <> ? ORDER BY NoRemise, Ordre").arg(kTable),
+            {static_cast<int>(kRemis)}, rs);
+        e.echec()) {
+        EcrireTrace(requete, horloge, QStringLiteral("Table %1 illisible : %2").arg(kTable, e.description));
+        return;
+    }
+    QList<RemiseHote> remises;
+    for (; rs.courant(); rs.suivant()) {
+        const auto numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier());
+        if (remises.isEmpty() || remises.last().numero != numero) {
+            remises.append(RemiseHote());
+            remises.last().numero = numero;
+        }
+        TexteRemis t = nouveauTexte(rs.champ(QStringLiteral("Fichier")).texte(),
+                                    static_cast<ModeRemise>(rs.champ(QStringLiteral("Mode")).entier()),
+                                    rs.champ(QStringLiteral("Texte")).texte());
+        if (const db::Valeur v = rs.champ(QStringLiteral("TexteSiIncomplet")); !v.estNul())
+            t.texteSiIncomplet = v.texte();
+        t.ordre = static_cast<std::int32_t>(rs.champ(QStringLiteral("Ordre")).entier());
+        t.etat = static_cast<std::int16_t>(rs.champ(QStringLiteral("Etat")).entier());
+        if (const db::Valeur v = rs.champ(QStringLiteral("TailleAvant")); !v.estNul())
+            t.tailleAvant = v.entier();
+        remises.last().textes.append(t);
+    }
+    rs.fermer();
+    for (RemiseHote& remise : remises) {
+        EcrireTrace(
+            requete, horloge,
+            QStringLiteral("Fichiers de la remise %1 d'une exécution interrompue écrits").arg(remise.numero));
+        remettre(bases, requete, horloge, remise, true);
+    }
+}
+
+void OublierRemises(const db::Base& locale) {
+    if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
+    // An append not made yet (its size could not be noted) waits for a
+    // later run; whole files are written, a run's own ones or a replay's.
+    const QString faits = QStringLiteral("Mode <> ? OR Etat = ?");
+    const QList<db::Valeur> valeurs = {static_cast<int>(ModeRemise::Ajouter), static_cast<int>(kRemis)};
+    // Nothing written when there is nothing to forget: outside the end
+    // step's grouped writes, a write costs a commit of its own.
+    db::Recordset rs;
+    if (locale
+            .ouvrirRequete(QStringLiteral("SELECT NoRemise FROM \"%1\" WHERE %2 LIMIT 1").arg(kTable, faits),
+                           valeurs, rs)
+            .echec())
+        return;
+    const bool vide = !rs.courant();
+    rs.fermer();
+    if (!vide) locale.executer(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(kTable, faits), valeurs);
+}

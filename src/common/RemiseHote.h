@@ -1,0 +1,121 @@
+#pragma once
+// Files handed over to the host after a commit, exactly once: a text that
+// replaces a file of the exchange directory or is appended to it, or the
+// file removed. The texts are recorded in the exchange directory's local
+// base (table REMISES_HOTE) inside the transaction of what they tell the
+// host, and written once it is committed:
+// - a whole file goes through the atomic write (hidden file, disk sync,
+//   renaming); it may be written under its hidden name before the commit
+//   (PreparerRemise), leaving only the renaming after it;
+// - before its appends, a commit of their own notes the size each file has
+//   before its text (TailleAvant, Etat 1); each text's bytes are then added
+//   and synced. A run killed before they are marked written leaves the next
+//   one to find how much of the text stands at that place: the rest is
+//   added, never the whole again;
+// - a run killed after the commit leaves the record: the next run in that
+//   exchange directory, whatever its command, writes what is left before
+//   its command runs (ReprendreRemises, called by the start-up once the
+//   bases are open);
+// - the texts of one transaction are written in their order. A text that
+//   cannot be written is traced and given up, the later texts of its file
+//   in that transaction with it, and the texts after it take their text
+//   "si incomplet" when they have one: an answer then does not say that a
+//   file is there;
+// - the end step of a run that ended properly forgets the records of the
+//   texts written or given up; appends whose sizes could not be noted (the
+//   base refused the commit) are left for a later run.
+//
+// How a subsystem hands files over:
+//     RemiseHote remise;
+//     remise.ajouter(QStringLiteral("B_TLATLA.FAC"), texte);
+//     remise.remplacer(QStringLiteral("B_TLA.REP"), reponse, reponseSansFichier);
+//     PreparerRemise(requete, remise);                         // optional
+//     in the transaction of the bases, beside its own rows:
+//         EnregistrerRemise(bases, requete, horloge, remise);  // an error rolls back
+//     the commit (on failure: AbandonnerRemise(remise), nothing is written);
+//     RemettreFichiers(bases, requete, horloge, remise);       // after the commit
+//     and each text's `issue` tells what was written.
+// The replay and the forgetting need nothing more from the subsystem.
+//
+// A base that cannot hold the record (read-only, or the table not made)
+// still gets its texts written after the commit, without the replay.
+// Known limit: when the host takes or rewrites an appended file between a
+// killed run and the next, the replay cannot always tell whether the text
+// had landed. A file shorter than the size noted, or holding other bytes at
+// that place, gets nothing more (traced): never a text twice. A file the
+// host removed after the text had created it gets the text again.
+#include "platform/db/Erreur.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Horloge;
+struct EtatRequete;
+namespace db {
+class Base;
+struct BasesOuvertes;
+} // namespace db
+
+enum class ModeRemise : std::int16_t { Remplacer = 0, Ajouter = 1, Supprimer = 2 };
+
+enum class IssueTexte {
+    AFaire,
+    Ecrit,
+    EcritSiIncomplet, // its text "si incomplet" written, a text before it was not
+    NonEcrit,
+};
+
+struct TexteRemis {
+    QString fichier; // a file of the exchange directory, without folder
+    ModeRemise mode = ModeRemise::Remplacer;
+    QString texte; // every line ended by CR LF, as in every exchange file
+    // For a whole file: written instead when a text before it was not.
+    std::optional<QString> texteSiIncomplet;
+    IssueTexte issue = IssueTexte::AFaire;
+    QString temporaire; // the whole file written under its hidden name
+
+    // As the record holds it.
+    std::int32_t ordre = 0;
+    std::int16_t etat = 0;
+    std::optional<qint64> tailleAvant; // an append's file size before it
+};
+
+// The texts of one transaction, in their order.
+struct RemiseHote {
+    std::int32_t numero = 0; // in the record; 0 while not recorded
+    QList<TexteRemis> textes;
+
+    void remplacer(const QString& fichier, const QString& texte,
+                   const std::optional<QString>& texteSiIncomplet = std::nullopt);
+    void ajouter(const QString& fichier, const QString& texte);
+    void supprimer(const QString& fichier);
+};
+
+// Before the transaction: the whole files written under their hidden
+// names. False when one could not be (its text is then written whole after
+// the commit, or not at all).
+bool PreparerRemise(const EtatRequete& requete, RemiseHote& remise);
+// The transaction failed: the hidden files go.
+void AbandonnerRemise(RemiseHote& remise);
+
+// Inside the caller's transaction: the record of the texts (the table made
+// first when missing).
+db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                             RemiseHote& remise);
+
+// After the commit: the texts written in their order. True when each was
+// written as given.
+bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      RemiseHote& remise);
+
+// Once the bases are open, before the command: what a killed run recorded
+// and did not write, written now.
+void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge);
+
+// The end step of a run that ended properly: the records go.
+void OublierRemises(const db::Base& locale);
+
+// The local base holds the table of the records.
+bool TableRemisesExiste(const db::Base& locale);

@@ -1,0 +1,244 @@
+// Files handed over to the host after a commit: each text written once, in
+// its order, in Windows-1252; what a killed run recorded is written by the
+// next one, only the rest of a text it had begun to add; nothing of a
+// transaction rolled back.
+#include "common/RemiseHote.h"
+
+#include "common/EtatRequete.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Horloge.h"
+#include "platform/db/BasesOuvertes.h"
+#include "support/BaseTemporaire.h"
+#include "support/OctetsFichier.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using test::ecrireOctets;
+using test::lireOctets;
+
+namespace {
+
+class Remise : public ::testing::Test {
+protected:
+    QTemporaryDir dossier;
+    db::BasesOuvertes bases;
+    EtatRequete requete;
+    Horloge horloge;
+
+    void SetUp() override {
+        const QString base = chemin(QStringLiteral("v_data3.mdb"));
+        ASSERT_TRUE(test::creerBase(base, {QStringLiteral("CREATE TABLE ESSAI (Valeur INTEGER)")}));
+        ASSERT_TRUE(bases.espace.ouvrir(base, QStringLiteral("main"), bases.BaseLocale).ok());
+        requete.RepEchange = dossier.path() + u'/';
+    }
+    void TearDown() override { bases.espace.fermerTout(); }
+
+    QString chemin(const QString& nom) const { return dossier.filePath(nom); }
+    std::optional<QByteArray> fichier(const QString& nom) const {
+        if (!QFile::exists(chemin(nom))) return std::nullopt;
+        return lireOctets(chemin(nom));
+    }
+    // The transaction of a subsystem: its row and the record of the texts.
+    void enregistrer(RemiseHote& r, bool valider = true) {
+        ASSERT_TRUE(bases.espace.commencerTransactionEcriture({&bases.BaseLocale}).ok());
+        ASSERT_TRUE(bases.BaseLocale.executer(QStringLiteral("INSERT INTO ESSAI VALUES (1)")).ok());
+        ASSERT_TRUE(EnregistrerRemise(bases, requete, horloge, r).ok());
+        ASSERT_NE(r.numero, 0);
+        if (valider) {
+            ASSERT_TRUE(bases.espace.validerTransaction(true).ok());
+        } else {
+            ASSERT_TRUE(bases.espace.annulerTransaction().ok());
+            AbandonnerRemise(r);
+        }
+    }
+    void reprendre() { ReprendreRemises(bases, requete, horloge); }
+    QStringList caches() const {
+        return QDir(dossier.path()).entryList({QStringLiteral(".B_*")}, QDir::Files | QDir::Hidden);
+    }
+    QList<IssueTexte> issues(const RemiseHote& r) const {
+        QList<IssueTexte> l;
+        for (const TexteRemis& t : r.textes)
+            l << t.issue;
+        return l;
+    }
+};
+
+const QString kTexte = QStringLiteral("Séance n°1 ; 25,00 €\r\n");
+const QByteArray kOctets = "S\xE9"
+                           "ance n\xB0"
+                           "1 ; 25,00 \x80\r\n";
+
+} // namespace
+
+// Each mode on a file that is there or not, prepared before the commit or
+// written whole after it.
+TEST_F(Remise, ChaqueModeLaisseSonFichier) {
+    struct Cas {
+        const char* nom;
+        ModeRemise mode;
+        std::optional<QByteArray> avant;
+        bool preparer;
+        std::optional<QByteArray> apres;
+    };
+    const Cas cas[] = {
+        {"remplacé, préparé", ModeRemise::Remplacer, "ancien\r\n", true, kOctets},
+        {"remplacé, écrit après", ModeRemise::Remplacer, "ancien\r\n", false, kOctets},
+        {"créé", ModeRemise::Remplacer, std::nullopt, true, kOctets},
+        {"complété", ModeRemise::Ajouter, "ancien\r\n", false, "ancien\r\n" + kOctets},
+        {"complété, créé", ModeRemise::Ajouter, std::nullopt, true, kOctets},
+        {"supprimé", ModeRemise::Supprimer, "ancien\r\n", false, std::nullopt},
+        {"supprimé, absent", ModeRemise::Supprimer, std::nullopt, false, std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString nom = QStringLiteral("B_TLATLA.FAC");
+        QFile::remove(chemin(nom));
+        if (c.avant) ecrireOctets(chemin(nom), *c.avant);
+        RemiseHote r;
+        if (c.mode == ModeRemise::Remplacer) r.remplacer(nom, kTexte);
+        if (c.mode == ModeRemise::Ajouter) r.ajouter(nom, kTexte);
+        if (c.mode == ModeRemise::Supprimer) r.supprimer(nom);
+        if (c.preparer) {
+            EXPECT_TRUE(PreparerRemise(requete, r));
+        }
+        enregistrer(r);
+        // Nothing is the host's before the commit.
+        EXPECT_EQ(fichier(nom), c.avant);
+        EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, r));
+        EXPECT_EQ(fichier(nom), c.apres);
+        EXPECT_EQ(issues(r), QList{IssueTexte::Ecrit});
+        EXPECT_EQ(caches(), QStringList());
+        // Written once: a later run finds nothing to write again.
+        reprendre();
+        EXPECT_EQ(fichier(nom), c.apres);
+        OublierRemises(bases.BaseLocale);
+    }
+}
+
+// The texts of a transaction in their order, two files appended turn by
+// turn; the end step forgets them and no later run writes them again.
+TEST_F(Remise, PlusieursTextesDansLeurOrdre) {
+    ecrireOctets(chemin(QStringLiteral("B_TLATLA.FAC")), "0\r\n");
+    RemiseHote r;
+    r.ajouter(QStringLiteral("B_TLATLA.FAC"), QStringLiteral("1\r\n"));
+    r.ajouter(QStringLiteral("B_TLACON.FAC"), QStringLiteral("a\r\n"));
+    r.ajouter(QStringLiteral("B_TLATLA.FAC"), QStringLiteral("2\r\n"));
+    r.remplacer(QStringLiteral("B_TLA.REP"), QStringLiteral("ERR0000\r\n"));
+    r.ajouter(QStringLiteral("B_TLACON.FAC"), QStringLiteral("b\r\n"));
+    enregistrer(r);
+    EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, r));
+    OublierRemises(bases.BaseLocale);
+    reprendre();
+    EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), QByteArray("0\r\n1\r\n2\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLACON.FAC")), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("ERR0000\r\n"));
+    EXPECT_EQ(test::lireSql(chemin(QStringLiteral("v_data3.mdb")),
+                            QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")),
+              QStringLiteral("0"));
+}
+
+// What a killed run leaves, and what the next run makes of it: the texts
+// written, an append's bytes already there never added again, only the
+// rest of one cut short; a file the host took since gets nothing more.
+TEST_F(Remise, RepriseApresUnArret) {
+    const QByteArray ancien = "000000077\r\n";
+    const QByteArray premier = "000000101\r\n*FINFAC\r\n";
+    const QByteArray second = "000000102\r\n*FINFAC\r\n";
+    struct Cas {
+        const char* nom;
+        bool taillesNotees; // killed after the sizes' commit
+        QByteArray laisse;  // B_TLATLA.FAC as the kill left it
+        QByteArray attendu; // after the next run
+    };
+    const Cas cas[] = {
+        {"arrêt avant toute écriture", false, ancien, ancien + premier + second},
+        {"rien d'ajouté", true, ancien, ancien + premier + second},
+        {"premier coupé", true, ancien + premier.left(5), ancien + premier + second},
+        {"premier ajouté", true, ancien + premier, ancien + premier + second},
+        {"second coupé", true, ancien + premier + second.left(12), ancien + premier + second},
+        {"tout ajouté", true, ancien + premier + second, ancien + premier + second},
+        {"repris par l'hôte depuis", true, "", ""},
+        {"réécrit par l'hôte depuis", true, "000000099\r\n*FINFAC\r\n", "000000099\r\n*FINFAC\r\n"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ecrireOctets(chemin(QStringLiteral("B_TLATLA.FAC")), ancien);
+        RemiseHote r;
+        r.ajouter(QStringLiteral("B_TLATLA.FAC"), cp1252::decoder(premier));
+        r.ajouter(QStringLiteral("B_TLATLA.FAC"), cp1252::decoder(second));
+        r.remplacer(QStringLiteral("B_TLA.REP"), QStringLiteral("ERR0000\r\n"));
+        enregistrer(r);
+        // The sizes' commit of the killed run.
+        for (int ordre = 0; c.taillesNotees && ordre < 2; ++ordre)
+            ASSERT_TRUE(bases.BaseLocale
+                            .executer(QStringLiteral("UPDATE REMISES_HOTE SET Etat = 1, TailleAvant = ? "
+                                                     "WHERE Ordre = ?"),
+                                      {ancien.size() + (ordre == 0 ? 0 : premier.size()), ordre})
+                            .ok());
+        ecrireOctets(chemin(QStringLiteral("B_TLATLA.FAC")), c.laisse);
+        QFile::remove(chemin(QStringLiteral("B_TLA.REP")));
+        reprendre();
+        EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), c.attendu);
+        EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("ERR0000\r\n"));
+        // Marked written: a second replay adds nothing.
+        ecrireOctets(chemin(QStringLiteral("B_TLA.REP")), "pris par l'hôte");
+        reprendre();
+        EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), c.attendu);
+        EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("pris par l'hôte"));
+        OublierRemises(bases.BaseLocale);
+    }
+}
+
+// A transaction rolled back leaves nothing to write, now or later, and its
+// hidden files go.
+TEST_F(Remise, RienApresUneAnnulation) {
+    ecrireOctets(chemin(QStringLiteral("B_TLA.REP")), "ancien\r\n");
+    RemiseHote r;
+    r.remplacer(QStringLiteral("B_TLA.REP"), QStringLiteral("ERR0000\r\n"));
+    r.ajouter(QStringLiteral("B_TLATLA.FAC"), QStringLiteral("1\r\n"));
+    EXPECT_TRUE(PreparerRemise(requete, r));
+    EXPECT_EQ(caches().size(), 1);
+    enregistrer(r, false);
+    EXPECT_EQ(caches(), QStringList());
+    reprendre();
+    EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("ancien\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), std::nullopt);
+    EXPECT_EQ(
+        test::lireSql(chemin(QStringLiteral("v_data3.mdb")), QStringLiteral("SELECT COUNT(*) FROM ESSAI")),
+        QStringLiteral("0"));
+}
+
+// A text that cannot be written (a folder under its name, a name outside
+// the exchange directory): the later texts of its file are not written
+// either, and an answer after it takes its text for that case.
+TEST_F(Remise, UnTexteNonEcritEtCeuxQuiLeSuivent) {
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(QStringLiteral("B_TLABEN.FAC")));
+    ecrireOctets(chemin(QStringLiteral("B_TLATLA.FAC")), "0\r\n");
+    RemiseHote r;
+    r.ajouter(QStringLiteral("B_TLATLA.FAC"), QStringLiteral("1\r\n"));
+    r.ajouter(QStringLiteral("B_TLABEN.FAC"), QStringLiteral("droits\r\n"));
+    r.ajouter(QStringLiteral("B_TLABEN.FAC"), QStringLiteral("suite\r\n"));
+    r.remplacer(QStringLiteral("../B_TLA.REP"), QStringLiteral("ailleurs\r\n"));
+    r.ajouter(QStringLiteral(".B_TLATLA.FAC.1.0"), QStringLiteral("caché\r\n"));
+    r.remplacer(QStringLiteral("B_TLA.REP"), QStringLiteral("ERR0000\r\n"),
+                QStringLiteral("ERR0999 incomplet\r\n"));
+    r.ajouter(QStringLiteral("B_TLATLA.FAC"), QStringLiteral("2\r\n"));
+    EXPECT_FALSE(PreparerRemise(requete, r));
+    enregistrer(r);
+    EXPECT_FALSE(RemettreFichiers(bases, requete, horloge, r));
+    using I = IssueTexte;
+    EXPECT_EQ(issues(r), (QList{I::Ecrit, I::NonEcrit, I::NonEcrit, I::NonEcrit, I::NonEcrit,
+                                I::EcritSiIncomplet, I::Ecrit}));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), QByteArray("0\r\n1\r\n2\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("ERR0999 incomplet\r\n"));
+    EXPECT_FALSE(QFile::exists(QDir(dossier.path()).filePath(QStringLiteral("../B_TLA.REP"))));
+    EXPECT_EQ(caches(), QStringList());
+    // Given up, not tried again.
+    ASSERT_TRUE(QDir(dossier.path()).rmdir(QStringLiteral("B_TLABEN.FAC")));
+    reprendre();
+    EXPECT_EQ(fichier(QStringLiteral("B_TLABEN.FAC")), std::nullopt);
+}
