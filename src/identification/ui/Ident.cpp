@@ -72,6 +72,20 @@ QLabel* Libelle(QWidget* parent, const QString& texte, QWidget* champ) {
     return l;
 }
 
+// A tab's page and the one frame that holds its fields.
+struct Onglet {
+    QWidget* page;
+    QGroupBox* cadre;
+};
+
+Onglet NouvelOnglet(const QString& titre) {
+    auto* page = new QWidget;
+    auto* cadre = new QGroupBox(titre, page);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(cadre);
+    return {page, cadre};
+}
+
 // A row of a tab's grid: the label, whose shortcut leads to the field, in
 // the first column, the field over the next `largeur`.
 void Rangee(QGridLayout* g, int rang, const QString& texte, QWidget* champ, int largeur = 1) {
@@ -229,8 +243,7 @@ Ident::Ident(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(c
 }
 
 QWidget* Ident::ongletPatient() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral("Informations sur le bénéficiaire "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral("Informations sur le bénéficiaire "));
     txtNomBen = Champ(cadre, "txtNomBen", 60, Nom);
     txtPnomBen = Champ(cadre, "txtPnomBen", 60, Prenom);
     txtDateNaiss = Champ(cadre, "txtDateNaiss", 30);
@@ -282,14 +295,11 @@ QWidget* Ident::ongletPatient() {
     g->addWidget(ChkReferent, 7, 0);
     g->addWidget(Libelle(cadre, QStringLiteral("Taux AMO (FSP) :"), txtTauxAMO), 7, 2);
     g->addWidget(txtTauxAMO, 7, 3);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
 QWidget* Ident::ongletAssure() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral("Informations sur l'assuré "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral("Informations sur l'assuré "));
     txtNomAss = Champ(cadre, "txtNomAss", 60, Nom);
     txtPnomAss = Champ(cadre, "txtPnomAss", 60, Prenom);
     txtDateNaissAss = Champ(cadre, "txtDateNaissAss", 30);
@@ -310,14 +320,11 @@ QWidget* Ident::ongletAssure() {
     g->addLayout(nir, 3, 1);
     g->addWidget(btCopierIdentBenef, 4, 1, 1, 2, Qt::AlignRight);
     g->setRowStretch(5, 1);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
 QWidget* Ident::ongletAMO() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral(" Assurance Maladie Obligatoire "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral(" Assurance Maladie Obligatoire "));
     CdeRegime = Champ(cadre, "CdeRegime", 2, Chiffre);
     fpCbRegime = Liste(cadre, "fpCbRegime");
     CdeGestion = Champ(cadre, "CdeGestion", 2, ChiffreOuMajuscule);
@@ -338,14 +345,11 @@ QWidget* Ident::ongletAMO() {
     Rangee(g, 3, QStringLiteral("Cen&tre :"), CdeCentre);
     g->addWidget(ChkAlsaceMoselle, 4, 0, 1, 3);
     g->setRowStretch(5, 1);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
 QWidget* Ident::ongletAMC() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral(" Assurance Maladie Complémentaire "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral(" Assurance Maladie Complémentaire "));
     NumOrgCmpl = Champ(cadre, "NumOrgCmpl", 8, Chiffre);
     NomOrgCmpl = Champ(cadre, "NomOrgCmpl", 100);
     NumAdher = Champ(cadre, "NumAdher", 8, Chiffre);
@@ -373,8 +377,6 @@ QWidget* Ident::ongletAMC() {
     g->addWidget(lblGaranties, 6, 0);
     g->addWidget(txtGaranties, 6, 1, 1, 2);
     g->addWidget(btPlusInfos, 6, 3);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
