@@ -7,6 +7,21 @@ namespace {
 using Large = __int128;
 using arrondi::diviser;
 
+// A value counted in 1/`echelle`: its whole part, then "," and its fraction
+// of `chiffres` digits without the trailing zeros when it has one.
+QString texteEchelle(Large valeur, Large echelle, int chiffres) {
+    const Large absolu = valeur < 0 ? -valeur : valeur;
+    QString s = QString::number(static_cast<std::int64_t>(absolu / echelle));
+    const auto fraction = static_cast<std::int64_t>(absolu % echelle);
+    if (fraction != 0) {
+        QString f = QStringLiteral("%1").arg(fraction, chiffres, 10, QLatin1Char('0'));
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s += u',' + f;
+    }
+    return valeur < 0 ? u'-' + s : s;
+}
+
 } // namespace
 
 Taux Taux::depuisFraction(std::int64_t num, std::int64_t den) {
@@ -31,16 +46,7 @@ std::int64_t Taux::entier(Arrondi regle) const {
 }
 
 QString Taux::texte() const {
-    const std::int64_t absolu = m_valeur < 0 ? -m_valeur : m_valeur;
-    QString s = QString::number(absolu / kEchelle);
-    std::int64_t fraction = absolu % kEchelle;
-    if (fraction != 0) {
-        QString f = QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
-        while (f.endsWith(u'0'))
-            f.chop(1);
-        s += u',' + f;
-    }
-    return m_valeur < 0 ? u'-' + s : s;
+    return texteEchelle(m_valeur, kEchelle, 6);
 }
 
 Taux Taux::fois(Taux o) const {
@@ -115,14 +121,5 @@ Montant MontantExact::auCentime(Arrondi regle) const {
 }
 
 QString MontantExact::texte() const {
-    const Large absolu = m_v < 0 ? -m_v : m_v;
-    QString s = QString::number(static_cast<std::int64_t>(absolu / kUniteExacte));
-    const auto fraction = static_cast<std::int64_t>(absolu % kUniteExacte);
-    if (fraction != 0) {
-        QString f = QStringLiteral("%1").arg(fraction, 12, 10, QLatin1Char('0'));
-        while (f.endsWith(u'0'))
-            f.chop(1);
-        s += u',' + f;
-    }
-    return m_v < 0 ? u'-' + s : s;
+    return texteEchelle(m_v, kUniteExacte, 12);
 }

@@ -59,9 +59,19 @@ QString majoration(db::Recordset& rs, const QString& code, const QDate& jour) {
 
 // The amount boxes as the editors store them: in the current currency,
 // "0,00" for an empty box.
-void formaterMontants(std::initializer_list<QString*> boites, const EtatRequete& requete) {
-    for (QString* b : boites)
+void formaterMontants(TarifsSaisis& t, const EtatRequete& requete) {
+    for (QString* b : {&t.saisie_base, &t.saisie_base2, &t.saisie_montant, &t.saisie_montant2})
         *b = FormatMontantMonnaieCourante(*b, requete);
+}
+
+// The row's two tariffs as the boxes show them; each table spells its base
+// columns its own way ("Base Secu_1", "Base sécu_1").
+void lireTarifs(const db::Recordset& rs, const QString& colonneBase, TarifsSaisis& t) {
+    t.saisie_base = FormatMontant2(montant(rs, colonneBase + u'1'));
+    t.saisie_montant = FormatMontant2(montant(rs, QStringLiteral("Montant_1")));
+    t.saisie_base2 = FormatMontant2(montant(rs, colonneBase + u'2'));
+    t.saisie_montant2 = FormatMontant2(montant(rs, QStringLiteral("Montant_2")));
+    t.DateApplication = texteDate(rs);
 }
 
 // A typed date checked with its messages; true when blank or a date (the box
@@ -154,11 +164,7 @@ LectureLigne LireActe(const db::Base& groupe, const QString& code, ChampsM_MODAC
     if (db::ouvrirSurCle(groupe, kTableCodesActes, rs).echec()) return LectureLigne::TableIllisible;
     if (!db::trouverCle(rs, {code})) return LectureLigne::Absente;
     c.saisie_libelle = texteChamp(rs, QStringLiteral("Libellé"));
-    c.saisie_base = FormatMontant2(montant(rs, QStringLiteral("Base Secu_1")));
-    c.saisie_montant = FormatMontant2(montant(rs, QStringLiteral("Montant_1")));
-    c.saisie_base2 = FormatMontant2(montant(rs, QStringLiteral("Base Secu_2")));
-    c.saisie_montant2 = FormatMontant2(montant(rs, QStringLiteral("Montant_2")));
-    c.DateApplication = texteDate(rs);
+    lireTarifs(rs, QStringLiteral("Base Secu_"), c);
     c.Saisie_Rapide = rs.champ(QStringLiteral("Saisie_Rapide")).oui();
     c.Forcage_Specialite = rs.champ(QStringLiteral("ForcageSpecialite")).oui();
     c.lettreAChoisir = texteChamp(rs, QStringLiteral("lettre Clef"));
@@ -179,11 +185,7 @@ LectureLigne LireDepassement(const db::Base& groupe, const QString& code, Champs
     if (!db::trouverCle(rs, {code})) return LectureLigne::Absente;
     c.saisie_code = texteChamp(rs, QStringLiteral("Code dépassement"));
     c.saisie_libelle = texteChamp(rs, QStringLiteral("Libellé dépassement"));
-    c.saisie_base = FormatMontant2(montant(rs, QStringLiteral("Base sécu_1")));
-    c.saisie_montant = FormatMontant2(montant(rs, QStringLiteral("Montant_1")));
-    c.saisie_base2 = FormatMontant2(montant(rs, QStringLiteral("Base sécu_2")));
-    c.saisie_montant2 = FormatMontant2(montant(rs, QStringLiteral("Montant_2")));
-    c.DateApplication = texteDate(rs);
+    lireTarifs(rs, QStringLiteral("Base sécu_"), c);
     return LectureLigne::Trouvee;
 }
 
@@ -315,7 +317,7 @@ ResultatEditeur ValiderActe(EtatTablesActes& etat, db::BasesOuvertes& bases, dia
     if (!dateAcceptee(c.DateApplication, ihm, horloge)) return {false, QStringLiteral("DateApplication")};
     c.saisie_acte = c.saisie_acte.trimmed().toUpper();
     const QString code = c.saisie_acte;
-    formaterMontants({&c.saisie_base, &c.saisie_base2, &c.saisie_montant, &c.saisie_montant2}, requete);
+    formaterMontants(c, requete);
     QString lettre = c.Lettre_Clef_Code.value(c.lettreChoisie);
     if (estForfaitDentaire(lettre)) {
         // Only the billed amount counts for a dental flat fee.
@@ -449,7 +451,7 @@ ResultatEditeur ValiderDepassement(EtatTablesActes& etat, db::BasesOuvertes& bas
         avertir(ihm, QStringLiteral("Le montant facturé est obligatoire ..."), kAttention);
         return {false, QStringLiteral("saisie_montant")};
     }
-    formaterMontants({&c.saisie_base, &c.saisie_base2, &c.saisie_montant, &c.saisie_montant2}, requete);
+    formaterMontants(c, requete);
     if (ConvertirEnMontant(c.saisie_base) > ConvertirEnMontant(c.saisie_montant) ||
         ConvertirEnMontant(c.saisie_base2) > ConvertirEnMontant(c.saisie_montant2)) {
         avertir(ihm, kBaseSuperieure, QStringLiteral("Gestion des dépassements"), Icone::Information);

@@ -39,14 +39,19 @@ inline const QString kNouvelActe = QStringLiteral("Nouvel acte, pas encore répe
 inline const QStringList kComplements = {QStringLiteral("(Sans Complement)"),
                                          QStringLiteral("F - Dimanche et Ferié"), QStringLiteral("N - Nuit")};
 
+// The two tariffs of a row as both editors' boxes hold them: the base and
+// billed amount, and those that apply from DateApplication on.
+struct TarifsSaisis {
+    QString saisie_base, saisie_montant, saisie_base2, saisie_montant2, DateApplication;
+};
+
 // The boxes of the act editor M_MODACT: set by its opener, then read and
 // written by the window and its validation.
-struct ChampsM_MODACT {
+struct ChampsM_MODACT : TarifsSaisis {
     QString saisie_acte;
     bool saisie_acteActif = true;
     QString saisie_libelle;
     bool saisie_libelleActif = true;
-    QString saisie_base, saisie_montant, saisie_base2, saisie_montant2, DateApplication;
     // The nomenclature, index for index: key letters and labels (entry 0 the
     // practice's own key letter), and the entry chosen (-1 none).
     QStringList Lettre_Clef_Code, Liste_Acte;
@@ -68,9 +73,8 @@ struct ChampsM_MODACT {
 };
 
 // The boxes of the overrun editor M_MODSUP.
-struct ChampsM_MODSUP {
-    QString saisie_code, saisie_libelle, saisie_base, saisie_montant, saisie_base2, saisie_montant2,
-        DateApplication;
+struct ChampsM_MODSUP : TarifsSaisis {
+    QString saisie_code, saisie_libelle;
     QString Tag; // "C" the code, "L" the label, empty the first base
 };
 

@@ -23,6 +23,12 @@ dialogues::Reponse Boite(ContexteExecution& ctx, const QString& texte, const QSt
     return ctx.ihm().message({texte, titre, icone, boutons, 0});
 }
 
+// An error of the library in a box: its number, and its text on the next
+// line.
+void BoiteAnomalie(ContexteExecution& ctx, std::int32_t n, const QString& texte, const QString& titre) {
+    Boite(ctx, QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + texte, titre);
+}
+
 } // namespace
 
 QString TexteRSS(const char* texte) {
@@ -62,14 +68,20 @@ QString TransportRSS::ligneAnomalie(const db::Base& dico, std::int32_t numero) c
            LibelleErreurRSS(dico, numero);
 }
 
+std::int32_t TransportRSS::traceAnomalie(SessionTransmission& s, const QString& etape) {
+    const std::int32_t n = erreur();
+    s.Ajout_Trace(etape + QStringLiteral(" : anomalie ") + QString::number(n) + QStringLiteral("  ") +
+                  LibelleErreurRSS(s.contexte().bases.BaseDico, n));
+    return n;
+}
+
 void TransportRSS::echecAPI(SessionTransmission& s) {
     ContexteExecution& ctx = s.contexte();
     s.DesactiverOk();
     const std::int32_t n = erreur();
     s.Ajout_Trace(ligneAnomalie(ctx.bases.BaseDico, n));
-    Boite(ctx,
-          QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx.bases.BaseDico, n),
-          QStringLiteral("Initialisation de l'API RSS"));
+    BoiteAnomalie(ctx, n, LibelleErreurRSS(ctx.bases.BaseDico, n),
+                  QStringLiteral("Initialisation de l'API RSS"));
 }
 
 void TransportRSS::echecReseau(SessionTransmission& s) {
@@ -83,8 +95,7 @@ void TransportRSS::echecReseau(SessionTransmission& s) {
     QString texte = LibelleErreurRSS(ctx.bases.BaseDico, n);
     if (texte.isEmpty()) texte = QStringLiteral("Pb d'installation du KIT RSS");
     s.Ajout_Trace(QStringLiteral("Anomalie ") + QString::number(n) + QStringLiteral("  ") + texte);
-    Boite(ctx, QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + texte,
-          QStringLiteral("Connexion RSS"));
+    BoiteAnomalie(ctx, n, texte, QStringLiteral("Connexion RSS"));
 }
 
 bool TransportRSS::connecter(SessionTransmission& s) {
@@ -165,12 +176,9 @@ bool TransportRSS::connecter(SessionTransmission& s) {
         s.Ajout_Trace(QStringLiteral("Adresse Mail pour Retour Télétransmission : ") + m_adresseRetour);
         return true;
     }
-    const std::int32_t n = erreur();
-    s.Ajout_Trace(QStringLiteral("Recherche Email Expéditeur : anomalie ") + QString::number(n) +
-                  QStringLiteral("  ") + LibelleErreurRSS(ctx.bases.BaseDico, n));
-    Boite(ctx,
-          QStringLiteral("Anomalie ") + QString::number(n) + kCRLF + LibelleErreurRSS(ctx.bases.BaseDico, n),
-          QStringLiteral("Recherche Email Expéditeur"));
+    const QString etape = QStringLiteral("Recherche Email Expéditeur");
+    const std::int32_t n = traceAnomalie(s, etape);
+    BoiteAnomalie(ctx, n, LibelleErreurRSS(ctx.bases.BaseDico, n), etape);
     s.DesactiverOk();
     return false;
 }
@@ -185,9 +193,7 @@ bool TransportRSS::envoyer(SessionTransmission& s, std::int32_t index) {
     const FichierAEmettre& r = s.FichiersAEmettre.at(index);
     const std::int32_t corps = m_f->BodyPart_New(m_api);
     if (corps == 0) {
-        const std::int32_t n = erreur();
-        s.Ajout_Trace(QStringLiteral("Création Corps de message : anomalie ") + QString::number(n) +
-                      QStringLiteral("  ") + LibelleErreurRSS(ctx.bases.BaseDico, n));
+        traceAnomalie(s, QStringLiteral("Création Corps de message"));
         return false;
     }
     const QString chemin = r.Repertoire + r.NomFichier;
@@ -206,9 +212,7 @@ bool TransportRSS::envoyer(SessionTransmission& s, std::int32_t index) {
     }
     const std::int32_t message = m_f->Message_New(m_api);
     if (message == 0) {
-        const std::int32_t n = erreur();
-        s.Ajout_Trace(QStringLiteral("Création message : anomalie ") + QString::number(n) +
-                      QStringLiteral("  ") + LibelleErreurRSS(ctx.bases.BaseDico, n));
+        traceAnomalie(s, QStringLiteral("Création message"));
         m_f->BodyPart_Destroy(corps);
         return false;
     }
@@ -279,47 +283,34 @@ QString TransportRSS::lire(SessionTransmission& s, const char* texte, const char
     return {};
 }
 
-QString TransportRSS::LireSujetEntree(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->MBEntry_GetSubject(h), "RSS_MBEntry_GetSubject", true);
-}
-QString TransportRSS::LireExpediteurMessage(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Message_GetFromAddr(h), "RSS_Message_GetFromAddr", true);
-}
-QString TransportRSS::LireExpediteurRapport(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Report_GetFromAddr(h), "RSS_Report_GetFromAddr", true);
-}
+// The accessors of one text each; the entry point named in the trace line
+// of an absent text is the one called.
+#define RSS_ACCESSEUR(methode, entree, separateur)                                                           \
+    QString TransportRSS::methode(SessionTransmission& s, std::int32_t h) {                                  \
+        return lire(s, m_f->entree(h), "RSS_" #entree, separateur);                                          \
+    }
+RSS_ACCESSEUR(LireSujetEntree, MBEntry_GetSubject, true)
+RSS_ACCESSEUR(LireExpediteurMessage, Message_GetFromAddr, true)
+RSS_ACCESSEUR(LireExpediteurRapport, Report_GetFromAddr, true)
+RSS_ACCESSEUR(LireDestinataireRapport, Report_GetToAddr, true)
+RSS_ACCESSEUR(LireInReplyToMessage, Message_GetInReplyTo, false)
+RSS_ACCESSEUR(LireDescriptionPiece, BodyPart_GetCntDesc, true)
+RSS_ACCESSEUR(LireTypePiece, BodyPart_GetCntType, true)
+RSS_ACCESSEUR(LireTypeRapport, Report_GetCntType, true)
+RSS_ACCESSEUR(LireEnvIDRapport, Report_GetMsgEnvID, true)
+RSS_ACCESSEUR(LireInReplyToRapport, Report_GetInReplyTo, false)
+RSS_ACCESSEUR(LireActionNotification, Notif_GetAction, true)
+#undef RSS_ACCESSEUR
+
 QString TransportRSS::LireDestinataireMessage(SessionTransmission& s, std::int32_t h) {
     return lire(s, m_f->Message_NthToAddr(h, 1), "RSS_Message_NthToAddr", true);
 }
-QString TransportRSS::LireDestinataireRapport(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Report_GetToAddr(h), "RSS_Report_GetToAddr", true);
-}
-QString TransportRSS::LireInReplyToMessage(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Message_GetInReplyTo(h), "RSS_Message_GetInReplyTo", false);
-}
+
 QString TransportRSS::LireCheminPiece(SessionTransmission& s, std::int32_t h) {
     // A path of the file system: its own bytes, not the ANSI texts'.
     const char* c = m_f->BodyPart_GetPathName(h);
     if (c) return QString::fromLocal8Bit(c).trimmed();
     return lire(s, nullptr, "RSS_BodyPart_GetPathName", true);
-}
-QString TransportRSS::LireDescriptionPiece(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->BodyPart_GetCntDesc(h), "RSS_BodyPart_GetCntDesc", true);
-}
-QString TransportRSS::LireTypePiece(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->BodyPart_GetCntType(h), "RSS_BodyPart_GetCntType", true);
-}
-QString TransportRSS::LireTypeRapport(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Report_GetCntType(h), "RSS_Report_GetCntType", true);
-}
-QString TransportRSS::LireEnvIDRapport(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Report_GetMsgEnvID(h), "RSS_Report_GetMsgEnvID", true);
-}
-QString TransportRSS::LireInReplyToRapport(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Report_GetInReplyTo(h), "RSS_Report_GetInReplyTo", false);
-}
-QString TransportRSS::LireActionNotification(SessionTransmission& s, std::int32_t h) {
-    return lire(s, m_f->Notif_GetAction(h), "RSS_Notif_GetAction", true);
 }
 
 std::unique_ptr<TransportTransmission> TransportReseauRSS() {

@@ -52,6 +52,9 @@ public:
 
 private:
     QString lire(SessionTransmission& s, const char* texte, const char* getter, bool separateur);
+    // The library's error read and traced after the step that failed; its
+    // number.
+    std::int32_t traceAnomalie(SessionTransmission& s, const QString& etape);
     void echecAPI(SessionTransmission& s);
     void echecReseau(SessionTransmission& s);
 

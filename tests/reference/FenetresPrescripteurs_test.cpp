@@ -249,6 +249,39 @@ TEST_F(Tables, GestionDesPrescripteurs) {
     EXPECT_FALSE(w.Bouton_Suppr->isEnabled());
 }
 
+// A row chosen, then a new entry begun and abandoned: Modifier and
+// Supprimer work on the row still chosen, never on the abandoned entry.
+TEST_F(Tables, PrescripteurChoisiApresUneSaisieAbandonnee) {
+    F_VIT_PRS w(c.ctx);
+    w.Bouton_Ajout->click();
+    w.NoIdentif->setText(kNumeroA);
+    w.NomPrescripteur->setText(QStringLiteral("MARTIN"));
+    w.fpComboSpe->setCurrentIndex(0);
+    w.Bouton_oK->click();
+    ASSERT_EQ(w.fpListe->rowCount(), 1);
+    const auto choisirPuisAbandonnerUnNouveau = [&] {
+        w.fpListe->choisirLigne(0);
+        w.Bouton_Ajout->click();
+        w.Bouton_Annul->click();
+    };
+
+    choisirPuisAbandonnerUnNouveau();
+    w.Bouton_Modif->click();
+    EXPECT_EQ(w.NoIdentif->text(), kNumeroA);
+    EXPECT_EQ(w.NomPrescripteur->text(), QStringLiteral("MARTIN"));
+    w.NomPrescripteur->setText(QStringLiteral("MARTIN-LUC"));
+    w.Bouton_oK->click();
+    EXPECT_EQ(lire(QStringLiteral("SELECT COUNT(*), MAX(NomMedecin) FROM PRESCRIPTEUR")),
+              QStringLiteral("1|MARTIN-LUC"));
+
+    choisirPuisAbandonnerUnNouveau();
+    c.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("Confirmez vous la suppression des coordonnées du médecin : MARTIN-LUC ?"));
+    w.Bouton_Suppr->click();
+    EXPECT_EQ(prescripteurs(), QString());
+}
+
 TEST_F(Tables, GestionDeLAppareillage) {
     F_VIT_APP w(c.ctx);
     EXPECT_EQ(w.fpListe->rowCount(), 0);

@@ -5,6 +5,7 @@
 #include "cards/NombresCarte.h"
 #include "common/ContexteExecution.h"
 #include "common/Specialite.h"
+#include "common/ui/Listes.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,10 +22,19 @@
 
 namespace {
 
-QPushButton* Bouton(const QString& texte, const QString& nom, QWidget* parent) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(nom);
-    return b;
+// Ok, the default, and Annuler on the right of a row: both steps of the
+// reading end on them.
+QHBoxLayout* BoutonsOkAnnuler(QWidget* parent, QPushButton*& ok, QPushButton*& annuler) {
+    ok = new QPushButton(QStringLiteral("&Ok"), parent);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setDefault(true);
+    annuler = new QPushButton(QStringLiteral("&Annuler"), parent);
+    annuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(ok);
+    boutons->addWidget(annuler);
+    return boutons;
 }
 
 } // namespace
@@ -81,13 +90,7 @@ F_VIT_DebLect::F_VIT_DebLect(ContexteExecution& ctx, QWidget* parent) : QDialog(
         labelDateRef[2]->hide();
         indications->insertSpacing(0, 8);
     }
-    cmdOk = Bouton(QStringLiteral("&Ok"), QStringLiteral("cmdOk"), this);
-    cmdOk->setDefault(true);
-    cmdAnnuler = Bouton(QStringLiteral("&Annuler"), QStringLiteral("cmdAnnuler"), this);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(cmdOk);
-    boutons->addWidget(cmdAnnuler);
+    auto* boutons = BoutonsOkAnnuler(this, cmdOk, cmdAnnuler);
     auto* l = new QVBoxLayout(this);
     l->addWidget(haut);
     l->addWidget(consigne);
@@ -153,8 +156,7 @@ void F_VIT_DebLect::reject() {
 }
 
 int ListeBeneficiaires::ligneChoisie() const {
-    const auto choisies = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
-    return choisies.isEmpty() ? -1 : choisies.front().row();
+    return LigneChoisie(*this);
 }
 
 void ListeBeneficiaires::choisirLigne(int ligne) {
@@ -177,11 +179,7 @@ F_VORARA1::F_VORARA1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
     Liste_ben->setObjectName(QStringLiteral("Liste_ben"));
     Liste_ben->setHorizontalHeaderLabels(
         {QStringLiteral("Nom et Prénom du Bénéficiaire"), QStringLiteral("Date de Naissance")});
-    Liste_ben->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Liste_ben->setSelectionMode(QAbstractItemView::SingleSelection);
-    Liste_ben->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Liste_ben->verticalHeader()->hide();
-    Liste_ben->horizontalHeader()->setStretchLastSection(true);
+    PresenterTableDeLignes(*Liste_ben, HauteurLignes::Style);
     const DonneesCartes& d = Cartes(ctx);
     for (int i = 1; i <= d.NbBeneficiaires; ++i) {
         const LigneBeneficiaireCarte& b = d.BeneficiaireCarte[static_cast<std::size_t>(i)];
@@ -202,13 +200,7 @@ F_VORARA1::F_VORARA1(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
     LabelTypeCMU->setObjectName(QStringLiteral("LabelTypeCMU"));
     LabelCMU_CPL->hide();
     LabelTypeCMU->hide();
-    cmdOk = Bouton(QStringLiteral("&Ok"), QStringLiteral("cmdOk"), this);
-    cmdOk->setDefault(true);
-    cmdAnnuler = Bouton(QStringLiteral("&Annuler"), QStringLiteral("cmdAnnuler"), this);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(cmdOk);
-    boutons->addWidget(cmdAnnuler);
+    auto* boutons = BoutonsOkAnnuler(this, cmdOk, cmdAnnuler);
     auto* l = new QVBoxLayout(this);
     l->addWidget(consigne);
     l->addWidget(NoSerieVorara);

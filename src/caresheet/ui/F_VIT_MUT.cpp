@@ -29,12 +29,6 @@ template <class W> W* Nomme(W* w, const char* nom) {
     return w;
 }
 
-ChampSaisie* Champ(QWidget* parent, const char* nom, int longueur) {
-    auto* c = Nomme(new ChampSaisie(parent), nom);
-    c->setMaxLength(longueur);
-    return c;
-}
-
 } // namespace
 
 // The insurer search of the dialog, kept out of its header.
@@ -70,12 +64,12 @@ F_VIT_MUT::F_VIT_MUT(ContexteExecution& ctx, QWidget* parent)
     chk_CMU_CPL_HorsCarte->setToolTip(QStringLiteral(
         "CMU non indiquée en carte : Si attestation papier de la caisse AMO indiquer N° organisme "
         "compl. = 99999997, sinon indiquer 88888888 ou autre N° mutuelle gérant CMU"));
-    Mut_TypCont = Champ(cadre, "Mut_TypCont", 2);
+    Mut_TypCont = new ChampSaisie(cadre, "Mut_TypCont", 2);
     Mut_TypCont->definirFiltre([](QChar c, const QString&) { return c.isDigit() ? c : QChar(); });
-    Mut_NoAdh = Champ(cadre, "Mut_NoAdh", 8);
+    Mut_NoAdh = new ChampSaisie(cadre, "Mut_NoAdh", 8);
     Mut_NoAdh->setToolTip(QStringLiteral("Si connu, indiquer le N° d'adhérent à l'organisme complémentaire"));
-    Mut_ZL1 = Champ(cadre, "Mut_ZL1", 16);
-    Mut_ZL2 = Champ(cadre, "Mut_ZL2", 4);
+    Mut_ZL1 = new ChampSaisie(cadre, "Mut_ZL1", 16);
+    Mut_ZL2 = new ChampSaisie(cadre, "Mut_ZL2", 4);
     Mut_NoOrg = Nomme(new QComboBox(cadre), "Mut_NoOrg");
     Mut_NoOrg->setEditable(true);
     Mut_NoOrg->addItems({QStringLiteral("99999997"), QStringLiteral("88888888"), QStringLiteral("R")});

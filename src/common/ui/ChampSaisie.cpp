@@ -36,6 +36,11 @@ private:
 
 } // namespace
 
+ChampSaisie::ChampSaisie(QWidget* parent, const char* nom, int longueur) : QLineEdit(parent) {
+    setObjectName(QString::fromLatin1(nom));
+    if (longueur > 0) setMaxLength(longueur);
+}
+
 void ChampSaisie::saisir(const QString& texte) {
     setText(texte);
     emit sortie();

@@ -18,6 +18,9 @@ public:
     using Filtre = std::function<QChar(QChar tape, const QString& texte)>;
 
     explicit ChampSaisie(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    // A box named `nom`, the name a script finds it by, of at most
+    // `longueur` characters when given.
+    ChampSaisie(QWidget* parent, const char* nom, int longueur = 0);
     void definirFiltre(Filtre filtre) { m_filtre = std::move(filtre); }
     // Types the text over the field's and leaves it.
     void saisir(const QString& texte);

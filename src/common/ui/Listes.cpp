@@ -96,11 +96,18 @@ void ColorieLignesGrille(QTableWidget& g) {
     }
 }
 
-void PresenterTableDeLignes(QTableView& table) {
+void PresenterTableDeLignes(QTableView& table, HauteurLignes hauteur) {
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setEditTriggers(QAbstractItemView::NoEditTriggers);
     table.verticalHeader()->hide();
-    table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
+    if (hauteur == HauteurLignes::Texte)
+        table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
     table.horizontalHeader()->setStretchLastSection(true);
+}
+
+int LigneChoisie(const QAbstractItemView& liste) {
+    const QModelIndexList choisies =
+        liste.selectionModel() ? liste.selectionModel()->selectedRows() : QModelIndexList();
+    return choisies.isEmpty() ? -1 : choisies.front().row();
 }

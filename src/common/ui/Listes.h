@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -42,6 +43,9 @@ inline const QColor kJaunePale{255, 255, 192};
 void ColorieLignesGrille(QTableWidget& grille);
 
 // The look of a read-only table chosen a whole row at a time: one row
-// selected, no row header, rows a line of text high, the last column
-// stretched.
-void PresenterTableDeLignes(QTableView& table);
+// selected, no row header, the last column stretched; rows a line of text
+// high, or as high as the style makes them.
+enum class HauteurLignes { Texte, Style };
+void PresenterTableDeLignes(QTableView& table, HauteurLignes hauteur = HauteurLignes::Texte);
+// The row chosen in such a list, -1 none.
+int LigneChoisie(const QAbstractItemView& liste);

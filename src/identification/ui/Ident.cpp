@@ -61,9 +61,7 @@ QChar Prenom(QChar c, const QString& texte) {
 }
 
 ChampSaisie* Champ(QWidget* parent, const char* nom, int longueur, ChampSaisie::Filtre filtre = {}) {
-    auto* c = new ChampSaisie(parent);
-    c->setObjectName(QString::fromLatin1(nom));
-    c->setMaxLength(longueur);
+    auto* c = new ChampSaisie(parent, nom, longueur);
     if (filtre) c->definirFiltre(std::move(filtre));
     return c;
 }
@@ -72,6 +70,27 @@ QLabel* Libelle(QWidget* parent, const QString& texte, QWidget* champ) {
     auto* l = new QLabel(texte, parent);
     l->setBuddy(champ);
     return l;
+}
+
+// A tab's page and the one frame that holds its fields.
+struct Onglet {
+    QWidget* page;
+    QGroupBox* cadre;
+};
+
+Onglet NouvelOnglet(const QString& titre) {
+    auto* page = new QWidget;
+    auto* cadre = new QGroupBox(titre, page);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(cadre);
+    return {page, cadre};
+}
+
+// A row of a tab's grid: the label, whose shortcut leads to the field, in
+// the first column, the field over the next `largeur`.
+void Rangee(QGridLayout* g, int rang, const QString& texte, QWidget* champ, int largeur = 1) {
+    g->addWidget(Libelle(g->parentWidget(), texte, champ), rang, 0);
+    g->addWidget(champ, rang, 1, 1, largeur);
 }
 
 ListeDeroulante* Liste(QWidget* parent, const char* nom) {
@@ -95,6 +114,59 @@ QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
 void Texte(ChampSaisie* champ, const QString& valeur) {
     if (champ->text() != valeur) champ->setText(valeur);
 }
+
+// The boxes, check boxes and lists with the fields of the state they show;
+// the boxes and check boxes are read back into them, but for the two boxes
+// that only show.
+struct LienTexte {
+    ChampSaisie* Ident::*boite;
+    QString EtatIdent::*valeur;
+    bool relu = true;
+};
+struct LienCase {
+    QCheckBox* Ident::*boite;
+    bool EtatIdent::*valeur;
+};
+struct LienListe {
+    ListeDeroulante* Ident::*liste;
+    ListeCodes EtatIdent::*valeur;
+};
+
+const LienTexte kTextes[] = {
+    {&Ident::txtNomBen, &EtatIdent::txtNomBen},
+    {&Ident::txtPnomBen, &EtatIdent::txtPnomBen},
+    {&Ident::txtDateNaiss, &EtatIdent::txtDateNaiss},
+    {&Ident::txtRgGem, &EtatIdent::txtRgGem},
+    {&Ident::txtNumSS, &EtatIdent::txtNumSS},
+    {&Ident::txtCleSS, &EtatIdent::txtCleSS},
+    {&Ident::TxtCodeCouv, &EtatIdent::TxtCodeCouv, false},
+    {&Ident::txtTauxAMO, &EtatIdent::txtTauxAMO},
+    {&Ident::txtNomAss, &EtatIdent::txtNomAss},
+    {&Ident::txtPnomAss, &EtatIdent::txtPnomAss},
+    {&Ident::txtDateNaissAss, &EtatIdent::txtDateNaissAss},
+    {&Ident::txtNumSSAss, &EtatIdent::txtNumSSAss},
+    {&Ident::txtCleSSAss, &EtatIdent::txtCleSSAss},
+    {&Ident::CdeRegime, &EtatIdent::CdeRegime},
+    {&Ident::CdeGestion, &EtatIdent::CdeGestion},
+    {&Ident::CdeCaisse, &EtatIdent::CdeCaisse},
+    {&Ident::CdeCentre, &EtatIdent::CdeCentre},
+    {&Ident::NumOrgCmpl, &EtatIdent::NumOrgCmpl},
+    {&Ident::NomOrgCmpl, &EtatIdent::NomOrgCmpl},
+    {&Ident::NumAdher, &EtatIdent::NumAdher},
+    {&Ident::typContrat, &EtatIdent::typContrat},
+    {&Ident::txtGaranties, &EtatIdent::txtGaranties, false},
+};
+const LienCase kCases[] = {
+    {&Ident::ChkReferent, &EtatIdent::ChkReferent},
+    {&Ident::ChkAld, &EtatIdent::ChkAld},
+    {&Ident::ChkAlsaceMoselle, &EtatIdent::ChkAlsaceMoselle},
+    {&Ident::chkDroitsAMC, &EtatIdent::chkDroitsAMC},
+};
+const LienListe kListes[] = {
+    {&Ident::fpCbQualiteBen, &EtatIdent::fpCbQualiteBen}, {&Ident::fpCbTypeImmat, &EtatIdent::fpCbTypeImmat},
+    {&Ident::fpCbRegime, &EtatIdent::fpCbRegime},         {&Ident::fpCbGestion, &EtatIdent::fpCbGestion},
+    {&Ident::fpCbCaisse, &EtatIdent::fpCbCaisse},         {&Ident::fpCbRegle, &EtatIdent::fpCbRegle},
+};
 
 } // namespace
 
@@ -171,8 +243,7 @@ Ident::Ident(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(c
 }
 
 QWidget* Ident::ongletPatient() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral("Informations sur le bénéficiaire "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral("Informations sur le bénéficiaire "));
     txtNomBen = Champ(cadre, "txtNomBen", 60, Nom);
     txtPnomBen = Champ(cadre, "txtPnomBen", 60, Prenom);
     txtDateNaiss = Champ(cadre, "txtDateNaiss", 30);
@@ -203,41 +274,32 @@ QWidget* Ident::ongletPatient() {
     ChkAld = Case(cadre, "ChkAld", QStringLiteral("Patient en A&LD"));
 
     auto* g = new QGridLayout(cadre);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Nom : "), txtNomBen), 0, 0);
-    g->addWidget(txtNomBen, 0, 1, 1, 4);
-    g->addWidget(Libelle(cadre, QStringLiteral("Préno&m :"), txtPnomBen), 1, 0);
-    g->addWidget(txtPnomBen, 1, 1, 1, 4);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Date de naissance :"), txtDateNaiss), 2, 0);
-    g->addWidget(txtDateNaiss, 2, 1);
+    Rangee(g, 0, QStringLiteral("&Nom : "), txtNomBen, 4);
+    Rangee(g, 1, QStringLiteral("Préno&m :"), txtPnomBen, 4);
+    Rangee(g, 2, QStringLiteral("&Date de naissance :"), txtDateNaiss);
     auto* rang = new QHBoxLayout;
     rang->setSpacing(0);
     rang->addWidget(txtRgGem);
     rang->addWidget(UpDown1);
     g->addWidget(Libelle(cadre, QStringLiteral("Rang &gémellaire :"), txtRgGem), 2, 2);
     g->addLayout(rang, 2, 3);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Qualité du bénéficiaire :"), fpCbQualiteBen), 3, 0);
-    g->addWidget(fpCbQualiteBen, 3, 1, 1, 4);
+    Rangee(g, 3, QStringLiteral("&Qualité du bénéficiaire :"), fpCbQualiteBen, 4);
     auto* nir = new QHBoxLayout;
     nir->addWidget(txtNumSS);
     nir->addWidget(txtCleSS);
     g->addWidget(Libelle(cadre, QStringLiteral("N° de &Sécurité Sociale :"), txtNumSS), 4, 0);
     g->addLayout(nir, 4, 1);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Type de N° Sécurité Sociale :"), fpCbTypeImmat), 5, 0);
-    g->addWidget(fpCbTypeImmat, 5, 1, 1, 4);
-    g->addWidget(Libelle(cadre, QStringLiteral("Couverture :"), TxtCodeCouv), 6, 0);
-    g->addWidget(TxtCodeCouv, 6, 1);
+    Rangee(g, 5, QStringLiteral("&Type de N° Sécurité Sociale :"), fpCbTypeImmat, 4);
+    Rangee(g, 6, QStringLiteral("Couverture :"), TxtCodeCouv);
     g->addWidget(ChkAld, 6, 2, 1, 2);
     g->addWidget(ChkReferent, 7, 0);
     g->addWidget(Libelle(cadre, QStringLiteral("Taux AMO (FSP) :"), txtTauxAMO), 7, 2);
     g->addWidget(txtTauxAMO, 7, 3);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
 QWidget* Ident::ongletAssure() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral("Informations sur l'assuré "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral("Informations sur l'assuré "));
     txtNomAss = Champ(cadre, "txtNomAss", 60, Nom);
     txtPnomAss = Champ(cadre, "txtPnomAss", 60, Prenom);
     txtDateNaissAss = Champ(cadre, "txtDateNaissAss", 30);
@@ -248,12 +310,9 @@ QWidget* Ident::ongletAssure() {
     btCopierIdentBenef->setToolTip(QStringLiteral(
         "Renseigne les zones avec les données patient (utiliser lorsque le patient est l'assuré)"));
     auto* g = new QGridLayout(cadre);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Nom : "), txtNomAss), 0, 0);
-    g->addWidget(txtNomAss, 0, 1, 1, 2);
-    g->addWidget(Libelle(cadre, QStringLiteral("Préno&m :"), txtPnomAss), 1, 0);
-    g->addWidget(txtPnomAss, 1, 1, 1, 2);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Date de naissance :"), txtDateNaissAss), 2, 0);
-    g->addWidget(txtDateNaissAss, 2, 1);
+    Rangee(g, 0, QStringLiteral("&Nom : "), txtNomAss, 2);
+    Rangee(g, 1, QStringLiteral("Préno&m :"), txtPnomAss, 2);
+    Rangee(g, 2, QStringLiteral("&Date de naissance :"), txtDateNaissAss);
     auto* nir = new QHBoxLayout;
     nir->addWidget(txtNumSSAss);
     nir->addWidget(txtCleSSAss);
@@ -261,14 +320,11 @@ QWidget* Ident::ongletAssure() {
     g->addLayout(nir, 3, 1);
     g->addWidget(btCopierIdentBenef, 4, 1, 1, 2, Qt::AlignRight);
     g->setRowStretch(5, 1);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
 QWidget* Ident::ongletAMO() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral(" Assurance Maladie Obligatoire "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral(" Assurance Maladie Obligatoire "));
     CdeRegime = Champ(cadre, "CdeRegime", 2, Chiffre);
     fpCbRegime = Liste(cadre, "fpCbRegime");
     CdeGestion = Champ(cadre, "CdeGestion", 2, ChiffreOuMajuscule);
@@ -280,27 +336,20 @@ QWidget* Ident::ongletAMO() {
     for (ChampSaisie* c : {CdeRegime, CdeGestion, CdeCaisse, CdeCentre})
         c->setMaximumWidth(60);
     auto* g = new QGridLayout(cadre);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Régime :"), CdeRegime), 0, 0);
-    g->addWidget(CdeRegime, 0, 1);
+    Rangee(g, 0, QStringLiteral("&Régime :"), CdeRegime);
     g->addWidget(fpCbRegime, 0, 2);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Gestion :"), CdeGestion), 1, 0);
-    g->addWidget(CdeGestion, 1, 1);
+    Rangee(g, 1, QStringLiteral("&Gestion :"), CdeGestion);
     g->addWidget(fpCbGestion, 1, 2);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Caisse :"), CdeCaisse), 2, 0);
-    g->addWidget(CdeCaisse, 2, 1);
+    Rangee(g, 2, QStringLiteral("&Caisse :"), CdeCaisse);
     g->addWidget(fpCbCaisse, 2, 2);
-    g->addWidget(Libelle(cadre, QStringLiteral("Cen&tre :"), CdeCentre), 3, 0);
-    g->addWidget(CdeCentre, 3, 1);
+    Rangee(g, 3, QStringLiteral("Cen&tre :"), CdeCentre);
     g->addWidget(ChkAlsaceMoselle, 4, 0, 1, 3);
     g->setRowStretch(5, 1);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
 QWidget* Ident::ongletAMC() {
-    auto* page = new QWidget;
-    auto* cadre = new QGroupBox(QStringLiteral(" Assurance Maladie Complémentaire "), page);
+    const auto [page, cadre] = NouvelOnglet(QStringLiteral(" Assurance Maladie Complémentaire "));
     NumOrgCmpl = Champ(cadre, "NumOrgCmpl", 8, Chiffre);
     NomOrgCmpl = Champ(cadre, "NomOrgCmpl", 100);
     NumAdher = Champ(cadre, "NumAdher", 8, Chiffre);
@@ -319,22 +368,15 @@ QWidget* Ident::ongletAMC() {
     btPlusInfos->setToolTip(QStringLiteral("Plus d'informations"));
     btPlusInfos->setMaximumWidth(30);
     auto* g = new QGridLayout(cadre);
-    g->addWidget(Libelle(cadre, QStringLiteral("N° organis&me :"), NumOrgCmpl), 0, 0);
-    g->addWidget(NumOrgCmpl, 0, 1);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Nom de l'organisme ou du contrat :"), NomOrgCmpl), 1, 0);
-    g->addWidget(NomOrgCmpl, 1, 1, 1, 3);
-    g->addWidget(Libelle(cadre, QStringLiteral("N° ad&hérent :"), NumAdher), 2, 0);
-    g->addWidget(NumAdher, 2, 1);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Règle de calcul des droits :"), fpCbRegle), 3, 0);
-    g->addWidget(fpCbRegle, 3, 1, 1, 3);
-    g->addWidget(Libelle(cadre, QStringLiteral("&Type contrat :"), typContrat), 4, 0);
-    g->addWidget(typContrat, 4, 1);
+    Rangee(g, 0, QStringLiteral("N° organis&me :"), NumOrgCmpl);
+    Rangee(g, 1, QStringLiteral("&Nom de l'organisme ou du contrat :"), NomOrgCmpl, 3);
+    Rangee(g, 2, QStringLiteral("N° ad&hérent :"), NumAdher);
+    Rangee(g, 3, QStringLiteral("&Règle de calcul des droits :"), fpCbRegle, 3);
+    Rangee(g, 4, QStringLiteral("&Type contrat :"), typContrat);
     g->addWidget(chkDroitsAMC, 5, 0, 1, 2);
     g->addWidget(lblGaranties, 6, 0);
     g->addWidget(txtGaranties, 6, 1, 1, 2);
     g->addWidget(btPlusInfos, 6, 3);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(cadre);
     return page;
 }
 
@@ -345,71 +387,23 @@ void Ident::regle(const std::function<void()>& r) {
 }
 
 void Ident::lire() {
-    EtatIdent& e = m_etat;
-    e.txtNomBen = txtNomBen->text();
-    e.txtPnomBen = txtPnomBen->text();
-    e.txtDateNaiss = txtDateNaiss->text();
-    e.txtRgGem = txtRgGem->text();
-    e.txtNumSS = txtNumSS->text();
-    e.txtCleSS = txtCleSS->text();
-    e.ChkReferent = ChkReferent->isChecked();
-    e.txtTauxAMO = txtTauxAMO->text();
-    e.ChkAld = ChkAld->isChecked();
-    e.txtNomAss = txtNomAss->text();
-    e.txtPnomAss = txtPnomAss->text();
-    e.txtDateNaissAss = txtDateNaissAss->text();
-    e.txtNumSSAss = txtNumSSAss->text();
-    e.txtCleSSAss = txtCleSSAss->text();
-    e.CdeRegime = CdeRegime->text();
-    e.CdeGestion = CdeGestion->text();
-    e.CdeCaisse = CdeCaisse->text();
-    e.CdeCentre = CdeCentre->text();
-    e.ChkAlsaceMoselle = ChkAlsaceMoselle->isChecked();
-    e.NumOrgCmpl = NumOrgCmpl->text();
-    e.NomOrgCmpl = NomOrgCmpl->text();
-    e.NumAdher = NumAdher->text();
-    e.typContrat = typContrat->text();
-    e.chkDroitsAMC = chkDroitsAMC->isChecked();
+    for (const LienTexte& l : kTextes)
+        if (l.relu) m_etat.*l.valeur = (this->*l.boite)->text();
+    for (const LienCase& l : kCases)
+        m_etat.*l.valeur = (this->*l.boite)->isChecked();
 }
 
 void Ident::afficher() {
     m_affichage = true;
     const EtatIdent& e = m_etat;
-    Texte(txtNomBen, e.txtNomBen);
-    Texte(txtPnomBen, e.txtPnomBen);
-    Texte(txtDateNaiss, e.txtDateNaiss);
-    Texte(txtRgGem, e.txtRgGem);
+    for (const LienTexte& l : kTextes)
+        Texte(this->*l.boite, e.*l.valeur);
+    for (const LienCase& l : kCases)
+        (this->*l.boite)->setChecked(e.*l.valeur);
+    for (const LienListe& l : kListes)
+        (this->*l.liste)->afficher(e.*l.valeur);
     if (const auto rang = LireEntier(e.txtRgGem); rang && *rang >= 1 && *rang <= 9)
         UpDown1->setValue(static_cast<int>(*rang));
-    fpCbQualiteBen->afficher(e.fpCbQualiteBen);
-    Texte(txtNumSS, e.txtNumSS);
-    Texte(txtCleSS, e.txtCleSS);
-    fpCbTypeImmat->afficher(e.fpCbTypeImmat);
-    Texte(TxtCodeCouv, e.TxtCodeCouv);
-    ChkReferent->setChecked(e.ChkReferent);
-    Texte(txtTauxAMO, e.txtTauxAMO);
-    ChkAld->setChecked(e.ChkAld);
-    Texte(txtNomAss, e.txtNomAss);
-    Texte(txtPnomAss, e.txtPnomAss);
-    Texte(txtDateNaissAss, e.txtDateNaissAss);
-    Texte(txtNumSSAss, e.txtNumSSAss);
-    Texte(txtCleSSAss, e.txtCleSSAss);
-    Texte(CdeRegime, e.CdeRegime);
-    fpCbRegime->afficher(e.fpCbRegime);
-    Texte(CdeGestion, e.CdeGestion);
-    fpCbGestion->afficher(e.fpCbGestion);
-    Texte(CdeCaisse, e.CdeCaisse);
-    fpCbCaisse->afficher(e.fpCbCaisse);
-    Texte(CdeCentre, e.CdeCentre);
-    ChkAlsaceMoselle->setChecked(e.ChkAlsaceMoselle);
-    Texte(NumOrgCmpl, e.NumOrgCmpl);
-    Texte(NomOrgCmpl, e.NomOrgCmpl);
-    Texte(NumAdher, e.NumAdher);
-    Texte(typContrat, e.typContrat);
-    fpCbRegle->afficher(e.fpCbRegle);
-    chkDroitsAMC->setChecked(e.chkDroitsAMC);
-    Texte(txtGaranties, e.txtGaranties);
-
     const bool patient = !e.verrouille(kVerrouPatient);
     for (QWidget* w : std::initializer_list<QWidget*>{txtNomBen, txtPnomBen, txtDateNaiss, txtRgGem, UpDown1,
                                                       fpCbQualiteBen, txtNumSS, txtCleSS, fpCbTypeImmat,

@@ -2,11 +2,6 @@
 
 #include "common/ui/Listes.h"
 
-#include "common/ContexteExecution.h"
-#include "common/MonnaieCourante.h"
-#include "common/ui/ChampSaisie.h"
-#include "reference/CodesActes.h"
-
 #include <QHeaderView>
 
 GrilleCodes::GrilleCodes(const QStringList& titres, QWidget* parent)
@@ -61,8 +56,7 @@ QStringList GrilleCodes::codes() const {
 }
 
 int GrilleCodes::ligneChoisie() const {
-    const QModelIndexList choisies = selectionModel()->selectedRows();
-    return choisies.isEmpty() ? -1 : choisies.front().row();
+    return LigneChoisie(*this);
 }
 
 void GrilleCodes::choisirLigne(int ligne) {
@@ -70,27 +64,4 @@ void GrilleCodes::choisirLigne(int ligne) {
         clearSelection();
     else
         selectRow(ligne);
-}
-
-void ReglesTarifs(ContexteExecution& ctx, ChampSaisie* montant, ChampSaisie* base, ChampSaisie* date,
-                  ChampSaisie* montant2, ChampSaisie* base2, QWidget* annuler, const bool& affichage) {
-    RegleDateLue(date, ctx, annuler, QStringLiteral("Date d'application du deuxième tarif"));
-    for (ChampSaisie* c : {montant, montant2}) {
-        FiltrerMontant(c);
-        QObject::connect(c, &ChampSaisie::sortie, c, [c, &ctx, &affichage] {
-            if (!affichage) c->setText(FormatMontantMonnaieCourante(c->text(), ctx.requete));
-        });
-    }
-    for (const auto& paire : {std::pair{base, montant}, std::pair{base2, montant2}}) {
-        ChampSaisie* b = paire.first;
-        ChampSaisie* facture = paire.second;
-        FiltrerMontant(b);
-        QObject::connect(b, &ChampSaisie::sortie, b, [b, facture, &ctx, &affichage] {
-            if (affichage) return;
-            b->setText(FormatMontantMonnaieCourante(b->text(), ctx.requete));
-            QString texte = facture->text();
-            ReporterBase(b->text(), texte);
-            facture->setText(texte);
-        });
-    }
 }

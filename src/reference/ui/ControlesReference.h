@@ -1,12 +1,7 @@
 #pragma once
 // What the windows of the act catalogue share: a list of rows of several
-// columns that a script selects by its row number, and the rules of the
-// boxes of two dated tariffs.
+// columns that a script selects by its row number.
 #include <QTableWidget>
-
-class ChampSaisie;
-class QWidget;
-struct ContexteExecution;
 
 // A list of tab-separated rows with column titles; its selected row (from
 // 0, -1 none) is what a script sets.
@@ -31,11 +26,3 @@ private:
     void ecrireLigne(int ligne, const QString& texte);
     QList<int> m_montants;
 };
-
-// The boxes of two tariffs and the application date of the second: amounts
-// filtered as typed and written in the current currency when left (a base
-// left with its billed amount empty fills it), the date read when left
-// unless towards the cancel button. Nothing runs while `affichage` is set
-// (the window filling its boxes).
-void ReglesTarifs(ContexteExecution& ctx, ChampSaisie* montant, ChampSaisie* base, ChampSaisie* date,
-                  ChampSaisie* montant2, ChampSaisie* base2, QWidget* annuler, const bool& affichage);

@@ -4,16 +4,11 @@
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Textes.h"
 #include "reference/Appareillage.h"
-#include "reference/CodesActes.h"
 #include "reference/ui/ControlesReference.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
-
-using dialogues::Boutons;
-using dialogues::Icone;
-using dialogues::Reponse;
 
 namespace {
 
@@ -28,16 +23,12 @@ QChar Agrement(QChar c, const QString&) {
 
 F_VIT_APP::F_VIT_APP(ContexteExecution& ctx, QWidget* parent)
     : FenetreListeEtSaisie(
-          {QStringLiteral("No Agrément de l'appareil"), QStringLiteral("Description de l'appareil")}, parent),
-      m_ctx(ctx) {
+          ctx, {QStringLiteral("No Agrément de l'appareil"), QStringLiteral("Description de l'appareil")},
+          parent) {
     setObjectName(QStringLiteral("F_VIT_APP"));
     setWindowTitle(QStringLiteral("Gestion de l'appareillage de radiations ionisantes"));
-    DescriptifApp = new ChampSaisie(Frame_App);
-    DescriptifApp->setObjectName(QStringLiteral("DescriptifApp"));
-    DescriptifApp->setMaxLength(25);
-    NoAgrement = new ChampSaisie(Frame_App);
-    NoAgrement->setObjectName(QStringLiteral("NoAgrement"));
-    NoAgrement->setMaxLength(17);
+    DescriptifApp = new ChampSaisie(Frame_App, "DescriptifApp", 25);
+    NoAgrement = new ChampSaisie(Frame_App, "NoAgrement", 17);
     NoAgrement->definirFiltre(Agrement);
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Description de l'appareil :"), DescriptifApp);
@@ -64,19 +55,13 @@ void F_VIT_APP::Remplir_App() {
 }
 
 void F_VIT_APP::Bouton_Modif_Click() {
-    if (fpListe->ligneChoisie() < 0) return;
-    m_ligne = fpListe->ligneChoisie();
-    entree(QStringLiteral("Modification des caractéristiques d'un appareillage "));
+    if (!entreeChoisie(QStringLiteral("Modification des caractéristiques d'un appareillage "))) return;
     DescriptifApp->setText(fpListe->cellule(m_ligne, 1));
     NoAgrement->setText(fpListe->cellule(m_ligne, 0));
     DescriptifApp->setFocus();
 }
 
 void F_VIT_APP::Bouton_oK_Click() {
-    const auto attention = [this](const QString& texte, const QString& titre, QWidget* focus) {
-        m_ctx.ihm().message({texte, titre, Icone::Information, Boutons::OK, 0});
-        focus->setFocus();
-    };
     if (DescriptifApp->text().trimmed().isEmpty())
         return attention(QStringLiteral("La description de l'appareillage est incorrecte "),
                          QStringLiteral("Attention "), DescriptifApp);
@@ -88,32 +73,12 @@ void F_VIT_APP::Bouton_oK_Click() {
                          QStringLiteral("Attention "), NoAgrement);
     NoAgrement->setText(MajusculesSansAccents(NoAgrement->text()));
     const QString ancien = m_ligne >= 0 ? fpListe->cellule(m_ligne, 0) : QString();
-    switch (EnregistrerAppareil(m_ctx.bases, ancien, NoAgrement->text(), DescriptifApp->text())) {
-    case Remplacement::ClePrise:
-        return attention(QStringLiteral("Le No d'agrément indiqué existe déjà."), QStringLiteral("Attention"),
-                         NoAgrement);
-    case Remplacement::Echec:
-        m_ctx.ihm().message({QStringLiteral("Impossible d'enregistrer l'appareillage dans la base."),
-                             QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK, 0});
-        return;
-    case Remplacement::Ecrit:
-        break;
-    }
-    Remplir_App();
-    Bouton_Annul_Click();
+    apresEcriture(EnregistrerAppareil(m_ctx.bases, ancien, NoAgrement->text(), DescriptifApp->text()),
+                  QStringLiteral("Le No d'agrément indiqué existe déjà."), QStringLiteral("Attention"),
+                  NoAgrement, QStringLiteral("Impossible d'enregistrer l'appareillage dans la base."));
 }
 
 void F_VIT_APP::Bouton_Suppr_Click() {
-    if (fpListe->ligneChoisie() < 0) return;
-    m_ligne = fpListe->ligneChoisie();
-    if (m_ctx.ihm().message({QStringLiteral("Confirmez vous la suppression de l'appareillage : ") +
-                                 fpListe->cellule(m_ligne, 1) + QStringLiteral(" ?"),
-                             QStringLiteral("Confirmation de suppression "), Icone::Question,
-                             Boutons::OKAnnuler, 0}) != Reponse::OK)
-        return;
-    if (SupprimerLigne(m_ctx.bases, kTableAppareillage, fpListe->cellule(m_ligne, 0)) == Suppression::Echec)
-        m_ctx.ihm().message({QStringLiteral("Impossible de supprimer l'appareillage de la base."),
-                             QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK, 0});
-    Remplir_App();
-    Bouton_Annul_Click();
+    supprimerChoisie(QStringLiteral("Confirmez vous la suppression de l'appareillage : "), kTableAppareillage,
+                     QStringLiteral("Impossible de supprimer l'appareillage de la base."));
 }

@@ -4,7 +4,6 @@
 #include "reference/ui/FenetreListeEtSaisie.h"
 
 class ChampSaisie;
-struct ContexteExecution;
 
 class F_VIT_APP : public FenetreListeEtSaisie {
     Q_OBJECT
@@ -13,12 +12,10 @@ public:
 
     ChampSaisie *DescriptifApp, *NoAgrement;
 
-    void Remplir_App();
+    void Remplir_App() override;
 
 private:
     void Bouton_Modif_Click();
     void Bouton_oK_Click();
     void Bouton_Suppr_Click();
-
-    ContexteExecution& m_ctx;
 };

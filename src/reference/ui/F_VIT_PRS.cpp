@@ -4,7 +4,6 @@
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListeColonnes.h"
 #include "identification/SpecialitesPS.h"
-#include "reference/CodesActes.h"
 #include "reference/GestionPrescripteurs.h"
 #include "reference/ui/ControlesReference.h"
 
@@ -12,30 +11,17 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-using dialogues::Boutons;
-using dialogues::Icone;
-using dialogues::Reponse;
-
-namespace {
-
-ChampSaisie* champ(QWidget* parent, const char* nom, int longueur) {
-    auto* c = new ChampSaisie(parent);
-    c->setObjectName(QString::fromLatin1(nom));
-    c->setMaxLength(longueur);
-    return c;
-}
-
-} // namespace
+namespace {} // namespace
 
 F_VIT_PRS::F_VIT_PRS(ContexteExecution& ctx, QWidget* parent)
-    : FenetreListeEtSaisie({QStringLiteral("No Identification Nationale"), QStringLiteral("Nom du Médecin"),
+    : FenetreListeEtSaisie(ctx,
+                           {QStringLiteral("No Identification Nationale"), QStringLiteral("Nom du Médecin"),
                             QStringLiteral("Spéc.")},
-                           parent),
-      m_ctx(ctx) {
+                           parent) {
     setObjectName(QStringLiteral("F_VIT_PRS"));
     setWindowTitle(QStringLiteral("Gestion des médecins prescripteurs"));
-    NoIdentif = champ(Frame_App, "NoIdentif", 9);
-    NomPrescripteur = champ(Frame_App, "NomPrescripteur", 17);
+    NoIdentif = new ChampSaisie(Frame_App, "NoIdentif", 9);
+    NomPrescripteur = new ChampSaisie(Frame_App, "NomPrescripteur", 17);
     fpComboSpe = new ListeColonnes(Frame_App);
     fpComboSpe->setObjectName(QStringLiteral("fpComboSpe"));
     fpComboSpe->definirColonnes({QStringLiteral("Code"), QStringLiteral("Libellé de la Spécialité")}, 1);
@@ -73,8 +59,7 @@ void F_VIT_PRS::Remplir_App() {
 }
 
 void F_VIT_PRS::Bouton_Modif_Click() {
-    if (fpListe->ligneChoisie() < 0) return;
-    entree(QStringLiteral("Modification du médecin prescripteur"));
+    if (!entreeChoisie(QStringLiteral("Modification du médecin prescripteur"))) return;
     NomPrescripteur->setText(fpListe->cellule(m_ligne, 1));
     NoIdentif->setText(fpListe->cellule(m_ligne, 0));
     fpComboSpe->setCurrentIndex(-1);
@@ -93,10 +78,6 @@ void F_VIT_PRS::Bouton_Modif_Click() {
 }
 
 void F_VIT_PRS::Bouton_oK_Click() {
-    const auto attention = [this](const QString& texte, const QString& titre, QWidget* focus) {
-        m_ctx.ihm().message({texte, titre, Icone::Information, Boutons::OK, 0});
-        focus->setFocus();
-    };
     if (NomPrescripteur->text().trimmed().isEmpty())
         return attention(QStringLiteral("Le nom du prescripteur n'est pas indiqué."),
                          QStringLiteral("Attention"), NomPrescripteur);
@@ -110,32 +91,15 @@ void F_VIT_PRS::Bouton_oK_Click() {
                          QStringLiteral("Attention"), fpComboSpe);
     const QString ancien = m_ligne >= 0 ? fpListe->cellule(m_ligne, 0) : QString();
     const Prescripteur p{numero, NomPrescripteur->text(), fpComboSpe->cellule(fpComboSpe->currentIndex(), 0)};
-    switch (EnregistrerPrescripteur(m_ctx.bases, ancien, p)) {
-    case Remplacement::ClePrise:
-        return attention(QStringLiteral("No national d'identification déjà existant pour un prescripteur "
-                                        "précédemment enregistré."),
-                         QStringLiteral("Prescripteur déjà mémorisé"), NoIdentif);
-    case Remplacement::Echec:
-        m_ctx.ihm().message({QStringLiteral("Impossible d'enregistrer le prescripteur dans la base."),
-                             QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK, 0});
-        return;
-    case Remplacement::Ecrit:
-        break;
-    }
-    Remplir_App();
-    Bouton_Annul_Click();
+    apresEcriture(EnregistrerPrescripteur(m_ctx.bases, ancien, p),
+                  QStringLiteral("No national d'identification déjà existant pour un prescripteur "
+                                 "précédemment enregistré."),
+                  QStringLiteral("Prescripteur déjà mémorisé"), NoIdentif,
+                  QStringLiteral("Impossible d'enregistrer le prescripteur dans la base."));
 }
 
 void F_VIT_PRS::Bouton_Suppr_Click() {
-    if (fpListe->ligneChoisie() < 0) return;
-    if (m_ctx.ihm().message({QStringLiteral("Confirmez vous la suppression des coordonnées du médecin : ") +
-                                 fpListe->cellule(m_ligne, 1) + QStringLiteral(" ?"),
-                             QStringLiteral("Confirmation de suppression "), Icone::Question,
-                             Boutons::OKAnnuler, 0}) != Reponse::OK)
-        return;
-    if (SupprimerLigne(m_ctx.bases, kTablePrescripteurs, fpListe->cellule(m_ligne, 0)) == Suppression::Echec)
-        m_ctx.ihm().message({QStringLiteral("Impossible de supprimer le prescripteur de la base."),
-                             QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK, 0});
-    Remplir_App();
-    Bouton_Annul_Click();
+    supprimerChoisie(QStringLiteral("Confirmez vous la suppression des coordonnées du médecin : "),
+                     kTablePrescripteurs,
+                     QStringLiteral("Impossible de supprimer le prescripteur de la base."));
 }

@@ -5,7 +5,6 @@
 
 class ChampSaisie;
 class ListeColonnes;
-struct ContexteExecution;
 
 class F_VIT_PRS : public FenetreListeEtSaisie {
     Q_OBJECT
@@ -15,12 +14,10 @@ public:
     ChampSaisie *NoIdentif, *NomPrescripteur;
     ListeColonnes* fpComboSpe;
 
-    void Remplir_App();
+    void Remplir_App() override;
 
 private:
     void Bouton_Modif_Click();
     void Bouton_oK_Click();
     void Bouton_Suppr_Click();
-
-    ContexteExecution& m_ctx;
 };

@@ -1,5 +1,8 @@
 #include "reference/ui/FenetreListeEtSaisie.h"
 
+#include "common/ContexteExecution.h"
+#include "reference/CodesActes.h"
+#include "reference/RemplacementLigne.h"
 #include "reference/ui/ControlesReference.h"
 
 #include <QFormLayout>
@@ -20,7 +23,12 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte) {
 
 } // namespace
 
-FenetreListeEtSaisie::FenetreListeEtSaisie(const QStringList& titres, QWidget* parent) : QDialog(parent) {
+using dialogues::Boutons;
+using dialogues::Icone;
+using dialogues::Reponse;
+
+FenetreListeEtSaisie::FenetreListeEtSaisie(ContexteExecution& ctx, const QStringList& titres, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     m_vueListe = new QWidget(this);
@@ -91,4 +99,45 @@ void FenetreListeEtSaisie::entree(const QString& titre) {
 void FenetreListeEtSaisie::Bouton_Annul_Click() {
     Frame_App->hide();
     m_vueListe->show();
+}
+
+bool FenetreListeEtSaisie::entreeChoisie(const QString& titre) {
+    if (fpListe->ligneChoisie() < 0) return false;
+    m_ligne = fpListe->ligneChoisie();
+    entree(titre);
+    return true;
+}
+
+void FenetreListeEtSaisie::attention(const QString& texte, const QString& titre, QWidget* focus) {
+    m_ctx.ihm().message({texte, titre, Icone::Information, Boutons::OK, 0});
+    focus->setFocus();
+}
+
+void FenetreListeEtSaisie::apresEcriture(Remplacement r, const QString& clePrise, const QString& titreCle,
+                                         QWidget* cle, const QString& echec) {
+    switch (r) {
+    case Remplacement::ClePrise:
+        return attention(clePrise, titreCle, cle);
+    case Remplacement::Echec:
+        m_ctx.ihm().message({echec, QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK, 0});
+        return;
+    case Remplacement::Ecrit:
+        break;
+    }
+    Remplir_App();
+    Bouton_Annul_Click();
+}
+
+void FenetreListeEtSaisie::supprimerChoisie(const QString& question, const QString& table,
+                                            const QString& echec) {
+    if (fpListe->ligneChoisie() < 0) return;
+    m_ligne = fpListe->ligneChoisie();
+    if (m_ctx.ihm().message({question + fpListe->cellule(m_ligne, 1) + QStringLiteral(" ?"),
+                             QStringLiteral("Confirmation de suppression "), Icone::Question,
+                             Boutons::OKAnnuler, 0}) != Reponse::OK)
+        return;
+    if (SupprimerLigne(m_ctx.bases, table, fpListe->cellule(m_ligne, 0)) == Suppression::Echec)
+        m_ctx.ihm().message({echec, QStringLiteral("Erreur"), Icone::Exclamation, Boutons::OK, 0});
+    Remplir_App();
+    Bouton_Annul_Click();
 }

@@ -38,6 +38,20 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, cons
     return b;
 }
 
+// Buttons with their tooltips, made and laid in `rang` in this order.
+struct BoutonRangee {
+    QPushButton*& bouton;
+    const char* nom;
+    QString texte, bulle;
+};
+
+void rangeeBoutons(QWidget* parent, QBoxLayout* rang, std::initializer_list<BoutonRangee> boutons) {
+    for (const BoutonRangee& b : boutons) {
+        b.bouton = bouton(parent, b.nom, b.texte, b.bulle);
+        rang->addWidget(b.bouton);
+    }
+}
+
 QLabel* etiquette(const QString& texte, QWidget* boite, QWidget* parent) {
     auto* l = new QLabel(texte, parent);
     l->setBuddy(boite);
@@ -47,19 +61,6 @@ QLabel* etiquette(const QString& texte, QWidget* boite, QWidget* parent) {
 void fixe(QDialog* d) {
     d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                       Qt::WindowCloseButtonHint);
-}
-
-void boutonsOkAnnuler(QDialog* d, QPushButton*& ok, QPushButton*& annuler, QBoxLayout* l) {
-    ok = nomme(new QPushButton(QStringLiteral("&OK"), d), "OKButton");
-    ok->setDefault(true);
-    annuler = nomme(new QPushButton(QStringLiteral("&Annuler"), d), "CancelButton");
-    annuler->setAutoDefault(false);
-    auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    bas->addWidget(ok);
-    bas->addWidget(annuler);
-    l->addLayout(bas);
-    QObject::connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
 }
 
 // Letters in capitals without accents; every other character passes.
@@ -143,12 +144,38 @@ void ListeLignes::choisirLigne(int ligne) {
     emit itemSelectionChanged();
 }
 
+// --- FenetreValidee ------------------------------------------------------------
+
+FenetreValidee::FenetreValidee(ContexteExecution& ctx, const char* nom, QWidget* parent)
+    : FenetreActivee(parent), m_ctx(ctx) {
+    setObjectName(QString::fromLatin1(nom));
+    fixe(this);
+}
+
+void FenetreValidee::poserBoutons(QBoxLayout* colonne) {
+    OKButton = nomme(new QPushButton(QStringLiteral("&OK"), this), "OKButton");
+    OKButton->setDefault(true);
+    CancelButton = nomme(new QPushButton(QStringLiteral("&Annuler"), this), "CancelButton");
+    CancelButton->setAutoDefault(false);
+    auto* bas = new QHBoxLayout;
+    bas->addStretch();
+    bas->addWidget(OKButton);
+    bas->addWidget(CancelButton);
+    colonne->addLayout(bas);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OKButton, &QPushButton::clicked, this, &FenetreValidee::valider);
+}
+
+void FenetreValidee::valide() {
+    bValidationOk = true;
+    accept();
+}
+
 // --- SelectionListe -----------------------------------------------------------
 
-SelectionListe::SelectionListe(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("SelectionListe"));
+SelectionListe::SelectionListe(ContexteExecution& ctx, QWidget* parent)
+    : FenetreValidee(ctx, "SelectionListe", parent) {
     setWindowTitle(sTitreFen);
-    fixe(this);
     lblTitre = nomme(new QLabel(QStringLiteral("&Elément choisi :"), this), "lblTitre");
     fpCbListe = nomme(new QComboBox(this), "fpCbListe");
     fpCbListe->setMinimumWidth(360);
@@ -157,8 +184,7 @@ SelectionListe::SelectionListe(ContexteExecution& ctx, QWidget* parent) : Fenetr
     l->setSizeConstraint(QLayout::SetFixedSize);
     l->addWidget(lblTitre);
     l->addWidget(fpCbListe);
-    boutonsOkAnnuler(this, OKButton, CancelButton, l);
-    connect(OKButton, &QPushButton::clicked, this, &SelectionListe::valider);
+    poserBoutons(l);
 }
 
 QStringList SelectionListe::lignes() const {
@@ -192,17 +218,14 @@ void SelectionListe::valider() {
         return;
     }
     lCodeSelec = static_cast<int>(ValEntier(fpCbListe->currentData().toString().section(u'\t', 0, 0)));
-    bValidationOk = true;
-    accept();
+    valide();
 }
 
 // --- Saisie_element_regle ------------------------------------------------------
 
 Saisie_element_regle::Saisie_element_regle(ContexteExecution& ctx, QWidget* parent)
-    : FenetreActivee(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("Saisie_element_regle"));
+    : FenetreValidee(ctx, "Saisie_element_regle", parent) {
     setWindowTitle(sTitreFen);
-    fixe(this);
     cbOpe1 = nomme(new QComboBox(this), "cbOpe1");
     cbOpe1->addItems(LibellesOperandes());
     cbOperateur = nomme(new QComboBox(this), "cbOperateur");
@@ -215,11 +238,10 @@ Saisie_element_regle::Saisie_element_regle(ContexteExecution& ctx, QWidget* pare
     cbOpe2 = nomme(new QComboBox(this), "cbOpe2");
     cbOpe2->addItem(QStringLiteral(" "));
     cbOpe2->addItems(LibellesOperandes());
-    txtMultiplicateur = nomme(new ChampSaisie(this), "txtMultiplicateur");
+    txtMultiplicateur = new ChampSaisie(this, "txtMultiplicateur");
     txtMultiplicateur->definirFiltre(filtreChiffres(true, false));
     txtMultiplicateur->setMaximumWidth(70);
-    txtActes = nomme(new ChampSaisie(this), "txtActes");
-    txtActes->setMaxLength(255);
+    txtActes = new ChampSaisie(this, "txtActes", 255);
     txtActes->setToolTip(QStringLiteral("Actes à inclure / exclure, séparés par des virgules"));
     txtActes->definirFiltre(filtreMajuscules());
 
@@ -247,7 +269,7 @@ Saisie_element_regle::Saisie_element_regle(ContexteExecution& ctx, QWidget* pare
                               {QStringLiteral("Tous les actes"), QStringLiteral("Tous les actes sauf :"),
                                QStringLiteral("Seulement les actes :")},
                               optActes, "optActes", txtActes, nullptr));
-    boutonsOkAnnuler(this, OKButton, CancelButton, l);
+    poserBoutons(l);
     for (int i = 0; i < 3; ++i)
         connect(optActes[i], &QRadioButton::toggled, this, [this, i](bool coche) {
             if (coche) option(i);
@@ -256,7 +278,6 @@ Saisie_element_regle::Saisie_element_regle(ContexteExecution& ctx, QWidget* pare
         const QString t = txtMultiplicateur->text().trimmed();
         txtMultiplicateur->setText(t.isEmpty() ? QStringLiteral("1") : NombreSimple(ConvertirEnMontant(t)));
     });
-    connect(OKButton, &QPushButton::clicked, this, &Saisie_element_regle::valider);
 }
 
 void Saisie_element_regle::premiereActivation() {
@@ -285,8 +306,7 @@ void Saisie_element_regle::valider() {
                           txtActes->text(),           element.optionActes};
     switch (ValiderElement(s, element, m_ctx.ihm(), windowTitle())) {
     case ControleElement::Accepte:
-        bValidationOk = true;
-        accept();
+        valide();
         break;
     case ControleElement::FocusActes:
         txtActes->setFocus();
@@ -298,14 +318,11 @@ void Saisie_element_regle::valider() {
 
 // --- SaisieRegleAMC -------------------------------------------------------------
 
-SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("SaisieRegleAMC"));
+SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent)
+    : FenetreValidee(ctx, "SaisieRegleAMC", parent) {
     setWindowTitle(QStringLiteral("Nouvelle règle de calcul AMC"));
-    fixe(this);
-    NomRegleAMC = nomme(new ChampSaisie(this), "NomRegleAMC");
-    NomRegleAMC->setMaxLength(50);
-    txtRegimes = nomme(new ChampSaisie(this), "txtRegimes");
-    txtRegimes->setMaxLength(255);
+    NomRegleAMC = new ChampSaisie(this, "NomRegleAMC", 50);
+    txtRegimes = new ChampSaisie(this, "txtRegimes", 255);
     txtRegimes->setToolTip(
         QStringLiteral("Numéros de régimes à inclure / exclure, séparés par des virgules"));
     txtRegimes->definirFiltre(filtreChiffres(false, true));
@@ -318,7 +335,7 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent) : Fenetr
          {std::tuple{&txtSeuil, "txtSeuil", "Seuil :"}, std::tuple{&txtPlafond, "txtPlafond", "Plafond :"},
           std::tuple{&txtFranchise, "txtFranchise", "Franchise :"},
           std::tuple{&txtForfait, "txtForfait", "Forfait :"}}) {
-        *boite = nomme(new ChampSaisie(limites), nom);
+        *boite = new ChampSaisie(limites, nom);
         ChampSaisie* b = *boite;
         FiltrerMontant(b);
         b->setMaximumWidth(80);
@@ -330,12 +347,15 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent) : Fenetr
     ListSousRegles = nomme(new ListeLignes(this), "ListSousRegles");
     ListSousRegles->setToolTip(QStringLiteral("Liste des éléments composant la règle de calcul"));
     ListSousRegles->setMinimumSize(420, 120);
-    btNouveau = bouton(this, "btNouveau", QStringLiteral("Nouveau"),
-                       QStringLiteral("Ajouter un élément de règle de calcul"));
-    btModifier = bouton(this, "btModifier", QStringLiteral("Modifier"),
-                        QStringLiteral("Modifier l'élément de règle de calcul sélectionné"));
-    btSupprimer = bouton(this, "btSupprimer", QStringLiteral("Supprimer"),
-                         QStringLiteral("Supprimer l'élément de règle de calcul sélectionné"));
+    auto* colonneBoutons = new QVBoxLayout;
+    rangeeBoutons(this, colonneBoutons,
+                  {{btNouveau, "btNouveau", QStringLiteral("Nouveau"),
+                    QStringLiteral("Ajouter un élément de règle de calcul")},
+                   {btModifier, "btModifier", QStringLiteral("Modifier"),
+                    QStringLiteral("Modifier l'élément de règle de calcul sélectionné")},
+                   {btSupprimer, "btSupprimer", QStringLiteral("Supprimer"),
+                    QStringLiteral("Supprimer l'élément de règle de calcul sélectionné")}});
+    colonneBoutons->addStretch();
 
     auto* l = new QVBoxLayout(this);
     l->setSizeConstraint(QLayout::SetFixedSize);
@@ -350,14 +370,9 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent) : Fenetr
         etiquette(QStringLiteral("&Eléments de tarification constituant la règle :"), ListSousRegles, this));
     auto* elements = new QHBoxLayout;
     elements->addWidget(ListSousRegles);
-    auto* colonneBoutons = new QVBoxLayout;
-    colonneBoutons->addWidget(btNouveau);
-    colonneBoutons->addWidget(btModifier);
-    colonneBoutons->addWidget(btSupprimer);
-    colonneBoutons->addStretch();
     elements->addLayout(colonneBoutons);
     l->addLayout(elements);
-    boutonsOkAnnuler(this, OKButton, CancelButton, l);
+    poserBoutons(l);
 
     RegleListeCodes(this, ctx, optRegimes, [this](int i) { option(i); }, txtRegimes, btAjoutRegime,
                     {QStringLiteral("Code Régime"), QStringLiteral("Sélection d'un régime"),
@@ -366,7 +381,6 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent) : Fenetr
     connect(btNouveau, &QPushButton::clicked, this, &SaisieRegleAMC::nouveau);
     connect(btModifier, &QPushButton::clicked, this, &SaisieRegleAMC::modifier);
     connect(btSupprimer, &QPushButton::clicked, this, &SaisieRegleAMC::supprimer);
-    connect(OKButton, &QPushButton::clicked, this, &SaisieRegleAMC::valider);
     option(0);
     optRegimes[0]->setChecked(true);
     boutonsElements();
@@ -483,35 +497,27 @@ void SaisieRegleAMC::valider() {
     // typed: closing it as saved would lose the entry without a word.
     if (!EnregistrerRegleAMC(m_ctx.bases, r, m_ctx.ihm())) return;
     iNumregle = r.code;
-    bValidationOk = true;
-    accept();
+    valide();
 }
 
 // --- Lien_Regle_NumAMC -----------------------------------------------------------
 
 Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
-    : FenetreActivee(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("Lien_Regle_NumAMC"));
+    : FenetreValidee(ctx, "Lien_Regle_NumAMC", parent) {
     setWindowTitle(QStringLiteral("Nouveau lien organisme compl. / règle de calcul"));
     sTitreFen = windowTitle();
-    fixe(this);
-    NumOrgCmpl = nomme(new ChampSaisie(this), "NumOrgCmpl");
-    NumOrgCmpl->setMaxLength(8);
+    NumOrgCmpl = new ChampSaisie(this, "NumOrgCmpl", 8);
     NumOrgCmpl->setMaximumWidth(110);
     NumOrgCmpl->definirFiltre(filtreMajuscules());
-    NomOrgCmpl = nomme(new ChampSaisie(this), "NomOrgCmpl");
-    NomOrgCmpl->setMaxLength(100);
-    txtSpecialites = nomme(new ChampSaisie(this), "txtSpecialites");
-    txtSpecialites->setMaxLength(255);
+    NomOrgCmpl = new ChampSaisie(this, "NomOrgCmpl", 100);
+    txtSpecialites = new ChampSaisie(this, "txtSpecialites", 255);
     txtSpecialites->setToolTip(
         QStringLiteral("Numéros de spécialités à inclure / exclure, séparés par des virgules"));
     btAjoutSpecialite = bouton(this, "btAjoutSpecialite", QStringLiteral("+"),
                                QStringLiteral("Ajouter une spécialité à inclure / exclure"));
-    typeContrat = nomme(new ChampSaisie(this), "typeContrat");
-    typeContrat->setMaxLength(2);
+    typeContrat = new ChampSaisie(this, "typeContrat", 2);
     typeContrat->setMaximumWidth(40);
-    typeContrat2 = nomme(new ChampSaisie(this), "typeContrat2");
-    typeContrat2->setMaxLength(2);
+    typeContrat2 = new ChampSaisie(this, "typeContrat2", 2);
     typeContrat2->setMaximumWidth(40);
     CbRegles = nomme(new QComboBox(this), "CbRegles");
     CbRegles2 = nomme(new QComboBox(this), "CbRegles2");
@@ -523,7 +529,7 @@ Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
             liste->addItem(r.libelle, r.code);
         liste->setCurrentIndex(-1);
     }
-    txtDateApplication = nomme(new ChampSaisie(this), "txtDateApplication");
+    txtDateApplication = new ChampSaisie(this, "txtDateApplication");
     txtDateApplication->setMaximumWidth(100);
     txtInfosSupp = nomme(new QPlainTextEdit(this), "txtInfosSupp");
     txtInfosSupp->setMaximumHeight(70);
@@ -566,14 +572,13 @@ Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
     l->addWidget(second);
     l->addWidget(etiquette(QStringLiteral("&Informations supplémentaires :"), txtInfosSupp, this));
     l->addWidget(txtInfosSupp);
-    boutonsOkAnnuler(this, OKButton, CancelButton, l);
+    poserBoutons(l);
     RegleDateLue(txtDateApplication, ctx, CancelButton, QStringLiteral("Date d'application du 2ème contrat"));
 
     RegleListeCodes(this, ctx, optSpecialites, [this](int i) { option(i); }, txtSpecialites,
                     btAjoutSpecialite,
                     {QStringLiteral("Code Spécialité"), QStringLiteral("Sélection d'une spécialité"),
                      QStringLiteral("Spécialité sélectionnée :")});
-    connect(OKButton, &QPushButton::clicked, this, &Lien_Regle_NumAMC::valider);
     optSpecialites[0]->setChecked(true);
     option(0);
 }
@@ -646,8 +651,7 @@ void Lien_Regle_NumAMC::valider() {
     // A link that could not be written keeps the window open with the entry.
     if (!EnregistrerLien(m_ctx.bases, NumOrgCmpl->text(), ordre, lien, m_ctx.ihm())) return;
     iOrdreLien = ordre;
-    bValidationOk = true;
-    accept();
+    valide();
 }
 
 // --- EditionReglesAMC ----------------------------------------------------------
@@ -664,27 +668,24 @@ EditionReglesAMC::EditionReglesAMC(ContexteExecution& ctx, QWidget* parent)
     txtNumRegle->setMaximumWidth(80);
     CbRegles = nomme(new QComboBox(regles), "CbRegles");
     CbRegles->setMinimumWidth(320);
-    btNouvelleRegle = bouton(regles, "btNouvelleRegle", QStringLiteral("Nouvelle"),
-                             QStringLiteral("Ajouter une règle de calcul"));
-    btEditerRegle = bouton(regles, "btEditerRegle", QStringLiteral("Modifier"),
-                           QStringLiteral("Modifier la règle de calcul sélectionnée"));
-    btSupprimerRegle = bouton(regles, "btSupprimerRegle", QStringLiteral("Supprimer"),
-                              QStringLiteral("Supprimer la règle de calcul sélectionnée"));
+    auto* br = new QHBoxLayout;
+    rangeeBoutons(regles, br,
+                  {{btNouvelleRegle, "btNouvelleRegle", QStringLiteral("Nouvelle"),
+                    QStringLiteral("Ajouter une règle de calcul")},
+                   {btEditerRegle, "btEditerRegle", QStringLiteral("Modifier"),
+                    QStringLiteral("Modifier la règle de calcul sélectionnée")},
+                   {btSupprimerRegle, "btSupprimerRegle", QStringLiteral("Supprimer"),
+                    QStringLiteral("Supprimer la règle de calcul sélectionnée")}});
     auto* gr = new QGridLayout(regles);
     gr->addWidget(etiquette(QStringLiteral("Numéro de la règle :"), txtNumRegle, regles), 0, 0);
     gr->addWidget(txtNumRegle, 0, 1, Qt::AlignLeft);
     gr->addWidget(etiquette(QStringLiteral("Libellé de la &règle :"), CbRegles, regles), 1, 0);
     gr->addWidget(CbRegles, 1, 1);
-    auto* br = new QHBoxLayout;
-    br->addWidget(btNouvelleRegle);
-    br->addWidget(btEditerRegle);
-    br->addWidget(btSupprimerRegle);
     gr->addLayout(br, 1, 2);
 
     auto* liens =
         nomme(new QGroupBox(QStringLiteral("Lien N° Organisme / Règle de calcul "), this), "Frame3");
-    txtNumOrgComp = nomme(new ChampSaisie(liens), "txtNumOrgComp");
-    txtNumOrgComp->setMaxLength(8);
+    txtNumOrgComp = new ChampSaisie(liens, "txtNumOrgComp", 8);
     txtNumOrgComp->setMaximumWidth(110);
     txtNumOrgComp->setToolTip(
         QStringLiteral("Saisir un N° organisme complémentaire à relier à une règle.  NB:  le "
@@ -700,22 +701,20 @@ EditionReglesAMC::EditionReglesAMC(ContexteExecution& ctx, QWidget* parent)
     cbLiens->setMinimumWidth(200);
     labelInfos = nomme(new QLabel(liens), "labelInfos");
     labelInfos->setAlignment(Qt::AlignCenter);
-    btNouveauLien = bouton(liens, "btNouveauLien", QStringLiteral("Nouveau"),
-                           QStringLiteral("Ajouter un  nouveau lien pour ce N° organime complémentaire"));
-    btEditerLien = bouton(liens, "btEditerLien", QStringLiteral("Modifier"),
-                          QStringLiteral("Modifier le lien sélectionné"));
-    btSupprimerLien = bouton(liens, "btSupprimerLien", QStringLiteral("Supprimer"),
-                             QStringLiteral("Supprimer le lien sélectionné"));
+    auto* bl = new QHBoxLayout;
+    rangeeBoutons(liens, bl,
+                  {{btNouveauLien, "btNouveauLien", QStringLiteral("Nouveau"),
+                    QStringLiteral("Ajouter un  nouveau lien pour ce N° organime complémentaire")},
+                   {btEditerLien, "btEditerLien", QStringLiteral("Modifier"),
+                    QStringLiteral("Modifier le lien sélectionné")},
+                   {btSupprimerLien, "btSupprimerLien", QStringLiteral("Supprimer"),
+                    QStringLiteral("Supprimer le lien sélectionné")}});
     auto* gl = new QGridLayout(liens);
     gl->addWidget(etiquette(QStringLiteral("N° &Organisme Complémentaire :"), txtNumOrgComp, liens), 0, 0);
     gl->addWidget(txtNumOrgComp, 0, 1);
     gl->addWidget(btLireLiens, 0, 2);
     gl->addWidget(etiquette(QStringLiteral("&Liens existants :"), cbLiens, liens), 1, 0);
     gl->addWidget(cbLiens, 1, 1, 1, 2);
-    auto* bl = new QHBoxLayout;
-    bl->addWidget(btNouveauLien);
-    bl->addWidget(btEditerLien);
-    bl->addWidget(btSupprimerLien);
     gl->addLayout(bl, 1, 3);
     gl->addWidget(labelInfos, 2, 0, 1, 4);
 

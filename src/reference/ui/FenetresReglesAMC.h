@@ -10,6 +10,7 @@
 #include <QListWidget>
 
 class ChampSaisie;
+class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,7 +30,27 @@ public:
     void choisirLigne(int ligne);
 };
 
-class SelectionListe : public FenetreActivee {
+// A window its opener reads back once it was validated: fixed in size,
+// "&OK" runs the window's check, "&Annuler" closes it; bValidationOk tells
+// the opener that the check accepted it.
+class FenetreValidee : public FenetreActivee {
+    Q_OBJECT
+public:
+    bool bValidationOk = false;
+    QPushButton *OKButton = nullptr, *CancelButton = nullptr;
+
+protected:
+    FenetreValidee(ContexteExecution& ctx, const char* nom, QWidget* parent);
+    // "&OK" and "&Annuler" at the foot of the window's column.
+    void poserBoutons(QBoxLayout* colonne);
+    // "&OK": the fields checked, then `valide` when they are accepted.
+    virtual void valider() = 0;
+    void valide();
+
+    ContexteExecution& m_ctx;
+};
+
+class SelectionListe : public FenetreValidee {
     Q_OBJECT
     Q_PROPERTY(QString sTitreFen MEMBER sTitreFen)
     Q_PROPERTY(QString sTitre MEMBER sTitre)
@@ -41,11 +62,9 @@ public:
     QString sTitreFen = QStringLiteral("Sélectionner un élément");
     QString sTitre = QStringLiteral("Elément choisi :");
     int lCodeSelec = 0;
-    bool bValidationOk = false;
 
     QLabel* lblTitre;
     QComboBox* fpCbListe;
-    QPushButton *OKButton, *CancelButton;
 
     QStringList lignes() const;
     void remplir(const QStringList& lignes);
@@ -55,39 +74,34 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void valider();
-    ContexteExecution& m_ctx;
+    void valider() override;
 };
 
-class Saisie_element_regle : public FenetreActivee {
+class Saisie_element_regle : public FenetreValidee {
     Q_OBJECT
 public:
     Saisie_element_regle(ContexteExecution& ctx, QWidget* parent = nullptr);
     QString sTitreFen = QStringLiteral("Nouvel élément de règle de calcul");
     ElementRegle element;
-    bool bValidationOk = false;
 
     QComboBox *cbOpe1, *cbOperateur, *cbOpe2;
     ChampSaisie* txtMultiplicateur;
     QRadioButton* optActes[3];
     ChampSaisie* txtActes;
-    QPushButton *OKButton, *CancelButton;
 
 protected:
     void premiereActivation() override;
 
 private:
     void option(int i);
-    void valider();
-    ContexteExecution& m_ctx;
+    void valider() override;
 };
 
-class SaisieRegleAMC : public FenetreActivee {
+class SaisieRegleAMC : public FenetreValidee {
     Q_OBJECT
 public:
     SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent = nullptr);
     std::int16_t iNumregle = kNouvelleRegle;
-    bool bValidationOk = false;
 
     ChampSaisie* NomRegleAMC;
     QRadioButton* optRegimes[3];
@@ -96,7 +110,6 @@ public:
     ChampSaisie *txtSeuil, *txtPlafond, *txtFranchise, *txtForfait;
     ListeLignes* ListSousRegles;
     QPushButton *btNouveau, *btModifier, *btSupprimer;
-    QPushButton *OKButton, *CancelButton;
 
 protected:
     void premiereActivation() override;
@@ -108,19 +121,17 @@ private:
     void nouveau();
     void modifier();
     void supprimer();
-    void valider();
-    ContexteExecution& m_ctx;
+    void valider() override;
     int m_option = 0;
 };
 
-class Lien_Regle_NumAMC : public FenetreActivee {
+class Lien_Regle_NumAMC : public FenetreValidee {
     Q_OBJECT
 public:
     Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent = nullptr);
     QString sNumOrg;
     std::int16_t iOrdreLien = -1;
     QString sTitreFen;
-    bool bValidationOk = false;
 
     ChampSaisie *NumOrgCmpl, *NomOrgCmpl;
     QRadioButton* optSpecialites[3];
@@ -132,15 +143,13 @@ public:
     ChampSaisie* typeContrat2;
     QComboBox* CbRegles2;
     QPlainTextEdit* txtInfosSupp;
-    QPushButton *OKButton, *CancelButton;
 
 protected:
     void premiereActivation() override;
 
 private:
     void option(int i);
-    void valider();
-    ContexteExecution& m_ctx;
+    void valider() override;
     int m_option = 0;
 };
 

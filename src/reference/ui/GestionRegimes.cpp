@@ -22,13 +22,6 @@ namespace {
 
 const QString kCodeDejaAttribue = QStringLiteral("Ce Code Régime est déjà attribué !");
 
-ChampSaisie* champ(QWidget* parent, const char* nom, int longueur) {
-    auto* c = new ChampSaisie(parent);
-    c->setObjectName(QString::fromLatin1(nom));
-    c->setMaxLength(longueur);
-    return c;
-}
-
 } // namespace
 
 GestionRegimes_Ajout::GestionRegimes_Ajout(ContexteExecution& ctx, bool creation, QWidget* parent)
@@ -37,12 +30,12 @@ GestionRegimes_Ajout::GestionRegimes_Ajout(ContexteExecution& ctx, bool creation
     setWindowTitle(QStringLiteral("Saisie / Modification d'un Code Régime"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    TxtCodeRegime = champ(this, "TxtCodeRegime", 2);
+    TxtCodeRegime = new ChampSaisie(this, "TxtCodeRegime", 2);
     TxtCodeRegime->setMaximumWidth(50);
     TxtCodeRegime->setEnabled(creation);
-    txtLibelleRegime = champ(this, "txtLibelleRegime", 80);
+    txtLibelleRegime = new ChampSaisie(this, "txtLibelleRegime", 80);
     txtLibelleRegime->setMinimumWidth(320);
-    TxtTypeDestinataire = champ(this, "TxtTypeDestinataire", 2);
+    TxtTypeDestinataire = new ChampSaisie(this, "TxtTypeDestinataire", 2);
     TxtTypeDestinataire->setMaximumWidth(50);
     Bouton_Valider = new QPushButton(QStringLiteral("&Ok"), this);
     Bouton_Valider->setObjectName(QStringLiteral("Bouton_Valider"));

@@ -3,22 +3,18 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
 #include "common/DialoguesCommuns.h"
-#include "common/MonnaieCourante.h"
 #include "common/ui/ChampSaisie.h"
 #include "reference/CodesActes.h"
-#include "reference/ui/ControlesReference.h"
 #include "tariff/ActesAutorises.h"
 #include "tariff/ServicesReglementation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -29,24 +25,13 @@ template <class W> W* nomme(W* w, const char* nom) {
     return w;
 }
 
-ChampSaisie* champ(QWidget* parent, const char* nom, int longueur = 0) {
-    auto* c = nomme(new ChampSaisie(parent), nom);
-    if (longueur > 0) c->setMaxLength(longueur);
-    return c;
-}
-
 } // namespace
 
 M_MODACT::M_MODACT(ContexteExecution& ctx, QWidget* parent)
-    : FenetreActivee(parent), m_ctx(ctx), m_etat(TablesActes(ctx)) {
-    setObjectName(QStringLiteral("M_MODACT"));
-    setWindowTitle(QStringLiteral("Gestion des codes actes"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-
+    : EditeurTarifs(ctx, QStringLiteral("M_MODACT"), QStringLiteral("Gestion des codes actes"), parent) {
     Label1 = new QLabel(QStringLiteral("Code Acte :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    saisie_acte = champ(this, "saisie_acte", 4);
+    saisie_acte = new ChampSaisie(this, "saisie_acte", 4);
     saisie_acte->setMaximumWidth(80);
     TxtMajoration = nomme(new QLineEdit(this), "TxtMajoration");
     TxtMajoration->setAlignment(Qt::AlignCenter);
@@ -58,13 +43,14 @@ M_MODACT::M_MODACT(ContexteExecution& ctx, QWidget* parent)
     haut->addWidget(saisie_acte);
     haut->addStretch();
     haut->addWidget(TxtMajoration, 1);
+    colonne()->addLayout(haut);
 
     Frame1 = nomme(new QGroupBox(QStringLiteral("Définition "), this), "Frame1");
     Lettre_Clef_Code = nomme(new QComboBox(Frame1), "Lettre_Clef_Code");
     Liste_Acte = nomme(new QComboBox(Frame1), "Liste_Acte");
     Liste_Acte->setMinimumWidth(300);
     Complement = nomme(new QComboBox(Frame1), "Complement");
-    saisie_libelle = champ(Frame1, "saisie_libelle", 40);
+    saisie_libelle = new ChampSaisie(Frame1, "saisie_libelle", 40);
     Saisie_Rapide = nomme(
         new QCheckBox(QStringLiteral("Saisie directe, sans affichage de la fenêtre d'ajout d'acte"), Frame1),
         "Saisie_Rapide");
@@ -88,39 +74,11 @@ M_MODACT::M_MODACT(ContexteExecution& ctx, QWidget* parent)
     g1->addWidget(saisie_libelle, 2, 1, 1, 2);
     g1->addWidget(Saisie_Rapide, 3, 0, 1, 3);
     g1->addWidget(Forcage_Specialite, 4, 0, 1, 3);
+    colonne()->addWidget(Frame1);
 
-    Frame2 = nomme(new QGroupBox(QStringLiteral("Tarifs en ") + LibelleMonnaie(1, -1, ctx.requete), this),
-                   "Frame2");
-    saisie_montant = champ(Frame2, "saisie_montant");
-    saisie_base = champ(Frame2, "saisie_base");
-    Frame3 = nomme(new QGroupBox(QStringLiteral("A partir &du :     "), Frame2), "Frame3");
-    DateApplication = champ(Frame3, "DateApplication", 10);
-    saisie_montant2 = champ(Frame3, "saisie_montant2");
-    saisie_base2 = champ(Frame3, "saisie_base2");
-    auto* f2 = new QFormLayout;
-    f2->addRow(QStringLiteral("&Montant facturé :"), saisie_montant);
-    f2->addRow(QStringLiteral("&Base Remboursement :"), saisie_base);
-    auto* f3 = new QFormLayout(Frame3);
-    f3->addRow(QString(), DateApplication);
-    f3->addRow(QStringLiteral("Montant facturé :"), saisie_montant2);
-    f3->addRow(QStringLiteral("Base Remboursement :"), saisie_base2);
-    auto* g2 = new QHBoxLayout(Frame2);
-    g2->addLayout(f2);
-    g2->addWidget(Frame3);
-
-    bouton_validation = nomme(new QPushButton(QStringLiteral("&Ok"), this), "bouton_validation");
-    bouton_validation->setDefault(true);
-    bouton_retour = nomme(new QPushButton(QStringLiteral("&Annuler"), this), "bouton_retour");
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(bouton_validation);
-    boutons->addWidget(bouton_retour);
-    auto* l = new QVBoxLayout(this);
-    l->setSizeConstraint(QLayout::SetFixedSize);
-    l->addLayout(haut);
-    l->addWidget(Frame1);
-    l->addWidget(Frame2);
-    l->addLayout(boutons);
+    poserTarifs(QStringLiteral("Tarifs en "), QStringLiteral("A partir &du :     "),
+                QStringLiteral("&Base Remboursement :"));
+    bouton_validation = poserBoutons("bouton_validation");
 
     // Load: the complements and the nomenclature.
     Complement->addItems(kComplements);
@@ -133,21 +91,8 @@ M_MODACT::M_MODACT(ContexteExecution& ctx, QWidget* parent)
         if (!m_affichage && i >= 0) Lettre_Clef_Code->setCurrentIndex(i);
     });
     saisie_libelle->installEventFilter(this);
-    connect(saisie_acte, &ChampSaisie::sortie, this, [this] {
-        if (m_affichage) return;
-        saisie_acte->setText(saisie_acte->text().toUpper());
-        if (saisie_acte->text().trimmed().isEmpty() || m_etat.ModeTableActes != kCreationLigne) return;
-        if (CodeDansListe(m_etat.codesListe, saisie_acte->text())) {
-            m_ctx.ihm().message({QStringLiteral("Création impossible car ce code acte existe déjà "),
-                                 QStringLiteral("Attention"), dialogues::Icone::Exclamation,
-                                 dialogues::Boutons::OK, 0});
-            saisie_acte->clear();
-        }
-    });
-    ReglesTarifs(ctx, saisie_montant, saisie_base, DateApplication, saisie_montant2, saisie_base2,
-                 bouton_retour, m_affichage);
-    connect(bouton_validation, &QPushButton::clicked, this, &M_MODACT::valider);
-    connect(bouton_retour, &QPushButton::clicked, this, &QDialog::reject);
+    regleCode(saisie_acte, QStringLiteral("Création impossible car ce code acte existe déjà "),
+              [this] { return m_etat.ModeTableActes == kCreationLigne; });
 }
 
 void M_MODACT::premiereActivation() {
@@ -177,11 +122,7 @@ void M_MODACT::afficher() {
     saisie_acte->setEnabled(c.saisie_acteActif);
     saisie_libelle->setText(c.saisie_libelle);
     saisie_libelle->setEnabled(c.saisie_libelleActif);
-    saisie_base->setText(c.saisie_base);
-    saisie_montant->setText(c.saisie_montant);
-    saisie_base2->setText(c.saisie_base2);
-    saisie_montant2->setText(c.saisie_montant2);
-    DateApplication->setText(c.DateApplication);
+    afficherTarifs(c);
     {
         const QSignalBlocker b1(Lettre_Clef_Code);
         const QSignalBlocker b2(Liste_Acte);
@@ -209,11 +150,7 @@ void M_MODACT::lire() {
     ChampsM_MODACT& c = m_etat.acte;
     c.saisie_acte = saisie_acte->text();
     c.saisie_libelle = saisie_libelle->text();
-    c.saisie_base = saisie_base->text();
-    c.saisie_montant = saisie_montant->text();
-    c.saisie_base2 = saisie_base2->text();
-    c.saisie_montant2 = saisie_montant2->text();
-    c.DateApplication = DateApplication->text();
+    lireTarifs(c);
     c.lettreChoisie = Lettre_Clef_Code->currentIndex();
     c.Complement = Complement->currentIndex();
     c.Saisie_Rapide = Saisie_Rapide->isChecked();
@@ -245,9 +182,5 @@ void M_MODACT::valider() {
     };
     const ResultatEditeur r = ValiderActe(m_etat, ctx.bases, ctx.ihm(), ctx.requete, ctx.horloge, s);
     afficher();
-    if (r.ferme) {
-        accept();
-        return;
-    }
-    if (QWidget* w = findChild<QWidget*>(r.focus)) w->setFocus();
+    conclure(r);
 }

@@ -3,19 +3,14 @@
 // or a night or holiday majoration in its reduced layout. A thin view over
 // the editor's boxes that its opener set (TablesActes); Ok checks and
 // stores, and the opener's hook puts the row into its list.
-#include "common/ui/FenetreActivee.h"
+#include "reference/ui/EditeurTarifs.h"
 
-class ChampSaisie;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-struct ContexteExecution;
-struct EtatTablesActes;
 
-class M_MODACT : public FenetreActivee {
+class M_MODACT : public EditeurTarifs {
     Q_OBJECT
 public:
     M_MODACT(ContexteExecution& ctx, QWidget* parent = nullptr);
@@ -23,12 +18,11 @@ public:
     QLabel* Label1;
     ChampSaisie* saisie_acte;
     QLineEdit* TxtMajoration;
-    QGroupBox *Frame1, *Frame2, *Frame3;
+    QGroupBox* Frame1;
     QComboBox *Lettre_Clef_Code, *Liste_Acte, *Complement;
     ChampSaisie* saisie_libelle;
     QCheckBox *Saisie_Rapide, *Forcage_Specialite;
-    ChampSaisie *saisie_montant, *saisie_base, *DateApplication, *saisie_montant2, *saisie_base2;
-    QPushButton *bouton_validation, *bouton_retour;
+    QPushButton* bouton_validation;
 
 protected:
     void premiereActivation() override;
@@ -37,9 +31,5 @@ protected:
 private:
     void afficher();
     void lire();
-    void valider();
-
-    ContexteExecution& m_ctx;
-    EtatTablesActes& m_etat;
-    bool m_affichage = false;
+    void valider() override;
 };

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/ui/Listes.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,11 +43,7 @@ FrmGestionMessageService::FrmGestionMessageService(ContexteExecution& ctx, QWidg
     Liste_FSE = Nomme(new QTableWidget(0, 3, this), "Liste_FSE");
     Liste_FSE->setHorizontalHeaderLabels({QStringLiteral("No Lot"), QStringLiteral("Nb Facture(s)"),
                                           QStringLiteral("Conduite à tenir pour le lot")});
-    Liste_FSE->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Liste_FSE->setSelectionMode(QAbstractItemView::SingleSelection);
-    Liste_FSE->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Liste_FSE->verticalHeader()->hide();
-    Liste_FSE->horizontalHeader()->setStretchLastSection(true);
+    PresenterTableDeLignes(*Liste_FSE, HauteurLignes::Style);
     auto bouton = [this](const QString& texte, const char* nom, const QString& bulle) {
         auto* b = Nomme(new QPushButton(texte, this), nom);
         b->setToolTip(bulle);
@@ -99,8 +96,7 @@ void FrmGestionMessageService::Form_Load() {
 }
 
 int FrmGestionMessageService::ligne() const {
-    const auto choisies = Liste_FSE->selectionModel()->selectedRows();
-    return choisies.isEmpty() ? -1 : choisies.first().row();
+    return LigneChoisie(*Liste_FSE);
 }
 
 void FrmGestionMessageService::AffichageMessage() {

@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
+#include "common/ui/Listes.h"
 #include "lots/Reemission.h"
 #include "lots/ui/F_VIT_REE.h"
 #include "returns/LotsSansART.h"
@@ -28,11 +29,7 @@ template <class W> W* Nomme(W* w, const char* nom) {
 QTableWidget* Liste(QWidget* parent, const char* nom, const QStringList& colonnes) {
     auto* t = Nomme(new QTableWidget(0, static_cast<int>(colonnes.size()), parent), nom);
     t->setHorizontalHeaderLabels(colonnes);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
+    PresenterTableDeLignes(*t, HauteurLignes::Style);
     t->hide();
     return t;
 }
@@ -203,8 +200,7 @@ void M_VIT_NO::afficher() {
 }
 
 int M_VIT_NO::ligneFacture() const {
-    const auto choisies = Liste_Facture->selectionModel()->selectedRows();
-    return choisies.isEmpty() ? -1 : choisies.first().row();
+    return LigneChoisie(*Liste_Facture);
 }
 
 void M_VIT_NO::Button_ok_Click() {

@@ -8,6 +8,7 @@
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/FenetresCommunes.h"
 #include "common/ui/ListeColonnes.h"
+#include "common/ui/Listes.h"
 #include "reference/MargesCerfa.h"
 #include "reference/ui/ControlesReference.h"
 #include "reference/ui/ParamsCerfa.h"
@@ -712,9 +713,8 @@ void ListeModesReglement::doubleCliquer(const QString& codes) {
 }
 
 void M_VORARAP::Liste_Regl_DblClick() {
-    const QModelIndexList choisies = Liste_Regl->selectionModel()->selectedRows();
-    if (choisies.isEmpty()) return;
-    const int ligne = choisies.front().row();
+    const int ligne = LigneChoisie(*Liste_Regl);
+    if (ligne < 0) return;
     const QTableWidgetItem* code = Liste_Regl->item(ligne, 0);
     if (!code) return;
     const std::optional<bool> imprimee = BasculerEditionQuittance(m_ctx, code->text());

@@ -219,15 +219,40 @@ template <class T> const char* LireChamp(std::int32_t h, std::string T::*champ) 
     return o ? TexteOuNul(o->*champ) : (Echec(kErreurHandle), nullptr);
 }
 
-template <class T> std::int32_t FixerChamp(std::int32_t h, const char* texte, std::string T::*champ) {
+// A change to an object by its handle: 0, or 1 with the handle error when
+// there is no such object.
+template <class T, class F> std::int32_t Modifier(std::int32_t h, F changer) {
     VERROU;
     T* o = Trouver<T>(h);
-    if (!o || !texte) return Echec(kErreurHandle), 1;
-    o->*champ = texte;
+    if (!o) return Echec(kErreurHandle), 1;
+    changer(*o);
     return 0;
 }
 
+template <class T> std::int32_t FixerChamp(std::int32_t h, const char* texte, std::string T::*champ) {
+    VERROU;
+    if (!texte) return Echec(kErreurHandle), 1;
+    return Modifier<T>(h, [&](T& o) { o.*champ = texte; });
+}
+
+// A number member of an object by its handle, or 0 with the handle error.
+template <class T> std::int32_t LireNombre(std::int32_t h, std::int32_t T::*champ) {
+    VERROU;
+    const T* o = Trouver<T>(h);
+    return o ? o->*champ : Echec(kErreurHandle);
+}
+
 } // namespace
+
+// The exports that read or set one text member of an object.
+#define RSS_LECTURE(fonction, T, champ)                                                                      \
+    RSS_EXPORT const char* fonction(std::int32_t h) {                                                        \
+        return LireChamp(h, &T::champ);                                                                      \
+    }
+#define RSS_FIXATION(fonction, T, champ)                                                                     \
+    RSS_EXPORT std::int32_t fonction(std::int32_t h, const char* texte) {                                    \
+        return FixerChamp(h, texte, &T::champ);                                                              \
+    }
 
 // ---- API
 
@@ -439,20 +464,14 @@ RSS_EXPORT std::int32_t RSS_SMTP_Delete(std::int32_t session, std::int32_t seque
 // ---- Mailbox entries
 
 RSS_EXPORT std::int32_t RSS_MBEntry_GetType(std::int32_t entree) {
-    VERROU;
-    const EntreeBoite* e = Trouver<EntreeBoite>(entree);
-    return e ? e->type : Echec(kErreurHandle);
+    return LireNombre(entree, &EntreeBoite::type);
 }
 
 RSS_EXPORT std::int32_t RSS_MBEntry_GetSeqNum(std::int32_t entree) {
-    VERROU;
-    const EntreeBoite* e = Trouver<EntreeBoite>(entree);
-    return e ? e->sequence : Echec(kErreurHandle);
+    return LireNombre(entree, &EntreeBoite::sequence);
 }
 
-RSS_EXPORT const char* RSS_MBEntry_GetSubject(std::int32_t entree) {
-    return LireChamp(entree, &EntreeBoite::sujet);
-}
+RSS_LECTURE(RSS_MBEntry_GetSubject, EntreeBoite, sujet)
 
 RSS_EXPORT std::int32_t RSS_MBEntry_Destroy(std::int32_t entree) {
     VERROU;
@@ -469,44 +488,25 @@ RSS_EXPORT std::int32_t RSS_Message_New(std::int32_t api) {
     return Ajouter(std::move(m));
 }
 
-RSS_EXPORT std::int32_t RSS_Message_SetDate(std::int32_t message, const char* texte) {
-    return FixerChamp(message, texte, &Message::date);
-}
-
-RSS_EXPORT std::int32_t RSS_Message_SetFromAddr(std::int32_t message, const char* texte) {
-    return FixerChamp(message, texte, &Message::de);
-}
-
-RSS_EXPORT std::int32_t RSS_Message_SetSubject(std::int32_t message, const char* texte) {
-    return FixerChamp(message, texte, &Message::sujet);
-}
-
-RSS_EXPORT std::int32_t RSS_Message_SetEnvelopeID(std::int32_t message, const char* texte) {
-    return FixerChamp(message, texte, &Message::enveloppe);
-}
+RSS_FIXATION(RSS_Message_SetDate, Message, date)
+RSS_FIXATION(RSS_Message_SetFromAddr, Message, de)
+RSS_FIXATION(RSS_Message_SetSubject, Message, sujet)
+RSS_FIXATION(RSS_Message_SetEnvelopeID, Message, enveloppe)
 
 RSS_EXPORT std::int32_t RSS_Message_AddToAddr(std::int32_t message, const char* texte) {
     VERROU;
-    Message* m = Trouver<Message>(message);
-    if (!m || !texte) return Echec(kErreurHandle), 1;
-    m->a.emplace_back(texte);
-    return 0;
+    if (!texte) return Echec(kErreurHandle), 1;
+    return Modifier<Message>(message, [&](Message& m) { m.a.emplace_back(texte); });
 }
 
 RSS_EXPORT std::int32_t RSS_Message_SetNotifReq(std::int32_t message, std::int32_t demande) {
-    VERROU;
-    Message* m = Trouver<Message>(message);
-    if (!m) return Echec(kErreurHandle), 1;
-    m->notification = demande;
-    return 0;
+    return Modifier<Message>(message, [&](Message& m) { m.notification = demande; });
 }
 
 RSS_EXPORT std::int32_t RSS_Message_AddBody(std::int32_t message, std::int32_t piece) {
     VERROU;
-    Message* m = Trouver<Message>(message);
-    if (!m || !Trouver<Piece>(piece)) return Echec(kErreurHandle), 1;
-    m->pieces.push_back(piece);
-    return 0;
+    if (!Trouver<Piece>(piece)) return Echec(kErreurHandle), 1;
+    return Modifier<Message>(message, [&](Message& m) { m.pieces.push_back(piece); });
 }
 
 RSS_EXPORT const char* RSS_Message_NthToAddr(std::int32_t message, std::int32_t n) {
@@ -516,13 +516,8 @@ RSS_EXPORT const char* RSS_Message_NthToAddr(std::int32_t message, std::int32_t 
     return TexteOuNul(m->a.at(static_cast<std::size_t>(n - 1)));
 }
 
-RSS_EXPORT const char* RSS_Message_GetFromAddr(std::int32_t message) {
-    return LireChamp(message, &Message::de);
-}
-
-RSS_EXPORT const char* RSS_Message_GetInReplyTo(std::int32_t message) {
-    return LireChamp(message, &Message::enReponseA);
-}
+RSS_LECTURE(RSS_Message_GetFromAddr, Message, de)
+RSS_LECTURE(RSS_Message_GetInReplyTo, Message, enReponseA)
 
 RSS_EXPORT std::int32_t RSS_Message_NthBody(std::int32_t message, std::int32_t n) {
     VERROU;
@@ -590,29 +585,12 @@ RSS_EXPORT std::int32_t RSS_BodyPart_New(std::int32_t api) {
     return Ajouter(std::make_unique<Piece>());
 }
 
-RSS_EXPORT std::int32_t RSS_BodyPart_SetPathName(std::int32_t piece, const char* texte) {
-    return FixerChamp(piece, texte, &Piece::chemin);
-}
-
-RSS_EXPORT std::int32_t RSS_BodyPart_SetCntType(std::int32_t piece, const char* texte) {
-    return FixerChamp(piece, texte, &Piece::type);
-}
-
-RSS_EXPORT std::int32_t RSS_BodyPart_SetCntDesc(std::int32_t piece, const char* texte) {
-    return FixerChamp(piece, texte, &Piece::description);
-}
-
-RSS_EXPORT const char* RSS_BodyPart_GetPathName(std::int32_t piece) {
-    return LireChamp(piece, &Piece::chemin);
-}
-
-RSS_EXPORT const char* RSS_BodyPart_GetCntType(std::int32_t piece) {
-    return LireChamp(piece, &Piece::type);
-}
-
-RSS_EXPORT const char* RSS_BodyPart_GetCntDesc(std::int32_t piece) {
-    return LireChamp(piece, &Piece::description);
-}
+RSS_FIXATION(RSS_BodyPart_SetPathName, Piece, chemin)
+RSS_FIXATION(RSS_BodyPart_SetCntType, Piece, type)
+RSS_FIXATION(RSS_BodyPart_SetCntDesc, Piece, description)
+RSS_LECTURE(RSS_BodyPart_GetPathName, Piece, chemin)
+RSS_LECTURE(RSS_BodyPart_GetCntType, Piece, type)
+RSS_LECTURE(RSS_BodyPart_GetCntDesc, Piece, description)
 
 RSS_EXPORT std::int32_t RSS_BodyPart_Destroy(std::int32_t piece) {
     VERROU;
@@ -628,25 +606,11 @@ RSS_EXPORT std::int32_t RSS_BodyPart_Destroy(std::int32_t piece) {
 
 // ---- Delivery reports
 
-RSS_EXPORT const char* RSS_Report_GetMsgEnvID(std::int32_t rapport) {
-    return LireChamp(rapport, &Rapport::enveloppe);
-}
-
-RSS_EXPORT const char* RSS_Report_GetToAddr(std::int32_t rapport) {
-    return LireChamp(rapport, &Rapport::a);
-}
-
-RSS_EXPORT const char* RSS_Report_GetFromAddr(std::int32_t rapport) {
-    return LireChamp(rapport, &Rapport::de);
-}
-
-RSS_EXPORT const char* RSS_Report_GetCntType(std::int32_t rapport) {
-    return LireChamp(rapport, &Rapport::type);
-}
-
-RSS_EXPORT const char* RSS_Report_GetInReplyTo(std::int32_t rapport) {
-    return LireChamp(rapport, &Rapport::enReponseA);
-}
+RSS_LECTURE(RSS_Report_GetMsgEnvID, Rapport, enveloppe)
+RSS_LECTURE(RSS_Report_GetToAddr, Rapport, a)
+RSS_LECTURE(RSS_Report_GetFromAddr, Rapport, de)
+RSS_LECTURE(RSS_Report_GetCntType, Rapport, type)
+RSS_LECTURE(RSS_Report_GetInReplyTo, Rapport, enReponseA)
 
 RSS_EXPORT std::int32_t RSS_Report_NthNotif(std::int32_t rapport, std::int32_t n) {
     VERROU;
@@ -671,6 +635,4 @@ RSS_EXPORT std::int32_t RSS_Report_Destroy(std::int32_t rapport) {
     return Detruire(rapport);
 }
 
-RSS_EXPORT const char* RSS_Notif_GetAction(std::int32_t notification) {
-    return LireChamp(notification, &Notification::action);
-}
+RSS_LECTURE(RSS_Notif_GetAction, Notification, action)

@@ -521,6 +521,19 @@ private:
     std::deque<Enregistrement> m_enregistrements; // references stay valid as records are added
 };
 
+// A prestation's five amounts, from its field `premier` on: two amounts of
+// 9 digits, the rate's 3, the AMO's and AMC's 9 each, behind their
+// presence flag at `pos`; blanks when the sheet gives none.
+void EcrireMontants(Enregistrement& e, std::size_t pos, const Groupe& g, std::size_t premier) {
+    const bool montants = !g.champ(premier).empty();
+    e.A(pos, 1, montants ? "1" : "0");
+    e.M(pos + 1, 9, g.champ(premier), montants);
+    e.M(pos + 10, 9, g.champ(premier + 1), montants);
+    e.M(pos + 19, 3, g.champ(premier + 2), montants);
+    e.M(pos + 22, 9, g.champ(premier + 3), montants);
+    e.M(pos + 31, 9, g.champ(premier + 4), montants);
+}
+
 void Ecrire141(Enregistrement& r, const Groupe& acte, const std::vector<const Groupe*>& complements) {
     r.N(16, 4, acte.champ(1));
     std::string drapeaux(7, '0');
@@ -679,7 +692,6 @@ std::string EcrireFacture(const Feuille& f, char mode, const Signature& signatur
             std::vector<const Groupe*> complements;
             for (std::size_t j = i + 1; j < f.groupes.size() && RangSousGroupe(f.groupes[j].numero) >= 0; ++j)
                 complements.push_back(&f.groupes[j]);
-            const bool montants = !g.champ(11).empty();
             Enregistrement& e = facture.ajouter("140");
             e.N(16, 4, g.champ(1));
             e.D8(20, g.champ(2));
@@ -691,42 +703,25 @@ std::string EcrireFacture(const Feuille& f, char mode, const Signature& signatur
             e.N(47, 8, g.champ(8));
             e.N(55, 3, g.champ(9));
             e.N(58, 3, g.champ(10));
-            e.A(61, 1, montants ? "1" : "0");
-            e.M(62, 9, g.champ(11), montants);
-            e.M(71, 9, g.champ(12), montants);
-            e.M(80, 3, g.champ(13), montants);
-            e.M(83, 9, g.champ(14), montants);
-            e.M(92, 9, g.champ(15), montants);
+            EcrireMontants(e, 61, g, 11);
             e.A(101, 1, complements.empty() ? "0" : "1");
             if (!complements.empty()) Ecrire141(facture.ajouter("141"), g, complements);
-        } else if (g.numero == 1620) {
-            const bool montants = !g.champ(6).empty();
-            Enregistrement& e = facture.ajouter("150");
+        } else if (g.numero == 1620 || g.numero == 1630) {
+            // The travel flat fee (150) and the kilometre allowance (160)
+            // differ in their fourth and fifth fields only.
+            const bool forfait = g.numero == 1620;
+            Enregistrement& e = facture.ajouter(forfait ? "150" : "160");
             e.N(16, 4, g.champ(1));
             e.D8(20, g.champ(2));
             e.A(28, 6, g.champ(3));
-            e.N(34, 9, g.champ(4));
-            e.N(43, 2, g.champ(5));
-            e.A(45, 1, montants ? "1" : "0");
-            e.M(46, 9, g.champ(6), montants);
-            e.M(55, 9, g.champ(7), montants);
-            e.M(64, 3, g.champ(8), montants);
-            e.M(67, 9, g.champ(9), montants);
-            e.M(76, 9, g.champ(10), montants);
-        } else if (g.numero == 1630) {
-            const bool montants = !g.champ(6).empty();
-            Enregistrement& e = facture.ajouter("160");
-            e.N(16, 4, g.champ(1));
-            e.D8(20, g.champ(2));
-            e.A(28, 6, g.champ(3));
-            e.N(34, 3, g.champ(4));
-            e.N(37, 9, g.champ(5));
-            e.A(46, 1, montants ? "1" : "0");
-            e.M(47, 9, g.champ(6), montants);
-            e.M(56, 9, g.champ(7), montants);
-            e.M(65, 3, g.champ(8), montants);
-            e.M(68, 9, g.champ(9), montants);
-            e.M(77, 9, g.champ(10), montants);
+            if (forfait) {
+                e.N(34, 9, g.champ(4));
+                e.N(43, 2, g.champ(5));
+            } else {
+                e.N(34, 3, g.champ(4));
+                e.N(37, 9, g.champ(5));
+            }
+            EcrireMontants(e, forfait ? 45 : 46, g, 6);
         }
     }
 

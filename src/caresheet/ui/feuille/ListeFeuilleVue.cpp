@@ -38,8 +38,7 @@ void ListeFeuilleVue::afficher() {
 }
 
 int ListeFeuilleVue::ligneChoisie() const {
-    const QModelIndexList choisies = selectionModel()->selectedRows();
-    return choisies.isEmpty() ? -1 : choisies.front().row();
+    return LigneChoisie(*this);
 }
 
 void ListeFeuilleVue::choisirLigne(int ligne) {
