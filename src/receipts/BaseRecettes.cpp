@@ -44,25 +44,24 @@ bool SourceVide(const db::BasesOuvertes& bases, const QString& NomSource) {
 
 bool CopierEnregistrement(const db::Recordset& Source, db::Recordset& Destination,
                           const QList<std::pair<QString, db::Valeur>>& complements) {
-    bool ok = true;
-    const auto noter = [&ok](const db::Erreur& e) {
-        if (e.echec()) ok = false;
-    };
+    EtapesEcriture etapes;
     const int n = Source.nombreChamps();
-    noter(Destination.ajouter());
-    if (!Source.courant()) ok = false;
+    etapes(Destination.ajouter());
+    if (!Source.courant()) etapes(db::erreur(db::code::PasEnregistrementCourant));
     for (int i = 1; i < n; ++i)
-        noter(Destination.definir(i, Source.champ(i)));
-    if (n > 0) noter(Destination.definir(0, Source.champ(0)));
+        etapes(Destination.definir(i, Source.champ(i)));
+    if (n > 0) etapes(Destination.definir(0, Source.champ(0)));
     for (const auto& [nom, valeur] : complements)
-        noter(Destination.definir(nom, valeur));
-    // A row that missed a value is not saved: half a copy would print as a
-    // whole one.
-    if (ok)
-        noter(Destination.miseAJour());
+        etapes(Destination.definir(nom, valeur));
+    etapes.enregistrer(Destination);
+    return etapes.ok();
+}
+
+void EtapesEcriture::enregistrer(db::Recordset& rs) {
+    if (ok())
+        (*this)(rs.miseAJour());
     else
-        Destination.annulerMiseAJour();
-    return ok;
+        rs.annulerMiseAJour();
 }
 
 TransactionRecettes::TransactionRecettes(db::BasesOuvertes& bases) : m_bases(bases) {

@@ -8,6 +8,7 @@
 //
 // Its table PAIEMENTS is not the group base's table of the same name:
 // every receipts operation names its tables through BaseCompta.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Moteur.h"
 
 #include <QDate>
@@ -16,13 +17,6 @@
 #include <utility>
 
 struct EtatRecettes;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 inline const QString kFichierBaseRecettes = QStringLiteral("V_CTA3.MDB");
 
@@ -49,6 +43,19 @@ bool SourceVide(const db::BasesOuvertes& bases, const QString& NomSource);
 // that missed a value is not saved.
 bool CopierEnregistrement(const db::Recordset& Source, db::Recordset& Destination,
                           const QList<std::pair<QString, db::Valeur>>& complements = {});
+
+// The steps of writing one row: every step runs, the first failure is
+// kept, and the row is saved only when no step failed: half a row would pass
+// for a whole one in the lists and the balances.
+struct EtapesEcriture {
+    db::Erreur premiere;
+    void operator()(const db::Erreur& e) {
+        if (e.echec() && premiere.ok()) premiere = e;
+    }
+    bool ok() const { return premiere.ok(); }
+    // Saves the row being written, or gives it up after a failed step.
+    void enregistrer(db::Recordset& rs);
+};
 
 // All or nothing on the receipts base: a write transaction of the run's
 // workspace (a nested level inside one already open) whose write lock on

@@ -33,10 +33,7 @@ void lireRecette(const db::Recordset& rs, RecetteEdition& r) {
 }
 
 db::Erreur ecrireRecette(db::Recordset& rs, const RecetteEdition& r) {
-    db::Erreur premiere;
-    const auto etape = [&premiere](const db::Erreur& e) {
-        if (e.echec() && premiere.ok()) premiere = e;
-    };
+    EtapesEcriture etape;
     etape(rs.modifier());
     etape(rs.definir(QStringLiteral("DateFS"), ValeurDate(r.DateFS)));
     etape(rs.definir(QStringLiteral("Nom"), r.Libelle.left(30)));
@@ -49,13 +46,8 @@ db::Erreur ecrireRecette(db::Recordset& rs, const RecetteEdition& r) {
     etape(rs.definir(QStringLiteral("Honoraires"), euro ? ConvertirFrancEuro(r.Montant, 0) : r.Montant));
     etape(rs.definir(QStringLiteral("PayeurParDefaut"), r.PayeurParDefaut.left(100)));
     etape(rs.definir(QStringLiteral("HorsConvention"), r.HorsConvention == 1));
-    // A field that failed leaves the receipt as it was rather than half
-    // rewritten.
-    if (premiere.ok())
-        etape(rs.miseAJour());
-    else
-        rs.annulerMiseAJour();
-    return premiere;
+    etape.enregistrer(rs);
+    return etape.premiere;
 }
 
 } // namespace

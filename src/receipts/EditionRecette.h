@@ -3,16 +3,11 @@
 // its FSOINS row and the receipt identification window in either
 // direction. The print choice that the payment windows ask before printing
 // is the shared dialog's (ChoisirTypeImpression, common/ui/SelecTypeImp.h).
+#include "common/DeclarationsEtat.h"
 #include <cstdint>
 
 struct EtatRecettes;
 struct RecetteEdition;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 // `lire`: the receipt into the record; otherwise the record into the
 // receipt (the label cut into Nom, its first 30 characters, and Prenom, the

@@ -4,6 +4,7 @@
 // sheets. The members follow one another in the index IndexGroupe. Amounts
 // are read from the column of the currency asked for, never added across
 // currencies.
+#include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 
 #include <QString>
@@ -11,9 +12,6 @@
 #include <optional>
 
 struct EtatRecettes;
-namespace db {
-struct BasesOuvertes;
-}
 
 // Deletes the payment, or with `groupeEntier` every payment of its group,
 // and returns the total deleted (each amount rounded to the cent, in Euros

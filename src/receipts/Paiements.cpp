@@ -11,30 +11,22 @@
 #include "receipts/EtatRecettes.h"
 #include "receipts/PayeurTP.h"
 
+#include <functional>
+
 namespace {
 
 const QString kTable = QStringLiteral("PAIEMENTS");
-const QString kIndexFSE = QStringLiteral("IndexFSE");
 constexpr std::int32_t kDernierIndexVorna = 999999;
-
-// Every step of a write runs; the first failure is kept.
-struct Etapes {
-    db::Erreur premiere;
-    void operator()(const db::Erreur& e) {
-        if (e.echec() && premiere.ok()) premiere = e;
-    }
-    bool ok() const { return premiere.ok(); }
-};
 
 // Both amount columns: the amount in the column of its currency, its
 // conversion in the other.
-void ecrireMontants(db::Recordset& rs, Etapes& etapes, bool euro, Montant montant) {
+void ecrireMontants(db::Recordset& rs, EtapesEcriture& etapes, bool euro, Montant montant) {
     etapes(rs.definir(QStringLiteral("Montant_E"), euro ? montant : ConvertirFrancEuro(montant, 1)));
     etapes(rs.definir(QStringLiteral("Montant"), euro ? ConvertirFrancEuro(montant, 0) : montant));
 }
 
 // The fields every rewrite sets, cut to their widths.
-void ecrireDetails(db::Recordset& rs, Etapes& etapes, const QDate& date, std::int16_t Mode,
+void ecrireDetails(db::Recordset& rs, EtapesEcriture& etapes, const QDate& date, std::int16_t Mode,
                    const QString& payeur, const QString& numCheque, bool CCP, bool HorsPlace,
                    const QString& dateDiff) {
     etapes(rs.definir(QStringLiteral("Date"), ValeurDate(date)));
@@ -55,15 +47,20 @@ bool trouverPaiement(const db::BasesOuvertes& bases, std::int32_t IdEnreg, db::R
     return db::chercherParCle(bases.BaseCompta, kTable, {IdEnreg}, rs).ok() && !rs.aucuneCorrespondance();
 }
 
-// Saves the edit and commits; the transaction is rolled back on any failure.
-bool terminer(db::Recordset& rs, Etapes& etapes, TransactionRecettes& transaction) {
-    if (etapes.ok())
-        etapes(rs.miseAJour());
-    else
-        rs.annulerMiseAJour();
+// Rewrites a payment's row, found on its key, with what `ecrire` sets:
+// the whole rewrite in one transaction, nothing of it when a step fails.
+bool reecrire(const EtatRecettes& recettes, db::BasesOuvertes& bases, std::int32_t IdEnreg,
+              const std::function<void(db::Recordset&, EtapesEcriture&)>& ecrire) {
+    if (!BaseComptaEstOuverte(recettes)) return false;
+    TransactionRecettes transaction(bases);
+    db::Recordset rs;
+    if (!transaction.commencee() || !trouverPaiement(bases, IdEnreg, rs)) return false;
+    EtapesEcriture etapes;
+    etapes(rs.modifier());
+    ecrire(rs, etapes);
+    etapes.enregistrer(rs);
     rs.fermer();
-    if (!etapes.ok()) return false;
-    return transaction.valider().ok();
+    return etapes.ok() && transaction.valider().ok();
 }
 
 } // namespace
@@ -102,7 +99,7 @@ bool EnregistrerPaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, std::
     if (!transaction.commencee()) return false;
     const bool nouveau = IdEnreg == 0;
     db::Recordset rs;
-    Etapes etapes;
+    EtapesEcriture etapes;
     if (nouveau) {
         const QString index = NouvelIndexVorna(recettes, bases);
         if (index.isEmpty()) return false;
@@ -140,11 +137,7 @@ bool EnregistrerPaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, std::
             etapes(rs.definir(QStringLiteral("Mutuelle"), mutuelle));
         }
     }
-    if (!etapes.ok()) {
-        rs.annulerMiseAJour();
-        return false;
-    }
-    etapes(rs.miseAJour());
+    etapes.enregistrer(rs);
     std::int32_t cle = IdEnreg;
     if (nouveau && etapes.ok()) {
         // The key is the base's: known once the row is saved. A new head of
@@ -154,10 +147,7 @@ bool EnregistrerPaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, std::
         if (IdGroupePmt == -1) {
             etapes(rs.modifier());
             etapes(rs.definir(QStringLiteral("IdGroupePmt"), cle));
-            if (etapes.ok())
-                etapes(rs.miseAJour());
-            else
-                rs.annulerMiseAJour();
+            etapes.enregistrer(rs);
         }
     }
     rs.fermer();
@@ -171,40 +161,30 @@ bool ModifierPaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, std::int
                       const QDate& date, Montant& montant, std::int16_t Mode, const QString& payeur,
                       const QString& numCheque, bool CCP, bool HorsPlace, const QString& dateDiff,
                       std::int32_t IdGroupePmt) {
-    if (!BaseComptaEstOuverte(recettes)) return false;
-    TransactionRecettes transaction(bases);
-    db::Recordset rs;
-    if (!transaction.commencee() || !trouverPaiement(bases, IdEnreg, rs)) return false;
-    Etapes etapes;
-    etapes(rs.modifier());
-    ecrireDetails(rs, etapes, date, Mode, payeur, numCheque, CCP, HorsPlace, dateDiff);
-    etapes(rs.definir(QStringLiteral("IdGroupePmt"), IdGroupePmt));
-    const bool euro = estEuro(rs);
-    Montant lu;
-    if (montant == kMontantInchange)
-        lu = rs.champ(euro ? QStringLiteral("Montant_E") : QStringLiteral("Montant")).montant();
-    else
-        ecrireMontants(rs, etapes, euro, montant);
-    if (!terminer(rs, etapes, transaction)) return false;
-    if (montant == kMontantInchange) montant = lu;
-    return true;
+    Montant stocke = montant;
+    const bool ok = reecrire(recettes, bases, IdEnreg, [&](db::Recordset& rs, EtapesEcriture& etapes) {
+        ecrireDetails(rs, etapes, date, Mode, payeur, numCheque, CCP, HorsPlace, dateDiff);
+        etapes(rs.definir(QStringLiteral("IdGroupePmt"), IdGroupePmt));
+        const bool euro = estEuro(rs);
+        if (montant == kMontantInchange)
+            stocke = rs.champ(euro ? QStringLiteral("Montant_E") : QStringLiteral("Montant")).montant();
+        else
+            ecrireMontants(rs, etapes, euro, montant);
+    });
+    if (ok) montant = stocke;
+    return ok;
 }
 
 bool RemplacerPaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, const EtatRequete& requete,
                        std::int32_t IdEnreg, const QDate& date, std::int16_t monnaie, std::int16_t Mode,
                        const QString& payeur, const QString& numCheque, bool CCP, bool HorsPlace,
                        const QString& dateDiff, std::int32_t IdGroupePmt, const QString& indexVorna) {
-    if (!BaseComptaEstOuverte(recettes)) return false;
-    TransactionRecettes transaction(bases);
-    db::Recordset rs;
-    if (!transaction.commencee() || !trouverPaiement(bases, IdEnreg, rs)) return false;
-    Etapes etapes;
-    etapes(rs.modifier());
-    etapes(rs.definir(QStringLiteral("Monnaie"), LibelleMonnaie(0, monnaie, requete)));
-    ecrireDetails(rs, etapes, date, Mode, payeur, numCheque, CCP, HorsPlace, dateDiff);
-    etapes(rs.definir(QStringLiteral("IdGroupePmt"), IdGroupePmt));
-    if (!indexVorna.isEmpty()) etapes(rs.definir(QStringLiteral("IndexVorna"), indexVorna.left(6)));
-    return terminer(rs, etapes, transaction);
+    return reecrire(recettes, bases, IdEnreg, [&](db::Recordset& rs, EtapesEcriture& etapes) {
+        etapes(rs.definir(QStringLiteral("Monnaie"), LibelleMonnaie(0, monnaie, requete)));
+        ecrireDetails(rs, etapes, date, Mode, payeur, numCheque, CCP, HorsPlace, dateDiff);
+        etapes(rs.definir(QStringLiteral("IdGroupePmt"), IdGroupePmt));
+        if (!indexVorna.isEmpty()) etapes(rs.definir(QStringLiteral("IndexVorna"), indexVorna.left(6)));
+    });
 }
 
 bool LirePaiement(EtatRecettes& recettes, const db::BasesOuvertes& bases, std::int32_t IdEnreg,

@@ -13,6 +13,7 @@
 // every index given before in the run. The next one is read from the base
 // inside the transaction that writes the row, whose write lock keeps two
 // workstations apart, so no index is ever given twice.
+#include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 #include "receipts/TextePaiement.h"
 
@@ -21,11 +22,7 @@
 #include <cstdint>
 
 struct EtatRecettes;
-struct EtatRequete;
 struct DialoguesCommuns;
-namespace db {
-struct BasesOuvertes;
-}
 
 // Stores a payment text (DecomposerPaiement, then EnregistrerPaiement). An
 // empty text writes nothing and answers true.

@@ -13,15 +13,6 @@ namespace {
 
 const QString kTable = QStringLiteral("FSOINS");
 
-// Every step of a write runs; the first failure is kept.
-struct Etapes {
-    db::Erreur premiere;
-    void operator()(const db::Erreur& e) {
-        if (e.echec() && premiere.ok()) premiere = e;
-    }
-    bool ok() const { return premiere.ok(); }
-};
-
 // The receipt's row on its key; false when it cannot be read or is missing.
 bool trouverRecette(const db::BasesOuvertes& bases, std::int32_t id, db::Recordset& rs) {
     return db::chercherParCle(bases.BaseCompta, kTable, {id}, rs).ok() && !rs.aucuneCorrespondance();
@@ -42,7 +33,7 @@ std::int32_t EnregistrerRecetteFS(EtatRecettes& recettes, db::BasesOuvertes& bas
                                   const QString& MonnaieSaisie, const QString& PayeurParDefaut) {
     if (!BaseComptaEstOuverte(recettes)) return 0;
     FeuilleSoinsPaiement& f = recettes.feuilleSoinsPaiement;
-    Etapes etapes;
+    EtapesEcriture etapes;
     db::Recordset rs;
     etapes(bases.BaseCompta.ouvrirTable(kTable, rs));
     etapes(rs.ajouter());
@@ -78,14 +69,10 @@ std::int32_t EnregistrerRecetteFS(EtatRecettes& recettes, db::BasesOuvertes& bas
         f.ComplementAssure = 0;
     }
     std::int32_t id = 0;
-    // A row with a failed field is not saved: half a receipt would pass for
-    // a whole one in the lists and the balances.
-    if (etapes.ok()) etapes(rs.miseAJour());
+    etapes.enregistrer(rs);
     if (etapes.ok()) {
         etapes(rs.allerA(rs.dernierModifie()));
         id = static_cast<std::int32_t>(rs.champ(QStringLiteral("ID")).entier());
-    } else {
-        rs.annulerMiseAJour();
     }
     rs.fermer();
     AjouterDossierModifie(recettes, NumeroDossier(f.Dossier));
@@ -127,7 +114,7 @@ bool MajResteDu(EtatRecettes& recettes, db::BasesOuvertes& bases, bool Ajouter, 
     db::Recordset rs;
     if (db::chercherParCle(bases.BaseCompta, kTable, {IdFSoins}, rs).echec()) return false;
     if (rs.aucuneCorrespondance()) return true;
-    Etapes etapes;
+    EtapesEcriture etapes;
     etapes(rs.modifier());
     const QString dossier = rs.champ(QStringLiteral("Dossier")).texte();
     const QString saisi = Euros ? QStringLiteral("ResteDu_E") : QStringLiteral("ResteDu");
@@ -144,10 +131,7 @@ bool MajResteDu(EtatRecettes& recettes, db::BasesOuvertes& bases, bool Ajouter, 
     nouveau = nouveau.arrondiCentime();
     etapes(rs.definir(saisi, nouveau));
     etapes(rs.definir(autre, ConvertirFrancEuro(nouveau, Euros ? 0 : 1)));
-    if (etapes.ok())
-        etapes(rs.miseAJour());
-    else
-        rs.annulerMiseAJour();
+    etapes.enregistrer(rs);
     rs.fermer();
     AjouterDossierModifie(recettes, NumeroDossier(dossier));
     return etapes.ok();
@@ -172,7 +156,7 @@ bool SupprimerRecette(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogue
     bool ok = false;
     {
         TransactionRecettes transaction(bases);
-        Etapes etapes;
+        EtapesEcriture etapes;
         etapes(transaction.debut());
         db::Recordset fsoins, paiements;
         etapes(db::ouvrirSurCle(bases.BaseCompta, kTable, fsoins));

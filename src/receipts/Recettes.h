@@ -8,6 +8,7 @@
 // Every operation needs the receipts base open and answers its failure
 // value otherwise. Amounts are written in both currencies, the one entered
 // and its conversion.
+#include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
 
@@ -18,12 +19,6 @@
 
 struct EtatRecettes;
 struct InfosEditionFSE;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 // A patient file number as the receipts write it: at least five digits
 // ("00012").

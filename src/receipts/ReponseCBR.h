@@ -2,13 +2,8 @@
 // The command CBR: whether receipts management is enabled and whether a
 // card terminal is configured, in B_CBR.REP. It opens no window and no
 // receipts base.
+#include "common/DeclarationsEtat.h"
 #include <QString>
-
-class Horloge;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
 
 // "ERR0000", then "O" or "N" for GestionRecettes = 1, then "O" or "N" for a
 // non-zero card terminal kind (PARAMETRES 55 read as an integer; missing,

@@ -3,16 +3,10 @@
 // the balance of each patient file changed in the run (its overpayment
 // minus what its receipts still have due, in the current currency), and
 // B_COMPTA.PAR, the patient file the payment window opens on.
+#include "common/DeclarationsEtat.h"
 #include <QString>
 
 struct EtatRecettes;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 // Writes B_SLD.REP for the patient files of the list (numbers separated by
 // ","): "ERR0000 " then one line "00012:-13,50 E" per patient file, once

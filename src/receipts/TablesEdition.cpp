@@ -38,17 +38,13 @@ RemplissageEdition::RemplissageEdition(EtatRecettes& recettes, db::BasesOuvertes
 
 bool RemplissageEdition::ajouter(const QList<std::pair<QString, db::Valeur>>& valeurs) {
     if (m_erreur.echec()) return false;
-    const auto etape = [this](const db::Erreur& e) {
-        if (e.echec() && m_erreur.ok()) m_erreur = e;
-    };
-    etape(m_table.ajouter());
+    EtapesEcriture etapes;
+    etapes(m_table.ajouter());
     for (const auto& [nom, valeur] : valeurs)
-        etape(m_table.definir(nom, valeur));
-    etape(m_table.definir(kChampEdition, m_cle));
-    if (m_erreur.ok())
-        etape(m_table.miseAJour());
-    else
-        m_table.annulerMiseAJour();
+        etapes(m_table.definir(nom, valeur));
+    etapes(m_table.definir(kChampEdition, m_cle));
+    etapes.enregistrer(m_table);
+    m_erreur = etapes.premiere;
     return m_erreur.ok();
 }
 

@@ -6,6 +6,7 @@
 // (its filter "Edition" given CleEditionRecettes), so that no workstation
 // ever prints, or empties, another's rows. A base made before the key gets
 // its field at its first fill.
+#include "common/DeclarationsEtat.h"
 #include "platform/db/Moteur.h"
 #include "receipts/BaseRecettes.h"
 
@@ -14,9 +15,6 @@
 #include <utility>
 
 struct EtatRecettes;
-namespace db {
-struct BasesOuvertes;
-}
 
 inline const QString kChampEdition = QStringLiteral("Edition");
 

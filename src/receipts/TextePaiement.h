@@ -13,6 +13,7 @@
 // characters (tabs, line breaks, the list separator) made blanks, so a
 // payer named "A|B" never shifts the fields after it nor splits a list or
 // the journal line the text goes into.
+#include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 
 #include <QDate>
@@ -20,9 +21,7 @@
 #include <cstdint>
 
 struct EtatRecettes;
-struct EtatRequete;
 struct DialoguesCommuns;
-class Horloge;
 class QAbstractItemModel;
 
 // The payment modes. The codes are not contiguous; -1 stands for none.

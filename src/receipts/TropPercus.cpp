@@ -47,13 +47,9 @@ bool EnregistrerTropPercu(EtatRecettes& recettes, db::BasesOuvertes& bases, dial
                          .arg(e.description),
                      QStringLiteral("Enregistrement du trop perçu"), dialogues::Icone::Critique,
                      dialogues::Boutons::OK, 0});
-        AjouterDossierModifie(recettes, NumeroDossier(dossier));
         return false;
     }
-    db::Erreur premiere;
-    const auto etape = [&premiere](const db::Erreur& e) {
-        if (e.echec() && premiere.ok()) premiere = e;
-    };
+    EtapesEcriture etape;
     Montant valeur = montant < Montant() ? -montant : montant;
     const bool existe = db::trouverCle(rs, {dossier});
     if (existe) {
@@ -73,25 +69,19 @@ bool EnregistrerTropPercu(EtatRecettes& recettes, db::BasesOuvertes& bases, dial
         if (!existe) etape(rs.definir(QStringLiteral("Dossier"), dossier));
         etape(rs.definir(colonne(euros), valeur));
         etape(rs.definir(colonne(!euros), autre));
-        if (premiere.ok())
-            etape(rs.miseAJour());
-        else
-            rs.annulerMiseAJour();
+        etape.enregistrer(rs);
     }
     rs.fermer();
     AjouterDossierModifie(recettes, NumeroDossier(dossier));
-    return premiere.ok();
+    return etape.ok();
 }
 
 std::int32_t EnregistrerCentrePayeur(const EtatRecettes& recettes, db::BasesOuvertes& bases,
                                      const CentrePayeur& c) {
     if (!BaseComptaEstOuverte(recettes)) return 0;
     db::Recordset rs;
-    db::Erreur premiere = bases.BaseCompta.ouvrirTable(QStringLiteral("CENTRES_PAYEURS"), rs);
-    if (premiere.echec()) return 0;
-    const auto etape = [&premiere](const db::Erreur& e) {
-        if (e.echec() && premiere.ok()) premiere = e;
-    };
+    if (bases.BaseCompta.ouvrirTable(QStringLiteral("CENTRES_PAYEURS"), rs).echec()) return 0;
+    EtapesEcriture etape;
     etape(rs.ajouter());
     etape(rs.definir(QStringLiteral("Nom"), c.Nom.left(100)));
     etape(rs.definir(QStringLiteral("Adr1"), c.Adr1.left(50)));
@@ -102,13 +92,9 @@ std::int32_t EnregistrerCentrePayeur(const EtatRecettes& recettes, db::BasesOuve
     etape(rs.definir(QStringLiteral("Fax"), c.Fax.left(20)));
     etape(rs.definir(QStringLiteral("NumCTRE"), c.NumCTRE.left(50)));
     etape(rs.definir(QStringLiteral("Notes"), c.Notes));
-    if (premiere.echec()) {
-        rs.annulerMiseAJour();
-        return 0;
-    }
-    etape(rs.miseAJour());
-    if (premiere.ok()) etape(rs.allerA(rs.dernierModifie()));
-    if (premiere.echec()) return 0;
+    etape.enregistrer(rs);
+    if (etape.ok()) etape(rs.allerA(rs.dernierModifie()));
+    if (!etape.ok()) return 0;
     return static_cast<std::int32_t>(rs.champ(QStringLiteral("ID")).entier());
 }
 

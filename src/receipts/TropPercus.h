@@ -2,6 +2,7 @@
 // Two small tables of the receipts base: DOSSIERS, the overpayment held
 // for each patient file (both currencies; no row means 0), and
 // CENTRES_PAYEURS, the directory of paying centres offered as payers.
+#include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 #include "platform/db/Erreur.h"
 
@@ -10,13 +11,6 @@
 #include <cstdint>
 
 struct EtatRecettes;
-struct EtatRequete;
-namespace db {
-struct BasesOuvertes;
-}
-namespace dialogues {
-class Dialogues;
-}
 
 // The patient file's overpayment in Euros (`euros`) or Francs, never below
 // 0; false for a blank patient file text, a base not open or a table that
@@ -28,9 +22,9 @@ db::Erreur LireTropPercuDossier(const db::BasesOuvertes& bases, const QString& d
                                 bool euros);
 // Replaces the overpayment by the amount (its absolute value), or with
 // `ajouter` adds it (a negative sum becomes 0); both currencies are written,
-// and an overpayment of 0 leaves no row. The patient file is noted as
-// changed whatever the result. A table that cannot be opened is told in
-// the box "Enregistrement du trop perçu".
+// and an overpayment of 0 leaves no row. Once the table is open, the patient
+// file is noted as changed whatever the result; a table that cannot be
+// opened is told in the box "Enregistrement du trop perçu".
 bool EnregistrerTropPercu(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                           bool ajouter, const QString& dossier, Montant montant, bool euros);
 
