@@ -2,6 +2,11 @@
 -- The program creates none of its tables; the print windows delete and
 -- create their saved queries again before each print. Types as in local.sql.
 --
+-- The four work tables of the prints are shared by the workstations that
+-- share the base: each row carries in "Edition" the key of the run that
+-- wrote it, and a report reads only its own run's rows (the program adds
+-- the field to a base made without it).
+--
 -- Amounts are held twice, in francs and in euros; "Monnaie" ("E" or "F")
 -- tells which one was entered. Every amount is money and the act
 -- coefficient an exact number, never a floating number.
@@ -37,11 +42,12 @@ CREATE TABLE "FSOINS" (
 );
 CREATE UNIQUE INDEX "FSOINS.PrimaryKey" ON "FSOINS" ("ID");
 
--- Acts of a receipt.
+-- Acts of a receipt. An item of a series of payments stores its whole
+-- cotation as its act code, hence a code as wide as a cotation.
 CREATE TABLE "FSOINS_ACTES" (
   "ID_FSOINS" LONG,
   "ID_FACTURE" TEXT(10),
-  "CODE_ACTE" TEXT(10),
+  "CODE_ACTE" TEXT(100),
   "DATE_EXEC" DATETIME,
   "COEFF_ACTE" DECIMAL,
   "MONTANT_ACTE" CURRENCY
@@ -131,7 +137,8 @@ CREATE TABLE "PMTBORDREM" (
   "Adr1" TEXT(100),
   "Adr2" TEXT(100),
   "Adr3" TEXT(100),
-  "Adr4" TEXT(100)
+  "Adr4" TEXT(100),
+  "Edition" TEXT(40)
 );
 
 -- Work table of the receipts journal.
@@ -143,11 +150,13 @@ CREATE TABLE "JOURNAL" (
   "Monnaie" TEXT(1),
   "HorsConv" YESNO DEFAULT 0,
   "MontantHC" CURRENCY,
-  "NomPayeur" TEXT(80)
+  "NomPayeur" TEXT(80),
+  "Edition" TEXT(40)
 );
 
 -- Work table of the unpaid list: whole copies of FSOINS rows, field by
--- field in the same order (the receipt id is copied, not numbered).
+-- field in the same order (the receipt id is copied, not numbered), then
+-- the run's key.
 CREATE TABLE "TMP_FS" (
   "ID" LONG,
   "Dossier" TEXT(10),
@@ -171,7 +180,8 @@ CREATE TABLE "TMP_FS" (
   "CMU_Compl" YESNO DEFAULT 0,
   "Mutuelle" TEXT(10),
   "CoordCaisse" TEXT(9),
-  "GrpInfos" LONGBINARY
+  "GrpInfos" LONGBINARY,
+  "Edition" TEXT(40)
 );
 
 -- Work table of the payment-history and third-party follow-up prints.
@@ -198,7 +208,8 @@ CREATE TABLE "PMT_HPT_VIR" (
   "NumSS" TEXT(15),
   "Tri" TEXT(50),
   "Mnt1" CURRENCY, "Mnt2" CURRENCY, "Mnt3" CURRENCY, "Mnt4" CURRENCY, "Mnt5" CURRENCY,
-  "Mnt6" CURRENCY, "Mnt7" CURRENCY, "Mnt8" CURRENCY, "Mnt9" CURRENCY, "Mnt10" CURRENCY
+  "Mnt6" CURRENCY, "Mnt7" CURRENCY, "Mnt8" CURRENCY, "Mnt9" CURRENCY, "Mnt10" CURRENCY,
+  "Edition" TEXT(40)
 );
 
 -- Saved queries the reports read; each print writes its own again.

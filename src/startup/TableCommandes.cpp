@@ -92,7 +92,6 @@ constexpr std::array kTable = {
 constexpr std::array kNonConstruits = {
     "FrmTLA",                // TLA
     "PaiementCarteBancaire", // PCB
-    "EcrireReponseCBR",      // CBR
 };
 
 QString nom(const char* texte) {

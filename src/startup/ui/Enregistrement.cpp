@@ -10,6 +10,7 @@
 #include "lots/ParametresFormatage.h"
 #include "lots/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
+#include "receipts/ui/Enregistrement.h"
 #include "reference/ui/Enregistrement.h"
 #include "returns/ui/Enregistrement.h"
 #include "settings/ui/Enregistrement.h"
@@ -59,5 +60,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerRetours(ctx);
     EnregistrerTableauDeBord(ctx);
     EnregistrerParametrage(ctx);
+    EnregistrerRecettes(ctx);
     EnregistrerDemarrage(ctx);
 }

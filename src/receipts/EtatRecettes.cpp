@@ -1,0 +1,7 @@
+#include "receipts/EtatRecettes.h"
+
+#include "common/ContexteExecution.h"
+
+EtatRecettes& Recettes(ContexteExecution& ctx) {
+    return EtatSousSysteme(ctx.recettes);
+}

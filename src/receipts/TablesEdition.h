@@ -1,0 +1,50 @@
+#pragma once
+// The work tables of the receipts prints (TMP_FS, PMT_HPT_VIR, JOURNAL,
+// PMTBORDREM), filled just before a report reads them. Workstations that
+// share the receipts base share these tables: every row carries the run's
+// key in the field "Edition" and the report reads only the rows of that key
+// (its filter "Edition" given CleEditionRecettes), so that no workstation
+// ever prints, or empties, another's rows. A base made before the key gets
+// its field at its first fill.
+#include "common/DeclarationsEtat.h"
+#include "platform/db/Moteur.h"
+#include "receipts/BaseRecettes.h"
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+struct EtatRecettes;
+
+inline const QString kChampEdition = QStringLiteral("Edition");
+
+// The run's key, made at its first use.
+QString CleEditionRecettes(EtatRecettes& recettes);
+
+// One fill of a work table, all or nothing: inside a write transaction it
+// empties the run's rows, then takes the rows written through it, each
+// with the run's key; terminer() commits them. Destroyed without that, the
+// table is left as it was.
+class RemplissageEdition {
+public:
+    RemplissageEdition(EtatRecettes& recettes, db::BasesOuvertes& bases, const QString& table);
+    RemplissageEdition(const RemplissageEdition&) = delete;
+    RemplissageEdition& operator=(const RemplissageEdition&) = delete;
+
+    // The first failure so far (a failed row fails the fill).
+    const db::Erreur& erreur() const { return m_erreur; }
+    // A row of those values, by field name.
+    bool ajouter(const QList<std::pair<QString, db::Valeur>>& valeurs);
+    // A row copied by position from the source's current row.
+    bool copier(const db::Recordset& source);
+    db::Erreur terminer();
+
+private:
+    TransactionRecettes m_transaction;
+    db::Recordset m_table;
+    QString m_cle;
+    db::Erreur m_erreur;
+};
+
+// Removes the run's rows of the table once its report is printed.
+void ViderEditionRecettes(const EtatRecettes& recettes, const db::BasesOuvertes& bases, const QString& table);
