@@ -180,8 +180,14 @@ void RemplirListeFactures(const db::Base& groupe, const QDate& debut, const QDat
                           QList<LigneFacture>& lignes, Compteurs& compteurs,
                           const std::function<bool()>& pause) {
     compteurs = {};
+    // One read transaction for the whole list: outside one, SQLite would
+    // take and give up its lock, and check the file, at every row. The
+    // stop button's pauses hold it, which only holds back the other
+    // workstations' writes while the list loads.
+    const db::LecturesGroupees lectures(groupe);
     db::Recordset rs;
     if (groupe.ouvrirTable(QStringLiteral("FSE"), rs).echec()) return;
+    lignes.reserve(lignes.size() + rs.nombreEnregistrements());
     // The lot's state is the same for every sheet of a lot within one
     // reading: asked once per lot.
     struct Etat {
