@@ -99,7 +99,9 @@ std::int32_t RechercheLotsAFormater(ContexteExecution& ctx, EtatFormatage& etat)
         const QString regroupement = TexteChamp(rs, QStringLiteral("Regroupement"));
         const QString cle =
             QString::number(EntierChamp(rs, QStringLiteral("No Lot"))).rightJustified(3, u'0') + regroupement;
-        if (premier || cle != courante) {
+        // A lot holds at most 999 sheets (its count has 3 digits): the
+        // sheets of one grouping beyond that go into the next lots, in order.
+        if (premier || cle != courante || lots.last().NbFSE() >= kFacturesParLotMaxi) {
             premier = false;
             courante = cle;
             LotAFormater l;
