@@ -184,6 +184,20 @@ std::optional<Position> PositionZone(const QByteArray& type, Zone zone) {
 DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
                                     const std::function<bool()>& nePasFiltrer) {
     DecodageNOEMIE d;
+    const DecodageNOEMIE fin = DecodageBufferNOEMIE(buffer, horloge, nePasFiltrer,
+                                                    [&d](const RetourNOEMIE& r) { d.retours.append(r); });
+    d.sequencementIncomplet = fin.sequencementIncomplet;
+    d.reference = fin.reference;
+    d.noEmetteur = fin.noEmetteur;
+    d.noLot = fin.noLot;
+    d.dateLot = fin.dateLot;
+    return d;
+}
+
+DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
+                                    const std::function<bool()>& nePasFiltrer,
+                                    const std::function<void(const RetourNOEMIE&)>& recevoir) {
+    DecodageNOEMIE d;
     if (buffer.isEmpty()) return d;
     RetourNOEMIE courant;
     bool sequencement = false;
@@ -194,7 +208,7 @@ DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& hor
         const QString m = courant.Mandataire;
         if (!(m.isEmpty() || m == u"000000000000000" || m == courant.DestinataireFacture || nePasFiltrer()))
             return;
-        d.retours.append(courant);
+        recevoir(courant);
     };
 
     qsizetype p = 0;

@@ -27,9 +27,8 @@ QString BaseEtat::nomReel(const QString& nom) const {
     return m_espace ? m_base.nomReel(nom) : QString();
 }
 
-db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
-                          QString* manquant) const {
-    jeu = Jeu{};
+db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
+                                   db::TypeRecordset type, db::Recordset& rs, QString* manquant) const {
     const QString reel = nomReel(t.nom);
     if (reel.isEmpty()) return db::erreur(db::code::ObjetIntrouvable, t.nom);
     QString sql = QStringLiteral("SELECT * FROM ") + identifiant(reel);
@@ -57,20 +56,31 @@ db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& para
         }
         sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
     }
+    return m_base.ouvrirRequete(sql, valeurs, rs, type);
+}
+
+db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
+                          QString* manquant) const {
+    jeu = Jeu{};
     db::Recordset rs;
-    if (const db::Erreur e = m_base.ouvrirRequete(sql, valeurs, rs, db::TypeRecordset::Snapshot); e.echec())
+    if (const db::Erreur e = ouvrirLecture(t, parametres, db::TypeRecordset::Snapshot, rs, manquant);
+        e.echec())
         return e;
     for (int i = 0; i < rs.nombreChamps(); ++i)
         jeu.champs << rs.nomChamp(i);
     while (rs.courant()) {
-        QList<db::Valeur> ligne;
-        ligne.reserve(jeu.champs.size());
-        for (int i = 0; i < rs.nombreChamps(); ++i)
-            ligne << rs.champ(i);
-        jeu.lignes << std::move(ligne);
+        jeu.lignes << ligneCourante(rs);
         if (const db::Erreur e = rs.suivant(); e.echec()) return e;
     }
     return {};
+}
+
+QList<db::Valeur> ligneCourante(const db::Recordset& rs) {
+    QList<db::Valeur> ligne;
+    ligne.reserve(rs.nombreChamps());
+    for (int i = 0; i < rs.nombreChamps(); ++i)
+        ligne << rs.champ(i);
+    return ligne;
 }
 
 } // namespace etats

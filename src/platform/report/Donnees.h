@@ -29,11 +29,20 @@ public:
     // optional; otherwise the read fails and `manquant` names the parameter.
     db::Erreur lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
                     QString* manquant) const;
+    // The same rows through a recordset of that type (EnAvant: read as it
+    // moves, for a report printed page by page).
+    db::Erreur ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
+                             db::TypeRecordset type, db::Recordset& rs, QString* manquant) const;
+    // Its connection: the reads of a print take its read lock once.
+    const db::Base& base() const { return m_base; }
 
 private:
     std::unique_ptr<db::Espace> m_espace;
     db::Base m_base;
     QString m_chemin;
 };
+
+// Every field of the recordset's current row.
+QList<db::Valeur> ligneCourante(const db::Recordset& rs);
 
 } // namespace etats
