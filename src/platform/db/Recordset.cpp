@@ -30,7 +30,9 @@ struct Recordset::Etat {
     // Dynasets and snapshots: rows read at opening. A forward-only
     // recordset holds its current row alone, and its running query.
     std::vector<QString> noms;
-    QHash<QString, int> parNom;
+    // The columns' names folded, and as callers write them (a field read
+    // at every row is folded once).
+    std::shared_ptr<const DescriptionRequete> description;
     std::vector<TypeChamp> types;
     std::vector<std::vector<Valeur>> lignes;
     int curseur = -1;
@@ -162,24 +164,90 @@ Erreur avancer(Recordset::Etat& e) {
 }
 } // namespace
 
+namespace {
+// A text that is plainly a statement, not the name of a table or saved
+// query (a name is looked up by folding every table's name).
+bool estInstruction(const QString& texte) {
+    for (const QLatin1String mot : {QLatin1String("SELECT"), QLatin1String("WITH")})
+        if (texte.size() > mot.size() && texte.startsWith(mot, Qt::CaseInsensitive) &&
+            texte[mot.size()].isSpace())
+            return true;
+    return false;
+}
+
+// What a query's statement says of its columns, read once per statement
+// of the connection's cache (`garder`); a statement of its own is finalized
+// with its recordset, and another may then come at its address.
+std::shared_ptr<const DescriptionRequete> decrire(Connexion& cnx, sqlite3_stmt* st, bool garder) {
+    if (garder)
+        if (auto d = cnx.descriptions.value(st)) return d;
+    auto d = std::make_shared<DescriptionRequete>();
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        d->noms.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+        const char* decl = sqlite3_column_decltype(st, i);
+        d->types.push_back(decl ? typeDepuisDeclaration(QString::fromUtf8(decl)) : TypeChamp::Inconnu);
+        const char* col = sqlite3_column_origin_name(st, i);
+        d->colonnesOrigine.push_back(col ? QString::fromUtf8(col) : QString());
+        const char* tab = sqlite3_column_table_name(st, i);
+        const char* sch = sqlite3_column_database_name(st, i);
+        if (!tab || !sch) continue;
+        if (d->tableOrigine.isEmpty()) {
+            d->tableOrigine = QString::fromUtf8(tab);
+            d->schemaOrigine = QString::fromUtf8(sch);
+        } else if (d->tableOrigine != QString::fromUtf8(tab) || d->schemaOrigine != QString::fromUtf8(sch)) {
+            d->uneSeuleTable = false;
+        }
+    }
+    for (int i = n - 1; i >= 0; --i)
+        d->parNom.insert(nomReplie(d->noms[std::size_t(i)]), i);
+    if (garder) cnx.descriptions.insert(st, d);
+    return d;
+}
+} // namespace
+
 Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, Recordset& rs,
                            TypeRecordset type) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     QString texte = sql.trimmed();
     // The name of a table or saved query alone opens all its rows.
-    if (const QString reel = nomReel(texte); !reel.isEmpty())
-        texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
+    if (!estInstruction(texte))
+        if (const QString reel = nomReel(texte); !reel.isEmpty())
+            texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
     texte = qualifier(texte);
+    // A query with parameters read whole at its opening takes the
+    // connection's prepared statement of that text (one is mostly run per
+    // row) and hands it back reset; a forward-only one keeps a statement of
+    // its own while it moves, and one holding its values in its text is not
+    // kept.
+    const bool enAvant = type == TypeRecordset::EnAvant;
+    const bool garder = !enAvant && !parametres.isEmpty();
     sqlite3_stmt* st = nullptr;
-    const QByteArray u = texte.toUtf8();
-    int rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
-    if (!st) return erreur(code::SyntaxeSQL, QStringLiteral("requête vide"));
+    int rc = SQLITE_OK;
+    if (!garder) {
+        const QByteArray u = texte.toUtf8();
+        rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
+        if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
+        if (!st) return erreur(code::SyntaxeSQL, QStringLiteral("requête vide"));
+    } else {
+        Erreur e;
+        st = m_cnx->preparer(texte, e);
+        if (!st) return e;
+    }
     struct Fin {
         sqlite3_stmt* s;
-        ~Fin() { sqlite3_finalize(s); }
-    } fin{st};
+        bool propre;
+        ~Fin() {
+            if (!s) return;
+            if (propre) {
+                sqlite3_finalize(s);
+            } else {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        }
+    } fin{st, !garder};
     if (sqlite3_stmt_readonly(st) == 0 || sqlite3_column_count(st) == 0)
         return erreur(code::OperationInvalide, QStringLiteral("la requête ne renvoie pas d'enregistrements"));
     for (int i = 0; i < parametres.size(); ++i)
@@ -188,35 +256,17 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
     etat->cnx = m_cnx;
     ++m_cnx->recordsets;
     etat->type = type == TypeRecordset::Table ? TypeRecordset::Dynaset : type;
-    const int n = sqlite3_column_count(st);
-    QString schemaOrigine, tableOrigine;
-    bool uneSeuleTable = true;
-    for (int i = 0; i < n; ++i) {
-        etat->noms.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
-        const char* decl = sqlite3_column_decltype(st, i);
-        etat->types.push_back(decl ? typeDepuisDeclaration(QString::fromUtf8(decl)) : TypeChamp::Inconnu);
-        const char* tab = sqlite3_column_table_name(st, i);
-        const char* sch = sqlite3_column_database_name(st, i);
-        if (!tab || !sch) continue;
-        if (tableOrigine.isEmpty()) {
-            tableOrigine = QString::fromUtf8(tab);
-            schemaOrigine = QString::fromUtf8(sch);
-        } else if (tableOrigine != QString::fromUtf8(tab) || schemaOrigine != QString::fromUtf8(sch)) {
-            uneSeuleTable = false;
-        }
-    }
-    for (int i = n - 1; i >= 0; --i)
-        etat->parNom.insert(nomReplie(etat->noms[i]), i);
-    if (etat->type == TypeRecordset::Dynaset && uneSeuleTable && !tableOrigine.isEmpty()) {
+    const auto d = decrire(*m_cnx, st, garder);
+    const int n = int(d->noms.size());
+    etat->noms = d->noms;
+    etat->types = d->types;
+    etat->description = d;
+    if (etat->type == TypeRecordset::Dynaset && d->uneSeuleTable && !d->tableOrigine.isEmpty()) {
         Erreur e;
-        etat->origine = m_cnx->table(schemaOrigine, tableOrigine, e);
-        if (etat->origine) {
-            for (int i = 0; i < n; ++i) {
-                const char* col = sqlite3_column_origin_name(st, i);
-                etat->colonneOrigine.push_back(col ? etat->origine->indiceColonne(QString::fromUtf8(col))
-                                                   : -1);
-            }
-        }
+        etat->origine = m_cnx->table(d->schemaOrigine, d->tableOrigine, e);
+        if (etat->origine)
+            for (const QString& col : d->colonnesOrigine)
+                etat->colonneOrigine.push_back(col.isNull() ? -1 : etat->origine->indiceColonne(col));
     }
     if (etat->type == TypeRecordset::EnAvant) {
         etat->enAvant = std::exchange(fin.s, nullptr);
@@ -751,7 +801,7 @@ TypeChamp Recordset::typeChamp(int i) const {
 int Recordset::indiceChamp(const QString& nom) const {
     if (!m_e) return -1;
     if (m_e->table) return m_e->table->indiceColonne(nom);
-    return m_e->parNom.value(nomReplie(nom), -1);
+    return m_e->description->indice(nom);
 }
 
 Valeur Recordset::champ(int i) const {
