@@ -183,14 +183,10 @@ std::optional<Position> PositionZone(const QByteArray& type, Zone zone) {
 
 DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
                                     const std::function<bool()>& nePasFiltrer) {
-    DecodageNOEMIE d;
-    const DecodageNOEMIE fin = DecodageBufferNOEMIE(buffer, horloge, nePasFiltrer,
-                                                    [&d](const RetourNOEMIE& r) { d.retours.append(r); });
-    d.sequencementIncomplet = fin.sequencementIncomplet;
-    d.reference = fin.reference;
-    d.noEmetteur = fin.noEmetteur;
-    d.noLot = fin.noLot;
-    d.dateLot = fin.dateLot;
+    QList<RetourNOEMIE> retours;
+    DecodageNOEMIE d = DecodageBufferNOEMIE(buffer, horloge, nePasFiltrer,
+                                            [&retours](const RetourNOEMIE& r) { retours.append(r); });
+    d.retours = std::move(retours);
     return d;
 }
 

@@ -266,9 +266,10 @@ bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
     // manual treatment keeps its state and gets no second line.
     db::Recordset fse;
     if (idLot != 0 &&
-        g.ouvrirRequete(QStringLiteral("SELECT * FROM FSE WHERE IDLot = ? AND trim(coalesce(Etat, '')) = '' "
-                                       "ORDER BY rowid"),
-                        {idLot}, fse, db::TypeRecordset::Snapshot)
+        g.ouvrirRequete(
+             QStringLiteral("SELECT \"No Lot\", No_Facture, \"Date Facture\", \"Montant Total\" FROM "
+                            "FSE WHERE IDLot = ? AND trim(coalesce(Etat, '')) = '' ORDER BY rowid"),
+             {idLot}, fse, db::TypeRecordset::Snapshot)
             .ok() &&
         fse.premier().ok()) {
         for (; fse.courant(); fse.suivant()) {
