@@ -18,15 +18,24 @@ struct ParcoursIndexTest : ::testing::Test {
     QString chemin;
     void SetUp() override { chemin = dir.filePath(QStringLiteral("v_data3.mdb")); }
 
+    // The table opened on its index PrimaryKey, through a connection of its own.
+    struct TableOuverte {
+        Espace espace;
+        Base base;
+        Recordset rs;
+    };
+    void ouvrir(TableOuverte& t, const QString& table) {
+        EXPECT_TRUE(t.espace.ouvrir(chemin, QStringLiteral("main"), t.base).ok());
+        EXPECT_TRUE(t.base.ouvrirTable(table, t.rs).ok());
+        EXPECT_TRUE(t.rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+    }
+
     // The rows met by a walk, in order; the walk is cut after 3 × n moves so
     // that a walk that never ends fails instead of hanging.
     QList<qint64> parcourir(const QString& table, bool avant, int n) {
-        Espace e;
-        Base b;
-        EXPECT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
-        Recordset rs;
-        EXPECT_TRUE(b.ouvrirTable(table, rs).ok());
-        EXPECT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+        TableOuverte t;
+        ouvrir(t, table);
+        Recordset& rs = t.rs;
         QList<qint64> vus;
         avant ? rs.premier() : rs.dernier();
         for (int pas = 0; rs.courant() && pas < 3 * n + 3; ++pas) {
@@ -119,12 +128,9 @@ TEST_F(ParcoursIndexTest, LOrdreDesParcoursEtDesRecherchesEstCeluiDuTriComplet) 
 
         // The seeks, on the whole key and on its first field, from every
         // row's key and from keys no row holds.
-        Espace e;
-        Base b;
-        ASSERT_TRUE(e.ouvrir(chemin, QStringLiteral("main"), b).ok());
-        Recordset rs;
-        ASSERT_TRUE(b.ouvrirTable(table, rs).ok());
-        ASSERT_TRUE(rs.definirIndex(QStringLiteral("PrimaryKey")).ok());
+        TableOuverte t;
+        ouvrir(t, table);
+        Recordset& rs = t.rs;
         // Each sorted row's key, read back.
         std::vector<std::pair<Valeur, Valeur>> cles;
         for (qint64 r : trie) {
