@@ -374,6 +374,11 @@ public:
                                       "\"PiedDroite\" TEXT(255))")
                            .arg(kTableEdition, colonnes))
                 .ok() &&
+            // The print reads the run's rows in order, a slice at a time.
+            g.executer(
+                 QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1.Ligne\" ON \"%1\" (\"Cle\", \"Ligne\")")
+                     .arg(kTableEdition))
+                .ok() &&
             ctx.bases.espace.commencerTransaction().ok();
         m_transaction = m_ok;
         m_ok = m_ok &&

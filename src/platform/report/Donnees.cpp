@@ -28,8 +28,10 @@ QString BaseEtat::nomReel(const QString& nom) const {
 }
 
 db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
-                                   db::TypeRecordset type, db::Recordset& rs, QString* manquant) const {
-    const QString reel = nomReel(t.nom);
+                                   db::TypeRecordset type, db::Recordset& rs, QString* manquant,
+                                   const std::optional<std::pair<qint64, qint64>>& tranche) const {
+    bool requete = false;
+    const QString reel = m_espace ? m_base.nomReel(t.nom, &requete) : QString();
     if (reel.isEmpty()) return db::erreur(db::code::ObjetIntrouvable, t.nom);
     QString sql = QStringLiteral("SELECT * FROM ") + identifiant(reel);
     QStringList conditions;
@@ -45,8 +47,8 @@ db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Vale
         valeurs << *it;
     }
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!t.tri.isEmpty()) {
-        QStringList ordre;
+    QStringList ordre;
+    {
         for (const QString& c : t.tri) {
             // "Champ desc" orders that field from the highest.
             if (c.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive))
@@ -54,7 +56,14 @@ db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Vale
             else
                 ordre << identifiant(c);
         }
-        sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
+    }
+    // A slice of the rows: a table's order made whole by its rowid, so
+    // that the slices meet without a row twice or left out.
+    if (tranche && !requete) ordre << QStringLiteral("rowid");
+    if (!ordre.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
+    if (tranche) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        valeurs << db::Valeur(tranche->first) << db::Valeur(tranche->second);
     }
     return m_base.ouvrirRequete(sql, valeurs, rs, type);
 }

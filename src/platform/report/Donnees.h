@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace etats {
 
@@ -29,12 +31,11 @@ public:
     // optional; otherwise the read fails and `manquant` names the parameter.
     db::Erreur lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
                     QString* manquant) const;
-    // The same rows through a recordset of that type (EnAvant: read as it
-    // moves, for a report printed page by page).
+    // The same rows through a recordset of that type; with `tranche`
+    // (count, offset), only that slice of them.
     db::Erreur ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
-                             db::TypeRecordset type, db::Recordset& rs, QString* manquant) const;
-    // Its connection: the reads of a print take its read lock once.
-    const db::Base& base() const { return m_base; }
+                             db::TypeRecordset type, db::Recordset& rs, QString* manquant,
+                             const std::optional<std::pair<qint64, qint64>>& tranche = std::nullopt) const;
 
 private:
     std::unique_ptr<db::Espace> m_espace;

@@ -314,46 +314,60 @@ bool MoteurEtats::echecLecture(Travail& t, qsizetype table, const db::Erreur& er
 
 std::optional<Document> MoteurEtats::composerParPages(Travail& t, EntreesComposition& e,
                                                       const std::function<void(Page&&)>& page) {
+    // The rows read a slice at a time, each slice's read over before its
+    // pages are painted: a long report neither holds all its rows nor keeps
+    // its base's read lock (which holds back other workstations' writes)
+    // while it paints.
+    constexpr qint64 kTranche = 2000;
     db::Recordset rs;
+    qint64 lues = 0;
+    qint64 dansTranche = 0;
+    db::Erreur lecture;
     QString manquant;
-    if (const db::Erreur err = t.tables[0]->ouvrirLecture(t.modele.tables[0], t.parametres,
-                                                          db::TypeRecordset::EnAvant, rs, &manquant);
-        err.echec()) {
-        echecLecture(t, 0, err, manquant);
+    const auto ouvrir = [&] {
+        lecture = t.tables[0]->ouvrirLecture(t.modele.tables[0], t.parametres, db::TypeRecordset::Snapshot,
+                                             rs, &manquant, std::pair{kTranche, lues});
+        dansTranche = 0;
+        return lecture.ok();
+    };
+    if (!ouvrir()) {
+        echecLecture(t, 0, lecture, manquant);
         return std::nullopt;
     }
     e.principal = Jeu{};
     for (int i = 0; i < rs.nombreChamps(); ++i)
         e.principal.champs << rs.nomChamp(i);
-    db::Erreur lecture;
     QString raison;
     auto document = composerEnFlux(
         e,
         [&](QList<db::Valeur>& ligne) {
-            if (!rs.courant()) return false;
+            if (!rs.courant()) {
+                // A full slice is followed by the next one.
+                if (dansTranche < kTranche || !ouvrir() || !rs.courant()) return false;
+            }
             ligne = ligneCourante(rs);
-            lecture = rs.suivant();
+            rs.suivant();
+            ++lues;
+            ++dansTranche;
             return true;
         },
         page, &raison);
     if (lecture.echec()) {
-        echecLecture(t, 0, lecture, {});
+        echecLecture(t, 0, lecture, manquant);
         return std::nullopt;
     }
-    if (!document) {
-        const bool vide =
-            t.modele.refuserSansDonnees && raison == QStringLiteral("Aucune donnée à imprimer.");
-        echec(&t, vide ? erreurs::AucuneDonnee : erreurs::ModeleIncoherent, raison);
-    }
+    if (!document)
+        echec(&t,
+              t.modele.refuserSansDonnees && lues == 0 ? erreurs::AucuneDonnee : erreurs::ModeleIncoherent,
+              raison);
     return document;
 }
 
 bool MoteurEtats::imprimerParPages(Travail& t, EntreesComposition& e) {
-    // Laid out twice, a page at a time, over one reading of the base: the
-    // first time for the page count that the pages show, the second to
-    // paint each page into the file as it is finished. So a slip of
-    // thousands of pages holds no more than one of them.
-    const db::LecturesGroupees lectures(t.tables[0]->base());
+    // Laid out twice, a page at a time: the first time for the page count
+    // that the pages show, the second to paint each page into the file as
+    // it is finished. So a slip of thousands of pages holds no more than
+    // one of them.
     const auto compte = composerParPages(t, e, [](Page&&) {});
     if (!compte) return false;
     if (t.fileRefusee || t.file.isEmpty())
