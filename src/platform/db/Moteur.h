@@ -109,7 +109,7 @@ struct Connexion;
 class Recordset;
 
 // EnAvant: read-only rows read one at a time as the recordset moves
-// forward, never all held (a report of many rows); it keeps its query, and
+// forward, never all held (a long list); it keeps its query, and
 // so SQLite's read lock of the bases it reads, until it reaches its end or
 // is closed. Only the moves forward (and premier on its first row) are
 // allowed.
