@@ -3,48 +3,22 @@
 // and writes its answer durably, as the program must. The counter "rapport"
 // is the median ratio of the two (goal: 1.15 at most).
 #include "ExecutionProcessus.h"
+#include "InstallationBench.h"
 #include "MesurePairee.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString repertoireBench() {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-QString repertoireProgramme() {
-    return QDir(repertoireBench() + QStringLiteral("/../prog")).canonicalPath();
-}
-
-struct Installation {
-    QTemporaryDir echange;
-    QTemporaryDir windows;
-    Installation() {
-        const QString prog = repertoireProgramme();
-        QFile::copy(prog + QStringLiteral("/v_data3.mdb"), echange.filePath(QStringLiteral("v_data3.mdb")));
-        QFile(echange.filePath(QStringLiteral("v_data3.mdb")))
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile galss(windows.filePath(QStringLiteral("GALSVW32.exe")));
-        galss.open(QIODevice::WriteOnly);
-        QFile identite(windows.filePath(QStringLiteral("identite_hote.txt")));
-        identite.open(QIODevice::WriteOnly);
-        identite.write("1.0\r\nHOTE BENCH\r\nBanc\r\nFalse\r\nBENCH0000001\r\n");
-        qputenv("CARVONEL_WINDOWS_DIR", (windows.path() + u'/').toUtf8());
-    }
-};
-
 void BM_VerContreOuvertureMinimale(benchmark::State& state) {
-    Installation inst;
-    const QString prog = repertoireProgramme();
-    const QString local = inst.echange.filePath(QStringLiteral("v_data3.mdb"));
-    const QStringList carvonel{prog + QStringLiteral("/carvonel"),
-                               QStringLiteral("VER@") + inst.echange.path()};
-    const QStringList minimale{repertoireBench() + QStringLiteral("/ouverture_minimale"), local,
+    // Its dialog script is empty: a box (a run refused as already loaded
+    // while another still ends) takes its cancel choice instead of waiting.
+    const bench::Installation inst;
+    const QString prog = bench::repertoireProgramme();
+    const QString local = inst.base();
+    const QStringList carvonel = inst.carvonel(QStringLiteral("VER"));
+    const QStringList minimale{bench::repertoireBench() + QStringLiteral("/ouverture_minimale"), local,
                                prog + QStringLiteral("/v_dico3.mdb"), local};
     // Wall time here: the host waits for the whole process.
     bench::MesurePairee mesure;

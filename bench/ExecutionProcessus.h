@@ -6,16 +6,18 @@
 
 #include <chrono>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
 
-// Its exit code (-1 when it did not start or did not exit) and its duration
-// in seconds.
+// Its exit code (-1 when it did not start or did not exit), its duration
+// in seconds and its peak resident memory in KiB.
 struct Duree {
     int code = -1;
     double secondes = 0;
+    long memoireMaxKio = 0;
 };
 
 inline Duree executer(const QStringList& commande) {
@@ -30,8 +32,10 @@ inline Duree executer(const QStringList& commande) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) return {};
     int statut = 0;
-    waitpid(pid, &statut, 0);
+    rusage usage{};
+    wait4(pid, &statut, 0, &usage);
     Duree d;
+    d.memoireMaxKio = usage.ru_maxrss;
     d.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     d.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     return d;

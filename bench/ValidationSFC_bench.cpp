@@ -1,115 +1,31 @@
 // A validated one-act secured care sheet, end to end as the host runs it
 // (`carvonel 'SFC@<dir>'`, the window driven by a dialog script, offscreen,
-// at the real date), against a run of VER in the same exchange directory.
-// Counters: the mean of each, their ratio "rapport" (goal: 2 at most), and,
-// when strace is installed, the disk syncs of one more SFC run
-// ("syncs_sfc", answer files and their publication included).
+// at the real date):
+// - against a run of VER in the same exchange directory: the mean of each,
+//   their ratio "rapport", and, when strace is installed, the disk syncs of
+//   one more SFC run ("syncs_sfc", answer files and their publication
+//   included);
+// - against its floor (feuille_minimale): what one run noted through the
+//   releve_execution library (the same SQL statements with their values,
+//   the care-sheet window's widgets with their texts) done by a process
+//   with no business logic; "rapport" is the median pair (goal: 1.5 at
+//   most).
 //
-// The demo cards (Dr Martin, Pierre Durand's family) lie in a simulated
-// reader of the benchmark's own; the base is prepared once by LPS and DVF#1
-// and put back before every SFC run, so that each stores the first sheet of
-// a freshly read card.
+// The base is prepared once by LPS and DVF#1 (InstallationCartes.h) and put
+// back before every SFC run, so that each stores the first sheet of a
+// freshly read card.
 #include "ExecutionProcessus.h"
-#include "support/FeuilleDurand.h"
+#include "InstallationCartes.h"
+#include "MesurePairee.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The build's program directory, or the one CARVONEL_BENCH_PROGRAMME names
-// (a copy of another build's, to compare two builds on the same machine).
-QString repertoireProgramme() {
-    if (const QString autre = qEnvironmentVariable("CARVONEL_BENCH_PROGRAMME"); !autre.isEmpty())
-        return QDir(autre).canonicalPath();
-    return QDir(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/../prog"))
-        .canonicalPath();
-}
-
-bool ecrire(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
-
-QByteArray lire(const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Pierre Durand's B_SFC.PAR with one consultation "C".
-QByteArray parametresDurand() {
-    QStringList l = ParametresDurand();
-    l[1] = QStringLiteral("C");
-    return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
-
-// The installation a host leaves: exchange and Windows directories, the
-// reader holding the demo cards, a private temporary folder, the answers of
-// the care-sheet window (no common-law accident; payment row 3, VIREMENT,
-// then "&Ok").
-struct Installation {
-    QTemporaryDir echange;
-    QTemporaryDir windows;
-    QTemporaryDir lecteur;
-    QTemporaryDir travail;
-    QString erreur;
-    QByteArray baseCartesLues;
-
-    QString cheminEchange(const char* nom) const { return echange.filePath(QString::fromLatin1(nom)); }
-    QString ligne(const char* commande) const {
-        return QString::fromLatin1(commande) + u'@' + echange.path() + u'/';
-    }
-    QStringList carvonel(const char* commande) const {
-        return {repertoireProgramme() + QStringLiteral("/carvonel"), ligne(commande)};
-    }
-
-    Installation() {
-        const QString prog = repertoireProgramme();
-        ecrire(windows.filePath(QStringLiteral("GALSVW32.exe")), {});
-        ecrire(windows.filePath(QStringLiteral("identite_hote.txt")),
-               "7.2\r\nMEDILOG\r\nCabinet\r\nFalse\r\n123456789012\r\n");
-        ecrire(lecteur.filePath(QStringLiteral("cps.grp")),
-               lire(prog + QStringLiteral("/lib/cartesps/Medecins/MARTIN_PAUL_751012345.grp")));
-        ecrire(lecteur.filePath(QStringLiteral("vorara.grp")),
-               lire(prog + QStringLiteral("/lib/cartesbenef/Familles/DURAND_PIERRE.grp")));
-        const QString script = travail.filePath(QStringLiteral("reponses.txt"));
-        ecrire(script, "Accident_DC_NON\nListe_reglt=3\tValidation\n");
-        qputenv("CARVONEL_WINDOWS_DIR", (windows.path() + u'/').toUtf8());
-        qputenv("CARVONEL_LECTEUR", lecteur.path().toUtf8());
-        qputenv("CARVONEL_DIALOGUES", script.toUtf8());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("TMPDIR", travail.path().toUtf8());
-        qunsetenv("CARVONEL_JOURNAL_DIALOGUES");
-        qunsetenv("LD_PRELOAD");
-        qunsetenv("FAKETIME");
-
-        const QString local = cheminEchange("v_data3.mdb");
-        ecrire(local, lire(prog + QStringLiteral("/v_data3.mdb")));
-        for (const char* commande : {"LPS", "DVF#1"})
-            if (executer(carvonel(commande)).code != 0) {
-                erreur =
-                    QStringLiteral("%1 a échoué : %2")
-                        .arg(QString::fromLatin1(commande),
-                             QString::fromLatin1(lire(echange.filePath(
-                                 QStringLiteral("B_%1.REP").arg(QString::fromLatin1(commande).left(3))))));
-                return;
-            }
-        baseCartesLues = lire(local);
-    }
-
-    // The base as the card reading left it and the host's parameters.
-    bool preparerFeuille() const {
-        QFile::remove(cheminEchange("B_SFC.REP"));
-        QFile::remove(cheminEchange("B_SFC.FAC"));
-        return ecrire(cheminEchange("v_data3.mdb"), baseCartesLues) &&
-               ecrire(cheminEchange("B_SFC.PAR"), parametresDurand());
-    }
-    bool feuilleValidee() const { return lire(cheminEchange("B_SFC.REP")).startsWith("ERR0000 Facture"); }
-};
+using Installation = bench::InstallationCartes;
+using bench::lire;
 
 // fsync and fdatasync calls of one SFC run, its children included; -1 when
 // strace is missing or its summary cannot be read.
@@ -168,5 +84,55 @@ void BM_SFCValideeContreVER(benchmark::State& state) {
     state.counters["syncs_sfc"] = syncsSFC(inst);
 }
 BENCHMARK(BM_SFCValideeContreVER)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One SFC run with the noting library preloaded: its SQL and its window.
+bool relever(const Installation& inst, const QString& widgets, const QString& sql) {
+    if (!inst.preparerFeuille()) return false;
+    const QString bench = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    qputenv("LD_PRELOAD", (bench + QStringLiteral("/libreleve_execution.so")).toUtf8());
+    qputenv("RELEVE_SQL", sql.toUtf8());
+    qputenv("RELEVE_FENETRE", widgets.toUtf8());
+    qputenv("RELEVE_NOM_FENETRE", "FSOINS");
+    const Duree d = executer(inst.carvonel("SFC"));
+    for (const char* v : {"LD_PRELOAD", "RELEVE_SQL", "RELEVE_FENETRE", "RELEVE_NOM_FENETRE"})
+        qunsetenv(v);
+    return d.code == 0 && inst.feuilleValidee() && QFileInfo(widgets).size() > 0 && QFileInfo(sql).size() > 0;
+}
+
+void BM_SFCValideeContreFenetreMinimale(benchmark::State& state) {
+    const Installation inst;
+    if (!inst.erreur.isEmpty()) {
+        state.SkipWithError(inst.erreur.toStdString().c_str());
+        return;
+    }
+    const QString widgets = inst.travail.filePath(QStringLiteral("fenetre.txt"));
+    const QString sql = inst.travail.filePath(QStringLiteral("sql.txt"));
+    if (!relever(inst, widgets, sql)) {
+        state.SkipWithError("relevé de la feuille impossible");
+        return;
+    }
+    const QStringList plancher{QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
+                                   QStringLiteral("/feuille_minimale"),
+                               widgets, sql, inst.travail.path()};
+    bench::MesurePairee mesure;
+    for (auto _ : state) {
+        if (!inst.preparerFeuille()) break;
+        const Duree sfc = executer(inst.carvonel("SFC"));
+        if (sfc.code != 0 || !inst.feuilleValidee()) {
+            const QByteArray raison = "feuille non validée : " + lire(inst.cheminEchange("B_SFC.REP"));
+            state.SkipWithError(raison.constData());
+            return;
+        }
+        inst.preparerFeuille();
+        const Duree minimale = executer(plancher);
+        if (minimale.code != 0) {
+            state.SkipWithError("le plancher a échoué");
+            return;
+        }
+        mesure.ajouter(sfc.secondes, minimale.secondes);
+    }
+    mesure.publier(state, "sfc", "minimale");
+}
+BENCHMARK(BM_SFCValideeContreFenetreMinimale)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

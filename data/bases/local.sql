@@ -322,6 +322,7 @@ CREATE TABLE "NOEMIE" (
   "IDLot" LONG DEFAULT 0
 );
 CREATE UNIQUE INDEX "NOEMIE.PrimaryKey" ON "NOEMIE" ("Noemie_Lot", "No Ordre");
+CREATE INDEX "NOEMIE.IDLot" ON "NOEMIE" ("IDLot");
 
 -- Payments announced by NOEMIE returns (not the receipts base's table of the
 -- same name). Also spelt "Montant Paiement", "N° Assuré", "Date Comptable".
@@ -609,7 +610,7 @@ INSERT INTO "__champs" (nom_table, nom_champ, zero_autorise, requis, regle, text
 -- ===================================================================
 -- Format level of the template: the updates have nothing left to add.
 -- ===================================================================
-INSERT INTO "PARAMETRES" ("Code", "Libelle", "Commentaires") VALUES (50, '16', NULL);
+INSERT INTO "PARAMETRES" ("Code", "Libelle", "Commentaires") VALUES (50, '17', NULL);
 
 -- ===================================================================
 -- What a new workstation needs for its first care sheet: the tariffs of

@@ -157,22 +157,37 @@ LigneFacture LigneDeFSE(const ChampsFSE& f, const EtatLot& etatLot) {
     return l;
 }
 
-ChampsFSE LireChampsFSE(const db::Recordset& rs) {
+namespace {
+// The fields a list row is made of, in the order of ChampsFSE.
+constexpr const char* kChampsFSE[] = {
+    "Archive", "Date facture",  "No Lot",       "IDLot",      "Date_accusé",
+    "Etat",    "Securisation",  "NbArlNegatif", "No_Facture", "Nom Beneficiaire",
+    "ModeFSE", "DiffererEnvoi", "StatutTLA"};
+} // namespace
+
+ColonnesFSE LireColonnesFSE(const db::Recordset& rs) {
+    ColonnesFSE c{};
+    for (std::size_t i = 0; i < c.size(); ++i)
+        c[i] = rs.indiceChamp(QString::fromUtf8(kChampsFSE[i]));
+    return c;
+}
+
+ChampsFSE LireChampsFSE(const db::Recordset& rs, const ColonnesFSE& c) {
     ChampsFSE f;
-    auto t = [&rs](const char* nom) { return rs.champ(QString::fromUtf8(nom)).texte(); };
-    f.Archive = t("Archive");
-    f.DateFacture = t("Date facture");
-    f.NoLot = t("No Lot");
-    f.IDLot = t("IDLot");
-    f.DateAccuse = t("Date_accusé");
-    f.Etat = t("Etat");
-    f.Securisation = t("Securisation");
-    if (rs.indiceChamp(QStringLiteral("NbArlNegatif")) >= 0) f.NbArlNegatif = t("NbArlNegatif");
-    f.NoFacture = t("No_Facture");
-    f.NomBeneficiaire = t("Nom Beneficiaire");
-    f.ModeFSE = t("ModeFSE");
-    f.DiffererEnvoi = t("DiffererEnvoi");
-    f.StatutTLA = t("StatutTLA");
+    auto t = [&rs, &c](std::size_t i) { return rs.champ(c[i]).texte(); };
+    f.Archive = t(0);
+    f.DateFacture = t(1);
+    f.NoLot = t(2);
+    f.IDLot = t(3);
+    f.DateAccuse = t(4);
+    f.Etat = t(5);
+    f.Securisation = t(6);
+    if (c[7] >= 0) f.NbArlNegatif = t(7);
+    f.NoFacture = t(8);
+    f.NomBeneficiaire = t(9);
+    f.ModeFSE = t(10);
+    f.DiffererEnvoi = t(11);
+    f.StatutTLA = t(12);
     return f;
 }
 
@@ -180,8 +195,31 @@ void RemplirListeFactures(const db::Base& groupe, const QDate& debut, const QDat
                           QList<LigneFacture>& lignes, Compteurs& compteurs,
                           const std::function<bool()>& pause) {
     compteurs = {};
+    // One read transaction for the whole list: outside one, SQLite would
+    // take and give up its lock, and check the file, at every row. The
+    // stop button's pauses hold it, which only holds back the other
+    // workstations' writes while the list loads. The rows are read as the
+    // query steps, in stored order, each field found by its place.
+    const db::LecturesGroupees lectures(groupe);
     db::Recordset rs;
-    if (groupe.ouvrirTable(QStringLiteral("FSE"), rs).echec()) return;
+    if (groupe.ouvrirRequete(QStringLiteral("SELECT count(*) FROM FSE"), {}, rs, db::TypeRecordset::Snapshot)
+            .echec())
+        return;
+    lignes.reserve(lignes.size() + rs.champ(0).entier());
+    // Only the fields the rows are made of: a sheet's invoice and groups
+    // are large, and would be read for nothing.
+    db::DefinitionTable table;
+    if (groupe.definitionTable(QStringLiteral("FSE"), table).echec()) return;
+    QStringList champs;
+    for (const char* nom : kChampsFSE)
+        if (const db::DefinitionChamp* c = table.champ(QString::fromUtf8(nom)))
+            champs << QLatin1Char('"') + c->nom + QLatin1Char('"');
+    if (groupe
+            .ouvrirRequete(QStringLiteral("SELECT %1 FROM FSE ORDER BY rowid").arg(champs.join(u',')), {}, rs,
+                           db::TypeRecordset::EnAvant)
+            .echec())
+        return;
+    const ColonnesFSE colonnes = LireColonnesFSE(rs);
     // The lot's state is the same for every sheet of a lot within one
     // reading: asked once per lot.
     struct Etat {
@@ -202,8 +240,8 @@ void RemplirListeFactures(const db::Base& groupe, const QDate& debut, const QDat
         return it->flags;
     };
     int compteur = 0;
-    for (rs.premier(); rs.courant(); rs.suivant()) {
-        const ChampsFSE f = LireChampsFSE(rs);
+    for (; rs.courant(); rs.suivant()) {
+        const ChampsFSE f = LireChampsFSE(rs, colonnes);
         const DateValeur d = DateDepuisAAAAMMJJ(f.DateFacture);
         if (!EstDateZero(d) && d.date() >= debut && d.date() <= fin) {
             LigneFacture l = LigneDeFSE(f, etatLot);

@@ -93,13 +93,17 @@ using EtatLot = std::function<int(std::int32_t lID, QString& sDte1, QString& sDt
 // The row of one FSE (its mode is Archive: 0 in no lot, 1 or 2 in one).
 LigneFacture LigneDeFSE(const ChampsFSE& f, const EtatLot& etatLot);
 
+// The places of the fields of ChampsFSE in the recordset's rows (-1 for a
+// missing field), found once for all its rows.
+using ColonnesFSE = std::array<int, 13>;
+ColonnesFSE LireColonnesFSE(const db::Recordset& rs);
 // Reads the fields of the FSE row the recordset stands on.
-ChampsFSE LireChampsFSE(const db::Recordset& rs);
+ChampsFSE LireChampsFSE(const db::Recordset& rs, const ColonnesFSE& colonnes);
 
 // Adds the FSE dated in [debut, fin] to the rows and counts them. The table
-// is read whole in stored order; `pause` is called every 100 rows read and
-// stops the reading when it answers true (the stop button). Nothing is
-// added when FSE cannot be opened.
+// is read whole in stored order, in one read transaction; `pause` is called
+// every 100 rows read and stops the reading when it answers true (the stop
+// button). Nothing is added when FSE cannot be read.
 void RemplirListeFactures(const db::Base& groupe, const QDate& debut, const QDate& fin,
                           QList<LigneFacture>& lignes, Compteurs& compteurs,
                           const std::function<bool()>& pause = {});

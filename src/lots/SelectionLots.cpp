@@ -80,8 +80,12 @@ template <class Cle> std::int32_t Regrouper(ContexteExecution& ctx, EtatFormatag
 std::int32_t RechercheLotsAFormater(ContexteExecution& ctx, EtatFormatage& etat) {
     EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Sql Recherche FSE a formater"));
     db::Recordset rs;
+    // The fields a lot is made of, not the sheets' invoices: sorting them
+    // would copy every invoice.
     const QString sql = QStringLiteral(
-        "SELECT * FROM FSE WHERE substr(Regroupement, 1, 9) = ? AND Archive = 0 AND DiffererEnvoi = 0 "
+        "SELECT No_Facture, Regroupement, \"No Lot\", Securisation, NbArlNegatif, Monnaie, ModeFSE, "
+        "\"Tiers payant\" FROM FSE WHERE substr(Regroupement, 1, 9) = ? AND Archive = 0 AND DiffererEnvoi = "
+        "0 "
         "AND \"Date Facture\" <= ? ORDER BY Regroupement, No_Facture");
     EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Lecture des FSE a formater "));
     if (ctx.bases.BaseGroupe
@@ -99,7 +103,9 @@ std::int32_t RechercheLotsAFormater(ContexteExecution& ctx, EtatFormatage& etat)
         const QString regroupement = TexteChamp(rs, QStringLiteral("Regroupement"));
         const QString cle =
             QString::number(EntierChamp(rs, QStringLiteral("No Lot"))).rightJustified(3, u'0') + regroupement;
-        if (premier || cle != courante) {
+        // A lot holds at most 999 sheets (its count has 3 digits): the
+        // sheets of one grouping beyond that go into the next lots, in order.
+        if (premier || cle != courante || lots.last().NbFSE() >= kFacturesParLotMaxi) {
             premier = false;
             courante = cle;
             LotAFormater l;

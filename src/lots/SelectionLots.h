@@ -9,10 +9,14 @@
 struct ContexteExecution;
 struct EtatFormatage;
 
+// Care sheets a lot holds at most.
+inline constexpr int kFacturesParLotMaxi = 999;
+
 // The care sheets of `NoFacturationPS` not archived, not held back and dated
 // up to today, in the order of their grouping key and number; a lot opens
 // each time the pair (lot number, grouping key) changes from one sheet to
-// the next. The number of lots; the list is left as it was when none.
+// the next, and after every 999 sheets of one pair. The number of lots; the
+// list is left as it was when none.
 std::int32_t RechercheLotsAFormater(ContexteExecution& ctx, EtatFormatage& etat);
 
 // The formatted lots of the emitter not yet in a file and dated up to

@@ -10,6 +10,8 @@
 #include "platform/dialogs/Dialogues.h"
 #include "reference/TarifsDates.h"
 
+#include <optional>
+
 using dialogues::Boutons;
 using dialogues::Icone;
 
@@ -117,8 +119,12 @@ EtatTablesActes& TablesActes(ContexteExecution& ctx) {
 ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dialogues& ihm,
                                          const QDate& jour) {
     ListesCodesActes l;
+    // Both lists read under one read lock, not one taken at every row; given
+    // up before any box is shown.
+    std::optional<db::LecturesGroupees> lectures(std::in_place, groupe);
     db::Recordset rs;
     if (db::ouvrirSurCle(groupe, kTableDepassements, rs).echec()) {
+        lectures.reset();
         avertir(ihm, QStringLiteral("Impossible de lire la table 'Depassements'."),
                 QStringLiteral("Chargement des dépassements"));
     } else {
@@ -139,6 +145,7 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     }
     rs.fermer();
     if (db::ouvrirSurCle(groupe, kTableCodesActes, rs).echec()) {
+        lectures.reset();
         avertir(ihm, QStringLiteral("Impossible de lire la table 'CODES ACTES'."),
                 QStringLiteral("Chargement des codes actes"));
         return l;

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <map>
+
 namespace retours {
 
 using noemie::LigneRetourNOEMIE;
@@ -78,19 +81,37 @@ bool estChiffres(const QString& t) {
     return true;
 }
 
+// The cells of the rows being written, handed out row by row, in order,
+// empty rows included, when `vider` is called.
 class Redaction {
 public:
-    explicit Redaction(BordereauRSP& b) : m_b(b) {}
+    using Sortie = RedactionBordereauRSP::Sortie;
+    explicit Redaction(Sortie sortie) : m_sortie(std::move(sortie)) {}
 
     void ecrire(int ligne, int colonne, Valeur v, bool gras = false, int fusion = 0) {
-        while (m_b.sortes.size() < ligne)
-            m_b.sortes << SorteLigneRSP::Vide;
-        m_b.feuille.cellules << etats::CelluleClasseur{ligne - 1, colonne, std::move(v), gras, fusion};
+        m_derniere = std::max(m_derniere, ligne);
+        m_cellules << etats::CelluleClasseur{ligne - 1, colonne, std::move(v), gras, fusion};
     }
     void sorte(int ligne, SorteLigneRSP s) {
-        while (m_b.sortes.size() < ligne)
-            m_b.sortes << SorteLigneRSP::Vide;
-        m_b.sortes[ligne - 1] = s;
+        m_derniere = std::max(m_derniere, ligne);
+        m_sortes[ligne] = s;
+    }
+    void vider() {
+        std::stable_sort(m_cellules.begin(), m_cellules.end(),
+                         [](const etats::CelluleClasseur& a, const etats::CelluleClasseur& b) {
+                             return a.ligne < b.ligne;
+                         });
+        qsizetype i = 0;
+        QList<etats::CelluleClasseur> ligne;
+        for (; m_prochaine <= m_derniere; ++m_prochaine) {
+            ligne.clear();
+            while (i < m_cellules.size() && m_cellules[i].ligne + 1 == m_prochaine)
+                ligne << m_cellules[i++];
+            const auto s = m_sortes.find(m_prochaine);
+            m_sortie(m_prochaine, s != m_sortes.end() ? s->second : SorteLigneRSP::Vide, ligne);
+        }
+        m_cellules.clear();
+        m_sortes.clear();
     }
     // The labels the template's model rows carry.
     void modeleBloc(int r) {
@@ -133,7 +154,11 @@ public:
     }
 
 private:
-    BordereauRSP& m_b;
+    Sortie m_sortie;
+    QList<etats::CelluleClasseur> m_cellules;
+    std::map<int, SorteLigneRSP> m_sortes;
+    int m_prochaine = 1; // the first row not handed out yet
+    int m_derniere = 0;
 };
 
 void ecrireLigne(Redaction& w, int r, const LigneRetourNOEMIE& l) {
@@ -193,74 +218,107 @@ Valeur ValeurDateRSP(const QString& texte) {
     return t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4);
 }
 
+etats::FeuilleClasseur MiseEnFeuilleRSP(const RetourNOEMIE* premier, const QString& chemin,
+                                        const ReglagesBordereauRSP& reglages) {
+    etats::FeuilleClasseur f;
+    f.nom = QStringLiteral("Bordereau RSP");
+    f.largeurs = {2, 11, 24, 8, 10, 10, 7, 19, 10, 11, 11, 12};
+    if (!premier) return f;
+    f.enteteDroite =
+        QStringLiteral("Bordereau de : ") + premier->NoEmetteur.mid(6) + u' ' + reglages.NomCaisse;
+    f.enteteGauche = QStringLiteral("Destinataire ") + premier->DestinataireFacture;
+    // An empty emitter number is found in any text that is not empty.
+    if (!premier->DestinataireFacture.isEmpty() && premier->DestinataireFacture.contains(reglages.EmetteurPS))
+        f.enteteGauche += u' ' + reglages.NomPS;
+    if (!premier->Mandataire.isEmpty() && premier->Mandataire != QLatin1String("000000000000000"))
+        f.enteteCentre = QStringLiteral("Mandataire ") + premier->Mandataire;
+    f.piedGauche = QStringLiteral("Fichier ") + chemin;
+    f.piedDroite = QStringLiteral("Réference ") + premier->Reference;
+    if (premier->Monnaie.trimmed().toUpper() == QLatin1String("F")) f.symboleMonetaire = QStringLiteral("F");
+    return f;
+}
+
+struct RedactionBordereauRSP::Etat {
+    Etat(const ReglagesBordereauRSP& r, Sortie s) : reglages(r), w(std::move(s)) {}
+    ReglagesBordereauRSP reglages;
+    Redaction w;
+    Montant totalC, totalE;
+    int r = 1;
+    int facturesImprimees = 0;
+};
+
+RedactionBordereauRSP::RedactionBordereauRSP(const ReglagesBordereauRSP& reglages, Sortie sortie)
+    : m_e(std::make_unique<Etat>(reglages, std::move(sortie))) {}
+RedactionBordereauRSP::~RedactionBordereauRSP() = default;
+
+int RedactionBordereauRSP::facturesImprimees() const {
+    return m_e->facturesImprimees;
+}
+
+void RedactionBordereauRSP::ajouter(const RetourNOEMIE& ret) {
+    if (!PresenceLigneHors220({ret}, 1, 1) && !m_e->reglages.NePasFiltrer) return;
+    Redaction& w = m_e->w;
+    int& r = m_e->r;
+    ++m_e->facturesImprimees;
+    w.modeleBloc(r);
+    w.ecrire(r, C, ret.NoFacture);
+    // A return without lines (kept only when nothing is filtered) shows
+    // its own archiving link.
+    w.ecrire(r, H,
+             lienArchivage(ret.Lignes.isEmpty() ? ret.LienArchivage : ret.Lignes.front().LienArchivage));
+    w.ecrire(r, K, ret.NoLot + QStringLiteral(" du"));
+    w.ecrire(r, L, ValeurDateRSP(ret.DateLot));
+    if (const QString nature = LibelleNatureAssurance(ret.NatureAssurance); !nature.isEmpty())
+        w.ecrire(r + 2, L, nature);
+    w.ecrire(r + 1, L, ValeurDateRSP(ret.DateComptable));
+    w.ecrire(r + 1, C, ret.NomAssure);
+    w.ecrire(r + 2, C, ret.NomBeneficiaire);
+    w.ecrire(r + 1, H, ret.NoAssure);
+    w.ecrire(r + 2, H, ValeurDateRSP(ret.DateNaissanceBenef));
+    r += 3;
+    w.modeleTitres(r);
+    r += 2;
+    Montant retourC, retourE;
+    for (const LigneRetourNOEMIE& l : ret.Lignes) {
+        ecrireLigne(w, r, l);
+        retourC += l.MontantC;
+        retourE += l.MontantE;
+        ++r;
+    }
+    m_e->totalC += retourC;
+    m_e->totalE += retourE;
+    w.sorte(r, SorteLigneRSP::TotalFacture);
+    w.ecrire(r, F, QStringLiteral("Total facture"), true);
+    w.ecrire(r, H, retourC, true);
+    w.ecrire(r, K, retourE, true);
+    r += 2;
+    w.vider();
+}
+
+void RedactionBordereauRSP::terminer() {
+    Redaction& w = m_e->w;
+    const int r = m_e->r + 2;
+    w.sorte(r, SorteLigneRSP::TotalFichier);
+    w.ecrire(r, D, QStringLiteral("Total du fichier"), true);
+    w.ecrire(r, G, m_e->totalC, true);
+    w.ecrire(r, J, m_e->totalE, true);
+    w.ecrire(r, L, m_e->totalC + m_e->totalE, true);
+    w.vider();
+}
+
 BordereauRSP ComposerBordereauRSP(const QList<RetourNOEMIE>& retours, const QString& chemin,
                                   const ReglagesBordereauRSP& reglages) {
     BordereauRSP b;
-    etats::FeuilleClasseur& f = b.feuille;
-    f.nom = QStringLiteral("Bordereau RSP");
-    f.largeurs = {2, 11, 24, 8, 10, 10, 7, 19, 10, 11, 11, 12};
-    if (!retours.isEmpty()) {
-        const RetourNOEMIE& premier = retours.front();
-        f.enteteDroite =
-            QStringLiteral("Bordereau de : ") + premier.NoEmetteur.mid(6) + u' ' + reglages.NomCaisse;
-        f.enteteGauche = QStringLiteral("Destinataire ") + premier.DestinataireFacture;
-        // An empty emitter number is found in any text that is not empty.
-        if (!premier.DestinataireFacture.isEmpty() &&
-            premier.DestinataireFacture.contains(reglages.EmetteurPS))
-            f.enteteGauche += u' ' + reglages.NomPS;
-        if (!premier.Mandataire.isEmpty() && premier.Mandataire != QLatin1String("000000000000000"))
-            f.enteteCentre = QStringLiteral("Mandataire ") + premier.Mandataire;
-        f.piedGauche = QStringLiteral("Fichier ") + chemin;
-        f.piedDroite = QStringLiteral("Réference ") + premier.Reference;
-        if (premier.Monnaie.trimmed().toUpper() == QLatin1String("F"))
-            f.symboleMonetaire = QStringLiteral("F");
-    }
-    Redaction w(b);
-    Montant totalC, totalE;
-    int r = 1;
-    for (int i = 1; i <= retours.size(); ++i) {
-        if (!PresenceLigneHors220(retours, i, i) && !reglages.NePasFiltrer) continue;
-        const RetourNOEMIE& ret = retours[i - 1];
-        ++b.facturesImprimees;
-        w.modeleBloc(r);
-        w.ecrire(r, C, ret.NoFacture);
-        // A return without lines (kept only when nothing is filtered) shows
-        // its own archiving link.
-        w.ecrire(r, H,
-                 lienArchivage(ret.Lignes.isEmpty() ? ret.LienArchivage : ret.Lignes.front().LienArchivage));
-        w.ecrire(r, K, ret.NoLot + QStringLiteral(" du"));
-        w.ecrire(r, L, ValeurDateRSP(ret.DateLot));
-        if (const QString nature = LibelleNatureAssurance(ret.NatureAssurance); !nature.isEmpty())
-            w.ecrire(r + 2, L, nature);
-        w.ecrire(r + 1, L, ValeurDateRSP(ret.DateComptable));
-        w.ecrire(r + 1, C, ret.NomAssure);
-        w.ecrire(r + 2, C, ret.NomBeneficiaire);
-        w.ecrire(r + 1, H, ret.NoAssure);
-        w.ecrire(r + 2, H, ValeurDateRSP(ret.DateNaissanceBenef));
-        r += 3;
-        w.modeleTitres(r);
-        r += 2;
-        Montant retourC, retourE;
-        for (const LigneRetourNOEMIE& l : ret.Lignes) {
-            ecrireLigne(w, r, l);
-            retourC += l.MontantC;
-            retourE += l.MontantE;
-            ++r;
-        }
-        totalC += retourC;
-        totalE += retourE;
-        w.sorte(r, SorteLigneRSP::TotalFacture);
-        w.ecrire(r, F, QStringLiteral("Total facture"), true);
-        w.ecrire(r, H, retourC, true);
-        w.ecrire(r, K, retourE, true);
-        r += 2;
-    }
-    r += 2;
-    w.sorte(r, SorteLigneRSP::TotalFichier);
-    w.ecrire(r, D, QStringLiteral("Total du fichier"), true);
-    w.ecrire(r, G, totalC, true);
-    w.ecrire(r, J, totalE, true);
-    w.ecrire(r, L, totalC + totalE, true);
+    b.feuille = MiseEnFeuilleRSP(retours.isEmpty() ? nullptr : &retours.front(), chemin, reglages);
+    RedactionBordereauRSP redaction(
+        reglages, [&b](int, SorteLigneRSP s, const QList<etats::CelluleClasseur>& cellules) {
+            b.sortes << s;
+            b.feuille.cellules << cellules;
+        });
+    for (const RetourNOEMIE& r : retours)
+        redaction.ajouter(r);
+    redaction.terminer();
+    b.facturesImprimees = redaction.facturesImprimees();
     return b;
 }
 
@@ -298,46 +356,72 @@ QString texteSorte(SorteLigneRSP s) {
     return {};
 }
 
-// The sheet's rows in the print table under the run's key; false when the
-// table cannot be had or written (nothing of the run's is left in it).
-bool remplirEdition(ContexteExecution& ctx, const BordereauRSP& b, const QString& cle) {
-    const db::Base& g = ctx.bases.BaseGroupe;
-    QString colonnes;
-    for (QChar c = u'B'; c <= u'L'; c = QChar(c.unicode() + 1))
-        colonnes += QStringLiteral(", \"") + c + QStringLiteral("\" TEXT(255)");
-    if (g.executer(
-             QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"Cle\" TEXT(40), \"Ligne\" LONG, "
-                            "\"Sorte\" TEXT(10)%2, \"EnteteGauche\" TEXT(255), \"EnteteCentre\" TEXT(255), "
-                            "\"EnteteDroite\" TEXT(255), \"PiedGauche\" TEXT(255), \"PiedDroite\" TEXT(255))")
-                 .arg(kTableEdition, colonnes))
-            .echec())
-        return false;
-    QList<QStringList> lignes(b.sortes.size(), QStringList(kColonnes));
-    for (const etats::CelluleClasseur& c : b.feuille.cellules)
-        if (c.ligne < lignes.size() && c.colonne < kColonnes)
-            lignes[c.ligne][c.colonne] = texteCellule(c.valeur);
-    db::Espace& espace = ctx.bases.espace;
-    if (espace.commencerTransaction().echec()) return false;
-    bool ok = g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE Cle = ?").arg(kTableEdition), {cle}).ok();
-    const etats::FeuilleClasseur& f = b.feuille;
-    for (int i = 0; ok && i < lignes.size(); ++i) {
-        QList<db::Valeur> v{cle, i + 1, texteSorte(b.sortes[i])};
+// The sheet's rows in the print table under the run's key, added as they
+// are written, in one transaction; nothing of the run's is kept when the
+// table cannot be had or a row cannot be written.
+class TableEdition {
+public:
+    TableEdition(ContexteExecution& ctx, const QString& cle, const etats::FeuilleClasseur& mise)
+        : m_ctx(ctx), m_cle(cle), m_mise(mise) {
+        const db::Base& g = ctx.bases.BaseGroupe;
+        QString colonnes;
+        for (QChar c = u'B'; c <= u'L'; c = QChar(c.unicode() + 1))
+            colonnes += QStringLiteral(", \"") + c + QStringLiteral("\" TEXT(255)");
+        m_ok =
+            g.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"Cle\" TEXT(40), \"Ligne\" LONG, "
+                                      "\"Sorte\" TEXT(10)%2, \"EnteteGauche\" TEXT(255), \"EnteteCentre\" "
+                                      "TEXT(255), \"EnteteDroite\" TEXT(255), \"PiedGauche\" TEXT(255), "
+                                      "\"PiedDroite\" TEXT(255))")
+                           .arg(kTableEdition, colonnes))
+                .ok() &&
+            // The print reads the run's rows in order, a slice at a time.
+            g.executer(
+                 QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1.Ligne\" ON \"%1\" (\"Cle\", \"Ligne\")")
+                     .arg(kTableEdition))
+                .ok() &&
+            ctx.bases.espace.commencerTransaction().ok();
+        m_transaction = m_ok;
+        m_ok = m_ok &&
+               g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE Cle = ?").arg(kTableEdition), {cle}).ok();
+    }
+    ~TableEdition() {
+        if (m_transaction) m_ctx.bases.espace.annulerTransaction();
+    }
+
+    void ajouter(int ligne, SorteLigneRSP sorte, const QList<etats::CelluleClasseur>& cellules) {
+        if (!m_ok) return;
+        QStringList textes(kColonnes);
+        for (const etats::CelluleClasseur& c : cellules)
+            if (c.colonne < kColonnes) textes[c.colonne] = texteCellule(c.valeur);
+        QList<db::Valeur> v{m_cle, ligne, texteSorte(sorte)};
         for (int c = B; c <= L; ++c)
-            v << db::Valeur(lignes[i][c]);
-        v << f.enteteGauche << f.enteteCentre << f.enteteDroite << f.piedGauche << f.piedDroite;
-        ok = g.executer(
-                  QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?)")
-                      .arg(kTableEdition),
-                  v)
-                 .ok();
+            v << db::Valeur(textes[c]);
+        v << m_mise.enteteGauche << m_mise.enteteCentre << m_mise.enteteDroite << m_mise.piedGauche
+          << m_mise.piedDroite;
+        m_ok =
+            m_ctx.bases.BaseGroupe
+                .executer(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, ?, ?)")
+                              .arg(kTableEdition),
+                          v)
+                .ok();
     }
-    if (!ok) {
-        espace.annulerTransaction();
+    // True when every row is there for the print.
+    bool valider() {
+        if (!m_transaction) return false;
+        m_transaction = false;
+        if (m_ok && m_ctx.bases.espace.validerTransaction().ok()) return true;
+        m_ctx.bases.espace.annulerTransaction();
         return false;
     }
-    return espace.validerTransaction().ok();
-}
+
+private:
+    ContexteExecution& m_ctx;
+    QString m_cle;
+    const etats::FeuilleClasseur& m_mise;
+    bool m_ok = false;
+    bool m_transaction = false;
+};
 
 void viderEdition(ContexteExecution& ctx, const QString& cle) {
     ctx.bases.BaseGroupe.executer(QStringLiteral("DELETE FROM \"%1\" WHERE Cle = ?").arg(kTableEdition),
@@ -349,16 +433,9 @@ QString cheminBaseGroupe(const ContexteExecution& ctx) {
     return ctx.requete.RepBaseGroupe + QStringLiteral("v_data3.mdb");
 }
 
-// The printer named, as the engine takes it: device, driver and port.
-bool imprimerBordereau(ContexteExecution& ctx, const BordereauRSP& b, const QString& imprimante) {
-    const QString cle = CleEditionFSE(Impressions(ctx));
-    if (!remplirEdition(ctx, b, cle)) {
-        ctx.ihm().message({QStringLiteral("Problème survenu pendant la préparation de l'impression.\r\n"
-                                          "Impression abandonnée."),
-                           QStringLiteral("Edition des Bordereaux RSP Noemie"), dialogues::Icone::Exclamation,
-                           dialogues::Boutons::OK, 0});
-        return false;
-    }
+// The rows of the table under `cle` printed on the printer named, as the
+// engine takes it: device, driver and port.
+bool imprimerBordereau(ContexteExecution& ctx, const QString& cle, const QString& imprimante) {
     QString peripherique = imprimante, pilote, port;
     if (peripherique.isEmpty()) {
         const QStringList parties = ImprimanteParDefaut(Impressions(ctx)).split(QChar(1));
@@ -404,11 +481,18 @@ std::int32_t GenerationBordereauxRSP(ContexteExecution& ctx, const QString& chem
         return parametres::LireParametreLong(ctx.bases, CodeParametre::NePasFiltrerEntites) == 1;
     };
     if (texte.isEmpty()) return 0;
-    const noemie::DecodageNOEMIE decodage = noemie::DecodageBufferNOEMIE(texte, ctx.horloge, nePasFiltrer);
-    const QList<RetourNOEMIE>& retours = decodage.retours;
-    if (retours.isEmpty()) return 0;
+    // Read twice, an invoice at a time, never held whole: first what the
+    // file holds, then the workbook and the print table written as the
+    // slip's rows come.
+    std::optional<RetourNOEMIE> premier;
+    bool imprimable = false;
+    noemie::DecodageBufferNOEMIE(texte, ctx.horloge, nePasFiltrer, [&](const RetourNOEMIE& r) {
+        if (!premier) premier = r;
+        imprimable = imprimable || PresenceLigneHors220({r}, 1, 1);
+    });
+    if (!premier) return 0;
     reglages.NePasFiltrer = nePasFiltrer();
-    if (!PresenceLigneHors220(retours, 1, static_cast<int>(retours.size())) && !reglages.NePasFiltrer) {
+    if (!imprimable && !reglages.NePasFiltrer) {
         ctx.ihm().message(
             {QStringLiteral("Ce Fichier Noemie RSP ne contient pas de références imprimables !\r"
                             "(Il ne doit contenir que des Références Hospitalières : Entités 220) "),
@@ -416,12 +500,13 @@ std::int32_t GenerationBordereauxRSP(ContexteExecution& ctx, const QString& chem
              0});
         return 0;
     }
-    const QString emetteur = retours.front().NoEmetteur;
+    const QString emetteur = premier->NoEmetteur;
     reglages.NomCaisse = LireNomCaisse(ctx, emetteur.mid(6, 2), emetteur.mid(8, 3), emetteur.mid(11, 3));
-    const BordereauRSP b = ComposerBordereauRSP(retours, chemin, reglages);
+    const etats::FeuilleClasseur mise = MiseEnFeuilleRSP(&*premier, chemin, reglages);
+    premier.reset();
 
     QString raison;
-    if (const int code = etats::EcrireClasseurXlsx(classeur, b.feuille, &raison); code != 0) {
+    const auto echecClasseur = [&](int code) -> std::int32_t {
         if (code == 53) return kClasseurInexistant;
         if (code == 70) return kClasseurOccupe;
         ctx.ihm().message(
@@ -430,8 +515,33 @@ std::int32_t GenerationBordereauxRSP(ContexteExecution& ctx, const QString& chem
              QStringLiteral("Problème dans l'appel Excel9.OLB"), dialogues::Icone::Information,
              dialogues::Boutons::OK, 0});
         return -code;
+    };
+    etats::ClasseurParLignes feuille;
+    if (const int code = feuille.ouvrir(classeur, mise, &raison); code != 0) return echecClasseur(code);
+    const QString cle = CleEditionFSE(Impressions(ctx));
+    bool imprimer = false;
+    {
+        TableEdition edition(ctx, cle, mise);
+        RedactionBordereauRSP redaction(
+            reglages, [&](int ligne, SorteLigneRSP sorte, const QList<etats::CelluleClasseur>& cellules) {
+                for (const etats::CelluleClasseur& c : cellules)
+                    feuille.ecrire(c);
+                edition.ajouter(ligne, sorte, cellules);
+            });
+        noemie::DecodageBufferNOEMIE(texte, ctx.horloge, nePasFiltrer,
+                                     [&redaction](const RetourNOEMIE& r) { redaction.ajouter(r); });
+        redaction.terminer();
+        if (const int code = feuille.fermer(&raison); code != 0) return echecClasseur(code);
+        imprimer = edition.valider();
     }
-    imprimerBordereau(ctx, b, imprimante);
+    if (!imprimer) {
+        ctx.ihm().message({QStringLiteral("Problème survenu pendant la préparation de l'impression.\r\n"
+                                          "Impression abandonnée."),
+                           QStringLiteral("Edition des Bordereaux RSP Noemie"), dialogues::Icone::Exclamation,
+                           dialogues::Boutons::OK, 0});
+        return 1;
+    }
+    imprimerBordereau(ctx, cle, imprimante);
     return 1;
 }
 

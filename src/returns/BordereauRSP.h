@@ -2,15 +2,19 @@
 // The slip of a NOEMIE payment return file (RSP): for each paid invoice a
 // block that names the invoice, the insured person and the beneficiary,
 // then one row per line of the return and the invoice's total; the file's
-// total ends it. It is laid out once, as the rows and cells of a sheet, then
-// written as a workbook in the exchange directory (kept, holding the last
-// slip) and printed through the report engine on the chosen printer.
+// total ends it. It is laid out as the rows and cells of a sheet, row after
+// row as the file is read, each written at once into a workbook in the
+// exchange directory (kept, holding the last slip) and into the print
+// table, then printed through the report engine on the chosen printer: a
+// file of any size is never held whole.
 #include "platform/report/ClasseurXlsx.h"
 #include "returns/EnregistrementsNoemie.h"
 
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 struct ContexteExecution;
 struct EtatRequete;
@@ -47,8 +51,34 @@ bool PresenceLigneHors220(const QList<noemie::RetourNOEMIE>& retours, int premie
 // is kept as it is.
 std::variant<QString, qint64, Montant, QDate> ValeurDateRSP(const QString& texte);
 
-// The slip of the returns (none skipped here: the caller has checked that
-// the file is printable). `chemin` is the file as the caller named it.
+// The sheet's name, column widths, and page header and footer, taken from
+// the file's first return (none: the name and widths alone). `chemin` is the
+// file as the caller named it.
+etats::FeuilleClasseur MiseEnFeuilleRSP(const noemie::RetourNOEMIE* premier, const QString& chemin,
+                                        const ReglagesBordereauRSP& reglages);
+
+// The slip written a return at a time: each row of the sheet, once
+// complete, goes to the output (its number from 1, its kind, its cells),
+// the rows in order, empty ones included. A return is skipped unless it
+// holds a line of another type than "220" or nothing is filtered.
+class RedactionBordereauRSP {
+public:
+    using Sortie =
+        std::function<void(int ligne, SorteLigneRSP sorte, const QList<etats::CelluleClasseur>& cellules)>;
+    RedactionBordereauRSP(const ReglagesBordereauRSP& reglages, Sortie sortie);
+    ~RedactionBordereauRSP();
+    void ajouter(const noemie::RetourNOEMIE& retour);
+    // The file's total, last.
+    void terminer();
+    int facturesImprimees() const;
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> m_e;
+};
+
+// The whole slip of the returns (none skipped here: the caller has checked
+// that the file is printable).
 BordereauRSP ComposerBordereauRSP(const QList<noemie::RetourNOEMIE>& retours, const QString& chemin,
                                   const ReglagesBordereauRSP& reglages);
 

@@ -183,6 +183,16 @@ std::optional<Position> PositionZone(const QByteArray& type, Zone zone) {
 
 DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
                                     const std::function<bool()>& nePasFiltrer) {
+    QList<RetourNOEMIE> retours;
+    DecodageNOEMIE d = DecodageBufferNOEMIE(buffer, horloge, nePasFiltrer,
+                                            [&retours](const RetourNOEMIE& r) { retours.append(r); });
+    d.retours = std::move(retours);
+    return d;
+}
+
+DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
+                                    const std::function<bool()>& nePasFiltrer,
+                                    const std::function<void(const RetourNOEMIE&)>& recevoir) {
     DecodageNOEMIE d;
     if (buffer.isEmpty()) return d;
     RetourNOEMIE courant;
@@ -194,7 +204,7 @@ DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& hor
         const QString m = courant.Mandataire;
         if (!(m.isEmpty() || m == u"000000000000000" || m == courant.DestinataireFacture || nePasFiltrer()))
             return;
-        d.retours.append(courant);
+        recevoir(courant);
     };
 
     qsizetype p = 0;

@@ -131,6 +131,12 @@ struct DecodageNOEMIE {
 // record and each store, as the setting may change while a file is read.
 DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
                                     const std::function<bool()>& nePasFiltrer);
+// The same, each invoice return handed to `recevoir` as soon as it is
+// complete instead of being kept (the result's list stays empty): a file of
+// any size in the memory of one return.
+DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& horloge,
+                                    const std::function<bool()>& nePasFiltrer,
+                                    const std::function<void(const RetourNOEMIE&)>& recevoir);
 
 // The trace lines of a damaged file, and the message shown for it.
 QStringList LignesTraceSequencement(const DecodageNOEMIE& d);

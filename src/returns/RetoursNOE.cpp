@@ -156,6 +156,41 @@ bool RetoursNOE::charger() {
     listeFactureVisible = false;
     Liste_Rejet.clear();
     Liste_Facture.clear();
+    // The whole automatic work in one transaction: a run stopped on the way
+    // leaves every return undated, to be done again whole by the next one,
+    // and the disk is synced once, not at every lot. The lines of B_NOE.FAC
+    // are written once, before the commit: a run stopped between the two
+    // repeats them rather than losing them.
+    m_lignesFAC.clear();
+    m_echecChargement = false;
+    db::Espace& esp = m_ctx.bases.espace;
+    const bool ouverte = esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok();
+    const bool vide = !ouverte || !chargerRetours();
+    if (!ouverte || m_echecChargement || !ajouterFAC(m_lignesFAC) || esp.validerTransaction(true).echec()) {
+        if (ouverte) esp.annulerTransaction();
+        erreurEcriture();
+    }
+    m_lignesFAC.clear();
+    if (vide && NbLotsAcceptes == 0) {
+        message = QStringLiteral("Pas d'accusé de lot à Traiter");
+        okActif = false;
+        reduit = true;
+        return true;
+    }
+    if (NbLotsRejetes == 0) {
+        message = QStringLiteral("Pas de rejets de lot à Traiter");
+        okActif = false;
+    } else {
+        message = QStringLiteral("Traitement des Rejets : ") + QString::number(NbLotsRejetes) +
+                  QStringLiteral(" Lot(s) de factures ");
+        if (NbLotsAcceptes != 0)
+            message += QStringLiteral("\r\n(") + QString::number(NbLotsAcceptes) +
+                       QStringLiteral(" Lot(s) acceptés)");
+    }
+    return true;
+}
+
+bool RetoursNOE::chargerRetours() {
     const db::Base& g = m_ctx.bases.BaseGroupe;
     const QString aujourdhui = FormatAAAAMMJJ(m_ctx.horloge.aujourdhui());
 
@@ -173,10 +208,12 @@ bool RetoursNOE::charger() {
                                   QStringLiteral(" : Accusé Positif du Concentrateur");
             ++NbLotsAcceptes;
             trace(QStringLiteral("Sql MAJ Date Noemie OK "));
-            g.executer(QStringLiteral("UPDATE NOEMIE SET Noemie_Date_Ok = ? WHERE IDLot = ? AND "
-                                      "\"Code Traitement\" = '0' AND Noemie_Reference = 'ART' AND "
-                                      "Noemie_Date_Ok = '00000000'"),
-                       {aujourdhui, rs.champ(QStringLiteral("IDLot"))});
+            if (g.executer(QStringLiteral("UPDATE NOEMIE SET Noemie_Date_Ok = ? WHERE IDLot = ? AND "
+                                          "\"Code Traitement\" = '0' AND Noemie_Reference = 'ART' AND "
+                                          "Noemie_Date_Ok = '00000000'"),
+                           {aujourdhui, rs.champ(QStringLiteral("IDLot"))})
+                    .echec())
+                m_echecChargement = true;
         }
     }
     rs.fermer();
@@ -188,12 +225,6 @@ bool RetoursNOE::charger() {
                                       {NumeroEmetteur}, rs, db::TypeRecordset::Snapshot)
                           .echec() ||
                       rs.premier().echec() || !rs.courant();
-    if (vide && NbLotsAcceptes == 0) {
-        message = QStringLiteral("Pas d'accusé de lot à Traiter");
-        okActif = false;
-        reduit = true;
-        return true;
-    }
     for (; !vide && rs.courant(); rs.suivant()) {
         const db::Valeur id = rs.champ(QStringLiteral("IDLot"));
         if (id.estNul() || id.entier() == m_idLotExamine) continue;
@@ -207,7 +238,9 @@ bool RetoursNOE::charger() {
             CompteRenduARL << QStringLiteral("Lot : ") + TexteChamp(rs, QStringLiteral("Noemie_Lot")) +
                                   QStringLiteral(" : ") + libelle.toLower();
             ++NbLotsAcceptes;
-            traiterLotAccepte(m_idLotExamine, TexteChamp(rs, QStringLiteral("Date Creation ARL")));
+            trace(QStringLiteral("Ouverture Fichier B_NOE.FAC"));
+            if (!accepterLot(m_idLotExamine, TexteChamp(rs, QStringLiteral("Date Creation ARL"))))
+                m_echecChargement = true;
             m_idLotExamine = 0;
         } else if (NbLotsRejetes < kMaxLotsRejetes) {
             ++NbLotsRejetes;
@@ -215,23 +248,7 @@ bool RetoursNOE::charger() {
             TabLotTraite << false;
         }
     }
-    rs.fermer();
-    if (NbLotsRejetes == 0) {
-        message = QStringLiteral("Pas de rejets de lot à Traiter");
-        okActif = false;
-    } else {
-        message = QStringLiteral("Traitement des Rejets : ") + QString::number(NbLotsRejetes) +
-                  QStringLiteral(" Lot(s) de factures ");
-        if (NbLotsAcceptes != 0)
-            message += QStringLiteral("\r\n(") + QString::number(NbLotsAcceptes) +
-                       QStringLiteral(" Lot(s) acceptés)");
-    }
-    return true;
-}
-
-bool RetoursNOE::traiterLotAccepte(std::int32_t idLot, const QString& dateRetour) {
-    trace(QStringLiteral("Ouverture Fichier B_NOE.FAC"));
-    return enTransaction([&] { return accepterLot(idLot, dateRetour); });
+    return !vide;
 }
 
 bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
@@ -249,9 +266,10 @@ bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
     // manual treatment keeps its state and gets no second line.
     db::Recordset fse;
     if (idLot != 0 &&
-        g.ouvrirRequete(QStringLiteral("SELECT * FROM FSE WHERE IDLot = ? AND trim(coalesce(Etat, '')) = '' "
-                                       "ORDER BY rowid"),
-                        {idLot}, fse, db::TypeRecordset::Snapshot)
+        g.ouvrirRequete(
+             QStringLiteral("SELECT \"No Lot\", No_Facture, \"Date Facture\", \"Montant Total\" FROM "
+                            "FSE WHERE IDLot = ? AND trim(coalesce(Etat, '')) = '' ORDER BY rowid"),
+             {idLot}, fse, db::TypeRecordset::Snapshot)
             .ok() &&
         fse.premier().ok()) {
         for (; fse.courant(); fse.suivant()) {
@@ -264,7 +282,8 @@ bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
         }
     }
     fse.fermer();
-    return ajouterFAC(lignes);
+    m_lignesFAC += lignes;
+    return true;
 }
 
 void RetoursNOE::quitter() {

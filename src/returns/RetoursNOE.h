@@ -117,9 +117,11 @@ public:
 private:
     void trace(const QString& texte) const;
     std::int32_t idLotCourant() const;
-    // Accepted lot of the current NOEMIE row; false when B_NOE.FAC could not
-    // be written (nothing changed).
-    bool traiterLotAccepte(std::int32_t idLot, const QString& dateRetour);
+    // The passes of the load inside its transaction; false when no undated
+    // return of the emitter was found.
+    bool chargerRetours();
+    // Accepted lot of the current NOEMIE row, its B_NOE.FAC lines added to
+    // those of the load.
     bool accepterLot(std::int32_t idLot, const QString& dateRetour);
     // The sheets of the lot left for the next lot formatting, those in
     // manual treatment kept ("EX" becomes "MA"); `manuel` when there are.
@@ -137,6 +139,10 @@ private:
     ContexteExecution& m_ctx;
     std::int32_t m_idLotExamine = 0;
     bool m_quitte = false;
+    // The load's lines of B_NOE.FAC, written before its commit; a write of
+    // the load that failed.
+    QString m_lignesFAC;
+    bool m_echecChargement = false;
 };
 
 } // namespace retours

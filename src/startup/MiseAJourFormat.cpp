@@ -279,6 +279,15 @@ bool PatchDatesAMCBeneficiaires(db::BasesOuvertes& bases, dialogues::Dialogues& 
     return ok;
 }
 
+bool CreerIndexNoemieParLot(db::BasesOuvertes& bases) {
+    const db::Base& g = bases.BaseGroupe;
+    DefinitionTable def;
+    if (g.definitionTable(QStringLiteral("NOEMIE"), def).echec()) return false;
+    for (const DefinitionIndex& i : def.index)
+        if (i.champs.size() == 1 && db::memeNom(i.champs.first(), QStringLiteral("IDLot"))) return true;
+    return g.ajouterIndex(def.nom, index(QStringLiteral("IDLot"), {QStringLiteral("IDLot")}, false)).ok();
+}
+
 bool ReglesAMCExactes(db::BasesOuvertes& bases) {
     const db::Base& g = bases.BaseGroupe;
     if (!g.ouverte()) return false;
@@ -324,10 +333,11 @@ void MiseAJourFormatBase(db::BasesOuvertes& bases, const EtatRequete& requete, c
                     QString::number(kNiveauFormatCourant));
     using Mise = bool (*)(db::BasesOuvertes&, dialogues::Dialogues&);
     bool toutes = true;
-    for (Mise m : {PatchTableEditionFSE, PatchDateDepotOCT, PatchPaiementsRSP, PatchStatutTLA,
-                   sansMessage<CreerTableInfosConv>, sansMessage<CreerTableBeneficiairesTLA>,
-                   sansMessage<CreerTableFactTLA>, sansMessage<CreerTableFactTLAErronees>,
-                   PatchCotationEditionFacture, PatchForcageSpecialite, PatchDatesAMCBeneficiaires})
+    for (Mise m :
+         {PatchTableEditionFSE, PatchDateDepotOCT, PatchPaiementsRSP, PatchStatutTLA,
+          sansMessage<CreerTableInfosConv>, sansMessage<CreerTableBeneficiairesTLA>,
+          sansMessage<CreerTableFactTLA>, sansMessage<CreerTableFactTLAErronees>, PatchCotationEditionFacture,
+          PatchForcageSpecialite, PatchDatesAMCBeneficiaires, sansMessage<CreerIndexNoemieParLot>})
         toutes = m(bases, ihm) && toutes;
     if (toutes)
         NiveauPatchBase(bases, kNiveauFormatCourant);

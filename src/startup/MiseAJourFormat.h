@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-inline constexpr std::int16_t kNiveauFormatCourant = 16;
+inline constexpr std::int16_t kNiveauFormatCourant = 17;
 
 // PARAMETRES code 50 of the local base. A level below 1 reads the stored
 // level (0 when missing, empty or no number; a missing row is created with
@@ -21,9 +21,9 @@ std::int16_t NiveauPatchBase(db::BasesOuvertes& bases, std::int16_t niveau);
 bool AppendDeleteField(dialogues::Dialogues& ihm, const db::Base& base, const QString& table,
                        const QString& action, const db::DefinitionChamp& champ, bool& echec);
 
-// The eleven updates, in their order; each answers false when a step
-// failed (what is already there is no failure). The table creations show
-// nothing.
+// The twelve updates, in their order; each answers false when a step
+// failed (what is already there is no failure). The table and index
+// creations show nothing.
 bool PatchTableEditionFSE(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
 bool PatchDateDepotOCT(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
 bool PatchPaiementsRSP(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
@@ -35,6 +35,9 @@ bool CreerTableFactTLAErronees(db::BasesOuvertes& bases);
 bool PatchCotationEditionFacture(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
 bool PatchForcageSpecialite(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
 bool PatchDatesAMCBeneficiaires(db::BasesOuvertes& bases, dialogues::Dialogues& ihm);
+// Level 17: the NOEMIE rows found by their lot (the returns' settling
+// dates and reads a lot's rows at every lot) through an index.
+bool CreerIndexNoemieParLot(db::BasesOuvertes& bases);
 
 // The AMC rules' limits and multiplier as the group base stores them now:
 // exact money columns. Group bases made before were given floating numbers

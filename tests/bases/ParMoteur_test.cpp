@@ -110,7 +110,7 @@ TEST(BasesParLeMoteur, RecherchesDesReglesSurLesDonneesDeReference) {
     EXPECT_EQ(rs.champ(QStringLiteral("Dateapplication")).texte(), QStringLiteral("22/12/2024"));
     // Format level of the local base.
     ASSERT_TRUE(trouve(b.locale, "PARAMETRES", {db::Valeur(50)}, rs));
-    EXPECT_EQ(rs.champ(QStringLiteral("libelle")).texte(), QStringLiteral("16"));
+    EXPECT_EQ(rs.champ(QStringLiteral("libelle")).texte(), QStringLiteral("17"));
 }
 
 } // namespace

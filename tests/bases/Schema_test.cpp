@@ -79,7 +79,7 @@ TEST(SchemaBases, ModeleAuNiveauDeFormatCourant) {
     ASSERT_TRUE(db);
     const auto niveau = lignes(db.get(), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50"));
     ASSERT_EQ(niveau.size(), 1u);
-    EXPECT_EQ(niveau[0][0].toString(), QStringLiteral("16"));
+    EXPECT_EQ(niveau[0][0].toString(), QStringLiteral("17"));
 
     struct Defaut {
         const char* table;

@@ -79,7 +79,7 @@ TEST(Administration, BaseAuNiveauZeroMiseAuNiveauCourantUneSeuleFois) {
                             QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 50")});
     ASSERT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0) << run.sortieErreur().toStdString();
     EXPECT_EQ(lire(base(run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
-              QStringLiteral("16"));
+              QStringLiteral("17"));
     EXPECT_EQ(lire(base(run), QStringLiteral("SELECT count(*) FROM pragma_table_info('FACT_TLA')")),
               QStringLiteral("5"));
     const QString apres = schema(base(run));

@@ -4,6 +4,7 @@
 // that store nothing; what CHN does differently.
 #include "DeuxFeuillesRun.h"
 #include "ExecutionCarvonel.h"
+#include "FeuillesClonees.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/ServeurCups.h"
@@ -88,6 +89,38 @@ TEST_F(FormatageLotsRun, UnLotUnFichierPuisPlusRien) {
         << journal().toStdString();
     EXPECT_EQ(reponse("B_CFL.REP"),
               QStringLiteral("ERR0801 Pas de lot, ni de fichier de FSE à formater\r\n"));
+    EXPECT_EQ(fichiers().size(), 1);
+}
+
+// A practice back from holidays: 2,100 sheets of one grouping wait, more
+// than a lot holds. They make three lots of at most 999, numbered in the
+// sheets' order, every sheet in exactly one; and one file.
+TEST_F(FormatageLotsRun, DeuxMilleCentFeuillesFontTroisLots) {
+    ASSERT_TRUE(test::CopierFeuille(base(), QStringLiteral("000000001"), 3, 2098));
+    ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM FSE WHERE Archive = 0")), QStringLiteral("2100"));
+    EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode,
+                                               run->cheminEchange(QStringLiteral("bordereau.pdf")),
+                                               QStringLiteral("button_annuler"), QStringLiteral("OK")}),
+              1)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_CFL.REP"),
+              QStringLiteral("ERR0000 3 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT group_concat(\"No Lot\" || ':' || IDAuto || ':' || Nombre_Facture, ' ') "
+                           "FROM (SELECT * FROM FSE_LOT ORDER BY IDAuto)")),
+        QStringLiteral("001:1:999 002:2:999 003:3:102"));
+    // Each lot takes the next sheets in number order; none is left out or
+    // put twice.
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT group_concat(l || ':' || n || ':' || premiere || ':' || derniere, ' ') "
+                           "FROM (SELECT IdLot AS l, count(*) AS n, min(No_Facture) AS premiere, "
+                           "max(No_Facture) AS derniere FROM FSE WHERE Archive = 1 GROUP BY IdLot "
+                           "ORDER BY IdLot)")),
+        QStringLiteral("1:999:000000001:000000999 2:999:000001000:000001998 "
+                       "3:102:000001999:000002100"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FSE WHERE Archive <> 1 OR IdLot NOT IN (1, 2, 3)")),
+              QStringLiteral("0"));
     EXPECT_EQ(fichiers().size(), 1);
 }
 

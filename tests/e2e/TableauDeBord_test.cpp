@@ -8,6 +8,7 @@
 // unformatted.
 #include "DeuxFeuillesRun.h"
 #include "ExecutionCarvonel.h"
+#include "FeuillesClonees.h"
 #include "dashboard/DetailFacture.h"
 #include "dashboard/EnregistrementsLot.h"
 #include "dashboard/ListeFactures.h"
@@ -80,6 +81,15 @@ struct TableauDeBordRun : DeuxFeuillesRun {
 };
 
 } // namespace
+
+// A thousand sheets load in steps that let the events through: the
+// script's one line waits for the loaded list, then quits, and the run ends.
+TEST_F(TableauDeBordRun, MilleFeuillesLaLigneDuScriptAttendLaListe) {
+    ASSERT_TRUE(test::CopierFeuille(base(), QStringLiteral("000000001"), 3, 998));
+    EXPECT_EQ(executer(QStringLiteral("TAB"), {QStringLiteral("bt_quit")}), 0) << journal().toStdString();
+    EXPECT_TRUE(journal().contains(QStringLiteral("\tVISU_FSE\tbt_quit"))) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(QStringLiteral("\tVISU_FSE\tAnnuler"))) << journal().toStdString();
+}
 
 TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
     tableau::Compteurs n;

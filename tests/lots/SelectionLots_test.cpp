@@ -7,6 +7,7 @@
 #include "lots/SelectionLots.h"
 #include "support/ContexteCartes.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +121,33 @@ TEST_F(Selection, FeuillesEnLots) {
         EXPECT_EQ(RechercheLotsAFormater(c.ctx, etat), k.attendus.size()) << k.nom;
         EXPECT_EQ(lots(), k.attendus) << k.nom;
     }
+}
+
+// More than a lot can hold: lots of 999 in the sheets' order, the rest in
+// the last; every sheet in one lot; a grouping change still cuts.
+TEST_F(Selection, AuDelaDe999FeuillesLeLotSeCoupe) {
+    ASSERT_TRUE(c.ctx.bases.BaseGroupe
+                    .executer(QStringLiteral(
+                                  "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                                  "2000) INSERT INTO FSE (No_Facture, \"Date facture\", Regroupement, "
+                                  "DiffererEnvoi, Archive, \"No Lot\", Securisation, Monnaie) SELECT "
+                                  "printf('%09d', v), '20260315', ?, 0, 0, '', '1', 'E' FROM n"),
+                              {kReel})
+                    .ok());
+    fse("000009999", kAutreCaisse);
+    ASSERT_EQ(RechercheLotsAFormater(c.ctx, etat), 4);
+    QList<int> tailles;
+    QStringList toutes;
+    for (const auto& l : etat.ListeLotsAFormater) {
+        tailles << l.NbFSE();
+        toutes << l.NoFactures;
+    }
+    EXPECT_EQ(tailles, (QList<int>{999, 999, 2, 1}));
+    EXPECT_EQ(toutes.size(), 2001);
+    EXPECT_EQ(toutes.first(), QStringLiteral("000000001"));
+    EXPECT_EQ(etat.ListeLotsAFormater[1].NoFactures.first(), QStringLiteral("000001000"));
+    EXPECT_EQ(toutes.at(1999), QStringLiteral("000002000"));
+    EXPECT_EQ(QSet<QString>(toutes.begin(), toutes.end()).size(), 2001);
 }
 
 TEST_F(Selection, AucuneFeuilleLaisseLaListe) {

@@ -36,6 +36,7 @@ bool fabriquerAncienneBase(const QString& chemin) {
             QStringLiteral("DELETE FROM \"__champs\" WHERE nom_table IN ('INFOS_CONV', 'BeneficiairesTLA', "
                            "'FACT_TLA', 'FACT_TLA_ERRONEES')"));
         if (b.supprimerIndex(QStringLiteral("PAIEMENTS"), QStringLiteral("PrimaryKey")).echec()) return false;
+        if (b.supprimerIndex(QStringLiteral("NOEMIE"), QStringLiteral("IDLot")).echec()) return false;
         const std::pair<const char*, const char*> champs[] = {
             {"FSE_LOT", "Date DepotOCT"},   {"PAIEMENTS", "NonAffecte"},
             {"PAIEMENTS", "IdRSP"},         {"FSE", "StatutTLA"},
@@ -87,7 +88,7 @@ TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
     fermer();
     EXPECT_EQ(ihm->vues().size(), 0);
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
-              QStringLiteral("16"));
+              QStringLiteral("17"));
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT group_concat(\"Date DepotOCT\") FROM FSE_LOT")),
               QStringLiteral("00000000,00000000"));
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT StatutTLA FROM FSE")), QStringLiteral("0"));
@@ -101,7 +102,7 @@ TEST_F(FormatTest, AncienneBaseAmeneeAuNiveauCourantPuisPlusRienNeChange) {
         lire(locale, QStringLiteral("SELECT count(*) FROM \"CODES ACTES\"")));
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT count(*) FROM pragma_table_info('BeneficiairesTLA')")),
               QStringLiteral("19"));
-    for (const char* t : {"INFOS_CONV", "FACT_TLA", "FACT_TLA_ERRONEES", "FSE_RESERVEES"})
+    for (const char* t : {"INFOS_CONV", "FACT_TLA", "FACT_TLA_ERRONEES", "FSE_RESERVEES", "NOEMIE.IDLot"})
         EXPECT_EQ(lire(locale, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(t)),
                   QStringLiteral("1"));
 
@@ -137,7 +138,7 @@ TEST_F(FormatTest, ReglesAMCFlottantesDevenuesExactesQuelQueSoitLeNiveau) {
     fermer();
     EXPECT_EQ(ihm->vues().size(), 0);
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
-              QStringLiteral("16"));
+              QStringLiteral("17"));
     EXPECT_EQ(
         lire(groupe, QStringLiteral("SELECT group_concat(type, ' ') FROM pragma_table_info('AMC_REGLES') "
                                     "WHERE name IN ('Multiplicateur', 'Seuil', 'Plafond', 'Franchise', "
@@ -170,7 +171,7 @@ TEST_F(FormatTest, BaseDeRegroupementPlusAncienneQueLaLocale) {
     MiseAJourFormatBase(ctx.bases, ctx.requete, ctx.horloge, ctx.ihm());
     fermer();
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 50")),
-              QStringLiteral("16"));
+              QStringLiteral("17"));
     // INFOS_CONV belongs to each workstation's local base.
     EXPECT_EQ(lire(locale, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'INFOS_CONV'")),
               QStringLiteral("1"));
@@ -193,11 +194,11 @@ TEST_F(FormatTest, BaseDeRegroupementPlusAncienneQueLaLocale) {
     fermer();
     EXPECT_EQ(test::empreinte(groupe), groupeAvant);
     EXPECT_EQ(test::empreinte(autreLocale),
-              QString(autreAvant).replace(QStringLiteral("50|3|"), QStringLiteral("50|16|")));
+              QString(autreAvant).replace(QStringLiteral("50|3|"), QStringLiteral("50|17|")));
 }
 
 TEST_F(FormatTest, NiveauCourantOuPlusRienNeTourne) {
-    for (const char* niveau : {"16", "17"}) {
+    for (const char* niveau : {"17", "18"}) {
         ASSERT_TRUE(fabriquerAncienneBase(locale));
         ASSERT_TRUE(test::creerBase(
             locale,

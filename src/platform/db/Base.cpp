@@ -28,18 +28,33 @@ Erreur Base::executer(const QString& sql, const QList<Valeur>& parametres, int* 
     const QString texte = qualifier(sql);
     const QString debut = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     const bool definition = debut == u"CREATE" || debut == u"ALTER" || debut == u"DROP";
-    // Statements that change the schema are not kept in the cache.
+    // A statement with parameters is prepared once per text (one is mostly
+    // run per row); one that changes the schema, or that holds its values
+    // in its text, is not kept.
+    const bool garder = !definition && !parametres.isEmpty();
     sqlite3_stmt* st = nullptr;
-    const QByteArray u = texte.toUtf8();
-    int rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Ecriture);
+    int rc = SQLITE_OK;
+    if (!garder) {
+        const QByteArray u = texte.toUtf8();
+        rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
+        if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Ecriture);
+    } else {
+        Erreur e;
+        st = m_cnx->preparer(texte, e, Contexte::Ecriture);
+        if (!st) return e;
+    }
     for (int i = 0; i < parametres.size(); ++i)
         lier(st, i + 1, parametres[i]);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     Erreur e;
     if (rc != SQLITE_DONE) e = m_cnx->erreurSqlite(rc, Contexte::Ecriture);
-    sqlite3_finalize(st);
+    if (garder) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    } else {
+        sqlite3_finalize(st);
+    }
     if (e.ok() && lignesTouchees) *lignesTouchees = sqlite3_changes(m_cnx->db);
     if (definition) m_cnx->viderCaches();
     return e;

@@ -28,6 +28,7 @@ void Connexion::viderCaches() {
     for (auto* st : std::as_const(instructions))
         sqlite3_finalize(st);
     instructions.clear();
+    descriptions.clear();
     tables.clear();
     nomsReels.clear();
     nomsEcrits.clear();

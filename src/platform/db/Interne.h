@@ -105,6 +105,23 @@ struct TableInfo {
     }
 };
 
+// What a query's columns are: names (and folded), types by their
+// declarations, the one table they all come from and the column of each.
+struct DescriptionRequete {
+    std::vector<QString> noms;
+    QHash<QString, int> parNom; // by folded name
+    mutable QHash<QString, int> parNomEcrit;
+    std::vector<TypeChamp> types;
+    QString schemaOrigine, tableOrigine;
+    bool uneSeuleTable = true;
+    std::vector<QString> colonnesOrigine; // null: an expression
+    // A column by its name as a caller wrote it, folded once; -1 when none.
+    int indice(const QString& nom) const {
+        if (const auto it = parNomEcrit.constFind(nom); it != parNomEcrit.constEnd()) return it.value();
+        return parNomEcrit.insert(nom, parNom.value(nomReplie(nom), -1)).value();
+    }
+};
+
 enum class Contexte { Lecture, Ecriture, Ouverture };
 
 struct Connexion {
@@ -122,6 +139,8 @@ struct Connexion {
     std::vector<Attache> bases;
     bool principaleEstLocale = false;
     QHash<QString, sqlite3_stmt*> instructions;
+    // The columns of the cached statements of queries, read once.
+    QHash<const sqlite3_stmt*, std::shared_ptr<const DescriptionRequete>> descriptions;
     quint64 generation = 1; // changes whenever cached statements are dropped
     // Tables and the names as written, by schema then name: looked up
     // without building a key at every opening.

@@ -108,7 +108,12 @@ TypeChamp typeDepuisDeclaration(const QString& declaration, int* taille = nullpt
 struct Connexion;
 class Recordset;
 
-enum class TypeRecordset { Table, Dynaset, Snapshot };
+// EnAvant: read-only rows read one at a time as the recordset moves
+// forward, never all held (a long list); it keeps its query, and
+// so SQLite's read lock of the bases it reads, until it reaches its end or
+// is closed. Only the moves forward (and premier on its first row) are
+// allowed.
+enum class TypeRecordset { Table, Dynaset, Snapshot, EnAvant };
 
 class Base {
 public:

@@ -27,20 +27,26 @@ struct Recordset::Etat {
     // As stored: the moves take its index fields from it.
     LigneBrute ligne;
 
-    // Dynasets and snapshots: rows read at opening.
+    // Dynasets and snapshots: rows read at opening. A forward-only
+    // recordset holds its current row alone, and its running query.
     std::vector<QString> noms;
-    QHash<QString, int> parNom;
+    // The columns' names folded, and as callers write them (a field read
+    // at every row is folded once).
+    std::shared_ptr<const DescriptionRequete> description;
     std::vector<TypeChamp> types;
     std::vector<std::vector<Valeur>> lignes;
     int curseur = -1;
     std::shared_ptr<TableInfo> origine; // the one table the rows come from, when editable
     std::vector<int> colonneOrigine;
+    sqlite3_stmt* enAvant = nullptr;
+    bool avance = false; // a forward-only recordset left its first row
 
     enum class Mode { Aucun, Edition, Ajout } mode = Mode::Aucun;
     std::vector<Valeur> tampon;
     std::vector<char> modifie, morceauCommence;
 
     ~Etat() {
+        sqlite3_finalize(enAvant);
         if (cnx) --cnx->recordsets;
         if (table) std::swap(table->ligneLibre, ligne);
     }
@@ -137,24 +143,111 @@ Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
     return {};
 }
 
+namespace {
+// A forward-only recordset's next row read in place of the current one; at
+// the end, no row and the query finished (its lock given up).
+Erreur avancer(Recordset::Etat& e) {
+    const int rc = sqlite3_step(e.enAvant);
+    if (rc == SQLITE_ROW) {
+        e.lignes.resize(1);
+        std::vector<Valeur>& l = e.lignes.front();
+        l.resize(e.types.size());
+        for (std::size_t i = 0; i < e.types.size(); ++i)
+            l[i] = lireColonne(e.enAvant, int(i), e.types[i]);
+        e.curseur = 0;
+        return {};
+    }
+    sqlite3_finalize(std::exchange(e.enAvant, nullptr));
+    e.lignes.clear();
+    e.curseur = 0;
+    return rc == SQLITE_DONE ? Erreur() : e.cnx->erreurSqlite(rc, Contexte::Lecture);
+}
+} // namespace
+
+namespace {
+// A text that is plainly a statement, not the name of a table or saved
+// query (a name is looked up by folding every table's name).
+bool estInstruction(const QString& texte) {
+    for (const QLatin1String mot : {QLatin1String("SELECT"), QLatin1String("WITH")})
+        if (texte.size() > mot.size() && texte.startsWith(mot, Qt::CaseInsensitive) &&
+            texte[mot.size()].isSpace())
+            return true;
+    return false;
+}
+
+// What a query's statement says of its columns, read once per statement
+// of the connection's cache (`garder`); a statement of its own is finalized
+// with its recordset, and another may then come at its address.
+std::shared_ptr<const DescriptionRequete> decrire(Connexion& cnx, sqlite3_stmt* st, bool garder) {
+    if (garder)
+        if (auto d = cnx.descriptions.value(st)) return d;
+    auto d = std::make_shared<DescriptionRequete>();
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        d->noms.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+        const char* decl = sqlite3_column_decltype(st, i);
+        d->types.push_back(decl ? typeDepuisDeclaration(QString::fromUtf8(decl)) : TypeChamp::Inconnu);
+        const char* col = sqlite3_column_origin_name(st, i);
+        d->colonnesOrigine.push_back(col ? QString::fromUtf8(col) : QString());
+        const char* tab = sqlite3_column_table_name(st, i);
+        const char* sch = sqlite3_column_database_name(st, i);
+        if (!tab || !sch) continue;
+        if (d->tableOrigine.isEmpty()) {
+            d->tableOrigine = QString::fromUtf8(tab);
+            d->schemaOrigine = QString::fromUtf8(sch);
+        } else if (d->tableOrigine != QString::fromUtf8(tab) || d->schemaOrigine != QString::fromUtf8(sch)) {
+            d->uneSeuleTable = false;
+        }
+    }
+    for (int i = n - 1; i >= 0; --i)
+        d->parNom.insert(nomReplie(d->noms[std::size_t(i)]), i);
+    if (garder) cnx.descriptions.insert(st, d);
+    return d;
+}
+} // namespace
+
 Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, Recordset& rs,
                            TypeRecordset type) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     QString texte = sql.trimmed();
     // The name of a table or saved query alone opens all its rows.
-    if (const QString reel = nomReel(texte); !reel.isEmpty())
-        texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
+    if (!estInstruction(texte))
+        if (const QString reel = nomReel(texte); !reel.isEmpty())
+            texte = QStringLiteral("SELECT * FROM ") + guillemets(reel);
     texte = qualifier(texte);
+    // A query with parameters read whole at its opening takes the
+    // connection's prepared statement of that text (one is mostly run per
+    // row) and hands it back reset; a forward-only one keeps a statement of
+    // its own while it moves, and one holding its values in its text is not
+    // kept.
+    const bool enAvant = type == TypeRecordset::EnAvant;
+    const bool garder = !enAvant && !parametres.isEmpty();
     sqlite3_stmt* st = nullptr;
-    const QByteArray u = texte.toUtf8();
-    int rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
-    if (!st) return erreur(code::SyntaxeSQL, QStringLiteral("requête vide"));
+    int rc = SQLITE_OK;
+    if (!garder) {
+        const QByteArray u = texte.toUtf8();
+        rc = sqlite3_prepare_v2(m_cnx->db, u.constData(), int(u.size()), &st, nullptr);
+        if (rc != SQLITE_OK) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
+        if (!st) return erreur(code::SyntaxeSQL, QStringLiteral("requête vide"));
+    } else {
+        Erreur e;
+        st = m_cnx->preparer(texte, e);
+        if (!st) return e;
+    }
     struct Fin {
         sqlite3_stmt* s;
-        ~Fin() { sqlite3_finalize(s); }
-    } fin{st};
+        bool propre;
+        ~Fin() {
+            if (!s) return;
+            if (propre) {
+                sqlite3_finalize(s);
+            } else {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        }
+    } fin{st, !garder};
     if (sqlite3_stmt_readonly(st) == 0 || sqlite3_column_count(st) == 0)
         return erreur(code::OperationInvalide, QStringLiteral("la requête ne renvoie pas d'enregistrements"));
     for (int i = 0; i < parametres.size(); ++i)
@@ -163,35 +256,24 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
     etat->cnx = m_cnx;
     ++m_cnx->recordsets;
     etat->type = type == TypeRecordset::Table ? TypeRecordset::Dynaset : type;
-    const int n = sqlite3_column_count(st);
-    QString schemaOrigine, tableOrigine;
-    bool uneSeuleTable = true;
-    for (int i = 0; i < n; ++i) {
-        etat->noms.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
-        const char* decl = sqlite3_column_decltype(st, i);
-        etat->types.push_back(decl ? typeDepuisDeclaration(QString::fromUtf8(decl)) : TypeChamp::Inconnu);
-        const char* tab = sqlite3_column_table_name(st, i);
-        const char* sch = sqlite3_column_database_name(st, i);
-        if (!tab || !sch) continue;
-        if (tableOrigine.isEmpty()) {
-            tableOrigine = QString::fromUtf8(tab);
-            schemaOrigine = QString::fromUtf8(sch);
-        } else if (tableOrigine != QString::fromUtf8(tab) || schemaOrigine != QString::fromUtf8(sch)) {
-            uneSeuleTable = false;
-        }
-    }
-    for (int i = n - 1; i >= 0; --i)
-        etat->parNom.insert(nomReplie(etat->noms[i]), i);
-    if (etat->type == TypeRecordset::Dynaset && uneSeuleTable && !tableOrigine.isEmpty()) {
+    const auto d = decrire(*m_cnx, st, garder);
+    const int n = int(d->noms.size());
+    etat->noms = d->noms;
+    etat->types = d->types;
+    etat->description = d;
+    if (etat->type == TypeRecordset::Dynaset && d->uneSeuleTable && !d->tableOrigine.isEmpty()) {
         Erreur e;
-        etat->origine = m_cnx->table(schemaOrigine, tableOrigine, e);
-        if (etat->origine) {
-            for (int i = 0; i < n; ++i) {
-                const char* col = sqlite3_column_origin_name(st, i);
-                etat->colonneOrigine.push_back(col ? etat->origine->indiceColonne(QString::fromUtf8(col))
-                                                   : -1);
-            }
-        }
+        etat->origine = m_cnx->table(d->schemaOrigine, d->tableOrigine, e);
+        if (etat->origine)
+            for (const QString& col : d->colonnesOrigine)
+                etat->colonneOrigine.push_back(col.isNull() ? -1 : etat->origine->indiceColonne(col));
+    }
+    if (etat->type == TypeRecordset::EnAvant) {
+        etat->enAvant = std::exchange(fin.s, nullptr);
+        if (const Erreur e = avancer(*etat); e.echec()) return e;
+        rs.m_e = std::move(etat);
+        rs.m_aucuneCorrespondance = false;
+        return {};
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Valeur> l(n);
@@ -246,54 +328,108 @@ QString expression(const TableInfo& tab, const Terme& t) {
     return t.colonne < 0 ? QStringLiteral("rowid") : guillemets(tab.colonnes[t.colonne].nom);
 }
 
-// Lexicographic comparison of the index fields (and the rowid) with a key, as
-// SQLite orders them: Null first. `strict` leaves out equality. The values
-// to bind go into `liees`; the condition's text, only needed when the query
-// is not prepared yet, into `texte` when given.
-void comparaison(const TableInfo& tab, const Termes& t, bool plusGrand, bool strict, Liens& liees,
-                 QString* texte = nullptr) {
-    QStringList ou;
-    const auto expr = [&](const Terme& x) { return texte ? expression(tab, x) : QString(); };
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        QStringList et;
-        for (qsizetype k = 0; k < i; ++k) {
-            if (t[k].l.nul())
-                et << expr(t[k]) + QStringLiteral(" IS NULL");
-            else {
-                et << expr(t[k]) + QStringLiteral(" = ?");
-                liees << t[k].l;
-            }
-        }
-        if (plusGrand) {
-            if (t[i].l.nul())
-                et << expr(t[i]) + QStringLiteral(" IS NOT NULL");
-            else {
-                et << expr(t[i]) + QStringLiteral(" > ?");
-                liees << t[i].l;
-            }
+// One query of a positioning. The index fields before `prefixe` equal
+// the key's (Null matching Null); then, for `Plus`… the fields from
+// `prefixe` to `fin` (excluded) compared with the key's as one row value
+// (none when `fin` is `prefixe`: equality alone), for `NonNul` and `Nul`
+// the field at `prefixe` tested for Null.
+struct Tranche {
+    enum Op { Plus = 1, PlusOuEgal, Moins, MoinsOuEgal, NonNul, Nul };
+    int prefixe = 0;
+    int fin = 0;
+    Op op = Plus;
+};
+using Tranches = QVarLengthArray<Tranche, 8>;
+
+// The first row after the key (`plusGrand`) or the last one before it, in
+// index order with Null first, is found by a few queries tried in turn, each
+// one range of the index: the rows that share the longest prefix with the
+// key lie nearest to it, so the deepest field comes first. An OR of every
+// case in one query would make SQLite collect and sort all the rows still
+// ahead at every move, and a walk grow with the square of the table.
+//
+// Consecutive fields whose key value is not Null share one row-value
+// comparison: a row holding Null where the comparison is decided compares
+// as Null, and such a row lies before the key anyway. Going back, the
+// rows with Null in a field come after those with a smaller value there,
+// so each field takes two queries. The rowid (a move's last term) stays a
+// query of its own, on the whole key: in a row value SQLite would seek on
+// the fields alone and scan every row sharing them. A unique index holds
+// no two rows with the same key unless it has a Null, so the rowid's query
+// is left out there.
+Tranches tranches(const Termes& t, bool plusGrand, bool inclusif, bool unique) {
+    Tranches r;
+    const int m = int(t.size());
+    bool nulle = false;
+    for (const Terme& x : t)
+        nulle = nulle || (x.colonne >= 0 && x.l.nul());
+    // The last query takes the next field into its row value.
+    bool ouverte = false;
+    if (inclusif) {
+        r.push_back({m, m, plusGrand ? Tranche::PlusOuEgal : Tranche::MoinsOuEgal});
+        ouverte = true;
+    }
+    for (int i = m - 1; i >= 0; --i) {
+        if (t[i].colonne < 0) {
+            if (!unique || nulle) r.push_back({i, i + 1, plusGrand ? Tranche::Plus : Tranche::Moins});
+            ouverte = false;
+        } else if (t[i].l.nul()) {
+            if (plusGrand) r.push_back({i, i + 1, Tranche::NonNul});
+            ouverte = false;
         } else {
-            if (t[i].l.nul())
-                et << QStringLiteral("0");
-            else {
-                et << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(expr(t[i]));
-                liees << t[i].l;
-            }
+            if (ouverte)
+                r.back().prefixe = i;
+            else
+                r.push_back({i, i + 1, plusGrand ? Tranche::Plus : Tranche::Moins});
+            ouverte = plusGrand;
+            if (!plusGrand) r.push_back({i, i + 1, Tranche::Nul});
         }
-        if (texte) ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
-    if (!strict) {
-        QStringList et;
-        for (const auto& x : t) {
-            if (x.l.nul())
-                et << expr(x) + QStringLiteral(" IS NULL");
-            else {
-                et << expr(x) + QStringLiteral(" = ?");
-                liees << x.l;
-            }
+    return r;
+}
+
+// The shape of a query: what decides its text (the Nulls of its equal
+// prefix included), as one number under `forme`.
+int formeTranche(int forme, const Tranche& x, const Termes& t) {
+    int masque = 0;
+    for (int i = 0; i < x.prefixe; ++i)
+        if (t[i].l.nul()) masque |= 1 << i;
+    Q_ASSERT(x.fin < 16);
+    return (forme << 27) | (int(x.op) << 24) | (x.prefixe << 20) | (x.fin << 16) | masque;
+}
+
+// The values the query binds, in order.
+void liensTranche(const Tranche& x, const Termes& t, Liens& liees) {
+    for (int i = 0; i < x.prefixe; ++i)
+        if (!t[i].l.nul()) liees << t[i].l;
+    if (x.op != Tranche::NonNul && x.op != Tranche::Nul)
+        for (int i = x.prefixe; i < x.fin; ++i)
+            liees << t[i].l;
+}
+
+// Its condition.
+QString conditionTranche(const TableInfo& tab, const Tranche& x, const Termes& t) {
+    QStringList et;
+    for (int i = 0; i < x.prefixe; ++i)
+        et << expression(tab, t[i]) + (t[i].l.nul() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+    if (x.op == Tranche::NonNul || x.op == Tranche::Nul) {
+        et << expression(tab, t[x.prefixe]) +
+                  (x.op == Tranche::Nul ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+    } else if (x.fin > x.prefixe) {
+        static const char* const kOps[] = {"", ">", ">=", "<", "<="};
+        QStringList champs, valeurs;
+        for (int i = x.prefixe; i < x.fin; ++i) {
+            champs << expression(tab, t[i]);
+            valeurs << QStringLiteral("?");
         }
-        if (texte) ou << QLatin1Char('(') + et.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        const QString op = QLatin1String(kOps[x.op]);
+        if (champs.size() == 1)
+            et << champs[0] + u' ' + op + QStringLiteral(" ?");
+        else
+            et << QStringLiteral("(%1) %2 (%3)")
+                      .arg(champs.join(QStringLiteral(", ")), op, valeurs.join(QStringLiteral(", ")));
     }
-    if (texte) *texte = QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return et.isEmpty() ? QStringLiteral("1") : et.join(QStringLiteral(" AND "));
 }
 
 QString ordre(const TableInfo& t, int index, bool descendant) {
@@ -379,11 +515,31 @@ Termes termesCourants(const Recordset::Etat& e, Valeur& rowid) {
     return t;
 }
 
-int formeMasque(int forme, const Termes& t, int extra = 0) {
-    int masque = 0;
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (t[i].l.nul()) masque |= 1 << i;
-    return (forme << 24) | (extra << 20) | masque;
+// Runs the queries of a positioning in turn, ordered ascending
+// (`plusGrand`) or descending; true at the first that finds a row.
+bool positionnerParTranches(Recordset::Etat& e, int forme, const Termes& t, const Tranches& liste,
+                            bool plusGrand, Erreur& err) {
+    const TableInfo& tab = *e.table;
+    for (const Tranche& x : liste) {
+        sqlite3_stmt* st = e.instruction(
+            formeTranche(forme, x, t),
+            [&] {
+                return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
+                    .arg(tab.listeSelect, tab.source, filtreIndex(tab, e.index), conditionTranche(tab, x, t),
+                         ordre(tab, e.index, !plusGrand));
+            },
+            err);
+        if (!st) return false;
+        Liens liees;
+        liensTranche(x, t, liees);
+        if (executerPositionnement(e, st, liees, err)) return true;
+        if (err.echec()) return false;
+    }
+    return false;
+}
+
+bool indexUnique(const Recordset::Etat& e) {
+    return e.index >= 0 && e.table->index[e.index].unique;
 }
 } // namespace
 
@@ -435,6 +591,8 @@ Erreur Recordset::dernier() {
 Erreur Recordset::extremite(bool fin) {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
+    if (m_e->type == TypeRecordset::EnAvant && (fin || m_e->avance))
+        return erreur(code::OperationNonSupportee);
     if (m_e->type != TypeRecordset::Table) {
         if (m_e->lignes.empty()) return erreur(code::PasEnregistrementCourant);
         m_e->curseur = fin ? int(m_e->lignes.size()) - 1 : 0;
@@ -453,22 +611,9 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
         return erreur(code::PasEnregistrementCourant);
     Valeur rowid;
     const auto termes = termesCourants(e, rowid);
-    Liens liees;
-    comparaison(*e.table, termes, avant, true, liees);
     Erreur err;
-    sqlite3_stmt* st = e.instruction(
-        formeMasque(avant ? Suivant : Precedent, termes),
-        [&] {
-            Liens memes;
-            QString cond;
-            comparaison(*e.table, termes, avant, true, memes, &cond);
-            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
-                .arg(e.table->listeSelect, e.table->source, filtreIndex(*e.table, e.index), cond,
-                     ordre(*e.table, e.index, !avant));
-        },
-        err);
-    if (!st) return err;
-    if (executerPositionnement(e, st, liees, err)) {
+    if (positionnerParTranches(e, avant ? Suivant : Precedent, termes,
+                               tranches(termes, avant, false, indexUnique(e)), avant, err)) {
         e.position = P::Ligne;
         return {};
     }
@@ -482,6 +627,11 @@ Erreur Recordset::suivant() {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
+    if (m_e->type == TypeRecordset::EnAvant) {
+        if (!m_e->enAvant) return erreur(code::PasEnregistrementCourant);
+        m_e->avance = true;
+        return avancer(*m_e);
+    }
     if (m_e->type != TypeRecordset::Table) {
         if (m_e->curseur >= int(m_e->lignes.size())) return erreur(code::PasEnregistrementCourant);
         ++m_e->curseur;
@@ -494,6 +644,7 @@ Erreur Recordset::precedent() {
     if (!m_e) return erreur(code::OperationInvalide);
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
+    if (m_e->type == TypeRecordset::EnAvant) return erreur(code::OperationNonSupportee);
     if (m_e->type != TypeRecordset::Table) {
         if (m_e->curseur < 0) return erreur(code::PasEnregistrementCourant);
         --m_e->curseur;
@@ -576,38 +727,14 @@ Erreur Recordset::chercher(const QString& op, const QList<Valeur>& cle) {
     Termes termes;
     for (int i = 0; i < cle.size(); ++i)
         termes.push_back({ix.colonnes[i], Lien{&valeurs[i], {}}});
-    // The values bound; the condition's text only for a query not prepared yet.
-    const auto condition = [&](Liens& liees, QString* texte) {
-        if (sens != 1) {
-            comparaison(t, termes, sens == 2 || sens == 3, sens == 3 || sens == 5, liees, texte);
-            return;
-        }
-        QStringList et;
-        for (const auto& x : termes) {
-            if (x.l.nul()) {
-                if (texte) et << expression(t, x) + QStringLiteral(" IS NULL");
-            } else {
-                if (texte) et << expression(t, x) + QStringLiteral(" = ?");
-                liees << x.l;
-            }
-        }
-        if (texte) *texte = et.join(QStringLiteral(" AND "));
-    };
-    Liens liees;
-    condition(liees, nullptr);
+    // "=" is the first query of ">=": the rows whose fields equal the key.
+    const int n = int(termes.size());
+    const bool plusGrand = sens <= 3;
+    const Tranches liste = sens == 1 ? Tranches{Tranche{n, n, Tranche::PlusOuEgal}}
+                                     : tranches(termes, plusGrand, sens == 2 || sens == 4, false);
     Erreur err;
-    sqlite3_stmt* st = e.instruction(
-        formeMasque(Cherche, termes, sens) | (int(termes.size()) << 16),
-        [&] {
-            Liens memes;
-            QString cond;
-            condition(memes, &cond);
-            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
-                .arg(t.listeSelect, t.source, filtreIndex(t, e.index), cond, ordre(t, e.index, sens >= 4));
-        },
-        err);
-    if (!st) return err;
-    if (executerPositionnement(e, st, liees, err)) {
+    const bool trouve = positionnerParTranches(e, Cherche, termes, liste, plusGrand, err);
+    if (trouve) {
         e.position = Etat::Position::Ligne;
         m_aucuneCorrespondance = false;
         return {};
@@ -629,6 +756,7 @@ Erreur Recordset::allerA(qint64 signet) {
     annulerMiseAJour();
     // A bookmark not found leaves the recordset where it stood.
     resoudre(*m_e);
+    if (m_e->type == TypeRecordset::EnAvant) return erreur(code::OperationNonSupportee);
     if (m_e->type != TypeRecordset::Table) {
         if (signet < 1 || signet > qint64(m_e->lignes.size())) return erreur(code::PasEnregistrementCourant);
         m_e->curseur = int(signet - 1);
@@ -673,7 +801,7 @@ TypeChamp Recordset::typeChamp(int i) const {
 int Recordset::indiceChamp(const QString& nom) const {
     if (!m_e) return -1;
     if (m_e->table) return m_e->table->indiceColonne(nom);
-    return m_e->parNom.value(nomReplie(nom), -1);
+    return m_e->description->indice(nom);
 }
 
 Valeur Recordset::champ(int i) const {
@@ -771,10 +899,18 @@ Erreur Recordset::ajouterMorceau(const QString& nom, const Valeur& morceau) {
 
 // ---------------------------------------------------------------- changes
 
+namespace {
+// Rows that cannot be changed: a snapshot's, a forward-only recordset's, a
+// query's over several tables.
+bool enLectureSeule(const Recordset::Etat& e) {
+    return e.type == TypeRecordset::Snapshot || e.type == TypeRecordset::EnAvant ||
+           (e.type == TypeRecordset::Dynaset && !e.origine);
+}
+} // namespace
+
 Erreur Recordset::ajouter() {
     if (!m_e) return erreur(code::OperationInvalide);
-    if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
-        return erreur(code::LectureSeule);
+    if (enLectureSeule(*m_e)) return erreur(code::LectureSeule);
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     auto& e = *m_e;
@@ -795,8 +931,7 @@ Erreur Recordset::ajouter() {
 
 Erreur Recordset::modifier() {
     if (!m_e) return erreur(code::OperationInvalide);
-    if (m_e->type == TypeRecordset::Snapshot || (m_e->type == TypeRecordset::Dynaset && !m_e->origine))
-        return erreur(code::LectureSeule);
+    if (enLectureSeule(*m_e)) return erreur(code::LectureSeule);
     if (Erreur x = resoudreEtRendre(*m_e); x.echec()) return x;
     if (!m_e->aLigne()) return erreur(code::PasEnregistrementCourant);
     m_e->tampon = m_e->ligneEntiere();
@@ -989,8 +1124,7 @@ Erreur Recordset::miseAJour() {
 Erreur Recordset::supprimer() {
     if (!m_e) return erreur(code::OperationInvalide);
     auto& e = *m_e;
-    if (e.type == TypeRecordset::Snapshot || (e.type == TypeRecordset::Dynaset && !e.origine))
-        return erreur(code::LectureSeule);
+    if (enLectureSeule(e)) return erreur(code::LectureSeule);
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(e); x.echec()) return x;
     if (!e.aLigne()) return erreur(code::PasEnregistrementCourant);

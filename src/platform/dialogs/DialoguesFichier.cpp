@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 #include <cstdio>
@@ -125,6 +126,8 @@ std::optional<QString> DialoguesFichier::couleur(const QString& titre, const QSt
 int DialoguesFichier::fenetre(QObject& f) {
     QPointer<QObject> garde(&f);
     m_pile.append(garde);
+    // Its own event loop runs one level above the caller's.
+    m_niveaux.insert(&f, QThread::currentThread()->loopLevel() + 1);
     // A window that works and closes by itself takes no line of the script.
     if (!f.property(kFenetreAutonome).toBool())
         QTimer::singleShot(0, &f, [this, garde] { agirAuPremierPlan(garde.data()); });
@@ -132,6 +135,7 @@ int DialoguesFichier::fenetre(QObject& f) {
     const bool modale = QMetaObject::invokeMethod(&f, "exec", Qt::DirectConnection, Q_RETURN_ARG(int, code));
     m_pile.removeAll(garde);
     m_pile.removeAll(QPointer<QObject>());
+    m_niveaux.remove(&f);
     // The window under it may have waited for its first line.
     if (!m_pile.isEmpty() && m_enAttente.contains(m_pile.last())) {
         QPointer<QObject> dessous = m_pile.last();
@@ -148,6 +152,19 @@ int DialoguesFichier::fenetre(QObject& f) {
 
 void DialoguesFichier::agirAuPremierPlan(QObject* f) {
     if (!f) return;
+    // A window that loads while it is first shown (its list read with the
+    // events let through) would take its line before its buttons can act,
+    // and a close then would come before its own loop, which would wait
+    // for ever: the line waits until the window's loop runs. The same for a
+    // line met while the previous one's action still works.
+    const auto niveau = m_niveaux.constFind(f);
+    const int boucle = QThread::currentThread()->loopLevel();
+    if ((!m_actions.isEmpty() && boucle <= m_actions.last()) ||
+        (niveau != m_niveaux.cend() && boucle < *niveau)) {
+        QPointer<QObject> garde(f);
+        QTimer::singleShot(1, f, [this, garde] { agirAuPremierPlan(garde.data()); });
+        return;
+    }
     if (!m_pile.isEmpty() && m_pile.last() != f) {
         m_enAttente.append(QPointer<QObject>(f));
         return;
@@ -156,6 +173,11 @@ void DialoguesFichier::agirAuPremierPlan(QObject* f) {
 }
 
 void DialoguesFichier::agir(QObject& f) {
+    struct Action {
+        QList<int>& enCours;
+        explicit Action(QList<int>& e) : enCours(e) { enCours.append(QThread::currentThread()->loopLevel()); }
+        ~Action() { enCours.removeLast(); }
+    } actionEnCours(m_actions);
     const QString titre = f.property("windowTitle").toString();
     const auto ligne = prochaineLigne();
     if (!ligne) {

@@ -24,10 +24,13 @@
 // An exhausted script takes the cancel choice of every box and closes
 // windows as rejected. A line always drives the window on top: a window
 // that opens another while it is being shown (before its first line) gets
-// its line once that other one is closed.
+// its line once that other one is closed. A window takes its lines only
+// from its own event loop, once what its showing or the previous action
+// started (a list loading with the events let through) is over.
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Genre.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -60,6 +63,11 @@ private:
     // The windows open, the last on top; those waiting for their first line.
     QList<QPointer<QObject>> m_pile;
     QList<QPointer<QObject>> m_enAttente;
+    // The level of each open window's own event loop.
+    QHash<const QObject*, int> m_niveaux;
+    // The loop levels of the script's actions running (their buttons' work
+    // included): a window their work opens runs a loop above.
+    QList<int> m_actions;
 
     QStringList m_lignes;
     qsizetype m_suivante = 0;

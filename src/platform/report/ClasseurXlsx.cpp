@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <dlfcn.h>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace etats {
@@ -13,6 +15,7 @@ namespace {
 // The library's entry points the writer uses, bound once per process.
 struct Xlsx {
     decltype(&workbook_new) nouveau = nullptr;
+    decltype(&workbook_new_opt) nouveauOptions = nullptr;
     decltype(&workbook_add_worksheet) ajouterFeuille = nullptr;
     decltype(&workbook_add_format) ajouterFormat = nullptr;
     decltype(&workbook_close) fermer = nullptr;
@@ -48,7 +51,8 @@ const Xlsx& bibliotheque() {
             b.erreur = e ? QString::fromLocal8Bit(e) : QStringLiteral("libxlsxwriter");
             return b;
         }
-        b.pret = lier(h, b.nouveau, "workbook_new") && lier(h, b.ajouterFeuille, "workbook_add_worksheet") &&
+        b.pret = lier(h, b.nouveau, "workbook_new") && lier(h, b.nouveauOptions, "workbook_new_opt") &&
+                 lier(h, b.ajouterFeuille, "workbook_add_worksheet") &&
                  lier(h, b.ajouterFormat, "workbook_add_format") && lier(h, b.fermer, "workbook_close") &&
                  lier(h, b.formatNombre, "format_set_num_format") && lier(h, b.gras, "format_set_bold") &&
                  lier(h, b.aligner, "format_set_align") && lier(h, b.ecrireTexte, "worksheet_write_string") &&
@@ -93,7 +97,22 @@ int echec(QString* erreur, int code, const QString& texte) {
 
 } // namespace
 
-int EcrireClasseurXlsx(const QString& chemin, const FeuilleClasseur& feuille, QString* erreur) {
+struct ClasseurParLignes::Etat {
+    lxw_workbook* classeur = nullptr;
+    lxw_worksheet* feuille = nullptr;
+    Formats formats;
+    lxw_error erreur = LXW_NO_ERROR;
+    int derniereLigne = -1;
+};
+
+ClasseurParLignes::ClasseurParLignes() : m_e(std::make_unique<Etat>()) {}
+
+ClasseurParLignes::~ClasseurParLignes() {
+    // A workbook left open is closed, so that its temporary files go.
+    if (m_e->classeur) bibliotheque().fermer(m_e->classeur);
+}
+
+int ClasseurParLignes::ouvrir(const QString& chemin, const FeuilleClasseur& feuille, QString* erreur) {
     const QFileInfo info(chemin);
     if (!info.dir().exists()) return echec(erreur, 53, QStringLiteral("Fichier introuvable : ") + chemin);
     {
@@ -105,12 +124,18 @@ int EcrireClasseurXlsx(const QString& chemin, const FeuilleClasseur& feuille, QS
     const Xlsx& x = bibliotheque();
     if (!x.pret) return echec(erreur, 429, x.erreur);
     const QByteArray nomFichier = QFile::encodeName(chemin);
-    lxw_workbook* classeur = x.nouveau(nomFichier.constData());
+    // Each row goes to a temporary file once the next is begun: the sheet
+    // is never held whole.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    m_e->classeur = x.nouveauOptions(nomFichier.constData(), &options);
+    lxw_workbook* classeur = m_e->classeur;
     if (!classeur) return echec(erreur, 1004, QStringLiteral("Création du classeur impossible"));
     const QByteArray nomFeuille = feuille.nom.left(31).toUtf8();
     lxw_worksheet* f = x.ajouterFeuille(classeur, nomFeuille.isEmpty() ? nullptr : nomFeuille.constData());
+    m_e->feuille = f;
     const QByteArray monnaie = (QStringLiteral("#,##0.00\\ \"") + feuille.symboleMonetaire + u'"').toUtf8();
-    Formats fm;
+    Formats& fm = m_e->formats;
     for (int g = 0; g < 2; ++g) {
         auto format = [&](const char* nombre) {
             lxw_format* r = x.ajouterFormat(classeur);
@@ -133,41 +158,64 @@ int EcrireClasseurXlsx(const QString& chemin, const FeuilleClasseur& feuille, QS
     const QByteArray pied = partiesPage(feuille.piedGauche, QString(), feuille.piedDroite);
     if (!entete.isEmpty()) x.entete(f, entete.constData());
     if (!pied.isEmpty()) x.pied(f, pied.constData());
+    return 0;
+}
 
-    lxw_error e = LXW_NO_ERROR;
-    for (const CelluleClasseur& c : feuille.cellules) {
-        const auto ligne = static_cast<lxw_row_t>(c.ligne);
-        const auto colonne = static_cast<lxw_col_t>(c.colonne);
-        const int g = c.gras ? 1 : 0;
-        lxw_error r = LXW_NO_ERROR;
-        if (c.fusionJusqua > c.colonne) {
-            const QByteArray t = std::holds_alternative<QString>(c.valeur)
-                                     ? std::get<QString>(c.valeur).toUtf8()
-                                     : QByteArray();
-            r = x.fusionner(f, ligne, colonne, ligne, static_cast<lxw_col_t>(c.fusionJusqua), t.constData(),
-                            fm.fusion[g]);
-        } else if (const auto* t = std::get_if<QString>(&c.valeur)) {
-            if (!t->isEmpty()) r = x.ecrireTexte(f, ligne, colonne, t->toUtf8().constData(), fm.texte[g]);
-        } else if (const auto* n = std::get_if<qint64>(&c.valeur)) {
-            r = x.ecrireNombre(f, ligne, colonne, static_cast<double>(*n), fm.entier[g]);
-        } else if (const auto* m = std::get_if<Montant>(&c.valeur)) {
-            // The file stores every number as a double: the amount becomes one here only.
-            r = x.ecrireNombre(f, ligne, colonne,
-                               static_cast<double>(m->dixMilliemes()) /
-                                   static_cast<double>(Montant::kEchelle),
-                               fm.montant[g]);
-        } else if (const auto* d = std::get_if<QDate>(&c.valeur)) {
-            lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
-            r = x.ecrireDate(f, ligne, colonne, &dt, fm.date[g]);
-        }
-        if (r != LXW_NO_ERROR && e == LXW_NO_ERROR) e = r;
+void ClasseurParLignes::ecrire(const CelluleClasseur& c) {
+    if (!m_e->feuille) return;
+    const Xlsx& x = bibliotheque();
+    lxw_worksheet* f = m_e->feuille;
+    const Formats& fm = m_e->formats;
+    const auto ligne = static_cast<lxw_row_t>(c.ligne);
+    const auto colonne = static_cast<lxw_col_t>(c.colonne);
+    const int g = c.gras ? 1 : 0;
+    lxw_error r = LXW_NO_ERROR;
+    if (c.ligne < m_e->derniereLigne) {
+        // A row already written out cannot take it.
+        r = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+    } else if (c.fusionJusqua > c.colonne) {
+        const QByteArray t =
+            std::holds_alternative<QString>(c.valeur) ? std::get<QString>(c.valeur).toUtf8() : QByteArray();
+        r = x.fusionner(f, ligne, colonne, ligne, static_cast<lxw_col_t>(c.fusionJusqua), t.constData(),
+                        fm.fusion[g]);
+    } else if (const auto* t = std::get_if<QString>(&c.valeur)) {
+        if (!t->isEmpty()) r = x.ecrireTexte(f, ligne, colonne, t->toUtf8().constData(), fm.texte[g]);
+    } else if (const auto* n = std::get_if<qint64>(&c.valeur)) {
+        r = x.ecrireNombre(f, ligne, colonne, static_cast<double>(*n), fm.entier[g]);
+    } else if (const auto* m = std::get_if<Montant>(&c.valeur)) {
+        // The file stores every number as a double: the amount becomes one here only.
+        r = x.ecrireNombre(f, ligne, colonne,
+                           static_cast<double>(m->dixMilliemes()) / static_cast<double>(Montant::kEchelle),
+                           fm.montant[g]);
+    } else if (const auto* d = std::get_if<QDate>(&c.valeur)) {
+        lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
+        r = x.ecrireDate(f, ligne, colonne, &dt, fm.date[g]);
     }
-    const lxw_error fin = x.fermer(classeur);
+    m_e->derniereLigne = std::max(m_e->derniereLigne, c.ligne);
+    if (r != LXW_NO_ERROR && m_e->erreur == LXW_NO_ERROR) m_e->erreur = r;
+}
+
+int ClasseurParLignes::fermer(QString* erreur) {
+    if (!m_e->classeur) return echec(erreur, 1004, QStringLiteral("Classeur non ouvert"));
+    const lxw_error fin = bibliotheque().fermer(std::exchange(m_e->classeur, nullptr));
+    m_e->feuille = nullptr;
+    lxw_error e = m_e->erreur;
     if (e == LXW_NO_ERROR) e = fin;
     if (e != LXW_NO_ERROR)
         return echec(erreur, fin == LXW_ERROR_CREATING_XLSX_FILE ? 70 : 1004,
                      QStringLiteral("Erreur %1 de l'écriture du classeur").arg(static_cast<int>(e)));
     return 0;
+}
+
+int EcrireClasseurXlsx(const QString& chemin, const FeuilleClasseur& feuille, QString* erreur) {
+    ClasseurParLignes classeur;
+    if (const int code = classeur.ouvrir(chemin, feuille, erreur); code != 0) return code;
+    QList<CelluleClasseur> cellules = feuille.cellules;
+    std::stable_sort(cellules.begin(), cellules.end(),
+                     [](const CelluleClasseur& a, const CelluleClasseur& b) { return a.ligne < b.ligne; });
+    for (const CelluleClasseur& c : cellules)
+        classeur.ecrire(c);
+    return classeur.fermer(erreur);
 }
 
 } // namespace etats

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <variant>
 
 namespace etats {
@@ -33,6 +34,27 @@ struct FeuilleClasseur {
     QString enteteGauche, enteteCentre, enteteDroite, piedGauche, piedDroite;
     QString symboleMonetaire = QStringLiteral("€");
     bool paysage = true;
+};
+
+// A workbook written a row at a time: a row goes to a temporary file of the
+// library as soon as a later one is begun, so a sheet of any length is
+// never held whole. The cells come row by row (any order within a row); a
+// cell of a row already left is an error of the writing. ouvrir and fermer
+// give the codes of EcrireClasseurXlsx; the sheet's cells given to ouvrir
+// are not written.
+class ClasseurParLignes {
+public:
+    ClasseurParLignes();
+    ~ClasseurParLignes();
+    ClasseurParLignes(const ClasseurParLignes&) = delete;
+    ClasseurParLignes& operator=(const ClasseurParLignes&) = delete;
+    int ouvrir(const QString& chemin, const FeuilleClasseur& feuille, QString* erreur = nullptr);
+    void ecrire(const CelluleClasseur& c);
+    int fermer(QString* erreur = nullptr);
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> m_e;
 };
 
 // 0 when the file is written. Otherwise a code: 53 when its directory does

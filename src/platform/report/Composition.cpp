@@ -85,7 +85,7 @@ struct Evaluation {
         if (nom.startsWith(u'#')) {
             const QString s = nom.mid(1);
             if (s == u"Page") return db::Valeur(page);
-            if (s == u"Pages") return db::Valeur(kMarquePages);
+            if (s == u"Pages") return e.nombrePages ? db::Valeur(*e.nombrePages) : db::Valeur(kMarquePages);
             if (s == u"DateImpression") return db::Valeur(e.dateImpression);
             erreurs.insert(QStringLiteral("la valeur spéciale « %1 » est inconnue").arg(s));
             return std::nullopt;
@@ -259,7 +259,10 @@ struct Evaluation {
 
 class Mise {
 public:
-    Mise(const EntreesComposition& e, Evaluation& ev) : m_e(e), m_ev(ev) {
+    // `sortie`, when given, takes each page once finished: the document
+    // then keeps none.
+    Mise(const EntreesComposition& e, Evaluation& ev, std::function<void(Page&&)> sortie)
+        : m_e(e), m_ev(ev), m_sortie(std::move(sortie)) {
         const Modele& m = *e.modele;
         const Orientation o = e.orientation.value_or(m.orientation);
         QSizeF t = taillePapier(m.papier);
@@ -278,8 +281,9 @@ public:
     // The report header comes first on the first page, above the page header.
     void nouvellePage(const Bande* enteteEtat = nullptr) {
         terminerPage();
+        donnerPage();
         m_doc.pages.append(Page{});
-        m_ev.page = static_cast<int>(m_doc.pages.size());
+        m_ev.page = ++m_nombrePages;
         m_y = m_haut;
         m_sautEnAttente = false;
         if (enteteEtat) placer(*enteteEtat, true);
@@ -309,8 +313,11 @@ public:
         if (b.sautPageApres) m_sautEnAttente = true;
     }
 
+    int nombrePages() const { return m_nombrePages; }
+
     Document&& resultat() {
         terminerPage();
+        donnerPage();
         const QString total = QString::number(m_doc.pages.size());
         for (Page& p : m_doc.pages)
             for (Objet& o : p.objets)
@@ -319,6 +326,12 @@ public:
     }
 
 private:
+    void donnerPage() {
+        if (!m_sortie || m_doc.pages.isEmpty()) return;
+        m_sortie(std::move(m_doc.pages.last()));
+        m_doc.pages.clear();
+    }
+
     double limite() const {
         const Bande& pied = m_e.modele->piedPage;
         return m_doc.taille.height() - m_bas - (pied.presente ? pied.hauteur : 0);
@@ -343,7 +356,9 @@ private:
 
     const EntreesComposition& m_e;
     Evaluation& m_ev;
+    std::function<void(Page&&)> m_sortie;
     Document m_doc;
+    int m_nombrePages = 0;
     double m_gauche = 0, m_haut = 0, m_bas = 0;
     double m_y = 0;
     double m_finEntete = 0;
@@ -352,39 +367,58 @@ private:
 
 } // namespace
 
-std::optional<Document> composer(const EntreesComposition& e, QString* erreur) {
+std::optional<Document> composerEnFlux(const EntreesComposition& e,
+                                       const std::function<bool(QList<db::Valeur>&)>& ligneSuivante,
+                                       const std::function<void(Page&&)>& page, QString* erreur) {
     const Modele& m = *e.modele;
-    if (m.refuserSansDonnees && e.principal.lignes.isEmpty()) {
-        if (erreur) *erreur = QStringLiteral("Aucune donnée à imprimer.");
-        return std::nullopt;
-    }
     Evaluation ev(e);
     const int groupe = m.champGroupe.isEmpty() ? -1 : e.principal.indice(m.champGroupe);
     if (!m.champGroupe.isEmpty() && groupe < 0)
         ev.erreurs.insert(QStringLiteral("le champ de groupe « %1 » est inconnu").arg(m.champGroupe));
 
-    Mise mise(e, ev);
-    const auto& lignes = e.principal.lignes;
-    ev.ligne = lignes.isEmpty() ? nullptr : &lignes.first();
-    mise.nouvellePage(&m.enteteEtat);
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
+    Mise mise(e, ev, page);
+    // The current row and the one before it (a group's footer shows the
+    // last row of its group).
+    QList<db::Valeur> lignes[2];
+    int courante = 0;
+    int nombre = 0;
+    while (ligneSuivante(lignes[courante])) {
+        const QList<db::Valeur>& ligne = lignes[courante];
+        const QList<db::Valeur>& precedente = lignes[1 - courante];
+        ev.ligne = &ligne;
+        // The report's header shows the first row.
+        if (nombre == 0) mise.nouvellePage(&m.enteteEtat);
         const bool nouveauGroupe =
-            groupe >= 0 && (i == 0 || !(lignes[i].value(groupe) == lignes[i - 1].value(groupe)));
-        if (nouveauGroupe && i > 0) {
-            ev.ligne = &lignes[i - 1];
+            groupe >= 0 && (nombre == 0 || !(ligne.value(groupe) == precedente.value(groupe)));
+        if (nouveauGroupe && nombre > 0) {
+            ev.ligne = &precedente;
             mise.placer(m.piedGroupe);
             ev.remettreAZeroGroupe();
+            ev.ligne = &ligne;
         }
-        ev.ligne = &lignes[i];
         ev.cumuler(false);
         ev.cumuler(true);
         if (nouveauGroupe) mise.placer(m.enteteGroupe);
         mise.placer(m.detail);
+        ++nombre;
+        courante = 1 - courante;
     }
-    if (groupe >= 0 && !lignes.isEmpty()) mise.placer(m.piedGroupe);
+    if (nombre == 0) {
+        if (m.refuserSansDonnees) {
+            if (erreur) *erreur = QStringLiteral("Aucune donnée à imprimer.");
+            return std::nullopt;
+        }
+        ev.ligne = nullptr;
+        mise.nouvellePage(&m.enteteEtat);
+    } else {
+        // The last row read stays the current one for the last footers.
+        ev.ligne = &lignes[1 - courante];
+    }
+    if (groupe >= 0 && nombre > 0) mise.placer(m.piedGroupe);
     mise.placer(m.piedEtat);
+    const int pages = mise.nombrePages();
     Document doc = mise.resultat();
-    doc.enregistrements = static_cast<int>(lignes.size());
+    doc.enregistrements = nombre;
     if (!ev.erreurs.isEmpty()) {
         QStringList liste = ev.erreurs.values();
         liste.sort();
@@ -392,7 +426,21 @@ std::optional<Document> composer(const EntreesComposition& e, QString* erreur) {
             *erreur = QStringLiteral("Modèle « %1 » : %2.").arg(m.nom, liste.join(QStringLiteral(" ; ")));
         return std::nullopt;
     }
+    if (page) doc.pagesDonnees = pages;
     return doc;
+}
+
+std::optional<Document> composer(const EntreesComposition& e, QString* erreur) {
+    qsizetype i = 0;
+    const auto& lignes = e.principal.lignes;
+    return composerEnFlux(
+        e,
+        [&](QList<db::Valeur>& ligne) {
+            if (i >= lignes.size()) return false;
+            ligne = lignes[i++];
+            return true;
+        },
+        {}, erreur);
 }
 
 } // namespace etats

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace etats {
@@ -34,12 +35,24 @@ struct EntreesComposition {
     std::optional<std::array<double, 4>> marges;
     std::optional<Orientation> orientation; // the printer mode's; nullopt: the layout's
     QDate dateImpression;
+    // The page count, when known before the layout ({#Pages} is then
+    // written at once, for pages handed out as they are laid out).
+    std::optional<int> nombrePages;
 };
 
 // The document, or nullopt with the reason (a name the layout uses that is
 // neither a field, a calculation, a sum nor a formula; an empty report that
 // the layout refuses).
 std::optional<Document> composer(const EntreesComposition& e, QString* erreur);
+
+// The same from rows given one at a time by `ligneSuivante` (false once
+// there is none; `principal` gives the fields' names only), each page
+// handed to `page` as soon as it is finished rather than kept: a report of
+// any length in the memory of one page. {#Pages} stays a mark unless
+// `nombrePages` is given.
+std::optional<Document> composerEnFlux(const EntreesComposition& e,
+                                       const std::function<bool(QList<db::Valeur>&)>& ligneSuivante,
+                                       const std::function<void(Page&&)>& page, QString* erreur);
 
 // The value of a formula text as the program sets it: a text between double
 // quotes (doubled quotes inside) gives that text, anything else itself,

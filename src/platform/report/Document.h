@@ -36,6 +36,9 @@ struct Document {
     double margeGauche = 0;
     QList<Page> pages;
     int enregistrements = 0; // rows of the report's first table
+    // Pages handed out one at a time as they were laid out (the document
+    // then holds none of them).
+    int pagesDonnees = 0;
 };
 
 } // namespace etats

@@ -27,10 +27,11 @@ QString BaseEtat::nomReel(const QString& nom) const {
     return m_espace ? m_base.nomReel(nom) : QString();
 }
 
-db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
-                          QString* manquant) const {
-    jeu = Jeu{};
-    const QString reel = nomReel(t.nom);
+db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
+                                   db::TypeRecordset type, db::Recordset& rs, QString* manquant,
+                                   const std::optional<std::pair<qint64, qint64>>& tranche) const {
+    bool requete = false;
+    const QString reel = m_espace ? m_base.nomReel(t.nom, &requete) : QString();
     if (reel.isEmpty()) return db::erreur(db::code::ObjetIntrouvable, t.nom);
     QString sql = QStringLiteral("SELECT * FROM ") + identifiant(reel);
     QStringList conditions;
@@ -46,8 +47,8 @@ db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& para
         valeurs << *it;
     }
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!t.tri.isEmpty()) {
-        QStringList ordre;
+    QStringList ordre;
+    {
         for (const QString& c : t.tri) {
             // "Champ desc" orders that field from the highest.
             if (c.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive))
@@ -55,22 +56,40 @@ db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& para
             else
                 ordre << identifiant(c);
         }
-        sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
     }
+    // A slice of the rows: a table's order made whole by its rowid, so
+    // that the slices meet without a row twice or left out.
+    if (tranche && !requete) ordre << QStringLiteral("rowid");
+    if (!ordre.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
+    if (tranche) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        valeurs << db::Valeur(tranche->first) << db::Valeur(tranche->second);
+    }
+    return m_base.ouvrirRequete(sql, valeurs, rs, type);
+}
+
+db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
+                          QString* manquant) const {
+    jeu = Jeu{};
     db::Recordset rs;
-    if (const db::Erreur e = m_base.ouvrirRequete(sql, valeurs, rs, db::TypeRecordset::Snapshot); e.echec())
+    if (const db::Erreur e = ouvrirLecture(t, parametres, db::TypeRecordset::Snapshot, rs, manquant);
+        e.echec())
         return e;
     for (int i = 0; i < rs.nombreChamps(); ++i)
         jeu.champs << rs.nomChamp(i);
     while (rs.courant()) {
-        QList<db::Valeur> ligne;
-        ligne.reserve(jeu.champs.size());
-        for (int i = 0; i < rs.nombreChamps(); ++i)
-            ligne << rs.champ(i);
-        jeu.lignes << std::move(ligne);
+        jeu.lignes << ligneCourante(rs);
         if (const db::Erreur e = rs.suivant(); e.echec()) return e;
     }
     return {};
+}
+
+QList<db::Valeur> ligneCourante(const db::Recordset& rs) {
+    QList<db::Valeur> ligne;
+    ligne.reserve(rs.nombreChamps());
+    for (int i = 0; i < rs.nombreChamps(); ++i)
+        ligne << rs.champ(i);
+    return ligne;
 }
 
 } // namespace etats

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace etats {
 
@@ -29,11 +31,19 @@ public:
     // optional; otherwise the read fails and `manquant` names the parameter.
     db::Erreur lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
                     QString* manquant) const;
+    // The same rows through a recordset of that type; with `tranche`
+    // (count, offset), only that slice of them.
+    db::Erreur ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
+                             db::TypeRecordset type, db::Recordset& rs, QString* manquant,
+                             const std::optional<std::pair<qint64, qint64>>& tranche = std::nullopt) const;
 
 private:
     std::unique_ptr<db::Espace> m_espace;
     db::Base m_base;
     QString m_chemin;
 };
+
+// Every field of the recordset's current row.
+QList<db::Valeur> ligneCourante(const db::Recordset& rs);
 
 } // namespace etats

@@ -260,6 +260,13 @@ cups::Options optionsCups(const ModeImprimante& m, int copies) {
 
 bool MoteurEtats::imprimerDocument(Travail& t, const Document& d, const QString& file,
                                    const ModeImprimante& mode) {
+    return imprimerPdf(t, d.nom, file, mode, [&d](const QString& chemin, QString* raison) {
+        return ecrirePdf(d, chemin, d.nom, raison);
+    });
+}
+
+bool MoteurEtats::imprimerPdf(Travail& t, const QString& nom, const QString& file, const ModeImprimante& mode,
+                              const std::function<bool(const QString&, QString*)>& ecrire) {
     QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/carvonel-XXXXXX.pdf"));
     if (!pdf.open())
         return echec(
@@ -267,14 +274,129 @@ bool MoteurEtats::imprimerDocument(Travail& t, const Document& d, const QString&
             QStringLiteral("Le fichier d'impression ne peut pas être créé : %1").arg(pdf.errorString()));
     pdf.close();
     QString raison;
-    if (!ecrirePdf(d, pdf.fileName(), d.nom, &raison))
+    if (!ecrire(pdf.fileName(), &raison)) {
+        // A failure the layout found (already said) is not a file's.
+        if (t.erreur != 0) return false;
         return echec(&t, erreurs::EcritureFichier,
                      QStringLiteral("Le fichier d'impression ne peut pas être écrit : %1").arg(raison));
-    const cups::Envoi envoi = cups::envoyer(file, pdf.fileName(), d.nom, optionsCups(mode, mode.copies));
+    }
+    const cups::Envoi envoi = cups::envoyer(file, pdf.fileName(), nom, optionsCups(mode, mode.copies));
     if (envoi.travail == 0)
         return echec(
             &t, erreurs::TravailRefuse,
             QStringLiteral("L'imprimante « %1 » n'a pas accepté le travail : %2").arg(file, envoi.erreur));
+    return true;
+}
+
+bool MoteurEtats::lireTables(Travail& t, EntreesComposition& e, bool principale) {
+    for (qsizetype i = principale ? 0 : 1; i < t.tables.size(); ++i) {
+        Jeu jeu;
+        QString manquant;
+        if (const db::Erreur err = t.tables[i]->lire(t.modele.tables[i], t.parametres, jeu, &manquant);
+            err.echec())
+            return echecLecture(t, i, err, manquant);
+        if (i == 0)
+            e.principal = std::move(jeu);
+        else
+            e.autres << std::move(jeu);
+    }
+    return true;
+}
+
+bool MoteurEtats::echecLecture(Travail& t, qsizetype table, const db::Erreur& err, const QString& manquant) {
+    if (!manquant.isEmpty())
+        return echec(&t, erreurs::ParametreManquant,
+                     QStringLiteral("Le paramètre « %1 » de l'état n'a pas reçu de valeur.").arg(manquant));
+    return echec(&t, erreurs::LectureDonnees,
+                 QStringLiteral("Les données de « %1 » ne peuvent pas être lues : %2")
+                     .arg(t.modele.tables[table].nom, err.description));
+}
+
+std::optional<Document> MoteurEtats::composerParPages(Travail& t, EntreesComposition& e,
+                                                      const std::function<void(Page&&)>& page) {
+    // The rows read a slice at a time, each slice's read over before its
+    // pages are painted: a long report neither holds all its rows nor keeps
+    // its base's read lock (which holds back other workstations' writes)
+    // while it paints.
+    constexpr qint64 kTranche = 2000;
+    db::Recordset rs;
+    qint64 lues = 0;
+    qint64 dansTranche = 0;
+    db::Erreur lecture;
+    QString manquant;
+    const auto ouvrir = [&] {
+        lecture = t.tables[0]->ouvrirLecture(t.modele.tables[0], t.parametres, db::TypeRecordset::Snapshot,
+                                             rs, &manquant, std::pair{kTranche, lues});
+        dansTranche = 0;
+        return lecture.ok();
+    };
+    if (!ouvrir()) {
+        echecLecture(t, 0, lecture, manquant);
+        return std::nullopt;
+    }
+    e.principal = Jeu{};
+    for (int i = 0; i < rs.nombreChamps(); ++i)
+        e.principal.champs << rs.nomChamp(i);
+    QString raison;
+    auto document = composerEnFlux(
+        e,
+        [&](QList<db::Valeur>& ligne) {
+            if (!rs.courant()) {
+                // A full slice is followed by the next one.
+                if (dansTranche < kTranche || !ouvrir() || !rs.courant()) return false;
+            }
+            ligne = ligneCourante(rs);
+            rs.suivant();
+            ++lues;
+            ++dansTranche;
+            return true;
+        },
+        page, &raison);
+    if (lecture.echec()) {
+        echecLecture(t, 0, lecture, manquant);
+        return std::nullopt;
+    }
+    if (!document)
+        echec(&t,
+              t.modele.refuserSansDonnees && lues == 0 ? erreurs::AucuneDonnee : erreurs::ModeleIncoherent,
+              raison);
+    return document;
+}
+
+bool MoteurEtats::imprimerParPages(Travail& t, EntreesComposition& e) {
+    // Laid out twice, a page at a time: the first time for the page count
+    // that the pages show, the second to paint each page into the file as
+    // it is finished. So a slip of thousands of pages holds no more than
+    // one of them.
+    const auto compte = composerParPages(t, e, [](Page&&) {});
+    if (!compte) return false;
+    if (t.fileRefusee || t.file.isEmpty())
+        return echec(
+            &t, erreurs::ImprimanteInconnue,
+            QStringLiteral("Le document n'a pas été imprimé : l'imprimante « %1 » n'est pas utilisable.")
+                .arg(t.file));
+    e.nombrePages = compte->pagesDonnees;
+    t.erreur = 0;
+    t.texte.clear();
+    ModeImprimante mode = t.mode;
+    mode.copies = static_cast<qint16>(t.copies);
+    if (!imprimerPdf(t, compte->nom, t.file, mode, [&](const QString& chemin, QString* raison) {
+            PdfParPages pdf;
+            if (!pdf.ouvrir(chemin, compte->nom, miseEnPage(*compte), raison)) return false;
+            const bool compose =
+                composerParPages(t, e, [&pdf](Page&& page) { pdf.ajouter(page); }).has_value();
+            return pdf.fermer(raison) && compose;
+        }))
+        return false;
+    t.info.enregistrements = compte->enregistrements;
+    t.info.enregistrementsSelectionnes = compte->enregistrements;
+    t.info.enregistrementsImprimes = compte->enregistrements;
+    t.info.premierePage = 1;
+    t.info.dernierePage = static_cast<qint16>(compte->pagesDonnees);
+    t.info.impressionTerminee = true;
+    t.statut = 3; // done
+    t.erreur = 0;
+    t.texte.clear();
     return true;
 }
 
@@ -295,24 +417,11 @@ bool MoteurEtats::demarrer(int numero, dialogues::Dialogues& ihm) {
     e.dateImpression = t->date;
     if (t->sortie == Travail::Sortie::Imprimante && (t->mode.masque & 0x1))
         e.orientation = t->mode.orientation == 2 ? Orientation::Paysage : Orientation::Portrait;
-    for (qsizetype i = 0; i < t->tables.size(); ++i) {
-        Jeu jeu;
-        QString manquant;
-        if (const db::Erreur err = t->tables[i]->lire(t->modele.tables[i], t->parametres, jeu, &manquant);
-            err.echec()) {
-            if (!manquant.isEmpty())
-                return echec(
-                    t, erreurs::ParametreManquant,
-                    QStringLiteral("Le paramètre « %1 » de l'état n'a pas reçu de valeur.").arg(manquant));
-            return echec(t, erreurs::LectureDonnees,
-                         QStringLiteral("Les données de « %1 » ne peuvent pas être lues : %2")
-                             .arg(t->modele.tables[i].nom, err.description));
-        }
-        if (i == 0)
-            e.principal = std::move(jeu);
-        else
-            e.autres << std::move(jeu);
-    }
+    // A printer takes the pages as they are laid out; the other outputs show
+    // or write the whole document.
+    const bool parPages = t->sortie == Travail::Sortie::Imprimante;
+    if (!lireTables(*t, e, !parPages)) return false;
+    if (parPages) return imprimerParPages(*t, e);
     QString raison;
     auto document = composer(e, &raison);
     if (!document) {
@@ -330,17 +439,8 @@ bool MoteurEtats::demarrer(int numero, dialogues::Dialogues& ihm) {
     case Travail::Sortie::Aucune:
         return echec(t, erreurs::SansSortie,
                      QStringLiteral("Le travail d'impression n'a pas de destination."));
-    case Travail::Sortie::Imprimante: {
-        if (t->fileRefusee || t->file.isEmpty())
-            return echec(
-                t, erreurs::ImprimanteInconnue,
-                QStringLiteral("Le document n'a pas été imprimé : l'imprimante « %1 » n'est pas utilisable.")
-                    .arg(t->file));
-        ModeImprimante mode = t->mode;
-        mode.copies = static_cast<qint16>(t->copies);
-        if (!imprimerDocument(*t, d, t->file, mode)) return false;
+    case Travail::Sortie::Imprimante:
         break;
-    }
     case Travail::Sortie::Fichier:
         if (!exporter(d, t->format, t->fichier, &raison))
             return echec(t, erreurs::EcritureFichier,

@@ -4,6 +4,7 @@
 // margins, and sends the laid-out report to a preview window, to a printer
 // queue or to an export file. Its calls follow the old engine's: every step
 // answers success or failure and leaves an error code and text on the job.
+#include "platform/db/Erreur.h"
 #include "platform/db/Valeur.h"
 #include "platform/report/Document.h"
 #include "platform/report/Exports.h"
@@ -13,12 +14,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace dialogues {
 class Dialogues;
 }
 
 namespace etats {
+
+struct EntreesComposition;
 
 // What a printer receives, in the old device-mode terms: the mask tells the
 // fields set (0x1 orientation, 0x2 paper size, 0x100 copies, 0x200 source,
@@ -150,6 +154,17 @@ private:
     Travail* travail(int numero);
     bool echec(Travail* t, int code, const QString& texte);
     bool imprimerDocument(Travail& t, const Document& d, const QString& file, const ModeImprimante& mode);
+    // A PDF written by `ecrire` into a temporary file, sent to the queue.
+    bool imprimerPdf(Travail& t, const QString& nom, const QString& file, const ModeImprimante& mode,
+                     const std::function<bool(const QString&, QString*)>& ecrire);
+    // The tables read whole: every one, or all but the first.
+    bool lireTables(Travail& t, EntreesComposition& e, bool principale);
+    bool echecLecture(Travail& t, qsizetype table, const db::Erreur& err, const QString& manquant);
+    // The report laid out over its first table read as it goes; each page
+    // handed to `page`. The document holds no page.
+    std::optional<Document> composerParPages(Travail& t, EntreesComposition& e,
+                                             const std::function<void(Page&&)>& page);
+    bool imprimerParPages(Travail& t, EntreesComposition& e);
 
     ServicesMoteur m_services;
     bool m_ouvert = false;

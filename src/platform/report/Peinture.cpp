@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <memory>
+
 namespace etats {
 
 namespace {
@@ -78,37 +80,62 @@ void peindrePage(QPainter& p, const Page& page, double k) {
     p.restore();
 }
 
-bool ecrirePdf(const Document& d, const QString& chemin, const QString& titre, QString* erreur) {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (erreur) *erreur = fichier.errorString();
+struct PdfParPages::Etat {
+    QFile fichier;
+    std::unique_ptr<QPdfWriter> w;
+    QPainter p;
+    int pages = 0;
+};
+
+PdfParPages::PdfParPages() : m_e(std::make_unique<Etat>()) {}
+PdfParPages::~PdfParPages() {
+    if (m_e->p.isActive()) m_e->p.end();
+}
+
+bool PdfParPages::ouvrir(const QString& chemin, const QString& titre, const QPageLayout& page,
+                         QString* erreur) {
+    m_e->fichier.setFileName(chemin);
+    if (!m_e->fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (erreur) *erreur = m_e->fichier.errorString();
         return false;
     }
-    {
-        QPdfWriter w(&fichier);
-        w.setTitle(titre);
-        w.setCreator(QStringLiteral("Carvonel"));
-        w.setResolution(600);
-        w.setPageLayout(miseEnPage(d));
-        QPainter p;
-        if (!p.begin(&w)) {
-            if (erreur) *erreur = QStringLiteral("le document PDF ne peut pas être commencé");
-            return false;
-        }
-        const double k = w.resolution() / 25.4;
-        for (qsizetype i = 0; i < d.pages.size(); ++i) {
-            if (i > 0) w.newPage();
-            peindrePage(p, d.pages[i], k);
-        }
-        p.end();
-    }
-    if (fichier.error() != QFileDevice::NoError || !fichier.flush()) {
-        if (erreur) *erreur = fichier.errorString();
-        fichier.close();
+    m_e->w = std::make_unique<QPdfWriter>(&m_e->fichier);
+    m_e->w->setTitle(titre);
+    m_e->w->setCreator(QStringLiteral("Carvonel"));
+    m_e->w->setResolution(600);
+    m_e->w->setPageLayout(page);
+    if (!m_e->p.begin(m_e->w.get())) {
+        if (erreur) *erreur = QStringLiteral("le document PDF ne peut pas être commencé");
         return false;
     }
-    fichier.close();
     return true;
+}
+
+void PdfParPages::ajouter(const Page& page) {
+    if (!m_e->p.isActive()) return;
+    if (m_e->pages++ > 0) m_e->w->newPage();
+    peindrePage(m_e->p, page, m_e->w->resolution() / 25.4);
+}
+
+bool PdfParPages::fermer(QString* erreur) {
+    if (m_e->p.isActive()) m_e->p.end();
+    m_e->w.reset();
+    QFile& f = m_e->fichier;
+    if (f.error() != QFileDevice::NoError || !f.flush()) {
+        if (erreur) *erreur = f.errorString();
+        f.close();
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+bool ecrirePdf(const Document& d, const QString& chemin, const QString& titre, QString* erreur) {
+    PdfParPages pdf;
+    if (!pdf.ouvrir(chemin, titre, miseEnPage(d), erreur)) return false;
+    for (const Page& page : d.pages)
+        pdf.ajouter(page);
+    return pdf.fermer(erreur);
 }
 
 QImage imagePage(const Document& d, int index, int dpi) {

@@ -11,16 +11,21 @@ GrilleCodes::GrilleCodes(const QStringList& titres, QWidget* parent)
 }
 
 void GrilleCodes::remplir(const QStringList& lignes) {
+    // The rows made at once, then filled: a row inserted at a time would
+    // have the view follow each one (thousands of act codes).
+    setUpdatesEnabled(false);
     setRowCount(0);
-    for (const QString& l : lignes)
-        ajouterLigne(l);
+    setRowCount(int(lignes.size()));
+    for (int l = 0; l < lignes.size(); ++l)
+        ecrireLigne(l, lignes[l]);
     clearSelection();
+    setUpdatesEnabled(true);
 }
 
 void GrilleCodes::ecrireLigne(int ligne, const QString& texte) {
-    const QStringList cellules = texte.split(u'\t');
+    const QList<QStringView> cellules = QStringView(texte).split(u'\t');
     for (int c = 0; c < columnCount(); ++c) {
-        auto* item = new QTableWidgetItem(cellules.value(c));
+        auto* item = new QTableWidgetItem(c < cellules.size() ? cellules[c].toString() : QString());
         if (c == 0)
             item->setTextAlignment(Qt::AlignCenter);
         else if (m_montants.contains(c))

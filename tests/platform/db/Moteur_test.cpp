@@ -495,6 +495,34 @@ TEST_F(MoteurTest, DynasetsAvecParametresLiesEtInstantanesEnLectureSeule) {
     EXPECT_EQ(n, 1);
 }
 
+// A forward-only recordset gives the rows one at a time, as its query
+// reads them: the same values as a snapshot, no move back, no change.
+TEST_F(MoteurTest, EnAvantLesLignesUneAUneSansRetour) {
+    for (const char* c : {"C", "A", "B"})
+        ajouterActe(bg, QString::fromLatin1(c), QDate(2020, 1, 1), Montant::depuisUnites(10));
+    Recordset rs;
+    ASSERT_TRUE(
+        bg.ouvrirRequete(QStringLiteral("SELECT \"Code Acte\", Tarif FROM ACTES ORDER BY \"Code Acte\""), {},
+                         rs, TypeRecordset::EnAvant)
+            .ok());
+    QString lus;
+    ASSERT_TRUE(rs.premier().ok());
+    for (; rs.courant(); rs.suivant()) {
+        lus += rs.champ(0).texte();
+        EXPECT_EQ(rs.champ(QStringLiteral("Tarif")).montant(), Montant::depuisUnites(10));
+        if (lus.size() == 2) {
+            EXPECT_EQ(rs.premier().numero, 3251);
+            EXPECT_EQ(rs.precedent().numero, 3251);
+            EXPECT_EQ(rs.modifier().numero, 3027);
+        }
+    }
+    EXPECT_EQ(lus, QStringLiteral("ABC"));
+    EXPECT_TRUE(rs.finFichier());
+    EXPECT_EQ(rs.suivant().numero, 3021);
+    // Its end gave up the read lock: another connection writes at once.
+    EXPECT_TRUE(test::creerBase(groupe, {QStringLiteral("DELETE FROM ACTES")}));
+}
+
 TEST_F(MoteurTest, RequetesEnregistrees) {
     ASSERT_TRUE(bg.creerRequete(QStringLiteral("Actes chers"),
                                 QStringLiteral("SELECT * FROM ACTES WHERE Tarif > 100000"))

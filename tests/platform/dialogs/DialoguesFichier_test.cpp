@@ -4,11 +4,13 @@
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -204,4 +206,50 @@ TEST(DialoguesFichier, UneFenetreOuverteALAffichageDUneAutrePrendLaPremiereLigne
     ASSERT_EQ(j.size(), 2);
     EXPECT_TRUE(j[0].endsWith(QStringLiteral("\tAUTRE\ttxtAutre=12\\tcmdAutre")));
     EXPECT_TRUE(j[1].endsWith(QStringLiteral("\tPREMIERE\tcmdPremiere")));
+}
+
+// A window that loads while it is first shown, letting the events through
+// with its buttons disabled (a long list): its line waits for the loaded
+// window, and so does the cancel of a spent script, which would otherwise
+// hide the window before its own loop and leave that loop waiting for ever.
+TEST(DialoguesFichier, UneFenetreQuiChargeALAffichagePrendSaLigneUneFoisChargee) {
+    struct Chargeante : QDialog {
+        QPushButton* quitter = new QPushButton(QStringLiteral("Quitter"), this);
+        int chargements = 0;
+        bool chargee = false;
+        bool fermeePendantLeChargement = false;
+        Chargeante() {
+            quitter->setObjectName(QStringLiteral("bt_quit"));
+            QObject::connect(quitter, &QPushButton::clicked, this, &QDialog::reject);
+        }
+        void showEvent(QShowEvent* e) override {
+            QDialog::showEvent(e);
+            if (chargements++ > 0) return;
+            quitter->setEnabled(false);
+            for (int i = 0; i < 50; ++i) {
+                QCoreApplication::processEvents();
+                fermeePendantLeChargement = fermeePendantLeChargement || !isVisible();
+                QThread::msleep(1);
+            }
+            quitter->setEnabled(true);
+            chargee = true;
+        }
+    };
+    QTemporaryDir dir;
+    const QString journal = dir.filePath("journal.txt");
+    for (const QByteArray& lignes : {QByteArray("bt_quit\n"), QByteArray()}) {
+        SCOPED_TRACE(lignes.isEmpty() ? "script épuisé" : "bt_quit");
+        const QString script = dir.filePath("script.txt");
+        ecrire(script, lignes);
+        QFile::remove(journal);
+        DialoguesFichier d(script, journal);
+        Chargeante f;
+        f.setObjectName(QStringLiteral("VISU"));
+        EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
+        EXPECT_TRUE(f.chargee);
+        EXPECT_FALSE(f.fermeePendantLeChargement);
+        EXPECT_EQ(lignesDe(journal),
+                  QStringList{QStringLiteral("Fenetre\t\tVISU\t") +
+                              (lignes.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("bt_quit"))});
+    }
 }

@@ -213,3 +213,50 @@ TEST_F(MoteurEtatsTest, UneFileQuiRefuseLesTravauxFaitEchouerLImpression) {
     EXPECT_TRUE(texte.contains(QStringLiteral("DUPONT Marie"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("48,20"))) << texte.toStdString();
 }
+
+// A printed report of many rows is read and painted a slice at a time:
+// every row once, in the layout's order (rows of equal keys in stored
+// order across the slices), and every page showing the page count.
+TEST_F(MoteurEtatsTest, UnLongEtatImprimeGardeChaqueLigneUneFoisEtLeNombreDePages) {
+    test::ServeurCups serveur;
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    constexpr int kLignes = 4500;
+    ASSERT_TRUE(test::creerBase(
+        base, {QStringLiteral("CREATE TABLE Grand (Numero LONG, Patient TEXT(60))"),
+               QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                              "INSERT INTO Grand SELECT v % 7, printf('PATIENT%05d', v) FROM n")
+                   .arg(kLignes)}));
+    const QString grand = dossier.filePath(QStringLiteral("grand.rpt"));
+    QFile f(grand);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<etat nom="Grand" papier="A4"><table nom="Grand" tri="Numero"/>
+  <detail hauteur="6"><texte x="0" y="0" l="60" h="5">{Patient}</texte></detail>
+  <piedPage hauteur="6"><texte x="0" y="0" l="60" h="5">Page {#Page} / {#Pages}</texte></piedPage>
+</etat>)");
+    f.close();
+    const int t = moteur.ouvrirTravail(grand);
+    ASSERT_TRUE(moteur.localiserTable(t, 0, base));
+    moteur.sortieImprimante(t, 1);
+    ASSERT_TRUE(moteur.choisirImprimante(t, {}, QStringLiteral("PDF"), {}, ModeImprimante{}));
+    serveur.viderSortie();
+    ASSERT_TRUE(moteur.demarrer(t, ihm)) << moteur.texteErreur(t).toStdString();
+    InfoTravailImpression info;
+    moteur.etatTravail(t, info);
+    EXPECT_EQ(info.enregistrementsImprimes, kLignes);
+    const auto pdf = serveur.attendreSortie(120000);
+    ASSERT_TRUE(pdf.has_value());
+    const QString texte = test::textePdf(*pdf);
+    QList<int> attendus;
+    for (int reste = 0; reste < 7; ++reste)
+        for (int v = 1; v <= kLignes; ++v)
+            if (v % 7 == reste) attendus << v;
+    QList<int> lus;
+    for (qsizetype p = texte.indexOf(QStringLiteral("PATIENT")); p >= 0;
+         p = texte.indexOf(QStringLiteral("PATIENT"), p + 1))
+        lus << texte.mid(p + 7, 5).toInt();
+    EXPECT_EQ(lus, attendus);
+    const QString total = QString::number(info.dernierePage);
+    EXPECT_GT(info.dernierePage, 50);
+    EXPECT_EQ(texte.count(QStringLiteral(" / ") + total), info.dernierePage);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page %1 / %1").arg(total)));
+}
