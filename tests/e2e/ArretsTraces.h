@@ -60,12 +60,23 @@ inline bool TraceurUtilisable() {
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// LeakSanitizer stops the world through ptrace, which a traced process
+// cannot do: in a sanitized build it would end every traced run with
+// status 1. The traced program runs with the sanitizers' other options.
+inline QStringList SansFuitesSousTrace() {
+    QString options = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!options.isEmpty()) options += u':';
+    return {QStringLiteral("-E"),
+            QStringLiteral("ASAN_OPTIONS=") + options + QStringLiteral("detect_leaks=0")};
+}
+
 // The program and arguments that log `appels` into `journal`.
 inline QStringList Traceur(const QString& journal, const QString& appels) {
-    return {QStringLiteral("strace"), QStringLiteral("-qq"),
-            QStringLiteral("-s"),     QStringLiteral("120"),
-            QStringLiteral("-o"),     journal,
-            QStringLiteral("-e"),     QStringLiteral("trace=") + appels};
+    return QStringList{QStringLiteral("strace"), QStringLiteral("-qq"),
+                       QStringLiteral("-s"),     QStringLiteral("120"),
+                       QStringLiteral("-o"),     journal,
+                       QStringLiteral("-e"),     QStringLiteral("trace=") + appels} +
+           SansFuitesSousTrace();
 }
 
 // strace's log, one line a call, the tracer's own lines left out; the file
@@ -92,7 +103,8 @@ inline QStringList TueAu(const QStringList& lignes, int n) {
     return {QStringLiteral("strace"), QStringLiteral("-qq"),
             QStringLiteral("-o"),     QStringLiteral("/dev/null"),
             QStringLiteral("-e"),     QStringLiteral("trace=") + appel,
-            QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
+            QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)} +
+           SansFuitesSousTrace();
 }
 
 // Index (from 1) of the first call whose log line holds `texte`; 0 if none.
