@@ -1,6 +1,7 @@
-// The lower layers, printing and the start-up take the state they read,
-// never the whole run context: a function of foundation, platform, common's
-// logic, printing or the start-up's helpers that takes `ContexteExecution&`
+// The lower layers, printing, the portable reader's logic and the start-up
+// take the state they read, never the whole run context: a function of
+// foundation, platform, common's logic, printing, tla or the start-up's
+// helpers that takes `ContexteExecution&`
 // makes every caller build the context and rebuilds with it. Windows (ui/)
 // are command handlers and keep it.
 #include <QDir>
@@ -87,7 +88,8 @@ QStringList horsDe(const QStringList& trouvees, const QStringList& exceptions) {
 TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
         QStringLiteral(CARVONEL_SOURCE_DIR "/src"), {QStringLiteral("foundation"), QStringLiteral("platform"),
-                                                     QStringLiteral("common"), QStringLiteral("printing")});
+                                                     QStringLiteral("common"), QStringLiteral("printing"),
+                                                     QStringLiteral("tla")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);

@@ -9,7 +9,8 @@ namespace test {
 
 class AutreProcessus {
 public:
-    enum class Verrou { Ecriture, Exclusif };
+    // Lecture: a read transaction, which keeps a writer from committing.
+    enum class Verrou { Lecture, Ecriture, Exclusif };
     // Returns once the child holds the lock; false when it could not take it.
     bool prendre(const QString& chemin, Verrou verrou);
     // Lets the lock go (the child rolls back) and waits for its end.

@@ -19,6 +19,7 @@
 #include "startup/VersionProgramme.h"
 #include "startup/ui/F_REP_COMP.h"
 #include "tariff/ui/Enregistrement.h"
+#include "tla/ui/Enregistrement.h"
 #include "transmission/ui/Enregistrement.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerTransmission(ctx);
     EnregistrerRetours(ctx);
     EnregistrerTableauDeBord(ctx);
+    EnregistrerLecteurPortable(ctx);
     EnregistrerParametrage(ctx);
     EnregistrerDemarrage(ctx);
 }
