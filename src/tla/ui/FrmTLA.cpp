@@ -78,9 +78,11 @@ void ListeTLA::remplir(const tla::Liste& lignes) {
         const tla::LigneListe& l = lignes[i];
         for (int j = 0; j < columnCount(); ++j) {
             auto* cellule = new QTableWidgetItem(l.cellules.value(j));
-            // Dates and codes centred, amounts to the right.
-            if (j == 0) cellule->setTextAlignment(Qt::AlignCenter);
-            if (j == 4 && columnCount() >= 6) cellule->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Dates and codes centred, amounts to the right; the counters
+            // list is codes and counts only.
+            const bool feuilles = columnCount() >= 6;
+            if (j == 0 || !feuilles) cellule->setTextAlignment(Qt::AlignCenter);
+            if (j == 4 && feuilles) cellule->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (l.couleur != tla::kCouleurDefaut) cellule->setBackground(CouleurEcran(l.couleur));
             setItem(i, j, cellule);
         }
