@@ -6,6 +6,7 @@
 #include "cards/LiaisonLexbrid.h"
 #include "cards/LibellesSSV.h"
 #include "cards/ServicesLecteur.h"
+#include "cards/TelechargementLecteur.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierBorne.h"
 #include "foundation/CodageGroupes.h"
@@ -46,11 +47,7 @@ QByteArray GroupeTelechargement(bool monoApplication, const QByteArray& version,
 }
 
 bool GestionTLA::parcourir() {
-    dialogues::ChoixFichier c;
-    c.titre = QStringLiteral("Recherche du fichier contenant le logiciel");
-    c.filtre = QStringLiteral("Fichiers Monetel (*.mnt) | *.mnt|Fichiers Dassault (*.tel) | *.tel|Fichiers GemPlus "
-                              "(*.trs) | *.trs|Tout lecteur  (*.*) |*.*");
-    const auto choisi = m_s.contexte().ihm().fichierAOuvrir(c);
+    const auto choisi = ChoisirFichierLogiciel(m_s.contexte().ihm());
     if (!choisi) return false;
     etat.Version = *choisi;
     return true;
@@ -68,10 +65,12 @@ void GestionTLA::chargementApplication() {
     QString refusTexte;
     if (!contenu || contenu->isEmpty()) {
         if (refus == RefusFichier::PasUnFichier)
-            refusTexte = QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'est pas un fichier ordinaire.");
+            refusTexte =
+                QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'est pas un fichier ordinaire.");
         else if (refus == RefusFichier::TropGrand)
-            refusTexte = QStringLiteral("Le fichier ") + chemin +
-                         QStringLiteral(" dépasse la taille maximale d'un fichier de téléchargement (16 Mo).");
+            refusTexte =
+                QStringLiteral("Le fichier ") + chemin +
+                QStringLiteral(" dépasse la taille maximale d'un fichier de téléchargement (16 Mo).");
         else
             refusTexte = QStringLiteral("Fichier de Téléchargement Inexistant !!! ");
     }
@@ -92,8 +91,8 @@ void GestionTLA::chargementApplication() {
         const QString texte = question + QStringLiteral("\r\n\r\nFichier : ") + chemin +
                               QStringLiteral("\r\nVersion : ") + QString::fromLatin1(version) +
                               QStringLiteral(" (forcée : ") + QString::fromLatin1(kVersionForcee) + u')';
-        if (ctx.ihm().message({texte, kTitreForcage, dialogues::Icone::Question, dialogues::Boutons::OKAnnuler, 0}) !=
-            dialogues::Reponse::OK)
+        if (ctx.ihm().message({texte, kTitreForcage, dialogues::Icone::Question,
+                               dialogues::Boutons::OKAnnuler, 0}) != dialogues::Reponse::OK)
             return false;
         m_s.ecrireTrace(QStringLiteral("Téléchargement forcé dans le TLA du fichier ") + chemin +
                         QStringLiteral(", version ") + QString::fromLatin1(version));
@@ -102,8 +101,9 @@ void GestionTLA::chargementApplication() {
     // A file that names itself version "0000" passes every version check:
     // the professional says so knowingly.
     if (version == kVersionForcee &&
-        !forcer(QStringLiteral("Ce fichier force le Téléchargement quelle que soit la version du TLA, Confirmez "
-                               "vous ?")))
+        !forcer(
+            QStringLiteral("Ce fichier force le Téléchargement quelle que soit la version du TLA, Confirmez "
+                           "vous ?")))
         return;
 
     etat.button_Chargement = false;
@@ -115,7 +115,8 @@ void GestionTLA::chargementApplication() {
         if (!a.effectue) m_s.ecrireTrace(a.erreurSysteme);
         code = a.code;
         if (code != kRefusMono && code != kRefusMulti) break;
-        if (!forcer(QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\n") + m_s.libelleErreurSSV(code)))
+        if (!forcer(QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\n") +
+                    m_s.libelleErreurSSV(code)))
             break;
         groupe = GroupeTelechargement(etat.monoApplication, kVersionForcee, *contenu);
     }
@@ -125,9 +126,7 @@ void GestionTLA::chargementApplication() {
         ajouterReponse(QStringLiteral("ERR0000 Chargement Logiciel Lecteur TLA OK "));
         return;
     }
-    const QString libelle = m_s.libelleErreurSSV(code);
-    m_s.afficherMessageErreur(code, libelle, QStringLiteral("Fonction SSV : Telechargement Application"), QString());
-    ajouterReponse(LigneErreurTLA(code, libelle));
+    echecLecteur(code, QStringLiteral("Fonction SSV : Telechargement Application"));
 }
 
 } // namespace tla

@@ -51,9 +51,7 @@ IssueEtape GestionTLA::ChargementFSE_PDT() {
     const AppelLexbrid a = Charger_FSE_PDT(ctx, m_s.nomLADLecteur(2), etat.NumFacturationPS, 1, tampon);
     if (!a.effectue) m_s.ecrireTrace(a.erreurSysteme);
     if (a.code != 0) {
-        const QString libelle = m_s.libelleErreurSSV(a.code);
-        m_s.afficherMessageErreur(a.code, libelle, QStringLiteral("Fonction SSV : Chargement FSE Pdt "), QString());
-        ajouterReponse(LigneErreurTLA(a.code, libelle));
+        echecLecteur(a.code, QStringLiteral("Fonction SSV : Chargement FSE Pdt "));
         issue.reponseEcrite = true;
         return issue;
     }
@@ -61,7 +59,8 @@ IssueEtape GestionTLA::ChargementFSE_PDT() {
     for (const LigneListe& l : etat.fpListeFSE) {
         const QString numero = l.cellules.value(kColNoFSE);
         for (const auto& [sql, valeur] :
-             {std::pair{QStringLiteral("UPDATE FSE SET StatutTLA = ? WHERE No_Facture = ?"), db::Valeur(kStatutCharge)},
+             {std::pair{QStringLiteral("UPDATE FSE SET StatutTLA = ? WHERE No_Facture = ?"),
+                        db::Valeur(kStatutCharge)},
               std::pair{QStringLiteral("UPDATE FACT_TLA SET NumSerieTLA = ? WHERE No_Facture = ?"),
                         db::Valeur(etat.NoSerie)}}) {
             if (db::Erreur e = groupe.executer(sql, {valeur, numero}); e.echec()) {
@@ -85,16 +84,17 @@ void GestionTLA::chargementFSE() {
         if (!issue.ok) b.espace.annulerTransaction();
     }
     if (issue.ok) {
-        ctx.ihm().information(QStringLiteral("Chargement des FSE Pdt terminé !"), QStringLiteral("Chargement TLA"));
+        ctx.ihm().information(QStringLiteral("Chargement des FSE Pdt terminé !"),
+                              QStringLiteral("Chargement TLA"));
         ajouterReponse(QStringLiteral("ERR0000 Chargement FSE PDT Ok"));
     } else if (!issue.reponseEcrite) {
         // The reader may hold the sheets: they stay waiting on the
         // workstation, and the next loading replaces them in the reader.
-        ctx.ihm().information(QStringLiteral("Le chargement des FSE Pdt n'a pas pu être enregistré dans la base.\r\n"
-                                             "Erreur ") +
-                                  QString::number(issue.erreur.numero) + QStringLiteral("\r\n") +
-                                  issue.erreur.description,
-                              QStringLiteral("Chargement TLA"), dialogues::Icone::Exclamation);
+        ctx.ihm().information(
+            QStringLiteral("Le chargement des FSE Pdt n'a pas pu être enregistré dans la base.\r\n"
+                           "Erreur ") +
+                QString::number(issue.erreur.numero) + QStringLiteral("\r\n") + issue.erreur.description,
+            QStringLiteral("Chargement TLA"), dialogues::Icone::Exclamation);
         ajouterReponse(QStringLiteral("ERR%1 Chargement FSE PDT non enregistré dans la base : ")
                            .arg(issue.erreur.numero, 4, 10, QLatin1Char('0')) +
                        issue.erreur.description);

@@ -12,7 +12,7 @@ namespace tla {
 
 // Colours in the old order &H00BBGGRR&: the window turns them into its own.
 using Couleur = std::uint32_t;
-inline constexpr Couleur kCouleurDefaut = 0xFFFFFFFF; // the list's own colour
+inline constexpr Couleur kCouleurDefaut = 0xFFFFFFFF;       // the list's own colour
 inline constexpr Couleur kCouleurOK = 0x00FFC0FF;           // light violet: taken
 inline constexpr Couleur kCouleurErreur = 0x00C0FFFF;       // light yellow: in error
 inline constexpr Couleur kCouleurNonSecurisee = 0x00FFFFC0; // light cyan: not returned

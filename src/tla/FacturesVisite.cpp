@@ -35,7 +35,9 @@ bool LireFactTLA(const ServicesFacture& s, const QString& noFacture, QString& fa
         return false;
     }
     if (rs.aucuneCorrespondance()) {
-        Avertir(s.ihm, QStringLiteral("FSE ") + noFacture + QStringLiteral("introuvable dans la table FACT_TLA.") + kCRLF,
+        Avertir(s.ihm,
+                QStringLiteral("FSE ") + noFacture + QStringLiteral("introuvable dans la table FACT_TLA.") +
+                    kCRLF,
                 kTitreLecture);
         return false;
     }
@@ -49,12 +51,12 @@ bool ActualiseFSE(const ServicesFacture& s, const QString& noFacture, const QByt
     const auto echec = [&](const db::Erreur& e) {
         if (erreur) *erreur = e;
         Avertir(s.ihm,
-                QStringLiteral("Problème de mise à jour de la FSE ") + noFacture + QStringLiteral(" dans la base.") +
-                    LignesErreur(e),
+                QStringLiteral("Problème de mise à jour de la FSE ") + noFacture +
+                    QStringLiteral(" dans la base.") + LignesErreur(e),
                 kTitreActualisation);
         EcrireTrace(s.requete, s.horloge,
-                    QStringLiteral("Problème de mise à jour de la FSE ") + noFacture + QStringLiteral(", erreur ") +
-                        QString::number(e.numero));
+                    QStringLiteral("Problème de mise à jour de la FSE ") + noFacture +
+                        QStringLiteral(", erreur ") + QString::number(e.numero));
         return false;
     };
     db::Recordset fse;
@@ -82,7 +84,8 @@ bool ActualiseFSE(const ServicesFacture& s, const QString& noFacture, const QByt
         fse.annulerMiseAJour();
         return echec(e);
     }
-    EcrireTrace(s.requete, s.horloge, QStringLiteral("Mise à jour de la table FSE pour FSE Visite ") + noFacture);
+    EcrireTrace(s.requete, s.horloge,
+                QStringLiteral("Mise à jour de la table FSE pour FSE Visite ") + noFacture);
     return true;
 }
 

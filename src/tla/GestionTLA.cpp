@@ -56,14 +56,18 @@ GestionTLA::GestionTLA(ServicesLecteur& services) : m_s(services) {
         c.libelle = c.libelleBase;
 }
 
-QString GestionTLA::ligneErreurSSV(std::int32_t code) {
-    return LigneErreurTLA(code, m_s.libelleErreurSSV(code));
+void GestionTLA::echecLecteur(std::int32_t code, const QString& titre) {
+    const QString libelle = m_s.libelleErreurSSV(code);
+    m_s.afficherMessageErreur(code, libelle, titre, QString());
+    ajouterReponse(LigneErreurTLA(code, libelle));
 }
 
 void GestionTLA::ajouterReponse(const QString& ligne) {
     EtatRequete& r = m_s.contexte().requete;
     const bool ecrite = AjouterAuFichier(CheminReponse(r, kFichierReponse), ligne + QStringLiteral("\r\n"));
-    if (!ecrite) m_s.ecrireTrace(QStringLiteral("Écriture impossible dans ") + kFichierReponse + QStringLiteral(" : ") + ligne);
+    if (!ecrite)
+        m_s.ecrireTrace(QStringLiteral("Écriture impossible dans ") + kFichierReponse +
+                        QStringLiteral(" : ") + ligne);
     etat.lignesReponse.append(ligne);
     // The run's status for the exit code: its first failure, else its
     // first line.
@@ -98,18 +102,18 @@ int GestionTLA::LectureParametres() {
     m_s.ecrireTrace(QStringLiteral("Lecture table SITUATION_MEDECIN"));
     // A situation that is no number is no situation.
     bool nombre = false;
-    const qint32 numero = parametres::LireParametre(bases, CodeParametre::SituationSelectionnee).trimmed().toInt(&nombre);
+    const qint32 numero =
+        parametres::LireParametre(bases, CodeParametre::SituationSelectionnee).trimmed().toInt(&nombre);
     if (!nombre) return 1;
     std::optional<QList<db::Valeur>> situation;
     db::lireLigneParCle(bases.BaseLocale, QStringLiteral("SITUATION_MEDECIN"), {numero},
-                        {QStringLiteral("No Identification Facturation"), QStringLiteral("No Logique de Situation"),
-                         QStringLiteral("Code Specialite")},
+                        {QStringLiteral("No Identification Facturation"),
+                         QStringLiteral("No Logique de Situation"), QStringLiteral("Code Specialite")},
                         situation);
     if (!situation) return 1;
-    const auto texte = [](const db::Valeur& v) { return v.estNul() ? QString() : v.texte(); };
-    etat.NumFacturationPS = texte(situation->at(0));
-    etat.NoSituationPS = static_cast<std::int32_t>(ValEntier(texte(situation->at(1))));
-    etat.SpecialitePSTLA = texte(situation->at(2));
+    etat.NumFacturationPS = situation->at(0).texte();
+    etat.NoSituationPS = static_cast<std::int32_t>(situation->at(1).entier());
+    etat.SpecialitePSTLA = situation->at(2).texte();
     return parametres::LireParametreLong(bases, CodeParametre::SansFonctionsTLA) == 1 ? 3 : 0;
 }
 
@@ -125,11 +129,12 @@ bool GestionTLA::activer() {
     const QString titreParametres = QStringLiteral("Lecture Paramètres du P.S.");
     switch (LectureParametres()) {
     case 1:
-        refuser({QStringLiteral("ERR0802"), QStringLiteral("Situation d'Exercice du PS Inexistante ou Incorrecte"),
-                 titreParametres});
+        refuser({QStringLiteral("ERR0802"),
+                 QStringLiteral("Situation d'Exercice du PS Inexistante ou Incorrecte"), titreParametres});
         return false;
     case 3:
-        refuser({QStringLiteral("ERR0804"), QStringLiteral("Votre application est paramétrée pour ne plus gérer le TLA "),
+        refuser({QStringLiteral("ERR0804"),
+                 QStringLiteral("Votre application est paramétrée pour ne plus gérer le TLA "),
                  titreParametres});
         return false;
     default:
@@ -137,7 +142,8 @@ bool GestionTLA::activer() {
     }
 
     etat.Identif2 = QStringLiteral("N° Identification ") + MotifNumeroPS(etat.NumFacturationPS) +
-                    QStringLiteral("    (Situation ") + QString::number(etat.NoSituationPS) + QStringLiteral(" )");
+                    QStringLiteral("    (Situation ") + QString::number(etat.NoSituationPS) +
+                    QStringLiteral(" )");
     etat.Identif0 = etat.NomPSTLA;
     const QString famille = FamillePS(ctx.bases, etat.SpecialitePSTLA);
     QString suffixe;
@@ -151,7 +157,8 @@ bool GestionTLA::activer() {
     etat.SpecialitePSTLA.toInt(&nombre);
     const QString specialite2 = nombre ? etat.SpecialitePSTLA.rightJustified(2, u'0') : etat.SpecialitePSTLA;
     etat.Identif1 = QStringLiteral("Spécialité : ") + specialite2 + u' ' +
-                    LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("SPE"), etat.SpecialitePSTLA) + u' ' + suffixe;
+                    LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("SPE"), etat.SpecialitePSTLA) + u' ' +
+                    suffixe;
 
     if (SpecialiteSansTLA(etat.SpecialitePSTLA)) {
         refuser({QStringLiteral("ERR0805"),
@@ -179,12 +186,10 @@ bool GestionTLA::activer() {
             .ok() &&
         rs.premier().ok()) {
         for (; rs.courant(); rs.suivant()) {
-            const auto t = [&rs](const char* champ) {
-                const db::Valeur v = rs.champ(QString::fromLatin1(champ));
-                return v.estNul() ? QString() : v.texte();
-            };
+            const auto t = [&rs](const char* champ) { return rs.champ(QString::fromLatin1(champ)).texte(); };
             AddLListeTLA(etat, t("DateFSE"), t("NomBeneficiaire") + u' ' + t("PrenomBeneficiaire"),
-                         t("NoImmatriculation"), t("Cotation"), t("Honoraires"), t("NoFacture"), kCouleurErreur);
+                         t("NoImmatriculation"), t("Cotation"), t("Honoraires"), t("NoFacture"),
+                         kCouleurErreur);
         }
     }
     rs.fermer();
@@ -194,14 +199,16 @@ bool GestionTLA::activer() {
         etat.fermee = true;
         return false;
     }
-    if (const auto refus = ControlerNumerotation(ctx.bases, PlageSur3Chiffres(etat.identite.Champ65[5]), etat.NoSerie)) {
+    if (const auto refus =
+            ControlerNumerotation(ctx.bases, PlageSur3Chiffres(etat.identite.Champ65[5]), etat.NoSerie)) {
         refuser(*refus);
         return false;
     }
     if (etat.CdCharges != u"SV131 00")
-        ctx.ihm().information(QStringLiteral("Il est conseillé d'effectuer une Mise a Jour du Logiciel de votre TLA "
-                                             "Compatible avec le Cahier de Charges 1.31 "),
-                              kTitreAttention);
+        ctx.ihm().information(
+            QStringLiteral("Il est conseillé d'effectuer une Mise a Jour du Logiciel de votre TLA "
+                           "Compatible avec le Cahier de Charges 1.31 "),
+            kTitreAttention);
     return true;
 }
 
@@ -214,8 +221,8 @@ bool GestionTLA::IdentificationTLA() {
     if (!a.effectue) m_s.ecrireTrace(a.erreurSysteme);
     if (m_s.visuGroupesSSV()) m_s.afficherGroupeInfo(reponse);
     if (a.code != 0) {
-        m_s.afficherMessageErreur(a.code, m_s.libelleErreurSSV(a.code), QStringLiteral("Fonction SSV : Identification TLA "),
-                                  QString());
+        m_s.afficherMessageErreur(a.code, m_s.libelleErreurSSV(a.code),
+                                  QStringLiteral("Fonction SSV : Identification TLA "), QString());
         return false;
     }
     etat.identite = IdentiteLecteur{};
@@ -265,8 +272,8 @@ void GestionTLA::changerOnglet(int onglet) {
 }
 
 void GestionTLA::PersonalisationFrameChargement() {
-    etat.fpListeFSE = RechercheFSEPDT(m_s.contexte().bases.BaseGroupe, kStatutEnAttente, etat.NumFacturationPS,
-                                      etat.NoSerie);
+    etat.fpListeFSE = RechercheFSEPDT(m_s.contexte().bases.BaseGroupe, kStatutEnAttente,
+                                      etat.NumFacturationPS, etat.NoSerie);
     ligneFSE = -1;
     etat.CmdSuppressionFSEpdt = false;
     etat.BoutonChargementFSE = !etat.fpListeFSE.isEmpty();
@@ -292,13 +299,15 @@ void GestionTLA::PersonalisationFrameDechargement() {
 bool GestionTLA::quitter() {
     ContexteExecution& ctx = m_s.contexte();
     if (etat.Onglets == 3 && etat.PanelChargement &&
-        ctx.ihm().message({QStringLiteral("Le téchargement en cours n'est pas encore terminé, Confirmez vous ? "),
-                           kTitreAttention, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) ==
+        ctx.ihm().message(
+            {QStringLiteral("Le téchargement en cours n'est pas encore terminé, Confirmez vous ? "),
+             kTitreAttention, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) ==
             dialogues::Reponse::Oui) {
         const QString ligne = QStringLiteral("ERR0999 Abandon pendant le Téléchargement");
         EcrireReponse(ctx.requete, ctx.horloge, {ligne}, kFichierReponse);
         etat.lignesReponse = {ligne};
-        m_s.ecrireTrace(QStringLiteral("Sortie de la fenêtre Gestion TLA : Abandon pendant le Téléchargement"));
+        m_s.ecrireTrace(
+            QStringLiteral("Sortie de la fenêtre Gestion TLA : Abandon pendant le Téléchargement"));
         etat.fermee = true;
         return true;
     }
@@ -307,13 +316,14 @@ bool GestionTLA::quitter() {
         n += l.couleur == kCouleurErreur;
     if (n > 0) {
         const bool un = n == 1;
-        const QString question = QStringLiteral("Il subsiste ") + QString::number(n) + QStringLiteral(" FSE issue") +
-                                 (un ? QString() : QStringLiteral("s")) + QStringLiteral(" d'un déchargement TLA  qui") +
-                                 (un ? QStringLiteral(" n'a ") : QStringLiteral(" n'ont ")) + QStringLiteral("pu être ") +
-                                 (un ? QStringLiteral("incorporée ") : QStringLiteral("incorporées ")) +
-                                 QStringLiteral("à vos flux, Voulez vous traiter ces FSE ? ");
-        if (ctx.ihm().message({question, kTitreAttention, dialogues::Icone::Question, dialogues::Boutons::OuiNon,
-                               0}) == dialogues::Reponse::Oui) {
+        const QString question =
+            QStringLiteral("Il subsiste ") + QString::number(n) + QStringLiteral(" FSE issue") +
+            (un ? QString() : QStringLiteral("s")) + QStringLiteral(" d'un déchargement TLA  qui") +
+            (un ? QStringLiteral(" n'a ") : QStringLiteral(" n'ont ")) + QStringLiteral("pu être ") +
+            (un ? QStringLiteral("incorporée ") : QStringLiteral("incorporées ")) +
+            QStringLiteral("à vos flux, Voulez vous traiter ces FSE ? ");
+        if (ctx.ihm().message({question, kTitreAttention, dialogues::Icone::Question,
+                               dialogues::Boutons::OuiNon, 0}) == dialogues::Reponse::Oui) {
             etat.Onglets = 2;
             etat.OngletDechargement = 3;
             return false;
@@ -357,21 +367,24 @@ void GestionTLA::editionPapier() {
     if (SelectTypeFSE_TLA)
         SelectTypeFSE_TLA(numero, etat.NumFacturationPS);
     else
-        m_s.ecrireTrace(QStringLiteral("Impression de la FSE TLA ") + numero + QStringLiteral(" non disponible"));
+        m_s.ecrireTrace(QStringLiteral("Impression de la FSE TLA ") + numero +
+                        QStringLiteral(" non disponible"));
 }
 
 void GestionTLA::suppressionFSEErreur() {
     QString numero;
     if (!ligneErroneeChoisie(numero)) return;
     ContexteExecution& ctx = m_s.contexte();
-    if (ctx.ihm().message({QStringLiteral("Vous souhaitez supprimer les informations concernant la FSE TLA ") + numero +
-                               QStringLiteral(" qui ne peut être incorporée à vos Flux, Confirmez vous ? "),
-                           QStringLiteral("Suppression d'une FSE TLA"), dialogues::Icone::Question,
-                           dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
+    if (ctx.ihm().message(
+            {QStringLiteral("Vous souhaitez supprimer les informations concernant la FSE TLA ") + numero +
+                 QStringLiteral(" qui ne peut être incorporée à vos Flux, Confirmez vous ? "),
+             QStringLiteral("Suppression d'une FSE TLA"), dialogues::Icone::Question,
+             dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return;
     if (ctx.bases.BaseGroupe
-            .executer(QStringLiteral("DELETE FROM FACT_TLA_ERRONEES WHERE NumPSfacturation = ? AND NoFacture = ?"),
-                      {etat.NumFacturationPS, numero})
+            .executer(
+                QStringLiteral("DELETE FROM FACT_TLA_ERRONEES WHERE NumPSfacturation = ? AND NoFacture = ?"),
+                {etat.NumFacturationPS, numero})
             .echec())
         return;
     etat.fpListeFSE_TLA.removeAt(ligneFSE_TLA);
@@ -384,8 +397,8 @@ void GestionTLA::suppressionFSEPdt() {
     ContexteExecution& ctx = m_s.contexte();
     if (ctx.ihm().message({QStringLiteral("Confirmez vous la suppression de la FSE Pdt ") + numero +
                                QStringLiteral(" que vous aviez préparée ?"),
-                           QStringLiteral("Confirmation"), dialogues::Icone::Question, dialogues::Boutons::OuiNon,
-                           0}) != dialogues::Reponse::Oui)
+                           QStringLiteral("Confirmation"), dialogues::Icone::Question,
+                           dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return;
     SupprimeFSEVisite(ctx.bases, numero);
     PersonalisationFrameChargement();

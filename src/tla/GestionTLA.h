@@ -103,7 +103,9 @@ public:
 private:
     void refuser(const Refus& refus);
     void ajouterReponse(const QString& ligne);
-    QString ligneErreurSSV(std::int32_t code);
+    // A card-services failure: its error dialog under that title, and its
+    // answer line.
+    void echecLecteur(std::int32_t code, const QString& titre);
     // One unloading step in its transaction, its answer line and the
     // erasing of that kind once committed; true when it was committed.
     bool etapeDechargement(const QString& nature, const QString& ligneSucces,

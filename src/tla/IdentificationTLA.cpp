@@ -17,7 +17,8 @@ bool EstChiffres(const QString& t) {
 }
 
 const QString kTitreNumerotation = QStringLiteral("Tranches de Numérotation FSE TLA Identiques");
-const QString kChangerParametrage = QStringLiteral("\rVous devez changer le paramétrage de votre nouveau TLA.");
+const QString kChangerParametrage =
+    QStringLiteral("\rVous devez changer le paramétrage de votre nouveau TLA.");
 
 } // namespace
 
@@ -38,9 +39,9 @@ bool DecoderIdentification(const QByteArray& reponse, IdentiteLecteur& identite)
             const qint64 annonces = ValEntier(champ(6));
             if (annonces > 0) {
                 const qsizetype n = std::min<qsizetype>(annonces, nbLignes66) + 1;
-                for (QStringList* t : {&identite.TabNoPS, &identite.TabClePS, &identite.TabNbBeneficiaires,
-                                       &identite.TabNbFSETLA, &identite.TabNbFSEPdT,
-                                       &identite.TabNbFSEPdTSecurisees})
+                for (QStringList* t :
+                     {&identite.TabNoPS, &identite.TabClePS, &identite.TabNbBeneficiaires,
+                      &identite.TabNbFSETLA, &identite.TabNbFSEPdT, &identite.TabNbFSEPdTSecurisees})
                     *t = QStringList(n);
                 compte = 0;
             }
@@ -96,19 +97,21 @@ std::optional<Refus> ControlerNumerotation(const db::BasesOuvertes& bases, const
     using parametres::LireParametre;
     const QString ancien = LireParametre(bases, CodeParametre::PlageSerieTLA);
     if (!ancien.isEmpty() && ancien.left(3) == plage && ancien.mid(3) != noSerie)
-        return Refus{QStringLiteral("ERR0808"),
-                     QStringLiteral("Votre TLA est parametré avec la même plage de Numeros de FSE qu'un Ancien TLA "
-                                    "que vous avez utilisé !") +
-                         kChangerParametrage,
-                     kTitreNumerotation};
+        return Refus{
+            QStringLiteral("ERR0808"),
+            QStringLiteral("Votre TLA est parametré avec la même plage de Numeros de FSE qu'un Ancien TLA "
+                           "que vous avez utilisé !") +
+                kChangerParametrage,
+            kTitreNumerotation};
     EcrireParametre(bases, CodeParametre::PlageSerieTLA, plage + noSerie);
     const qint32 poste = parametres::LireParametreLong(bases, CodeParametre::NumeroTLA);
     if (poste != 0 && QString::number(poste).rightJustified(3, u'0') == plage)
-        return Refus{QStringLiteral("ERR0808"),
-                     QStringLiteral("Votre TLA est parametré avec la même plage de Numeros de FSE que les FSE "
-                                    "élaborées sur le Poste de Travail !") +
-                         kChangerParametrage,
-                     kTitreNumerotation};
+        return Refus{
+            QStringLiteral("ERR0808"),
+            QStringLiteral("Votre TLA est parametré avec la même plage de Numeros de FSE que les FSE "
+                           "élaborées sur le Poste de Travail !") +
+                kChangerParametrage,
+            kTitreNumerotation};
     return std::nullopt;
 }
 

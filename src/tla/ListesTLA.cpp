@@ -8,12 +8,18 @@ namespace tla {
 
 LigneListe LigneFSE(const QString& dateAAAAMMJJ, const QString& nom, const QString& matricule,
                     const QString& cotation, const QString& montant, const QString& numero) {
-    return {{FormatDateAAAAMMJJ(dateAAAAMMJJ), nom, matricule, cotation, montant, numero, QStringLiteral("0")}};
+    return {
+        {FormatDateAAAAMMJJ(dateAAAAMMJJ), nom, matricule, cotation, montant, numero, QStringLiteral("0")}};
+}
+
+QString TexteMontant(const db::Valeur& montant) {
+    return FormatMontantGroupe(montant.montant()) + QStringLiteral(" €");
 }
 
 Liste RechercheFSEPDT(const db::Base& groupe, int statut, const QString& numeroPS, const QString& noSerie) {
     QString sql = QStringLiteral(
-        "SELECT FSE.\"Date facture\" AS DateFSE, FSE.\"Nom Beneficiaire\" AS Nom, FSE.\"Matricule Assure\" AS "
+        "SELECT FSE.\"Date facture\" AS DateFSE, FSE.\"Nom Beneficiaire\" AS Nom, FSE.\"Matricule Assure\" "
+        "AS "
         "Matricule, FSE.Cotation AS Cotation, FSE.\"Montant Total\" AS Montant, FACT_TLA.No_Facture AS NoFSE "
         "FROM FACT_TLA INNER JOIN FSE ON FACT_TLA.No_Facture = FSE.No_Facture "
         "WHERE FSE.StatutTLA = ? AND FACT_TLA.NumFacturation = ?");
@@ -30,21 +36,16 @@ Liste RechercheFSEPDT(const db::Base& groupe, int statut, const QString& numeroP
     if (groupe.ouvrirRequete(sql, parametres, rs, db::TypeRecordset::Snapshot).echec()) return liste;
     if (rs.premier().echec()) return liste;
     for (; rs.courant(); rs.suivant()) {
-        const auto texte = [&rs](const char* nom) {
-            const db::Valeur v = rs.champ(QString::fromLatin1(nom));
-            return v.estNul() ? QString() : v.texte();
-        };
-        const db::Valeur montant = rs.champ(QStringLiteral("Montant"));
+        const auto texte = [&rs](const char* nom) { return rs.champ(QString::fromLatin1(nom)).texte(); };
         liste.append(LigneFSE(texte("DateFSE"), texte("Nom"), texte("Matricule"), texte("Cotation"),
-                              FormatMontantGroupe(montant.estNul() ? Montant() : montant.montant()) +
-                                  QStringLiteral(" €"),
-                              texte("NoFSE")));
+                              TexteMontant(rs.champ(QStringLiteral("Montant"))), texte("NoFSE")));
     }
     return liste;
 }
 
-void AddLListeTLA(EtatTLA& etat, const QString& dateAAAAMMJJ, const QString& nomPrenom, const QString& numImmat,
-                  const QString& cotation, const QString& montant, const QString& noFSE, Couleur couleur) {
+void AddLListeTLA(EtatTLA& etat, const QString& dateAAAAMMJJ, const QString& nomPrenom,
+                  const QString& numImmat, const QString& cotation, const QString& montant,
+                  const QString& noFSE, Couleur couleur) {
     etat.fpListeFSE_TLA.append(
         {{FormatDateAAAAMMJJ(dateAAAAMMJJ), nomPrenom, numImmat, cotation, montant, noFSE}, couleur});
     if (couleur == kCouleurOK) ++etat.NB_FSE_TLA_OK;

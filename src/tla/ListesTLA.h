@@ -6,7 +6,8 @@
 
 namespace db {
 class Base;
-}
+class Valeur;
+} // namespace db
 
 namespace tla {
 
@@ -24,13 +25,17 @@ inline constexpr int kStatutCharge = 4;
 // The numbers are bound to the query, whatever characters they hold.
 Liste RechercheFSEPDT(const db::Base& groupe, int statut, const QString& numeroPS, const QString& noSerie);
 
+// An amount of the FSE table as the lists show it ("1 234,50 €"; empty: 0).
+QString TexteMontant(const db::Valeur& montant);
+
 // A line of a sheet as the lists show it, from the FSE row's fields.
 LigneListe LigneFSE(const QString& dateAAAAMMJJ, const QString& nom, const QString& matricule,
                     const QString& cotation, const QString& montant, const QString& numero);
 
 // Adds a care sheet made on the reader to fpListeFSE_TLA in that colour,
 // counted as taken or in error when the colour is one of theirs.
-void AddLListeTLA(EtatTLA& etat, const QString& dateAAAAMMJJ, const QString& nomPrenom, const QString& numImmat,
-                  const QString& cotation, const QString& montant, const QString& noFSE, Couleur couleur);
+void AddLListeTLA(EtatTLA& etat, const QString& dateAAAAMMJJ, const QString& nomPrenom,
+                  const QString& numImmat, const QString& cotation, const QString& montant,
+                  const QString& noFSE, Couleur couleur);
 
 } // namespace tla

@@ -44,11 +44,12 @@ void Demonstration(PosteTLA& p) {
     for (const char* n : {"000000001", "000000002"})
         p.preparer(QString::fromLatin1(n));
     for (const char* n : {"900000001", "900000002"})
-        p.groupe(QStringLiteral("INSERT INTO FACT_TLA_ERRONEES (NumPSfacturation, NoFacture, DateFSE, "
-                                "NomBeneficiaire, PrenomBeneficiaire, NoImmatriculation, Cotation, Honoraires) "
-                                "VALUES ('751123456', ?, '20260310', 'PETIT', 'LUC', '180017512300012', 'V+ID', "
-                                "'32.50 E')"),
-                 {QString::fromLatin1(n)});
+        p.groupe(
+            QStringLiteral("INSERT INTO FACT_TLA_ERRONEES (NumPSfacturation, NoFacture, DateFSE, "
+                           "NomBeneficiaire, PrenomBeneficiaire, NoImmatriculation, Cotation, Honoraires) "
+                           "VALUES ('751123456', ?, '20260310', 'PETIT', 'LUC', '180017512300012', 'V+ID', "
+                           "'32.50 E')"),
+            {QString::fromLatin1(n)});
 }
 
 } // namespace
@@ -80,7 +81,8 @@ TEST(FrmTLA, QuatreOngletsRemplis) {
     // The unloading: the workstation sheet secured taken, the other given
     // back for loading; the list and its counters shown.
     onglets->setProperty("onglet", 2);
-    EXPECT_EQ(Enfant<QCheckBox>(f, "Chk_DechargementFSEPDT")->text(), QStringLiteral("Déchargement FSE PdT (2)"));
+    EXPECT_EQ(Enfant<QCheckBox>(f, "Chk_DechargementFSEPDT")->text(),
+              QStringLiteral("Déchargement FSE PdT (2)"));
     EXPECT_TRUE(Enfant<QCheckBox>(f, "Chk_DechargementFSEPDT")->isChecked());
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
     Enfant<QPushButton>(f, "BoutonDechargement")->click();

@@ -69,7 +69,8 @@ TEST(FenetreTLA, RefusALOuverture) {
         QString titre;
     };
     const Cas cas[] = {
-        {"sans nom de PS", 24, [](PosteTLA& p) { p.local(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 7")); },
+        {"sans nom de PS", 24,
+         [](PosteTLA& p) { p.local(QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 7")); },
          QStringLiteral("ERR0802 Situation d'Exercice du PS Inexistante ou Incorrecte"),
          QStringLiteral("Lecture Paramètres du P.S.")},
         {"situation qui n'est pas un nombre", 24,
@@ -77,37 +78,52 @@ TEST(FenetreTLA, RefusALOuverture) {
          QStringLiteral("ERR0802 Situation d'Exercice du PS Inexistante ou Incorrecte"),
          QStringLiteral("Lecture Paramètres du P.S.")},
         {"fonctions TLA refusées", 24,
-         [](PosteTLA& p) { p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (101, '1')")); },
+         [](PosteTLA& p) {
+             p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (101, '1')"));
+         },
          QStringLiteral("ERR0804 Votre application est paramétrée pour ne plus gérer le TLA "),
          QStringLiteral("Lecture Paramètres du P.S.")},
-        {"spécialité 6", 6, {},
-         QStringLiteral("ERR0805 Votre spécialité (6) ne vous permet d'utiliser les fonctionalités liées au T.L.A"),
+        {"spécialité 6",
+         6,
+         {},
+         QStringLiteral(
+             "ERR0805 Votre spécialité (6) ne vous permet d'utiliser les fonctionalités liées au T.L.A"),
          kTitreSpe},
-        {"spécialité 50", 50, {},
-         QStringLiteral("ERR0805 Votre spécialité (50) n'est pas gérée par cette librairie de Fonctions T.L.A"),
+        {"spécialité 50",
+         50,
+         {},
+         QStringLiteral(
+             "ERR0805 Votre spécialité (50) n'est pas gérée par cette librairie de Fonctions T.L.A"),
          kTitreSpe},
         {"lecteur de prescripteur pour un auxiliaire", 24,
          [](PosteTLA& p) { p.identite("Fonctionnalite=1\r\n"); },
-         QStringLiteral("ERR0806 Les Fonctionalités du TLA ne correspondent pas à votre famille de P.S."), kTitreSpe},
+         QStringLiteral("ERR0806 Les Fonctionalités du TLA ne correspondent pas à votre famille de P.S."),
+         kTitreSpe},
         {"lecteur de pharmacien pour un prescripteur", 1,
          [](PosteTLA& p) { p.identite("Fonctionnalite=4\r\n"); },
-         QStringLiteral("ERR0806 Les Fonctionalités du TLA ne correspondent pas à votre famille de P.S."), kTitreSpe},
-        {"numéro de série vide", 24, [](PosteTLA& p) { p.lecteur.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=\r\n"); },
+         QStringLiteral("ERR0806 Les Fonctionalités du TLA ne correspondent pas à votre famille de P.S."),
+         kTitreSpe},
+        {"numéro de série vide", 24,
+         [](PosteTLA& p) { p.lecteur.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=\r\n"); },
          QStringLiteral("ERR0807 Le No de Série du TLA n'ayant pas été paramétré, vous n'avez pas accès aux "
                         "fonctionalités TLA."),
          QStringLiteral("Attention N° de Série du TLA")},
         {"plage d'un ancien lecteur", 24,
-         [](PosteTLA& p) { p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (94, '900ANCIEN')")); },
-         QStringLiteral("ERR0808 Votre TLA est parametré avec la même plage de Numeros de FSE qu'un Ancien TLA que "
-                        "vous avez utilisé !\rVous devez changer le paramétrage de votre nouveau TLA."),
+         [](PosteTLA& p) {
+             p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (94, '900ANCIEN')"));
+         },
+         QStringLiteral(
+             "ERR0808 Votre TLA est parametré avec la même plage de Numeros de FSE qu'un Ancien TLA que "
+             "vous avez utilisé !\rVous devez changer le paramétrage de votre nouveau TLA."),
          kTitreTranches},
         {"plage du poste de travail", 24,
          [](PosteTLA& p) {
              p.identite("PlageFSE=012\r\n");
              p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (96, '12')"));
          },
-         QStringLiteral("ERR0808 Votre TLA est parametré avec la même plage de Numeros de FSE que les FSE "
-                        "élaborées sur le Poste de Travail !\rVous devez changer le paramétrage de votre nouveau TLA."),
+         QStringLiteral(
+             "ERR0808 Votre TLA est parametré avec la même plage de Numeros de FSE que les FSE "
+             "élaborées sur le Poste de Travail !\rVous devez changer le paramétrage de votre nouveau TLA."),
          kTitreTranches},
     };
     for (const Cas& c : cas) {
@@ -134,9 +150,11 @@ TEST(FenetreTLA, LecteurSansReponse) {
         std::int32_t code;
     };
     const Cas cas[] = {
-        {"lecteur absent", [](PosteTLA& p) { QFile::remove(p.lecteur.chemin(QStringLiteral("tla/identite.ini"))); },
+        {"lecteur absent",
+         [](PosteTLA& p) { QFile::remove(p.lecteur.chemin(QStringLiteral("tla/identite.ini"))); },
          ssv::kLecteurPortableAbsent},
-        {"code forcé", [](PosteTLA& p) { p.lecteur.forcer("SSV_IdentifierTLA", "F005"); }, ssv::kCarteCPSBloquee},
+        {"code forcé", [](PosteTLA& p) { p.lecteur.forcer("SSV_IdentifierTLA", "F005"); },
+         ssv::kCarteCPSBloquee},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -162,7 +180,8 @@ TEST(FenetreTLA, IdentificationDuLecteur) {
     p.lecteur.ecrire(QStringLiteral("tla/751123456/beneficiaires/A.grp"), "x");
     p.lecteur.ecrire(QStringLiteral("tla/751123456/beneficiaires/B.grp"), "x");
     p.lecteur.ecrire(QStringLiteral("tla/751123456/tla/900000001.g72"), "x");
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Cahier de Charges 1.31"), QStringLiteral("Attention"));
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Cahier de Charges 1.31"),
+                           QStringLiteral("Attention"));
     GestionTLA g(p.s);
     ASSERT_TRUE(g.activer());
     const EtatTLA& e = g.etat;
@@ -175,8 +194,7 @@ TEST(FenetreTLA, IdentificationDuLecteur) {
     EXPECT_EQ(e.VersionLogiciel, QStringLiteral("0207"));
     EXPECT_EQ(e.FonctionaliteTLA, QStringLiteral("03 - TLA Prescrip & Aux Medicaux"));
     ASSERT_EQ(e.ListeCompteurs.size(), 2);
-    EXPECT_EQ(e.ListeCompteurs[0].cellules,
-              (QStringList{"69 2 01234 7", "0", "0", "1", "0"}));
+    EXPECT_EQ(e.ListeCompteurs[0].cellules, (QStringList{"69 2 01234 7", "0", "0", "1", "0"}));
     EXPECT_EQ(e.ListeCompteurs[0].couleur, kCouleurDefaut);
     EXPECT_EQ(e.ListeCompteurs[1].cellules, (QStringList{"75 1 12345 6", "2", "1", "0", "0"}));
     EXPECT_EQ(e.ListeCompteurs[1].couleur, kCouleurLignePS);
@@ -222,13 +240,14 @@ TEST(ChargementTLA, FeuillesEnvoyeesDeLaPlusLongueALaPlusCourteEtMarquees) {
     p.preparer(QStringLiteral("000000002"), 1);
     p.preparer(QStringLiteral("000000003"), 2);
     p.preparer(QStringLiteral("000000004"), 1);
-    p.groupe(QStringLiteral("UPDATE FACT_TLA SET NumFacturation = '692012347' WHERE No_Facture = '000000004'"));
+    p.groupe(
+        QStringLiteral("UPDATE FACT_TLA SET NumFacturation = '692012347' WHERE No_Facture = '000000004'"));
     GestionTLA g(p.s);
     ASSERT_TRUE(g.activer());
     g.changerOnglet(1);
     EXPECT_EQ(Numeros(g.etat.fpListeFSE), (QStringList{"000000001", "000000002", "000000003"}));
-    EXPECT_EQ(g.etat.fpListeFSE[0].cellules,
-              (QStringList{"15/03/2026", "DURAND PIERRE", "175017512345614", "C", "25,00 €", "000000001", "0"}));
+    EXPECT_EQ(g.etat.fpListeFSE[0].cellules, (QStringList{"15/03/2026", "DURAND PIERRE", "175017512345614",
+                                                          "C", "25,00 €", "000000001", "0"}));
     EXPECT_TRUE(g.etat.BoutonChargementFSE);
     EXPECT_FALSE(g.etat.CmdSuppressionFSEpdt);
 
@@ -275,10 +294,12 @@ TEST(ChargementTLA, RefusSansRienChanger) {
         ASSERT_EQ(p.s.erreurs.size(), 1u);
         EXPECT_EQ(p.s.erreurs[0].numero, code);
         EXPECT_EQ(p.s.erreurs[0].titre, QStringLiteral("Fonction SSV : Chargement FSE Pdt "));
-        EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR%1 ").arg(code) + Libelle(p, code) + QStringLiteral("\r\n"));
+        EXPECT_EQ(p.fichier(kReponse),
+                  QStringLiteral("ERR%1 ").arg(code) + Libelle(p, code) + QStringLiteral("\r\n"));
         EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("1"));
-        EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT NumSerieTLA FROM FACT_TLA WHERE No_Facture = '000000001'")),
-                  QString());
+        EXPECT_EQ(
+            p.lireGroupe(QStringLiteral("SELECT NumSerieTLA FROM FACT_TLA WHERE No_Facture = '000000001'")),
+            QString());
         EXPECT_EQ(g.etat.fpListeFSE.size(), 2);
         EXPECT_TRUE(p.memoire(QStringLiteral("pdt")).isEmpty());
     }
@@ -301,7 +322,8 @@ TEST(DechargementTLA, FeuillesSecuriseesCompletees) {
     g.changerOnglet(2);
     EXPECT_TRUE(g.etat.cases[1].coche);
     EXPECT_EQ(g.etat.cases[1].libelle, QStringLiteral("Déchargement FSE PdT (3)"));
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé pour le PS MME LEROY CLAIRE !"));
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("Déchargement du T.L.A Terminé pour le PS MME LEROY CLAIRE !"));
     g.dechargement();
 
     for (const char* n : {"000000001", "000000003"}) {
@@ -311,13 +333,15 @@ TEST(DechargementTLA, FeuillesSecuriseesCompletees) {
         EXPECT_EQ(p.fse(no, "Regroupement"), QStringLiteral("751123456S001751341U000R"));
     }
     EXPECT_EQ(p.fse(QStringLiteral("000000002"), "StatutTLA"), QStringLiteral("1"));
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(No_Facture) FROM FACT_TLA")), QStringLiteral("000000002"));
-    EXPECT_EQ(p.fichier(QStringLiteral("B_TLAPDT.FAC")), QStringLiteral("ancien\r\n") +
-                                                             PosteTLA::TexteFacture(QStringLiteral("000000001")) +
-                                                             PosteTLA::TexteFacture(QStringLiteral("000000003")));
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(No_Facture) FROM FACT_TLA")),
+              QStringLiteral("000000002"));
+    EXPECT_EQ(p.fichier(QStringLiteral("B_TLAPDT.FAC")),
+              QStringLiteral("ancien\r\n") + PosteTLA::TexteFacture(QStringLiteral("000000001")) +
+                  PosteTLA::TexteFacture(QStringLiteral("000000003")));
     EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"));
     EXPECT_TRUE(p.memoire(QStringLiteral("pdt")).isEmpty());
-    EXPECT_EQ(Numeros(g.etat.fpListeFSE_PDT_Dechargees), (QStringList{"000000001", "000000002", "000000003"}));
+    EXPECT_EQ(Numeros(g.etat.fpListeFSE_PDT_Dechargees),
+              (QStringList{"000000001", "000000002", "000000003"}));
     EXPECT_EQ(Couleurs(g.etat.fpListeFSE_PDT_Dechargees),
               (QList<Couleur>{kCouleurOK, kCouleurNonSecurisee, kCouleurOK}));
     EXPECT_EQ(g.etat.NB_FSE_OK, 2);
@@ -366,7 +390,8 @@ TEST(DechargementTLA, BaseTenueParUnAutrePosteAnnulePuisReprise) {
     };
     ASSERT_TRUE(g.activer());
     g.changerOnglet(2);
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("non enregistré dans la base"), QStringLiteral("Déchargement TLA"));
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("non enregistré dans la base"),
+                           QStringLiteral("Déchargement TLA"));
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
     g.dechargement();
     autre.relacher();
@@ -388,7 +413,8 @@ TEST(DechargementTLA, BaseTenueParUnAutrePosteAnnulePuisReprise) {
     EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("2"));
     EXPECT_EQ(p.fse(QStringLiteral("000000002"), "StatutTLA"), QStringLiteral("2"));
     EXPECT_EQ(p.fichier(QStringLiteral("B_TLAPDT.FAC")),
-              PosteTLA::TexteFacture(QStringLiteral("000000001")) + PosteTLA::TexteFacture(QStringLiteral("000000002")));
+              PosteTLA::TexteFacture(QStringLiteral("000000001")) +
+                  PosteTLA::TexteFacture(QStringLiteral("000000002")));
     EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"));
 }
 
@@ -405,18 +431,21 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     p.groupe(QStringLiteral("DELETE FROM FSE WHERE No_Facture = '000000003'"));
     ASSERT_TRUE(g.activer());
     g.changerOnglet(2);
-    p.ihm->attendreMessage(Reponse::Non, QStringLiteral("La FSE 000000001 a déjà été sécurisée et déchargée du TLA, "
-                                                        "Voulez vous remettre à jour ces informations ?"),
+    p.ihm->attendreMessage(Reponse::Non,
+                           QStringLiteral("La FSE 000000001 a déjà été sécurisée et déchargée du TLA, "
+                                          "Voulez vous remettre à jour ces informations ?"),
                            QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("La FSE 000000002 a déjà été sécurisée et déchargée du TLA et "
-                                                       "mise en lot"));
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("La FSE 000000002 a déjà été sécurisée et déchargée du TLA et "
+                                          "mise en lot"));
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
     g.dechargement();
     const Liste& l = g.etat.fpListeFSE_PDT_Dechargees;
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[0].couleur, kCouleurOK);
     EXPECT_EQ(l[1].couleur, kCouleurErreur);
-    EXPECT_EQ(l[2].cellules, (QStringList{" ", "FSE 000000003", "Non Raprochée", "Inconnue", "Inconnu", "000000003", "0"}));
+    EXPECT_EQ(l[2].cellules,
+              (QStringList{" ", "FSE 000000003", "Non Raprochée", "Inconnue", "Inconnu", "000000003", "0"}));
     EXPECT_EQ(l[2].couleur, kCouleurErreur);
     EXPECT_EQ(g.etat.NB_FSE_OK, 1);
     EXPECT_EQ(g.etat.NB_FSE_Erreur, 2);
@@ -429,36 +458,36 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
 // identification and the erasing answer nothing); a failed erasing keeps the
 // kind ticked.
 TEST(DechargementTLA, CodesForcesDesFonctionsDuLecteur) {
-    {
+    struct Cas {
+        const char* fonction;
+        const char* code;
+        QString titre;
+        QString ligne;
+        const char* statut;
+    };
+    const Cas cas[] = {
+        {"SSV_DechargerFSEPdT", "F0F1", QStringLiteral("Fonction SSV : Dechargement FSE_PDT "),
+         QStringLiteral("ERR61681 F0F1 - Mémoire insuffisante dans les services carte."), "4"},
+        // Committed, not erased: the sheets stay in the reader, their kind
+        // ticked.
+        {"SSV_EffacerTLA", "FF01", QStringLiteral("Fonction SSV : Effacement TLA PDT"),
+         QStringLiteral("ERR0000 DechargementFSE_PDT OK"), "2"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.fonction);
         PosteTLA p;
         DeuxFeuillesChargees(p);
         GestionTLA g(p.s);
-        p.lecteur.forcer("SSV_DechargerFSEPdT", "F0F1");
+        p.lecteur.forcer(c.fonction, c.code);
         ASSERT_TRUE(g.activer());
         g.changerOnglet(2);
         p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
         g.dechargement();
         ASSERT_EQ(p.s.erreurs.size(), 1u);
-        EXPECT_EQ(p.s.erreurs[0].titre, QStringLiteral("Fonction SSV : Dechargement FSE_PDT "));
-        EXPECT_EQ(p.fichier(kReponse).section(QStringLiteral("\r\n"), 0, 0),
-                  QStringLiteral("ERR61681 ") + Libelle(p, 0xF0F1));
-        EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("4"));
-    }
-    {
-        PosteTLA p;
-        DeuxFeuillesChargees(p);
-        GestionTLA g(p.s);
-        p.lecteur.forcer("SSV_EffacerTLA", "FF01");
-        ASSERT_TRUE(g.activer());
-        g.changerOnglet(2);
-        p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
-        g.dechargement();
-        ASSERT_EQ(p.s.erreurs.size(), 1u);
-        EXPECT_EQ(p.s.erreurs[0].numero, 0xFF01);
-        EXPECT_EQ(p.s.erreurs[0].titre, QStringLiteral("Fonction SSV : Effacement TLA PDT"));
-        EXPECT_EQ(p.fichier(kReponse).section(QStringLiteral("\r\n"), 0, 0),
-                  QStringLiteral("ERR0000 DechargementFSE_PDT OK"));
-        EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("2"));
+        EXPECT_EQ(p.s.erreurs[0].numero, QString::fromLatin1(c.code).toInt(nullptr, 16));
+        EXPECT_EQ(p.s.erreurs[0].titre, c.titre);
+        EXPECT_EQ(p.fichier(kReponse), c.ligne + QStringLiteral("\r\n"));
+        EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QString::fromLatin1(c.statut));
         EXPECT_EQ(g.etat.CompteurFSEPdT, 2) << "toujours dans le lecteur";
         EXPECT_TRUE(g.etat.cases[1].coche);
     }
@@ -474,13 +503,17 @@ TEST(ListesTLA, RechercheParNumerosLies) {
     const QString ps = QStringLiteral("7511\"3456");
     const QString serie = QStringLiteral("SN\" OR \"1\"=\"1");
     p.groupe(QStringLiteral("UPDATE FACT_TLA SET NumFacturation = ?"), {ps});
-    p.groupe(QStringLiteral("UPDATE FSE SET StatutTLA = 4 WHERE No_Facture IN ('000000002', '000000003', '000000004')"));
-    p.groupe(QStringLiteral("UPDATE FACT_TLA SET NumSerieTLA = ? WHERE No_Facture IN ('000000002', '000000003')"),
-             {serie});
+    p.groupe(QStringLiteral(
+        "UPDATE FSE SET StatutTLA = 4 WHERE No_Facture IN ('000000002', '000000003', '000000004')"));
+    p.groupe(
+        QStringLiteral("UPDATE FACT_TLA SET NumSerieTLA = ? WHERE No_Facture IN ('000000002', '000000003')"),
+        {serie});
     p.groupe(QStringLiteral("UPDATE FACT_TLA SET NumSerieTLA = 'AUTRE' WHERE No_Facture = '000000004'"));
-    p.groupe(QStringLiteral("UPDATE FACT_TLA SET NumFacturation = '692012347' WHERE No_Facture = '000000003'"));
+    p.groupe(
+        QStringLiteral("UPDATE FACT_TLA SET NumFacturation = '692012347' WHERE No_Facture = '000000003'"));
     const db::Base& g = p.ctx.bases.BaseGroupe;
-    EXPECT_EQ(Numeros(RechercheFSEPDT(g, kStatutEnAttente, ps, QStringLiteral("X"))), QStringList{"000000001"});
+    EXPECT_EQ(Numeros(RechercheFSEPDT(g, kStatutEnAttente, ps, QStringLiteral("X"))),
+              QStringList{"000000001"});
     EXPECT_EQ(Numeros(RechercheFSEPDT(g, kStatutCharge, ps, serie)), QStringList{"000000002"});
     EXPECT_TRUE(RechercheFSEPDT(g, kStatutCharge, ps, QStringLiteral("SN")).isEmpty());
 }
@@ -506,9 +539,12 @@ TEST(ActionsTLA, SuppressionDUneFSEPreparee) {
     p.ihm->attendreMessage(Reponse::Oui, question);
     g.suppressionFSEPdt();
     for (const char* table : {"FSE", "FACT_TLA"})
-        EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(No_Facture) FROM %1").arg(QString::fromLatin1(table))),
-                  QStringLiteral("000000001"));
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(NoFeuille) FROM EditionFacture")), QStringLiteral("1"));
+        EXPECT_EQ(
+            p.lireGroupe(
+                QStringLiteral("SELECT group_concat(No_Facture) FROM %1").arg(QString::fromLatin1(table))),
+            QStringLiteral("000000001"));
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(NoFeuille) FROM EditionFacture")),
+              QStringLiteral("1"));
     EXPECT_EQ(Numeros(g.etat.fpListeFSE), QStringList{"000000001"});
     EXPECT_FALSE(g.etat.CmdSuppressionFSEpdt);
     EXPECT_FALSE(p.existe(QStringLiteral("B_FSESUP.REP")));
@@ -529,13 +565,16 @@ TEST(ActionsTLA, FSETLAErronees) {
     PosteTLA p;
     for (const auto& [ps, no] : {std::pair{"751123456", "900000001"}, std::pair{"751123456", "900000002"},
                                  std::pair{"692012347", "900000003"}})
-        p.groupe(QStringLiteral("INSERT INTO FACT_TLA_ERRONEES (NumPSfacturation, NoFacture, DateFSE, "
-                                "NomBeneficiaire, PrenomBeneficiaire, NoImmatriculation, Cotation, Honoraires) "
-                                "VALUES (?, ?, '20260310', 'DURAND', 'PIERRE', '175017512345614', 'C', '25.00 E')"),
+        p.groupe(QStringLiteral(
+                     "INSERT INTO FACT_TLA_ERRONEES (NumPSfacturation, NoFacture, DateFSE, "
+                     "NomBeneficiaire, PrenomBeneficiaire, NoImmatriculation, Cotation, Honoraires) "
+                     "VALUES (?, ?, '20260310', 'DURAND', 'PIERRE', '175017512345614', 'C', '25.00 E')"),
                  {QString::fromLatin1(ps), QString::fromLatin1(no)});
     GestionTLA g(p.s);
     QStringList imprimees;
-    g.SelectTypeFSE_TLA = [&](const QString& fse, const QString& medecin) { imprimees << fse + u'/' + medecin; };
+    g.SelectTypeFSE_TLA = [&](const QString& fse, const QString& medecin) {
+        imprimees << fse + u'/' + medecin;
+    };
     ASSERT_TRUE(g.activer());
     EXPECT_EQ(Numeros(g.etat.fpListeFSE_TLA), (QStringList{"900000001", "900000002"}));
     EXPECT_EQ(g.etat.fpListeFSE_TLA[0].cellules,
@@ -564,27 +603,32 @@ TEST(ActionsTLA, FSETLAErronees) {
     g.suppressionFSEErreur();
     EXPECT_EQ(Numeros(g.etat.fpListeFSE_TLA), (QStringList{"900000002", "900000009"}));
     EXPECT_EQ(Couleurs(g.etat.fpListeFSE_TLA), (QList<Couleur>{kCouleurErreur, kCouleurOK}));
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(NoFacture) FROM (SELECT NoFacture FROM FACT_TLA_ERRONEES ORDER BY 1)")),
-              QStringLiteral("900000002,900000003"));
+    EXPECT_EQ(
+        p.lireGroupe(QStringLiteral(
+            "SELECT group_concat(NoFacture) FROM (SELECT NoFacture FROM FACT_TLA_ERRONEES ORDER BY 1)")),
+        QStringLiteral("900000002,900000003"));
 
     p.groupe(QStringLiteral("DELETE FROM FACT_TLA_ERRONEES"));
     g.selectionFSE_TLA(0);
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("FSE TLA 900000002 non trouvée ! "), QStringLiteral("Attention"));
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("FSE TLA 900000002 non trouvée ! "),
+                           QStringLiteral("Attention"));
     g.editionPapier();
     EXPECT_EQ(imprimees.size(), 1);
 
     // Leaving with one erroneous sheet listed: the question, singular; Yes
     // keeps the window open on its tab.
-    p.ihm->attendreMessage(Reponse::Oui,
-                           QStringLiteral("Il subsiste 1 FSE issue d'un déchargement TLA  qui n'a pu être incorporée à "
-                                          "vos flux, Voulez vous traiter ces FSE ? "));
+    p.ihm->attendreMessage(
+        Reponse::Oui,
+        QStringLiteral("Il subsiste 1 FSE issue d'un déchargement TLA  qui n'a pu être incorporée à "
+                       "vos flux, Voulez vous traiter ces FSE ? "));
     EXPECT_FALSE(g.quitter());
     EXPECT_EQ(g.etat.Onglets, 2);
     EXPECT_EQ(g.etat.OngletDechargement, 3);
     AddLListeTLA(g.etat, QString(), QString(), QString(), QString(), QString(), QStringLiteral("900000010"),
                  kCouleurErreur);
-    p.ihm->attendreMessage(Reponse::Non, QStringLiteral("Il subsiste 2 FSE issues d'un déchargement TLA  qui n'ont pu "
-                                                        "être incorporées à vos flux"));
+    p.ihm->attendreMessage(Reponse::Non,
+                           QStringLiteral("Il subsiste 2 FSE issues d'un déchargement TLA  qui n'ont pu "
+                                          "être incorporées à vos flux"));
     EXPECT_TRUE(g.quitter());
     EXPECT_FALSE(p.existe(kReponse));
 }
@@ -611,7 +655,8 @@ TEST(ChargementAppliTLA, VersionsEtFichiers) {
 
     // Refused by a multi-application reader, and left so.
     g.etat.Version = fichier("MNTL0099.MNT");
-    p.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\nF093 - "),
+    p.ihm->attendreMessage(Reponse::Annuler,
+                           QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\nF093 - "),
                            QStringLiteral("Fonction SSV : Telechargement Lecteur"));
     g.chargementApplication();
     EXPECT_FALSE(g.etat.button_Chargement);
@@ -624,20 +669,24 @@ TEST(ChargementAppliTLA, VersionsEtFichiers) {
     g.etat.button_Chargement = true;
     g.etat.monoApplication = true;
     g.etat.Version = fichier("MNTL0106.MNT");
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Fichier : ") + g.etat.Version + QStringLiteral("\r\nVersion : 0106"),
-                           QStringLiteral("Fonction SSV : Telechargement Lecteur"));
+    p.ihm->attendreMessage(
+        Reponse::OK, QStringLiteral("Fichier : ") + g.etat.Version + QStringLiteral("\r\nVersion : 0106"),
+        QStringLiteral("Fonction SSV : Telechargement Lecteur"));
     g.chargementApplication();
-    EXPECT_NE(p.ihm->vues().last().texte.indexOf(QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\nF033 - ")), -1);
+    EXPECT_NE(p.ihm->vues().last().texte.indexOf(
+                  QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\nF033 - ")),
+              -1);
     EXPECT_FALSE(g.etat.PanelChargement);
-    EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 Chargement Logiciel Lecteur TLA OK \r\nERR61587 ") +
-                                       Libelle(p, 0xF093) +
-                                       QStringLiteral("\r\nERR0000 Chargement Logiciel Lecteur TLA OK \r\n"));
+    EXPECT_EQ(p.fichier(kReponse),
+              QStringLiteral("ERR0000 Chargement Logiciel Lecteur TLA OK \r\nERR61587 ") +
+                  Libelle(p, 0xF093) + QStringLiteral("\r\nERR0000 Chargement Logiciel Lecteur TLA OK \r\n"));
     EXPECT_EQ(p.ctx.requete.StatutReponse, QStringLiteral("ERR61587 ") + Libelle(p, 0xF093));
 
     // A file naming itself "0000": cancelled, nothing sent.
     g.etat.button_Chargement = true;
     g.etat.Version = fichier("MNTL0000.MNT");
-    p.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("force le Téléchargement quelle que soit la version"));
+    p.ihm->attendreMessage(Reponse::Annuler,
+                           QStringLiteral("force le Téléchargement quelle que soit la version"));
     g.chargementApplication();
     EXPECT_EQ(p.fichier(kReponse).count(QStringLiteral("\r\n")), 3);
 
@@ -683,7 +732,10 @@ TEST(ChargementAppliTLA, VersionsEtFichiers) {
 
 // The download group byte by byte.
 TEST(ChargementAppliTLA, GroupeDeTelechargement) {
-    EXPECT_EQ(GroupeTelechargement(true, "0107", "AB"), QByteArray("\x00\x33\x0C\x01\xFF\xFF\x03\x04" "0107\x02" "AB", 15));
+    EXPECT_EQ(GroupeTelechargement(true, "0107", "AB"), QByteArray("\x00\x33\x0C\x01\xFF\xFF\x03\x04"
+                                                                   "0107\x02"
+                                                                   "AB",
+                                                                   15));
     EXPECT_EQ(GroupeTelechargement(false, "", "AB").mid(3, 3), QByteArray("\x01\x04\x00", 3));
     EXPECT_EQ(VersionDuNomFichier(QStringLiteral("/a/b.c/MNTL0107.MNT")), QStringLiteral("0107"));
     EXPECT_EQ(VersionDuNomFichier(QStringLiteral("/x/ABCDE")), QStringLiteral("E"));

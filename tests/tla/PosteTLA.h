@@ -41,7 +41,8 @@ public:
     std::function<void()> pendantAffichage;
 
     QString nomLADLecteur(int index) override { return QStringLiteral("LAD%1").arg(index); }
-    void afficherMessageErreur(std::int32_t numero, const QString&, const QString& titre, const QString&) override {
+    void afficherMessageErreur(std::int32_t numero, const QString&, const QString& titre,
+                               const QString&) override {
         erreurs.push_back({numero, titre});
     }
     void afficherGroupeInfo(const QByteArray& tampon) override {
@@ -63,26 +64,31 @@ struct PosteTLA {
     PosteTLA(int specialite = 24) {
         const QString prog = QStringLiteral(CARVONEL_PROGDIR "/");
         QDir().mkpath(dossier.filePath(QStringLiteral("groupe")));
-        for (const auto& [source, cible] : {std::pair{"v_data3.mdb", "v_data3.mdb"},
-                                            std::pair{"v_data3.mdb", "groupe/v_data3.mdb"},
-                                            std::pair{"v_dico3.mdb", "v_dico3.mdb"}}) {
+        for (const auto& [source, cible] :
+             {std::pair{"v_data3.mdb", "v_data3.mdb"}, std::pair{"v_data3.mdb", "groupe/v_data3.mdb"},
+              std::pair{"v_dico3.mdb", "v_dico3.mdb"}}) {
             const QString c = dossier.filePath(QString::fromLatin1(cible));
             EXPECT_TRUE(QFile::copy(prog + QString::fromLatin1(source), c));
             QFile::setPermissions(c, QFile::ReadOwner | QFile::WriteOwner);
         }
         db::BasesOuvertes& b = ctx.bases;
-        EXPECT_TRUE(b.espace.ouvrir(chemin(QStringLiteral("v_data3.mdb")), QStringLiteral("main"), b.BaseLocale).ok());
+        EXPECT_TRUE(
+            b.espace.ouvrir(chemin(QStringLiteral("v_data3.mdb")), QStringLiteral("main"), b.BaseLocale)
+                .ok());
         EXPECT_TRUE(b.espace.ouvrir(cheminGroupe(), QStringLiteral("groupe"), b.BaseGroupe).ok());
-        EXPECT_TRUE(b.espace.ouvrir(chemin(QStringLiteral("v_dico3.mdb")), QStringLiteral("dico"), b.BaseDico).ok());
+        EXPECT_TRUE(
+            b.espace.ouvrir(chemin(QStringLiteral("v_dico3.mdb")), QStringLiteral("dico"), b.BaseDico).ok());
         b.espace.definirDelaiAttente(200);
         ctx.requete.RepEchange = dossier.path() + u'/';
         ctx.requete.RepApplication = prog;
         ctx.requete.CodeCommande = QStringLiteral("TLA");
         ctx.horloge.fixer(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
         ihm = installerDialogues(ctx);
-        local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (7, 'MME LEROY CLAIRE'), (6, '1')"));
-        local(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
-                             "\"No Identification Facturation\", \"Code Specialite\") VALUES (1, '751123456', %1)")
+        local(QStringLiteral(
+            "INSERT INTO PARAMETRES (Code, Libelle) VALUES (7, 'MME LEROY CLAIRE'), (6, '1')"));
+        local(QStringLiteral(
+                  "INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
+                  "\"No Identification Facturation\", \"Code Specialite\") VALUES (1, '751123456', %1)")
                   .arg(specialite));
         identite();
     }
@@ -90,7 +96,9 @@ struct PosteTLA {
 
     QString chemin(const QString& nom) const { return dossier.filePath(nom); }
     QString cheminGroupe() const { return chemin(QStringLiteral("groupe/v_data3.mdb")); }
-    void local(const QString& sql) { EXPECT_TRUE(ctx.bases.BaseLocale.executer(sql).ok()) << sql.toStdString(); }
+    void local(const QString& sql) {
+        EXPECT_TRUE(ctx.bases.BaseLocale.executer(sql).ok()) << sql.toStdString();
+    }
     void groupe(const QString& sql, const QList<db::Valeur>& p = {}) {
         EXPECT_TRUE(ctx.bases.BaseGroupe.executer(sql, p).ok()) << sql.toStdString();
     }
@@ -117,7 +125,8 @@ struct PosteTLA {
     }
     // A visit sheet of that number, `actes` consultations, prepared and
     // waiting for the reader.
-    void preparer(const QString& numero, int actes = 1, const QString& nom = QStringLiteral("DURAND PIERRE")) {
+    void preparer(const QString& numero, int actes = 1,
+                  const QString& nom = QStringLiteral("DURAND PIERRE")) {
         using namespace feuilles;
         Feuille f = UnActe();
         G(f, 1110).champs[0] = numero.toLatin1();
@@ -128,13 +137,17 @@ struct PosteTLA {
         }
         G(f, 1910).champs[0] = QByteArray::number(actes).rightJustified(3, '0');
         QByteArray sortie;
-        ASSERT_EQ(Formater_FSE(ctx, QString(), QString(), QString(), QStringLiteral("2"), Coder(f), sortie).code, 0);
+        ASSERT_EQ(
+            Formater_FSE(ctx, QString(), QString(), QString(), QStringLiteral("2"), Coder(f), sortie).code,
+            0);
         const auto g = GroupesDeReponse(sortie);
         ASSERT_GE(g.size(), 2);
-        groupe(QStringLiteral("INSERT INTO FSE (No_Facture, \"Date facture\", Securisation, \"Nom Beneficiaire\", "
-                              "\"Matricule Assure\", Cotation, \"Montant Total\", Regroupement, \"Facture B2\", "
-                              "StatutTLA, IDLot) VALUES (?, '20260315', '2', ?, '175017512345614', 'C', ?, ?, ?, 1, 0)"),
-               {numero, nom, Montant::depuisCentimes(2500), QString::fromLatin1(ChampsDeGroupe(g[0].donnees).value(0)),
+        groupe(QStringLiteral(
+                   "INSERT INTO FSE (No_Facture, \"Date facture\", Securisation, \"Nom Beneficiaire\", "
+                   "\"Matricule Assure\", Cotation, \"Montant Total\", Regroupement, \"Facture B2\", "
+                   "StatutTLA, IDLot) VALUES (?, '20260315', '2', ?, '175017512345614', 'C', ?, ?, ?, 1, 0)"),
+               {numero, nom, Montant::depuisCentimes(2500),
+                QString::fromLatin1(ChampsDeGroupe(g[0].donnees).value(0)),
                 ChampsDeGroupe(g[1].donnees).value(0)});
         groupe(QStringLiteral("INSERT INTO FACT_TLA (No_Facture, FactFS, InfoRecette, NumFacturation) "
                               "VALUES (?, ?, '', '751123456')"),

@@ -161,8 +161,7 @@ std::string Securiser(string_view facture, const Identite& id, const std::string
     const std::size_t n110 = RangEnregistrement(facture, "110");
     const std::size_t debut100 = 0;
     const std::size_t debut190 = t.size() - b2s::kTailleEnregistrement;
-    if (n101 != std::string::npos)
-        t.replace(debut100 + 35, 9, Enregistrement(facture, n101).substr(15, 9));
+    if (n101 != std::string::npos) t.replace(debut100 + 35, 9, Enregistrement(facture, n101).substr(15, 9));
     t[debut100 + 44] = 'S';
     std::string fin = t.substr(debut190, b2s::kTailleEnregistrement);
     Ecrire(fin, 74, 1, "V");
@@ -250,15 +249,16 @@ Reponse Identifier(const fs::path& lecteur) {
         std::size_t securisees = 0;
         for (const fs::path& b2s : Fichiers(d / "pdt", ".b2s"))
             securisees += Existe(FichierSecurisation(b2s));
-        lignes.push_back(groupes::CoderGroupeChamps(
-            66, {numero.substr(0, 8), numero.substr(8, 1), std::to_string(Compter(d / "beneficiaires", ".grp")),
-                 std::to_string(Compter(d / "tla", ".g72")), std::to_string(Compter(d / "pdt", ".b2s")),
-                 std::to_string(securisees)}));
+        lignes.push_back(groupes::CoderGroupeChamps(66, {numero.substr(0, 8), numero.substr(8, 1),
+                                                         std::to_string(Compter(d / "beneficiaires", ".grp")),
+                                                         std::to_string(Compter(d / "tla", ".g72")),
+                                                         std::to_string(Compter(d / "pdt", ".b2s")),
+                                                         std::to_string(securisees)}));
     }
     Reponse r;
-    r.groupes.push_back(groupes::CoderGroupeChamps(65, {id->CdC, id->VersionLogiciel, id->NoSerie,
-                                                        id->Fonctionnalite, id->PlageFSE,
-                                                        std::to_string(lignes.size())}));
+    r.groupes.push_back(
+        groupes::CoderGroupeChamps(65, {id->CdC, id->VersionLogiciel, id->NoSerie, id->Fonctionnalite,
+                                        id->PlageFSE, std::to_string(lignes.size())}));
     r.groupes.insert(r.groupes.end(), lignes.begin(), lignes.end());
     return r;
 }
@@ -332,7 +332,8 @@ std::uint16_t Effacer(const fs::path& lecteur, string_view numeroPS, string_view
         for (const auto& e : fs::directory_iterator(dossier / "pdt", ec))
             if (!e.is_directory(ec)) aSupprimer.push_back(e.path());
     } else {
-        aSupprimer = nature == "BEN" ? Fichiers(dossier / "beneficiaires", ".grp") : Fichiers(dossier / "tla", ".g72");
+        aSupprimer =
+            nature == "BEN" ? Fichiers(dossier / "beneficiaires", ".grp") : Fichiers(dossier / "tla", ".g72");
     }
     bool ok = true;
     for (const fs::path& p : aSupprimer)
@@ -350,7 +351,7 @@ std::uint16_t ChargerPdT(const fs::path& lecteur, string_view numeroPS, string_v
         if (d.groupes[i].numero != 70) return b2s::CodeGroupe(i + 1);
     if (!d.valide)
         return d.faute == groupes::Decoupage::Faute::Champs ? b2s::CodeComptage(d.groupes.size() + 1)
-                                                             : b2s::CodeGroupe(d.groupes.size() + 1);
+                                                            : b2s::CodeGroupe(d.groupes.size() + 1);
     if (d.groupes.empty()) return b2s::CodeGroupe(1);
     for (std::size_t i = 0; i < d.groupes.size(); ++i)
         if (d.groupes[i].champs.size() != 2) return b2s::CodeComptage(i + 1);
@@ -396,7 +397,8 @@ std::uint16_t ChargerApplication(const fs::path& lecteur, string_view tampon) {
     if (!longueur || 2 + longueur->taille + longueur->valeur != tampon.size()) return b2s::CodeGroupe(1);
     const string_view donnees = tampon.substr(2 + longueur->taille);
 
-    if (donnees.size() < 5 || donnees[0] != '\x01' || donnees.substr(3, 2) != "\x03\x04") return b2s::CodeChamp(1);
+    if (donnees.size() < 5 || donnees[0] != '\x01' || donnees.substr(3, 2) != "\x03\x04")
+        return b2s::CodeChamp(1);
     const string_view type = donnees.substr(1, 2);
     const bool mono = type == "\xFF\xFF";
     if (!mono && type != string_view("\x04\x00", 2)) return b2s::CodeChamp(1);
@@ -418,9 +420,8 @@ std::uint16_t ChargerApplication(const fs::path& lecteur, string_view tampon) {
 
     const fs::path fichier = FichierIdentite(lecteur);
     const std::string texte = LireFichierLecteur(fichier).value_or("");
-    return EcrireFichierLecteur(fichier,
-                                IdentiteModifiee(texte, {{"VersionApplication", *version},
-                                                         {"VersionLogiciel", *version}}))
+    return EcrireFichierLecteur(fichier, IdentiteModifiee(texte, {{"VersionApplication", *version},
+                                                                  {"VersionLogiciel", *version}}))
                ? 0
                : kErreurInterne;
 }

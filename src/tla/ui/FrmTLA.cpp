@@ -21,7 +21,8 @@ namespace {
 using tla::Couleur;
 
 QColor CouleurEcran(Couleur c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
 }
 
 QPushButton* Bouton(const QString& nom, const QString& texte, QWidget* parent) {
@@ -39,7 +40,8 @@ QLineEdit* Champ(const QString& nom, QWidget* parent) {
 }
 
 // A counter: its value on the background its rows take, with its caption.
-QLabel* Compteur(const QString& nom, const QString& legende, Couleur couleur, QWidget* parent, QLayout* dans) {
+QLabel* Compteur(const QString& nom, const QString& legende, Couleur couleur, QWidget* parent,
+                 QLayout* dans) {
     auto* ligne = new QHBoxLayout;
     auto* valeur = new QLabel(QStringLiteral("0"), parent);
     valeur->setObjectName(nom);
@@ -56,9 +58,9 @@ QLabel* Compteur(const QString& nom, const QString& legende, Couleur couleur, QW
     return valeur;
 }
 
-const QStringList kColonnesFSE = {QStringLiteral("Date FSE"),  QStringLiteral("Nom Prénom"),
-                                  QStringLiteral("N° Immatriculation"), QStringLiteral("Cotation"),
-                                  QStringLiteral("Montant"),   QStringLiteral("NoFSE")};
+const QStringList kColonnesFSE = {
+    QStringLiteral("Date FSE"), QStringLiteral("Nom Prénom"), QStringLiteral("N° Immatriculation"),
+    QStringLiteral("Cotation"), QStringLiteral("Montant"),    QStringLiteral("NoFSE")};
 
 } // namespace
 
@@ -148,11 +150,12 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
         libelle->setObjectName(QStringLiteral("LabelIdentification%1").arg(i));
         fi->addRow(libelle, *champs[i].first);
     }
-    m_compteurs = new ListeTLA(QStringLiteral("ListeCompteurs"),
-                               {QStringLiteral("Identification\nFacturation PS"), QStringLiteral("Nombre de\nBénéficiaires"),
-                                QStringLiteral("Nombre de\nFSE TLA"), QStringLiteral("Nombre de\nFSE PdT"),
-                                QStringLiteral("Nombre de\nFSE PdT Sécurisées")},
-                               m_identification);
+    m_compteurs =
+        new ListeTLA(QStringLiteral("ListeCompteurs"),
+                     {QStringLiteral("Identification\nFacturation PS"),
+                      QStringLiteral("Nombre de\nBénéficiaires"), QStringLiteral("Nombre de\nFSE TLA"),
+                      QStringLiteral("Nombre de\nFSE PdT"), QStringLiteral("Nombre de\nFSE PdT Sécurisées")},
+                     m_identification);
     auto* lid = new QVBoxLayout(m_identification);
     lid->addLayout(fi);
     lid->addWidget(m_compteurs, 1);
@@ -161,10 +164,12 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
     // Loading of the workstation sheets.
     auto* chargement = new QWidget;
     chargement->setObjectName(QStringLiteral("FrameChargement"));
-    m_listeFSE = new ListeTLA(QStringLiteral("fpListeFSE"), kColonnesFSE + QStringList{QStringLiteral("Etat")}, chargement);
-    m_suppressionPdt = Bouton(QStringLiteral("CmdSuppressionFSEpdt"), QStringLiteral("&Suppression d'une FSE Pdt"), chargement);
-    m_chargementFSE =
-        Bouton(QStringLiteral("BoutonChargementFSE"), QStringLiteral("&Chargement FSE Pdt dans le TLA"), chargement);
+    m_listeFSE = new ListeTLA(QStringLiteral("fpListeFSE"),
+                              kColonnesFSE + QStringList{QStringLiteral("Etat")}, chargement);
+    m_suppressionPdt = Bouton(QStringLiteral("CmdSuppressionFSEpdt"),
+                              QStringLiteral("&Suppression d'une FSE Pdt"), chargement);
+    m_chargementFSE = Bouton(QStringLiteral("BoutonChargementFSE"),
+                             QStringLiteral("&Chargement FSE Pdt dans le TLA"), chargement);
     auto* lc = new QVBoxLayout(chargement);
     lc->addWidget(m_listeFSE, 1);
     auto* bc = new QHBoxLayout;
@@ -185,7 +190,8 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
     // Indicators: the window ticks them, the professional cannot.
     cadre->setEnabled(false);
     auto* lcases = new QVBoxLayout(cadre);
-    const char* nomsCases[] = {"Chk_DechargementBeneficiaires", "Chk_DechargementFSEPDT", "Chk_DechargementFSETLA"};
+    const char* nomsCases[] = {"Chk_DechargementBeneficiaires", "Chk_DechargementFSEPDT",
+                               "Chk_DechargementFSETLA"};
     for (std::size_t i = 0; i < 3; ++i) {
         m_cases[i] = new QCheckBox(cadre);
         m_cases[i]->setObjectName(QString::fromLatin1(nomsCases[i]));
@@ -207,12 +213,12 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
     m_ongletDechargement->addTab(pageBen, QStringLiteral("Vidage Bénéficiaires"));
 
     auto* pagePdT = new QWidget;
-    m_listePdT = new ListeTLA(QStringLiteral("fpListeFSE_PDT_Dechargees"), kColonnesFSE + QStringList{QStringLiteral("etat")},
-                              pagePdT);
+    m_listePdT = new ListeTLA(QStringLiteral("fpListeFSE_PDT_Dechargees"),
+                              kColonnesFSE + QStringList{QStringLiteral("etat")}, pagePdT);
     auto* lpdt = new QVBoxLayout(pagePdT);
     lpdt->addWidget(m_listePdT, 1);
-    m_nbOK = Compteur(QStringLiteral("NB_FSE_OK"), QStringLiteral("FSE Ok (A mettre en Lot)"), tla::kCouleurOK, pagePdT,
-                      lpdt);
+    m_nbOK = Compteur(QStringLiteral("NB_FSE_OK"), QStringLiteral("FSE Ok (A mettre en Lot)"),
+                      tla::kCouleurOK, pagePdT, lpdt);
     m_nbNonSecurisees = Compteur(QStringLiteral("NB_FSE_NonSecurisees"), QStringLiteral("FSE non Sécurisées"),
                                  tla::kCouleurNonSecurisee, pagePdT, lpdt);
     m_nbErreur = Compteur(QStringLiteral("NB_FSE_Erreur"), QStringLiteral("FSE Sécurisées en Erreur"),
@@ -221,15 +227,17 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
 
     auto* pageTLA = new QWidget;
     m_listeTLA = new ListeTLA(QStringLiteral("fpListeFSE_TLA"), kColonnesFSE, pageTLA);
-    m_editionPapier = Bouton(QStringLiteral("CmdEditionPapier"), QStringLiteral("&Edition FSE Erronée"), pageTLA);
-    m_suppressionErreur =
-        Bouton(QStringLiteral("CmdSuppressionFSE_Erreur"), QStringLiteral("&Suppression FSE Erronée"), pageTLA);
+    m_editionPapier =
+        Bouton(QStringLiteral("CmdEditionPapier"), QStringLiteral("&Edition FSE Erronée"), pageTLA);
+    m_suppressionErreur = Bouton(QStringLiteral("CmdSuppressionFSE_Erreur"),
+                                 QStringLiteral("&Suppression FSE Erronée"), pageTLA);
     auto* ltla = new QVBoxLayout(pageTLA);
     ltla->addWidget(m_listeTLA, 1);
-    m_nbTLAOK = Compteur(QStringLiteral("NB_FSE_TLA_OK"), QStringLiteral("FSE Ok (A mettre en Lot)"), tla::kCouleurOK,
-                         pageTLA, ltla);
-    m_nbTLAErreur = Compteur(QStringLiteral("NB_FSE_TLA_Erreur"), QStringLiteral("FSE TLA Doublon(s) ou Erronée(s)"),
-                             tla::kCouleurErreur, pageTLA, ltla);
+    m_nbTLAOK = Compteur(QStringLiteral("NB_FSE_TLA_OK"), QStringLiteral("FSE Ok (A mettre en Lot)"),
+                         tla::kCouleurOK, pageTLA, ltla);
+    m_nbTLAErreur =
+        Compteur(QStringLiteral("NB_FSE_TLA_Erreur"), QStringLiteral("FSE TLA Doublon(s) ou Erronée(s)"),
+                 tla::kCouleurErreur, pageTLA, ltla);
     auto* btla = new QHBoxLayout;
     btla->addWidget(m_editionPapier);
     btla->addWidget(m_suppressionErreur);
@@ -247,12 +255,15 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
     m_fichier = new QLineEdit(appli);
     m_fichier->setObjectName(QStringLiteral("Version"));
     auto* parcourir = Bouton(QStringLiteral("Bouton_Parcourir"), QStringLiteral("Parcourir"), appli);
-    m_mono = new QRadioButton(QStringLiteral("Chargement d'un Terminal Lecteur Applicatif monoApplication"), appli);
+    m_mono = new QRadioButton(QStringLiteral("Chargement d'un Terminal Lecteur Applicatif monoApplication"),
+                              appli);
     m_mono->setObjectName(QStringLiteral("Option1"));
-    m_multi = new QRadioButton(QStringLiteral("Chargement d'un Terminal Lecteur Applicatif multiApplications"), appli);
+    m_multi = new QRadioButton(
+        QStringLiteral("Chargement d'un Terminal Lecteur Applicatif multiApplications"), appli);
     m_multi->setObjectName(QStringLiteral("Option2"));
     m_multi->setChecked(true);
-    m_chargementAppli = Bouton(QStringLiteral("button_Chargement"), QStringLiteral("&Chargement Application"), appli);
+    m_chargementAppli =
+        Bouton(QStringLiteral("button_Chargement"), QStringLiteral("&Chargement Application"), appli);
     m_panelChargement = new QLabel(QStringLiteral("Chargement En Cours"), appli);
     m_panelChargement->setObjectName(QStringLiteral("PanelChargement"));
     m_panelChargement->setFrameShape(QFrame::Panel);
@@ -290,14 +301,21 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
         m_logique.selectionFSE_TLA(m_listeTLA->ligneChoisie());
         afficher();
     });
-    connect(m_suppressionPdt, &QPushButton::clicked, this, &FrmTLA::suppressionFSEPdt);
+    // The list actions act and show what they changed.
+    for (const auto& [bouton, action] :
+         {std::pair{m_suppressionPdt, &tla::GestionTLA::suppressionFSEPdt},
+          std::pair{m_editionPapier, &tla::GestionTLA::editionPapier},
+          std::pair{m_suppressionErreur, &tla::GestionTLA::suppressionFSEErreur}})
+        connect(bouton, &QPushButton::clicked, this, [this, action = action] {
+            (m_logique.*action)();
+            afficher();
+        });
     connect(m_chargementFSE, &QPushButton::clicked, this, &FrmTLA::chargementFSE);
     connect(m_dechargement, &QPushButton::clicked, this, &FrmTLA::dechargement);
-    connect(m_editionPapier, &QPushButton::clicked, this, &FrmTLA::editionPapier);
-    connect(m_suppressionErreur, &QPushButton::clicked, this, &FrmTLA::suppressionFSEErreur);
     connect(parcourir, &QPushButton::clicked, this, &FrmTLA::parcourir);
     connect(m_chargementAppli, &QPushButton::clicked, this, &FrmTLA::chargementApplication);
-    connect(m_mono, &QRadioButton::toggled, this, [this](bool coche) { m_logique.etat.monoApplication = coche; });
+    connect(m_mono, &QRadioButton::toggled, this,
+            [this](bool coche) { m_logique.etat.monoApplication = coche; });
     afficher();
 }
 
@@ -314,10 +332,10 @@ void FrmTLA::afficher() {
     m_onglets->setCurrentIndex(e.Onglets);
 
     const std::array<std::pair<QLineEdit*, QString>, 5> valeurs = {{{m_noSerie, e.NoSerie},
-                                                                     {m_cdCharges, e.CdCharges},
-                                                                     {m_plage, e.PlageNoFSE},
-                                                                     {m_version, e.VersionLogiciel},
-                                                                     {m_fonctionnalite, e.FonctionaliteTLA}}};
+                                                                    {m_cdCharges, e.CdCharges},
+                                                                    {m_plage, e.PlageNoFSE},
+                                                                    {m_version, e.VersionLogiciel},
+                                                                    {m_fonctionnalite, e.FonctionaliteTLA}}};
     for (const auto& [champ, valeur] : valeurs)
         champ->setText(valeur);
     for (QWidget* w : m_identification->findChildren<QWidget*>())
@@ -386,21 +404,6 @@ void FrmTLA::dechargement() {
 void FrmTLA::chargementFSE() {
     m_logique.chargementFSE();
     fermerSiFini();
-}
-
-void FrmTLA::suppressionFSEPdt() {
-    m_logique.suppressionFSEPdt();
-    afficher();
-}
-
-void FrmTLA::editionPapier() {
-    m_logique.editionPapier();
-    afficher();
-}
-
-void FrmTLA::suppressionFSEErreur() {
-    m_logique.suppressionFSEErreur();
-    afficher();
 }
 
 void FrmTLA::parcourir() {

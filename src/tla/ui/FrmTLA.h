@@ -54,9 +54,6 @@ private:
     void changerOnglet(int onglet);
     void dechargement();
     void chargementFSE();
-    void suppressionFSEPdt();
-    void editionPapier();
-    void suppressionFSEErreur();
     void parcourir();
     void chargementApplication();
     void fermerSiFini();

@@ -46,7 +46,9 @@ struct Lecteur {
     int effacer(const QString& nature, const QString& ps = kPS) {
         return Effacer_TLA(ctx, QStringLiteral("PS"), QStringLiteral("SV"), QString(), ps, nature).code;
     }
-    int chargerAppli(const QByteArray& groupe) { return Charger_Appli(ctx, QStringLiteral("SV"), 1, groupe).code; }
+    int chargerAppli(const QByteArray& groupe) {
+        return Charger_Appli(ctx, QStringLiteral("SV"), 1, groupe).code;
+    }
 
     // A visit sheet prepared on the workstation (mode "2"): its grouping key
     // and its B2S invoice.
@@ -107,8 +109,7 @@ TEST(LecteurPortable, IdentificationEtCompteurs) {
     ASSERT_EQ(l.identifier(&g), 0);
     ASSERT_EQ(g.size(), 1);
     EXPECT_EQ(g[0].numero, 65);
-    EXPECT_EQ(ChampsDeGroupe(g[0].donnees),
-              (QList<QByteArray>{"SV131 00", "0207", "SN42", "3", "012", "0"}));
+    EXPECT_EQ(ChampsDeGroupe(g[0].donnees), (QList<QByteArray>{"SV131 00", "0207", "SN42", "3", "012", "0"}));
 
     // Two sheets loaded, each secured on loading; a beneficiary read on the
     // reader; a second professional whose only sheet waits for securing.
@@ -142,7 +143,8 @@ TEST(LecteurPortable, ChargementRefuseSansRienStocker) {
         QByteArray sortie;
         ASSERT_EQ(Formater_FSE(l.ctx, "", "", "", "0", Coder(FeuilleNumero("000001236")), sortie).code, 0);
         const auto g = GroupesDeReponse(sortie);
-        degradee = CoderGroupeChamps(70, {ChampsDeGroupe(g[0].donnees).value(0), ChampsDeGroupe(g[1].donnees).value(0)});
+        degradee = CoderGroupeChamps(
+            70, {ChampsDeGroupe(g[0].donnees).value(0), ChampsDeGroupe(g[1].donnees).value(0)});
     }
     const auto longue = l.visite(FeuilleNumero("000001237", 251)); // 256 records
     const auto limite = l.visite(FeuilleNumero("000001238", 250)); // 255 records
@@ -153,16 +155,18 @@ TEST(LecteurPortable, ChargementRefuseSansRienStocker) {
         int code;
     };
     const Cas cas[] = {
-        {"numéro de PS de 8 caractères", Groupe70(bonne), QStringLiteral("75112345"), ssv::kParametreIncorrect},
-        {"numéro de PS formant un chemin", Groupe70(bonne), QStringLiteral("../../xyz"), ssv::kParametreIncorrect},
+        {"numéro de PS de 8 caractères", Groupe70(bonne), QStringLiteral("75112345"),
+         ssv::kParametreIncorrect},
+        {"numéro de PS formant un chemin", Groupe70(bonne), QStringLiteral("../../xyz"),
+         ssv::kParametreIncorrect},
         {"tampon vide", {}, kPS, 0xA001},
         {"groupe 71 en second", Groupe70(bonne) + CoderGroupeChamps(71, {"a", "b"}), kPS, 0xA002},
         {"élément vide d'une FSE absente", Groupe70(bonne) + CoderGroupe(70, {}), kPS, 0xA802},
         {"trois champs", CoderGroupeChamps(70, {bonne.first, bonne.second, "x"}), kPS, 0xA801},
         {"facture altérée", CoderGroupeChamps(70, {bonne.first, alteree}), kPS, ssv::kFactureAlteree},
         {"FSE non préparée pour le lecteur", Groupe70(bonne) + degradee, kPS, ssv::kFSENonPrepareeTLA},
-        {"clé différente de la facture", CoderGroupeChamps(70, {"VISITEPDTV001751341U000T", bonne.second}), kPS,
-         0x9001},
+        {"clé différente de la facture", CoderGroupeChamps(70, {"VISITEPDTV001751341U000T", bonne.second}),
+         kPS, 0x9001},
         {"facture d'un autre PS", Groupe70(bonne), QStringLiteral("751123457"), 0x9002},
         {"256 enregistrements", Groupe70(bonne) + Groupe70(longue), kPS, ssv::kTailleMaximale},
     };
@@ -290,20 +294,23 @@ TEST(LecteurPortable, NeufFeuillesDansHuitZones) {
     l.identite();
     QByteArray tampon;
     for (int i = 1; i <= 9; ++i)
-        tampon += Groupe70(l.visite(FeuilleNumero(QByteArray::number(1000 + i).rightJustified(9, '0').constData())));
+        tampon += Groupe70(
+            l.visite(FeuilleNumero(QByteArray::number(1000 + i).rightJustified(9, '0').constData())));
     ASSERT_EQ(l.charger(tampon), 0);
     QByteArray sortie;
     ASSERT_EQ(l.decharger(sortie), 0);
     const auto groupes = GroupesDeReponse(sortie);
     ASSERT_EQ(groupes.size(), 9);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(ChampsDeGroupe(groupes[i].donnees).value(3), QByteArray::number(1001 + i).rightJustified(9, '0'));
+        EXPECT_EQ(ChampsDeGroupe(groupes[i].donnees).value(3),
+                  QByteArray::number(1001 + i).rightJustified(9, '0'));
 }
 
 // The version rules of an application download.
 TEST(LecteurPortable, ChargementApplication) {
     const auto groupe = [](const QByteArray& type, const QByteArray& version, const QByteArray& contenu) {
-        return CoderGroupe(51, "\x01" + type + "\x03\x04" + version + CodageLongueur(contenu.size()) + contenu);
+        return CoderGroupe(51,
+                           "\x01" + type + "\x03\x04" + version + CodageLongueur(contenu.size()) + contenu);
     };
     const QByteArray mono = "\xFF\xFF", multi("\x04\x00", 2);
     struct Cas {
@@ -319,9 +326,18 @@ TEST(LecteurPortable, ChargementApplication) {
         {"forcée", groupe(mono, "0000", "LOGICIEL"), 0, "0000"},
         {"version de 3 caractères", groupe(mono, "011", "L"), 0, "011"},
         {"sans version", groupe(multi, "", QByteArray(300, 'x')), ssv::kTelechargementRefuseMulti, "0100"},
-        {"octets 4-5 faux", CoderGroupe(51, "\x01\xFF\xFF\x03\x05" "0105\x01x"), 0x9001, "0100"},
-        {"contenu plus court qu'annoncé", CoderGroupe(51, "\x01\xFF\xFF\x03\x04" "0105\x05x"), 0x9001, "0100"},
-        {"groupe 50", CoderGroupe(50, "\x01\xFF\xFF\x03\x04" "0105\x01x"), 0xA001, "0100"},
+        {"octets 4-5 faux",
+         CoderGroupe(51, "\x01\xFF\xFF\x03\x05"
+                         "0105\x01x"),
+         0x9001, "0100"},
+        {"contenu plus court qu'annoncé",
+         CoderGroupe(51, "\x01\xFF\xFF\x03\x04"
+                         "0105\x05x"),
+         0x9001, "0100"},
+        {"groupe 50",
+         CoderGroupe(50, "\x01\xFF\xFF\x03\x04"
+                         "0105\x01x"),
+         0xA001, "0100"},
         {"deux groupes", groupe(mono, "0105", "x") + groupe(mono, "0106", "x"), 0xA001, "0100"},
     };
     for (const Cas& c : cas) {
@@ -333,7 +349,8 @@ TEST(LecteurPortable, ChargementApplication) {
         ASSERT_EQ(l.identifier(&g), 0);
         EXPECT_EQ(ChampsDeGroupe(g.value(0).donnees).value(1), c.version);
         const QByteArray ini = l.lecteur.lire(QStringLiteral("tla/identite.ini"));
-        EXPECT_TRUE(ini.contains("NoSerie=SN42") && ini.contains("; notes") && ini.contains("[AUTRE]\r\nCle=1"))
+        EXPECT_TRUE(ini.contains("NoSerie=SN42") && ini.contains("; notes") &&
+                    ini.contains("[AUTRE]\r\nCle=1"))
             << ini.toStdString();
     }
 }
