@@ -730,6 +730,22 @@ TEST(ChargementAppliTLA, VersionsEtFichiers) {
     EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0999 Abandon pendant le Téléchargement\r\n"));
 }
 
+// A code forced on the download: its message and its line, the panel kept.
+TEST(ChargementAppliTLA, CodeForce) {
+    PosteTLA p;
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    p.lecteur.forcer("SSV_ChargerAppli", "F001");
+    g.etat.Version = p.chemin(QStringLiteral("MNTL0107.MNT"));
+    test::ecrireOctets(g.etat.Version, "LOGICIEL");
+    g.chargementApplication();
+    ASSERT_EQ(p.s.erreurs.size(), 1u);
+    EXPECT_EQ(p.s.erreurs[0].numero, 0xF001);
+    EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR61441 ") + Libelle(p, 0xF001) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(g.etat.PanelChargement);
+    EXPECT_FALSE(g.etat.button_Chargement);
+}
+
 // The download group byte by byte.
 TEST(ChargementAppliTLA, GroupeDeTelechargement) {
     EXPECT_EQ(GroupeTelechargement(true, "0107", "AB"), QByteArray("\x00\x33\x0C\x01\xFF\xFF\x03\x04"
