@@ -305,6 +305,38 @@ TEST(ChargementTLA, RefusSansRienChanger) {
     }
 }
 
+// A loading whose database work cannot be committed (another workstation
+// reading the group base meanwhile): the sheets stay waiting, the answer
+// says so; the reader's copy is replaced by the next loading.
+TEST(ChargementTLA, BaseTenueParUnAutrePosteLesFeuillesRestentEnAttente) {
+    PosteTLA p;
+    p.preparer(QStringLiteral("000000001"));
+    GestionTLA g(p.s);
+    // The other workstation starts reading while the reader is identified
+    // (its process is forked before this one takes any lock).
+    test::AutreProcessus autre;
+    p.s.visu = true;
+    p.s.pendantAffichage = [&] {
+        p.s.pendantAffichage = {};
+        ASSERT_TRUE(autre.prendre(p.cheminGroupe(), test::AutreProcessus::Verrou::Lecture));
+    };
+    ASSERT_TRUE(g.activer());
+    g.changerOnglet(1);
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("n'a pas pu être enregistré dans la base"),
+                           QStringLiteral("Chargement TLA"));
+    g.chargementFSE();
+    autre.relacher();
+    EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("1"));
+    EXPECT_TRUE(p.fichier(kReponse).startsWith(QStringLiteral("ERR3"))) << p.fichier(kReponse).toStdString();
+    EXPECT_EQ(g.etat.fpListeFSE.size(), 1);
+
+    p.s.visu = false;
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Chargement des FSE Pdt terminé !"));
+    g.chargementFSE();
+    EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("4"));
+    EXPECT_EQ(p.memoire(QStringLiteral("pdt")), (QStringList{"000000001.b2s", "000000001.sec"}));
+}
+
 // The unloading completes the sheets the reader secured and gives back for
 // loading the one it did not: states, invoices, texts for the host in the
 // order of the sheets, pending records gone, the reader erased after the
@@ -673,6 +705,8 @@ TEST(ChargementAppliTLA, VersionsEtFichiers) {
         Reponse::OK, QStringLiteral("Fichier : ") + g.etat.Version + QStringLiteral("\r\nVersion : 0106"),
         QStringLiteral("Fonction SSV : Telechargement Lecteur"));
     g.chargementApplication();
+    EXPECT_TRUE(p.s.traces.contains(QStringLiteral("Téléchargement forcé dans le TLA du fichier ") +
+                                    g.etat.Version + QStringLiteral(", version 0106")));
     EXPECT_NE(p.ihm->vues().last().texte.indexOf(
                   QStringLiteral("Voulez vous forcer le Téléchargement ?\r\n\r\nF033 - ")),
               -1);

@@ -37,6 +37,7 @@ public:
     bool visu = false;
     std::vector<QByteArray> groupesVus;
     std::vector<Erreur> erreurs;
+    QStringList traces;
     // Called when a buffer is shown: what another workstation does meanwhile.
     std::function<void()> pendantAffichage;
 
@@ -50,6 +51,7 @@ public:
         if (pendantAffichage) pendantAffichage();
     }
     bool visuGroupesSSV() override { return visu; }
+    void ecrireTrace(const QString& texte) override { traces << texte; }
 };
 
 inline const QString kNumeroPS = QStringLiteral("751123456");
