@@ -53,6 +53,18 @@ void DeuxFeuillesChargees(PosteTLA& p) {
     ASSERT_EQ(p.fse(QStringLiteral("000000002"), "StatutTLA"), QStringLiteral("4"));
 }
 
+// Opens the window while another workstation starts reading the group base
+// (when the reader's answer is shown): its process is forked before this one
+// takes any lock, and keeps reading until it is let go.
+void OuvrirPendantUneLecture(PosteTLA& p, GestionTLA& g, test::AutreProcessus& autre) {
+    p.s.visu = true;
+    p.s.pendantAffichage = [&] {
+        p.s.pendantAffichage = {};
+        ASSERT_TRUE(autre.prendre(p.cheminGroupe(), test::AutreProcessus::Verrou::Lecture));
+    };
+    ASSERT_TRUE(g.activer());
+}
+
 } // namespace
 
 // Each refusal of the opening, reached by the settings of the workstation
@@ -312,15 +324,8 @@ TEST(ChargementTLA, BaseTenueParUnAutrePosteLesFeuillesRestentEnAttente) {
     PosteTLA p;
     p.preparer(QStringLiteral("000000001"));
     GestionTLA g(p.s);
-    // The other workstation starts reading while the reader is identified
-    // (its process is forked before this one takes any lock).
     test::AutreProcessus autre;
-    p.s.visu = true;
-    p.s.pendantAffichage = [&] {
-        p.s.pendantAffichage = {};
-        ASSERT_TRUE(autre.prendre(p.cheminGroupe(), test::AutreProcessus::Verrou::Lecture));
-    };
-    ASSERT_TRUE(g.activer());
+    OuvrirPendantUneLecture(p, g, autre);
     g.changerOnglet(1);
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("n'a pas pu être enregistré dans la base"),
                            QStringLiteral("Chargement TLA"));
@@ -415,12 +420,7 @@ TEST(DechargementTLA, BaseTenueParUnAutrePosteAnnulePuisReprise) {
     DeuxFeuillesChargees(p);
     GestionTLA g(p.s);
     test::AutreProcessus autre;
-    p.s.visu = true;
-    p.s.pendantAffichage = [&] {
-        p.s.pendantAffichage = {};
-        ASSERT_TRUE(autre.prendre(p.cheminGroupe(), test::AutreProcessus::Verrou::Lecture));
-    };
-    ASSERT_TRUE(g.activer());
+    OuvrirPendantUneLecture(p, g, autre);
     g.changerOnglet(2);
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("non enregistré dans la base"),
                            QStringLiteral("Déchargement TLA"));
