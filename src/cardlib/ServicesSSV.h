@@ -65,6 +65,8 @@ inline constexpr std::uint16_t kCodePorteurFaux = 0xF004;
 inline constexpr std::uint16_t kCarteCPSBloquee = 0xF005;
 inline constexpr std::uint16_t kParametreIncorrect = 0xF010;
 inline constexpr std::uint16_t kCarteIllisible = 0xF011;
+// The portable reader: absent or not configured (no tla/identite.ini).
+inline constexpr std::uint16_t kLecteurPortableAbsent = 0xF012;
 inline constexpr std::uint16_t kFonctionDroitsAbsente = 0xF022;
 // Care-sheet formatting: the Vorara card is missing or is not the sheet's
 // beneficiary's; the CPS has no situation of the sheet's billing number that
@@ -72,6 +74,8 @@ inline constexpr std::uint16_t kFonctionDroitsAbsente = 0xF022;
 inline constexpr std::uint16_t kCarteVoraraNonConforme = 0xF023;
 inline constexpr std::uint16_t kCarteCPSNonConforme = 0xF024;
 inline constexpr std::uint16_t kTelechargementRefuse = 0xF033;
+// The same refusal by a multi-application portable reader.
+inline constexpr std::uint16_t kTelechargementRefuseMulti = 0xF093;
 inline constexpr std::uint16_t kFonctionNonDisponible = 0xF0F0;
 inline constexpr std::uint16_t kMemoireInsuffisante = 0xF0F1;
 // Lot formatting: an invoice that does not parse or whose seal is wrong; an
@@ -87,4 +91,9 @@ inline constexpr std::uint16_t kLotSecuriseSansCarte = 0xF206;
 // More records in an invoice, or invoices in a lot, than the layout can
 // count; a lot record too large.
 inline constexpr std::uint16_t kTailleMaximale = 0xF207;
+// A sheet loaded into the portable reader that is not a visit sheet waiting
+// for it (its signature type is not "P").
+inline constexpr std::uint16_t kFSENonPrepareeTLA = 0xF208;
+// The reader folder could not be written.
+inline constexpr std::uint16_t kErreurInterne = 0xFF01;
 } // namespace ssv

@@ -33,12 +33,16 @@ QByteArray TamponTelechargement(const QString& version, const QByteArray& fichie
     return CoderGroupe(50, champs);
 }
 
-bool TelechargementLecteur::parcourir() {
+std::optional<QString> ChoisirFichierLogiciel(dialogues::Dialogues& ihm) {
     dialogues::ChoixFichier c;
     c.titre = QStringLiteral("Recherche du fichier contenant le logiciel");
     c.filtre = QStringLiteral("Fichiers Monetel (*.mnt) | *.mnt|Fichiers Dassault (*.tel) | *.tel|Fichiers "
                               "GemPlus (*.trs) | *.trs|Tout lecteur  (*.*) |*.*");
-    const auto choisi = m_s.contexte().ihm().fichierAOuvrir(c);
+    return ihm.fichierAOuvrir(c);
+}
+
+bool TelechargementLecteur::parcourir() {
+    const auto choisi = ChoisirFichierLogiciel(m_s.contexte().ihm());
     if (!choisi) return false;
     etat.Version = *choisi;
     return true;

@@ -5,8 +5,12 @@
 // never run.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class ServicesLecteur;
+namespace dialogues {
+class Dialogues;
+}
 
 // What the window shows.
 struct EtatTelechargement {
@@ -23,6 +27,9 @@ struct EtatTelechargement {
 QByteArray TamponTelechargement(const QString& version, const QByteArray& fichier);
 // Characters 5-8 of the file name (the part after the last "/").
 QString VersionDuFichier(const QString& nomFichier);
+// The open-file dialog for a reader's software file (Monetel, Dassault,
+// GemPlus or any file); nullopt when none was chosen.
+std::optional<QString> ChoisirFichierLogiciel(dialogues::Dialogues& ihm);
 
 class TelechargementLecteur {
 public:

@@ -74,6 +74,9 @@ enum class CodeParametre : std::int16_t {
     CategorieConventionnelle = 91,
     StatutJuridique = 92,
     ModeTarifaire = 93,
+    // Range (three digits) then serial number of the last portable reader
+    // accepted on the workstation ("012ABC").
+    PlageSerieTLA = 94,
     TriTableauDeBord = 95, // sort key then order of the dashboard, two digits each ("0102")
     NumeroTLA = 96,        // number of the portable reader (0 to 999), the prefix of its care sheets' numbers
     ImprimerRSPNoemie = 98,

@@ -52,25 +52,41 @@ QString QuestionDeformatageLot(const QString& description, const QString& noLot)
            QStringLiteral(" à l'état <Non mise en lot>") + kCRLF + QStringLiteral("et supprimer le lot ?");
 }
 
-bool SupprimerFacture(db::BasesOuvertes& bases, const QString& repEchange, const QString& numero,
-                      bool marquer, bool visite, const QDate& aujourdhui) {
-    const db::Base& g = bases.BaseGroupe;
-    if (bases.espace.commencerTransactionEcriture({&g}).echec()) return false;
+bool SupprimerLignesFacture(const db::Base& g, const QString& numero, bool marquer, bool visite,
+                            const QDate& aujourdhui, std::optional<std::int16_t> statutTLA) {
+    QString filtre = QStringLiteral(" WHERE No_Facture = ?");
+    QList<db::Valeur> cle = {numero};
+    if (statutTLA) {
+        filtre += QStringLiteral(" AND StatutTLA = ?");
+        cle.append(*statutTLA);
+    }
     int lignes = 0;
-    bool ok = marquer
-                  ? Executer(g,
-                             QStringLiteral("UPDATE FSE SET Etat = 'SP', \"Date_accusé\" = ? "
-                                            "WHERE No_Facture = ?"),
-                             {FormatAAAAMMJJ(aujourdhui), numero}, &lignes)
-                  : Executer(g, QStringLiteral("DELETE FROM FSE WHERE No_Facture = ?"), {numero}, &lignes);
-    ok = ok && lignes > 0;
-    if (ok && !marquer) {
+    const bool ok =
+        marquer ? Executer(g, QStringLiteral("UPDATE FSE SET Etat = 'SP', \"Date_accusé\" = ?") + filtre,
+                           QList<db::Valeur>{FormatAAAAMMJJ(aujourdhui)} + cle, &lignes)
+                : Executer(g, QStringLiteral("DELETE FROM FSE") + filtre, cle, &lignes);
+    if (!ok || lignes == 0) return false;
+    if (!marquer) {
         // Once the sheet is gone, its print rows and its reader record are
         // leftovers: their failure stops nothing.
         g.executer(QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = ?"),
                    {static_cast<qint64>(numero.toLongLong())});
-        if (visite) g.executer(QStringLiteral("DELETE FROM FACT_TLA WHERE No_Facture = ?"), {numero});
+        if (visite) SupprimerFactTLA(g, numero);
     }
+    return true;
+}
+
+bool SupprimerFactTLA(const db::Base& g, const QString& numero) {
+    int lignes = 0;
+    return Executer(g, QStringLiteral("DELETE FROM FACT_TLA WHERE No_Facture = ?"), {numero}, &lignes) &&
+           lignes > 0;
+}
+
+bool SupprimerFacture(db::BasesOuvertes& bases, const QString& repEchange, const QString& numero,
+                      bool marquer, bool visite, const QDate& aujourdhui) {
+    const db::Base& g = bases.BaseGroupe;
+    if (bases.espace.commencerTransactionEcriture({&g}).echec()) return false;
+    bool ok = SupprimerLignesFacture(g, numero, marquer, visite, aujourdhui);
     // The host learns of the deletion from the file: it appears with the
     // commit, never for a sheet that is still there.
     const QString chemin = repEchange + kFichierSuppressions;
@@ -85,6 +101,17 @@ bool SupprimerFacture(db::BasesOuvertes& bases, const QString& repEchange, const
         return false;
     }
     PublierFichier(*temporaire, chemin);
+    return true;
+}
+
+bool SupprimerFSEVisite(db::BasesOuvertes& bases, const QString& numero) {
+    const db::Base& g = bases.BaseGroupe;
+    if (bases.espace.commencerTransactionEcriture({&g}).echec()) return false;
+    if (!SupprimerLignesFacture(g, numero, false, true, QDate(), kStatutTLAEnAttente) ||
+        bases.espace.validerTransaction(true).echec()) {
+        bases.espace.annulerTransaction();
+        return false;
+    }
     return true;
 }
 

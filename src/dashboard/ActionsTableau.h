@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace db {
 class Base;
@@ -34,6 +35,25 @@ QString QuestionDeformatageLot(const QString& description, const QString& noLot)
 // nothing changed, when the FSE row is not there or cannot be written.
 bool SupprimerFacture(db::BasesOuvertes& bases, const QString& repEchange, const QString& numero,
                       bool marquer, bool visite, const QDate& aujourdhui);
+
+// StatutTLA of a visit sheet prepared on the workstation and not yet loaded
+// into the portable reader.
+inline constexpr std::int16_t kStatutTLAEnAttente = 1;
+
+// The rows of a deletion, inside the caller's transaction: the FSE row
+// deleted (or marked, as above), and once it went, its EditionFacture row
+// and, for a visit sheet, its FACT_TLA row. With `statutTLA`, only a sheet
+// in that portable-reader state is touched. False, and nothing changed,
+// when there is no such FSE row or it could not be written.
+bool SupprimerLignesFacture(const db::Base& g, const QString& numero, bool marquer, bool visite,
+                            const QDate& aujourdhui, std::optional<std::int16_t> statutTLA = std::nullopt);
+// The pending record of a visit sheet; false when there was none.
+bool SupprimerFactTLA(const db::Base& g, const QString& numero);
+// A visit sheet prepared for the portable reader and still waiting for it,
+// deleted with its rows in one transaction; the host is not told (the
+// deletion from the reader window). False, nothing changed, when the sheet
+// is not there or was loaded into the reader meanwhile.
+bool SupprimerFSEVisite(db::BasesOuvertes& bases, const QString& numero);
 
 // Unformats the host file of the lot (id 0: a sheet in no lot): its lots
 // leave it, their sheets lose their state, its FICHIER_RSS and

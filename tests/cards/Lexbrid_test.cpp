@@ -203,7 +203,8 @@ TEST(Lexbrid, FonctionNonSimuleeRepondUnCodeDocumente) {
     EXPECT_EQ(Traduire_FSE(c.ctx, "groupes", sortie).code, ssv::kFonctionNonDisponible);
     // "x" is no group 30: the translation refuses its first group.
     EXPECT_EQ(Traduire_ARL(c.ctx, 1, "x", sortie).code, 0xA001);
-    EXPECT_EQ(Charger_Appli(c.ctx, "SV", 1, "x").code, ssv::kFonctionNonDisponible);
+    // A reader folder without a portable reader.
+    EXPECT_EQ(Charger_Appli(c.ctx, "SV", 1, "x").code, ssv::kLecteurPortableAbsent);
     EXPECT_EQ(sortie, kAvant);
     EXPECT_EQ(InitTrace(c.ctx, "", "", "", "").code, 0);
 }

@@ -1,6 +1,7 @@
-// The lower layers, printing, the receipts services and the start-up take
-// the state they read, never the whole run context: a function of
-// foundation, platform, common's logic, printing, receipts or the start-up's
+// The lower layers, printing, the receipts services, the portable reader's
+// logic and the start-up take the state they read, never the whole run
+// context: a function of foundation, platform, common's logic, printing,
+// receipts, tla or the start-up's
 // helpers that takes `ContexteExecution&`
 // makes every caller build the context and rebuilds with it. Windows (ui/)
 // are command handlers and keep it.
@@ -90,7 +91,7 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
         QStringLiteral(CARVONEL_SOURCE_DIR "/src"),
         {QStringLiteral("foundation"), QStringLiteral("platform"), QStringLiteral("common"),
-         QStringLiteral("printing"), QStringLiteral("receipts")});
+         QStringLiteral("printing"), QStringLiteral("receipts"), QStringLiteral("tla")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);

@@ -22,7 +22,9 @@ bool AutreProcessus::prendre(const QString& chemin, Verrou verrou) {
         sqlite3* db = nullptr;
         char ok = 'n';
         if (sqlite3_open_v2(c.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            const char* sql = verrou == Verrou::Exclusif ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
+            const char* sql = verrou == Verrou::Exclusif  ? "BEGIN EXCLUSIVE"
+                              : verrou == Verrou::Lecture ? "BEGIN; SELECT COUNT(*) FROM sqlite_master"
+                                                          : "BEGIN IMMEDIATE";
             if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) ok = 'o';
         }
         [[maybe_unused]] auto w = write(pret[1], &ok, 1);

@@ -9,8 +9,12 @@ namespace test {
 
 class AutreProcessus {
 public:
-    enum class Verrou { Ecriture, Exclusif };
+    // Lecture: a read transaction, which keeps a writer from committing.
+    enum class Verrou { Lecture, Ecriture, Exclusif };
     // Returns once the child holds the lock; false when it could not take it.
+    // Take it before this process holds a lock on the file: the child starts
+    // as a copy of this process, SQLite's record of its locks included, and
+    // would believe it holds what only this process holds.
     bool prendre(const QString& chemin, Verrou verrou);
     // Lets the lock go (the child rolls back) and waits for its end.
     void relacher();

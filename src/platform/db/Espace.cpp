@@ -335,7 +335,11 @@ Erreur Espace::annulerTransaction() {
         if (e.ok()) e = c.executerSimple(QStringLiteral("RELEASE t%1").arg(c.niveau - 1), Contexte::Lecture);
     }
     --c.niveau;
-    c.tables.clear(); // a rolled-back definition change
+    // A rolled-back definition change: a table made in the transaction is
+    // gone again, and its name with it.
+    c.tables.clear();
+    c.nomsReels.clear();
+    c.nomsEcrits.clear();
     return e;
 }
 

@@ -2,11 +2,13 @@
 // answers from the simulated reader folder (LecteurSimule.h): the cards
 // inserted, the holder code, the clock, the configuration, forced codes and
 // answers for tests; it formats care sheets into B2S invoices
-// (FormatB2S.h), lots and transmission files. Functions not simulated yet answer
-// kFonctionNonDisponible (F0F0).
+// (FormatB2S.h), lots and transmission files; it keeps the portable
+// reader's identity and memory (LecteurPortable.h). Functions not simulated
+// yet answer kFonctionNonDisponible (F0F0).
 #include "cardlib/ServicesSSV.h"
 #include "foundation/CodageGroupes.h"
 #include "standins/ssv/FormatB2S.h"
+#include "standins/ssv/LecteurPortable.h"
 #include "standins/ssv/LecteurSimule.h"
 
 #include <cctype>
@@ -439,15 +441,85 @@ SSV_EXPORT std::uint16_t SSV_TraduireARL(std::int16_t nbZonesEntree, void** zone
     return RendreZone(r.reponse, zone, taille);
 }
 
+// --- Portable reader (LecteurPortable.h) -----------------------------------
+
+namespace {
+
+// The services hand a zone list back in at most `*nb` zones: one group in
+// each of the first ones, every remaining group in the last.
+std::uint16_t RendreGroupes(const std::vector<std::string>& groupes, std::int16_t* nb, void** zones,
+                            std::uint32_t* tailles) {
+    if (!nb || *nb < 1) return kParametreIncorrect;
+    const std::size_t capacite = static_cast<std::size_t>(*nb);
+    std::vector<std::string> liste;
+    for (std::size_t i = 0; i < groupes.size(); ++i) {
+        if (liste.size() < capacite)
+            liste.push_back(groupes[i]);
+        else
+            liste.back() += groupes[i];
+    }
+    return RendreZones(liste, nb, zones, tailles);
+}
+
+} // namespace
+
+SSV_EXPORT std::uint16_t SSV_IdentifierTLA(const char*, const char*, void** zone, std::uint32_t* taille) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = Forcage(lecteur, "SSV_IdentifierTLA", zone, taille)) return *f;
+    if (!zone || !taille) return kParametreIncorrect;
+    const tla::Reponse r = tla::Identifier(lecteur);
+    if (r.code != 0) return r.code;
+    std::string reponse;
+    for (const std::string& g : r.groupes)
+        reponse += g;
+    return RendreZone(reponse, zone, taille);
+}
+
+SSV_EXPORT std::uint16_t SSV_DechargerFSEPdT(const char*, const char*, const char*, const char* numeroPS,
+                                             std::int16_t* nb, void** zones, std::uint32_t* tailles) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = ForcageListe(lecteur, "SSV_DechargerFSEPdT", nb, zones, tailles)) return *f;
+    if (!nb || *nb < 1 || !zones || !tailles) return kParametreIncorrect;
+    const tla::Reponse r = tla::DechargerPdT(lecteur, Texte(numeroPS));
+    if (r.code != 0) return r.code;
+    return RendreGroupes(r.groupes, nb, zones, tailles);
+}
+
+SSV_EXPORT std::uint16_t SSV_EffacerTLA(const char*, const char*, const char*, const char* numeroPS,
+                                        const char* nature) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = CodeForce(lecteur, "SSV_EffacerTLA")) return *f;
+    return tla::Effacer(lecteur, Texte(numeroPS), Texte(nature));
+}
+
+SSV_EXPORT std::uint16_t SSV_ChargerFSEPdT(const char*, const char* numeroPS, std::int16_t nbZonesEntree,
+                                           void** zonesEntree, std::uint32_t* taillesEntree) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = CodeForce(lecteur, "SSV_ChargerFSEPdT")) return *f;
+    if (nbZonesEntree != 1 || !zonesEntree || !taillesEntree || (!zonesEntree[0] && taillesEntree[0] > 0))
+        return kParametreIncorrect;
+    return tla::ChargerPdT(
+        lecteur, Texte(numeroPS),
+        std::string_view(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "", taillesEntree[0]));
+}
+
+SSV_EXPORT std::uint16_t SSV_ChargerAppli(const char*, std::int16_t nbZonesEntree, void** zonesEntree,
+                                          std::uint32_t* taillesEntree) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = CodeForce(lecteur, "SSV_ChargerAppli")) return *f;
+    if (nbZonesEntree != 1 || !zonesEntree || !taillesEntree || (!zonesEntree[0] && taillesEntree[0] > 0))
+        return kParametreIncorrect;
+    return tla::ChargerApplication(
+        lecteur,
+        std::string_view(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "", taillesEntree[0]));
+}
+
 // --- Not simulated yet -------------------------------------------------------
-// The portable reader: only forced answers for now.
+// The reader's own beneficiaries and care sheets, and their translation:
+// only forced answers for now.
 
 SSV_EXPORT std::uint16_t SSV_TraduireFSE(const char*, std::uint32_t, void** zone, std::uint32_t* taille) {
     return Forcage(DossierLecteur(), "SSV_TraduireFSE", zone, taille).value_or(kFonctionNonDisponible);
-}
-
-SSV_EXPORT std::uint16_t SSV_IdentifierTLA(const char*, const char*, void** zone, std::uint32_t* taille) {
-    return Forcage(DossierLecteur(), "SSV_IdentifierTLA", zone, taille).value_or(kFonctionNonDisponible);
 }
 
 SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, const char*, const char*,
@@ -456,26 +528,8 @@ SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, co
         .value_or(kFonctionNonDisponible);
 }
 
-SSV_EXPORT std::uint16_t SSV_DechargerFSEPdT(const char*, const char*, const char*, const char*,
-                                             std::int16_t* nb, void** zones, std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_DechargerFSEPdT", nb, zones, tailles)
-        .value_or(kFonctionNonDisponible);
-}
-
 SSV_EXPORT std::uint16_t SSV_DechargerFSETLA(const char*, const char*, const char*, const char*,
                                              std::int16_t* nb, void** zones, std::uint32_t* tailles) {
     return ForcageListe(DossierLecteur(), "SSV_DechargerFSETLA", nb, zones, tailles)
         .value_or(kFonctionNonDisponible);
-}
-
-SSV_EXPORT std::uint16_t SSV_ChargerFSEPdT(const char*, const char*, std::int16_t, void**, std::uint32_t*) {
-    return CodeForce(DossierLecteur(), "SSV_ChargerFSEPdT").value_or(kFonctionNonDisponible);
-}
-
-SSV_EXPORT std::uint16_t SSV_EffacerTLA(const char*, const char*, const char*, const char*, const char*) {
-    return CodeForce(DossierLecteur(), "SSV_EffacerTLA").value_or(kFonctionNonDisponible);
-}
-
-SSV_EXPORT std::uint16_t SSV_ChargerAppli(const char*, std::int16_t, void**, std::uint32_t*) {
-    return CodeForce(DossierLecteur(), "SSV_ChargerAppli").value_or(kFonctionNonDisponible);
 }

@@ -20,6 +20,7 @@
 #include "startup/VersionProgramme.h"
 #include "startup/ui/F_REP_COMP.h"
 #include "tariff/ui/Enregistrement.h"
+#include "tla/ui/Enregistrement.h"
 #include "transmission/ui/Enregistrement.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerTransmission(ctx);
     EnregistrerRetours(ctx);
     EnregistrerTableauDeBord(ctx);
+    EnregistrerLecteurPortable(ctx);
     EnregistrerParametrage(ctx);
     EnregistrerRecettes(ctx);
     EnregistrerDemarrage(ctx);

@@ -154,6 +154,18 @@ TEST_F(MoteurTest, TransactionsImbriquees) {
               QStringLiteral("1"));
 }
 
+// A table made in a transaction that is rolled back is no longer found
+// by its name, and can be made again.
+TEST_F(MoteurTest, UneTableCreeePuisAnnuleeNExistePlus) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(espace.commencerTransaction().ok());
+        ASSERT_TRUE(bl.executer(QStringLiteral("CREATE TABLE NOUVELLE (Code INTEGER)")).ok());
+        EXPECT_EQ(bl.nomReel(QStringLiteral("nouvelle")), QStringLiteral("NOUVELLE"));
+        ASSERT_TRUE(espace.annulerTransaction().ok());
+        EXPECT_EQ(bl.nomReel(QStringLiteral("nouvelle")), QString());
+    }
+}
+
 // Keys (code, date) of the composite index and what each seek finds.
 TEST_F(MoteurTest, SeekSelonLesComparaisonsDeLAncienMoteur) {
     const QDate d1(2020, 1, 1), d2(2021, 1, 1), d3(2022, 1, 1);

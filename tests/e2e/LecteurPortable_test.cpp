@@ -1,0 +1,295 @@
+// Whole runs of the portable reader: visit sheets prepared by SFV, loaded
+// into the simulated portable reader by one TLA run, secured there, and
+// unloaded by the next: their FSE rows completed, their invoice texts in
+// B_TLAPDT.FAC once each, the reader's copy erased. A sheet the reader did
+// not secure goes back to waiting and is loaded again; a prepared sheet is
+// deleted from the loading tab; an application is downloaded. Then the
+// unloading killed at chosen system calls: after the next run every sheet is
+// still loaded or completed with its text exactly once.
+#include "ArretsTraces.h"
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
+#include "support/FeuilleDurand.h"
+#include "support/Graine.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+const QString kPS = QStringLiteral("751123456");
+const QString kPdT = QStringLiteral("tla/751123456/pdt/");
+
+// The local base after `n` visit sheets of Pierre Durand prepared with SFV
+// (each after a reading of his card), the professional then set up as a
+// midwife: a prescriber who may load workstation sheets into the reader.
+QString PreparerVisites(ExecutionCarvonel& run, int n) {
+    const DepartPartage& cartes = DepartCartesLues();
+    if (!cartes.erreur.isEmpty()) return cartes.erreur;
+    if (!run.partirDe(cartes)) return QStringLiteral("copie de la base");
+    const LecteurDemo lecteur;
+    QStringList l = ParametresDurand();
+    l[1] = QStringLiteral("C");
+    if (!run.ecrireFichier(QStringLiteral("B_SFC.PAR"),
+                           cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
+        return QStringLiteral("B_SFC.PAR");
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && run.executer(QStringLiteral("DVF#1@") + run.echange(), {}, kDateDemo) != 0)
+            return QStringLiteral("DVF : ") + run.sortieErreur();
+        run.executer(QStringLiteral("SFV@") + run.echange(),
+                     {QStringLiteral("Accident_DC_NON"), QStringLiteral("Validation")}, kDateDemo);
+        const QString reponse = QString::fromLatin1(run.fichier(QStringLiteral("B_SFV.REP")));
+        if (!reponse.startsWith(QStringLiteral("ERR0700"))) return QStringLiteral("SFV : ") + reponse;
+    }
+    QString erreur;
+    if (!test::creerBase(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                         {QStringLiteral("UPDATE SITUATION_MEDECIN SET \"Code Specialite\" = 21")}, &erreur))
+        return erreur;
+    return QString();
+}
+
+const DepartPartage& DepartDeuxVisites() {
+    return Depart(QStringLiteral("deux-visites"),
+                  [](ExecutionCarvonel& run) { return PreparerVisites(run, 2); });
+}
+const DepartPartage& DepartCinqVisites() {
+    return Depart(QStringLiteral("cinq-visites"),
+                  [](ExecutionCarvonel& run) { return PreparerVisites(run, 5); });
+}
+
+// The script lines of a TLA run: load the waiting sheets; unload the
+// reader (the boxes that follow take their default answer); leave.
+const QStringList kCharger = {QStringLiteral("Onglets=1\tBoutonChargementFSE"), QStringLiteral("OK"),
+                              QStringLiteral("button_annuler")};
+const QStringList kDecharger = {QStringLiteral("Onglets=2\tBoutonDechargement")};
+
+struct LecteurPortableRun : ::testing::Test {
+    LecteurDemo lecteur;
+    std::unique_ptr<ExecutionCarvonel> run;
+
+    void partir(const DepartPartage& depart, const QByteArray& identite = {}) {
+        run = std::make_unique<ExecutionCarvonel>();
+        ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+        ASSERT_TRUE(run->partirDe(depart));
+        lecteur.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=SN42\r\n" + identite);
+    }
+    int tla(const QStringList& script) {
+        return run->executer(QStringLiteral("TLA@") + run->echange(), script, kDateDemo);
+    }
+    QString sql(const QString& requete) const {
+        return test::lireSql(run->cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+    }
+    QString fse(int n, const char* champ) const {
+        return sql(QStringLiteral("SELECT \"%1\" FROM FSE WHERE No_Facture = '%2'")
+                       .arg(QString::fromLatin1(champ), QString::number(n).rightJustified(9, u'0')));
+    }
+    QString texte(int n) const {
+        return sql(QStringLiteral("SELECT FactFS FROM FACT_TLA WHERE No_Facture = '%1'")
+                       .arg(QString::number(n).rightJustified(9, u'0')));
+    }
+    QString fichier(const char* nom) const { return cp1252::decoder(run->fichier(QString::fromLatin1(nom))); }
+    QStringList memoire() const { return QDir(lecteur.chemin(kPdT)).entryList(QDir::Files, QDir::Name); }
+    QString journal() const { return run->journal().join(u'\n'); }
+};
+
+} // namespace
+
+// Loaded by one run, secured on loading, unloaded by the next.
+TEST_F(LecteurPortableRun, ChargementPuisDechargement) {
+    partir(DepartDeuxVisites());
+    const QString texte1 = texte(1), texte2 = texte(2);
+    ASSERT_TRUE(texte1.endsWith(QStringLiteral("*FINFAC\r\n"))) << texte1.toStdString();
+
+    EXPECT_EQ(tla(kCharger), 0) << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLA.REP"), QStringLiteral("ERR0000 Chargement FSE PDT Ok\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(memoire(), (QStringList{"000000001.b2s", "000000001.sec", "000000002.b2s", "000000002.sec"}));
+    EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("4"));
+    EXPECT_EQ(fse(2, "StatutTLA"), QStringLiteral("4"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(NumSerieTLA) FROM FACT_TLA")),
+              QStringLiteral("SN42,SN42"));
+
+    EXPECT_EQ(tla(kDecharger), 0) << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLA.REP"), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"))
+        << journal().toStdString();
+    for (int n : {1, 2}) {
+        EXPECT_EQ(fse(n, "StatutTLA"), QStringLiteral("2"));
+        EXPECT_EQ(fse(n, "Securisation"), QStringLiteral("3"));
+        EXPECT_TRUE(fse(n, "Regroupement").startsWith(kPS + u'S')) << fse(n, "Regroupement").toStdString();
+    }
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT substr(CAST(\"Facture B2\" AS TEXT), 36, 10) FROM FSE WHERE No_Facture = "
+                           "'000000001'")),
+        kPS + u'S');
+    EXPECT_EQ(fichier("B_TLAPDT.FAC"), texte1 + texte2);
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA")), QStringLiteral("0"));
+    EXPECT_TRUE(memoire().isEmpty());
+    EXPECT_TRUE(journal().contains(QStringLiteral("Déchargement du T.L.A Terminé pour le PS ")))
+        << journal().toStdString();
+}
+
+// Without securing on loading, the sheet the reader secured is completed
+// and the other goes back to waiting, to be loaded again by the next run.
+TEST_F(LecteurPortableRun, FeuilleNonSecuriseeRechargee) {
+    partir(DepartDeuxVisites(), "SecurisationPdTAuto=0\r\n");
+    ASSERT_EQ(tla(kCharger), 0) << journal().toStdString();
+    EXPECT_EQ(memoire(), (QStringList{"000000001.b2s", "000000002.b2s"}));
+    lecteur.ecrire(kPdT + QStringLiteral("000000002.sec"), "20260316\r\n");
+    const QString texte2 = texte(2);
+    ASSERT_EQ(tla(kDecharger), 0) << journal().toStdString();
+    EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("1"));
+    EXPECT_EQ(fse(2, "StatutTLA"), QStringLiteral("2"));
+    EXPECT_EQ(fichier("B_TLAPDT.FAC"), texte2);
+    EXPECT_TRUE(memoire().isEmpty());
+
+    ASSERT_EQ(tla(kCharger), 0) << journal().toStdString();
+    EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("4"));
+    EXPECT_EQ(memoire(), QStringList{"000000001.b2s"});
+}
+
+// A prepared sheet deleted from the loading tab: its rows go, the host's
+// file of deletions is not written; then an application downloaded, forced
+// after the reader's refusal.
+TEST_F(LecteurPortableRun, SuppressionPuisTelechargement) {
+    partir(DepartDeuxVisites(), "VersionApplication=0200\r\n");
+    ASSERT_EQ(tla({QStringLiteral("Onglets=1\tfpListeFSE=1\tCmdSuppressionFSEpdt"), QStringLiteral("Oui"),
+                   QStringLiteral("button_annuler")}),
+              0)
+        << journal().toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(No_Facture) FROM FSE")), QStringLiteral("000000001"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(No_Facture) FROM FACT_TLA")),
+              QStringLiteral("000000001"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM EditionFacture WHERE NoFeuille = 2")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(run->existe(QStringLiteral("B_FSESUP.REP")));
+    EXPECT_FALSE(run->existe(QStringLiteral("B_TLA.REP")));
+    EXPECT_TRUE(journal().contains(
+        QStringLiteral("Confirmez vous la suppression de la FSE Pdt 000000002 que vous aviez préparée ?")));
+
+    const QString logiciel = run->cheminEchange(QStringLiteral("MNTL0107.MNT"));
+    ASSERT_TRUE(run->ecrireFichier(QStringLiteral("MNTL0107.MNT"), "LOGICIEL"));
+    ASSERT_EQ(tla({QStringLiteral("Onglets=3\tVersion=") + logiciel +
+                       QStringLiteral("\tOption1=true\tbutton_Chargement"),
+                   QStringLiteral("OK"), QStringLiteral("button_annuler")}),
+              0)
+        << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLA.REP"), QStringLiteral("ERR0000 Chargement Logiciel Lecteur TLA OK \r\n"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("Fichier : ") + logiciel)) << journal().toStdString();
+    EXPECT_TRUE(lecteur.lire(QStringLiteral("tla/identite.ini")).contains("VersionApplication=0000"));
+}
+
+// The unloading of five secured sheets killed at chosen system calls, then
+// the next TLA run: every sheet still loaded with its text absent, or
+// completed with its text in B_TLAPDT.FAC exactly once.
+TEST(LecteurPortableArrets, DechargementInterrompu) {
+    if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const DepartPartage& depart = DepartCinqVisites();
+    ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+
+    // The five sheets loaded once; each case starts from that base and that
+    // reader.
+    LecteurDemo lecteurModele;
+    lecteurModele.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=SN42\r\n");
+    ExecutionCarvonel charge;
+    ASSERT_TRUE(charge.partirDe(depart));
+    ASSERT_EQ(charge.executer(QStringLiteral("TLA@") + charge.echange(), kCharger, kDateDemo), 0);
+    const QByteArray baseChargee = charge.fichier(QStringLiteral("v_data3.mdb"));
+    QStringList textes;
+    for (int n = 1; n <= 5; ++n)
+        textes << test::lireSql(
+            charge.cheminEchange(QStringLiteral("v_data3.mdb")),
+            QStringLiteral("SELECT FactFS FROM FACT_TLA WHERE No_Facture = '00000000%1'").arg(n));
+    QMap<QString, QByteArray> memoire;
+    for (const QString& nom : QDir(lecteurModele.chemin(QStringLiteral("tla"))).entryList(QDir::Files))
+        memoire[QStringLiteral("tla/") + nom] = lecteurModele.lire(QStringLiteral("tla/") + nom);
+    for (const QString& nom : QDir(lecteurModele.chemin(kPdT)).entryList(QDir::Files))
+        memoire[kPdT + nom] = lecteurModele.lire(kPdT + nom);
+    ASSERT_EQ(memoire.size(), 11);
+
+    const auto sousTraceur = [](ExecutionCarvonel& run, const QStringList& enveloppe,
+                                const QStringList& script) {
+        run.envelopper(enveloppe + QStringList{QStringLiteral("-E"),
+                                               QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                                               QStringLiteral("-E"),
+                                               QStringLiteral("FAKETIME=@") + kDateDemo});
+        const int code = run.executer(QStringLiteral("TLA@") + run.echange(), script);
+        run.envelopper({});
+        return code;
+    };
+    struct Cas {
+        LecteurDemo lecteur;
+        ExecutionCarvonel run;
+        explicit Cas(const QByteArray& base, const QMap<QString, QByteArray>& memoire) {
+            run.ecrireFichier(QStringLiteral("v_data3.mdb"), base);
+            for (auto it = memoire.begin(); it != memoire.end(); ++it)
+                lecteur.ecrire(it.key(), it.value());
+        }
+    };
+
+    QStringList lignes;
+    {
+        Cas modele(baseChargee, memoire);
+        const QString journal = modele.run.cheminEchange(QStringLiteral("appels.log"));
+        EXPECT_EQ(sousTraceur(modele.run, arrets::Traceur(journal, arrets::kAppelsStockage), kDecharger), 0);
+        lignes = arrets::LireJournal(journal);
+        ASSERT_EQ(test::lireSql(modele.run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                QStringLiteral("SELECT group_concat(StatutTLA) FROM FSE")),
+                  QStringLiteral("2,2,2,2,2"));
+    }
+    // From the reader's first securing write to the end of the run.
+    const int debut = arrets::Appel(lignes, QStringLiteral("/pdt/"));
+    const int fin = static_cast<int>(lignes.size());
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(debut, fin, graine, 30);
+    std::cout << "[ arrêts ] déchargement TLA : " << points.size() << " cas sur " << fin - debut + 1
+              << " appels, " << test::TexteGraine(graine) << std::endl;
+
+    int validees = 0;
+    for (const int point : points) {
+        SCOPED_TRACE(QStringLiteral("arrêt à l'appel %1 (%2)")
+                         .arg(point)
+                         .arg(lignes.at(point - 1).left(100))
+                         .toStdString());
+        Cas c(baseChargee, memoire);
+        EXPECT_EQ(sousTraceur(c.run, arrets::TueAu(lignes, point), kDecharger), -1) << "non arrêtée";
+        const QString base = c.run.cheminEchange(QStringLiteral("v_data3.mdb"));
+        validees +=
+            test::lireSql(base, QStringLiteral("SELECT COUNT(*) FROM FSE WHERE StatutTLA = 2")) != u"0";
+        // Invariant right after the kill, once the next run has replayed
+        // what the killed one left: loaded with no text, or completed with
+        // its text once.
+        const auto verifier = [&](bool toutesCompletees) {
+            const QString fac = cp1252::decoder(c.run.fichier(QStringLiteral("B_TLAPDT.FAC")));
+            for (int n = 1; n <= 5; ++n) {
+                const QString statut = test::lireSql(
+                    base, QStringLiteral("SELECT StatutTLA FROM FSE WHERE No_Facture = '00000000%1'").arg(n));
+                const qsizetype fois = fac.count(textes.at(n - 1));
+                if (statut == u"2")
+                    EXPECT_EQ(fois, 1) << "FSE " << n;
+                else
+                    EXPECT_TRUE(statut == u"4" && fois == 0 && !toutesCompletees)
+                        << "FSE " << n << " état " << statut.toStdString() << ", texte " << fois << " fois";
+            }
+            EXPECT_EQ(fac.size(), [&] {
+                qsizetype t = 0;
+                for (int n = 1; n <= 5; ++n)
+                    if (fac.contains(textes.at(n - 1))) t += textes.at(n - 1).size();
+                return t;
+            }()) << "rien d'autre dans B_TLAPDT.FAC";
+        };
+        EXPECT_EQ(c.run.executer(QStringLiteral("VER@") + c.run.echange(), {}, kDateDemo), 0);
+        verifier(false);
+        EXPECT_EQ(c.run.executer(QStringLiteral("TLA@") + c.run.echange(), kDecharger, kDateDemo), 0)
+            << c.run.journal().join(u'\n').toStdString();
+        verifier(true);
+        EXPECT_TRUE(QDir(c.lecteur.chemin(kPdT)).entryList(QDir::Files).isEmpty());
+    }
+    std::cout << "[ arrêts ] déchargement TLA : " << validees << " arrêt(s) après la validation" << std::endl;
+}
