@@ -100,10 +100,14 @@ inline QStringList TueAu(const QStringList& lignes, int n) {
     int rang = 0;
     for (int i = 0; i < n; ++i)
         rang += lignes.at(i).section(u'(', 0, 0) == appel;
-    return {QStringLiteral("strace"), QStringLiteral("-qq"),
-            QStringLiteral("-o"),     QStringLiteral("/dev/null"),
-            QStringLiteral("-e"),     QStringLiteral("trace=") + appel,
-            QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)} +
+    return QStringList{QStringLiteral("strace"),
+                       QStringLiteral("-qq"),
+                       QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"),
+                       QStringLiteral("-e"),
+                       QStringLiteral("trace=") + appel,
+                       QStringLiteral("-e"),
+                       QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)} +
            SansFuitesSousTrace();
 }
 
