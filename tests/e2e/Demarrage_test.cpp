@@ -160,10 +160,10 @@ TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
 // and exits with 1, as any failure answer.
 TEST(Demarrage, UneCommandeNonConstruiteRepondErr0999EtSortEnEchec) {
     ExecutionCarvonel run;
-    ASSERT_EQ(run.executer(QStringLiteral("CBR@") + run.echange()), 1) << run.sortieErreur().toStdString();
-    EXPECT_EQ(run.fichier(QStringLiteral("B_CBR.REP")), "ERR0999 Fonction non encore disponible\r\n");
+    ASSERT_EQ(run.executer(QStringLiteral("PCB@") + run.echange()), 1) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), "ERR0999 Fonction non encore disponible\r\n");
     EXPECT_TRUE(run.journal().join(u'\n').contains(
-        QStringLiteral("La fonction «CBR» n'est pas encore disponible dans cette version.")));
+        QStringLiteral("La fonction «PCB» n'est pas encore disponible dans cette version.")));
 }
 
 } // namespace

@@ -201,12 +201,12 @@ TEST(TableCommandes, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
     auto ihm = installerDialogues(contexte);
     ServicesDemarrage reels(contexte);
     EtatDispatcheur etat;
-    contexte.requete.LigneCommande = QStringLiteral("CBR@") + echange.path();
+    contexte.requete.LigneCommande = QStringLiteral("PCB@") + echange.path();
     etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
     ihm->attendreMessage(dialogues::Reponse::OK,
-                         QStringLiteral("La fonction «CBR» n'est pas encore disponible dans cette version."));
+                         QStringLiteral("La fonction «PCB» n'est pas encore disponible dans cette version."));
     EXPECT_EQ(ExecuterCommande(contexte, reels, etat), IssueCommande::Executee);
-    QFile noe(echange.filePath(QStringLiteral("B_CBR.REP")));
+    QFile noe(echange.filePath(QStringLiteral("B_PCB.REP")));
     ASSERT_TRUE(noe.open(QIODevice::ReadOnly));
     EXPECT_EQ(noe.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
     EXPECT_EQ(contexte.requete.StatutReponse, QStringLiteral("ERR0999 Fonction non encore disponible"));
