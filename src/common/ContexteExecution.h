@@ -40,6 +40,7 @@ struct ListeDroitsDates;
 struct LiaisonLexbrid;
 struct EtatImpressions;
 struct EtatTablesActes;
+struct EtatPaiementCB;
 
 struct ContexteExecution {
     // The shared dialogs open their windows through this context's registry.
@@ -81,6 +82,7 @@ public:
     std::shared_ptr<EtatImpressions> impressions;   // print module and engine: Impressions()
     std::shared_ptr<EtatTablesActes>
         tablesActes; // what the act and overrun editors share with their openers: TablesActes()
+    std::shared_ptr<EtatPaiementCB> paiementCB; // card windows' contract and terminal link: PaiementCB()
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

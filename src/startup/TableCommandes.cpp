@@ -90,9 +90,8 @@ constexpr std::array kTable = {
 // system does not do yet names their commands. Strike a name off when its
 // subsystem registers it.
 constexpr std::array kNonConstruits = {
-    "FrmTLA",                // TLA
-    "PaiementCarteBancaire", // PCB
-    "EcrireReponseCBR",      // CBR
+    "FrmTLA",           // TLA
+    "EcrireReponseCBR", // CBR
 };
 
 QString nom(const char* texte) {

@@ -1,8 +1,9 @@
-// The lower layers, printing and the start-up take the state they read,
-// never the whole run context: a function of foundation, platform, common's
-// logic, printing or the start-up's helpers that takes `ContexteExecution&`
-// makes every caller build the context and rebuilds with it. Windows (ui/)
-// are command handlers and keep it.
+// The lower layers, printing, the card payment and the start-up take the
+// state they read, never the whole run context: a function of foundation,
+// platform, common's logic, printing, the card payment's logic or the
+// start-up's helpers that takes `ContexteExecution&` makes every caller
+// build the context and rebuilds with it. Windows (ui/) are command
+// handlers and keep it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,6 +26,7 @@ const QStringList kPorteursDuContexte = {
     // the context it reads.
     "printing/Impressions.h: Impressions",
     "printing/ServicesImpression.h: ServicesImpressionDe",
+    "cardpayment/PaiementCB.h: PaiementCB",
 };
 
 // The start-up's entry points: the dispatch from main to the handler the
@@ -87,7 +89,8 @@ QStringList horsDe(const QStringList& trouvees, const QStringList& exceptions) {
 TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
         QStringLiteral(CARVONEL_SOURCE_DIR "/src"), {QStringLiteral("foundation"), QStringLiteral("platform"),
-                                                     QStringLiteral("common"), QStringLiteral("printing")});
+                                                     QStringLiteral("common"), QStringLiteral("printing"),
+                                                     QStringLiteral("cardpayment")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);

@@ -1,5 +1,6 @@
 #include "startup/ui/Enregistrement.h"
 
+#include "cardpayment/ui/Enregistrement.h"
 #include "cards/ui/Enregistrement.h"
 #include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
@@ -59,5 +60,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerRetours(ctx);
     EnregistrerTableauDeBord(ctx);
     EnregistrerParametrage(ctx);
+    EnregistrerPaiementCB(ctx);
     EnregistrerDemarrage(ctx);
 }
