@@ -4,6 +4,7 @@
 #include "cardpayment/LiaisonCB.h"
 #include "common/EtatRequete.h"
 #include "support/OctetsFichier.h"
+#include "support/TexteQt.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -51,6 +51,7 @@ struct PageTexte {
         int rang = 0;    // the row, from 0 at the top
         int colonne = 0; // 0 or 1
         QString texte;
+        bool operator==(const Texte&) const = default;
     };
     QString imprimante; // the printer's name; empty: the system's default printer
     QString police;     // the font asked, and its size in points

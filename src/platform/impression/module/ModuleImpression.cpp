@@ -117,6 +117,9 @@ void choisirPolice(QPainter& p, const impression::PageTexte& page) {
 bool imprimerPage(const impression::PageTexte& page) {
     QPrinter imprimante(QPrinter::HighResolution);
     if (!page.imprimante.isEmpty()) imprimante.setPrinterName(page.imprimante);
+    // The printable area is the printer's own: no margin of Qt's beyond the
+    // printer's minimum (the positions are measured from its edge).
+    imprimante.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     QPainter p;
     if (!p.begin(&imprimante)) return false;
     choisirPolice(p, page);

@@ -41,6 +41,7 @@ constexpr int kDelaiParDefautSecondes = 10;
 struct Liaison {
     std::mutex verrou;
     int fd = -1;
+    std::string adresse; // the address the connection was opened to
     bool forcage = false;
     std::string repertoire;
     std::string recu; // bytes read past the last answer line
@@ -117,10 +118,14 @@ void fermer(Liaison& l) {
     l.recu.clear();
 }
 
-// "host:port", "port" or nothing (the default address); loopback only.
-bool adresse(sockaddr_in& a) {
+std::string adresseReglee() {
     const char* v = std::getenv("CARVONEL_SERVEUR_MONETIQUE");
-    std::string texte = v && *v ? v : kAdresseParDefaut;
+    return v && *v ? v : kAdresseParDefaut;
+}
+
+// "host:port", "port" or nothing (the default address); loopback only.
+bool adresse(const std::string& reglee, sockaddr_in& a) {
+    std::string texte = reglee;
     std::string hote = "127.0.0.1";
     const std::size_t deuxPoints = texte.rfind(':');
     if (deuxPoints != std::string::npos) {
@@ -178,10 +183,24 @@ bool lireLigne(Liaison& l, std::string& ligne) {
 
 bool echanger(Liaison& l, const std::string& requete, std::string& reponse);
 
+// A connection the server closed since the last call (a server started
+// again), or opened to another address than the one set now, is no longer
+// of use: the call opens a new one rather than fail on it.
+bool utilisable(const Liaison& l, const std::string& reglee) {
+    if (l.fd < 0 || l.adresse != reglee || !l.recu.empty()) return false;
+    pollfd p{l.fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) return true;
+    char octet = 0;
+    return ::recv(l.fd, &octet, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 bool connecter(Liaison& l) {
-    if (l.fd >= 0) return true;
+    const std::string reglee = adresseReglee();
+    if (utilisable(l, reglee)) return true;
+    fermer(l);
     sockaddr_in a;
-    if (!adresse(a)) return false;
+    if (!adresse(reglee, a)) return false;
+    l.adresse = reglee;
     l.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (l.fd < 0) return false;
     if (::connect(l.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
