@@ -30,8 +30,9 @@ void BM_DebitDixMessages(benchmark::State& etat) {
     QTemporaryDir serveurDossier;
     QTemporaryDir echange;
     QProcess serveur;
-    serveur.start(QStringLiteral(CARVONEL_OUTILS "/serveur_monetique"),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dossier"), serveurDossier.path()});
+    serveur.start(
+        QStringLiteral(CARVONEL_OUTILS "/serveur_monetique"),
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dossier"), serveurDossier.path()});
     QByteArray port;
     const QDeadlineTimer delai(15000);
     while (port.isEmpty() && !delai.hasExpired() && serveur.waitForStarted(1000)) {
@@ -60,8 +61,8 @@ void BM_DebitDixMessages(benchmark::State& etat) {
     for (auto _ : etat) {
         QElapsedTimer t;
         t.start();
-        const std::int16_t statut = LancerTransactionCB(m, r, Montant::depuisCentimes(1234), 1,
-                                                        QStringLiteral("1"), fenetre);
+        const std::int16_t statut =
+            LancerTransactionCB(m, r, Montant::depuisCentimes(1234), 1, QStringLiteral("1"), fenetre);
         total += t.elapsed() / 1000.0;
         ++n;
         if (statut != 0) {

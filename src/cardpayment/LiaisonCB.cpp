@@ -92,8 +92,8 @@ ReglagesCB LireParamsCB(const EtatRequete& r) {
     g.ModeImpressionTicket = imprimer.isEmpty() ? -1 : ValeurOuiCB(imprimer) ? 1 : 0;
     g.ImprimanteTicket = LireIniCB(r, QStringLiteral("Imprimante")).trimmed();
     g.PoliceTicket = LireIniCB(r, QStringLiteral("Police")).trimmed();
-    g.TaillePoliceTicket = static_cast<std::int16_t>(
-        std::clamp<std::int64_t>(nombreCB(LireIniCB(r, QStringLiteral("TaillePolice"))), INT16_MIN, INT16_MAX));
+    g.TaillePoliceTicket = static_cast<std::int16_t>(std::clamp<std::int64_t>(
+        nombreCB(LireIniCB(r, QStringLiteral("TaillePolice"))), INT16_MIN, INT16_MAX));
     const std::int64_t delai = nombreCB(LireIniCB(r, QStringLiteral("DelaiServeur")));
     g.DelaiServeur = delai > 0 ? static_cast<std::int32_t>(delai) : kDelaiServeurParDefaut;
     return g;
@@ -133,9 +133,13 @@ QString LibelleRetourRequeteCB(std::int16_t code) {
 }
 
 QString LibelleTypeCarte(std::int16_t code) {
-    static const std::array<const char*, 7> libelles = {
-        "Carte bancaire MPE-V4", "Carte bancaire MPE-V5", "Carte CETELEM", "Carte COFINOGA",
-        "Carte American Express", "Carte DINERS CLUB",    "Carte spécifique (EDEL, ACCORD, ..)"};
+    static const std::array<const char*, 7> libelles = {"Carte bancaire MPE-V4",
+                                                        "Carte bancaire MPE-V5",
+                                                        "Carte CETELEM",
+                                                        "Carte COFINOGA",
+                                                        "Carte American Express",
+                                                        "Carte DINERS CLUB",
+                                                        "Carte spécifique (EDEL, ACCORD, ..)"};
     if (code >= 1 && code <= 7) return QString::fromUtf8(libelles.at(static_cast<std::size_t>(code - 1)));
     return QStringLiteral("Carte");
 }
@@ -166,9 +170,10 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
     QString masque;
     bool detaille = false;
     if (m.StatutCB <= 2) {
-        const QString lettre = m.MonnaieResultatCB.startsWith(QStringLiteral("250250"))   ? QStringLiteral("F")
-                               : m.MonnaieResultatCB.startsWith(QStringLiteral("978978")) ? QStringLiteral("E")
-                                                                                           : QString();
+        const QString lettre = m.MonnaieResultatCB.startsWith(QStringLiteral("250250")) ? QStringLiteral("F")
+                               : m.MonnaieResultatCB.startsWith(QStringLiteral("978978"))
+                                   ? QStringLiteral("E")
+                                   : QString();
         const QString s = m.CodeServiceCB;
         if (estDebit(s) || s == u"2") {
             const Montant montant = Montant::depuisCentimes(ValEntier(principale.mid(5, 8)));
@@ -277,7 +282,8 @@ void imprimerTicketDuServeur(ModuleCB_Dassault& m) {
 } // namespace
 
 std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requete, Montant montant,
-                                 std::int16_t devise, const QString& service, const FenetreLiaisonCB& fenetre) {
+                                 std::int16_t devise, const QString& service,
+                                 const FenetreLiaisonCB& fenetre) {
     m.ToucheAttendue = false;
     m.CodeServiceCB = service.size() == 1 ? service : QStringLiteral("1");
     m.reglages = LireParamsCB(requete);

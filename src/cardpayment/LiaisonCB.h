@@ -108,4 +108,5 @@ bool EnvoyerToucheCB(ModuleCB_Dassault& m, const QString& touche);
 // or 2 when the operation was done, any other value when not (-1: no
 // result decoded).
 std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requete, Montant montant,
-                                 std::int16_t devise, const QString& service, const FenetreLiaisonCB& fenetre);
+                                 std::int16_t devise, const QString& service,
+                                 const FenetreLiaisonCB& fenetre);

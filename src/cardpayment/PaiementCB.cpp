@@ -52,7 +52,8 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
     // debit replaces it.
     EcrireReponse(s.requete, s.horloge, {kReponseEchecPCB}, kFichierReponse, FinDerniereLigne::Avec,
                   Durabilite::Provisoire);
-    const std::int16_t type = parametres::LireParametreEntier(s.bases, CodeParametre::TypeTerminalCarteBancaire);
+    const std::int16_t type =
+        parametres::LireParametreEntier(s.bases, CodeParametre::TypeTerminalCarteBancaire);
     if (type < 1 || type > 2) return -1;
     const bool serveur = type == 2;
     EcrireTrace(s.requete, s.horloge,
@@ -66,8 +67,9 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
             s.contrat.bSaisieSomme = saisie;
         });
     if (echec) {
-        s.ihm.information(QStringLiteral("Erreur ") + QString::number(echec->numero) + kCRLF + echec->description +
-                              kCRLF + QStringLiteral("Impossible de gérer le paiement par Carte Bancaire."),
+        s.ihm.information(QStringLiteral("Erreur ") + QString::number(echec->numero) + kCRLF +
+                              echec->description + kCRLF +
+                              QStringLiteral("Impossible de gérer le paiement par Carte Bancaire."),
                           QStringLiteral("Installation incorrecte"), dialogues::Icone::Critique);
         return 0;
     }
@@ -91,8 +93,8 @@ void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QS
     EcrireReponse(requete, horloge, lignes, kFichierReponse);
 }
 
-bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB, std::int32_t devise,
-                      bool signalerVide, bool* focus) {
+bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB,
+                      std::int32_t devise, bool signalerVide, bool* focus) {
     dMontantCB = Montant();
     if (focus) *focus = false;
     const Montant minimum = Montant::depuisUnites(devise != 0 ? 1 : 5);

@@ -93,5 +93,5 @@ QString LibelleDeviseCB(std::int32_t devise);
 // with two decimals. Anything else empties the text and leaves `dMontantCB`
 // at 0; the bounds are said in a box, and with `signalerVide` an empty or
 // zero amount too, `focus` then set for the field to take the focus back.
-bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB, std::int32_t devise,
-                      bool signalerVide, bool* focus = nullptr);
+bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB,
+                      std::int32_t devise, bool signalerVide, bool* focus = nullptr);

@@ -118,11 +118,12 @@ QString TicketExempleCB() {
     return ticket;
 }
 
-void TesterTicketCB(dialogues::Dialogues& ihm, const EtatRequete& r, ModuleCB_Dassault& module, const ParamsCB& p,
-                    const std::function<void()>& redessiner) {
-    if (ihm.message({QStringLiteral("Tester l'impression d'un exemple de ticket, avec les paramètres indiqués ?"),
-                     QStringLiteral("Impression ticket"), dialogues::Icone::Question, dialogues::Boutons::OKAnnuler,
-                     0}) != dialogues::Reponse::OK)
+void TesterTicketCB(dialogues::Dialogues& ihm, const EtatRequete& r, ModuleCB_Dassault& module,
+                    const ParamsCB& p, const std::function<void()>& redessiner) {
+    if (ihm.message(
+            {QStringLiteral("Tester l'impression d'un exemple de ticket, avec les paramètres indiqués ?"),
+             QStringLiteral("Impression ticket"), dialogues::Icone::Question, dialogues::Boutons::OKAnnuler,
+             0}) != dialogues::Reponse::OK)
         return;
     if (redessiner) redessiner();
     QString dossier = RepertoireTemporaire();
@@ -131,7 +132,8 @@ void TesterTicketCB(dialogues::Dialogues& ihm, const EtatRequete& r, ModuleCB_Da
     EcrireFichier(chemin, TicketExempleCB());
     QString imprimante = LireImprimanteChoisieCB(p).value_or(QString());
     QString police = p.txtPolice.trimmed();
-    std::int16_t taille = static_cast<std::int16_t>(std::clamp<std::int64_t>(nombre(p.txtTaillePolice), 0, 32767));
+    std::int16_t taille =
+        static_cast<std::int16_t>(std::clamp<std::int64_t>(nombre(p.txtTaillePolice), 0, 32767));
     ImprimerTicketCB(module.ImprimanteCourante, chemin, true, imprimante, police, taille);
     SupprimerFichier(chemin);
 }

@@ -59,5 +59,5 @@ QString PoliceActuelleCB(const ParamsCB& p);
 QString TicketExempleCB();
 // Asks, then (the dialog repainted) prints the sample ticket twice side by
 // side with the values on screen, saved or not, and removes its file.
-void TesterTicketCB(dialogues::Dialogues& ihm, const EtatRequete& requete, ModuleCB_Dassault& module, const ParamsCB& p,
-                    const std::function<void()>& redessiner);
+void TesterTicketCB(dialogues::Dialogues& ihm, const EtatRequete& requete, ModuleCB_Dassault& module,
+                    const ParamsCB& p, const std::function<void()>& redessiner);

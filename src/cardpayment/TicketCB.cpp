@@ -54,7 +54,8 @@ bool SelectionnerImprimanteTicket(QString& courante, const QString& nom) {
 
 bool ImprimerTicketCB(QString& courante, const QString& chemin, bool duplicata, QString& imprimante,
                       QString& police, std::int16_t& taille) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxTicket, nullptr, Liens::Refuses);
+    const std::optional<QByteArray> octets =
+        LireFichierBorne(chemin, kTailleMaxTicket, nullptr, Liens::Refuses);
     if (!octets) return false;
     const QString precedente = courante;
     const bool choisie = !imprimante.isEmpty() && SelectionnerImprimanteTicket(courante, imprimante);

@@ -16,7 +16,8 @@ int OuvrirFichierRegulier(const QString& chemin, Liens liens) {
     }
     // Non-blocking: opening a pipe for reading would wait for a writer.
     const int sansLien = liens == Liens::Refuses ? O_NOFOLLOW : 0;
-    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | sansLien);
+    const int fd =
+        ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | sansLien);
     if (fd < 0) {
         // The link itself, not followed.
         if (errno == ELOOP && sansLien) errno = EINVAL;

@@ -21,10 +21,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,16 +100,31 @@ TEST_F(FenetreServeur, LaPartDesAutresModesAgranditLaFenetre) {
 TEST_F(FenetreServeur, UnDebitFaitEcritLaReponseEtFerme) {
     test::ServeurMonetique serveur;
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=A:Insérer la carte|A:Lecture|E\r\nPause=300\r\n"
+                                    "Ticket=non\r\n"));
     cc.ecrire(QStringLiteral("B_PCB.REP"), "ERR0999 Traitement non effectu\xE9\r\n");
     auto f = ouvrir(Montant::depuisCentimes(1250), Montant::depuisCentimes(1250));
+    // A key while the server asks for none goes nowhere.
+    enfant<QPushButton>(*f, "btTouche_5")->click();
+    EXPECT_EQ(enfant<QLineEdit>(*f, "txtCodeSaisi")->text(), QString());
+    // Closing while the operation runs is refused, by the frame or Escape.
+    int refus = 0;
+    QTimer::singleShot(150, f.get(), [&] {
+        refus += !f->close() && f->isVisible();
+        f->reject();
+        refus += f->isVisible();
+    });
+    QElapsedTimer duree;
+    duree.start();
     enfant<QPushButton>(*f, "OKButton")->click();
+    EXPECT_EQ(refus, 2);
     EXPECT_TRUE(contrat.bTransactionOk);
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")),
-              QByteArray("ERR0000 Transaction d\xE9"
-                         "bit effectu\xE9"
-                         "e\r\n12.50\r\nE\r\n"));
+    // Closed a second after the debit.
+    EXPECT_GE(duree.elapsed(), 1000);
+    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0000 Transaction d\xE9"
+                                                                  "bit effectu\xE9"
+                                                                  "e\r\n12.50\r\nE\r\n"));
     EXPECT_EQ(serveur.requetes(), QStringList{QStringLiteral("1\t0\t100001250I0000000001M978978 ")});
 }
 
@@ -144,9 +162,10 @@ TEST_F(FenetreServeur, LesOperationsDuMenu) {
     }
     EXPECT_EQ(serveur.requetes().size(), 4);
     const QString question = cc.ihm->vues().value(7).texte;
-    EXPECT_EQ(question, QStringLiteral("Note: Les éventuelles opérations en mode dégradé (paiements \r\nsans connexion "
-                                       "au serveur) seront remontées au serveur pendant\r\n cette opération.\r\n\r\n"
-                                       "Faire le récapitulatif des transactions effectuées ?\r\n"));
+    EXPECT_EQ(question,
+              QStringLiteral("Note: Les éventuelles opérations en mode dégradé (paiements \r\nsans connexion "
+                             "au serveur) seront remontées au serveur pendant\r\n cette opération.\r\n\r\n"
+                             "Faire le récapitulatif des transactions effectuées ?\r\n"));
     enfant<QAction>(*f, "mnuDebitModeDegrade")->trigger();
     EXPECT_EQ(serveur.requetes().last(), QStringLiteral("1\t0\t800001234I0000000001M978978 "));
     EXPECT_TRUE(contrat.bTransactionOk);
@@ -224,8 +243,9 @@ TEST_F(DialogueParams, AllerRetourDeLaSectionCB) {
         test::EnregistrerImage(d, QStringLiteral("Params_CB"));
         enfant<QPushButton>(d, "OKButton")->click();
     }
-    EXPECT_EQ(cb(), QStringLiteral("[CB]\r\nPOSTE=1\r\nOPERATEUR=1\r\nPolice=Times New Roman\r\nTaillePolice=8\r\n"
-                                   "ImprimerTicket=\r\nDupTicket=0\r\n"));
+    EXPECT_EQ(cb(),
+              QStringLiteral("[CB]\r\nPOSTE=1\r\nOPERATEUR=1\r\nPolice=Times New Roman\r\nTaillePolice=8\r\n"
+                             "ImprimerTicket=\r\nDupTicket=0\r\n"));
 
     struct Cas {
         const char* cles;
@@ -256,8 +276,9 @@ TEST_F(DialogueParams, AllerRetourDeLaSectionCB) {
     EXPECT_EQ(operateur->text(), QStringLiteral("72"));
     enfant<QRadioButton>(d, "optImprimTicket_0")->click();
     enfant<QPushButton>(d, "OKButton")->click();
-    EXPECT_EQ(cb(), QStringLiteral("[CB]\r\nPOSTE=40000\r\nImprimerTicket=0\r\nDupTicket=0\r\nOPERATEUR=72\r\n"
-                                   "Police=Times New Roman\r\nTaillePolice=8\r\n"));
+    EXPECT_EQ(cb(),
+              QStringLiteral("[CB]\r\nPOSTE=40000\r\nImprimerTicket=0\r\nDupTicket=0\r\nOPERATEUR=72\r\n"
+                             "Police=Times New Roman\r\nTaillePolice=8\r\n"));
 }
 
 // The sample ticket, twice side by side on the current printer, its file
@@ -269,7 +290,8 @@ TEST_F(DialogueParams, TicketDeTest) {
     Params_CB d(cc.ctx);
     d.show();
     const QString titre = QStringLiteral("Impression ticket");
-    cc.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Tester l'impression d'un exemple de ticket"), titre);
+    cc.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("Tester l'impression d'un exemple de ticket"),
+                            titre);
     enfant<QPushButton>(d, "btTest")->click();
     cups.viderSortie();
     cc.ihm->attendreMessage(Reponse::OK, QStringLiteral("Tester l'impression d'un exemple de ticket"), titre);

@@ -31,7 +31,7 @@ TEST(RequeteCB, VingtHuitCaracteresSansSeparateur) {
         // The cents of the money type, exact: no 28.999999 for 0.29.
         {"1", euros(29), 1, "100000029I0000000007M978978 "},
         {"8", euros(100000000), 1, "800000000I0000000007M978978 "}, // its last 8 digits
-        {"2", -euros(500), 2, "200000000I0000000007M250250 "},     // a negative amount gives zeros
+        {"2", -euros(500), 2, "200000000I0000000007M250250 "},      // a negative amount gives zeros
         {"5", Montant(), 1, "500000000I0000000007M978978 "},
     };
     for (const Cas& c : cas) {
@@ -52,7 +52,8 @@ struct ReglagesTest : ::testing::Test {
         r.RepWindows = dossier.filePath(QStringLiteral("windows")) + u'/';
     }
     void vorara(const char* ou, const QByteArray& cb) {
-        test::ecrireOctets(dossier.filePath(QLatin1String(ou) + QStringLiteral("/VORARA.INI")), "[CB]\r\n" + cb);
+        test::ecrireOctets(dossier.filePath(QLatin1String(ou) + QStringLiteral("/VORARA.INI")),
+                           "[CB]\r\n" + cb);
     }
 };
 
@@ -78,8 +79,8 @@ TEST_F(ReglagesTest, NumerosDePosteEtDOperateur) {
         const char* valeur;
         std::int32_t numero;
     };
-    const Cas cas[] = {{"0", 1},  {"abc", 1}, {"100000", 1}, {"42", 42},
-                       {"12,6", 13}, {"99999", 99999}, {"-5", 1}, {"", 1}};
+    const Cas cas[] = {{"0", 1},     {"abc", 1},       {"100000", 1}, {"42", 42},
+                       {"12,6", 13}, {"99999", 99999}, {"-5", 1},     {"", 1}};
     for (const Cas& c : cas) {
         vorara("echange", QByteArray("POSTE=") + c.valeur + "\r\nOPERATEUR=" + c.valeur + "\r\n");
         const ReglagesCB g = LireParamsCB(r);
@@ -151,7 +152,8 @@ TEST(ResultatCB, DecodeStatutMontantCarteEtAutorisation) {
          "Opération effectuée sans appel centre autorisation",
          1},
         {"8", resultat("00209", 500, "98765432", "        ", '1', "M978978"), 2,
-         "(Mode dégradé) Débit de 5,00 E  Carte N°......32\r\nOpération effectuée après forçage autorisation", 1},
+         "(Mode dégradé) Débit de 5,00 E  Carte N°......32\r\nOpération effectuée après forçage autorisation",
+         1},
         {"2", resultat("00000", 100, "5", "12345678", '1', "M978978"), 0,
          "Crédit de 1,00 E Autorisation N°12345678 Carte N°......\r\n"
          "Opération effectuée sans appel centre autorisation",
@@ -161,9 +163,11 @@ TEST(ResultatCB, DecodeStatutMontantCarteEtAutorisation) {
          "Débit de 0,12 E \r\nOpération effectuée sans appel centre autorisation", 1},
         {"3", resultat("00001", 1234, "4970101234567890", "12345678", '1', "M978978"), 0,
          "Annulation de la dernière transaction \r\nOpération effectuée", 1},
-        {"4", QStringLiteral("0000100001234M978978"), 0, "Duplicata du dernier ticket \r\nOpération effectuée", 1},
+        {"4", QStringLiteral("0000100001234M978978"), 0,
+         "Duplicata du dernier ticket \r\nOpération effectuée", 1},
         {"5", QStringLiteral("00000"), 0, "Récaptitulatif des transactions \r\nOpération effectuée", 1},
-        {"1", QStringLiteral("00400000012344970M978978"), 4, "Opération refusée (stockage transaction d'alerte)", 1},
+        {"1", QStringLiteral("00400000012344970M978978"), 4,
+         "Opération refusée (stockage transaction d'alerte)", 1},
         {"1", QStringLiteral("003"), 3, "Opération refusée, aucun stockage", 1},
         {"1", QStringLiteral("005"), 5, "Opération interdite (stockage transaction d'alerte)", 1},
         {"1", QStringLiteral("006"), 6, "Opération abandonnée", 1},
@@ -202,13 +206,15 @@ TEST(ResultatCB, LeResumeTraceNeMontreQueLesQuatreDerniersChiffres) {
     ModuleCB_Dassault m;
     m.CodeServiceCB = QStringLiteral("1");
     m.EtapeTransaction = QStringLiteral("Résultat de la transaction");
-    m.TexteResultatCB = AnalyserResultatCB(m, resultat("00101", 1234, "4970101234567890", "A1B2C3D4", '2', "M978978"));
+    m.TexteResultatCB =
+        AnalyserResultatCB(m, resultat("00101", 1234, "4970101234567890", "A1B2C3D4", '2', "M978978"));
     m.IconeEtatCB = kIconeInformation;
     EXPECT_TRUE(MessageEtatCB(m).contains(QStringLiteral("N°......1234567890")));
     EXPECT_TRUE(MessageEtatCB(m, true).contains(QStringLiteral("N°............7890\r\n")));
     EXPECT_FALSE(MessageEtatCB(m, true).contains(QStringLiteral("67890")));
     m.IconeEtatCB = kIconeAvertissement;
-    EXPECT_TRUE(MessageEtatCB(m).startsWith(QStringLiteral("Résultat de la transaction : Débit de 12,34 E ")));
+    EXPECT_TRUE(
+        MessageEtatCB(m).startsWith(QStringLiteral("Résultat de la transaction : Débit de 12,34 E ")));
 }
 
 TEST(ResultatCB, LibellesDesCodesEtDesCartes) {
@@ -228,9 +234,17 @@ TEST(ResultatCB, LibellesDesCodesEtDesCartes) {
     for (const auto& [code, texte] : codes)
         EXPECT_EQ(LibelleRetourRequeteCB(code), QString::fromUtf8(texte)) << code;
     const std::pair<std::int16_t, const char*> cartes[] = {
-        {1, "Carte bancaire MPE-V4"}, {2, "Carte bancaire MPE-V5"}, {3, "Carte CETELEM"},
-        {4, "Carte COFINOGA"},        {5, "Carte American Express"}, {6, "Carte DINERS CLUB"},
-        {7, "Carte spécifique (EDEL, ACCORD, ..)"}, {8, "Carte"}, {9, "Carte"}, {0, "Carte"}, {-1, "Carte"},
+        {1, "Carte bancaire MPE-V4"},
+        {2, "Carte bancaire MPE-V5"},
+        {3, "Carte CETELEM"},
+        {4, "Carte COFINOGA"},
+        {5, "Carte American Express"},
+        {6, "Carte DINERS CLUB"},
+        {7, "Carte spécifique (EDEL, ACCORD, ..)"},
+        {8, "Carte"},
+        {9, "Carte"},
+        {0, "Carte"},
+        {-1, "Carte"},
     };
     for (const auto& [code, texte] : cartes)
         EXPECT_EQ(LibelleTypeCarte(code), QString::fromUtf8(texte)) << code;
@@ -240,8 +254,9 @@ TEST(ResultatCB, ResumeSelonLEtape) {
     ModuleCB_Dassault m;
     m.EtapeTransaction = QStringLiteral("Lancement de la transaction");
     m.TexteResultatCB = LibelleRetourRequeteCB(2);
-    EXPECT_EQ(MessageEtatCB(m),
-              QStringLiteral("Lancement de la transaction : Requête refusée, requête précédente non terminée."));
+    EXPECT_EQ(
+        MessageEtatCB(m),
+        QStringLiteral("Lancement de la transaction : Requête refusée, requête précédente non terminée."));
     m.IconeEtatCB = kIconeInformation;
     EXPECT_EQ(MessageEtatCB(m), LibelleRetourRequeteCB(2));
 }

@@ -37,8 +37,8 @@ struct LiaisonServeur : ::testing::Test {
     void cb(const QByteArray& cles) const {
         test::ecrireOctets(r.RepEchange + QStringLiteral("VORARA.INI"), "[CB]\r\n" + cles);
     }
-    std::int16_t lancer(const QString& service = QStringLiteral("1"), Montant montant = Montant::depuisCentimes(1234),
-                        std::int16_t devise = 1) {
+    std::int16_t lancer(const QString& service = QStringLiteral("1"),
+                        Montant montant = Montant::depuisCentimes(1234), std::int16_t devise = 1) {
         return LancerTransactionCB(m, r, montant, devise, service, fenetre);
     }
 };
@@ -47,9 +47,10 @@ TEST_F(LiaisonServeur, LaRequeteTelleQueLeServeurLaRecoit) {
     cb("ImprimerTicket=N\r\nOPERATEUR=7\r\n");
     EXPECT_EQ(lancer(), 0);
     EXPECT_EQ(serveur.requetes(), QStringList{QStringLiteral("1\t0\t100001234I0000000007M978978 ")});
-    EXPECT_EQ(MessageEtatCB(m), QStringLiteral("Débit de 12,34 E Autorisation N°12345678 Carte bancaire MPE-V4 "
-                                               "N°......0000001234\r\nOpération effectuée sans appel centre "
-                                               "autorisation"));
+    EXPECT_EQ(MessageEtatCB(m),
+              QStringLiteral("Débit de 12,34 E Autorisation N°12345678 Carte bancaire MPE-V4 "
+                             "N°......0000001234\r\nOpération effectuée sans appel centre "
+                             "autorisation"));
     EXPECT_EQ(affiches, QStringList{QStringLiteral("Transaction en cours")});
 
     // Francs; a service argument of two characters, or none, is a debit;
@@ -105,7 +106,8 @@ TEST_F(LiaisonServeur, ChaqueCodeDeLaBibliothequeEtSonTexte) {
         const char* resume;
     };
     const Cas cas[] = {
-        {"CodeEnvoi=2", "1", -1, "Lancement de la transaction : Requête refusée, requête précédente non terminée."},
+        {"CodeEnvoi=2", "1", -1,
+         "Lancement de la transaction : Requête refusée, requête précédente non terminée."},
         {"", "9", -1, "Lancement de la transaction : Requête refusée, service inconnu."},
         {"CodeEnvoi=4", "1", -1,
          "Lancement de la transaction : Requête  refusée, erreur interne.\r\nProblème d'installation ou de "
@@ -132,8 +134,9 @@ TEST_F(LiaisonServeur, ChaqueCodeDeLaBibliothequeEtSonTexte) {
 }
 
 TEST_F(LiaisonServeur, UneSeuleToucheParDemandeDuServeur) {
-    serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=A:Code confidentiel ?|K|K|K|A:Paiement accepté|E\r\n"
-                                    "Code=12V\r\nTicket=non\r\n"));
+    serveur.scenario(
+        QStringLiteral("[Defaut]\r\nMessages=A:Code confidentiel ?|K|K|K|A:Paiement accepté|E\r\n"
+                       "Code=12V\r\nTicket=non\r\n"));
     const QStringList touches = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("V")};
     int suivante = 0;
     QList<bool> envois;
@@ -148,11 +151,12 @@ TEST_F(LiaisonServeur, UneSeuleToucheParDemandeDuServeur) {
         envois << EnvoyerToucheCB(m, QStringLiteral("8"));
     };
     EXPECT_EQ(lancer(), 0);
-    EXPECT_EQ(serveur.touches(), (QStringList{QStringLiteral("1\t1\t0"), QStringLiteral("1\t2\t0"),
-                                              QStringLiteral("1\tV\t0")}));
+    EXPECT_EQ(serveur.touches(),
+              (QStringList{QStringLiteral("1\t1\t0"), QStringLiteral("1\t2\t0"), QStringLiteral("1\tV\t0")}));
     EXPECT_EQ(envois.count(true), 3);
     // The text of a key request is not shown.
-    EXPECT_EQ(affiches, (QStringList{QStringLiteral("Code confidentiel ?"), QStringLiteral("Paiement accepté")}));
+    EXPECT_EQ(affiches,
+              (QStringList{QStringLiteral("Code confidentiel ?"), QStringLiteral("Paiement accepté")}));
 
     // Keys other than the code: refused by the terminal.
     suivante = 0;
@@ -161,7 +165,8 @@ TEST_F(LiaisonServeur, UneSeuleToucheParDemandeDuServeur) {
 }
 
 TEST_F(LiaisonServeur, UneToucheRefuseeEstPerdueEtLeServeurAbandonne) {
-    serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=K|E\r\nCodeTouche=3\r\nAttenteTouche=1\r\nTicket=non\r\n"));
+    serveur.scenario(
+        QStringLiteral("[Defaut]\r\nMessages=K|E\r\nCodeTouche=3\r\nAttenteTouche=1\r\nTicket=non\r\n"));
     QList<bool> envois;
     fenetre.TraiterSaisies = [&](bool attendue) {
         if (attendue) envois << EnvoyerToucheCB(m, QStringLiteral("5"));
@@ -190,7 +195,8 @@ TEST_F(LiaisonServeur, UnServeurMuetFinitAuDelai) {
 }
 
 TEST_F(LiaisonServeur, UnServeurArreteEnCoursDOperation) {
-    serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=A:Insérer la carte|A:Lecture|E\r\nPause=60000\r\n"));
+    serveur.scenario(
+        QStringLiteral("[Defaut]\r\nMessages=A:Insérer la carte|A:Lecture|E\r\nPause=60000\r\n"));
     int tours = 0;
     fenetre.TraiterSaisies = [&](bool) {
         if (++tours == 3) serveur.tuer();

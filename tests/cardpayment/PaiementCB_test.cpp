@@ -72,14 +72,18 @@ TEST(ControleMontant, BornesEtMessages) {
     };
     for (const CasMontant& c : cas) {
         ContexteCartes cc;
-        if (c.message) cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(c.message), QStringLiteral("Montant saisi"));
+        if (c.message)
+            cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(c.message),
+                                    QStringLiteral("Montant saisi"));
         QString texte = QString::fromUtf8(c.saisi);
         Montant montant = Montant::depuisUnites(7);
         bool focus = false;
-        EXPECT_EQ(ControlerMontant(*cc.ihm, texte, montant, c.devise, c.signalerVide, &focus), c.accepte) << c.saisi;
+        EXPECT_EQ(ControlerMontant(*cc.ihm, texte, montant, c.devise, c.signalerVide, &focus), c.accepte)
+            << c.saisi;
         EXPECT_EQ(texte, QString::fromUtf8(c.texte)) << c.saisi;
-        EXPECT_EQ(montant, c.accepte ? Montant::depuisCentimes(ConvertirEnCentimes(QString::fromUtf8(c.texte)))
-                                     : Montant())
+        EXPECT_EQ(montant, c.accepte
+                               ? Montant::depuisCentimes(ConvertirEnCentimes(QString::fromUtf8(c.texte)))
+                               : Montant())
             << c.saisi;
         EXPECT_EQ(focus, c.message && QByteArray(c.message).startsWith("Aucun")) << c.saisi;
         EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString()) << c.saisi;
@@ -92,8 +96,9 @@ TEST(ReponsePCB, MontantAvecUnPointPuisLaMonnaie) {
     ContexteCartes cc;
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
     EcrireReponseDebitCB(cc.ctx.requete, cc.ctx.horloge, TexteReponseDebitCB(Montant::depuisUnites(25), 7));
-    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")),
-              QByteArray("ERR0000 Transaction d\xE9""bit effectu\xE9""e\r\n25.00\r\nE\r\n"));
+    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0000 Transaction d\xE9"
+                                                                  "bit effectu\xE9"
+                                                                  "e\r\n25.00\r\nE\r\n"));
 }
 
 struct Procedure : ::testing::Test {
@@ -105,11 +110,16 @@ struct Procedure : ::testing::Test {
 
     Procedure() { cc.ctx.requete.CodeCommande = QStringLiteral("PCB"); }
     std::int16_t payer(const char* terminal) {
-        if (terminal) parametres::EcrireParametre(cc.ctx.bases, CodeParametre::TypeTerminalCarteBancaire,
-                                                  QString::fromLatin1(terminal));
+        if (terminal)
+            parametres::EcrireParametre(cc.ctx.bases, CodeParametre::TypeTerminalCarteBancaire,
+                                        QString::fromLatin1(terminal));
         // An earlier answer, which every call replaces first.
         cc.ecrire(QStringLiteral("B_PCB.REP"), "ERR0000 Transaction débit effectuée\r\n1.00\r\nE\r\n");
-        const ServicesPaiementCB s{cc.ctx.requete, cc.ctx.horloge, cc.ctx.bases, *cc.ihm, contrat,
+        const ServicesPaiementCB s{cc.ctx.requete,
+                                   cc.ctx.horloge,
+                                   cc.ctx.bases,
+                                   *cc.ihm,
+                                   contrat,
                                    [this](const QString& nom, const std::function<void()>& poser) {
                                        ouvertes << nom;
                                        if (echec) return echec;
@@ -120,14 +130,16 @@ struct Procedure : ::testing::Test {
                                        contrat.bTransactionOk = debit;
                                        return std::optional<EchecChargementCB>();
                                    }};
-        return PaiementCarteBancaire(s, Montant::depuisCentimes(3000), Montant::depuisCentimes(5000), 1, true);
+        return PaiementCarteBancaire(s, Montant::depuisCentimes(3000), Montant::depuisCentimes(5000), 1,
+                                     true);
     }
 };
 
 TEST_F(Procedure, SansTerminalParametreRienNEstMontre) {
     for (const char* terminal : {"0", "3", "abc"}) {
         EXPECT_EQ(payer(terminal), -1) << terminal;
-        EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
+        EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")),
+                  QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
     }
     EXPECT_TRUE(ouvertes.isEmpty());
 }

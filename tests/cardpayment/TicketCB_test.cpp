@@ -4,9 +4,9 @@
 // Courier 8 fallback, the ticket printer chosen and the previous one kept).
 #include "cardpayment/TicketCB.h"
 #include "support/OctetsFichier.h"
+#include "support/Pdf.h"
 #include "support/ServeurCups.h"
 #include "support/TexteQt.h"
-#include "support/Pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +22,10 @@ TEST(PlacementTicket, DeuxLignesPlusBasPuisUneParLigneEtDeuxPourUneVide) {
     const QStringList lignes = {QStringLiteral("A"), QString(), QStringLiteral("B")};
     EXPECT_EQ(PlacerTicketCB(lignes, false),
               (QList<Texte>{{2, 0, QStringLiteral("A")}, {5, 0, QStringLiteral("B")}}));
-    EXPECT_EQ(PlacerTicketCB(lignes, true),
-              (QList<Texte>{{2, 0, QStringLiteral("A")},
-                            {2, 1, QStringLiteral("A")},
-                            {5, 0, QStringLiteral("B")},
-                            {5, 1, QStringLiteral("B")}}));
+    EXPECT_EQ(PlacerTicketCB(lignes, true), (QList<Texte>{{2, 0, QStringLiteral("A")},
+                                                          {2, 1, QStringLiteral("A")},
+                                                          {5, 0, QStringLiteral("B")},
+                                                          {5, 1, QStringLiteral("B")}}));
 }
 
 // A path handed over by the server is printed only when it names a
@@ -42,7 +41,8 @@ TEST(ImpressionTicket, CeQuiNEstPasUnTicketNEstPasImprime) {
     for (const char* nom : {"lien.txt", "dossier", "gros.txt", "absent.txt"}) {
         QString courante, imprimante, police;
         std::int16_t taille = 0;
-        EXPECT_FALSE(ImprimerTicketCB(courante, d.filePath(QLatin1String(nom)), false, imprimante, police, taille))
+        EXPECT_FALSE(
+            ImprimerTicketCB(courante, d.filePath(QLatin1String(nom)), false, imprimante, police, taille))
             << nom;
     }
 }
@@ -79,9 +79,9 @@ TEST_F(TicketImprime, UneFoisDeuxLignesPlusBasEnCourier8) {
     const QList<test::MotPdf> mots = test::motsPdf(pdf);
     ASSERT_EQ(mots.size(), 2);
     const double ligne = mots[1].haut - mots[0].haut; // three rows
-    EXPECT_NEAR(mots[0].gauche, 567 / 20.0, 1.0);   // twips to points
+    EXPECT_NEAR(mots[0].gauche, 567 / 20.0, 1.0);     // twips to points
     EXPECT_NEAR(mots[1].gauche, 567 / 20.0, 1.0);
-    EXPECT_NEAR(mots[0].haut, 2 * ligne / 3, 2.0);  // two rows down from the top
+    EXPECT_NEAR(mots[0].haut, 2 * ligne / 3, 2.0);   // two rows down from the top
     EXPECT_NEAR(mots[0].bas - mots[0].haut, 8, 2.5); // 8 points
     EXPECT_TRUE(test::policesPdf(pdf).contains(QStringLiteral("NimbusMonoPS")));
 }
@@ -122,7 +122,8 @@ TEST_F(TicketImprime, LImprimanteDuTicketPuisLaPrecedente) {
     EXPECT_TRUE(test::textePdf(pdf).contains(QStringLiteral("MERCI")));
     EXPECT_EQ(courante, QString());
     // An unknown name prints on the current printer.
-    const QByteArray ailleurs = imprimer(ticket("MERCI\r\n"), false, QStringLiteral("Inconnue"), police, taille);
+    const QByteArray ailleurs =
+        imprimer(ticket("MERCI\r\n"), false, QStringLiteral("Inconnue"), police, taille);
     EXPECT_TRUE(test::textePdf(ailleurs).contains(QStringLiteral("MERCI")));
     EXPECT_FALSE(SelectionnerImprimanteTicket(courante, QStringLiteral("tickets")));
     EXPECT_TRUE(SelectionnerImprimanteTicket(courante, QStringLiteral("Tickets")));

@@ -63,8 +63,10 @@ TEST(TicketDuServeur, ImprimeSelonLeServiceLesReglagesEtLeStatut) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(c.cb) + " / " + c.scenario + " / " + c.service);
-        test::ecrireOctets(r.RepEchange + QStringLiteral("VORARA.INI"), QByteArray("[CB]\r\n") + c.cb + "\r\n");
-        serveur.scenario(QStringLiteral("[Defaut]\r\n") + QString::fromLatin1(c.scenario) + QStringLiteral("\r\n"));
+        test::ecrireOctets(r.RepEchange + QStringLiteral("VORARA.INI"),
+                           QByteArray("[CB]\r\n") + c.cb + "\r\n");
+        serveur.scenario(QStringLiteral("[Defaut]\r\n") + QString::fromLatin1(c.scenario) +
+                         QStringLiteral("\r\n"));
         cups.viderSortie();
         const int avant = travaux();
         LancerTransactionCB(m, r, Montant::depuisCentimes(1234), 1, QString::fromLatin1(c.service), {});

@@ -88,9 +88,9 @@ QStringList horsDe(const QStringList& trouvees, const QStringList& exceptions) {
 
 TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
-        QStringLiteral(CARVONEL_SOURCE_DIR "/src"), {QStringLiteral("foundation"), QStringLiteral("platform"),
-                                                     QStringLiteral("common"), QStringLiteral("printing"),
-                                                     QStringLiteral("cardpayment")});
+        QStringLiteral(CARVONEL_SOURCE_DIR "/src"),
+        {QStringLiteral("foundation"), QStringLiteral("platform"), QStringLiteral("common"),
+         QStringLiteral("printing"), QStringLiteral("cardpayment")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);

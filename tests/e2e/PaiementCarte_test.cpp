@@ -82,16 +82,27 @@ TEST_F(PaiementCarteE2E, ChaqueFichierDeParametresDePCB) {
     };
     const Cas cas[] = {
         // Nothing given: the amount is typed, in the current currency.
-        {nullptr, {QStringLiteral("txtMontant=12,34\tOKButton")}, "100001234I0000000001M978978 ",
+        {nullptr,
+         {QStringLiteral("txtMontant=12,34\tOKButton")},
+         "100001234I0000000001M978978 ",
          succes("12.34", "E")},
-        {"12,5\r\nEuros\r\n\r\n", {QStringLiteral("OKButton")}, "100001250I0000000001M978978 ",
+        {"12,5\r\nEuros\r\n\r\n",
+         {QStringLiteral("OKButton")},
+         "100001250I0000000001M978978 ",
          succes("12.50", "E")},
         // A zero amount in francs is typed in the current currency.
-        {"0\r\nF\r\n", {QStringLiteral("txtMontant=25\tOKButton")}, "100002500I0000000001M978978 ",
+        {"0\r\nF\r\n",
+         {QStringLiteral("txtMontant=25\tOKButton")},
+         "100002500I0000000001M978978 ",
          succes("25.00", "E")},
         // Pre-filled, changeable.
-        {"30\r\nE\r\noui\r\n", {QStringLiteral("OKButton")}, "100003000I0000000001M978978 ", succes("30.00", "E")},
-        {"30\r\nE\r\noui\r\n", {QStringLiteral("txtMontant=31,5\tOKButton")}, "100003150I0000000001M978978 ",
+        {"30\r\nE\r\noui\r\n",
+         {QStringLiteral("OKButton")},
+         "100003000I0000000001M978978 ",
+         succes("30.00", "E")},
+        {"30\r\nE\r\noui\r\n",
+         {QStringLiteral("txtMontant=31,5\tOKButton")},
+         "100003150I0000000001M978978 ",
          succes("31.50", "E")},
     };
     for (const Cas& c : cas) {
@@ -117,8 +128,10 @@ TEST_F(PaiementCarteE2E, ChaqueTypeDeTerminal) {
         {"3", {}, "Message\t"},
         {"1", {QStringLiteral("OK")}, "Message\tInstallation incorrecte\tErreur 429\\n"},
         // Closed without a debit, the cancel confirmed.
-        {"2", {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
-         "Message\tAnnulation de la transaction\tLa transaction débit n'a pas été effectuée.\\n\\nVoulez-vous "
+        {"2",
+         {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
+         "Message\tAnnulation de la transaction\tLa transaction débit n'a pas été "
+         "effectuée.\\n\\nVoulez-vous "
          "vraiment annuler ?\tOui"},
     };
     for (const Cas& c : cas) {
@@ -146,14 +159,16 @@ TEST_F(PaiementCarteE2E, BibliothequeAbsente) {
     run.programmePrive();
     const QByteArray avant = qgetenv("CARVONEL_WIM");
     qputenv("CARVONEL_WIM", "/nulle/part/libwim_dlls.so");
-    const int code = pcb("12,5\r\nE\r\n", {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
+    const int code =
+        pcb("12,5\r\nE\r\n", {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
     qputenv("CARVONEL_WIM", avant);
     EXPECT_EQ(code, kSansDebit) << run.sortieErreur().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
     const QStringList j = run.journal();
     ASSERT_EQ(j.size(), 3) << journal().toStdString();
-    EXPECT_TRUE(j[0].startsWith(QStringLiteral("Message\tProblème d'installation\tBibliothèque libwim_dlls.so "
-                                               "introuvable")))
+    EXPECT_TRUE(
+        j[0].startsWith(QStringLiteral("Message\tProblème d'installation\tBibliothèque libwim_dlls.so "
+                                       "introuvable")))
         << j[0].toStdString();
     EXPECT_TRUE(serveur.requetes().isEmpty());
 }
@@ -165,19 +180,20 @@ TEST_F(PaiementCarteE2E, DebitAvecLeCodeTapeAuClavier) {
     serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=A:Insérer la carte|A:Code confidentiel ?|K|K|K|K|K|"
                                     "A:Paiement accepté|E\r\nCode=1234V\r\nTicket=non\r\n"
                                     "Carte=4970100000271828\r\n"));
-    const QStringList script = {QStringLiteral("OKButton"),  QStringLiteral("btTouche_1"),
+    const QStringList script = {QStringLiteral("OKButton"),   QStringLiteral("btTouche_1"),
                                 QStringLiteral("btTouche_2"), QStringLiteral("btTouche_3"),
                                 QStringLiteral("btTouche_4"), QStringLiteral("btTouche_13")};
     EXPECT_EQ(pcb("12,34\r\nE\r\n", script), 0) << run.sortieErreur().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E")) << journal().toStdString();
     EXPECT_EQ(serveur.requetes(), QStringList{QStringLiteral("1\t0\t100001234I0000000007M978978 ")});
-    EXPECT_EQ(serveur.touches(), (QStringList{QStringLiteral("1\t1\t0"), QStringLiteral("1\t2\t0"),
-                                              QStringLiteral("1\t3\t0"), QStringLiteral("1\t4\t0"),
-                                              QStringLiteral("1\tV\t0")}));
-    EXPECT_EQ(dernier(),
-              (QStringList{ligneFenetre(QStringLiteral("OKButton")), ligneFenetre(QStringLiteral("****")),
-                           ligneFenetre(QStringLiteral("****")), ligneFenetre(QStringLiteral("****")),
-                           ligneFenetre(QStringLiteral("****")), ligneFenetre(QStringLiteral("btTouche_13"))}));
+    EXPECT_EQ(serveur.touches(),
+              (QStringList{QStringLiteral("1\t1\t0"), QStringLiteral("1\t2\t0"), QStringLiteral("1\t3\t0"),
+                           QStringLiteral("1\t4\t0"), QStringLiteral("1\tV\t0")}));
+    EXPECT_EQ(
+        dernier(),
+        (QStringList{ligneFenetre(QStringLiteral("OKButton")), ligneFenetre(QStringLiteral("****")),
+                     ligneFenetre(QStringLiteral("****")), ligneFenetre(QStringLiteral("****")),
+                     ligneFenetre(QStringLiteral("****")), ligneFenetre(QStringLiteral("btTouche_13"))}));
     // The summary traced: the card by its last four digits.
     const QString t = traces();
     EXPECT_TRUE(t.contains(QStringLiteral("Débit de 12,34 E Autorisation N°12345678"))) << t.toStdString();
@@ -189,7 +205,8 @@ TEST_F(PaiementCarteE2E, DebitAvecLeCodeTapeAuClavier) {
 // host finds the failure answer.
 TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
     const QString arrete = QStringLiteral("Exécution de la transaction : Serveur monétique arrêté.");
-    const QStringList script = {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")};
+    const QStringList script = {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"),
+                                QStringLiteral("Oui")};
 
     cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
     serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
@@ -202,7 +219,8 @@ TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
     // operation.
     QFile::remove(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
     cb("ImprimerTicket=N\r\nPOSTE=2\r\n");
-    serveur.scenario(QStringLiteral("[Poste.2]\r\nMessages=A:Insérer la carte|A:Lecture|E\r\nPause=60000\r\n"));
+    serveur.scenario(
+        QStringLiteral("[Poste.2]\r\nMessages=A:Insérer la carte|A:Lecture|E\r\nPause=60000\r\n"));
     const int avant = static_cast<int>(serveur.requetes().size());
     // Killed once the request reached it.
     std::atomic<bool> fin = false;
@@ -259,7 +277,8 @@ TEST_F(PaiementCarteE2E, AucunNumeroDeCarteAuDelaDeSesQuatreDerniersChiffres) {
     cb("ImprimerTicket=N\r\n");
     EXPECT_EQ(pcb("12,34\r\nE\r\n", {QStringLiteral("OKButton")}), 0);
     serveur.scenario(QStringLiteral("[Defaut]\r\nCarte=4970100000271828\r\nStatut=3\r\nTicket=non\r\n"));
-    EXPECT_EQ(pcb("12,34\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+    EXPECT_EQ(pcb("12,34\r\nE\r\n",
+                  {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
               kSansDebit);
     EXPECT_EQ(serveur.requetes().size(), 2);
     int lus = 0;

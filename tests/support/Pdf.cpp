@@ -32,8 +32,8 @@ QList<MotPdf> motsPdf(const QByteArray& pdf) {
     QList<MotPdf> mots;
     for (auto it = mot.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        mots.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                     m.captured(4).toDouble()});
+        mots.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                     m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
     std::stable_sort(mots.begin(), mots.end(), [](const MotPdf& a, const MotPdf& b) {
         return a.haut + 0.5 < b.haut || (std::abs(a.haut - b.haut) <= 0.5 && a.gauche < b.gauche);

@@ -27,8 +27,9 @@ ServeurMonetique::ServeurMonetique() {
     m_avaitAdresse = qEnvironmentVariableIsSet("CARVONEL_SERVEUR_MONETIQUE");
     m_ancienneAdresse = qgetenv("CARVONEL_SERVEUR_MONETIQUE");
     m_processus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_processus.start(QStringLiteral(CARVONEL_OUTILS "/serveur_monetique"),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dossier"), dossier()});
+    m_processus.start(
+        QStringLiteral(CARVONEL_OUTILS "/serveur_monetique"),
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dossier"), dossier()});
     if (!m_processus.waitForStarted(10000)) {
         m_raison = QStringLiteral("serveur_monetique ne démarre pas : ") + m_processus.errorString();
         return;

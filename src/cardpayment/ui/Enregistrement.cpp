@@ -24,8 +24,9 @@ MontrerFenetreCB montrerFenetre(ContexteExecution& c) {
     return [&c](const QString& nom, const std::function<void()>& poser) -> std::optional<EchecChargementCB> {
         std::unique_ptr<QObject> fenetre = CreerFenetre(c, nom);
         if (!fenetre)
-            return EchecChargementCB{kErreurCreationComposant,
-                                     QStringLiteral("Le composant ACBSante n'est pas disponible (%1).").arg(nom)};
+            return EchecChargementCB{
+                kErreurCreationComposant,
+                QStringLiteral("Le composant ACBSante n'est pas disponible (%1).").arg(nom)};
         // A window whose terminal component could not be created says so.
         if (const int numero = fenetre->property("numeroErreurChargement").toInt())
             return EchecChargementCB{numero, fenetre->property("descriptionErreurChargement").toString()};
@@ -43,7 +44,7 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
         QStringLiteral("PaiementCarteBancaire"),
         [](ContexteExecution& c, Appel a) -> int {
             const AppelGestionnaire::Paiement p = a.paiement.value_or(AppelGestionnaire::Paiement{});
-            const ServicesPaiementCB s{c.requete, c.horloge, c.bases, c.ihm(), PaiementCB(c).contrat,
+            const ServicesPaiementCB s{c.requete,        c.horloge, c.bases, c.ihm(), PaiementCB(c).contrat,
                                        montrerFenetre(c)};
             return PaiementCarteBancaire(s, p.montantCarte, p.montantTotal, p.monnaie, p.saisieMontant);
         },
@@ -54,6 +55,7 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
     r.fenetre(QStringLiteral("Params_CB"), [](ContexteExecution& c, Appel) {
         return std::make_unique<Params_CB>(c, QApplication::activeModalWidget());
     });
-    r.fenetre(QStringLiteral("pbPmtCB"),
-              [](ContexteExecution& c, Appel) { return std::make_unique<pbPmtCB>(c, QApplication::activeModalWidget()); });
+    r.fenetre(QStringLiteral("pbPmtCB"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<pbPmtCB>(c, QApplication::activeModalWidget());
+    });
 }

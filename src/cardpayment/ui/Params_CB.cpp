@@ -61,7 +61,8 @@ Params_CB::Params_CB(ContexteExecution& ctx, QWidget* parent) : QDialog(parent),
     cadre->setObjectName(QStringLiteral("Frame1"));
     cadre->setGeometry(twips(120), twips(660), twips(6450), twips(1335));
     static const char* const options[4] = {"Ne pas imprimer de ticket", "Imprimer le ticket client",
-                                           "Imprimer le ticket en double", "Utiliser le paramétrage du serveur"};
+                                           "Imprimer le ticket en double",
+                                           "Utiliser le paramétrage du serveur"};
     for (int i = 0; i < 4; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(options[i]), cadre);
         o->setObjectName(QStringLiteral("optImprimTicket_%1").arg(i));
@@ -126,7 +127,8 @@ void Params_CB::relire() {
 
 void Params_CB::changerPolice() {
     relire();
-    if (!AppliquerPoliceCB(m_params, m_ctx.ihm().police(QStringLiteral("Police"), PoliceActuelleCB(m_params))))
+    if (!AppliquerPoliceCB(m_params,
+                           m_ctx.ihm().police(QStringLiteral("Police"), PoliceActuelleCB(m_params))))
         return;
     txtPolice->setText(m_params.txtPolice);
     txtTaillePolice->setText(m_params.txtTaillePolice);

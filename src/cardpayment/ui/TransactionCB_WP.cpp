@@ -66,7 +66,8 @@ QString texteEcran(QString t) {
 } // namespace
 
 TransactionCB_WP::TransactionCB_WP(ContexteExecution& ctx, QWidget* parent)
-    : FenetreActivee(parent), m_ctx(ctx), m_contrat(PaiementCB(ctx).contrat), m_module(PaiementCB(ctx).module) {
+    : FenetreActivee(parent), m_ctx(ctx), m_contrat(PaiementCB(ctx).contrat),
+      m_module(PaiementCB(ctx).module) {
     setObjectName(QStringLiteral("TransactionCB_WP"));
     setWindowTitle(QStringLiteral("Paiement par carte bancaire"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -82,7 +83,8 @@ TransactionCB_WP::TransactionCB_WP(ContexteExecution& ctx, QWidget* parent)
 
 void TransactionCB_WP::construire() {
     setFixedSize(twips(8895 - 90), twips(3240 - 420));
-    Label1 = etiquette(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180, 3255, 285);
+    Label1 = etiquette(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
+                       3255, 285);
     lblSommeCB = etiquette(this, "lblSommeCB", {}, 3480, 120, 2370, 375);
     bleu12(lblSommeCB);
     txtMontant = new ChampSaisie(this, "txtMontant", 12);
@@ -96,7 +98,8 @@ void TransactionCB_WP::construire() {
     lblDevise->hide();
     btMonnaie = bouton(this, "btMonnaie", QStringLiteral("E"), 5700, 120, 330, 375);
     btMonnaie->setToolTip(QStringLiteral("Monnaie à utiliser pour la transaction (Franc / Euro)"));
-    Label2 = etiquette(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660, 3255, 285);
+    Label2 =
+        etiquette(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660, 3255, 285);
     lblSommeAutre = etiquette(this, "lblSommeAutre", {}, 3480, 600, 2100, 375);
     QFont grand = lblSommeAutre->font();
     grand.setPointSize(12);
@@ -117,7 +120,8 @@ void TransactionCB_WP::construire() {
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twips(6090), twips(60), twips(2685), twips(2220));
-    Frame2->setToolTip(QStringLiteral("Clavier opérationnel uniquement si le message d'état implique une saisie"));
+    Frame2->setToolTip(
+        QStringLiteral("Clavier opérationnel uniquement si le message d'état implique une saisie"));
     txtCodeSaisi = new QLineEdit(Frame2);
     txtCodeSaisi->setObjectName(QStringLiteral("txtCodeSaisi"));
     txtCodeSaisi->setGeometry(twips(120), twips(180), twips(2445), twips(345));
@@ -133,12 +137,12 @@ void TransactionCB_WP::construire() {
         const char* bulle;
     };
     static const Touche touches[14] = {
-        {"0", 3, 1, "white", nullptr},   {"1", 0, 0, "white", nullptr},
-        {"2", 0, 1, "white", nullptr},   {"3", 0, 2, "white", nullptr},
-        {"4", 1, 0, "white", nullptr},   {"5", 1, 1, "white", nullptr},
-        {"6", 1, 2, "white", nullptr},   {"7", 2, 0, "white", nullptr},
-        {"8", 2, 1, "white", nullptr},   {"9", 2, 2, "white", nullptr},
-        {"F", 3, 0, "#c0c0c0", "Forçage"}, {"A", 0, 3, "#ff4040", "Annulation"},
+        {"0", 3, 1, "white", nullptr},        {"1", 0, 0, "white", nullptr},
+        {"2", 0, 1, "white", nullptr},        {"3", 0, 2, "white", nullptr},
+        {"4", 1, 0, "white", nullptr},        {"5", 1, 1, "white", nullptr},
+        {"6", 1, 2, "white", nullptr},        {"7", 2, 0, "white", nullptr},
+        {"8", 2, 1, "white", nullptr},        {"9", 2, 2, "white", nullptr},
+        {"F", 3, 0, "#c0c0c0", "Forçage"},    {"A", 0, 3, "#ff4040", "Annulation"},
         {"C", 1, 3, "#ffff40", "Correction"}, {"V", 2, 3, "#40c040", "Validation"},
     };
     for (int i = 0; i < 14; ++i) {
@@ -182,7 +186,8 @@ void TransactionCB_WP::construire() {
            [this] { executer(DeclencheurCB::Duplicata); });
     entree("mnuRecapituler", QStringLiteral("Récapitulatif des transactions..."),
            [this] { executer(DeclencheurCB::Recapitulatif); });
-    entree("mnuCredit", QStringLiteral("Créditer la carte bancaire..."), [this] { executer(DeclencheurCB::Credit); });
+    entree("mnuCredit", QStringLiteral("Créditer la carte bancaire..."),
+           [this] { executer(DeclencheurCB::Credit); });
 
     connect(OKButton, &QPushButton::clicked, this, [this] { executer(DeclencheurCB::Transaction); });
     connect(btAnnuler, &QPushButton::clicked, this, &TransactionCB_WP::fermer);
@@ -230,7 +235,8 @@ void TransactionCB_WP::premiereActivation() {
         btConfig->setEnabled(false);
         btFonction->setEnabled(false);
         OKButton->setEnabled(false);
-        m_ctx.ihm().information(erreur, QStringLiteral("Problème d'installation"), dialogues::Icone::Critique);
+        m_ctx.ihm().information(erreur, QStringLiteral("Problème d'installation"),
+                                dialogues::Icone::Critique);
     }
 }
 
@@ -251,7 +257,8 @@ bool TransactionCB_WP::DebutTransac(bool bTestMontant) {
     if (c.bSaisieSomme && bTestMontant) {
         QString texte = ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0);
         bool focus = false;
-        const bool accepte = ControlerMontant(m_ctx.ihm(), texte, c.dMontantCB, c.lDeviseUtilisee, true, &focus);
+        const bool accepte =
+            ControlerMontant(m_ctx.ihm(), texte, c.dMontantCB, c.lDeviseUtilisee, true, &focus);
         txtMontant->setText(texte);
         if (focus) txtMontant->setFocus();
         if (!accepte) return false;
@@ -285,8 +292,8 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     if (bTransactionEnCours) return;
     const OperationCB op = OperationDe(declencheur);
     if (!op.question.isEmpty()) {
-        if (m_ctx.ihm().message({op.question, op.titre, dialogues::Icone::Question, dialogues::Boutons::OKAnnuler,
-                                 0}) != dialogues::Reponse::OK)
+        if (m_ctx.ihm().message({op.question, op.titre, dialogues::Icone::Question,
+                                 dialogues::Boutons::OKAnnuler, 0}) != dialogues::Reponse::OK)
             return;
         repaint();
     }

@@ -13,7 +13,8 @@ pbPmtCB::pbPmtCB(ContexteExecution&, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Enregistrement du paiement"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    auto* texte = new QLabel(QStringLiteral("La transaction débit sur la carte Bancaire n'a pas été effectuée."), this);
+    auto* texte =
+        new QLabel(QStringLiteral("La transaction débit sur la carte Bancaire n'a pas été effectuée."), this);
     texte->setObjectName(QStringLiteral("Label1"));
     texte->setGeometry(twips(240), twips(180), twips(8400), twips(285));
     static const char* const libelles[2] = {

@@ -23,9 +23,10 @@
 //   again. Example: "txtDate=14/12/2026<TAB>cmdOK".
 // An exhausted script takes the cancel choice of every box and closes
 // windows as rejected. A busy window (kFenetreOccupee) takes no line until
-// its work is over, except the one it asks for (entreeAttendue). A line always drives the window on top: a window
-// that opens another while it is being shown (before its first line) gets
-// its line once that other one is closed.
+// its work is over, except the one it asks for (entreeAttendue). A line
+// always drives the window on top: a window that opens another while it is
+// being shown (before its first line) gets its line once that other one is
+// closed.
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Genre.h"
 

@@ -33,7 +33,8 @@ template <class F> F LiaisonServeurMonetique::lier(F& place, const char* nom) {
         QString raison;
         m_bibliotheque = OuvrirBibliothequeDuProgramme("CARVONEL_WIM", kFichier, raison);
         if (!m_bibliotheque) {
-            m_erreur = QStringLiteral("Bibliothèque %1 introuvable : %2").arg(QLatin1String(kFichier), raison);
+            m_erreur =
+                QStringLiteral("Bibliothèque %1 introuvable : %2").arg(QLatin1String(kFichier), raison);
             return nullptr;
         }
     }
@@ -48,8 +49,9 @@ QString LiaisonServeurMonetique::verifier() {
     m_erreur.clear();
     const bool lies = lier(m_definirRepertoire, "WimApiSetWorkingDirectory") &&
                       lier(m_activerForcage, "WimApiEnableForce") &&
-                      lier(m_envoyerRequete, "WimApiSendRequest") && lier(m_lireMessage, "WimApiGetMessage") &&
-                      lier(m_lireResultat, "WimApiGetResult") && lier(m_envoyerMessage, "WimApiSendMessage");
+                      lier(m_envoyerRequete, "WimApiSendRequest") &&
+                      lier(m_lireMessage, "WimApiGetMessage") && lier(m_lireResultat, "WimApiGetResult") &&
+                      lier(m_envoyerMessage, "WimApiSendMessage");
     return lies ? QString() : m_erreur;
 }
 
@@ -71,7 +73,8 @@ std::int16_t LiaisonServeurMonetique::envoyerRequete(std::int32_t poste, std::in
 
 std::int16_t LiaisonServeurMonetique::lireMessage(std::int32_t poste, QByteArray& type, QByteArray& texte) {
     const auto f = lier(m_lireMessage, "WimApiGetMessage");
-    return f ? f(poste, tampon(type, kTailleTamponType), tampon(texte, kTailleTamponTexte)) : kEchecFonctionWim;
+    return f ? f(poste, tampon(type, kTailleTamponType), tampon(texte, kTailleTamponTexte))
+             : kEchecFonctionWim;
 }
 
 std::int16_t LiaisonServeurMonetique::lireResultat(std::int32_t poste, std::int32_t constante,

@@ -90,11 +90,11 @@ struct Operation {
     QByteArray monnaie;
     QStringList messages;
     int suivant = 0;
-    bool finie = false;       // the messages are over, the result may be fetched
+    bool finie = false; // the messages are over, the result may be fetched
     bool attenteTouche = false;
-    QElapsedTimer depuis;     // since the last message, or the key wait's start
+    QElapsedTimer depuis; // since the last message, or the key wait's start
     QString touches;
-    int statutForce = -1;     // 6 when the key wait ran out
+    int statutForce = -1; // 6 when the key wait ran out
     int appelsResultat = 0;
 };
 
@@ -149,8 +149,8 @@ QByteArray requete(qint32 numero, const QByteArray& texte, bool forcage) {
     op->service = texte[0];
     op->centimes = texte.mid(1, 8).toLongLong();
     op->monnaie = texte.mid(21, 6);
-    op->messages =
-        op->scenario.cle("Messages", QStringLiteral("A:Transaction en cours|E")).split(u'|', Qt::SkipEmptyParts);
+    op->messages = op->scenario.cle("Messages", QStringLiteral("A:Transaction en cours|E"))
+                       .split(u'|', Qt::SkipEmptyParts);
     op->depuis.start();
     p.operation = std::move(op);
     return reponse(1);
@@ -224,14 +224,16 @@ QString carteMasquee(const QString& carte) {
 
 QByteArray texteTicket(const QString& titre, const QString& carte, qint64 centimes, const QByteArray& monnaie,
                        const QStringList& lignes = {}) {
-    QByteArray t = ligne39(QStringLiteral("        ---------")) + ligne39(QStringLiteral(" *PAIEMENT   CARTE*")) +
-                   ligne39(QStringLiteral(" CARTE BANCAIRE")) + ligne39({}) +
-                   ligne39(QStringLiteral(" CABINET DE TEST")) +
-                   ligne39(QDateTime::currentDateTime().toString(QStringLiteral("'  Le 'dd/MM/yyyy HH'h'mm'mn'")));
+    QByteArray t =
+        ligne39(QStringLiteral("        ---------")) + ligne39(QStringLiteral(" *PAIEMENT   CARTE*")) +
+        ligne39(QStringLiteral(" CARTE BANCAIRE")) + ligne39({}) +
+        ligne39(QStringLiteral(" CABINET DE TEST")) +
+        ligne39(QDateTime::currentDateTime().toString(QStringLiteral("'  Le 'dd/MM/yyyy HH'h'mm'mn'")));
     if (!carte.isEmpty()) t += ligne39(QStringLiteral(" PORTEUR =")) + ligne39(u' ' + carteMasquee(carte));
     for (const QString& l : lignes)
         t += ligne39(l);
-    t += ligne39(QStringLiteral(" MONTANT = %1 %2").arg(montantTexte(centimes).rightJustified(11), libelleMonnaie(monnaie)));
+    t += ligne39(QStringLiteral(" MONTANT = %1 %2")
+                     .arg(montantTexte(centimes).rightJustified(11), libelleMonnaie(monnaie)));
     t += ligne39(QStringLiteral("    - %1 -").arg(titre)) + ligne39(QStringLiteral(" TICKET A CONSERVER")) +
          ligne39(QStringLiteral("       MERCI"));
     return t;
@@ -294,8 +296,8 @@ QByteArray resultat(qint32 numero, int constante) {
             cp1252::encoder(s.cle("Autorisation", QStringLiteral("12345678"))).leftJustified(8, ' ', true);
         r = "00" + QByteArray::number(qBound(0, statut, 9)) + '0' +
             QByteArray::number(qBound(0, s.entier("TypeCarte", 1), 9)) +
-            QByteArray::number(centimes).rightJustified(8, '0', true) + cp1252::encoder(carte) + autorisation +
-            QByteArray::number(qBound(0, s.entier("Tickets", 1), 9));
+            QByteArray::number(centimes).rightJustified(8, '0', true) + cp1252::encoder(carte) +
+            autorisation + QByteArray::number(qBound(0, s.entier("Tickets", 1), 9));
         const QString partieI = s.cle("PartieI");
         if (!partieI.isEmpty()) r += 'I' + cp1252::encoder(partieI);
         r += 'M' + monnaie;
@@ -303,7 +305,8 @@ QByteArray resultat(qint32 numero, int constante) {
 
     QByteArray chemin;
     const QString choixTicket = s.cle("Ticket", QStringLiteral("oui")).trimmed();
-    const QString nom = QStringLiteral("%1/tickets/ticket_%2_%3.txt").arg(gDossier).arg(numero).arg(op->numero);
+    const QString nom =
+        QStringLiteral("%1/tickets/ticket_%2_%3.txt").arg(gDossier).arg(numero).arg(op->numero);
     if (choixTicket.compare(QStringLiteral("oui"), Qt::CaseInsensitive) == 0) {
         QSaveFile f(nom);
         if (f.open(QIODevice::WriteOnly) && f.write(ticket) == ticket.size() && f.commit())
@@ -360,7 +363,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ecrireFichier(gDossier + QStringLiteral("/serveur.pid"), QByteArray::number(::getpid()) + '\n');
-    ecrireFichier(gDossier + QStringLiteral("/serveur.port"), QByteArray::number(serveur.serverPort()) + '\n');
+    ecrireFichier(gDossier + QStringLiteral("/serveur.port"),
+                  QByteArray::number(serveur.serverPort()) + '\n');
     QObject::connect(&serveur, &QTcpServer::newConnection, &serveur, [&serveur] {
         while (QTcpSocket* s = serveur.nextPendingConnection()) {
             auto forcage = std::make_shared<bool>(false);

@@ -98,7 +98,8 @@ void FSOINS::Validation_Click() {
     // sheet's dialogs are opened.
     const QString paiement = QStringLiteral("PaiementCarteBancaire");
     if (m_ctx.gestionnaires.contient(paiement))
-        services.PaiementCarteBancaire = [this, paiement](Montant aPayer, Montant total, std::int16_t monnaie) {
+        services.PaiementCarteBancaire = [this, paiement](Montant aPayer, Montant total,
+                                                          std::int16_t monnaie) {
             AppelGestionnaire appel(paiement, QStringLiteral("B_PCB.REP"));
             appel.paiement = AppelGestionnaire::Paiement{aPayer, total, monnaie, false};
             // The sheet's own answer stays the run's outcome: B_PCB.REP

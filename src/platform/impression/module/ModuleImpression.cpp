@@ -106,8 +106,7 @@ void choisirPolice(QPainter& p, const impression::PageTexte& page) {
     QFont police(page.police);
     police.setPointSize(page.taille);
     p.setFont(police);
-    if (!page.policeRepli.isEmpty() &&
-        p.fontInfo().family().compare(page.police, Qt::CaseInsensitive) != 0) {
+    if (!page.policeRepli.isEmpty() && p.fontInfo().family().compare(page.police, Qt::CaseInsensitive) != 0) {
         QFont repli(page.policeRepli);
         repli.setPointSize(page.tailleRepli);
         p.setFont(repli);
@@ -133,7 +132,8 @@ bool imprimerPage(const impression::PageTexte& page) {
     const int hauteurLigne = std::max(1, fm.lineSpacing());
     const int rangsParPage = std::max(1, zone.height() / hauteurLigne);
     QList<impression::PageTexte::Texte> textes = page.textes;
-    std::stable_sort(textes.begin(), textes.end(), [](const auto& a, const auto& b) { return a.rang < b.rang; });
+    std::stable_sort(textes.begin(), textes.end(),
+                     [](const auto& a, const auto& b) { return a.rang < b.rang; });
     int feuille = 0;
     for (const auto& t : textes) {
         while (feuille < t.rang / rangsParPage) {
@@ -151,7 +151,6 @@ bool imprimerPage(const impression::PageTexte& page) {
 extern "C" __attribute__((visibility("default"))) const impression::TableImpressionQt*
 carvonel_services_impression() {
     static const impression::TableImpressionQt services{impression::kVersionTableImpressionQt, &nouvelleVue,
-                                                        &choisirImprimante, &imprimerLignes,
-                                                        &imprimerPage};
+                                                        &choisirImprimante, &imprimerLignes, &imprimerPage};
     return &services;
 }

@@ -163,9 +163,9 @@ bool lireLigne(Liaison& l, std::string& ligne) {
             l.recu.erase(0, fin + 1);
             return true;
         }
-        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               limite - std::chrono::steady_clock::now())
-                               .count();
+        const auto reste =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now())
+                .count();
         if (reste <= 0) return false;
         pollfd p{l.fd, POLLIN, 0};
         const int pret = ::poll(&p, 1, static_cast<int>(reste));
@@ -278,8 +278,8 @@ WIM_EXPORT std::int16_t WimApiEnableForce(std::int32_t autoriser) {
 
 WIM_EXPORT std::int16_t WimApiSendRequest(std::int32_t poste, std::int32_t constante, const char* requete) {
     std::vector<std::string> r;
-    return appeler("REQ " + std::to_string(poste) + ' ' + std::to_string(constante) + ' ' + encoder(texte(requete)),
-                   r);
+    return appeler(
+        "REQ " + std::to_string(poste) + ' ' + std::to_string(constante) + ' ' + encoder(texte(requete)), r);
 }
 
 WIM_EXPORT std::int16_t WimApiGetMessage(std::int32_t poste, char* type, char* texteMessage) {
@@ -304,5 +304,6 @@ WIM_EXPORT std::int16_t WimApiGetResult(std::int32_t poste, std::int32_t constan
 
 WIM_EXPORT std::int16_t WimApiSendMessage(std::int32_t poste, const char* type, const char* message) {
     std::vector<std::string> r;
-    return appeler("KEY " + std::to_string(poste) + ' ' + encoder(texte(type)) + ' ' + encoder(texte(message)), r);
+    return appeler(
+        "KEY " + std::to_string(poste) + ' ' + encoder(texte(type)) + ' ' + encoder(texte(message)), r);
 }
