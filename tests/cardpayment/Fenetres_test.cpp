@@ -281,6 +281,21 @@ TEST_F(DialogueParams, AllerRetourDeLaSectionCB) {
                              "Police=Times New Roman\r\nTaillePolice=8\r\n"));
 }
 
+// The font dialog opens on the boxes' font; its choice fills them, a
+// fractional size with its decimals; cancelled, it changes nothing.
+TEST_F(DialogueParams, LaPoliceChoisieRemplitLesCases) {
+    cc.ecrire(QStringLiteral("VORARA.INI"), "[CB]\r\n");
+    Params_CB d(cc.ctx);
+    cc.ihm->attendre(dialogues::Genre::Police, QStringLiteral("DejaVu Sans,10.5"), QStringLiteral("Times New Roman,8"));
+    enfant<QPushButton>(d, "btChangerPolice")->click();
+    EXPECT_EQ(enfant<ChampSaisie>(d, "txtPolice")->text(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(enfant<ChampSaisie>(d, "txtTaillePolice")->text(), QStringLiteral("10,5"));
+    cc.ihm->attendre(dialogues::Genre::Police, std::nullopt);
+    enfant<QPushButton>(d, "btChangerPolice")->click();
+    EXPECT_EQ(enfant<ChampSaisie>(d, "txtPolice")->text(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(enfant<ChampSaisie>(d, "txtTaillePolice")->text(), QStringLiteral("10,5"));
+}
+
 // The sample ticket, twice side by side on the current printer, its file
 // gone afterwards; refused first, nothing printed.
 TEST_F(DialogueParams, TicketDeTest) {

@@ -83,8 +83,9 @@ TransactionCB_WP::TransactionCB_WP(ContexteExecution& ctx, QWidget* parent)
 
 void TransactionCB_WP::construire() {
     setFixedSize(twips(8895 - 90), twips(3240 - 420));
+    // Up to the amount: the system font here is wider than the old one.
     Label1 = etiquette(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
-                       3255, 285);
+                       3360, 285);
     lblSommeCB = etiquette(this, "lblSommeCB", {}, 3480, 120, 2370, 375);
     bleu12(lblSommeCB);
     txtMontant = new ChampSaisie(this, "txtMontant", 12);

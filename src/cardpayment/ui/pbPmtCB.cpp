@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 pbPmtCB::pbPmtCB(ContexteExecution&, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("pbPmtCB"));
@@ -33,7 +34,15 @@ pbPmtCB::pbPmtCB(ContexteExecution&, QWidget* parent) : QDialog(parent) {
     ok->setGeometry(twips(4380), twips(1620), twips(1215), twips(375));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    setFixedSize(twips(10200), twips(2160));
+    // The second option's long text whole: the system font here is wider
+    // than the old one.
+    int largeur = twips(10200);
+    for (QRadioButton* o : m_options) {
+        o->resize(std::max(o->width(), o->sizeHint().width()), o->height());
+        largeur = std::max(largeur, o->x() + o->width() + twips(240));
+    }
+    ok->move((largeur - ok->width()) / 2, ok->y());
+    setFixedSize(largeur, twips(2160));
     if (const QScreen* ecran = QGuiApplication::primaryScreen())
         move(ecran->availableGeometry().center() - rect().center());
 }
