@@ -286,7 +286,8 @@ TEST_F(DialogueParams, AllerRetourDeLaSectionCB) {
 TEST_F(DialogueParams, LaPoliceChoisieRemplitLesCases) {
     cc.ecrire(QStringLiteral("VORARA.INI"), "[CB]\r\n");
     Params_CB d(cc.ctx);
-    cc.ihm->attendre(dialogues::Genre::Police, QStringLiteral("DejaVu Sans,10.5"), QStringLiteral("Times New Roman,8"));
+    cc.ihm->attendre(dialogues::Genre::Police, QStringLiteral("DejaVu Sans,10.5"),
+                     QStringLiteral("Times New Roman,8"));
     enfant<QPushButton>(d, "btChangerPolice")->click();
     EXPECT_EQ(enfant<ChampSaisie>(d, "txtPolice")->text(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(enfant<ChampSaisie>(d, "txtTaillePolice")->text(), QStringLiteral("10,5"));
