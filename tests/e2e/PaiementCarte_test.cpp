@@ -239,22 +239,35 @@ TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
 }
 
 // A secured sheet whose payment mode is the card: the validation opens the
-// terminal server's window for the patient's share.
+// terminal server's window for the patient's share; without a terminal
+// kind set, nothing is shown and B_PCB.REP holds the failure line.
 TEST_F(PaiementCarteE2E, FeuillePayeeParCarte) {
-    ASSERT_TRUE(run.partirDe(DepartCartesLues()));
     const LecteurDemo lecteur;
-    run.ecrireParametre(55, QStringLiteral("2"));
     QStringList l = ParametresDurand();
     l[1] = QStringLiteral("C");
-    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_SFC.PAR"),
-                                  cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
+    const QByteArray par = cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     // The card mode is the third of the list; the sheet's printing, without
     // a printer here, says so twice before the payment.
-    EXPECT_EQ(run.executer(QStringLiteral("SFC@") + run.echange(),
-                           {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=2\tValidation"),
-                            QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OKButton")},
-                           kDateDemo),
-              0)
+    const QStringList script = {QStringLiteral("Accident_DC_NON"),
+                                QStringLiteral("Liste_reglt=2\tValidation"), QStringLiteral("OK"),
+                                QStringLiteral("OK"), QStringLiteral("OKButton")};
+
+    ExecutionCarvonel sansTerminal;
+    ASSERT_TRUE(sansTerminal.partirDe(DepartCartesLues()));
+    sansTerminal.ecrireParametre(55, QStringLiteral("0"));
+    ASSERT_TRUE(sansTerminal.ecrireFichier(QStringLiteral("B_SFC.PAR"), par));
+    EXPECT_EQ(
+        sansTerminal.executer(QStringLiteral("SFC@") + sansTerminal.echange(), script.mid(0, 4), kDateDemo),
+        0)
+        << sansTerminal.sortieErreur().toStdString();
+    EXPECT_TRUE(sansTerminal.fichier(QStringLiteral("B_SFC.REP")).startsWith("ERR0000 Facture"));
+    EXPECT_EQ(sansTerminal.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(sansTerminal.journal().size(), 4) << sansTerminal.journal().join(u'\n').toStdString();
+
+    ASSERT_TRUE(run.partirDe(DepartCartesLues()));
+    run.ecrireParametre(55, QStringLiteral("2"));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_SFC.PAR"), par));
+    EXPECT_EQ(run.executer(QStringLiteral("SFC@") + run.echange(), script, kDateDemo), 0)
         << run.sortieErreur().toStdString();
     EXPECT_TRUE(run.fichier(QStringLiteral("B_SFC.REP")).startsWith("ERR0000 Facture"))
         << journal().toStdString();
