@@ -41,6 +41,7 @@ struct LiaisonLexbrid;
 struct EtatImpressions;
 struct EtatTablesActes;
 struct EtatRecettes;
+struct EtatPaiementCB;
 
 struct ContexteExecution {
     // The shared dialogs open their windows through this context's registry.
@@ -82,7 +83,8 @@ public:
     std::shared_ptr<EtatImpressions> impressions;   // print module and engine: Impressions()
     std::shared_ptr<EtatTablesActes>
         tablesActes; // what the act and overrun editors share with their openers: TablesActes()
-    std::shared_ptr<EtatRecettes> recettes; // the receipts side's state: Recettes()
+    std::shared_ptr<EtatRecettes> recettes;     // the receipts side's state: Recettes()
+    std::shared_ptr<EtatPaiementCB> paiementCB; // card windows' contract and terminal link: PaiementCB()
 
     dialogues::Dialogues& ihm() { return *dialogues; }
 };

@@ -9,14 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OuvrirFichierRegulier(const QString& chemin) {
+int OuvrirFichierRegulier(const QString& chemin, Liens liens) {
     if (chemin.isEmpty()) {
         errno = ENOENT;
         return -1;
     }
     // Non-blocking: opening a pipe for reading would wait for a writer.
-    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    const int sansLien = liens == Liens::Refuses ? O_NOFOLLOW : 0;
+    const int fd =
+        ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | sansLien);
+    if (fd < 0) {
+        // The link itself, not followed.
+        if (errno == ELOOP && sansLien) errno = EINVAL;
+        return -1;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -28,13 +34,14 @@ int OuvrirFichierRegulier(const QString& chemin) {
     return fd;
 }
 
-std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax, RefusFichier* refus) {
+std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax, RefusFichier* refus,
+                                           Liens liens) {
     const auto refuser = [&](RefusFichier r) -> std::optional<QByteArray> {
         if (refus) *refus = r;
         return std::nullopt;
     };
     if (refus) *refus = RefusFichier::Aucun;
-    const int fd = OuvrirFichierRegulier(chemin);
+    const int fd = OuvrirFichierRegulier(chemin, liens);
     if (fd < 0)
         return refuser(errno == ENOENT   ? RefusFichier::Absent
                        : errno == EINVAL ? RefusFichier::PasUnFichier

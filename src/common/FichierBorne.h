@@ -12,11 +12,15 @@ inline constexpr qint64 kTailleMaxFichierEchange = 16 * 1024 * 1024;
 
 enum class RefusFichier { Aucun, Absent, PasUnFichier, TropGrand, Illisible };
 
+// Whether a symbolic link is followed to its target or refused as no file
+// (a path handed over by a peer, which must name the file itself).
+enum class Liens { Suivis, Refuses };
+
 // The whole file, or nullopt with the reason (`refus`, when given).
 std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax = kTailleMaxFichierEchange,
-                                           RefusFichier* refus = nullptr);
+                                           RefusFichier* refus = nullptr, Liens liens = Liens::Suivis);
 
 // Opens a file for reading without blocking on a pipe and without reading
 // a device: a descriptor of a regular file, or -1 (errno kept, EINVAL for
-// something that is no regular file).
-int OuvrirFichierRegulier(const QString& chemin);
+// something that is no regular file, a refused link included).
+int OuvrirFichierRegulier(const QString& chemin, Liens liens = Liens::Suivis);

@@ -1,5 +1,7 @@
 #include "startup/ServicesDemarrage.h"
 
+#include "cardpayment/PaiementCB.h"
+
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
@@ -191,9 +193,7 @@ void ServicesDemarrage::noterFichiersPrets(std::int32_t nombre) {
     m_fichiersPrets = nombre;
 }
 void ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
-    montant = Montant();
-    monnaie = 0;
-    saisieMontant = false;
+    LireParamsPCB(m_contexte.requete, montant, monnaie, saisieMontant);
 }
 std::int16_t ServicesDemarrage::monnaieCourante() {
     return MonnaieCourante(m_contexte.requete);

@@ -86,13 +86,6 @@ constexpr std::array kTable = {
     LigneTable{"CTR", "FonctionObsolete", P::Non, nullptr},
 };
 
-// Handlers whose subsystem is not built yet; README's list of what the
-// system does not do yet names their commands. Strike a name off when its
-// subsystem registers it.
-constexpr std::array kNonConstruits = {
-    "PaiementCarteBancaire", // PCB
-};
-
 QString nom(const char* texte) {
     return texte ? QString::fromLatin1(texte) : QString();
 }
@@ -346,16 +339,6 @@ QStringList NomsGestionnairesTable() {
     return noms;
 }
 
-std::span<const char* const> GestionnairesNonConstruits() {
-    return kNonConstruits;
-}
-
-bool GestionnaireNonConstruit(const QString& n) {
-    for (const char* nonConstruit : kNonConstruits)
-        if (n == QLatin1String(nonConstruit)) return true;
-    return false;
-}
-
 void ExecuterLigne(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
                    const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;
@@ -370,17 +353,8 @@ int AppelerGestionnaire(ContexteExecution& contexte, ServicesDemarrage& s, const
                         AppelGestionnaire a) {
     if (const std::optional<int> statut = contexte.gestionnaires.executer(contexte, a)) return *statut;
     EtatRequete& r = contexte.requete;
-    if (GestionnaireNonConstruit(a.nom)) {
-        s.ecrireReponse({kReponseNonDisponible}, a.fichierReponse);
-        s.ecrireTrace(QStringLiteral("Fonction non encore disponible : ") + a.nom);
-        contexte.ihm().information(QStringLiteral("La fonction «") + r.CodeCommande +
-                                       QStringLiteral("» n'est pas encore disponible dans cette version."),
-                                   kTitreProgramme);
-        return 0;
-    }
-    // A name the table calls that nothing registers, and that is not on the
-    // not-built list: a fault of this program, which the table's test
-    // catches. It must not pass for a subsystem still to come.
+    // A name the table calls that nothing registers: a fault of this
+    // program, which the table's test catches.
     const QString ligneReponse =
         QStringLiteral("ERR0999 Gestionnaire ") + a.nom + QStringLiteral(" introuvable");
     s.ecrireReponse({ligneReponse}, a.fichierReponse);

@@ -58,13 +58,6 @@ const LigneTable* TrouverCommande(const QString& code);
 // Every handler name the table calls, once each.
 QStringList NomsGestionnairesTable();
 
-// The handlers whose subsystem is not built yet. Each answers
-// "ERR0999 Fonction non encore disponible" in its answer file and says so in
-// a box. README's list of what the system does not do yet names their
-// commands.
-std::span<const char* const> GestionnairesNonConstruits();
-bool GestionnaireNonConstruit(const QString& nom);
-
 // Runs the row: marks a main command, then its steps or its handler.
 void ExecuterLigne(ContexteExecution& contexte, ServicesDemarrage& services, const EtatDispatcheur& etat,
                    const LigneTable& ligne);
@@ -85,6 +78,3 @@ struct ReponsePrealable {
     QString ligne;
 };
 std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option);
-
-// The answer line of a handler whose subsystem is not built yet.
-inline const QString kReponseNonDisponible = QStringLiteral("ERR0999 Fonction non encore disponible");

@@ -51,6 +51,18 @@ TEST_F(FichierBorneTest, SeulUnFichierOrdinaireDeTailleRaisonnableEstLu) {
     EXPECT_EQ(*LireFichierBorne(chemin("ordinaire")), QByteArray("041:0\r\n"));
 }
 
+// A path a peer hands over must name the file itself: a link to a regular
+// file is refused when links are, read when they are followed.
+TEST_F(FichierBorneTest, UnLienRefuseNEstPasLu) {
+    ecrireOctets(chemin("ordinaire"), "ticket");
+    ASSERT_EQ(::symlink(natif("ordinaire").constData(), natif("lien").constData()), 0);
+    RefusFichier refus = RefusFichier::Aucun;
+    EXPECT_EQ(LireFichierBorne(chemin("lien"), 1000, &refus, Liens::Refuses), std::nullopt);
+    EXPECT_EQ(refus, RefusFichier::PasUnFichier);
+    EXPECT_EQ(LireFichierBorne(chemin("ordinaire"), 1000, &refus, Liens::Refuses), QByteArray("ticket"));
+    EXPECT_EQ(LireFichierBorne(chemin("lien"), 1000, &refus), QByteArray("ticket"));
+}
+
 // A link planted under an answer's or a trace's name: the answer replaces
 // the link with a file of its own, the trace is not written, and what the
 // link points to is never touched.

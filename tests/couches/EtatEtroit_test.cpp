@@ -1,7 +1,7 @@
 // The lower layers, printing, the receipts services, the portable reader's
-// logic and the start-up take the state they read, never the whole run
-// context: a function of foundation, platform, common's logic, printing,
-// receipts, tla or the start-up's
+// logic, the card payment's logic and the start-up take the state they
+// read, never the whole run context: a function of foundation, platform,
+// common's logic, printing, receipts, tla, cardpayment or the start-up's
 // helpers that takes `ContexteExecution&`
 // makes every caller build the context and rebuilds with it. Windows (ui/)
 // are command handlers and keep it.
@@ -28,6 +28,7 @@ const QStringList kPorteursDuContexte = {
     "printing/Impressions.h: Impressions",
     "printing/ServicesImpression.h: ServicesImpressionDe",
     "receipts/EtatRecettes.h: Recettes",
+    "cardpayment/PaiementCB.h: PaiementCB",
 };
 
 // The start-up's entry points: the dispatch from main to the handler the
@@ -91,7 +92,8 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
     const QStringList trouvees = fonctionsAContexteEntier(
         QStringLiteral(CARVONEL_SOURCE_DIR "/src"),
         {QStringLiteral("foundation"), QStringLiteral("platform"), QStringLiteral("common"),
-         QStringLiteral("printing"), QStringLiteral("receipts"), QStringLiteral("tla")});
+         QStringLiteral("printing"), QStringLiteral("receipts"), QStringLiteral("tla"),
+         QStringLiteral("cardpayment")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);

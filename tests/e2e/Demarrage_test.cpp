@@ -156,14 +156,4 @@ TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
     EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
 }
 
-// A command whose subsystem is not built yet answers so in its answer file
-// and exits with 1, as any failure answer.
-TEST(Demarrage, UneCommandeNonConstruiteRepondErr0999EtSortEnEchec) {
-    ExecutionCarvonel run;
-    ASSERT_EQ(run.executer(QStringLiteral("PCB@") + run.echange()), 1) << run.sortieErreur().toStdString();
-    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), "ERR0999 Fonction non encore disponible\r\n");
-    EXPECT_TRUE(run.journal().join(u'\n').contains(
-        QStringLiteral("La fonction «PCB» n'est pas encore disponible dans cette version.")));
-}
-
 } // namespace

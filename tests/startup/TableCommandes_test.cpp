@@ -193,28 +193,8 @@ TEST_F(TableCommandesTest, EdhRecoitLaSuiteDeLaCommande) {
     EXPECT_EQ(services.dernierAppel->argument, QStringLiteral("150320041230"));
 }
 
-// The stand-in of a handler not built yet, with the real services and a
-// registry where nothing is registered.
-TEST(TableCommandes, UnGestionnaireNonEncoreDisponibleRepondErr0999) {
-    QTemporaryDir echange;
-    ContexteExecution contexte;
-    auto ihm = installerDialogues(contexte);
-    ServicesDemarrage reels(contexte);
-    EtatDispatcheur etat;
-    contexte.requete.LigneCommande = QStringLiteral("PCB@") + echange.path();
-    etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
-    ihm->attendreMessage(dialogues::Reponse::OK,
-                         QStringLiteral("La fonction «PCB» n'est pas encore disponible dans cette version."));
-    EXPECT_EQ(ExecuterCommande(contexte, reels, etat), IssueCommande::Executee);
-    QFile noe(echange.filePath(QStringLiteral("B_PCB.REP")));
-    ASSERT_TRUE(noe.open(QIODevice::ReadOnly));
-    EXPECT_EQ(noe.readAll(), QByteArray("ERR0999 Fonction non encore disponible\r\n"));
-    EXPECT_EQ(contexte.requete.StatutReponse, QStringLiteral("ERR0999 Fonction non encore disponible"));
-}
-
-// A name that nothing registers and that is not on the not-built list is a
-// fault of the program: it never passes for a subsystem still to come.
-TEST(TableCommandes, UnGestionnaireNiEnregistreNiAVenirNeSeFaitPasPasserPourNonConstruit) {
+// A name that nothing registers is a fault of the program, said as such.
+TEST(TableCommandes, UnGestionnaireNonEnregistreEstUneFauteDuProgramme) {
     QTemporaryDir echange;
     ContexteExecution contexte;
     auto ihm = installerDialogues(contexte);
@@ -223,7 +203,6 @@ TEST(TableCommandes, UnGestionnaireNiEnregistreNiAVenirNeSeFaitPasPasserPourNonC
     ServicesDemarrage reels(contexte);
     const LigneTable* ldh = TrouverCommande(QStringLiteral("LDH"));
     ASSERT_NE(ldh, nullptr);
-    ASSERT_FALSE(GestionnaireNonConstruit(QString::fromLatin1(ldh->gestionnaire)));
     ihm->attendreMessage(
         dialogues::Reponse::OK,
         QStringLiteral("Le gestionnaire «EcrireReponseLDH» de la commande «LDH» est introuvable."));

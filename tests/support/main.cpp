@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
         qputenv("CARVONEL_MODULE_MESSAGERIE", CARVONEL_PROGDIR "/libcarvonel_messagerie.so");
     if (qEnvironmentVariableIsEmpty("CARVONEL_MODULE_IMPRESSION"))
         qputenv("CARVONEL_MODULE_IMPRESSION", CARVONEL_PROGDIR "/libcarvonel_impression.so");
+    if (qEnvironmentVariableIsEmpty("CARVONEL_WIM"))
+        qputenv("CARVONEL_WIM", CARVONEL_PROGDIR "/libwim_dlls.so");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -132,6 +132,12 @@ public:
     // instead of a person.
     virtual int fenetre(QObject& fenetre) = 0;
 
+    // A window busy with work it runs itself (it carries kFenetreOccupee)
+    // says it can take one input now, in the middle of that work: a script
+    // then acts on it with its next line. A person acts alone: by default
+    // nothing happens.
+    virtual void entreeAttendue(QObject& fenetre) { (void)fenetre; }
+
     // The wait window, shown at once. By default nothing is shown.
     virtual std::unique_ptr<FenetreAttente> attente(const Attente& a);
 

@@ -150,8 +150,16 @@ int DialoguesFichier::fenetre(QObject& f) {
     return code;
 }
 
+void DialoguesFichier::entreeAttendue(QObject& f) {
+    // Out of lines, the work goes on rather than be closed under it.
+    if (m_suivante >= m_lignes.size()) return;
+    if (!m_pile.isEmpty() && m_pile.last() == &f) agir(f);
+}
+
 void DialoguesFichier::agirAuPremierPlan(QObject* f) {
-    if (!f) return;
+    // A busy window's line waits for the end of its work: the action that
+    // started the work schedules the next line once it returns.
+    if (!f || f->property(kFenetreOccupee).toBool()) return;
     // A window that loads while it is first shown (its list read with the
     // events let through) would take its line before its buttons can act,
     // and a close then would come before its own loop, which would wait
@@ -200,6 +208,9 @@ void DialoguesFichier::agir(QObject& f) {
         if (enfant && enfant->property("echoMode").toInt() != 0)
             affectation = affectation.left(egal + 1) + QStringLiteral("****");
     }
+    if (const QObject* touche = boutonNomme(f, notees.last().trimmed());
+        touche && touche->property(kSaisieMasquee).toBool())
+        notees.last() = QStringLiteral("****");
     journaliser(Genre::Fenetre, titre, f.objectName(), notees.join(u'\t'));
     const QString action = parts.takeLast().trimmed();
     for (const QString& affectation : parts) {

@@ -22,11 +22,13 @@
 //   When the window is still open after the action, the next line drives it
 //   again. Example: "txtDate=14/12/2026<TAB>cmdOK".
 // An exhausted script takes the cancel choice of every box and closes
-// windows as rejected. A line always drives the window on top: a window
-// that opens another while it is being shown (before its first line) gets
-// its line once that other one is closed. A window takes its lines only
-// from its own event loop, once what its showing or the previous action
-// started (a list loading with the events let through) is over.
+// windows as rejected. A busy window (kFenetreOccupee) takes no line until
+// its work is over, except the one it asks for (entreeAttendue). A line
+// always drives the window on top: a window that opens another while it is
+// being shown (before its first line) gets its line once that other one is
+// closed. A window takes its lines only from its own event loop, once what
+// its showing or the previous action started (a list loading with the
+// events let through) is over.
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Genre.h"
 
@@ -51,6 +53,7 @@ public:
     std::optional<QString> police(const QString& titre, const QString& actuelle) override;
     std::optional<QString> couleur(const QString& titre, const QString& actuelle) override;
     int fenetre(QObject& fenetre) override;
+    void entreeAttendue(QObject& fenetre) override;
 
 private:
     std::optional<QString> prochaineLigne();

@@ -37,6 +37,11 @@ bool ImprimerLignes(const QStringList& lignes) {
     return false;
 }
 
+bool ImprimerPage(const PageTexte& page) {
+    if (const TableImpressionQt* s = LeModule().services) return s->imprimerPage(page);
+    return false;
+}
+
 QString ErreurModule() {
     return LeModule().erreur;
 }

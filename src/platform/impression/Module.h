@@ -7,6 +7,7 @@
 // ErreurModule says why.
 #include "platform/dialogs/Dialogues.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,30 @@ public:
 // second argument is the device's resolution in dots per inch.
 using Peintre = std::function<void(QPagedPaintDevice&, int)>;
 
+// One page of text printed directly, as the old printer object did: texts
+// placed on rows of the font's line height, from the top of the printable
+// area, in one of two columns: the first `marge` twips from the left edge,
+// the second at half the printable width plus `decalageMilieu` twips. A
+// text longer than its column runs on; nothing is wrapped or cut. A page
+// holding more rows than fit goes on to the next page.
+struct PageTexte {
+    struct Texte {
+        int rang = 0;    // the row, from 0 at the top
+        int colonne = 0; // 0 or 1
+        QString texte;
+        bool operator==(const Texte&) const = default;
+    };
+    QString imprimante; // the printer's name; empty: the system's default printer
+    QString police;     // the font asked, and its size in points
+    int taille = 8;
+    // Used instead when the printer has no font of the name asked.
+    QString policeRepli;
+    int tailleRepli = 8;
+    int marge = 567;
+    int decalageMilieu = 1134;
+    QList<Texte> textes;
+};
+
 struct TableImpressionQt {
     int version;
     VueApercu* (*nouvelleVue)(QWidget* parent, const QPageLayout* miseEnPage, Peintre peindre,
@@ -46,9 +71,10 @@ struct TableImpressionQt {
     std::optional<dialogues::ChoixImprimante> (*choisirImprimante)(QWidget* parent,
                                                                    const dialogues::ChoixImprimante& choix);
     bool (*imprimerLignes)(const QStringList& lignes);
+    bool (*imprimerPage)(const PageTexte& page);
 };
 
-constexpr int kVersionTableImpressionQt = 1;
+constexpr int kVersionTableImpressionQt = 2;
 #define CARVONEL_SYMBOLE_IMPRESSION "carvonel_services_impression"
 
 // A preview under `parent`; null when the module is missing. `miseEnPage`
@@ -63,6 +89,9 @@ std::optional<dialogues::ChoixImprimante> ChoisirImprimante(QWidget* parent,
 // Prints the lines on the default printer, the first one centred; false
 // when the printer could not be opened or the module is missing.
 bool ImprimerLignes(const QStringList& lignes);
+// Prints the page and ends the document; false when the printer could not
+// be opened or the module is missing.
+bool ImprimerPage(const PageTexte& page);
 // Why the module could not be used; empty when it can.
 QString ErreurModule();
 

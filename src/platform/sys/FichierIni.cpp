@@ -155,6 +155,26 @@ bool horsPageDeCode(const QString& t) {
     return false;
 }
 
+// A read-only file (no write permission bit) stays as it is, as the old
+// writer could not open it, even for a process allowed everything.
+bool modifiable(const QString& chemin) {
+    const QFileInfo info(chemin);
+    const auto ecriture = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isFile() && info.isWritable() && (info.permissions() & ecriture);
+}
+
+// Written beside and renamed over, so a failure leaves the old file whole.
+bool remplacer(const QString& chemin, const QByteArray& sortie) {
+    QSaveFile f(chemin);
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(sortie) != sortie.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
 } // namespace
 
 namespace ini {
@@ -182,11 +202,7 @@ bool ecrireValeur(const QString& chemin, const QString& section, const QString& 
         nomCle.startsWith(u';') || nomCle.startsWith(u'[') || horsPageDeCode(section) ||
         horsPageDeCode(cle) || horsPageDeCode(valeur))
         return false;
-    // A read-only file (no write permission bit) stays as it is, as the
-    // old writer could not open it, even for a process allowed everything.
-    const QFileInfo info(chemin);
-    const auto ecriture = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!info.isFile() || !info.isWritable() || !(info.permissions() & ecriture)) return false;
+    if (!modifiable(chemin)) return false;
     const auto lu = lireOctets(chemin);
     if (!lu) return false;
     const QByteArray& o = *lu;
@@ -214,16 +230,21 @@ bool ecrireValeur(const QString& chemin, const QString& section, const QString& 
         sortie +=
             cp1252::encoder(u'[' + nomSection + u']') + crlf + cp1252::encoder(nomCle + u'=' + ecrite) + crlf;
     }
+    return remplacer(chemin, sortie);
+}
 
-    // Written beside and renamed over, so a failure leaves the old file whole.
-    QSaveFile f(chemin);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(sortie) != sortie.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+bool supprimerCle(const QString& chemin, const QString& section, const QString& cle) {
+    const QString nomSection = section.trimmed();
+    const QString nomCle = cle.trimmed();
+    if (nomSection.isEmpty() || nomCle.isEmpty() || !modifiable(chemin)) return false;
+    const auto lu = lireOctets(chemin);
+    if (!lu) return false;
+    const QByteArray& o = *lu;
+    const std::vector<Ligne> lignes = decouper(o);
+    const Position p = chercher(o, lignes, nomSection, nomCle);
+    if (p.cle < 0) return true;
+    const Ligne& l = lignes[p.cle];
+    return remplacer(chemin, o.left(l.debut) + o.mid(l.fin));
 }
 
 } // namespace ini

@@ -35,4 +35,10 @@ QString lireValeur(const QString& chemin, const QString& section, const QString&
 // begins with ";" or "[".
 bool ecrireValeur(const QString& chemin, const QString& section, const QString& cle, const QString& valeur);
 
+// Removes the line of one key (of the first section of that name), every
+// other byte of the file kept. True when the key is gone (or was never
+// there); false, with the file left as it was, when the file is missing,
+// read-only, unreadable or cannot be written.
+bool supprimerCle(const QString& chemin, const QString& section, const QString& cle);
+
 } // namespace ini

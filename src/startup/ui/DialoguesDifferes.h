@@ -40,6 +40,10 @@ public:
         return reel().imprimanteDetaillee(c);
     }
     int fenetre(QObject& f) override { return reel().fenetre(f); }
+    void entreeAttendue(QObject& f) override {
+        // Only a window already shown asks: the real layer exists by then.
+        if (m_reel) m_reel->entreeAttendue(f);
+    }
     std::unique_ptr<dialogues::FenetreAttente> attente(const dialogues::Attente& a) override {
         return reel().attente(a);
     }

@@ -1,5 +1,6 @@
 #include "startup/ui/Enregistrement.h"
 
+#include "cardpayment/ui/Enregistrement.h"
 #include "cards/ui/Enregistrement.h"
 #include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
@@ -63,5 +64,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerLecteurPortable(ctx);
     EnregistrerParametrage(ctx);
     EnregistrerRecettes(ctx);
+    EnregistrerPaiementCB(ctx);
     EnregistrerDemarrage(ctx);
 }

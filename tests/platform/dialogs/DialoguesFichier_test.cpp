@@ -253,3 +253,70 @@ TEST(DialoguesFichier, UneFenetreQuiChargeALAffichagePrendSaLigneUneFoisChargee)
                               (lignes.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("bt_quit"))});
     }
 }
+
+// A window busy with work of its own (a card transaction polling its
+// terminal, processing events meanwhile) takes a line only when it asks for
+// one input; the other lines wait for the end of the work.
+TEST(DialoguesFichier, UneFenetreOccupeeNePrendUneLigneQueSurDemande) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "cmdTravail\ncmdTouche\ncmdTouche\ncmdFermer\n");
+    DialoguesFichier d(script, journal);
+    QDialog f;
+    f.setObjectName(QStringLiteral("TRAVAIL"));
+    auto* travail = new QPushButton(QStringLiteral("Travail"), &f);
+    travail->setObjectName(QStringLiteral("cmdTravail"));
+    auto* touche = new QPushButton(QStringLiteral("Touche"), &f);
+    touche->setObjectName(QStringLiteral("cmdTouche"));
+    auto* fermer = new QPushButton(QStringLiteral("Fermer"), &f);
+    fermer->setObjectName(QStringLiteral("cmdFermer"));
+    QStringList vu;
+    QObject::connect(touche, &QPushButton::clicked, &f, [&] { vu << QStringLiteral("touche"); });
+    QObject::connect(fermer, &QPushButton::clicked, &f, [&] {
+        vu << QStringLiteral("fermer");
+        f.accept();
+    });
+    QObject::connect(travail, &QPushButton::clicked, &f, [&] {
+        f.setProperty(kFenetreOccupee, true);
+        // Ten polls, one asking for an input: the lines the script would
+        // schedule meanwhile do not act.
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            if (i == 4) d.entreeAttendue(f);
+            vu << QStringLiteral("tour");
+        }
+        f.setProperty(kFenetreOccupee, false);
+    });
+    EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
+    QStringList attendu;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4) attendu << QStringLiteral("touche");
+        attendu << QStringLiteral("tour");
+    }
+    attendu << QStringLiteral("touche") << QStringLiteral("fermer");
+    EXPECT_EQ(vu, attendu);
+    EXPECT_EQ(lignesDe(journal).size(), 4);
+}
+
+// A key of a secret code's keypad is pressed by its name in the script and
+// never named in the journal.
+TEST(DialoguesFichier, UneToucheMasqueeNEstPasJournalisee) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "btTouche_7\ncmdFermer\n");
+    DialoguesFichier d(script, journal);
+    QDialog f;
+    f.setObjectName(QStringLiteral("CLAVIER"));
+    auto* sept = new QPushButton(QStringLiteral("7"), &f);
+    sept->setObjectName(QStringLiteral("btTouche_7"));
+    sept->setProperty(kSaisieMasquee, true);
+    auto* fermer = new QPushButton(QStringLiteral("Fermer"), &f);
+    fermer->setObjectName(QStringLiteral("cmdFermer"));
+    int appuis = 0;
+    QObject::connect(sept, &QPushButton::clicked, &f, [&] { ++appuis; });
+    QObject::connect(fermer, &QPushButton::clicked, &f, &QDialog::accept);
+    EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
+    EXPECT_EQ(appuis, 1);
+    EXPECT_EQ(lignesDe(journal), (QStringList{QStringLiteral("Fenetre\t\tCLAVIER\t****"),
+                                              QStringLiteral("Fenetre\t\tCLAVIER\tcmdFermer")}));
+}

@@ -154,6 +154,26 @@ TEST_F(FichierIni, CleOuSectionManquanteAjouteeDansLeFichier) {
     EXPECT_EQ(lireOctets(chemin(QStringLiteral("vide.ini"))), "[S]\r\nK=v\r\n");
 }
 
+// Writing no value at all removes the key's line and keeps every other byte;
+// a key already absent leaves the file untouched.
+TEST_F(FichierIni, SuppressionDUneCle) {
+    const QByteArray avant = "[CB]\r\nPOSTE=1\r\nImprimante=PDF\nPolice=Arial\r\n[Autre]\r\nImprimante=X\r\n";
+    ecrireOctets(chemin(), avant);
+    ASSERT_TRUE(ini::supprimerCle(chemin(), "cb", "IMPRIMANTE"));
+    EXPECT_EQ(lireOctets(chemin()), "[CB]\r\nPOSTE=1\r\nPolice=Arial\r\n[Autre]\r\nImprimante=X\r\n");
+    EXPECT_EQ(ini::valeur(chemin(), "CB", "Imprimante"), std::nullopt);
+    const QByteArray apres = lireOctets(chemin());
+    EXPECT_TRUE(ini::supprimerCle(chemin(), "CB", "Imprimante"));
+    EXPECT_TRUE(ini::supprimerCle(chemin(), "Absente", "Imprimante"));
+    EXPECT_EQ(lireOctets(chemin()), apres);
+
+    EXPECT_FALSE(ini::supprimerCle(chemin(QStringLiteral("manque.ini")), "CB", "POSTE"));
+    EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("manque.ini"))));
+    QFile::setPermissions(chemin(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_FALSE(ini::supprimerCle(chemin(), "CB", "POSTE"));
+    EXPECT_EQ(lireOctets(chemin()), apres);
+}
+
 TEST_F(FichierIni, NEcritQueDansUnFichierQuiExiste) {
     EXPECT_FALSE(ini::ecrireValeur(chemin(QStringLiteral("VORARA.INI")), "CB", "POSTE", "1"));
     EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("VORARA.INI"))));

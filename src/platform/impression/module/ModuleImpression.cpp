@@ -100,11 +100,57 @@ bool imprimerLignes(const QStringList& lignes) {
     return true;
 }
 
+// The printer's font of that name, or the fallback when it has none: a
+// font the system lacks resolves to another family.
+void choisirPolice(QPainter& p, const impression::PageTexte& page) {
+    QFont police(page.police);
+    police.setPointSize(page.taille);
+    p.setFont(police);
+    if (!page.policeRepli.isEmpty() && p.fontInfo().family().compare(page.police, Qt::CaseInsensitive) != 0) {
+        QFont repli(page.policeRepli);
+        repli.setPointSize(page.tailleRepli);
+        p.setFont(repli);
+    }
+}
+
+bool imprimerPage(const impression::PageTexte& page) {
+    QPrinter imprimante(QPrinter::HighResolution);
+    if (!page.imprimante.isEmpty()) imprimante.setPrinterName(page.imprimante);
+    // The printable area is the printer's own: no margin of Qt's beyond the
+    // printer's minimum (the positions are measured from its edge).
+    imprimante.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    QPainter p;
+    if (!p.begin(&imprimante)) return false;
+    choisirPolice(p, page);
+    p.setBackgroundMode(Qt::TransparentMode);
+    const QFontMetrics fm = p.fontMetrics();
+    const double pointsParTwip = imprimante.resolution() / 1440.0;
+    const QRect zone = p.viewport();
+    const int colonne1 = qRound(page.marge * pointsParTwip);
+    const int milieu = qRound(zone.width() / pointsParTwip / 2.0);
+    const int colonne2 = qRound((milieu + page.decalageMilieu) * pointsParTwip);
+    const int hauteurLigne = std::max(1, fm.lineSpacing());
+    const int rangsParPage = std::max(1, zone.height() / hauteurLigne);
+    QList<impression::PageTexte::Texte> textes = page.textes;
+    std::stable_sort(textes.begin(), textes.end(),
+                     [](const auto& a, const auto& b) { return a.rang < b.rang; });
+    int feuille = 0;
+    for (const auto& t : textes) {
+        while (feuille < t.rang / rangsParPage) {
+            imprimante.newPage();
+            ++feuille;
+        }
+        const int y = (t.rang % rangsParPage) * hauteurLigne + fm.ascent();
+        p.drawText(t.colonne == 0 ? colonne1 : colonne2, y, t.texte);
+    }
+    return p.end();
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const impression::TableImpressionQt*
 carvonel_services_impression() {
     static const impression::TableImpressionQt services{impression::kVersionTableImpressionQt, &nouvelleVue,
-                                                        &choisirImprimante, &imprimerLignes};
+                                                        &choisirImprimante, &imprimerLignes, &imprimerPage};
     return &services;
 }

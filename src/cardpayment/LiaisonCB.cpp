@@ -1,0 +1,357 @@
+#include "cardpayment/LiaisonCB.h"
+
+#include "cardpayment/TicketCB.h"
+#include "common/ConfigVorara.h"
+#include "common/EtatRequete.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
+#include "foundation/Textes.h"
+#include "platform/sys/FichierIni.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString kSection = QStringLiteral("CB");
+const QString kCRLF = QStringLiteral("\r\n");
+// The constant the library's request and result calls take.
+constexpr std::int32_t kConstanteWim = 20;
+constexpr int kPeriodeMs = 100;
+
+// A number of [CB] as the link reads it: a decimal fraction rounded, 0 for
+// a text that is no number.
+std::int64_t nombreCB(const QString& valeur) {
+    return ConvertirEnNombre(valeur.trimmed()).entierBorne(INT32_MIN, INT32_MAX, Arrondi::DemiPair);
+}
+
+// Workstation and operator numbers: outside 1 to 99999, 1.
+std::int32_t numeroCB(const QString& valeur) {
+    const std::int64_t n = nombreCB(valeur);
+    return n >= 1 && n <= 99999 ? static_cast<std::int32_t>(n) : 1;
+}
+
+// The digit of a 0-based position, as the old Val read one character: a
+// non-digit counts as 0.
+std::int16_t chiffreA(const QString& texte, qsizetype position) {
+    if (position >= texte.size()) return 0;
+    const QChar c = texte.at(position);
+    return c.isDigit() ? static_cast<std::int16_t>(c.unicode() - u'0') : 0;
+}
+
+// The text a buffer holds, up to its NUL, blanks trimmed.
+QString texteTampon(const QByteArray& tampon) {
+    return TexteAvantNul(cp1252::decoder(tampon), 0);
+}
+
+void remplir(QByteArray& tampon, int taille) {
+    tampon = QByteArray(taille, ' ');
+    tampon[0] = '\0';
+}
+
+bool estDebit(const QString& service) {
+    return service == u"1" || service == u"8";
+}
+
+// The card number as a trace may show it: its last four characters.
+QString quatreDerniers(const QString& numero) {
+    return QString(std::max<qsizetype>(0, numero.size() - 4), u'.') + numero.right(4);
+}
+
+} // namespace
+
+QString LireIniCB(const EtatRequete& requete, const QString& cle) {
+    const QString fichier = CheminVoraraIni(requete);
+    return fichier.isEmpty() ? QString() : ini::lireValeur(fichier, kSection, cle);
+}
+
+void EcrireIniCB(const EtatRequete& requete, const QString& cle, const std::optional<QString>& valeur) {
+    const QString fichier = CheminVoraraIni(requete);
+    if (fichier.isEmpty()) return;
+    if (valeur)
+        ini::ecrireValeur(fichier, kSection, cle, *valeur);
+    else
+        ini::supprimerCle(fichier, kSection, cle);
+}
+
+bool ValeurOuiCB(const QString& valeur) {
+    return DrapeauOOuNombre(valeur.trimmed());
+}
+
+ReglagesCB LireParamsCB(const EtatRequete& r) {
+    ReglagesCB g;
+    g.AutoriserForcage = ValeurOuiCB(LireIniCB(r, QStringLiteral("AutoriserForcage")));
+    g.PosteCB = numeroCB(LireIniCB(r, QStringLiteral("POSTE")));
+    g.OperateurCB = numeroCB(LireIniCB(r, QStringLiteral("OPERATEUR")));
+    g.DupTicketCB = ValeurOuiCB(LireIniCB(r, QStringLiteral("DupTicket")));
+    const QString imprimer = LireIniCB(r, QStringLiteral("ImprimerTicket")).trimmed();
+    g.ModeImpressionTicket = imprimer.isEmpty() ? -1 : ValeurOuiCB(imprimer) ? 1 : 0;
+    g.ImprimanteTicket = LireIniCB(r, QStringLiteral("Imprimante")).trimmed();
+    g.PoliceTicket = LireIniCB(r, QStringLiteral("Police")).trimmed();
+    g.TaillePoliceTicket = static_cast<std::int16_t>(std::clamp<std::int64_t>(
+        nombreCB(LireIniCB(r, QStringLiteral("TaillePolice"))), INT16_MIN, INT16_MAX));
+    const std::int64_t delai = nombreCB(LireIniCB(r, QStringLiteral("DelaiServeur")));
+    g.DelaiServeur = delai > 0 ? static_cast<std::int32_t>(delai) : kDelaiServeurParDefaut;
+    return g;
+}
+
+QByteArray ConstruireRequeteCB(const ModuleCB_Dassault& m, Montant montant, std::int16_t devise) {
+    const QString requete = m.CodeServiceCB + FormatEntierZeros(montant * 100, 8) + QStringLiteral("I00000") +
+                            FormatEntierZeros(Montant::depuisUnites(m.reglages.OperateurCB), 5) +
+                            (devise == 1 ? QStringLiteral("M978978 ") : QStringLiteral("M250250 "));
+    return cp1252::encoder(requete);
+}
+
+QString LibelleRetourRequeteCB(std::int16_t code) {
+    switch (code) {
+    case 0:
+        return QStringLiteral("Requête terminée.");
+    case 1:
+        return QStringLiteral("Requête acceptée, en cours d'exécution.");
+    case 2:
+        return QStringLiteral("Requête refusée, requête précédente non terminée.");
+    case 3:
+        return QStringLiteral("Requête refusée, service inconnu.");
+    case 4:
+        return QStringLiteral("Requête  refusée, erreur interne.") + kCRLF +
+               QStringLiteral("Problème d'installation ou de configuration.");
+    case 5:
+        return QStringLiteral("Aucune requête en cours pour ce poste.");
+    case 6:
+        return QStringLiteral("Serveur monétique arrêté.");
+    case 7:
+        return QStringLiteral("Pas de message disponible.");
+    case -1:
+        return QStringLiteral("Echec de la fonction demandée");
+    default:
+        return QStringLiteral("Erreur N° ") + QString::number(code);
+    }
+}
+
+QString LibelleTypeCarte(std::int16_t code) {
+    static const std::array<const char*, 7> libelles = {"Carte bancaire MPE-V4",
+                                                        "Carte bancaire MPE-V5",
+                                                        "Carte CETELEM",
+                                                        "Carte COFINOGA",
+                                                        "Carte American Express",
+                                                        "Carte DINERS CLUB",
+                                                        "Carte spécifique (EDEL, ACCORD, ..)"};
+    if (code >= 1 && code <= 7) return QString::fromUtf8(libelles.at(static_cast<std::size_t>(code - 1)));
+    return QStringLiteral("Carte");
+}
+
+QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
+    m.MonnaieResultatCB.clear();
+    m.NumeroAutorisationCB.clear();
+    m.NumeroCarteCB.clear();
+    m.NombreTicketsCB = 1;
+    m.TypeCarteCB = -1;
+    m.StatutCB = -1;
+    m.TexteResultatMasqueCB.clear();
+
+    QString principale = resultat;
+    if (const qsizetype iM = principale.indexOf(u'M', 2); iM >= 0) {
+        m.MonnaieResultatCB = principale.mid(iM + 1);
+        principale.truncate(iM);
+    }
+    if (const qsizetype iI = principale.indexOf(u'I', 2); iI >= 0) principale.truncate(iI);
+    if (principale.size() < 3) {
+        m.TexteResultatMasqueCB = QStringLiteral("Erreur, opération non effectuée");
+        return m.TexteResultatMasqueCB;
+    }
+    m.StatutCB = chiffreA(principale, 2);
+    if (principale.size() >= 5) m.TypeCarteCB = chiffreA(principale, 4);
+
+    QString texte;
+    QString masque;
+    bool detaille = false;
+    if (m.StatutCB <= 2) {
+        const QString lettre = m.MonnaieResultatCB.startsWith(QStringLiteral("250250")) ? QStringLiteral("F")
+                               : m.MonnaieResultatCB.startsWith(QStringLiteral("978978"))
+                                   ? QStringLiteral("E")
+                                   : QString();
+        const QString s = m.CodeServiceCB;
+        if (estDebit(s) || s == u"2") {
+            const Montant montant = Montant::depuisCentimes(ValEntier(principale.mid(5, 8)));
+            texte = (s == u"2" ? QStringLiteral("Crédit de ") : QStringLiteral("Débit de ")) +
+                    FormatMontant2(montant) + u' ' + lettre + u' ';
+            if (s == u"8") texte.prepend(QStringLiteral("(Mode dégradé) "));
+            detaille = true;
+        } else if (s == u"3") {
+            texte = QStringLiteral("Annulation de la dernière transaction ");
+        } else if (s == u"4") {
+            texte = QStringLiteral("Duplicata du dernier ticket ");
+        } else if (s == u"5" || s == u"6" || s == u"7" || s == u"C" || s == u"D") {
+            texte = QStringLiteral("Récaptitulatif des transactions ");
+        }
+        masque = texte;
+        if (detaille && principale.mid(13).size() > 9) {
+            const QString fin = principale.right(9);
+            m.NumeroAutorisationCB = fin.left(8).trimmed();
+            if (!m.NumeroAutorisationCB.isEmpty()) {
+                texte += QStringLiteral("Autorisation N°") + m.NumeroAutorisationCB;
+                masque += QStringLiteral("Autorisation N°") + m.NumeroAutorisationCB;
+            }
+            m.NombreTicketsCB = chiffreA(fin, 8);
+            m.NumeroCarteCB = principale.mid(13, principale.size() - 13 - 9).trimmed();
+            texte += u' ' + LibelleTypeCarte(m.TypeCarteCB);
+            masque += u' ' + LibelleTypeCarte(m.TypeCarteCB);
+            if (!m.NumeroCarteCB.isEmpty()) {
+                // Its first six characters are never shown.
+                texte += QStringLiteral(" N°......") + m.NumeroCarteCB.mid(6);
+                masque += QStringLiteral(" N°......") + quatreDerniers(m.NumeroCarteCB.mid(6));
+            }
+        }
+        texte += kCRLF;
+        masque += kCRLF;
+    }
+    const auto issue = [&](const QString& suite) {
+        m.TexteResultatMasqueCB = masque + suite;
+        return texte + suite;
+    };
+    const auto seul = [&](const QString& t) {
+        m.TexteResultatMasqueCB = t;
+        return t;
+    };
+    switch (m.StatutCB) {
+    case 0:
+        return issue(detaille ? QStringLiteral("Opération effectuée sans appel centre autorisation")
+                              : QStringLiteral("Opération effectuée"));
+    case 1:
+        return issue(QStringLiteral("Opération effectuée après appel centre autorisation"));
+    case 2:
+        return issue(QStringLiteral("Opération effectuée après forçage autorisation"));
+    case 3:
+        return seul(QStringLiteral("Opération refusée, aucun stockage"));
+    case 4:
+        return seul(QStringLiteral("Opération refusée (stockage transaction d'alerte)"));
+    case 5:
+        return seul(QStringLiteral("Opération interdite (stockage transaction d'alerte)"));
+    case 6:
+        return seul(QStringLiteral("Opération abandonnée"));
+    default:
+        return seul(QStringLiteral("Opération non effectuée"));
+    }
+}
+
+QString MessageEtatCB(const ModuleCB_Dassault& m, bool masque) {
+    const QString& texte = masque ? m.TexteResultatMasqueCB : m.TexteResultatCB;
+    if (m.IconeEtatCB == kIconeAvertissement) return m.EtapeTransaction + QStringLiteral(" : ") + texte;
+    return texte;
+}
+
+QString DefinirRepertoireCB(ModuleCB_Dassault& m, const QString& repertoire) {
+    const QString erreur = m.bibliotheque.verifier();
+    if (!erreur.isEmpty()) return erreur;
+    m.bibliotheque.definirRepertoire(QFile::encodeName(repertoire));
+    return {};
+}
+
+bool EnvoyerToucheCB(ModuleCB_Dassault& m, const QString& touche) {
+    if (!m.ToucheAttendue) return false;
+    m.ToucheAttendue = false;
+    const bool prise = m.bibliotheque.envoyerMessage(m.reglages.PosteCB, QByteArrayLiteral("K"),
+                                                     cp1252::encoder(touche)) == 0;
+    return prise;
+}
+
+namespace {
+
+// The ticket the server made for the run, printed as the settings and the
+// ticket count say.
+void imprimerTicketDuServeur(ModuleCB_Dassault& m) {
+    // A path is bytes of the file system, not text of the code page.
+    const QString chemin = QFile::decodeName(m.TamponTypeCB.left(m.TamponTypeCB.indexOf('\0'))).trimmed();
+    if (chemin.isEmpty()) return;
+    ReglagesCB& g = m.reglages;
+    bool imprimer = true;
+    bool duplicata = m.NombreTicketsCB > 1;
+    if (estDebit(m.CodeServiceCB)) {
+        if (g.ModeImpressionTicket == 0) imprimer = false;
+        if (g.ModeImpressionTicket == 1) duplicata = g.DupTicketCB;
+    }
+    if (imprimer)
+        ImprimerTicketCB(m.ImprimanteCourante, chemin, duplicata, g.ImprimanteTicket, g.PoliceTicket,
+                         g.TaillePoliceTicket);
+}
+
+} // namespace
+
+std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requete, Montant montant,
+                                 std::int16_t devise, const QString& service,
+                                 const FenetreLiaisonCB& fenetre) {
+    m.ToucheAttendue = false;
+    m.CodeServiceCB = service.size() == 1 ? service : QStringLiteral("1");
+    m.reglages = LireParamsCB(requete);
+    const QByteArray chaine = ConstruireRequeteCB(m, montant, devise);
+    m.StatutCB = -1;
+    m.TexteResultatCB.clear();
+    m.TexteResultatMasqueCB.clear();
+    m.IconeEtatCB = kIconeAvertissement;
+    m.EtapeTransaction = QStringLiteral("Lancement de la transaction");
+    const auto echec = [&m](const char* etape, std::int16_t code) {
+        if (etape) m.EtapeTransaction = QString::fromUtf8(etape);
+        m.TexteResultatCB = LibelleRetourRequeteCB(code);
+        m.TexteResultatMasqueCB = m.TexteResultatCB;
+        return m.StatutCB;
+    };
+
+    terminaux::LiaisonServeurMonetique& wim = m.bibliotheque;
+    const std::int32_t poste = m.reglages.PosteCB;
+    if (m.reglages.AutoriserForcage) wim.activerForcage(1);
+    std::int16_t code = wim.envoyerRequete(poste, kConstanteWim, chaine);
+    if (code != 1) return echec(nullptr, code);
+
+    // A server that says nothing any more ends the operation as a stopped
+    // one once the delay has passed since its last sign of life.
+    const qint64 delai = static_cast<qint64>(m.reglages.DelaiServeur) * 1000;
+    QElapsedTimer calme;
+    calme.start();
+    QString genre;
+    do {
+        QThread::msleep(kPeriodeMs);
+        remplir(m.TamponTypeCB, terminaux::kTailleTamponType);
+        remplir(m.TamponTexteCB, terminaux::kTailleTamponTexte);
+        const bool attendue = m.ToucheAttendue;
+        if (fenetre.TraiterSaisies) fenetre.TraiterSaisies(attendue);
+        // A key sent is a sign of life too: the server now works on it.
+        if (attendue && !m.ToucheAttendue) calme.restart();
+        code = wim.lireMessage(poste, m.TamponTypeCB, m.TamponTexteCB);
+        genre = texteTampon(m.TamponTypeCB);
+        if (code == 0 || code == 1 || code < 0) {
+            if (genre == u"A") {
+                m.ToucheAttendue = false;
+                if (fenetre.AfficheMessage) fenetre.AfficheMessage(texteTampon(m.TamponTexteCB));
+            } else if (genre == u"K") {
+                m.ToucheAttendue = true;
+            }
+            if (!genre.isEmpty()) calme.restart();
+        }
+        if (genre != u"E" && code != 5 && code != 6 && calme.elapsed() > delai) code = 6;
+    } while (genre != u"E" && code != 5 && code != 6);
+    m.ToucheAttendue = false;
+
+    if (code == 0) {
+        calme.restart();
+        do {
+            QThread::msleep(kPeriodeMs);
+            code = wim.lireResultat(poste, kConstanteWim, m.TamponTexteCB, m.TamponTypeCB);
+            if (code == 1 && calme.elapsed() > delai) code = 6;
+        } while (code == 1);
+    }
+    if (code != 0) return echec("Exécution de la transaction", code);
+
+    m.EtapeTransaction = QStringLiteral("Résultat de la transaction");
+    m.TexteResultatCB = AnalyserResultatCB(m, texteTampon(m.TamponTexteCB));
+    // Only an operation done has a ticket to print: a result without status
+    // is no operation.
+    if (m.StatutCB >= 0 && m.StatutCB <= 2) {
+        m.IconeEtatCB = kIconeInformation;
+        imprimerTicketDuServeur(m);
+    }
+    return m.StatutCB;
+}

@@ -1,0 +1,129 @@
+#include "cardpayment/PaiementCB.h"
+
+#include "common/ContexteExecution.h"
+#include "common/FichierReponse.h"
+#include "common/FichiersEchange.h"
+#include "common/Parametres.h"
+#include "common/Trace.h"
+#include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kFichierReponse = QStringLiteral("B_PCB.REP");
+const Montant kMontantMaximal = Montant::depuisCentimes(99999999);
+
+bool commenceParO(const QString& texte) {
+    return texte.trimmed().startsWith(u'O', Qt::CaseInsensitive);
+}
+
+} // namespace
+
+EtatPaiementCB& PaiementCB(ContexteExecution& ctx) {
+    return EtatSousSysteme(ctx.paiementCB);
+}
+
+void ChargerContratCB(ContratFenetreCB& contrat) {
+    contrat.dMontantCB = Montant();
+    contrat.dMontantTotal = Montant();
+    contrat.lDeviseUtilisee = 0;
+    contrat.bSaisieSomme = false;
+}
+
+void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
+    montant = Montant();
+    monnaie = 0;
+    saisieMontant = false;
+    FichierLignes f(requete.RepEchange + QStringLiteral("B_PCB.PAR"));
+    if (!f.estOuvert()) return;
+    QString valeur, commentaire;
+    LireLigneValeurCommentaire(f, valeur, commentaire);
+    if (!valeur.isEmpty()) montant = Arrondi2Decimales(ConvertirEnMontant(valeur));
+    LireLigneValeurCommentaire(f, valeur, commentaire);
+    if (!valeur.isEmpty()) monnaie = EstMontantEuro(valeur);
+    LireLigneValeurCommentaire(f, valeur, commentaire);
+    if (!valeur.isEmpty()) saisieMontant = commenceParO(valeur);
+}
+
+std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantCB, Montant total,
+                                   std::int32_t devise, bool saisie) {
+    // Every call starts from the failure: only a window that completed a
+    // debit replaces it.
+    EcrireReponse(s.requete, s.horloge, {kReponseEchecPCB}, kFichierReponse, FinDerniereLigne::Avec,
+                  Durabilite::Provisoire);
+    const std::int16_t type =
+        parametres::LireParametreEntier(s.bases, CodeParametre::TypeTerminalCarteBancaire);
+    if (type < 1 || type > 2) return -1;
+    const bool serveur = type == 2;
+    EcrireTrace(s.requete, s.horloge,
+                serveur ? QStringLiteral("Paiement CB avec Lecteur DASSAULT.")
+                        : QStringLiteral("Paiement CB avec Lecteur ASCOM."));
+    const std::optional<EchecChargementCB> echec =
+        s.montrer(serveur ? QStringLiteral("TransactionCB_WP") : QStringLiteral("TransactionCB"), [&] {
+            s.contrat.dMontantCB = montantCB;
+            s.contrat.dMontantTotal = total;
+            s.contrat.lDeviseUtilisee = devise;
+            s.contrat.bSaisieSomme = saisie;
+        });
+    if (echec) {
+        s.ihm.information(QStringLiteral("Erreur ") + QString::number(echec->numero) + kCRLF +
+                              echec->description + kCRLF +
+                              QStringLiteral("Impossible de gérer le paiement par Carte Bancaire."),
+                          QStringLiteral("Installation incorrecte"), dialogues::Icone::Critique);
+        return 0;
+    }
+    return s.contrat.bTransactionOk ? 1 : 0;
+}
+
+QString LibelleDeviseCB(std::int32_t devise) {
+    return devise != 0 ? QStringLiteral("Euros") : QStringLiteral("Francs");
+}
+
+QString TexteReponseDebitCB(Montant montant, std::int32_t devise) {
+    QString texte = FormatMontant2(montant) + kCRLF + (devise != 0 ? u'E' : u'F') + kCRLF;
+    texte.replace(u',', u'.');
+    return texte;
+}
+
+void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QString& texteReponse) {
+    QStringList lignes{QStringLiteral("ERR0000 Transaction débit effectuée")};
+    lignes += texteReponse.split(kCRLF);
+    if (lignes.last().isEmpty()) lignes.removeLast();
+    EcrireReponse(requete, horloge, lignes, kFichierReponse);
+}
+
+bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB,
+                      std::int32_t devise, bool signalerVide, bool* focus) {
+    dMontantCB = Montant();
+    if (focus) *focus = false;
+    const Montant minimum = Montant::depuisUnites(devise != 0 ? 1 : 5);
+    const QString saisi = txtMontant.trimmed();
+    bool accepte = false;
+    bool erreur = false;
+    QString nouveau;
+    if (!saisi.isEmpty()) {
+        const Montant valeur = Arrondi2Decimales(ConvertirEnMontant(saisi));
+        const auto refuser = [&](const QString& texte) {
+            ihm.information(texte, QStringLiteral("Montant saisi"), dialogues::Icone::Exclamation);
+            erreur = true;
+        };
+        if (!(valeur > Montant())) {
+        } else if (valeur < minimum) {
+            refuser(QStringLiteral("Erreur, somme minimale non atteinte."));
+        } else if (valeur > kMontantMaximal) {
+            refuser(QStringLiteral("Erreur, somme maximale dépassée."));
+        } else {
+            dMontantCB = valeur;
+            nouveau = FormatMontant2(valeur);
+            accepte = true;
+        }
+    }
+    txtMontant = nouveau;
+    if (nouveau.isEmpty() && signalerVide && !erreur) {
+        ihm.information(QStringLiteral("Aucun montant n'a été saisi."), QStringLiteral("Montant saisi"),
+                        dialogues::Icone::Exclamation);
+        if (focus) *focus = true;
+    }
+    return accepte;
+}

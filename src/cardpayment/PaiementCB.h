@@ -1,0 +1,97 @@
+#pragma once
+// The card payment: the one procedure every card payment goes through
+// (the command PCB, a care sheet paid by card, the payment entry), the
+// command's parameter file B_PCB.PAR, the contract both card windows offer
+// their opener, the answer B_PCB.REP they write after a debit, and the
+// check of a card amount typed in them.
+#include "cardpayment/LiaisonCB.h"
+#include "foundation/Montant.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Horloge;
+struct ContexteExecution;
+struct EtatRequete;
+namespace db {
+struct BasesOuvertes;
+}
+namespace dialogues {
+class Dialogues;
+}
+
+// The card windows' public variables: the opener sets the first four
+// between the window's loading (which resets them) and its showing, and
+// reads bTransactionOk once it has closed.
+struct ContratFenetreCB {
+    Montant dMontantCB;
+    Montant dMontantTotal;
+    std::int32_t lDeviseUtilisee = 0; // 1 euro, 0 franc; any other value counts as euro
+    bool bSaisieSomme = false;
+    bool bTransactionOk = false; // the debit was done and its answer written
+};
+
+// What a card window's loading does to the contract.
+void ChargerContratCB(ContratFenetreCB& contrat);
+
+// The card payment's state for the run: the windows' contract and the
+// terminal-server link.
+struct EtatPaiementCB {
+    ContratFenetreCB contrat;
+    ModuleCB_Dassault module;
+};
+EtatPaiementCB& PaiementCB(ContexteExecution& ctx);
+
+// B_PCB.PAR of the exchange directory: line 1 the amount (brought to two
+// decimals, 0 when it does not read), line 2 the currency (1 when it begins
+// with "E" or "e", else 0), line 3 amount entry (first letter "O" or "o").
+// A missing file or line leaves 0, 0 and false.
+void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& monnaie, bool& saisieMontant);
+
+// Why a card window could not be loaded (its terminal's component missing).
+struct EchecChargementCB {
+    std::int32_t numero = 0;
+    QString description;
+};
+// Loads the named card window, runs `poser` once it is loaded (the
+// contract's four inputs), shows it modally; its load failure otherwise.
+using MontrerFenetreCB =
+    std::function<std::optional<EchecChargementCB>(const QString& nom, const std::function<void()>& poser)>;
+
+struct ServicesPaiementCB {
+    EtatRequete& requete;
+    const Horloge& horloge;
+    const db::BasesOuvertes& bases;
+    dialogues::Dialogues& ihm;
+    ContratFenetreCB& contrat;
+    MontrerFenetreCB montrer;
+};
+
+inline const QString kReponseEchecPCB = QStringLiteral("ERR0999 Traitement non effectué");
+
+// Writes the failure answer, then opens the card window of the terminal
+// kind (PARAMETRES 55) with the amounts. -1: card payment not configured
+// (no kind 1 or 2; nothing shown); 0: no debit (the window closed without
+// one, or could not be loaded, which is said in a box); 1: debit done.
+std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantCB, Montant total,
+                                   std::int32_t devise, bool saisie);
+
+// The lines after the success line of B_PCB.REP: the amount with two
+// decimals and a point, then "E" or "F", each ended by CR LF.
+QString TexteReponseDebitCB(Montant montant, std::int32_t devise);
+// B_PCB.REP after a debit: the success line, then those lines.
+void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QString& texteReponse);
+
+// "Euros" or "Francs".
+QString LibelleDeviseCB(std::int32_t devise);
+
+// The check of a typed card amount (txtMontant): accepted from 1.00 euro or
+// 5.00 francs up to 999999.99; `dMontantCB` takes it and the text shows it
+// with two decimals. Anything else empties the text and leaves `dMontantCB`
+// at 0; the bounds are said in a box, and with `signalerVide` an empty or
+// zero amount too, `focus` then set for the field to take the focus back.
+bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB,
+                      std::int32_t devise, bool signalerVide, bool* focus = nullptr);

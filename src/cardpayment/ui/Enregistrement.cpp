@@ -1,0 +1,61 @@
+#include "cardpayment/ui/Enregistrement.h"
+
+#include "cardpayment/PaiementCB.h"
+#include "cardpayment/ui/Params_CB.h"
+#include "cardpayment/ui/TransactionCB_WP.h"
+#include "cardpayment/ui/pbPmtCB.h"
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Gestionnaires.h"
+
+#include <QApplication>
+#include <QVariant>
+
+namespace {
+
+using Appel = const AppelGestionnaire&;
+
+// What a card window that cannot be loaded answers: the ActiveX error of a
+// component that cannot create its object. The terminal of kind 1 has no
+// window in this build yet.
+constexpr std::int32_t kErreurCreationComposant = 429;
+
+MontrerFenetreCB montrerFenetre(ContexteExecution& c) {
+    return [&c](const QString& nom, const std::function<void()>& poser) -> std::optional<EchecChargementCB> {
+        std::unique_ptr<QObject> fenetre = CreerFenetre(c, nom);
+        if (!fenetre)
+            return EchecChargementCB{
+                kErreurCreationComposant,
+                QStringLiteral("Le composant ACBSante n'est pas disponible (%1).").arg(nom)};
+        // A window whose terminal component could not be created says so.
+        if (const int numero = fenetre->property("numeroErreurChargement").toInt())
+            return EchecChargementCB{numero, fenetre->property("descriptionErreurChargement").toString()};
+        poser();
+        if (c.dialogues) c.ihm().fenetre(*fenetre);
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
+void EnregistrerPaiementCB(ContexteExecution& ctx) {
+    RegistreGestionnaires& r = ctx.gestionnaires;
+    r.procedure(
+        QStringLiteral("PaiementCarteBancaire"),
+        [](ContexteExecution& c, Appel a) -> int {
+            const AppelGestionnaire::Paiement p = a.paiement.value_or(AppelGestionnaire::Paiement{});
+            const ServicesPaiementCB s{c.requete,        c.horloge, c.bases, c.ihm(), PaiementCB(c).contrat,
+                                       montrerFenetre(c)};
+            return PaiementCarteBancaire(s, p.montantCarte, p.montantTotal, p.monnaie, p.saisieMontant);
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
+    r.fenetre(QStringLiteral("TransactionCB_WP"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<TransactionCB_WP>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("Params_CB"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<Params_CB>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("pbPmtCB"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<pbPmtCB>(c, QApplication::activeModalWidget());
+    });
+}

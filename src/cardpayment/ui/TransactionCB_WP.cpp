@@ -1,0 +1,384 @@
+#include "cardpayment/ui/TransactionCB_WP.h"
+
+#include "cardpayment/LiaisonCB.h"
+#include "cardpayment/PaiementCB.h"
+#include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "common/Trace.h"
+#include "common/ui/ChampSaisie.h"
+#include "common/ui/FenetresCommunes.h"
+#include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
+#include "platform/dialogs/FenetreAutonome.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+// The date from which the Franc is no longer offered for a typed amount.
+const QDateTime kFinDuFranc(QDate(2002, 2, 18), QTime(0, 0));
+
+constexpr int kHautBoutons = 2340;
+constexpr int kLigneAutresModes = 540;
+
+QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
+    auto* e = new QLabel(texte, parent);
+    e->setObjectName(QString::fromLatin1(nom));
+    e->setGeometry(twips(x), twips(y), twips(l), twips(h));
+    return e;
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
+    auto* b = new QPushButton(texte, parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setGeometry(twips(x), twips(y), twips(l), twips(h));
+    return b;
+}
+
+void bleu12(QWidget* w) {
+    QFont f = w->font();
+    f.setPointSize(12);
+    w->setFont(f);
+    w->setStyleSheet(QStringLiteral("color: #0000c0;"));
+}
+
+// Waits with the window still painted.
+void patienter(int ms) {
+    QEventLoop boucle;
+    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
+
+QString texteEcran(QString t) {
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+TransactionCB_WP::TransactionCB_WP(ContexteExecution& ctx, QWidget* parent)
+    : FenetreActivee(parent), m_ctx(ctx), m_contrat(PaiementCB(ctx).contrat),
+      m_module(PaiementCB(ctx).module) {
+    setObjectName(QStringLiteral("TransactionCB_WP"));
+    setWindowTitle(QStringLiteral("Paiement par carte bancaire"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("*** Chargement fenêtre Transaction CB"));
+    ChargerContratCB(m_contrat);
+    bTransactionEnCours = false;
+    sTexteReponse.clear();
+    construire();
+    btFonction->hide();
+    btConfig->setToolTip(QString());
+}
+
+void TransactionCB_WP::construire() {
+    setFixedSize(twips(8895 - 90), twips(3240 - 420));
+    // Up to the amount: the system font here is wider than the old one.
+    Label1 = etiquette(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
+                       3360, 285);
+    lblSommeCB = etiquette(this, "lblSommeCB", {}, 3480, 120, 2370, 375);
+    bleu12(lblSommeCB);
+    txtMontant = new ChampSaisie(this, "txtMontant", 12);
+    txtMontant->setGeometry(twips(3480), twips(120), twips(1335), twips(375));
+    txtMontant->setAlignment(Qt::AlignRight);
+    bleu12(txtMontant);
+    FiltrerMontant(txtMontant);
+    txtMontant->hide();
+    lblDevise = etiquette(this, "lblDevise", {}, 4875, 150, 855, 345);
+    bleu12(lblDevise);
+    lblDevise->hide();
+    btMonnaie = bouton(this, "btMonnaie", QStringLiteral("E"), 5700, 120, 330, 375);
+    btMonnaie->setToolTip(QStringLiteral("Monnaie à utiliser pour la transaction (Franc / Euro)"));
+    Label2 =
+        etiquette(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660, 3255, 285);
+    lblSommeAutre = etiquette(this, "lblSommeAutre", {}, 3480, 600, 2100, 375);
+    QFont grand = lblSommeAutre->font();
+    grand.setPointSize(12);
+    lblSommeAutre->setFont(grand);
+    ImageEsp = etiquette(this, "ImageEsp", {}, 5640, 600, 375, 375);
+    ImageEsp->setPixmap(style()->standardPixmap(QStyle::SP_DialogApplyButton));
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(lblSommeAutre),
+                       static_cast<QWidget*>(ImageEsp)})
+        w->hide();
+
+    Frame1 = new QGroupBox(QStringLiteral("Etat "), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twips(120), twips(600), twips(5850), twips(1590));
+    lblEtat = etiquette(Frame1, "lblEtat", {}, 120, 270, 5610, 1200);
+    lblEtat->setAlignment(Qt::AlignCenter);
+    lblEtat->setWordWrap(true);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twips(6090), twips(60), twips(2685), twips(2220));
+    Frame2->setToolTip(
+        QStringLiteral("Clavier opérationnel uniquement si le message d'état implique une saisie"));
+    txtCodeSaisi = new QLineEdit(Frame2);
+    txtCodeSaisi->setObjectName(QStringLiteral("txtCodeSaisi"));
+    txtCodeSaisi->setGeometry(twips(120), twips(180), twips(2445), twips(345));
+    txtCodeSaisi->setReadOnly(true);
+    txtCodeSaisi->setFocusPolicy(Qt::NoFocus);
+    // The keys typed are those of the card holder's secret code: shown as
+    // many marks, never in the clear.
+    txtCodeSaisi->setEchoMode(QLineEdit::Password);
+    struct Touche {
+        const char* legende;
+        int ligne, colonne;
+        const char* couleur;
+        const char* bulle;
+    };
+    static const Touche touches[14] = {
+        {"0", 3, 1, "white", nullptr},        {"1", 0, 0, "white", nullptr},
+        {"2", 0, 1, "white", nullptr},        {"3", 0, 2, "white", nullptr},
+        {"4", 1, 0, "white", nullptr},        {"5", 1, 1, "white", nullptr},
+        {"6", 1, 2, "white", nullptr},        {"7", 2, 0, "white", nullptr},
+        {"8", 2, 1, "white", nullptr},        {"9", 2, 2, "white", nullptr},
+        {"F", 3, 0, "#c0c0c0", "Forçage"},    {"A", 0, 3, "#ff4040", "Annulation"},
+        {"C", 1, 3, "#ffff40", "Correction"}, {"V", 2, 3, "#40c040", "Validation"},
+    };
+    for (int i = 0; i < 14; ++i) {
+        const Touche& t = touches[i];
+        auto* b = new QPushButton(QString::fromLatin1(t.legende), Frame2);
+        b->setObjectName(QStringLiteral("btTouche_%1").arg(i));
+        b->setGeometry(twips(120 + t.colonne * 615), twips(630 + t.ligne * 390), twips(555), twips(345));
+        b->setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(t.couleur)));
+        b->setFocusPolicy(Qt::NoFocus);
+        if (t.bulle) b->setToolTip(QString::fromUtf8(t.bulle));
+        // A digit is a digit of the secret code: the journal of a scripted
+        // run does not name it.
+        if (i <= 9) b->setProperty(dialogues::kSaisieMasquee, true);
+        connect(b, &QPushButton::clicked, this, [this, i] { toucheClavier(i); });
+        btTouche[static_cast<std::size_t>(i)] = b;
+    }
+
+    OKButton = bouton(this, "OKButton", QStringLiteral("&Transaction"), 120, kHautBoutons, 1455, 375);
+    OKButton->setDefault(true);
+    btConfig = bouton(this, "btConfig", QStringLiteral("&Maintenance"), 1695, kHautBoutons, 1455, 375);
+    btFonction = bouton(this, "btFonction", QStringLiteral("&Fonctions"), 3270, kHautBoutons, 1455, 375);
+    btAnnuler = bouton(this, "btAnnuler", QStringLiteral("&Fermer"), 7320, kHautBoutons, 1455, 375);
+
+    mnuFonctions = new QMenu(this);
+    mnuFonctions->setObjectName(QStringLiteral("mnuFonctions"));
+    const auto entree = [this](const char* nom, const QString& texte, auto action) {
+        QAction* a = mnuFonctions->addAction(texte);
+        a->setObjectName(QString::fromLatin1(nom));
+        connect(a, &QAction::triggered, this, action);
+    };
+    entree("mnuConfigLiaisonImpr_WP", QStringLiteral("Paramètres transactions Carte Bancaire..."), [this] {
+        if (bTransactionEnCours) return;
+        OuvrirFenetreCommune(m_ctx, QStringLiteral("Params_CB"));
+    });
+    mnuFonctions->addSeparator();
+    entree("mnuDebitModeDegrade", QStringLiteral("Débiter la carte en mode dégradé"),
+           [this] { executer(DeclencheurCB::DebitModeDegrade); });
+    entree("mnuAnnulationCB", QStringLiteral("Annuler la dernière transaction..."),
+           [this] { executer(DeclencheurCB::Annulation); });
+    entree("mnuDuplicata", QStringLiteral("Imprimer le dernier ticket..."),
+           [this] { executer(DeclencheurCB::Duplicata); });
+    entree("mnuRecapituler", QStringLiteral("Récapitulatif des transactions..."),
+           [this] { executer(DeclencheurCB::Recapitulatif); });
+    entree("mnuCredit", QStringLiteral("Créditer la carte bancaire..."),
+           [this] { executer(DeclencheurCB::Credit); });
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { executer(DeclencheurCB::Transaction); });
+    connect(btAnnuler, &QPushButton::clicked, this, &TransactionCB_WP::fermer);
+    connect(btConfig, &QPushButton::clicked, this, &TransactionCB_WP::afficherMenu);
+    connect(btMonnaie, &QPushButton::clicked, this, &TransactionCB_WP::changerMonnaie);
+    connect(txtMontant, &ChampSaisie::sortie, this, &TransactionCB_WP::sortieMontant);
+}
+
+void TransactionCB_WP::premiereActivation() {
+    ContratFenetreCB& c = m_contrat;
+    c.bTransactionOk = false;
+    c.dMontantTotal = Arrondi2Decimales(c.dMontantTotal);
+    c.dMontantCB = Arrondi2Decimales(c.dMontantCB);
+    if (c.lDeviseUtilisee != 0) c.lDeviseUtilisee = 1;
+    sLibelleDevise = LibelleDeviseCB(c.lDeviseUtilisee);
+    lblSommeCB->setText(FormatMontant2(c.dMontantCB) + u' ' + sLibelleDevise);
+    if (c.bSaisieSomme) {
+        lblDevise->setText(sLibelleDevise);
+        txtMontant->setText(c.dMontantCB > Montant() ? FormatMontant2(c.dMontantCB) : QString());
+        txtMontant->show();
+        lblDevise->show();
+        lblSommeCB->hide();
+        btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
+        btMonnaie->setVisible(m_ctx.horloge.maintenant() < kFinDuFranc);
+    } else {
+        btMonnaie->hide();
+        if (c.dMontantTotal > c.dMontantCB) {
+            setFixedSize(width(), height() + twips(kLigneAutresModes));
+            for (QWidget* w : {static_cast<QWidget*>(OKButton), static_cast<QWidget*>(btConfig),
+                               static_cast<QWidget*>(btFonction), static_cast<QWidget*>(btAnnuler),
+                               static_cast<QWidget*>(Frame1)})
+                w->move(w->x(), w->y() + twips(kLigneAutresModes));
+            ImageEsp->show();
+            Label2->show();
+            lblSommeAutre->show();
+            lblSommeAutre->setText(FormatMontant2(c.dMontantTotal - c.dMontantCB) + u' ' + sLibelleDevise);
+        }
+    }
+    repaint();
+    if (c.bSaisieSomme) txtMontant->setFocus();
+    repaint();
+    AfficheMessage(QStringLiteral("Attente de démarrage"), 0);
+    const QString erreur = DefinirRepertoireCB(m_module, m_ctx.requete.RepEchange);
+    if (!erreur.isEmpty()) {
+        btConfig->setEnabled(false);
+        btFonction->setEnabled(false);
+        OKButton->setEnabled(false);
+        m_ctx.ihm().information(erreur, QStringLiteral("Problème d'installation"),
+                                dialogues::Icone::Critique);
+    }
+}
+
+void TransactionCB_WP::AfficheMessage(const QString& sMess, std::int32_t lTempo_ms) {
+    lblEtat->setText(texteEcran(sMess));
+    lblEtat->repaint();
+    if (lTempo_ms > 0) patienter(lTempo_ms);
+}
+
+void TransactionCB_WP::occuper(bool occupee) {
+    bTransactionEnCours = occupee;
+    setProperty(dialogues::kFenetreOccupee, occupee);
+}
+
+bool TransactionCB_WP::DebutTransac(bool bTestMontant) {
+    if (bTransactionEnCours) return false;
+    ContratFenetreCB& c = m_contrat;
+    if (c.bSaisieSomme && bTestMontant) {
+        QString texte = ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0);
+        bool focus = false;
+        const bool accepte =
+            ControlerMontant(m_ctx.ihm(), texte, c.dMontantCB, c.lDeviseUtilisee, true, &focus);
+        txtMontant->setText(texte);
+        if (focus) txtMontant->setFocus();
+        if (!accepte) return false;
+    }
+    occuper(true);
+    for (QPushButton* b : {btConfig, btFonction, OKButton, btAnnuler})
+        b->setEnabled(false);
+    return true;
+}
+
+void TransactionCB_WP::FinTransac(bool bDebit, std::int16_t Iret, bool bQuit) {
+    const bool faite = Iret >= 0 && Iret <= 2;
+    if (faite) {
+        patienter(1000);
+        occuper(false);
+    }
+    // The summary is traced with the card number cut to its last digits.
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, MessageEtatCB(m_module, true));
+    if (faite && bDebit) {
+        if (sTexteReponse.isEmpty())
+            sTexteReponse = TexteReponseDebitCB(m_contrat.dMontantCB, m_contrat.lDeviseUtilisee);
+        m_contrat.bTransactionOk = true;
+    }
+    for (QPushButton* b : {btConfig, btFonction, OKButton, btAnnuler})
+        b->setEnabled(true);
+    occuper(false);
+    if (faite && bQuit) fermer();
+}
+
+void TransactionCB_WP::executer(DeclencheurCB declencheur) {
+    if (bTransactionEnCours) return;
+    const OperationCB op = OperationDe(declencheur);
+    if (!op.question.isEmpty()) {
+        if (m_ctx.ihm().message({op.question, op.titre, dialogues::Icone::Question,
+                                 dialogues::Boutons::OKAnnuler, 0}) != dialogues::Reponse::OK)
+            return;
+        repaint();
+    }
+    if (!DebutTransac(op.testMontant)) return;
+    FenetreLiaisonCB fenetre;
+    fenetre.AfficheMessage = [this](const QString& texte) { AfficheMessage(texte, 0); };
+    fenetre.TraiterSaisies = [this](bool attendue) { traiterSaisies(attendue); };
+    const std::int16_t statut =
+        LancerTransactionCB(m_module, m_ctx.requete, op.avecMontant ? m_contrat.dMontantCB : Montant(),
+                            static_cast<std::int16_t>(m_contrat.lDeviseUtilisee), op.service, fenetre);
+    AfficheMessage(MessageEtatCB(m_module), 0);
+    FinTransac(op.debit, statut, op.quitter);
+}
+
+void TransactionCB_WP::traiterSaisies(bool toucheAttendue) {
+    QCoreApplication::processEvents();
+    if (toucheAttendue && m_module.ToucheAttendue) m_ctx.ihm().entreeAttendue(*this);
+}
+
+void TransactionCB_WP::sortieMontant() {
+    if (txtMontant->text().trimmed().isEmpty()) return;
+    ContratFenetreCB& c = m_contrat;
+    QString texte = ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0);
+    ControlerMontant(m_ctx.ihm(), texte, c.dMontantCB, c.lDeviseUtilisee, false);
+    txtMontant->setText(texte);
+}
+
+void TransactionCB_WP::changerMonnaie() {
+    if (bTransactionEnCours) return;
+    ContratFenetreCB& c = m_contrat;
+    c.lDeviseUtilisee = c.lDeviseUtilisee != 0 ? 0 : 1;
+    if (c.bSaisieSomme) lblDevise->setText(LibelleDeviseCB(c.lDeviseUtilisee));
+    btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
+}
+
+void TransactionCB_WP::toucheClavier(int index) {
+    const QString touche = btTouche.at(static_cast<std::size_t>(index))->text().trimmed();
+    if (!EnvoyerToucheCB(m_module, touche)) return;
+    QString code = txtCodeSaisi->text();
+    if (touche == u"C")
+        code.chop(1);
+    else if (touche == u"V" || touche == u"A")
+        code.clear();
+    else if (touche != u"F")
+        code += touche;
+    txtCodeSaisi->setText(code);
+}
+
+void TransactionCB_WP::afficherMenu() {
+    if (bTransactionEnCours) return;
+    mnuFonctions->exec(QCursor::pos());
+}
+
+bool TransactionCB_WP::fermetureAcceptee() {
+    if (bTransactionEnCours) {
+        QApplication::beep();
+        return false;
+    }
+    if (m_contrat.bTransactionOk) {
+        EcrireReponseDebitCB(m_ctx.requete, m_ctx.horloge, sTexteReponse);
+        return true;
+    }
+    if (m_ctx.ihm().message({QStringLiteral("La transaction débit n'a pas été effectuée.\r\n\r\n"
+                                            "Voulez-vous vraiment annuler ?"),
+                             QStringLiteral("Annulation de la transaction"), dialogues::Icone::Question,
+                             dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
+        return false;
+    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("*** Transaction débit non effectuée"));
+    return true;
+}
+
+void TransactionCB_WP::fermer() {
+    if (fermetureAcceptee()) done(m_contrat.bTransactionOk ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TransactionCB_WP::reject() {
+    fermer();
+}
+
+void TransactionCB_WP::closeEvent(QCloseEvent* e) {
+    if (!fermetureAcceptee()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    done(m_contrat.bTransactionOk ? QDialog::Accepted : QDialog::Rejected);
+}

@@ -1,0 +1,311 @@
+// Whole runs of the card payment through the terminal server: PCB with each
+// kind of B_PCB.PAR and each terminal kind, the answer and the journal; a
+// debit whose secret code is typed on the window's keypad; the request the
+// server receives; a server killed, or gone silent, in the middle of a
+// debit; a care sheet paid by card; and no card number beyond its last four
+// digits in anything these runs leave behind.
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "support/FeuilleDurand.h"
+#include "support/ServeurMonetique.h"
+#include "support/TexteQt.h"
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const QByteArray kEchec = "ERR0999 Traitement non effectu\xE9\r\n";
+// The exit code of a run whose answer is the failure line.
+constexpr int kSansDebit = 1;
+
+QByteArray succes(const char* montant, const char* monnaie) {
+    return QByteArray("ERR0000 Transaction d\xE9"
+                      "bit effectu\xE9"
+                      "e\r\n") +
+           montant + "\r\n" + monnaie + "\r\n";
+}
+
+// The journal line of the card window driven by a script line (its tabs
+// written \t).
+QString ligneFenetre(QString action) {
+    return QStringLiteral("Fenetre\tPaiement par carte bancaire\tTransactionCB_WP\t") +
+           action.replace(u'\t', QStringLiteral("\\t"));
+}
+
+struct PaiementCarteE2E : ::testing::Test {
+    ExecutionCarvonel run;
+    test::ServeurMonetique serveur;
+
+    void SetUp() override {
+        if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+        if (!run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        // Traces on; the debit tickets are printed elsewhere.
+        cb("ImprimerTicket=N\r\n");
+        run.ecrireParametre(55, QStringLiteral("2"));
+        serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    }
+    void cb(const QByteArray& cles) {
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VORARA.INI"), "[DIVERS]\r\nDBG=1\r\n[CB]\r\n" + cles));
+    }
+    // The journal's lines of the last run (the journal of a test's runs is
+    // one file).
+    QStringList dernier() const { return run.journal().mid(m_journalAvant); }
+    int pcb(const char* par, const QStringList& reponses) {
+        m_journalAvant = run.journal().size();
+        QFile::remove(run.cheminEchange(QStringLiteral("B_PCB.PAR")));
+        if (par) {
+            EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_PCB.PAR"), par));
+        }
+        return run.executer(QStringLiteral("PCB@") + run.echange(), reponses);
+    }
+    qsizetype m_journalAvant = 0;
+    QString journal() const { return run.journal().join(u'\n'); }
+    QString traces() const {
+        QFile f(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
+        return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
+    }
+};
+
+TEST_F(PaiementCarteE2E, ChaqueFichierDeParametresDePCB) {
+    struct Cas {
+        const char* par; // nullptr: no B_PCB.PAR
+        QStringList script;
+        const char* requete;
+        QByteArray reponse;
+    };
+    const Cas cas[] = {
+        // Nothing given: the amount is typed, in the current currency.
+        {nullptr,
+         {QStringLiteral("txtMontant=12,34\tOKButton")},
+         "100001234I0000000001M978978 ",
+         succes("12.34", "E")},
+        {"12,5\r\nEuros\r\n\r\n",
+         {QStringLiteral("OKButton")},
+         "100001250I0000000001M978978 ",
+         succes("12.50", "E")},
+        // A zero amount in francs is typed in the current currency.
+        {"0\r\nF\r\n",
+         {QStringLiteral("txtMontant=25\tOKButton")},
+         "100002500I0000000001M978978 ",
+         succes("25.00", "E")},
+        // Pre-filled, changeable.
+        {"30\r\nE\r\noui\r\n",
+         {QStringLiteral("OKButton")},
+         "100003000I0000000001M978978 ",
+         succes("30.00", "E")},
+        {"30\r\nE\r\noui\r\n",
+         {QStringLiteral("txtMontant=31,5\tOKButton")},
+         "100003150I0000000001M978978 ",
+         succes("31.50", "E")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.par ? c.par : "(absent)");
+        EXPECT_EQ(pcb(c.par, c.script), 0) << run.sortieErreur().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), c.reponse) << journal().toStdString();
+        EXPECT_EQ(serveur.requetes().value(serveur.requetes().size() - 1),
+                  QStringLiteral("1\t0\t") + QLatin1String(c.requete));
+        EXPECT_EQ(dernier(), QStringList{ligneFenetre(c.script.first())});
+    }
+    EXPECT_EQ(serveur.requetes().size(), 5);
+    EXPECT_TRUE(traces().contains(QStringLiteral("Paiement CB avec Lecteur DASSAULT.")));
+}
+
+TEST_F(PaiementCarteE2E, ChaqueTypeDeTerminal) {
+    struct Cas {
+        const char* terminal;
+        QStringList script;
+        const char* journal; // what the journal's last line begins with
+    };
+    const Cas cas[] = {
+        {"0", {}, "Message\t"},
+        {"3", {}, "Message\t"},
+        {"1", {QStringLiteral("OK")}, "Message\tInstallation incorrecte\tErreur 429\\n"},
+        // Closed without a debit, the cancel confirmed.
+        {"2",
+         {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
+         "Message\tAnnulation de la transaction\tLa transaction débit n'a pas été "
+         "effectuée.\\n\\nVoulez-vous "
+         "vraiment annuler ?\tOui"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.terminal);
+        run.ecrireParametre(55, QString::fromLatin1(c.terminal));
+        EXPECT_EQ(pcb("12,5\r\nE\r\n", c.script), kSansDebit) << run.sortieErreur().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+        const QStringList j = dernier();
+        ASSERT_FALSE(j.isEmpty());
+        EXPECT_TRUE(j.last().startsWith(QString::fromUtf8(c.journal))) << journal().toStdString();
+        if (c.script.isEmpty()) {
+            EXPECT_TRUE(j.last().endsWith(QStringLiteral("Paiement par Carte Bancaire, non paramétré.\tOK")))
+                << journal().toStdString();
+            EXPECT_TRUE(traces().contains(QStringLiteral("Paiement par Carte Bancaire, non paramétré.")));
+        }
+    }
+    EXPECT_TRUE(serveur.requetes().isEmpty());
+}
+
+// A terminal library that cannot be found: the window says so and offers
+// nothing but closing.
+TEST_F(PaiementCarteE2E, BibliothequeAbsente) {
+    // A program folder without the build's library, and a setting that
+    // names no file.
+    run.programmePrive();
+    const QByteArray avant = qgetenv("CARVONEL_WIM");
+    qputenv("CARVONEL_WIM", "/nulle/part/libwim_dlls.so");
+    const int code =
+        pcb("12,5\r\nE\r\n", {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
+    qputenv("CARVONEL_WIM", avant);
+    EXPECT_EQ(code, kSansDebit) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    const QStringList j = run.journal();
+    ASSERT_EQ(j.size(), 3) << journal().toStdString();
+    EXPECT_TRUE(
+        j[0].startsWith(QStringLiteral("Message\tProblème d'installation\tBibliothèque libwim_dlls.so "
+                                       "introuvable")))
+        << j[0].toStdString();
+    EXPECT_TRUE(serveur.requetes().isEmpty());
+}
+
+// The secret code typed on the window's keypad: one key per key the server
+// asks for, none of its digits in the journal.
+TEST_F(PaiementCarteE2E, DebitAvecLeCodeTapeAuClavier) {
+    cb("ImprimerTicket=N\r\nOPERATEUR=7\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=A:Insérer la carte|A:Code confidentiel ?|K|K|K|K|K|"
+                                    "A:Paiement accepté|E\r\nCode=1234V\r\nTicket=non\r\n"
+                                    "Carte=4970100000271828\r\n"));
+    const QStringList script = {QStringLiteral("OKButton"),   QStringLiteral("btTouche_1"),
+                                QStringLiteral("btTouche_2"), QStringLiteral("btTouche_3"),
+                                QStringLiteral("btTouche_4"), QStringLiteral("btTouche_13")};
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", script), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E")) << journal().toStdString();
+    EXPECT_EQ(serveur.requetes(), QStringList{QStringLiteral("1\t0\t100001234I0000000007M978978 ")});
+    EXPECT_EQ(serveur.touches(),
+              (QStringList{QStringLiteral("1\t1\t0"), QStringLiteral("1\t2\t0"), QStringLiteral("1\t3\t0"),
+                           QStringLiteral("1\t4\t0"), QStringLiteral("1\tV\t0")}));
+    EXPECT_EQ(
+        dernier(),
+        (QStringList{ligneFenetre(QStringLiteral("OKButton")), ligneFenetre(QStringLiteral("****")),
+                     ligneFenetre(QStringLiteral("****")), ligneFenetre(QStringLiteral("****")),
+                     ligneFenetre(QStringLiteral("****")), ligneFenetre(QStringLiteral("btTouche_13"))}));
+    // The summary traced: the card by its last four digits.
+    const QString t = traces();
+    EXPECT_TRUE(t.contains(QStringLiteral("Débit de 12,34 E Autorisation N°12345678"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("1828"))) << t.toStdString();
+}
+
+// A server that dies, or that says nothing more, in the middle of a debit:
+// the operation ends as a stopped server, the window can be closed and the
+// host finds the failure answer.
+TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
+    const QString arrete = QStringLiteral("Exécution de la transaction : Serveur monétique arrêté.");
+    const QStringList script = {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"),
+                                QStringLiteral("Oui")};
+
+    cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", script), kSansDebit) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(dernier().size(), 3) << journal().toStdString();
+    EXPECT_TRUE(traces().contains(arrete)) << traces().toStdString();
+
+    // Another workstation: the silent server still holds the first one's
+    // operation.
+    QFile::remove(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
+    cb("ImprimerTicket=N\r\nPOSTE=2\r\n");
+    serveur.scenario(
+        QStringLiteral("[Poste.2]\r\nMessages=A:Insérer la carte|A:Lecture|E\r\nPause=60000\r\n"));
+    const int avant = static_cast<int>(serveur.requetes().size());
+    // Killed once the request reached it.
+    std::atomic<bool> fin = false;
+    std::thread tueur([&] {
+        const QDeadlineTimer delai(30000);
+        while (!fin && !delai.hasExpired() && serveur.requetes().size() <= avant)
+            QThread::msleep(20);
+        if (!fin) ::kill(static_cast<pid_t>(serveur.pid()), SIGKILL);
+    });
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", script), kSansDebit) << run.sortieErreur().toStdString();
+    fin = true;
+    tueur.join();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(dernier().size(), 3) << journal().toStdString();
+    EXPECT_TRUE(traces().contains(arrete)) << traces().toStdString();
+}
+
+// A secured sheet whose payment mode is the card: the validation opens the
+// terminal server's window for the patient's share; without a terminal
+// kind set, nothing is shown and B_PCB.REP holds the failure line.
+TEST_F(PaiementCarteE2E, FeuillePayeeParCarte) {
+    const LecteurDemo lecteur;
+    QStringList l = ParametresDurand();
+    l[1] = QStringLiteral("C");
+    const QByteArray par = cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The card mode is the third of the list; the sheet's printing, without
+    // a printer here, says so twice before the payment.
+    const QStringList script = {QStringLiteral("Accident_DC_NON"),
+                                QStringLiteral("Liste_reglt=2\tValidation"), QStringLiteral("OK"),
+                                QStringLiteral("OK"), QStringLiteral("OKButton")};
+
+    ExecutionCarvonel sansTerminal;
+    ASSERT_TRUE(sansTerminal.partirDe(DepartCartesLues()));
+    sansTerminal.ecrireParametre(55, QStringLiteral("0"));
+    ASSERT_TRUE(sansTerminal.ecrireFichier(QStringLiteral("B_SFC.PAR"), par));
+    EXPECT_EQ(
+        sansTerminal.executer(QStringLiteral("SFC@") + sansTerminal.echange(), script.mid(0, 4), kDateDemo),
+        0)
+        << sansTerminal.sortieErreur().toStdString();
+    EXPECT_TRUE(sansTerminal.fichier(QStringLiteral("B_SFC.REP")).startsWith("ERR0000 Facture"));
+    EXPECT_EQ(sansTerminal.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(sansTerminal.journal().size(), 4) << sansTerminal.journal().join(u'\n').toStdString();
+
+    ASSERT_TRUE(run.partirDe(DepartCartesLues()));
+    run.ecrireParametre(55, QStringLiteral("2"));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_SFC.PAR"), par));
+    EXPECT_EQ(run.executer(QStringLiteral("SFC@") + run.echange(), script, kDateDemo), 0)
+        << run.sortieErreur().toStdString();
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_SFC.REP")).startsWith("ERR0000 Facture"))
+        << journal().toStdString();
+    const QStringList requetes = serveur.requetes();
+    ASSERT_EQ(requetes.size(), 1) << journal().toStdString();
+    const QString requete = requetes.first().section(u'\t', 2);
+    ASSERT_EQ(requete.size(), 28);
+    const QByteArray montant = requete.mid(1, 8).toLatin1();
+    // The share as the server received it, in cents after the service.
+    const QByteArray decimal = QByteArray::number(montant.toLongLong() / 100) + '.' + montant.right(2);
+    EXPECT_GT(montant.toLongLong(), 0);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes(decimal.constData(), "E"));
+    EXPECT_TRUE(run.journal().contains(ligneFenetre(QStringLiteral("OKButton")))) << journal().toStdString();
+}
+
+// Every file of the runs, their journal and traces included: a card number
+// appears by its last four digits at most.
+TEST_F(PaiementCarteE2E, AucunNumeroDeCarteAuDelaDeSesQuatreDerniersChiffres) {
+    serveur.scenario(QStringLiteral("[Defaut]\r\nCarte=4970100000271828\r\nTicket=non\r\n"));
+    cb("ImprimerTicket=N\r\n");
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", {QStringLiteral("OKButton")}), 0);
+    serveur.scenario(QStringLiteral("[Defaut]\r\nCarte=4970100000271828\r\nStatut=3\r\nTicket=non\r\n"));
+    EXPECT_EQ(pcb("12,34\r\nE\r\n",
+                  {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit);
+    EXPECT_EQ(serveur.requetes().size(), 2);
+    int lus = 0;
+    for (const QString& dossier : {run.echange(), run.windows(), run.repertoireTemporairePrive()}) {
+        QDirIterator it(dossier, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            ++lus;
+            EXPECT_FALSE(f.readAll().contains("71828")) << f.fileName().toStdString();
+        }
+    }
+    EXPECT_GT(lus, 3);
+    EXPECT_TRUE(traces().contains(QStringLiteral("1828")));
+}
+
+} // namespace
