@@ -304,6 +304,12 @@ void SessionTransmission::activer() {
         l.removeAll(QStringLiteral("Suivi.log"));
         restants = static_cast<std::int32_t>(l.size());
     }
+    // The Intranet kit's deposits not sent yet bear its user's name.
+    if (m_type == 7 && !parametres.RepEmissionPartenaire.isEmpty())
+        restants = static_cast<std::int32_t>(
+            QDir(parametres.RepEmissionPartenaire)
+                .entryList({parametres.NoThales + u'*'}, QDir::Files | QDir::NoDotAndDotDot)
+                .size());
     NbFichiersRestants = restants;
     m_a.message = MessageFichiers(n, restants);
     if (m_type == 8 && !LireParametresSanteSurf(*this)) {
