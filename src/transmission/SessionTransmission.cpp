@@ -489,6 +489,14 @@ void SessionTransmission::fichiersRetour() {
                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
             Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde"),
                           false);
+        } else if (r == kRetourErreurBase) {
+            // Returns that pile up unprocessed must not go unnoticed.
+            const QString texte = QStringLiteral("Le fichier retour ") + nom +
+                                  QStringLiteral(" n'a pas pu être enregistré dans la base : il sera "
+                                                 "traité à la prochaine télétransmission");
+            m_ctx.ihm().message({texte, QStringLiteral("Fonction SSV : Traduire ARL "),
+                                 dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+            Ajout_Rapport(QStringLiteral("  ") + texte, true);
         } else if (r > 0) {
             const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
             AfficherMessageErreur(m_ctx.communs, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "),
