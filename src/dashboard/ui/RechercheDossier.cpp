@@ -140,14 +140,18 @@ RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
     connect(Liste, &QTableWidget::cellDoubleClicked, this, &RechercheDossier::OKButton_Click);
     connect(OKButton, &QPushButton::clicked, this, &RechercheDossier::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    RegleDate(txtDate, m_ctx, CancelButton, [this] {
-        QString texte = txtDate->text();
-        if (AnalyseSaisieDate(texte, QStringLiteral("Date recherchée"), 0, m_ctx.dialogues.get(),
-                              m_ctx.horloge) != kDateAcceptee)
-            return;
-        txtDate->setText(texte);
-        RemplirListeDossiers();
-    });
+    RegleDate(
+        txtDate, m_ctx, CancelButton,
+        [this] {
+            QString texte = txtDate->text();
+            if (AnalyseSaisieDate(texte, QStringLiteral("Date recherchée"), 0, m_ctx.dialogues.get(),
+                                  m_ctx.horloge) != kDateAcceptee)
+                return;
+            txtDate->setText(texte);
+            RemplirListeDossiers();
+        },
+        // An emptied date is no date: its warning is shown.
+        true);
     // Installed after the field's rule, so it sees the key first.
     txtDate->installEventFilter(new FlecheRelit(this));
 
