@@ -118,6 +118,14 @@ TEST_F(SituationsPSTest, GrilleDesNumerosDuCentre) {
                                   QStringLiteral("930000002\t01\t1\t10\t00\t"),
                                   QStringLiteral("930000009\t00\t-1\t30\t02\t")}));
 
+    // A code never given reads as an empty cell, not as a zone 00.
+    c.ctx.bases.BaseLocale.executer(
+        QStringLiteral("UPDATE INFOS_CONV SET \"Code zone IK\" = NULL, \"Code Conventionnel\" = NULL WHERE "
+                       "NumFacturation = '930000002'"));
+    relue.clear();
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 3);
+    EXPECT_EQ(relue.value(1), QStringLiteral("930000002\t01\t\t10\t\t"));
+
     // An empty grid empties the table.
     EXPECT_TRUE(EnregistreGrilleInfosConv(c.ctx, {}));
     relue.clear();
