@@ -1,5 +1,5 @@
 #include "lots/ui/F_VIT_REE.h"
-#include "lots/ui/ListeChoix.h"
+#include "common/ui/ListeChoix.h"
 
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"

@@ -1,5 +1,5 @@
 #include "lots/ui/Saisie_Zone_Message.h"
-#include "lots/ui/ListeChoix.h"
+#include "common/ui/ListeChoix.h"
 
 #include "lots/EtatFormatage.h"
 #include "lots/ZoneMessage.h"

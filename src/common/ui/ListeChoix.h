@@ -1,7 +1,7 @@
 #pragma once
-// A read-only table whose rows a person picks one at a time: a click on a
-// row, or a window script setting its chosen row (from 0; -1 none), picks
-// it the same way.
+// A read-only table whose rows a person picks one at a time, with no row
+// header and its last column stretched: a click on a row, or a window
+// script setting its chosen row (from 0; -1 none), picks it the same way.
 #include <QTableWidget>
 
 class ListeChoix : public QTableWidget {

@@ -1,4 +1,4 @@
-#include "lots/ui/ListeChoix.h"
+#include "common/ui/ListeChoix.h"
 
 #include <QHeaderView>
 
@@ -20,6 +20,10 @@ void ListeChoix::choisirLigne(int ligne) {
         clearSelection();
         return;
     }
-    setCurrentCell(ligne, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    emit cellClicked(ligne, 0);
+    int colonne = 0;
+    while (colonne + 1 < columnCount() && isColumnHidden(colonne))
+        ++colonne;
+    // The keyboard's modifiers must not turn the choice into a toggle.
+    setCurrentCell(ligne, colonne, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit cellClicked(ligne, colonne);
 }
