@@ -118,18 +118,22 @@ TEST_F(SituationsPSTest, GrilleDesNumerosDuCentre) {
                                   QStringLiteral("930000002\t01\t1\t10\t00\t"),
                                   QStringLiteral("930000009\t00\t-1\t30\t02\t")}));
 
-    // A code never given reads as an empty cell, not as a zone 00.
-    c.ctx.bases.BaseLocale.executer(
-        QStringLiteral("UPDATE INFOS_CONV SET \"Code zone IK\" = NULL, \"Code Conventionnel\" = NULL WHERE "
-                       "NumFacturation = '930000002'"));
-    relue.clear();
-    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 3);
-    EXPECT_EQ(relue.value(1), QStringLiteral("930000002\t01\t\t10\t\t"));
-
     // An empty grid empties the table.
     EXPECT_TRUE(EnregistreGrilleInfosConv(c.ctx, {}));
     relue.clear();
     EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 0);
+
+    // A base of the old system may hold a code never given: an empty cell,
+    // not a zone 00 that would be chosen.
+    for (const char* requete :
+         {"DROP TABLE INFOS_CONV",
+          "CREATE TABLE INFOS_CONV (NumFacturation TEXT(10) NOT NULL, \"Code Specialite\" LONG, "
+          "\"Code Conventionnel\" LONG, \"Code Zone Tarifaire\" LONG, \"Code zone IK\" LONG)",
+          "CREATE UNIQUE INDEX \"INFOS_CONV.PrimaryKey\" ON INFOS_CONV (NumFacturation)",
+          "INSERT INTO INFOS_CONV VALUES ('930000002', 1, NULL, 10, NULL)"})
+        ASSERT_TRUE(c.ctx.bases.BaseLocale.executer(QString::fromLatin1(requete)).ok()) << requete;
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 1);
+    EXPECT_EQ(relue, QStringList{QStringLiteral("930000002\t01\t\t10\t\t")});
 }
 
 TEST_F(SituationsPSTest, GrilleNonEnregistrable) {

@@ -121,12 +121,14 @@ TEST_F(Fenetres, GestionDesCodesActes) {
     c.ihm->surFenetre(QStringLiteral("M_MODACT"), [&](QObject& o) {
         auto& e = static_cast<M_MODACT&>(o);
         e.show();
-        e.activateWindow();
+        // The offscreen platform activates a window only when asked.
+        QApplication::setActiveWindow(&e);
         e.bouton_retour->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), e.bouton_retour);
         e.saisie_acte->saisir(QStringLiteral("zc"));
         EXPECT_EQ(e.saisie_acte->text(), QStringLiteral("zc"));
-        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Création impossible car ce code acte existe déjà "));
+        c.ihm->attendreMessage(Reponse::OK,
+                               QStringLiteral("Création impossible car ce code acte existe déjà "));
         e.saisie_libelle->setFocus();
         e.saisie_acte->saisir(QStringLiteral("zc"));
         EXPECT_TRUE(e.saisie_acte->text().isEmpty());
