@@ -6,6 +6,7 @@
 #include "platform/dialogs/ui/FabriqueDialogues.h"
 #include "platform/dialogs/ui/TraductionQt.h"
 #include "platform/sys/InstanceUnique.h"
+#include "platform/sys/MessagesQt.h"
 #include "startup/Demarrage.h"
 #include "startup/Entree.h"
 #include "startup/LigneCommande.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    FiltrerMessagesQt();
     ContexteExecution contexte;
     std::unique_ptr<QApplication> application;
     auto assurerApplication = [&] {

@@ -26,7 +26,9 @@ QList<OngletSituation> ChargerSituationsChoix(ContexteExecution& ctx, int maximu
     db::Recordset rs;
     if (db::ouvrirSurCle(ctx.bases.BaseLocale, QStringLiteral("SITUATION_MEDECIN"), rs).echec())
         return onglets;
+    // A situation without that code shows an empty cell, not " - ".
     const auto libelle = [&](const char* type, const QString& code) {
+        if (code.isEmpty()) return QString();
         return code + QStringLiteral(" - ") +
                LibelleCodeSSV(ctx.bases.BaseDico, QString::fromLatin1(type), code).trimmed();
     };
@@ -43,9 +45,11 @@ QList<OngletSituation> ChargerSituationsChoix(ContexteExecution& ctx, int maximu
             MotifNumeroPS(t("No Identification Facturation")),
             libelle("CON", conv),
             libelle("SPE", t("Code Specialite")),
-            zone + QStringLiteral(" - ") +
-                LibelleZoneTarifaire(ctx.requete, ctx.bases, ctx.ihm(), FormatZeros(zone, 2),
-                                     FormatZeros(conv, 1), false),
+            zone.isEmpty() || conv.isEmpty()
+                ? QString()
+                : zone + QStringLiteral(" - ") +
+                      LibelleZoneTarifaire(ctx.requete, ctx.bases, ctx.ihm(), FormatZeros(zone, 2),
+                                           FormatZeros(conv, 1), false),
             libelle("ZIK", t("Code Zone IK")),
             libelle("AGR", t("Code Agrement 1")),
             QStringLiteral("Signature FSE : ") +

@@ -202,10 +202,14 @@ int ChargeGrilleInfosConv(ContexteExecution& ctx, QStringList& grille) {
     for (db::Erreur e = rs.premier(); e.ok() && rs.courant(); e = rs.suivant()) {
         const QString numero = Texte(rs, QStringLiteral("NumFacturation"));
         if (numero.isEmpty()) continue;
-        grille << numero + u'\t' + FormatZeros(Entier(rs, QStringLiteral("Code Specialite")), 2) + u'\t' +
-                      FormatZeros(Entier(rs, QStringLiteral("Code Conventionnel")), 1) + u'\t' +
-                      FormatZeros(Entier(rs, QStringLiteral("Code Zone Tarifaire")), 2) + u'\t' +
-                      FormatZeros(Entier(rs, QStringLiteral("Code zone IK")), 2) + u'\t';
+        // A code never given stays an empty cell: read as 0 it would
+        // choose a zone the professional never chose.
+        const auto code = [&rs](const char* nom, int chiffres) {
+            const QString champ = QString::fromLatin1(nom);
+            return rs.champ(champ).estNul() ? QString() : FormatZeros(Entier(rs, champ), chiffres);
+        };
+        grille << numero + u'\t' + code("Code Specialite", 2) + u'\t' + code("Code Conventionnel", 1) +
+                      u'\t' + code("Code Zone Tarifaire", 2) + u'\t' + code("Code zone IK", 2) + u'\t';
         ++ajoutees;
     }
     return ajoutees;

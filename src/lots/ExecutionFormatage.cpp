@@ -12,6 +12,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersRepertoires.h"
+#include "common/Gestionnaires.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "lots/EtatFormatage.h"
@@ -90,6 +91,11 @@ void ExecutionFormatage::activer() {
         return;
     }
     m_a.identifTrans = LibelleReseau(p.TypeTeletransmission);
+    if (p.TypeTeletransmission == u"7") {
+        if (m_f.rafraichir) m_f.rafraichir();
+        // The lots the Intranet kit has sent since they were deposited.
+        m_ctx.gestionnaires.executer(m_ctx, AppelGestionnaire(QStringLiteral("MAJ_DateTransmissionOCT")));
+    }
     m_a.identif2 = QStringLiteral("N° Identification ") + p.NoFacturationPS;
     m_a.identif0 = p.NomPS;
     m_a.identif1 = QStringLiteral("Emetteur : ") + p.TypeEmetteur + u' ' + p.NoEmetteur;

@@ -208,8 +208,8 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
     dialogues::definirPointeur(dialogues::Pointeur::Sablier);
     const QString date = FormatAAAAMMJJ(ctx.horloge.aujourdhui());
     const bool normaliser = parametres::LireParametreEntier(ctx.bases, CodeParametre::NormaliserNoms) != 0;
-    const QByteArray entete =
-        ChampsEnteteLot(p, ctx.requete.NoAgrementLogiciel, NomDuLot(p, false, normaliser), date);
+    const QByteArray entete = ChampsEnteteLot(p, ctx.requete.NoAgrementLogiciel,
+                                              NomDuLot(p, ctx.requete.ReroutageCNDA, normaliser), date);
     const db::Base& g = ctx.bases.BaseGroupe;
     std::int32_t enregistres = 0;
     // A stop that the services did not cause: traced and answered.

@@ -24,7 +24,28 @@ namespace {
 
 const QString kImportes = QString::fromLatin1(kTableRetoursImportes);
 
+bool KitPartenaires(const db::BasesOuvertes& bases) {
+    return parametres::LireParametreLong(bases, CodeParametre::ReseauMessagerie) == 3;
+}
+
+QString PrefixeCopies(const db::BasesOuvertes& bases) {
+    return KitPartenaires(bases) ? QStringLiteral("Noe_") : QStringLiteral("Rt_");
+}
+
+QString AvecBarre(QString dossier) {
+    if (!dossier.isEmpty() && !dossier.endsWith(u'/')) dossier += u'/';
+    return dossier;
+}
+
 } // namespace
+
+QString DossierCopiesRetours(ContexteExecution& ctx) {
+    const QString recus =
+        KitPartenaires(ctx.bases)
+            ? LireParamTransfert(ctx.requete, ctx.ihm(), QStringLiteral("RECEP_NOE"))
+            : parametres::LireParametre(ctx.bases, CodeParametre::DossierPreparationFichiers);
+    return DossierSauvegarde(AvecBarre(recus.trimmed()), PrefixeCopies(ctx.bases), ctx.horloge.aujourdhui());
+}
 
 db::Erreur CreerTableRetoursImportes(const db::Base& g) {
     if (!g.nomReel(kImportes).isEmpty()) return {};
@@ -219,9 +240,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
             {empreinte});
     }
 
-    const QString prefixe = parametres::LireParametreLong(bases, CodeParametre::ReseauMessagerie) == 3
-                                ? QStringLiteral("Noe_")
-                                : QStringLiteral("Rt_");
+    const QString prefixe = PrefixeCopies(bases);
     const QString candidat =
         NomSauvegarde(DossierSauvegarde(repertoire, prefixe, jour), nomFichier, jour, &contenu);
     if (!CopierPuisSupprimer(chemin, contenu, candidat)) {

@@ -67,6 +67,11 @@ inline constexpr std::int32_t kErreurBase = -3;
 std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& repertoire,
                                   const QString& nomFichier, QString& listeFichiersARL);
 
+// The folder where the analysis keeps this year's copies of the return
+// files it reads: "Rt_<year>/" beside them, "Noe_<year>/" for the partners'
+// kit (network 3), which leaves its returns in its own reception folder.
+QString DossierCopiesRetours(ContexteExecution& ctx);
+
 // The table that records the files imported (group base): a file's
 // fingerprint, name, date and the B_XMD.FAC lines it gave.
 inline constexpr const char* kTableRetoursImportes = "RETOURS_IMPORTES";

@@ -10,6 +10,7 @@
 #include "platform/db/Moteur.h"
 #include "printing/TravauxImpression.h"
 #include "returns/AidesRetours.h"
+#include "transmission/AidesTransmission.h"
 
 #include <QSet>
 #include <algorithm>
@@ -130,6 +131,10 @@ bool RetoursNOE::charger() {
     ActivationFaite = false;
     TraitementManuelLotDemande = false;
     trace(QStringLiteral("Lecture Table PARAMETRES"));
+    // The Intranet kit transmits the deposited lots on its own: they are
+    // stamped from its last successful communication.
+    if (parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ReseauMessagerie) == 7)
+        MAJ_DateTransmissionOCT(m_ctx.bases.BaseGroupe, m_ctx.ihm());
     if (const auto v = parametres::ChercherParametre(m_ctx.bases, CodeParametre::NumeroEmetteurFichier)) {
         const QString emetteur = v->estNul() ? QString() : v->texte();
         if (emetteur.isEmpty()) {
@@ -263,13 +268,19 @@ bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {
     QString lignes;
     // Sheets in no lot are never marked by a return; in the lot, only the
     // sheets still waiting for it: one already accepted, rejected or in
-    // manual treatment keeps its state and gets no second line.
+    // manual treatment keeps its state and gets no second line. A sheet
+    // that a rejection of the same lot names, still to be settled, is
+    // never announced as accepted first: its rejection gives its line.
     db::Recordset fse;
     if (idLot != 0 &&
         g.ouvrirRequete(
              QStringLiteral("SELECT \"No Lot\", No_Facture, \"Date Facture\", \"Montant Total\" FROM "
-                            "FSE WHERE IDLot = ? AND trim(coalesce(Etat, '')) = '' ORDER BY rowid"),
-             {idLot}, fse, db::TypeRecordset::Snapshot)
+                            "FSE WHERE IDLot = ? AND trim(coalesce(Etat, '')) = '' AND No_Facture NOT IN "
+                            "(SELECT trim(Noemie_Fact_Rejet) FROM NOEMIE WHERE IDLot = ? AND "
+                            "Noemie_Date_Ok = '00000000' AND Noemie_Fact_Rejet IS NOT NULL AND "
+                            "\"Code Traitement\" IS NOT NULL AND trim(\"Code Traitement\") <> '0') "
+                            "ORDER BY rowid"),
+             {idLot, idLot}, fse, db::TypeRecordset::Snapshot)
             .ok() &&
         fse.premier().ok()) {
         for (; fse.courant(); fse.suivant()) {

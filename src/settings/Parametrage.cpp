@@ -10,6 +10,7 @@
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
+#include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
@@ -560,7 +561,8 @@ void RefusTLACoche(ContexteExecution& ctx, const Parametrage& p) {
                           QStringLiteral("Attention, Note importante"));
 }
 
-IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p) {
+IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p,
+                                    const std::function<void()>& ongletReseau) {
     const QString titreReseau = QStringLiteral("Paramétrage Messagerie");
     p.TypeEm = p.TypeEm.toUpper();
     if (!typeEmetteurValide(p.TypeEm, p.CentreSanteActif)) {
@@ -568,6 +570,7 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p) {
         return IssueParametrage::TypeEmetteurRefuse;
     }
     if (p.fpComboReseau < 0 || p.fpComboReseau >= static_cast<int>(kReseaux.size())) {
+        if (ongletReseau) ongletReseau();
         ctx.ihm().information(QStringLiteral("Le Réseau de messagerie à utiliser n'est pas spécifié.\r\n"),
                               titreReseau);
         return IssueParametrage::ReseauAbsent;
@@ -645,11 +648,14 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p) {
         if (refus) espace.annulerTransaction();
     }
     if (!refus) return IssueParametrage::Enregistree;
-    if (!refus->signale)
-        ctx.ihm().information(
-            QStringLiteral("Impossible de mettre à jour la table 'PARAMETRES'.\r\nErreur %1\r\n%2")
-                .arg(refus->erreur.numero)
-                .arg(refus->erreur.description),
-            QStringLiteral("Actualisation des paramètres"), Icone::Exclamation);
+    if (!refus->signale) {
+        // The engine's reason goes to the trace; the box says what the user meets.
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("PARAMETRES non mis à jour : erreur %1 %2")
+                        .arg(refus->erreur.numero)
+                        .arg(refus->erreur.description));
+        ctx.ihm().information(QStringLiteral("Impossible de mettre à jour la table 'PARAMETRES'."),
+                              QStringLiteral("Actualisation des paramètres"), Icone::Exclamation);
+    }
     return IssueParametrage::Refusee;
 }

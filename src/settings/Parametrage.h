@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct ContexteExecution;
@@ -180,4 +181,7 @@ enum class IssueParametrage {
     Refusee,            // any other refusal, its message shown
 };
 // Valider: every check first, then one transaction for everything stored.
-IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p);
+// `ongletReseau` brings the teletransmission tab forward before the box
+// that says no network is chosen.
+IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p,
+                                    const std::function<void()>& ongletReseau = {});

@@ -112,9 +112,18 @@ void formatageLots(ContexteExecution& contexte, ServicesDemarrage& s, const Etat
     EtatRequete& r = contexte.requete;
     // The handler's status is the number of files it made ready.
     s.noterFichiersPrets(appeler(contexte, s, ligne, ligne.gestionnaire));
-    r.CodeCommande = (r.CodeCommande == u"CHN" || s.nbFichiersPrets() != 0) ? QStringLiteral("XMD")
-                                                                            : QStringLiteral("000");
+    const bool chaine = r.CodeCommande == u"CHN";
+    r.CodeCommande = (chaine || s.nbFichiersPrets() != 0) ? QStringLiteral("XMD") : QStringLiteral("000");
+    const std::optional<QString> statut = r.StatutReponse;
+    const bool ecrite = r.ReponseEcrite;
     suite(contexte, s, etat);
+    // CFL's exit code says what B_CFL.REP says: the transmission it goes
+    // on to answers in B_XMD.REP. CHN, the chain itself, ends on the
+    // transmission's.
+    if (!chaine) {
+        r.StatutReponse = statut;
+        r.ReponseEcrite = ecrite;
+    }
 }
 
 // XMD's network kinds, in the order of the normalised types 9 to 17.

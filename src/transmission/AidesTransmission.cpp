@@ -2,6 +2,7 @@
 
 #include "foundation/Dates.h"
 #include "platform/db/TableParCle.h"
+#include "transmission/RequetesIntranet.h"
 
 #include <QDate>
 #include <QFile>
@@ -44,6 +45,15 @@ std::int32_t RechercheLotParNumero(const db::Base& groupe, const QString& noLot,
         }
     }
     return resultat;
+}
+
+void MAJ_DateTransmissionOCT(const db::Base& groupe, dialogues::Dialogues& ihm) {
+    const QString date = LireDateDerniereComIntranet(ihm).trimmed();
+    if (date.isEmpty() || date < QStringLiteral("19000000")) return;
+    groupe.executer(
+        QStringLiteral("UPDATE FSE_LOT SET \"Date Transmission\" = ? WHERE \"Date Transmission\" = "
+                       "'00000000' AND \"Date DepotOCT\" <= ? AND \"Date DepotOCT\" <> '00000000'"),
+        {date, date});
 }
 
 QString NomFichierDuChemin(const QString& chemin) {

@@ -9,6 +9,9 @@
 namespace db {
 class Base;
 }
+namespace dialogues {
+class Dialogues;
+}
 
 // IDAuto of the FSE_LOT row of that number and date ("YYYYMMDD"); 0 when
 // there is none.
@@ -18,6 +21,10 @@ std::int32_t RechercheIDLot(const db::Base& groupe, const QString& noLot, const 
 // wins; the first read wins a tie; 100000 days or more never); 0 when none.
 std::int32_t RechercheLotParNumero(const db::Base& groupe, const QString& noLot,
                                    const QString& dateReference);
+
+// The lots deposited with the Intranet kit up to its last successful
+// communication, not stamped yet, take that day as their transmission date.
+void MAJ_DateTransmissionOCT(const db::Base& groupe, dialogues::Dialogues& ihm);
 
 // The text after the last "/" of a path; empty when it holds none.
 QString NomFichierDuChemin(const QString& chemin);

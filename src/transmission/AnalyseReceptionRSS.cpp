@@ -201,6 +201,14 @@ void TestVerifART(ContexteExecution& ctx) {
         g.executer(QStringLiteral("UPDATE NOEMIE SET \"Code Traitement\" = '0', \"Type Code TT\" = '0' WHERE "
                                   "Noemie_Reference = 'ART' AND \"Code Traitement\" = ''"))
             .ok();
+    // The lots already named by a positive acknowledgement get its date.
+    ok = ok && g.executer(QStringLiteral(
+                              "UPDATE FSE_LOT SET \"Date ART\" = (SELECT n.\"Date Creation ARL\" FROM "
+                              "NOEMIE n WHERE n.IDLot = FSE_LOT.IDAuto AND n.Noemie_Reference = 'ART' AND "
+                              "n.\"Code Traitement\" = '0' LIMIT 1) WHERE \"Date ART\" = '00000000' AND "
+                              "EXISTS (SELECT 1 FROM NOEMIE n WHERE n.IDLot = FSE_LOT.IDAuto AND "
+                              "n.Noemie_Reference = 'ART' AND n.\"Code Traitement\" = '0')"))
+                   .ok();
     struct Ligne {
         QString lot, ordre, date;
     };
@@ -214,20 +222,20 @@ void TestVerifART(ContexteExecution& ctx) {
         rs.premier().ok())
         for (; rs.courant(); rs.suivant())
             sansLot.append({rs.champ(0).texte(), rs.champ(1).texte(), rs.champ(2).texte()});
+    // An acknowledgement joined to its lot now dates the lot not dated yet,
+    // whatever its code: the lot was answered that day.
     for (const Ligne& l : sansLot) {
         const std::int32_t id = RechercheLotParNumero(g, l.lot, l.date);
         if (id == 0 || !ok) continue;
         ok = g.executer(
                   QStringLiteral("UPDATE NOEMIE SET IDLot = ? WHERE Noemie_Lot = ? AND \"No Ordre\" = ?"),
                   {id, l.lot, l.ordre.toInt()})
+                 .ok() &&
+             g.executer(
+                  QStringLiteral("UPDATE FSE_LOT SET \"Date ART\" = ? WHERE IDAuto = ? AND \"Date ART\" = "
+                                 "'00000000'"),
+                  {l.date, id})
                  .ok();
     }
-    ok = ok && g.executer(QStringLiteral(
-                              "UPDATE FSE_LOT SET \"Date ART\" = (SELECT n.\"Date Creation ARL\" FROM "
-                              "NOEMIE n WHERE n.IDLot = FSE_LOT.IDAuto AND n.Noemie_Reference = 'ART' AND "
-                              "n.\"Code Traitement\" = '0' LIMIT 1) WHERE \"Date ART\" = '00000000' AND "
-                              "EXISTS (SELECT 1 FROM NOEMIE n WHERE n.IDLot = FSE_LOT.IDAuto AND "
-                              "n.Noemie_Reference = 'ART' AND n.\"Code Traitement\" = '0')"))
-                   .ok();
     if (!ok || b.espace.validerTransaction().echec()) b.espace.annulerTransaction();
 }

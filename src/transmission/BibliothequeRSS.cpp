@@ -1,4 +1,5 @@
 #include "transmission/BibliothequeRSS.h"
+#include "foundation/Cp1252.h"
 #include "platform/sys/Bibliotheques.h"
 
 #include <QFileInfo>
@@ -95,4 +96,12 @@ const FonctionsRSS* BibliothequeRSS(QString& erreur) {
     static const Chargement c = Charger();
     erreur = c.erreur;
     return c.ok ? &c.f : nullptr;
+}
+
+std::optional<QString> VersionBibliothequeRSS() {
+    QString erreur;
+    const FonctionsRSS* f = BibliothequeRSS(erreur);
+    const char* v = f && f->API_GetVersion ? f->API_GetVersion() : nullptr;
+    if (!v) return std::nullopt;
+    return cp1252::decoder(QByteArray(v));
 }

@@ -7,6 +7,7 @@
 #include "transmission/InterfaceRSS.h"
 
 #include <QString>
+#include <optional>
 
 struct FonctionsRSS {
     RSS_API_Initialize_t API_Initialize = nullptr;
@@ -62,3 +63,7 @@ struct FonctionsRSS {
 // The library's table; nullptr when it cannot be opened or lacks an entry
 // point, `erreur` then saying why.
 const FonctionsRSS* BibliothequeRSS(QString& erreur);
+
+// The library's version text as it gives it; nullopt when the library
+// cannot be opened or gives none.
+std::optional<QString> VersionBibliothequeRSS();

@@ -13,7 +13,8 @@ bool TeletransVersOCT(const QString& reseauMessagerie) {
     return t != u"0" && t != u"2" && t != u"4" && t != u"5";
 }
 
-QString MessageProprietes(std::int32_t type, const QString& reseauMessagerie, bool reroutageCNDA) {
+QString MessageProprietes(std::int32_t type, const QString& reseauMessagerie, bool reroutageCNDA,
+                          const std::optional<QString>& versionRSS) {
     const QString crlf = QStringLiteral("\r\n");
     QString m = type != 0 ? crlf : QString();
     if (TeletransVersOCT(reseauMessagerie))
@@ -23,7 +24,14 @@ QString MessageProprietes(std::int32_t type, const QString& reseauMessagerie, bo
     else
         m += QStringLiteral("Télétransmission normale (Re-routage non Actif) ");
     m += crlf + crlf;
-    if (type == 0) m += QStringLiteral("Anomalie sur Version de l'API de Messagerie RSS ") + crlf;
+    if (type == 0) {
+        // The library's text ends with a character that is not the version's.
+        if (versionRSS)
+            m += QStringLiteral("Version de l'API de Messagerie RSS : ") + crlf +
+                 versionRSS->chopped(versionRSS->isEmpty() ? 0 : 1);
+        else
+            m += QStringLiteral("Anomalie sur Version de l'API de Messagerie RSS ") + crlf;
+    }
     return m;
 }
 

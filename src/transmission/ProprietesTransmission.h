@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 struct ContexteExecution;
 struct EtatRequete;
@@ -18,7 +19,10 @@ bool TeletransVersOCT(const QString& reseauMessagerie);
 
 // The text of the window's `message` label. The RSS mail library is not
 // part of this system: for kind 0 the label says its version is missing.
-QString MessageProprietes(std::int32_t type, const QString& reseauMessagerie, bool reroutageCNDA);
+// `versionRSS`: the RSS library's answer to its version question, nullopt
+// when it gave none.
+QString MessageProprietes(std::int32_t type, const QString& reseauMessagerie, bool reroutageCNDA,
+                          const std::optional<QString>& versionRSS = std::nullopt);
 
 // Ok: the settings saved for the mail networks; false for the kinds that
 // have none (the window closes without saving).

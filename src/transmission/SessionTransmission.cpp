@@ -304,6 +304,12 @@ void SessionTransmission::activer() {
         l.removeAll(QStringLiteral("Suivi.log"));
         restants = static_cast<std::int32_t>(l.size());
     }
+    // The Intranet kit's deposits not sent yet bear its user's name.
+    if (m_type == 7 && !parametres.RepEmissionPartenaire.isEmpty())
+        restants = static_cast<std::int32_t>(
+            QDir(parametres.RepEmissionPartenaire)
+                .entryList({parametres.NoThales + u'*'}, QDir::Files | QDir::NoDotAndDotDot)
+                .size());
     NbFichiersRestants = restants;
     m_a.message = MessageFichiers(n, restants);
     if (m_type == 8 && !LireParametresSanteSurf(*this)) {
@@ -483,6 +489,14 @@ void SessionTransmission::fichiersRetour() {
                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
             Ajout_Rapport(QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde"),
                           false);
+        } else if (r == kRetourErreurBase) {
+            // Returns that pile up unprocessed must not go unnoticed.
+            const QString texte = QStringLiteral("Le fichier retour ") + nom +
+                                  QStringLiteral(" n'a pas pu être enregistré dans la base : il sera "
+                                                 "traité à la prochaine télétransmission");
+            m_ctx.ihm().message({texte, QStringLiteral("Fonction SSV : Traduire ARL "),
+                                 dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+            Ajout_Rapport(QStringLiteral("  ") + texte, true);
         } else if (r > 0) {
             const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
             AfficherMessageErreur(m_ctx.communs, r, texte, QStringLiteral("Fonction SSV : Traduire ARL "),

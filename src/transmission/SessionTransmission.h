@@ -22,12 +22,15 @@ class TransportTransmission;
 // The return files' step, given by the returns processing; empty while it
 // is not there: the return files then stay in place, untouched. A positive
 // result is a card-services code; kRetourEchecSauvegarde a failed backup
-// copy; any other negative value a failure the step has already told
-// (a damaged file set aside, an error of the base in the transfer log).
+// copy; kRetourErreurBase an error of the base (its text in the transfer
+// log); any other negative value a failure the step has already told (a
+// damaged file set aside).
 using AnalyseFichierRetour =
     std::function<std::int32_t(const QString& repertoire, const QString& nom, std::int32_t type)>;
 
 inline constexpr std::int32_t kRetourEchecSauvegarde = -1;
+// An error of the group base: the file stays in place for the next session.
+inline constexpr std::int32_t kRetourErreurBase = -3;
 
 // The partners' kit's ART file `nom` of `repertoire` (ending with "/"),
 // for the professional `noPS` (9 digits); `rapport` takes the report lines

@@ -69,9 +69,15 @@ bool TransportMessagerie::connecter(SessionTransmission& s) {
         return true;
     }
     s.Ajout_Trace(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"));
-    if (const QString module = messagerie::ErreurModule(); !module.isEmpty()) s.Ajout_Trace(module);
+    const QString module = messagerie::ErreurModule();
+    if (!module.isEmpty()) s.Ajout_Trace(module);
     deconnecter(s);
     deconnecter(s);
+    // The user is told why nothing was sent, as for the mailbox.
+    s.contexte().ihm().message({QStringLiteral("La Connexion au Serveur de Messagerie a Echouée ! ") +
+                                    (module.isEmpty() ? QString() : QStringLiteral("\r\n") + module),
+                                QStringLiteral("Emission des Messages"), dialogues::Icone::Critique,
+                                dialogues::Boutons::OK, 0});
     return false;
 }
 

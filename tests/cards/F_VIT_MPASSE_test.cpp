@@ -74,6 +74,9 @@ TEST(M_VIT_SIT, OngletsParNumeroEtChoixEnregistre) {
     EXPECT_EQ(grille->item(3, 1)->text(), QStringLiteral("12 3 45678 9"));
     EXPECT_EQ(grille->item(6, 1)->text(), QStringLiteral("10 - Zone A: France métropolitaine"));
     EXPECT_EQ(grille->item(9, 1)->text(), QStringLiteral("Signature FSE : Oui     Signature LOT : Non "));
+    // The codes the situation lacks leave their cells empty.
+    for (const int ligne : {5, 7, 8})
+        EXPECT_TRUE(grille->item(ligne, 1)->text().isEmpty()) << ligne;
     f.Onglet_PAR->setCurrentIndex(1);
     EXPECT_EQ(f.SituationE->text(), QStringLiteral("Situation d'Exercice : 2"));
     f.Bouton_Valider_Click();

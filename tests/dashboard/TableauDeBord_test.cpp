@@ -596,6 +596,11 @@ TEST_F(Tableau, RechercheParDateEtSaReponse) {
                                QStringLiteral("Date recherchée"));
         f.txtDate->saisir(QStringLiteral("abc"));
         EXPECT_EQ(f.Liste->rowCount(), 3);
+        // An emptied date is no date either.
+        c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Aucune date n'a été saisie"),
+                               QStringLiteral("Date recherchée"));
+        f.txtDate->saisir(QString());
+        EXPECT_EQ(f.Liste->rowCount(), 3);
         f.txtDate->setText(QStringLiteral("05/03/2004"));
         f.Liste->choisirLigne(1);
         f.OKButton_Click();
@@ -673,6 +678,15 @@ TEST_F(Tableau, FenetreSurCentFeuillesDeChaqueEtat) {
     f.cbOrdreTri->setCurrentIndex(0);
     emit f.cbOrdreTri->activated(0);
     EXPECT_EQ(f.modele().lignes().first()[kColBeneficiaire], QStringLiteral("BERNARD LUC"));
+    // The sort left no row chosen: neither the detail nor the menus keep
+    // the sheets chosen before it.
+    f.Liste_Facture->selectRow(5);
+    ASSERT_TRUE(f.mnuVoirGroupes->isEnabled());
+    emit f.cbTri->activated(3);
+    EXPECT_LT(f.LigneCourante(), 0);
+    EXPECT_TRUE(f.InfoRTF->toPlainText().contains(QStringLiteral("Sélectionnez une facture pour afficher")))
+        << f.InfoRTF->toPlainText().toStdString();
+    EXPECT_FALSE(f.mnuVoirGroupes->isEnabled());
     // A period with nothing.
     f.DateDeb->setText(QStringLiteral("01/01/2020"));
     f.DateFin->setText(QStringLiteral("02/01/2020"));

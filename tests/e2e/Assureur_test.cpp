@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <iostream>
@@ -191,6 +192,18 @@ const Scenario kScenarios[] = {
                        b.reponse("B_XMD.FAC").startsWith(QStringLiteral("P,")),
                    1)
              << b.reponse("B_XMD.FAC").toStdString();
+         // The slip's browsing starts where the analysis kept the returns.
+         b.executer(QStringLiteral("EBR"), {QStringLiteral("Bouton_Parcourir"), QStringLiteral("Annuler")});
+         QString dossier;
+         for (const QString& l : b.run->journal())
+             if (l.startsWith(
+                     QStringLiteral("FichierAOuvrir\tRecherche du fichier contenant le bordereau\t")))
+                 dossier = l.section(u'\t', 2, 2);
+         EXPECT_EQ(dossier, b.teletrans + QStringLiteral("Rt_2026/")) << b.journal().toStdString();
+         EXPECT_FALSE(QDir(dossier).isEmpty()) << dossier.toStdString();
+         // A windowed run leaves Qt's remarks off the host's log.
+         EXPECT_FALSE(b.run->sortieErreur().contains(QStringLiteral("propagateSizeHints")))
+             << b.run->sortieErreur().toStdString();
      }},
     {"AgrementDeTest",
      {},
@@ -221,6 +234,13 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("0"));
          EXPECT_TRUE(b.reponse("B_XMD.FAC").contains(QStringLiteral("R,001,000000003,")))
              << b.reponse("B_XMD.FAC").toStdString();
+         // The lot's acceptance and the invoice's rejection came in one
+         // reception: NOE never tells the host the rejected one is paid.
+         const QString fac = b.reponse("B_NOE.FAC");
+         EXPECT_TRUE(fac.contains(QStringLiteral("001,000000001,"))) << fac.toStdString();
+         EXPECT_FALSE(fac.contains(QRegularExpression(QStringLiteral("000000003,[^\\r\\n]*,A,O,"))))
+             << fac.toStdString();
+         EXPECT_EQ(Etats(b), QStringLiteral("000000001:EP 000000002:EP 000000003:"));
      }},
     {"FichierRejete2103",
      {QStringLiteral("[Scenario]"), QStringLiteral("RejetFichier=1,2103")},

@@ -29,7 +29,7 @@ TEST_F(FormatageLotsRun, UnLotUnFichierPuisPlusRien) {
     const QString pdf = run->cheminEchange(QStringLiteral("bordereau.pdf"));
     EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode, pdf,
                                                QStringLiteral("button_annuler"), QStringLiteral("OK")}),
-              1) // the transmission that follows is not built yet
+              0) // B_CFL.REP's outcome; the cancelled transmission answers in B_XMD.REP
         << journal().toStdString();
     EXPECT_EQ(reponse("B_CFL.REP"),
               QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))
@@ -101,7 +101,7 @@ TEST_F(FormatageLotsRun, DeuxMilleCentFeuillesFontTroisLots) {
     EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode,
                                                run->cheminEchange(QStringLiteral("bordereau.pdf")),
                                                QStringLiteral("button_annuler"), QStringLiteral("OK")}),
-              1)
+              0)
         << journal().toStdString();
     EXPECT_EQ(reponse("B_CFL.REP"),
               QStringLiteral("ERR0000 3 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))

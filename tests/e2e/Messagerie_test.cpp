@@ -106,6 +106,30 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_EQ(envoye.pieces.at(0).contenu, contenu);
 }
 
+// The mail server down: the answer stays the failure's, the file waits,
+// and the user is told why, not the transfer log alone.
+TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
+    ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    serveur.vider(ServeurMessagerie::kPoste);
+    ExecutionCarvonel run;
+    const QByteArray contenu = Preparer(run, serveur);
+    QString ini = test::IniMessageriePoste(serveur, QStringLiteral("INTERNET"));
+    ini.replace(QStringLiteral("ServeurSMTP=") + serveur.smtp(), QStringLiteral("ServeurSMTP=127.0.0.1:1"));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VIT_APP.INI"), cp1252::encoder(ini)));
+    EXPECT_EQ(run.executer(QStringLiteral("XMD@") + run.echange(), {kOk, QStringLiteral("OK")},
+                           QStringLiteral("2026-03-15 10:00:00")),
+              1);
+    const QString rep = cp1252::decoder(run.fichier(QStringLiteral("B_XMD.REP")));
+    EXPECT_TRUE(rep.startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée")))
+        << rep.toStdString();
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_TRUE(journal.contains(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée")))
+        << journal.toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("teletrans/F_000001.TXT")), contenu);
+    serveur.vider(ServeurMessagerie::kPoste);
+}
+
 // Runs killed at a system call drawn (logged seed; CARVONEL_POINTS_ARRET
 // gives their number, 0 every point) from the POP3 reception to the end of
 // the SMTP send: the return is stored or still in the mailbox, the file sent

@@ -106,4 +106,10 @@ TEST_F(ReseauSanteSurf, DepotRefusePuisTransmisEtRetours) {
                     .contains(QStringLiteral("LOT 001 ACCEPTE - 002 FSE")))
         << sql(QStringLiteral("SELECT group_concat(Noemie_Lib_Rejet, ' / ') FROM NOEMIE")).toStdString()
         << sortieKit.toStdString();
+
+    // The returns processing stamps the lot with the day the kit sent it.
+    executer(QStringLiteral("NOE"), {QStringLiteral("button_annuler")});
+    EXPECT_TRUE(reponse("B_NOE.REP").startsWith(QStringLiteral("ERR0000"))) << journal().toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT \"Date DepotOCT\" || '/' || \"Date Transmission\" FROM FSE_LOT")),
+              QStringLiteral("20260315/20260315"));
 }

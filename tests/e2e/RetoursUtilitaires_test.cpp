@@ -86,3 +86,15 @@ TEST(RetoursUtilitaires, EBRImprimeLeBordereauDuFichierChoisi) {
     EXPECT_TRUE(run.existe(QStringLiteral("v_BordereauRSP.xlsx")));
     EXPECT_FALSE(run.existe(QStringLiteral("B_EBR.REP")));
 }
+
+// PMT closed by the first line of its script, or by the script running
+// out: the run ends at once, never waiting on a window already closed.
+TEST(RetoursUtilitaires, PMTSeFermeDesLaPremiereLigne) {
+    for (const QStringList& script : {QStringList{QStringLiteral("btQuit")}, QStringList{}}) {
+        ExecutionCarvonel run;
+        EXPECT_EQ(run.executer(QStringLiteral("PMT@") + run.echange(), script), 0)
+            << run.sortieErreur().toStdString();
+        EXPECT_TRUE(run.journal().join(u'\n').contains(QStringLiteral("M_VIT_TP")))
+            << run.journal().join(u'\n').toStdString();
+    }
+}

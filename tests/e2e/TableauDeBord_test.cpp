@@ -100,7 +100,7 @@ TEST_F(TableauDeBordRun, DesFeuillesAuFichierEnvoyePuisLesCommandes) {
     EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode,
                                                run->cheminEchange(QStringLiteral("bordereau.pdf")),
                                                QStringLiteral("button_annuler"), QStringLiteral("OK")}),
-              1)
+              0)
         << journal().toStdString();
     ASSERT_TRUE(reponse("B_CFL.REP").startsWith(QStringLiteral("ERR0000 1 Lot(s)")))
         << journal().toStdString();
@@ -221,7 +221,7 @@ TEST_F(TableauDeBordRun, MenusDuTableauActionsEtImpressions) {
     ASSERT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_ok"), kCode,
                                                run->cheminEchange(QStringLiteral("bordereau.pdf")),
                                                QStringLiteral("button_annuler"), QStringLiteral("OK")}),
-              1)
+              0)
         << journal().toStdString();
     ASSERT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
     const QString tailleLot =

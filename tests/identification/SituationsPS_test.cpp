@@ -122,6 +122,18 @@ TEST_F(SituationsPSTest, GrilleDesNumerosDuCentre) {
     EXPECT_TRUE(EnregistreGrilleInfosConv(c.ctx, {}));
     relue.clear();
     EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 0);
+
+    // A base of the old system may hold a code never given: an empty cell,
+    // not a zone 00 that would be chosen.
+    for (const char* requete :
+         {"DROP TABLE INFOS_CONV",
+          "CREATE TABLE INFOS_CONV (NumFacturation TEXT(10) NOT NULL, \"Code Specialite\" LONG, "
+          "\"Code Conventionnel\" LONG, \"Code Zone Tarifaire\" LONG, \"Code zone IK\" LONG)",
+          "CREATE UNIQUE INDEX \"INFOS_CONV.PrimaryKey\" ON INFOS_CONV (NumFacturation)",
+          "INSERT INTO INFOS_CONV VALUES ('930000002', 1, NULL, 10, NULL)"})
+        ASSERT_TRUE(c.ctx.bases.BaseLocale.executer(QString::fromLatin1(requete)).ok()) << requete;
+    EXPECT_EQ(ChargeGrilleInfosConv(c.ctx, relue), 1);
+    EXPECT_EQ(relue, QStringList{QStringLiteral("930000002\t01\t\t10\t\t")});
 }
 
 TEST_F(SituationsPSTest, GrilleNonEnregistrable) {

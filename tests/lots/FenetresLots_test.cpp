@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -91,7 +92,10 @@ TEST_F(Fenetres, ZoneMessageDuFichier) {
     Saisie_Zone_Message z(c.ctx, etat);
     ASSERT_EQ(z.fpListeMessages->rowCount(), 2);
     EXPECT_EQ(z.fpListeMessages->item(1, 0)->text(), QStringLiteral("Regime 99Caisse 999"));
-    z.choisir(1);
+    // A window script picks the row as a click does.
+    const QMetaProperty choix = z.fpListeMessages->metaObject()->userProperty();
+    ASSERT_TRUE(choix.isValid());
+    ASSERT_TRUE(choix.write(z.fpListeMessages, QVariant(QStringLiteral("1"))));
     EXPECT_FALSE(z.fpListeMessages->isEnabled());
     EXPECT_TRUE(z.Bouton_Annulation->isHidden());
     photographier(z, QStringLiteral("Saisie_Zone_Message"));
@@ -161,11 +165,16 @@ TEST_F(Fenetres, ReemissionDesLotsNonAcquittes) {
     EXPECT_EQ(ids, (QStringList{"1", "7", "8"}));
 
     F_VIT_REE f(c.ctx, proposes);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestion des Lots Sécurisés Non Acquittés à Ré-émettre"));
     EXPECT_EQ(f.Label_Total->text(), QStringLiteral("   Sur un total de 3 Lots :"));
     EXPECT_EQ(f.Label_AEmettre->text(), QStringLiteral("2 Lots à Ré-émettre"));
     EXPECT_EQ(f.Label_Deja->text(), QStringLiteral("1 Lot sans Retraitement possible"));
-    // The "D" row refuses a change; lot 8 is set to "R".
-    f.fpRetrait->selectRow(1);
+    // The "D" row refuses a change; lot 8 is set to "R". A script picks the
+    // row as a person does.
+    const QMetaProperty choix = f.fpRetrait->metaObject()->userProperty();
+    ASSERT_TRUE(choix.isValid());
+    ASSERT_TRUE(choix.write(f.fpRetrait, QVariant(QStringLiteral("1"))));
+    EXPECT_EQ(f.fpRetrait->currentRow(), 1);
     c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("traité manuellement"),
                            QStringLiteral("Attention"));
     f.decider(DecisionReemission::RienFaire);

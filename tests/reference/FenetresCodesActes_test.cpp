@@ -115,6 +115,28 @@ TEST_F(Fenetres, GestionDesCodesActes) {
     });
     w.Modifier->click();
     EXPECT_EQ(Ligne(*w.fpListe_Actes, lignes)[3], QStringLiteral("45,00"));
+
+    // A code already taken, left towards Annuler: no check, no refusal;
+    // left towards another box, refused.
+    c.ihm->surFenetre(QStringLiteral("M_MODACT"), [&](QObject& o) {
+        auto& e = static_cast<M_MODACT&>(o);
+        e.show();
+        // The offscreen platform activates a window only when asked.
+        QApplication::setActiveWindow(&e);
+        e.bouton_retour->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), e.bouton_retour);
+        e.saisie_acte->saisir(QStringLiteral("zc"));
+        EXPECT_EQ(e.saisie_acte->text(), QStringLiteral("zc"));
+        c.ihm->attendreMessage(Reponse::OK,
+                               QStringLiteral("Création impossible car ce code acte existe déjà "));
+        e.saisie_libelle->setFocus();
+        e.saisie_acte->saisir(QStringLiteral("zc"));
+        EXPECT_TRUE(e.saisie_acte->text().isEmpty());
+        e.close();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    w.Nouveau->click();
+    EXPECT_EQ(w.fpListe_Actes->rowCount(), lignes + 1);
     EXPECT_EQ(
         lire(QStringLiteral(
             "SELECT COUNT(*), Montant_2, DateApplication FROM \"CODES ACTES\" WHERE \"Code Acte\" = 'ZC'")),

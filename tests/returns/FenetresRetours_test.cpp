@@ -218,6 +218,10 @@ TEST_F(Fenetres, LotsSansARTEtBordereauIntrouvable) {
               QStringLiteral("Gestion des Lots R.O. Non Acquittés par le Concentrateur à Ré-émettre "));
     EXPECT_EQ(f.fpRetrait->item(0, 4)->text(), QStringLiteral("Demande de Ré-émission"));
     EXPECT_EQ(f.fpRetrait->item(1, 6)->text(), QStringLiteral("42"));
+    EXPECT_EQ(f.fpRetrait->horizontalHeaderItem(6)->text(), QStringLiteral("Identifiiant LOT"));
+    EXPECT_EQ(
+        f.Label1->text(),
+        QStringLiteral("Proposition de Ré-émission des Lots de factures non Acquittés par le Concentrateur"));
     test::EnregistrerImage(f, QStringLiteral("F_VIT_NOART"));
     f.Validation_Click();
     db::Recordset rs;

@@ -394,6 +394,13 @@ TEST_F(Validation, UnRefusNEnregistreRien) {
                            QStringLiteral("Le Réseau de messagerie à utiliser n'est pas spécifié."),
                            QStringLiteral("Paramétrage Messagerie"));
     refuser("sans réseau", IssueParametrage::ReseauAbsent);
+    // The tab that holds the list comes forward before the box says so.
+    c.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("Le Réseau de messagerie à utiliser n'est pas spécifié."));
+    qsizetype boitesAvantOnglet = -1;
+    EXPECT_EQ(ValiderParametrage(c.ctx, p, [&] { boitesAvantOnglet = c.ihm->vues().size(); }),
+              IssueParametrage::ReseauAbsent);
+    EXPECT_EQ(boitesAvantOnglet, c.ihm->vues().size() - 1);
 
     p.fpComboReseau = 0;
     p.FichiersEnAttente = true;

@@ -9,8 +9,10 @@
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
 #include "transmission/ui/frmTraitementManuelLOT.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,6 +104,17 @@ TEST_F(Fenetres, LotsEnTraitementManuelMontresALaFermeture) {
     EXPECT_EQ(montres, (QList<qint32>{12, 7}));
 }
 
+// A lot sent to paper is acknowledged by a button only: Esc leaves it open.
+TEST_F(Fenetres, TraitementManuelNeSeFermePasParEchap) {
+    frmTraitementManuelLOT f(c.ctx);
+    f.show();
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&f, &echap);
+    EXPECT_TRUE(f.isVisible());
+    f.Bouton_Annuler->click();
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(Fenetres, ProprietesEnregistreesOuHorsDePortee) {
     ParametresReseau actuels;
     actuels.ConnexionDistante = QStringLiteral("Connexion par Réseau local");
@@ -126,8 +139,8 @@ TEST_F(Fenetres, ProprietesEnregistreesOuHorsDePortee) {
 
     FrmVisuProprieteTeletrans rss(c.ctx, 0, {});
     EXPECT_FALSE(rss.button_ok->isEnabled());
-    EXPECT_TRUE(
-        rss.message->text().contains(QStringLiteral("Anomalie sur Version de l'API de Messagerie RSS ")));
+    // The library's version when it is reached, its anomaly otherwise.
+    EXPECT_TRUE(rss.message->text().contains(QStringLiteral("Version de l'API de Messagerie RSS ")));
     rss.show();
     EXPECT_FALSE(rss.Picture1->isVisible());
     test::EnregistrerImage(rss, QStringLiteral("FrmVisuProprieteTeletrans_RSS"));

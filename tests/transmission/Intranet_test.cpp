@@ -4,6 +4,7 @@
 // leaves in its SESAM directory, malformed ones included.
 #include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
+#include "transmission/AidesTransmission.h"
 #include "transmission/AnalyseReceptionOCT.h"
 #include "transmission/FichiersAEmettre.h"
 #include "transmission/RequetesIntranet.h"
@@ -180,6 +181,41 @@ TEST_F(Intranet, DepotDansLeKit) {
     EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_001234.TXT")));
     EXPECT_TRUE(cp1252::decoder(LireFichierKit(depot + QStringLiteral("Suivi.log")))
                     .contains(QStringLiteral("--->>  Insertion du Fichier dans Svthal.lst ")));
+}
+
+// The deposits the kit has not sent yet are counted by the next session:
+// the kit's own files (list, follow-up log) are not.
+TEST_F(Intranet, DepotsEnAttenteDansLeKit) {
+    fichierEnAttente(1234);
+    fichierEnAttente(5);
+    session()->ok();
+    fichierEnAttente(6);
+    EXPECT_EQ(
+        session()->affichage().message,
+        QStringLiteral("Transmission d'un message  \r\net 2 Fichiers restants de la dernière transmission"));
+}
+
+// The kit's last successful communication stamps the lots deposited up to
+// that day and not stamped yet; a date the kit does not give, or before
+// 1900, stamps nothing.
+TEST_F(Intranet, DateDeTransmissionDuKit) {
+    sql(QStringLiteral(
+        "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, \"Date DepotOCT\", "
+        "\"Date Transmission\") VALUES ('001', '20030101', 1, 1, '20030114', '00000000'), "
+        "('002', '20030101', 2, 1, '20030115', '00000000'), ('003', '20030101', 3, 1, '20030116', "
+        "'00000000'), ('004', '20030101', 4, 1, '00000000', '00000000'), ('005', '20030101', 5, 1, "
+        "'20030110', '20030111')"));
+    const QString dates = QStringLiteral("SELECT \"Date Transmission\" FROM FSE_LOT ORDER BY IDAuto");
+    for (const QString& sans :
+         {QStringLiteral("DerniereCom=hier"), QStringLiteral("DerniereCom=31/12/1899")}) {
+        kitIni({sans});
+        MAJ_DateTransmissionOCT(c.ctx.bases.BaseGroupe, *c.ihm);
+        EXPECT_EQ(lire(dates), QStringLiteral("00000000,00000000,00000000,00000000,20030111"))
+            << sans.toStdString();
+    }
+    kitIni({QStringLiteral("DerniereCom=15/01/2003")});
+    MAJ_DateTransmissionOCT(c.ctx.bases.BaseGroupe, *c.ihm);
+    EXPECT_EQ(lire(dates), QStringLiteral("20030115,20030115,00000000,00000000,20030111"));
 }
 
 // The deposit reports a failure when it cannot be made whole: the file

@@ -150,6 +150,9 @@ TEST_F(Numerotation, EchecsForces) {
 TEST_F(Numerotation, SeuleLaConnexionDeCetteSessionEstRaccrochee) {
     configurer(QStringLiteral("Utilisateur=dupont\nMotDePasse=") + kSecret);
     connexionDAutrui();
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"),
+                           QStringLiteral("Emission des Messages"));
     const Issue r = session();
     const QString t = r.trace.join(u'\n');
     EXPECT_TRUE(r.trace.contains(QStringLiteral("Connexion Distante Effectuée"))) << t.toStdString();
@@ -172,6 +175,9 @@ TEST_F(Numerotation, IdentifiantsDemandes) {
         d.OKButton->click();
         return d.result();
     });
+    // Dialled, then the mail server out of reach: the user is told.
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"));
     Issue r = session();
     EXPECT_EQ(vuAlOuverture, QStringLiteral("dupont"));
     EXPECT_TRUE(r.trace.contains(QStringLiteral("Connexion Distante Effectuée")))

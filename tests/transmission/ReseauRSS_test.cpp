@@ -597,22 +597,24 @@ struct VerifART : ::testing::Test, ContexteTransmission {
 };
 
 // The ART rows joined to their lots: a lot found gets its row's date
-// unless it has one already; a row whose lot cannot be found keeps 0.
+// unless it has one already, whatever the row's code; a row whose lot
+// cannot be found keeps 0.
 TEST_F(VerifART, RetoursARTEtLeursLots) {
     sql(QStringLiteral(
         "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, \"Date ART\") VALUES "
-        "('001', '20260201', 1, 1, '00000000'), ('002', '20260201', 2, 1, '20260101')"));
+        "('001', '20260201', 1, 1, '00000000'), ('002', '20260201', 2, 1, '20260101'), "
+        "('003', '20260201', 3, 1, '00000000')"));
     sql(QStringLiteral("INSERT INTO NOEMIE (Noemie_Lot, \"No Ordre\", Noemie_Reference, \"Code Traitement\", "
                        "\"Date Creation ARL\", IDLot) VALUES ('001', 1, 'ART', '', '20260210', 0), "
                        "('002', 2, 'ART', '', '20260211', 0), ('777', 3, 'ART', '', '20260212', 0), "
-                       "('001', 4, 'ARL', '', '20260213', 0)"));
+                       "('001', 4, 'ARL', '', '20260213', 0), ('003', 5, 'ART', '2', '20260214', 0)"));
     TestVerifART(c.ctx);
     EXPECT_EQ(
         lire(QStringLiteral("SELECT Noemie_Lot || ':' || IDLot || ':' || \"Code Traitement\" FROM NOEMIE "
                             "ORDER BY \"No Ordre\"")),
-        QStringLiteral("001:1:0,002:2:0,777:0:0,001:0:"));
+        QStringLiteral("001:1:0,002:2:0,777:0:0,001:0:,003:3:2"));
     EXPECT_EQ(lire(QStringLiteral("SELECT \"Date ART\" FROM FSE_LOT ORDER BY IDAuto")),
-              QStringLiteral("20260210,20260101"));
+              QStringLiteral("20260210,20260101,20260214"));
 }
 
 } // namespace

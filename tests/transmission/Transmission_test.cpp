@@ -230,14 +230,23 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     EXPECT_EQ(c.ctx.communs.infoMess.sTitre, QStringLiteral("Fonction SSV : Traduire ARL "));
     EXPECT_TRUE(s2->affichage().rapport.contains(
         QStringLiteral("  Traduction ARL (SSV): Anomalie pendant la copie de Sauvegarde")));
-    // A damaged file set aside (-2) or an error of the base (-3) was told
-    // by the returns processing itself: no backup anomaly on top.
-    for (const std::int32_t r : {-2, -3}) {
-        aDonner = std::make_unique<TransportDouble>();
-        auto s4 = session([r](const QString&, const QString&, std::int32_t) { return r; });
-        s4->ok();
-        EXPECT_FALSE(s4->affichage().rapport.contains(QStringLiteral("Anomalie"))) << r;
-    }
+    // A damaged file set aside (-2) was told by the returns processing
+    // itself: no backup anomaly on top.
+    aDonner = std::make_unique<TransportDouble>();
+    auto s4 = session([](const QString&, const QString&, std::int32_t) { return -2; });
+    s4->ok();
+    EXPECT_FALSE(s4->affichage().rapport.contains(QStringLiteral("Anomalie")));
+    // An error of the base leaves the file waiting: the user and the host
+    // are told, not the transfer log alone.
+    aDonner = std::make_unique<TransportDouble>();
+    const QString base =
+        QStringLiteral("Le fichier retour A0001.RET n'a pas pu être enregistré dans la base");
+    c.ihm->attendreMessage(dialogues::Reponse::OK, base, QStringLiteral("Fonction SSV : Traduire ARL "));
+    auto s5 = session([](const QString&, const QString&, std::int32_t) { return -3; });
+    s5->ok();
+    EXPECT_FALSE(s5->affichage().rapport.contains(QStringLiteral("Anomalie")));
+    EXPECT_TRUE(s5->affichage().rapport.contains(base)) << s5->affichage().rapport.toStdString();
+    EXPECT_TRUE(reponse().contains(base)) << reponse().toStdString();
 }
 
 TEST_F(Session, LeMotDePasseNeVaNiALaTraceNiALaReponse) {
@@ -444,6 +453,9 @@ TEST(Proprietes, ReroutageEtMessage) {
     EXPECT_EQ(MessageProprietes(0, QStringLiteral("0"), false),
               QStringLiteral("Télétransmission normale (Re-routage non Actif) \r\n\r\n"
                              "Anomalie sur Version de l'API de Messagerie RSS \r\n"));
+    EXPECT_EQ(MessageProprietes(0, QStringLiteral("0"), false, QStringLiteral("RSSMAIL 2.1 ")),
+              QStringLiteral("Télétransmission normale (Re-routage non Actif) \r\n\r\n"
+                             "Version de l'API de Messagerie RSS : \r\nRSSMAIL 2.1"));
 }
 
 TEST_F(Session, PartenairesAtos_RepertoiresDuTransfert) {

@@ -74,10 +74,12 @@ void FiltrerMontant(ChampSaisie* champ) {
     });
 }
 
-void RegleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter) {
+void RegleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter,
+               bool videVerifie) {
     champ->installEventFilter(new FlechesDate(champ, ctx));
-    QObject::connect(champ, &ChampSaisie::sortie, champ, [champ, annuler, quitter] {
-        if (QApplication::focusWidget() == annuler || champ->text().trimmed().isEmpty()) return;
+    QObject::connect(champ, &ChampSaisie::sortie, champ, [champ, annuler, quitter, videVerifie] {
+        if (QApplication::focusWidget() == annuler || (!videVerifie && champ->text().trimmed().isEmpty()))
+            return;
         quitter();
     });
 }

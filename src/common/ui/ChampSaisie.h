@@ -40,8 +40,9 @@ private:
 void FiltrerMontant(ChampSaisie* champ);
 // A date box's field rule: the Up and Down keys move a non-blank date
 // (day, Shift a month, Ctrl a year); leaving it, unless towards the cancel
-// button or blank, runs the check given.
-void RegleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter);
+// button or blank, runs the check given (blank too when `videVerifie`).
+void RegleDate(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, std::function<void()> quitter,
+               bool videVerifie = false);
 // The same rule whose check reads the date under the box's title, with its
 // messages, and rewrites it as DD/MM/YYYY when it is one.
 void RegleDateLue(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler, const QString& titre);

@@ -50,20 +50,6 @@ private:
 
 } // namespace
 
-int ListeDossiers::ligneChoisie() const {
-    const QList<QTableWidgetSelectionRange> r = selectedRanges();
-    return r.size() == 1 && r.first().rowCount() == 1 ? r.first().topRow() : -1;
-}
-
-void ListeDossiers::choisirLigne(int ligne) {
-    // The keyboard's modifiers must not turn the choice into a toggle.
-    if (ligne < 0 || ligne >= rowCount()) {
-        clearSelection();
-        return;
-    }
-    setCurrentCell(ligne, 1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), m_ctx(ctx) {
     setObjectName(QStringLiteral("RechercheDossier"));
@@ -86,17 +72,12 @@ RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
     auto* h2 = new QHBoxLayout(Frame2);
     h2->addWidget(txtFichesTrouvees);
     auto* Label1 = new QLabel(QStringLiteral("&Liste :"), this);
-    Liste = new ListeDossiers(0, 4, this);
+    Liste = new ListeChoix(4, this);
     Liste->setObjectName(QStringLiteral("ListeDossiers"));
     Label1->setBuddy(Liste);
     Liste->setHorizontalHeaderLabels({QStringLiteral("DateTri"), QStringLiteral("Date"),
                                       QStringLiteral("Dossier"), QStringLiteral("Nom")});
     Liste->setColumnHidden(0, true);
-    Liste->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Liste->setSelectionMode(QAbstractItemView::SingleSelection);
-    Liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Liste->verticalHeader()->hide();
-    Liste->horizontalHeader()->setStretchLastSection(true);
     Liste->setColumnWidth(1, 100);
     Liste->setColumnWidth(2, 90);
     Liste->setMinimumSize(440, 220);
@@ -140,14 +121,18 @@ RechercheDossier::RechercheDossier(ContexteExecution& ctx, QWidget* parent)
     connect(Liste, &QTableWidget::cellDoubleClicked, this, &RechercheDossier::OKButton_Click);
     connect(OKButton, &QPushButton::clicked, this, &RechercheDossier::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    RegleDate(txtDate, m_ctx, CancelButton, [this] {
-        QString texte = txtDate->text();
-        if (AnalyseSaisieDate(texte, QStringLiteral("Date recherchée"), 0, m_ctx.dialogues.get(),
-                              m_ctx.horloge) != kDateAcceptee)
-            return;
-        txtDate->setText(texte);
-        RemplirListeDossiers();
-    });
+    RegleDate(
+        txtDate, m_ctx, CancelButton,
+        [this] {
+            QString texte = txtDate->text();
+            if (AnalyseSaisieDate(texte, QStringLiteral("Date recherchée"), 0, m_ctx.dialogues.get(),
+                                  m_ctx.horloge) != kDateAcceptee)
+                return;
+            txtDate->setText(texte);
+            RemplirListeDossiers();
+        },
+        // An emptied date is no date: its warning is shown.
+        true);
     // Installed after the field's rule, so it sees the key first.
     txtDate->installEventFilter(new FlecheRelit(this));
 

@@ -2,27 +2,17 @@
 // "Recherche par date" (command RCH): the stored care sheets of one date,
 // the previous or next date that has some, and the chosen row's dossier
 // answered in B_RCH.REP. A thin view over dashboard/RechercheParDate.
+#include "common/ui/ListeChoix.h"
 #include "dashboard/RechercheParDate.h"
 #include "platform/db/Moteur.h"
 
 #include <QDialog>
-#include <QTableWidget>
 
 class ChampSaisie;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
 struct ContexteExecution;
-
-// The list, whose selected row a script sets (from 0; -1 none).
-class ListeDossiers : public QTableWidget {
-    Q_OBJECT
-    Q_PROPERTY(int ligneChoisie READ ligneChoisie WRITE choisirLigne USER true)
-public:
-    using QTableWidget::QTableWidget;
-    int ligneChoisie() const;
-    void choisirLigne(int ligne);
-};
 
 class RechercheDossier : public QDialog {
     Q_OBJECT
@@ -33,7 +23,7 @@ public:
     ChampSaisie* txtDate;
     QScrollBar* VScroll1;
     QLineEdit* txtFichesTrouvees;
-    ListeDossiers* Liste;
+    ListeChoix* Liste;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

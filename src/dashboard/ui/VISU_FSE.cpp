@@ -445,6 +445,10 @@ void VISU_FSE::triChoisi() {
     m_cle = cbTri->currentData().toInt();
     m_ordre = cbOrdreTri->currentData().toInt() == 2 ? 2 : 1;
     m_modele.trier(m_cle, m_ordre);
+    // The sort resets the list, and its selection with it, without the
+    // selection's signal: the menus and the detail follow all the same.
+    MajMenusSelection();
+    AfficherDetailFacture();
 }
 
 void VISU_FSE::Bouton_Recherche_Click() {

@@ -1,4 +1,5 @@
 #include "lots/ui/F_VIT_REE.h"
+#include "common/ui/ListeChoix.h"
 
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
@@ -33,18 +34,13 @@ F_VIT_REE::F_VIT_REE(ContexteExecution& ctx, QList<LotNonAcquitte> lots, QWidget
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
       m_lots(std::move(lots)) {
     setObjectName(QStringLiteral("F_VIT_REE"));
-    setWindowTitle(QStringLiteral("Gestion des lots non acquittés"));
-    fpRetrait = new QTableWidget(0, 6, this);
+    setWindowTitle(QStringLiteral("Gestion des Lots Sécurisés Non Acquittés à Ré-émettre"));
+    fpRetrait = new ListeChoix(6, this);
     fpRetrait->setObjectName(QStringLiteral("fpRetrait"));
     fpRetrait->setHorizontalHeaderLabels({QStringLiteral("No Lot"), QStringLiteral("Date"),
                                           QStringLiteral("Organisme Destinataire"), QStringLiteral("Nb Fact"),
                                           QStringLiteral("Conduite à Tenir"), QString()});
     fpRetrait->setColumnHidden(5, true);
-    fpRetrait->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fpRetrait->setSelectionMode(QAbstractItemView::SingleSelection);
-    fpRetrait->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fpRetrait->verticalHeader()->hide();
-    fpRetrait->horizontalHeader()->setStretchLastSection(true);
     for (const LotNonAcquitte& l : m_lots) {
         const int r = fpRetrait->rowCount();
         fpRetrait->insertRow(r);

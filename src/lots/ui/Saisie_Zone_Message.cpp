@@ -1,4 +1,5 @@
 #include "lots/ui/Saisie_Zone_Message.h"
+#include "common/ui/ListeChoix.h"
 
 #include "lots/EtatFormatage.h"
 #include "lots/ZoneMessage.h"
@@ -18,15 +19,10 @@ Saisie_Zone_Message::Saisie_Zone_Message(ContexteExecution& ctx, EtatFormatage& 
     setWindowTitle(QStringLiteral("Saisie de la Zone Message pour les Fichiers de Télétransmission"));
     auto* cadre = new QGroupBox(QStringLiteral("Sélectionnez le fichier qui comportera le message"), this);
     cadre->setObjectName(QStringLiteral("Frame1"));
-    fpListeMessages = new QTableWidget(0, 2, cadre);
+    fpListeMessages = new ListeChoix(2, cadre);
     fpListeMessages->setObjectName(QStringLiteral("fpListeMessages"));
     fpListeMessages->setHorizontalHeaderLabels(
         {QStringLiteral("Organisme destinataire"), QStringLiteral("Message")});
-    fpListeMessages->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fpListeMessages->setSelectionMode(QAbstractItemView::SingleSelection);
-    fpListeMessages->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fpListeMessages->horizontalHeader()->setStretchLastSection(true);
-    fpListeMessages->verticalHeader()->hide();
     Titre = new QLabel(QStringLiteral("Message"), this);
     Titre->setObjectName(QStringLiteral("Titre"));
     Titre->hide();

@@ -103,7 +103,8 @@ std::optional<QString> DialoguesFichier::saisie(const QString& invite, const QSt
     return valeur(Genre::Saisie, titre, invite);
 }
 std::optional<QString> DialoguesFichier::fichierAOuvrir(const ChoixFichier& c) {
-    return valeur(Genre::FichierAOuvrir, c.titre, c.nomInitial);
+    // Without a name, the journal tells the folder the choice starts in.
+    return valeur(Genre::FichierAOuvrir, c.titre, c.nomInitial.isEmpty() ? c.dossierInitial : c.nomInitial);
 }
 std::optional<QString> DialoguesFichier::fichierAEnregistrer(const ChoixFichier& c) {
     return valeur(Genre::FichierAEnregistrer, c.titre, c.nomInitial);

@@ -5,6 +5,7 @@
 #include "common/ui/ChampSaisie.h"
 #include "reference/CodesActes.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,7 +87,8 @@ void EditeurTarifs::reglesTarifs() {
 
 void EditeurTarifs::regleCode(ChampSaisie* code, const QString& dejaPris, std::function<bool()> creation) {
     connect(code, &ChampSaisie::sortie, this, [this, code, dejaPris, creation = std::move(creation)] {
-        if (m_affichage) return;
+        // Leaving towards the return button checks nothing.
+        if (m_affichage || QApplication::focusWidget() == bouton_retour) return;
         code->setText(code->text().toUpper());
         if (code->text().trimmed().isEmpty() || !creation()) return;
         if (CodeDansListe(m_etat.codesListe, code->text())) {

@@ -5,6 +5,7 @@
 #include "common/Parametres.h"
 #include "printing/Impressions.h"
 #include "returns/AidesRetours.h"
+#include "returns/AnalyseRetour.h"
 #include "returns/BordereauRSP.h"
 
 #include <QComboBox>
@@ -113,12 +114,10 @@ void EditionBordereauRSP::attention(const QString& texte) {
 }
 
 void EditionBordereauRSP::Bouton_Parcourir_Click() {
-    QString dossier = parametres::LireParametre(m_ctx.bases, CodeParametre::DossierPreparationFichiers);
-    if (!dossier.endsWith(u'/')) dossier += u'/';
-    dossier += QStringLiteral("RT_") + QString::number(m_ctx.horloge.maintenant().date().year());
     dialogues::ChoixFichier choix;
     choix.titre = QStringLiteral("Recherche du fichier contenant le bordereau");
-    choix.dossierInitial = dossier;
+    // Where the return analysis keeps this year's copies.
+    choix.dossierInitial = retours::DossierCopiesRetours(m_ctx);
     choix.filtre = QStringLiteral("Fichiers Noemie RSP  (R*.*) | R*.*|Tous les fichiers (*.*) |*.*");
     const std::optional<QString> retour = m_ctx.ihm().fichierAOuvrir(choix);
     if (!retour || retour->isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -17,7 +18,8 @@ F_VIT_NOART::F_VIT_NOART(ContexteExecution& ctx, const QList<retours::LotSansART
     fpRetrait->setObjectName(QStringLiteral("fpRetrait"));
     fpRetrait->setHorizontalHeaderLabels({QStringLiteral("No Lot"), QStringLiteral("Date"),
                                           QStringLiteral("Organisme Destinataire"), QStringLiteral("Nb Fact"),
-                                          QStringLiteral("Conduite à Tenir"), QString(), QString()});
+                                          QStringLiteral("Conduite à Tenir"), QString(),
+                                          QStringLiteral("Identifiiant LOT")});
     fpRetrait->setColumnHidden(5, true);
     fpRetrait->setColumnHidden(6, true);
     fpRetrait->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -48,7 +50,16 @@ F_VIT_NOART::F_VIT_NOART(ContexteExecution& ctx, const QList<retours::LotSansART
     boutons->addStretch();
     boutons->addWidget(Validation);
     boutons->addWidget(Bouton_Annulation);
+    Label1 = new QLabel(
+        QStringLiteral("Proposition de Ré-émission des Lots de factures non Acquittés par le Concentrateur"),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont gras = Label1->font();
+    gras.setBold(true);
+    Label1->setFont(gras);
     auto* l = new QVBoxLayout(this);
+    l->addWidget(Label1);
     l->addWidget(fpRetrait);
     l->addLayout(boutons);
     resize(620, 300);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 struct ContexteExecution;
@@ -15,6 +16,7 @@ class F_VIT_NOART : public QDialog {
 public:
     F_VIT_NOART(ContexteExecution& ctx, const QList<retours::LotSansART>& lots, QWidget* parent = nullptr);
 
+    QLabel* Label1;
     QTableWidget* fpRetrait;
     QPushButton* Validation;
     QPushButton* Bouton_Annulation;

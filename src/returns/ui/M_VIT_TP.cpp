@@ -130,9 +130,13 @@ M_VIT_TP::M_VIT_TP(ContexteExecution& ctx, int gestionRecettes, QWidget* parent)
 
 void M_VIT_TP::premiereActivation() {
     if (m_dejaActive) return;
-    QCoreApplication::processEvents();
     m_dejaActive = true;
+    // The window's loop has not started yet: no event may run before it
+    // (a close met there would leave the loop waiting for ever), so the
+    // first list loads without letting events through.
+    m_avantBoucle = true;
     btRechercher_Click();
+    m_avantBoucle = false;
 }
 
 void M_VIT_TP::periodeChoisie(int index) {
@@ -203,7 +207,7 @@ void M_VIT_TP::btRechercher_Click() {
                 Liste_Paiement->setItem(ligne, c, item);
             }
             Liste_Paiement->setCurrentCell(ligne, 0);
-            if (++n % 100 == 0) {
+            if (++n % 100 == 0 && !m_avantBoucle) {
                 Liste_Paiement->setUpdatesEnabled(true);
                 QCoreApplication::processEvents();
                 Liste_Paiement->setUpdatesEnabled(false);

@@ -51,5 +51,7 @@ private:
     bool m_dejaActive = false;
     bool m_chargement = false;
     bool m_arretDemande = false;
+    bool m_avantBoucle = false; // the first search, run as the window shows
+
     QString m_titre;
 };

@@ -757,7 +757,8 @@ void M_VORARAP::btParamCerfa_Click() {
 
 void M_VORARAP::Bouton_Valider_Click() {
     relever();
-    const IssueParametrage issue = ValiderParametrage(m_ctx, m_p);
+    const IssueParametrage issue =
+        ValiderParametrage(m_ctx, m_p, [this] { Onglet_PAR->setCurrentIndex(kOngletTeletransmission); });
     afficherCentre();
     TypeEm->setText(m_p.TypeEm);
     m_affichage = true;

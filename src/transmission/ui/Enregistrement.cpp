@@ -4,12 +4,14 @@
 #include "common/Gestionnaires.h"
 #include "returns/AnalyseRetour.h"
 #include "returns/FichiersART.h"
+#include "transmission/AidesTransmission.h"
 #include "transmission/TransportSimule.h"
 #include "transmission/ui/M_VIT_TRANSMISSION.h"
 #include "transmission/ui/SaisieMP.h"
 #include "transmission/ui/frmTraitementManuelLOT.h"
 
 static_assert(kRetourEchecSauvegarde == retours::kEchecSauvegarde);
+static_assert(kRetourErreurBase == retours::kErreurBase);
 
 void EnregistrerTransmission(ContexteExecution& ctx) {
     ctx.gestionnaires.procedure(
@@ -29,6 +31,11 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
             return CommandeTransmission(c, TransportDuReseau, analyse, art);
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
+    ctx.gestionnaires.procedure(QStringLiteral("MAJ_DateTransmissionOCT"),
+                                [](ContexteExecution& c, const AppelGestionnaire&) {
+                                    MAJ_DateTransmissionOCT(c.bases.BaseGroupe, c.ihm());
+                                    return 0;
+                                });
     ctx.gestionnaires.fenetre(QStringLiteral("frmTraitementManuelLOT"),
                               [](ContexteExecution& c, const AppelGestionnaire&) {
                                   return std::make_unique<frmTraitementManuelLOT>(c);

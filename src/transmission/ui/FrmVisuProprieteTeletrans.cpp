@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "transmission/BibliothequeRSS.h"
 #include "transmission/ProprietesTransmission.h"
 #include "transmission/TransportSanteSurf.h"
 
@@ -55,9 +56,9 @@ FrmVisuProprieteTeletrans::FrmVisuProprieteTeletrans(ContexteExecution& ctx, std
     l->addWidget(Picture1);
     l->addLayout(boutons);
 
-    message->setText(MessageProprietes(type,
-                                       parametres::LireParametre(ctx.bases, CodeParametre::ReseauMessagerie),
-                                       ctx.requete.ReroutageCNDA));
+    message->setText(
+        MessageProprietes(type, parametres::LireParametre(ctx.bases, CodeParametre::ReseauMessagerie),
+                          ctx.requete.ReroutageCNDA, type == 0 ? VersionBibliothequeRSS() : std::nullopt));
     // The RSS network keeps its settings in its own library: nothing to
     // edit, nothing to save.
     button_ok->setEnabled(type != 0);

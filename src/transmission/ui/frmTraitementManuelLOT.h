@@ -30,6 +30,8 @@ public:
     void Form_Load();
     void Bouton_FSE_Click();
     void Bouton_Bordereau_Click();
+    // Only its buttons close it: neither Esc nor the system's close.
+    void reject() override {}
 
 private:
     bool editionReussie(const QString& titre);
