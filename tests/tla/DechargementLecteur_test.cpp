@@ -293,3 +293,36 @@ TEST(DechargementLecteur, TraductionImpossible) {
     EXPECT_TRUE(p.fichier(kReponse).contains(QStringLiteral("ERR0999 Déchargement FSE TLA non enregistré")));
     EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
 }
+
+// Each sheet's professional group is rebuilt from the practice situation
+// of its own billing number, never from the one read for an earlier sheet
+// of the same unloading.
+TEST(DechargementLecteur, SituationDeChaqueProfessionnel) {
+    PosteTLA p;
+    p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (12, 'LEROY@CLAIRE')"));
+    p.local(QStringLiteral("UPDATE SITUATION_MEDECIN SET \"Code Conventionnel\" = 1, \"Code Zone Tarifaire\" = 10, "
+                           "\"Code zone IK\" = 1"));
+    p.local(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
+                           "Facturation\", \"Code Specialite\", \"Code Conventionnel\", \"Code Zone Tarifaire\", "
+                           "\"Code zone IK\") VALUES (2, '692012347', 1, 2, 20, 3)"));
+    SituationsVisite situations;
+    QStringList groupes1120;
+    for (const auto& [numero, specialite] : {std::pair{"751123456", 24}, std::pair{"692012347", 1}}) {
+        feuilles::Feuille f = feuilles::UnActe();
+        f.erase(f.begin());
+        feuilles::G(f, 1120).champs[0] = QByteArray(numero).left(8);
+        feuilles::G(f, 1120).champs[1] = QByteArray(numero).mid(8);
+        const QByteArray traduite = CoderGroupeChamps(6, {"CLE"}) + feuilles::Coder(f);
+        FSEVisite v;
+        v.NoPS = QString::fromLatin1(numero);
+        v.Specialite = specialite;
+        v.CodeRegime = QStringLiteral("01");
+        v.CodeCaisse = QStringLiteral("751");
+        v.CodeCentre = QStringLiteral("0123");
+        const QByteArray info = PreparerGroupeInfo(p.ctx, traduite, v, situations);
+        EXPECT_FALSE(info.startsWith(CoderGroupeChamps(6, {"CLE"}))) << "le premier groupe n'est pas gardé";
+        for (const GroupeInformation& g : GroupesDeReponse(info + '\0'))
+            if (g.numero == 1120) groupes1120 << QString::fromLatin1(ChampsDeGroupe(g.donnees).join('|')).section(u'|', 0, 7);
+    }
+    EXPECT_EQ(groupes1120, (QStringList{"75112345|6|LEROY|CLAIRE|1|24|10|1", "69201234|7|LEROY|CLAIRE|2|1|20|3"}));
+}
