@@ -105,8 +105,8 @@ void GestionTLA::dechargement() {
     const Genre genres[] = {
         {QStringLiteral("Bénéficiaires"), QStringLiteral("BEN"),
          QStringLiteral("ERR0000 Vidage Bénéficiaires TLA OK"),
-         [this](RemiseHote& r) { return DechargementBeneficiaires(r); },
-         etat.CompteurBeneficiaires, etat.fpListeBenDecharges},
+         [this](RemiseHote& r) { return DechargementBeneficiaires(r); }, etat.CompteurBeneficiaires,
+         etat.fpListeBenDecharges},
         {QStringLiteral("FSE_PDT"), QStringLiteral("PDT"), QStringLiteral("ERR0000 DechargementFSE_PDT OK"),
          [this](RemiseHote& r) { return DechargementFSE_PDT(r); }, etat.CompteurFSEPdT,
          etat.fpListeFSE_PDT_Dechargees},

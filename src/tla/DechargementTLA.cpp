@@ -53,8 +53,8 @@ QStringList EcritContexteTLA(ContexteExecution& ctx) {
     const DonneesCartes& d = Cartes(ctx);
     const auto& a = d.AssureCarte.Champ;
     const auto& c = d.ContexteFacturation.Champ;
-    const LigneBeneficiaireCarte& b =
-        d.BeneficiaireCarte[static_cast<std::size_t>(std::clamp<int>(d.NoBeneficiaire, 0, kNbMaxBeneficiaires))];
+    const LigneBeneficiaireCarte& b = d.BeneficiaireCarte[static_cast<std::size_t>(
+        std::clamp<int>(d.NoBeneficiaire, 0, kNbMaxBeneficiaires))];
     QStringList l;
     const QString cle = Texte(a[5]);
     l << Texte(a[4]) + (cle.isEmpty() ? QString() : Format2(a[5]));
@@ -66,12 +66,14 @@ QStringList EcritContexteTLA(ContexteExecution& ctx) {
     const QString type = Texte(c[2]);
     QString code;
     if (type == u"ML") {
-        code = (Texte(c[3]) == u"N" ? QStringLiteral("MLD") : QStringLiteral("ADC")) + FormatDateAAAAMMJJ(Texte(c[1]));
+        code = (Texte(c[3]) == u"N" ? QStringLiteral("MLD") : QStringLiteral("ADC")) +
+               FormatDateAAAAMMJJ(Texte(c[1]));
     } else if (type == u"AT") {
         const QString date = Texte(c[6]);
         QString numero = Texte(c[7]);
         if (numero.size() >= 1 && numero.size() <= 8) numero = numero.rightJustified(9, u'0');
-        code = date.isEmpty() ? QStringLiteral("ATN") + numero : QStringLiteral("ATD") + FormatDateAAAAMMJJ(date);
+        code = date.isEmpty() ? QStringLiteral("ATN") + numero
+                              : QStringLiteral("ATD") + FormatDateAAAAMMJJ(date);
     } else if (type == u"MT") {
         code = QStringLiteral("MAT") + FormatDateAAAAMMJJ(Texte(c[5]));
     }
@@ -97,10 +99,10 @@ IssueEtape GestionTLA::DechargementBeneficiaires(RemiseHote& remise) {
     const auto groupes = GroupesDechargement(reponse);
     if (!groupes || !BeneficiairesEntiers(*groupes)) {
         // Nothing of a damaged answer is taken: the reader keeps it all.
-        ctx.ihm().information(QStringLiteral("Les bénéficiaires déchargés du TLA sont illisibles, ils restent "
-                                             "dans le TLA."),
-                              QStringLiteral("Fonction SSV : Dechargement Beneficiaires TLA "),
-                              dialogues::Icone::Exclamation);
+        ctx.ihm().information(
+            QStringLiteral("Les bénéficiaires déchargés du TLA sont illisibles, ils restent "
+                           "dans le TLA."),
+            QStringLiteral("Fonction SSV : Dechargement Beneficiaires TLA "), dialogues::Icone::Exclamation);
         return issue;
     }
     ctx.requete.DateReferenceDroits = FormatJJMMAAAA(ctx.horloge.aujourdhui());
@@ -125,7 +127,8 @@ IssueEtape GestionTLA::DechargementBeneficiaires(RemiseHote& remise) {
                 ctx.ihm().information(
                     QStringLiteral("Un bénéficiaire déchargé du TLA est incomplet, les bénéficiaires restent "
                                    "dans le TLA."),
-                    QStringLiteral("Fonction SSV : Dechargement Beneficiaires TLA "), dialogues::Icone::Exclamation);
+                    QStringLiteral("Fonction SSV : Dechargement Beneficiaires TLA "),
+                    dialogues::Icone::Exclamation);
                 return issue;
             }
             d.NoBeneficiaire = 1;
@@ -134,10 +137,11 @@ IssueEtape GestionTLA::DechargementBeneficiaires(RemiseHote& remise) {
             const QString immat = Texte(d.AssureCarte.Champ[4]);
             QString affiche = immat;
             if (immat.size() == 13)
-                affiche = immat.left(1) + u' ' + immat.mid(1, 2) + u' ' + immat.mid(3, 2) + u' ' + immat.mid(5, 2) +
-                          u' ' + immat.mid(7, 3) + u' ' + immat.mid(10, 3);
+                affiche = immat.left(1) + u' ' + immat.mid(1, 2) + u' ' + immat.mid(3, 2) + u' ' +
+                          immat.mid(5, 2) + u' ' + immat.mid(7, 3) + u' ' + immat.mid(10, 3);
             etat.fpListeBenDecharges.append(
-                {{b.Nom + u' ' + b.Prenom, FormatDateNombre(b.DateNaissance), affiche + u' ' + Format2(d.AssureCarte.Champ[5]),
+                {{b.Nom + u' ' + b.Prenom, FormatDateNombre(b.DateNaissance),
+                  affiche + u' ' + Format2(d.AssureCarte.Champ[5]),
                   LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("QUA"), QString::number(b.Qualite))},
                  kCouleurDefaut});
             if (db::Erreur e = EnregistrerBeneficiaireTLA(ctx, brut40, brut41, brut42); e.echec()) {
@@ -171,7 +175,8 @@ db::Erreur GestionTLA::EcrireFSEErronee(const InfosFSETLA& f) {
     const db::Base& groupe = m_s.contexte().bases.BaseGroupe;
     db::Recordset rs;
     const QList<db::Valeur> cle = {etat.NumFacturationPS, f.NoFacture};
-    if (db::Erreur e = db::chercherParCle(groupe, QStringLiteral("FACT_TLA_ERRONEES"), cle, rs); e.echec()) return e;
+    if (db::Erreur e = db::chercherParCle(groupe, QStringLiteral("FACT_TLA_ERRONEES"), cle, rs); e.echec())
+        return e;
     const bool nouvelle = rs.aucuneCorrespondance();
     if (db::Erreur e = nouvelle ? rs.ajouter() : rs.modifier(); e.echec()) return e;
     const QDate date = LireDateTexte(f.DateFSE);
@@ -200,14 +205,15 @@ db::Erreur GestionTLA::EcrireFSEErronee(const InfosFSETLA& f) {
     return rs.miseAJour();
 }
 
-bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteArray& groupe72, RemiseHote& remise,
-                                   SituationsVisite& situations, IssueEtape& issue) {
+bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteArray& groupe72,
+                                   RemiseHote& remise, SituationsVisite& situations, IssueEtape& issue) {
     ContexteExecution& ctx = m_s.contexte();
     QString destinataire, centreInfo, organismeForce;
-    if (!RechercheDestinataire(ctx, Zeros(champs.value(4), 2), Zeros(champs.value(5), 3), Zeros(champs.value(6), 4),
-                               destinataire, centreInfo)) {
-        m_s.afficherMessageErreur(0, QStringLiteral("Appel de Fonction Impossible, Organisme Destinataire Inexistant !"),
-                                  kTitreTraduction, QString());
+    if (!RechercheDestinataire(ctx, Zeros(champs.value(4), 2), Zeros(champs.value(5), 3),
+                               Zeros(champs.value(6), 4), destinataire, centreInfo)) {
+        m_s.afficherMessageErreur(
+            0, QStringLiteral("Appel de Fonction Impossible, Organisme Destinataire Inexistant !"),
+            kTitreTraduction, QString());
         destinataire = QStringLiteral("999");
         organismeForce = QStringLiteral("999999999");
     }
@@ -229,15 +235,17 @@ bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteA
         if (m_s.visuGroupesSSV()) m_s.afficherGroupeInfo(traduction);
         // One zone: the walk stops before the byte the library appends.
         const QByteArray groupes = traduction.endsWith('\0') ? traduction.chopped(1) : traduction;
-        const groupes::Decoupage d =
-            groupes::DecouperStrict(std::string_view(groupes.constData(), static_cast<std::size_t>(groupes.size())));
+        const groupes::Decoupage d = groupes::DecouperStrict(
+            std::string_view(groupes.constData(), static_cast<std::size_t>(groupes.size())));
         traduite = d.valide && !d.groupes.empty();
-        if (traduite) MemoriseFSEVisite(ctx, groupes, champs.value(0), infos, organismeForce, situations, remise);
+        if (traduite)
+            MemoriseFSEVisite(ctx, groupes, champs.value(0), infos, organismeForce, situations, remise);
         if (!traduite || infos.EtatFse == kEtatSansChamp) {
             const QString numero = infos.NoFacture.isEmpty() ? Texte(champs.value(2)) : infos.NoFacture;
-            ctx.ihm().information(QStringLiteral("Le déchargement de la FSE TLA ") + numero +
-                                      QStringLiteral(" donne des données incorrectes, Traitement impossible ! "),
-                                  QStringLiteral("FSE TLA sans groupe d'informations"), dialogues::Icone::Information);
+            ctx.ihm().information(
+                QStringLiteral("Le déchargement de la FSE TLA ") + numero +
+                    QStringLiteral(" donne des données incorrectes, Traitement impossible ! "),
+                QStringLiteral("FSE TLA sans groupe d'informations"), dialogues::Icone::Information);
             traduite = false;
         }
     }
@@ -250,8 +258,8 @@ bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteA
     const QString date = FormatAAAAMMJJ(LireDateTexte(infos.DateFSE));
     const QString nom = infos.NomBeneficiaire + u' ' + infos.PrenomBeneficiaire;
     if (infos.EtatFse == kEtatStockee) {
-        AddLListeTLA(etat, date, nom, infos.NoImmatriculation, infos.Cotation, infos.Honoraires, infos.NoFacture,
-                     kCouleurOK);
+        AddLListeTLA(etat, date, nom, infos.NoImmatriculation, infos.Cotation, infos.Honoraires,
+                     infos.NoFacture, kCouleurOK);
         return true;
     }
     if (!EstNumeroFSE(infos.NoFacture)) {
@@ -286,8 +294,9 @@ IssueEtape GestionTLA::DechargementFSE_TLA(RemiseHote& remise) {
     }
     const auto groupes = GroupesDechargement(reponse);
     if (!groupes || !FeuillesEntieres(*groupes)) {
-        ctx.ihm().information(QStringLiteral("Les FSE déchargées du TLA sont illisibles, elles restent dans le TLA."),
-                              QStringLiteral("Fonction SSV : Dechargement FSE_TLA "), dialogues::Icone::Exclamation);
+        ctx.ihm().information(
+            QStringLiteral("Les FSE déchargées du TLA sont illisibles, elles restent dans le TLA."),
+            QStringLiteral("Fonction SSV : Dechargement FSE_TLA "), dialogues::Icone::Exclamation);
         return issue;
     }
     issue.ok = true;

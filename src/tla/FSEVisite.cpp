@@ -32,7 +32,8 @@ std::int32_t Entier(const QByteArray& v) {
 
 // A value in cents of a group field.
 Montant Centimes(const QByteArray& v) {
-    return Montant::depuisCentimes(std::clamp<std::int64_t>(ValEntier(Texte(v)), -99999999999LL, 99999999999LL));
+    return Montant::depuisCentimes(
+        std::clamp<std::int64_t>(ValEntier(Texte(v)), -99999999999LL, 99999999999LL));
 }
 
 // "YYYYMMDD…" to "DD/MM/YYYY", without any check.
@@ -208,7 +209,8 @@ QByteArray GroupeChamps(int numero, const QStringList& champs) {
 }
 
 QString Honoraires(const FSEVisite& f) {
-    return FormatMontant2(f.MontantTotal) + (f.EuroPaiement == 1 ? QStringLiteral(" E") : QStringLiteral(" F"));
+    return FormatMontant2(f.MontantTotal) +
+           (f.EuroPaiement == 1 ? QStringLiteral(" E") : QStringLiteral(" F"));
 }
 
 // Finds the beneficiary's names among those read during visits; 1 found,
@@ -231,10 +233,11 @@ int LireBeneficiaireTLA(ContexteExecution& ctx, const QString& immatriculation, 
         return -1;
     }
     if (rs.premier().echec() || !rs.courant()) {
-        ctx.ihm().information(QStringLiteral("Données bénéficiaire introuvables.\r\nImpossible de déterminer les "
-                                             "nom et prénom du bénéficiaire \r\n") +
-                                  immatriculation + QStringLiteral(" né le ") + dateNaissance + u'.',
-                              titre, dialogues::Icone::Exclamation);
+        ctx.ihm().information(
+            QStringLiteral("Données bénéficiaire introuvables.\r\nImpossible de déterminer les "
+                           "nom et prénom du bénéficiaire \r\n") +
+                immatriculation + QStringLiteral(" né le ") + dateNaissance + u'.',
+            titre, dialogues::Icone::Exclamation);
         return 0;
     }
     nom = rs.champ(0).texte();
@@ -256,7 +259,8 @@ QString Accident(const FSEVisite& f) {
         return QStringLiteral("Maternité") +
                (f.DateNature.isEmpty() ? QString() : QStringLiteral(" en date du ") + f.DateNature);
     default:
-        return f.DateNature.isEmpty() ? QString() : QStringLiteral("Accident de Droit Commun du ") + f.DateNature;
+        return f.DateNature.isEmpty() ? QString()
+                                      : QStringLiteral("Accident de Droit Commun du ") + f.DateNature;
     }
 }
 
@@ -310,33 +314,39 @@ ColonnesFSE ColonnesQuittanceVisite(ContexteExecution& ctx, const FSEVisite& f) 
     const QString arret =
         f.NbJoursArret < 1
             ? QString()
-            : QStringLiteral("Arrêt de Travail : ") + QString::number(f.NbJoursArret) + QStringLiteral(" Jour(s)") +
-                  (f.DateFinArret.isEmpty() ? QString()
-                                            : QStringLiteral(" jusqu'au ") + f.DateFinArret + QStringLiteral(" inclus"));
+            : QStringLiteral("Arrêt de Travail : ") + QString::number(f.NbJoursArret) +
+                  QStringLiteral(" Jour(s)") +
+                  (f.DateFinArret.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" jusqu'au ") + f.DateFinArret + QStringLiteral(" inclus"));
     const QString ps = f.NoPS.rightJustified(9, u'0');
     return {
         {QStringLiteral("Entete1"), parametres::LireParametre(b, CodeParametre::NomPS).left(100)},
-        {QStringLiteral("Entete2"), (Sur2(f.Specialite) + QStringLiteral(" - ") +
-                                     LibelleCodeSSV(b.BaseDico, QStringLiteral("SPE"), QString::number(f.Specialite)))
-                                        .left(100)},
-        {QStringLiteral("Entete3"), QStringLiteral("Identification ") + ps.left(2) + u' ' + ps.mid(2, 1) + u' ' +
-                                        ps.mid(3, 5) + u' ' + ps.mid(8, 1)},
+        {QStringLiteral("Entete2"),
+         (Sur2(f.Specialite) + QStringLiteral(" - ") +
+          LibelleCodeSSV(b.BaseDico, QStringLiteral("SPE"), QString::number(f.Specialite)))
+             .left(100)},
+        {QStringLiteral("Entete3"), QStringLiteral("Identification ") + ps.left(2) + u' ' + ps.mid(2, 1) +
+                                        u' ' + ps.mid(3, 5) + u' ' + ps.mid(8, 1)},
         {QStringLiteral("Entete4"), parametres::LireParametre(b, CodeParametre::AdressePS1).left(100)},
         {QStringLiteral("Entete5"), parametres::LireParametre(b, CodeParametre::AdressePS2).left(100)},
         {QStringLiteral("NomBeneficiaire"), (f.NomBeneficiaire + u' ' + f.PrenomBeneficiaire).left(100)},
         {QStringLiteral("DateElabFSE"), FormatDateAAAAMMJJ(DateFacture(f))},
-        {QStringLiteral("NoMatriculeSS"), f.NoImmatriculation.left(13) + u' ' + f.NoImmatriculation.mid(13, 2)},
+        {QStringLiteral("NoMatriculeSS"),
+         f.NoImmatriculation.left(13) + u' ' + f.NoImmatriculation.mid(13, 2)},
         {QStringLiteral("DestRegime"), f.CodeRegime},
         {QStringLiteral("DestCaisse"), f.CodeCaisse},
         {QStringLiteral("DestCentre"), f.CodeCentre},
-        {QStringLiteral("DestNomCaisse"), LireNomCaisse(ctx, f.CodeRegime, f.CodeCaisse, f.CodeCentre).left(100)},
+        {QStringLiteral("DestNomCaisse"),
+         LireNomCaisse(ctx, f.CodeRegime, f.CodeCaisse, f.CodeCentre).left(100)},
         {QStringLiteral("MontantTotal"), f.MontantTotal},
         {QStringLiteral("MontantAMO"), f.MontantAMO},
         {QStringLiteral("MontantAMC"), f.MontantAMC},
         {QStringLiteral("Monnaie"), Monnaie(f)},
         {QStringLiteral("DatePrescription"), prescripteur ? f.DatePrescription.left(10) : QString()},
         {QStringLiteral("Prescripteur"),
-         prescripteur ? QStringLiteral("Prescripteur identifié sous le N° ") + f.NoPrescripteur.left(60) : QString()},
+         prescripteur ? QStringLiteral("Prescripteur identifié sous le N° ") + f.NoPrescripteur.left(60)
+                      : QString()},
         {QStringLiteral("ModeReglement"), QString()},
         {QStringLiteral("CodeCouverture"), couverture.left(100)},
         {QStringLiteral("TiersPayant"), f.ModeTiersPayant},
@@ -364,10 +374,11 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
             const db::Valeur lot = fse.champ(QStringLiteral("IDLot"));
             const QByteArray b2 = fse.champ(QStringLiteral("Facture B2")).octets();
             if (lot.estNul() || lot.entier() != 0 || b2 != fseB2) {
-                ctx.ihm().information(QStringLiteral("Impossible d'enregistrer la FSE N° ") + f.NoFacture +
-                                          QStringLiteral(" dans la base.\r\nUne FSE de même numéro existe déjà "
-                                                         "dans la table FSE."),
-                                      QStringLiteral("Enregistrement de la FSE"), dialogues::Icone::Exclamation);
+                ctx.ihm().information(
+                    QStringLiteral("Impossible d'enregistrer la FSE N° ") + f.NoFacture +
+                        QStringLiteral(" dans la base.\r\nUne FSE de même numéro existe déjà "
+                                       "dans la table FSE."),
+                    QStringLiteral("Enregistrement de la FSE"), dialogues::Icone::Exclamation);
                 EcrireTrace(ctx.requete, ctx.horloge,
                             QStringLiteral("Problème d'enregistrement de la FSE, la FSE ") + f.NoFacture +
                                 QStringLiteral(" existe déjà."));
@@ -387,7 +398,8 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
                                   QString::number(e.numero) + QStringLiteral("\r\n") + e.description,
                               QStringLiteral("Ecriture dans la table FSE"), dialogues::Icone::Exclamation);
         EcrireTrace(ctx.requete, ctx.horloge,
-                    QStringLiteral("Problème d'enregistrement de la FSE, erreur ") + QString::number(e.numero));
+                    QStringLiteral("Problème d'enregistrement de la FSE, erreur ") +
+                        QString::number(e.numero));
         return Enregistrement::Echec;
     }
     return dejaRemise ? Enregistrement::DejaRemise : Enregistrement::Ecrite;
@@ -594,8 +606,9 @@ QByteArray PreparerGroupeInfo(ContexteExecution& ctx, const QByteArray& fseTradu
         destinataire = f.CodeDestinataire;
         centreInfo = f.CodeCentreInfo;
     }
-    RemplaceChampGroupe(1310, groupeInfo,
-                        GroupeChamps(1310, {f.CodeRegime, f.CodeCaisse, f.CodeCentre, destinataire, centreInfo}));
+    RemplaceChampGroupe(
+        1310, groupeInfo,
+        GroupeChamps(1310, {f.CodeRegime, f.CodeCaisse, f.CodeCentre, destinataire, centreInfo}));
 
     // Each professional's own situation, read once per unloading.
     if (!situations.parNumero.contains(f.NoPS)) {
@@ -603,40 +616,40 @@ QByteArray PreparerGroupeInfo(ContexteExecution& ctx, const QByteArray& fseTradu
         const std::int32_t numero = SituationDuNumFacturation(ctx, f.NoPS);
         SituationPS s;
         if (numero >= 0 && LireSituationPS(ctx, numero, s, true, 3) == statut_situation::Lue)
-            lue = {true,         s.CodeConventionnel, s.CodeSpecialite, s.CodeZoneTarifaire, s.CodeZoneIK,
-                   s.CodeAgrement1, s.CodeAgrement2,     s.CodeAgrement3};
+            lue = {true,         s.CodeConventionnel, s.CodeSpecialite, s.CodeZoneTarifaire,
+                   s.CodeZoneIK, s.CodeAgrement1,     s.CodeAgrement2,  s.CodeAgrement3};
         situations.parNumero.insert(f.NoPS, lue);
     }
     const SituationsVisite::Situation& s = situations.parNumero[f.NoPS];
     if (s.lue && s.CodeSpecialite == f.Specialite) {
-        const QString porteur = parametres::LireParametre(ctx.bases, CodeParametre::NomPrenomNormalises).trimmed();
+        const QString porteur =
+            parametres::LireParametre(ctx.bases, CodeParametre::NomPrenomNormalises).trimmed();
         const qsizetype arobase = porteur.indexOf(u'@');
-        RemplaceChampGroupe(1120, groupeInfo,
-                            GroupeChamps(1120, {f.NoPS.left(8), f.NoPS.mid(8, 1), porteur.left(arobase),
-                                                arobase < 0 ? QString() : porteur.mid(arobase + 1),
-                                                QString::number(s.CodeConventionnel),
-                                                QString::number(s.CodeSpecialite),
-                                                QString::number(s.CodeZoneTarifaire), QString::number(s.CodeZoneIK),
-                                                s.CodeAgrement1, s.CodeAgrement2, s.CodeAgrement3}));
+        RemplaceChampGroupe(
+            1120, groupeInfo,
+            GroupeChamps(1120, {f.NoPS.left(8), f.NoPS.mid(8, 1), porteur.left(arobase),
+                                arobase < 0 ? QString() : porteur.mid(arobase + 1),
+                                QString::number(s.CodeConventionnel), QString::number(s.CodeSpecialite),
+                                QString::number(s.CodeZoneTarifaire), QString::number(s.CodeZoneIK),
+                                s.CodeAgrement1, s.CodeAgrement2, s.CodeAgrement3}));
     }
     return groupeInfo;
 }
 
 QString FactureVisite(ContexteExecution& ctx, const FSEVisite& f) {
     QStringList l;
-    l << f.NoFacture << FormatDateAAAAMMJJ(DateFacture(f))
-      << f.DateNaissance + u'/' + Sur2(f.RangGemellaire) << f.NoImmatriculation;
+    l << f.NoFacture << FormatDateAAAAMMJJ(DateFacture(f)) << f.DateNaissance + u'/' + Sur2(f.RangGemellaire)
+      << f.NoImmatriculation;
     QString nature;
     if (f.NatureAssurance == 2)
         nature = QStringLiteral("MAT") + f.DateNature;
     else if (f.NatureAssurance == 1)
         nature = f.NoAccidentTravail.size() == 9 ? QStringLiteral("ATN") + f.NoAccidentTravail
-                                                  : QStringLiteral("ATD") + f.DateNature;
+                                                 : QStringLiteral("ATD") + f.DateNature;
     else
         nature = f.DateNature.isEmpty() ? QStringLiteral("MLD") : QStringLiteral("ADC") + f.DateNature;
-    nature += f.NbJoursArret >= 1
-                  ? QString::number(f.NbJoursArret).rightJustified(3, u'0') + f.DateFinArret
-                  : QStringLiteral("000");
+    nature += f.NbJoursArret >= 1 ? QString::number(f.NbJoursArret).rightJustified(3, u'0') + f.DateFinArret
+                                  : QStringLiteral("000");
     l << nature + QStringLiteral(" ; nature assurance / nbre de jours arrêt");
     switch (f.ModeTiersPayant) {
     case 2:
@@ -657,8 +670,8 @@ QString FactureVisite(ContexteExecution& ctx, const FSEVisite& f) {
         prescripteur = f.NoPrescripteur + QStringLiteral(",,") +
                        (f.SpecialitePrescripteur > 0 ? Sur2(f.SpecialitePrescripteur) : QString());
     l << prescripteur << QStringLiteral("; Mode de règlement inconnu")
-      << Monnaie(f) + QStringLiteral(" ; Monnaie utilisée pour le paiement") << CentimesSur(f.MontantTotal, 10)
-      << CentimesSur(f.MontantAMO, 10) << CentimesSur(f.MontantAMC, 10)
+      << Monnaie(f) + QStringLiteral(" ; Monnaie utilisée pour le paiement")
+      << CentimesSur(f.MontantTotal, 10) << CentimesSur(f.MontantAMO, 10) << CentimesSur(f.MontantAMC, 10)
       << (f.ModeMonnaie == 2 ? QStringLiteral("E") : QStringLiteral("F")) +
              QStringLiteral(" ; Monnaie utilisée pour les montants des actes");
     for (int i = 1; i <= f.NbActes; ++i) {

@@ -144,7 +144,8 @@ namespace tla {
 
 // The erroneous reader sheet (FACT_TLA_ERRONEES) of the professional of
 // that billing number; false when there is none.
-bool LireFSEErronee(ContexteExecution& ctx, const QString& numeroPS, const QString& noFSE, InfosFSETLA& infos);
+bool LireFSEErronee(ContexteExecution& ctx, const QString& numeroPS, const QString& noFSE,
+                    InfosFSETLA& infos);
 
 // Prints a reader sheet the storage refused: 5 the care-sheet form, 18 the
 // information sheet. Nothing when it holds no groups; a sheet the services

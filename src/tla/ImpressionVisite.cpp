@@ -13,7 +13,8 @@ namespace tla {
 
 bool LireFSEErronee(ContexteExecution& ctx, const QString& numeroPS, const QString& noFSE, InfosFSETLA& f) {
     db::Recordset rs;
-    if (db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("FACT_TLA_ERRONEES"), {numeroPS, noFSE}, rs).echec() ||
+    if (db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("FACT_TLA_ERRONEES"), {numeroPS, noFSE}, rs)
+            .echec() ||
         rs.aucuneCorrespondance())
         return false;
     const auto t = [&rs](const char* nom) { return rs.champ(QString::fromLatin1(nom)).texte(); };
@@ -35,10 +36,11 @@ bool LireFSEErronee(ContexteExecution& ctx, const QString& numeroPS, const QStri
 void ImprimerFSEVisite(ContexteExecution& ctx, const InfosFSETLA& f, std::int16_t typeEtat) {
     if (f.GroupeInfo.isEmpty()) return;
     if (f.EtatFse == kEtatNonTraduite) {
-        ctx.ihm().information(QStringLiteral("La FSE TLA ") + f.NoFacture +
-                                  QStringLiteral(" n'a pu être traduite par les services carte : elle ne peut "
-                                                 "être imprimée."),
-                              QStringLiteral("Impression FSE TLA"), dialogues::Icone::Exclamation);
+        ctx.ihm().information(
+            QStringLiteral("La FSE TLA ") + f.NoFacture +
+                QStringLiteral(" n'a pu être traduite par les services carte : elle ne peut "
+                               "être imprimée."),
+            QStringLiteral("Impression FSE TLA"), dialogues::Icone::Exclamation);
         return;
     }
     const db::BasesOuvertes& b = ctx.bases;
@@ -51,7 +53,8 @@ void ImprimerFSEVisite(ContexteExecution& ctx, const InfosFSETLA& f, std::int16_
     e.EnteteLigne3 = parametres::LireParametre(b, CodeParametre::AdressePS2);
     e.IdentificationMutuelle = f.NoMutuelle;
     if (f.CoordCaisse.mid(9, 6) != u"XXXYYY")
-        e.DestNomCaisse = LireNomCaisse(ctx, f.CoordCaisse.mid(0, 2), f.CoordCaisse.mid(2, 3), f.CoordCaisse.mid(5, 4));
+        e.DestNomCaisse =
+            LireNomCaisse(ctx, f.CoordCaisse.mid(0, 2), f.CoordCaisse.mid(2, 3), f.CoordCaisse.mid(5, 4));
     if (e.DestNomCaisse.isEmpty()) e.DestNomCaisse = QStringLiteral("< Organisme inconnu >");
     qint16 type = typeEtat;
     ImprimerFeuilleDeSoins(ServicesImpressionDe(ctx), f.GroupeInfo, e, false, QString(), type);

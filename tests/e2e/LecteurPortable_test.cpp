@@ -308,8 +308,8 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
         GTEST_SKIP() << arrets::kSansTraceur;
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
-    const DepartPartage& depart =
-        Depart(QStringLiteral("cartes-lues-sage-femme"), [](ExecutionCarvonel& run) { return PreparerVisites(run, 0); });
+    const DepartPartage& depart = Depart(QStringLiteral("cartes-lues-sage-femme"),
+                                         [](ExecutionCarvonel& run) { return PreparerVisites(run, 0); });
     ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
 
     // Pierre Durand met on a visit, and ten sheets made for him.
@@ -338,7 +338,8 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
         ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
     }
     QMap<QString, QByteArray> memoire;
-    for (const QString& dossier : {QStringLiteral("tla/"), dossierPS, dossierPS + "beneficiaires/", dossierPS + "tla/"})
+    for (const QString& dossier :
+         {QStringLiteral("tla/"), dossierPS, dossierPS + "beneficiaires/", dossierPS + "tla/"})
         for (const QString& nom : QDir(lecteurModele.chemin(dossier)).entryList(QDir::Files))
             memoire[dossier + nom] = lecteurModele.lire(dossier + nom);
     ASSERT_EQ(memoire.size(), 13);
@@ -346,7 +347,8 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
     const auto sousTraceur = [](ExecutionCarvonel& run, const QStringList& enveloppe) {
         run.envelopper(enveloppe + QStringList{QStringLiteral("-E"),
                                                QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDateDemo});
+                                               QStringLiteral("-E"),
+                                               QStringLiteral("FAKETIME=@") + kDateDemo});
         const int code = run.executer(QStringLiteral("TLA@") + run.echange(), kDecharger);
         run.envelopper({});
         return code;
@@ -371,7 +373,8 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
         EXPECT_EQ(sousTraceur(modele.run, arrets::Traceur(journal, arrets::kAppelsStockage)), 0)
             << modele.run.journal().join(u'\n').toStdString();
         lignes = arrets::LireJournal(journal);
-        ASSERT_EQ(modele.sql(QStringLiteral("SELECT COUNT(*) FROM FSE WHERE StatutTLA = 3")), QStringLiteral("10"))
+        ASSERT_EQ(modele.sql(QStringLiteral("SELECT COUNT(*) FROM FSE WHERE StatutTLA = 3")),
+                  QStringLiteral("10"))
             << modele.run.journal().join(u'\n').toStdString();
     }
     // From the erasing of the beneficiaries (the sheets' unloading follows)
@@ -384,23 +387,29 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
               << " appels, " << test::TexteGraine(graine) << std::endl;
 
     for (const int point : points) {
-        SCOPED_TRACE(QStringLiteral("arrêt à l'appel %1 (%2)").arg(point).arg(lignes.at(point - 1).left(100)).toStdString());
+        SCOPED_TRACE(QStringLiteral("arrêt à l'appel %1 (%2)")
+                         .arg(point)
+                         .arg(lignes.at(point - 1).left(100))
+                         .toStdString());
         Cas c(depart, memoire);
         EXPECT_EQ(sousTraceur(c.run, arrets::TueAu(lignes, point)), -1) << "non arrêtée";
         const auto verifier = [&](bool toutesStockees) {
             const QString fac = cp1252::decoder(c.run.fichier(QStringLiteral("B_TLATLA.FAC")));
             const QStringList restantes = QDir(c.lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files);
             for (const QString& n : numeros) {
-                const QString statut = c.sql(QStringLiteral("SELECT StatutTLA FROM FSE WHERE No_Facture = '%1'").arg(n));
+                const QString statut =
+                    c.sql(QStringLiteral("SELECT StatutTLA FROM FSE WHERE No_Facture = '%1'").arg(n));
                 const qsizetype fois = fac.count(n + QStringLiteral("\r\n15/03/2026\r\n"));
                 const bool dansLeLecteur = restantes.contains(n + QStringLiteral(".g72"));
                 if (statut == u"3")
                     EXPECT_EQ(fois, 1) << "FSE " << n.toStdString();
                 else
                     EXPECT_TRUE(dansLeLecteur && fois == 0 && !toutesStockees)
-                        << "FSE " << n.toStdString() << " état " << statut.toStdString() << ", texte " << fois;
+                        << "FSE " << n.toStdString() << " état " << statut.toStdString() << ", texte "
+                        << fois;
             }
-            EXPECT_EQ(fac.count(QStringLiteral("*FINFAC\r\n")), fac.count(QStringLiteral("\r\n15/03/2026\r\n")));
+            EXPECT_EQ(fac.count(QStringLiteral("*FINFAC\r\n")),
+                      fac.count(QStringLiteral("\r\n15/03/2026\r\n")));
             EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
         };
         EXPECT_EQ(c.run.executer(QStringLiteral("VER@") + c.run.echange(), {}, kDateDemo), 0);

@@ -8,11 +8,11 @@
 #include "cardlib/ServicesSSV.h"
 #include "cards/DonneesCartes.h"
 #include "support/BeneficiairesLecteur.h"
+#include "support/Photographie.h"
 #include "tla/FSEVisite.h"
 #include "tla/GestionTLA.h"
 #include "tla/ListesTLA.h"
 #include "tla/ui/Select_TypeFSE_TLA.h"
-#include "support/Photographie.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,26 +99,16 @@ TEST(DechargementLecteur, Beneficiaires) {
     EXPECT_EQ(droits[40 + 6], QStringLiteral("01 ; No de Bénéficiaire"));
     EXPECT_EQ(droits[40 + 9], QStringLiteral("MARIE"));
     EXPECT_EQ(Lignes(p.fichier(QStringLiteral("B_TLACON.FAC"))),
-              (QStringList{"ancien",
-                           "175017512345614",
-                           "01 ; No de Bénéficiaire",
-                           "01 ; Rang Gemellaire",
-                           "DURAND",
-                           "PIERRE",
-                           "15/01/1975",
-                           "00 ; " + droits[11].mid(5),
-                           "MLD15/03/2026 ; Contexte Bénéficiaire issue du TLA ",
-                           "175017512345614",
-                           "01 ; No de Bénéficiaire",
-                           "01 ; Rang Gemellaire",
-                           "DURAND",
-                           "MARIE",
-                           "20/03/1978",
+              (QStringList{"ancien", "175017512345614", "01 ; No de Bénéficiaire", "01 ; Rang Gemellaire",
+                           "DURAND", "PIERRE", "15/01/1975", "00 ; " + droits[11].mid(5),
+                           "MLD15/03/2026 ; Contexte Bénéficiaire issue du TLA ", "175017512345614",
+                           "01 ; No de Bénéficiaire", "01 ; Rang Gemellaire", "DURAND", "MARIE", "20/03/1978",
                            "02 ; " + droits[40 + 11].mid(5),
                            "ATN000001234 ; Contexte Bénéficiaire issue du TLA "}));
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(PrenomBeneficiaire) FROM (SELECT PrenomBeneficiaire "
-                                          "FROM BeneficiairesTLA ORDER BY 1)")),
-              QStringLiteral("MARIE,PIERRE"));
+    EXPECT_EQ(
+        p.lireGroupe(QStringLiteral("SELECT group_concat(PrenomBeneficiaire) FROM (SELECT PrenomBeneficiaire "
+                                    "FROM BeneficiairesTLA ORDER BY 1)")),
+        QStringLiteral("MARIE,PIERRE"));
     ASSERT_EQ(g.etat.fpListeBenDecharges.size(), 2);
     EXPECT_EQ(g.etat.fpListeBenDecharges[0].cellules.mid(0, 3),
               (QStringList{"DURAND PIERRE", "15/01/1975", "1 75 01 75 123 456 14"}));
@@ -158,7 +148,8 @@ TEST(DechargementLecteur, LigneDeContexte) {
         EXPECT_EQ(l[1].left(2), QStringLiteral("01"));
         EXPECT_EQ(l[2].left(2), QStringLiteral("01"));
         EXPECT_EQ(l[6].left(2), QStringLiteral("00"));
-        EXPECT_EQ(l[7], QString::fromLatin1(c.code) + QStringLiteral(" ; Contexte Bénéficiaire issue du TLA "));
+        EXPECT_EQ(l[7],
+                  QString::fromLatin1(c.code) + QStringLiteral(" ; Contexte Bénéficiaire issue du TLA "));
     }
 }
 
@@ -183,25 +174,31 @@ TEST(DechargementLecteur, FeuillesStockeesOuErronees) {
     EXPECT_EQ(p.fse(QStringLiteral("900000001"), "Securisation"), QStringLiteral("3"));
     EXPECT_EQ(p.fse(QStringLiteral("900000001"), "Nom Beneficiaire"), QStringLiteral("DURAND PIERRE"));
     EXPECT_EQ(p.fse(QStringLiteral("900000001"), "Cotation"), QStringLiteral("C"));
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT NomBeneficiaire FROM EditionFacture WHERE NoFeuille = 900000001")),
+    EXPECT_EQ(p.lireGroupe(
+                  QStringLiteral("SELECT NomBeneficiaire FROM EditionFacture WHERE NoFeuille = 900000001")),
               QStringLiteral("DURAND PIERRE"));
     EXPECT_EQ(p.fse(QStringLiteral("900000002"), "StatutTLA"), QString());
     EXPECT_EQ(p.fse(QStringLiteral("900000003"), "Facture B2"), QStringLiteral("autre"));
     const QStringList texte = Lignes(p.fichier(QStringLiteral("B_TLATLA.FAC")));
     ASSERT_GE(texte.size(), 16);
-    EXPECT_EQ(texte.mid(0, 6), (QStringList{"ancien", "900000001", "15/03/2026", "15/01/1975/01", "175017512345614",
-                                             "MLD000 ; nature assurance / nbre de jours arrêt"}));
+    EXPECT_EQ(texte.mid(0, 6),
+              (QStringList{"ancien", "900000001", "15/03/2026", "15/01/1975/01", "175017512345614",
+                           "MLD000 ; nature assurance / nbre de jours arrêt"}));
     EXPECT_EQ(texte[6], QStringLiteral("2 ; Tiers Payant sur AMO"));
     EXPECT_EQ(texte[10], QStringLiteral("0000002500"));
     EXPECT_EQ(texte[11], QStringLiteral("0000001750"));
-    EXPECT_EQ(texte[14], QStringLiteral("C,100,100,01,070,0002500,0002500,0002500,0001750,0000000,,,,15/03/2026,0,1,,,,,"));
+    EXPECT_EQ(
+        texte[14],
+        QStringLiteral("C,100,100,01,070,0002500,0002500,0002500,0001750,0000000,,,,15/03/2026,0,1,,,,,"));
     EXPECT_EQ(texte.last(), QStringLiteral("*FINFAC"));
     EXPECT_EQ(texte.count(QStringLiteral("*FINFAC")), 1);
 
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT group_concat(NoFacture || ':' || EtatFse) FROM (SELECT * FROM "
-                                          "FACT_TLA_ERRONEES ORDER BY NoFacture)")),
-              QStringLiteral("900000002:-3,900000003:-1"));
-    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT CoordCaisse FROM FACT_TLA_ERRONEES WHERE NoFacture = '900000002'")),
+    EXPECT_EQ(
+        p.lireGroupe(QStringLiteral("SELECT group_concat(NoFacture || ':' || EtatFse) FROM (SELECT * FROM "
+                                    "FACT_TLA_ERRONEES ORDER BY NoFacture)")),
+        QStringLiteral("900000002:-3,900000003:-1"));
+    EXPECT_EQ(p.lireGroupe(
+                  QStringLiteral("SELECT CoordCaisse FROM FACT_TLA_ERRONEES WHERE NoFacture = '900000002'")),
               QStringLiteral("999999999XXXYYY"));
     ASSERT_EQ(g.etat.fpListeFSE_TLA.size(), 3);
     EXPECT_EQ(g.etat.fpListeFSE_TLA[0].cellules,
@@ -253,7 +250,8 @@ TEST(DechargementLecteur, TraductionImpossible) {
     };
     const Cas cas[] = {
         {"code forcé", QStringLiteral("retours.ini"), "[Retours]\r\nSSV_TraduireFSE=F201\r\n"},
-        {"réponse malformée", QStringLiteral("reponses/SSV_TraduireFSE/zone1.bin"), QByteArray("\x00\x06\x85xx", 5)},
+        {"réponse malformée", QStringLiteral("reponses/SSV_TraduireFSE/zone1.bin"),
+         QByteArray("\x00\x06\x85xx", 5)},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -266,7 +264,8 @@ TEST(DechargementLecteur, TraductionImpossible) {
         if (c.fichier.startsWith(u"reponses"))
             p.ihm->attendreMessage(Reponse::OK, QStringLiteral("donne des données incorrectes"));
         Decharger(p, g, {false, false, true});
-        EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT EtatFse FROM FACT_TLA_ERRONEES WHERE NoFacture = '900000001'")),
+        EXPECT_EQ(p.lireGroupe(
+                      QStringLiteral("SELECT EtatFse FROM FACT_TLA_ERRONEES WHERE NoFacture = '900000001'")),
                   QString::number(kEtatNonTraduite));
         db::Recordset rs;
         ASSERT_TRUE(p.ctx.bases.BaseGroupe
@@ -300,11 +299,13 @@ TEST(DechargementLecteur, TraductionImpossible) {
 TEST(DechargementLecteur, SituationDeChaqueProfessionnel) {
     PosteTLA p;
     p.local(QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (12, 'LEROY@CLAIRE')"));
-    p.local(QStringLiteral("UPDATE SITUATION_MEDECIN SET \"Code Conventionnel\" = 1, \"Code Zone Tarifaire\" = 10, "
-                           "\"Code zone IK\" = 1"));
-    p.local(QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
-                           "Facturation\", \"Code Specialite\", \"Code Conventionnel\", \"Code Zone Tarifaire\", "
-                           "\"Code zone IK\") VALUES (2, '692012347', 1, 2, 20, 3)"));
+    p.local(QStringLiteral(
+        "UPDATE SITUATION_MEDECIN SET \"Code Conventionnel\" = 1, \"Code Zone Tarifaire\" = 10, "
+        "\"Code zone IK\" = 1"));
+    p.local(
+        QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
+                       "Facturation\", \"Code Specialite\", \"Code Conventionnel\", \"Code Zone Tarifaire\", "
+                       "\"Code zone IK\") VALUES (2, '692012347', 1, 2, 20, 3)"));
     SituationsVisite situations;
     QStringList groupes1120;
     for (const auto& [numero, specialite] : {std::pair{"751123456", 24}, std::pair{"692012347", 1}}) {
@@ -322,7 +323,9 @@ TEST(DechargementLecteur, SituationDeChaqueProfessionnel) {
         const QByteArray info = PreparerGroupeInfo(p.ctx, traduite, v, situations);
         EXPECT_FALSE(info.startsWith(CoderGroupeChamps(6, {"CLE"}))) << "le premier groupe n'est pas gardé";
         for (const GroupeInformation& g : GroupesDeReponse(info + '\0'))
-            if (g.numero == 1120) groupes1120 << QString::fromLatin1(ChampsDeGroupe(g.donnees).join('|')).section(u'|', 0, 7);
+            if (g.numero == 1120)
+                groupes1120 << QString::fromLatin1(ChampsDeGroupe(g.donnees).join('|')).section(u'|', 0, 7);
     }
-    EXPECT_EQ(groupes1120, (QStringList{"75112345|6|LEROY|CLAIRE|1|24|10|1", "69201234|7|LEROY|CLAIRE|2|1|20|3"}));
+    EXPECT_EQ(groupes1120,
+              (QStringList{"75112345|6|LEROY|CLAIRE|1|24|10|1", "69201234|7|LEROY|CLAIRE|2|1|20|3"}));
 }

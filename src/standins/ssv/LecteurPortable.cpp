@@ -350,8 +350,8 @@ Reponse DechargerFSETLA(const fs::path& lecteur, string_view numeroPS) {
         const auto octets = LireFichierLecteur(g72);
         if (!octets) return {kCarteIllisible, {}};
         const auto d = groupes::DecouperStrict(*octets);
-        if (!d.valide || d.groupes.size() != 1 || d.groupes[0].numero != 72 || d.groupes[0].champs.size() != 7 ||
-            !UneFacture(d.groupes[0].champs[0]))
+        if (!d.valide || d.groupes.size() != 1 || d.groupes[0].numero != 72 ||
+            d.groupes[0].champs.size() != 7 || !UneFacture(d.groupes[0].champs[0]))
             return {kCarteIllisible, {}};
         r.groupes.push_back(*octets);
     }

@@ -524,8 +524,9 @@ SSV_EXPORT std::uint16_t SSV_TraduireFSE(const char* entree, std::uint32_t longu
     return RendreZone(r.reponse, zone, taille);
 }
 
-SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, const char*, const char* numeroPS,
-                                                    std::int16_t* nb, void** zones, std::uint32_t* tailles) {
+SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, const char*,
+                                                    const char* numeroPS, std::int16_t* nb, void** zones,
+                                                    std::uint32_t* tailles) {
     const fs::path lecteur = DossierLecteur();
     if (const auto f = ForcageListe(lecteur, "SSV_DechargerBeneficiaires", nb, zones, tailles)) return *f;
     if (!nb || *nb < 1 || !zones || !tailles) return kParametreIncorrect;

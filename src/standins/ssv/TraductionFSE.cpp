@@ -128,16 +128,20 @@ ResultatFSE TraduireFSE(std::string_view tampon) {
     const string_view r100 = enr.front();
 
     std::string sortie = Groupe(6, {Brut(r100, 36, 24)});
-    sortie += Groupe(1110, {N(r100, 4, 9, 9), A(r100, 17, 1), D8(r100, 18),
-                            std::string(1, static_cast<char>(Nombre(Zone(r100, 26, 3)) & 0xFF)), {}, {}});
+    sortie += Groupe(1110, {N(r100, 4, 9, 9),
+                            A(r100, 17, 1),
+                            D8(r100, 18),
+                            std::string(1, static_cast<char>(Nombre(Zone(r100, 26, 3)) & 0xFF)),
+                            {},
+                            {}});
     const string_view r101 = premier("101");
     sortie += Groupe(1120, {N(r101, 16, 8, 8), N(r101, 24, 1, 1), A(r101, 25, 27), A(r101, 52, 27),
                             N(r101, 79, 1, 1), N(r101, 80, 2, 2), N(r101, 82, 2, 2), N(r101, 84, 2, 2),
                             A(r101, 86, 3), A(r101, 89, 3), A(r101, 92, 3)});
     const string_view r110 = premier("110");
-    sortie += Groupe(1130, {A(r110, 16, 1), A(r110, 17, 13), A(r110, 30, 2), Brut(r110, 32, 8) + "0000",
-                            N(r110, 40, 1, 1), N(r110, 41, 2, 2), A(r110, 43, 1), A(r110, 44, 4),
-                            A(r110, 48, 1)});
+    sortie +=
+        Groupe(1130, {A(r110, 16, 1), A(r110, 17, 13), A(r110, 30, 2), Brut(r110, 32, 8) + "0000",
+                      N(r110, 40, 1, 1), N(r110, 41, 2, 2), A(r110, 43, 1), A(r110, 44, 4), A(r110, 48, 1)});
     if (const string_view r = premier("102"); !r.empty())
         sortie += Groupe(1150, {A(r, 16, 20), A(r, 36, 1), A(r, 37, 27), A(r, 64, 27)});
     if (const string_view r = premier("120"); !r.empty()) {
@@ -150,10 +154,11 @@ ResultatFSE TraduireFSE(std::string_view tampon) {
             sortie += Groupe(1211, {A(r, 20, 8), A(r, 28, 1), D8(r, 54), {}});
     }
     if (const string_view r = premier("121"); !r.empty())
-        sortie += Groupe(1220, {N(r, 16, 2, 2), Blanche(Zone(r, 18, 8)) ? std::string() : Brut(r, 18, 8) + "0000"});
+        sortie +=
+            Groupe(1220, {N(r, 16, 2, 2), Blanche(Zone(r, 18, 8)) ? std::string() : Brut(r, 18, 8) + "0000"});
     const string_view r130 = premier("130");
-    sortie += Groupe(1310, {N(r130, 16, 2, 2), N(r130, 18, 3, 3), N(r130, 21, 4, 4), A(r130, 25, 3),
-                            A(r130, 28, 3)});
+    sortie += Groupe(
+        1310, {N(r130, 16, 2, 2), N(r130, 18, 3, 3), N(r130, 21, 4, 4), A(r130, 25, 3), A(r130, 28, 3)});
     if (const string_view r = premier("131"); !r.empty()) {
         if (Nombre(Zone(r, 16, 4)) == 1322)
             sortie += Groupe(1322, {A(r, 60, 1)});

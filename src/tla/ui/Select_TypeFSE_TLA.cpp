@@ -8,10 +8,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-Select_TypeFSE_TLA::Select_TypeFSE_TLA(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_infos(std::make_unique<tla::InfosFSETLA>()) {
+Select_TypeFSE_TLA::Select_TypeFSE_TLA(ContexteExecution& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_infos(std::make_unique<tla::InfosFSETLA>()) {
     setObjectName(QStringLiteral("Select_TypeFSE_TLA"));
     setWindowTitle(QStringLiteral("Sélection du Type d'Impression "));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     auto* cadre = new QGroupBox(this);
     auto* choix = new QVBoxLayout(cadre);
     OptSelect[2] = new QRadioButton(QStringLiteral("Impression d'une FSE de type CERFA"), cadre);

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     const std::string numeroPS = std::string(Champ(*ps, 1)) + std::string(Champ(*ps, 2));
     if (numeroPS.size() != 9) return Refus(ssv::kParametreIncorrect);
     const fs::path dossier = lecteur / "tla" / numeroPS;
-    const std::string plage = ssv::LireIni(lecteur / "tla" / "identite.ini", "TLA", "PlageFSE").value_or("900");
+    const std::string plage =
+        ssv::LireIni(lecteur / "tla" / "identite.ini", "TLA", "PlageFSE").value_or("900");
     if (Champ(*fse, 1).substr(0, plage.size()) != plage) return Refus(b2s::CodeChamp(1));
     if (prestations > 99) return Refus(ssv::kTailleMaximale);
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     const std::string groupe72 = groupes::CoderGroupe(72, donnees);
     std::error_code ec;
     fs::create_directories(dossier / "tla", ec);
-    if (!ssv::EcrireFichierLecteur(dossier / "tla" / (noFSE + ".g72"), groupe72)) return Refus(ssv::kErreurInterne);
+    if (!ssv::EcrireFichierLecteur(dossier / "tla" / (noFSE + ".g72"), groupe72))
+        return Refus(ssv::kErreurInterne);
     return 0;
 }

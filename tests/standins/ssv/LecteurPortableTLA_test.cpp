@@ -46,12 +46,15 @@ struct Lecteur {
         lecteur.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=SN42\r\n");
     }
     int beneficiaires(QByteArray& sortie, const QString& ps = kPS) {
-        return DechargerBeneficiaires(ctx, QStringLiteral("PS"), QStringLiteral("SV"), QString(), ps, sortie).code;
+        return DechargerBeneficiaires(ctx, QStringLiteral("PS"), QStringLiteral("SV"), QString(), ps, sortie)
+            .code;
     }
     int feuilles(QByteArray& sortie, const QString& ps = kPS) {
         return DechargerFSE_TLA(ctx, QStringLiteral("PS"), QStringLiteral("SV"), QString(), ps, sortie).code;
     }
-    int traduire(const QByteArray& entree, QByteArray& sortie) { return Traduire_FSE(ctx, entree, sortie).code; }
+    int traduire(const QByteArray& entree, QByteArray& sortie) {
+        return Traduire_FSE(ctx, entree, sortie).code;
+    }
     // The secured invoice of a sheet (mode 1, the CPS of cps.grp).
     QByteArray facture(const Feuille& f) {
         lecteur.ecrire(QStringLiteral("cps.grp"), CarteCPS());
@@ -60,7 +63,8 @@ struct Lecteur {
         return ChampsDeGroupe(GroupesDeReponse(sortie).value(1).donnees).value(0);
     }
     // generer_fse_tla on that sheet, for that beneficiary file.
-    std::pair<int, QString> generer(const Feuille& f, const QString& beneficiaire = QStringLiteral("DURAND")) {
+    std::pair<int, QString> generer(const Feuille& f,
+                                    const QString& beneficiaire = QStringLiteral("DURAND")) {
         const QString grp = lecteur.chemin(QStringLiteral("feuille.grp"));
         QFile fichier(grp);
         EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
@@ -133,8 +137,8 @@ TEST(TraductionFSE, EntreesRefusees) {
     };
     const Cas cas[] = {
         {"autre groupe", CoderGroupeChamps(72, {"K", "341", facture}), 0xA001},
-        {"deux groupes 73", CoderGroupeChamps(73, {"K", "341", facture}) + CoderGroupeChamps(73, {"K", "341", facture}),
-         0xA001},
+        {"deux groupes 73",
+         CoderGroupeChamps(73, {"K", "341", facture}) + CoderGroupeChamps(73, {"K", "341", facture}), 0xA001},
         {"groupe coupé", CoderGroupeChamps(73, {"K", "341", facture}).left(40), 0xA001},
         {"deux champs", CoderGroupeChamps(73, {"K", facture}), 0xA801},
         {"destinataire vide", CoderGroupeChamps(73, {"K", "", facture}), 0x9002},
@@ -211,7 +215,8 @@ TEST(LecteurPortableTLA, DechargementsRefuses) {
         {"numéro hors dossier", {}, {}, QStringLiteral("../../../"), ssv::kParametreIncorrect},
         {"bénéficiaire illisible", kDossierPS + "beneficiaires/X.grp", QByteArray("\x00\x28\x85", 3), kPS,
          ssv::kCarteIllisible},
-        {"bénéficiaire sans contexte", kDossierPS + "beneficiaires/X.grp", sansContexte, kPS, ssv::kCarteIllisible},
+        {"bénéficiaire sans contexte", kDossierPS + "beneficiaires/X.grp", sansContexte, kPS,
+         ssv::kCarteIllisible},
         {"feuille illisible", kDossierPS + "tla/900000001.g72", CoderGroupeChamps(72, {"x"}), kPS,
          ssv::kCarteIllisible},
         {"feuille sans facture", kDossierPS + "tla/900000001.g72",
@@ -255,7 +260,8 @@ TEST(LecteurPortableTLA, OutilGenerationRefus) {
         QString code;
     };
     const Cas cas[] = {
-        {"hors de la plage du lecteur", SurLecteur("000001234"), QStringLiteral("DURAND"), QStringLiteral("9001")},
+        {"hors de la plage du lecteur", SurLecteur("000001234"), QStringLiteral("DURAND"),
+         QStringLiteral("9001")},
         {"plus de 99 prestations", trop, QStringLiteral("DURAND"), QStringLiteral("F207")},
         {"carte d'un autre assuré", autreAssure, QStringLiteral("DURAND"), QStringLiteral("F023")},
         {"carte absente", SurLecteur("900000003"), QStringLiteral("ABSENT"), QStringLiteral("F023")},
