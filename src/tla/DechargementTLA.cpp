@@ -28,14 +28,11 @@ namespace {
 
 const QString kFichierDroits = QStringLiteral("B_TLABEN.FAC");
 const QString kFichierContextes = QStringLiteral("B_TLACON.FAC");
-// A line handed to the host from the reader's data: one line, of bounded
-// length, whatever the reader's buffer held.
-constexpr qsizetype kLongueurLigneMaxi = 255;
 
 QString Bloc(const QStringList& lignes) {
     QString t;
     for (const QString& l : lignes)
-        t += TexteSurUneLigne(l).left(kLongueurLigneMaxi) + QStringLiteral("\r\n");
+        t += TexteSurUneLigne(l).left(kLongueurLigneHote) + QStringLiteral("\r\n");
     return t;
 }
 

@@ -703,8 +703,12 @@ QString FactureVisite(ContexteExecution& ctx, const FSEVisite& f) {
         };
         l << champs.join(u',');
     }
-    l << QStringLiteral("*FINFAC");
-    return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // What the reader's buffers hold stays on its own line, of bounded
+    // length: no value can end a line of the host's file or its sheet.
+    QString texte;
+    for (const QString& ligne : l)
+        texte += TexteSurUneLigne(ligne).left(kLongueurLigneHote) + QStringLiteral("\r\n");
+    return texte + QStringLiteral("*FINFAC\r\n");
 }
 
 bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, const QByteArray& fseB2,

@@ -23,6 +23,10 @@ namespace tla {
 // The host file of the sheets made on the reader and stored.
 inline const QString kFichierFacturesTLA = QStringLiteral("B_TLATLA.FAC");
 
+// A line handed to the host from the reader's data: one line of at most
+// this length.
+inline constexpr qsizetype kLongueurLigneHote = 255;
+
 // Acts 1 to 99 of a sheet; index 0 is never written by a sheet.
 inline constexpr int kActesMaxi = 99;
 

@@ -329,3 +329,21 @@ TEST(DechargementLecteur, SituationDeChaqueProfessionnel) {
     EXPECT_EQ(groupes1120,
               (QStringList{"75112345|6|LEROY|CLAIRE|1|24|10|1", "69201234|7|LEROY|CLAIRE|2|1|20|3"}));
 }
+
+// A value of the reader's buffers cannot end a line of the host's invoice
+// file, nor make it longer than a line may be.
+TEST(DechargementLecteur, FactureSurSesLignes) {
+    PosteTLA p;
+    FSEVisite f;
+    f.NoFacture = QStringLiteral("900000001");
+    f.DateFSE = QStringLiteral("20260315");
+    f.NbActes = 1;
+    f.Actes[1].CodeActe = QStringLiteral("C\r\n*FINFAC\r\n");
+    f.Actes[1].RMO = QString(400, u'R');
+    const QStringList l = Lignes(FactureVisite(p.ctx, f));
+    ASSERT_EQ(l.size(), 15);
+    EXPECT_EQ(l.count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_EQ(l.last(), QStringLiteral("*FINFAC"));
+    EXPECT_TRUE(l[13].startsWith(QStringLiteral("C  *FINFAC  ,0,100,")));
+    EXPECT_EQ(l[13].size(), kLongueurLigneHote);
+}
