@@ -7,8 +7,12 @@
 #include "PosteTLA.h"
 #include "cardlib/ServicesSSV.h"
 #include "cards/DonneesCartes.h"
+#include "common/Parametres.h"
+#include "printing/Impressions.h"
+#include "printing/ui/Enregistrement.h"
 #include "support/BeneficiairesLecteur.h"
 #include "support/Photographie.h"
+#include "support/ServeurCups.h"
 #include "tla/FSEVisite.h"
 #include "tla/GestionTLA.h"
 #include "tla/ListesTLA.h"
@@ -346,4 +350,46 @@ TEST(DechargementLecteur, FactureSurSesLignes) {
     EXPECT_EQ(l.last(), QStringLiteral("*FINFAC"));
     EXPECT_TRUE(l[13].startsWith(QStringLiteral("C  *FINFAC  ,0,100,")));
     EXPECT_EQ(l[13].size(), kLongueurLigneHote);
+}
+
+// The two print types of an erroneous reader sheet through the print
+// server: the form of a sheet whose number is taken, the information sheet
+// of one whose organism is unknown ("< Organisme inconnu >").
+TEST(DechargementLecteur, ImpressionDesFeuillesErronees) {
+    test::ServeurCups serveur;
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    PosteTLA p;
+    feuilles::Feuille inconnu = SurLecteur("900000002");
+    feuilles::G(inconnu, 1310).champs = {"03", "123", "4567", "", ""};
+    Memoire(p, {inconnu, SurLecteur("900000003")});
+    p.groupe(QStringLiteral("INSERT INTO FSE (No_Facture, \"Facture B2\", StatutTLA, IDLot) VALUES "
+                            "('900000003', 'autre', 0, 0)"));
+    p.ctx.requete.RepBaseGroupe = p.chemin(QStringLiteral("groupe")) + u'/';
+    EnregistrerImpression(p.ctx);
+    for (const CodeParametre code : {CodeParametre::ImprimanteQuittances, CodeParametre::ImprimanteCerfa})
+        ASSERT_TRUE(parametres::EcrireParametre(p.ctx.bases, code, QStringLiteral("PDF\1\1")));
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Impossible d'enregistrer la FSE N° 900000003"));
+    Decharger(p, g, {true, false, true});
+    struct Cas {
+        const char* numero;
+        int option;
+        const char* attendu;
+    };
+    for (const Cas& c : {Cas{"900000002", 1, "< Organisme inconnu >"}, Cas{"900000003", 2, "DURAND"},
+                         Cas{"900000003", 1, "DURAND"}}) {
+        SCOPED_TRACE(c.numero + std::string(" ") + std::to_string(c.option));
+        serveur.viderSortie();
+        Select_TypeFSE_TLA d(p.ctx);
+        d.setProperty("InitNoFSE", QString::fromLatin1(c.numero));
+        d.setProperty("InitNoMedecin", QStringLiteral("751123456"));
+        d.OptSelect[static_cast<std::size_t>(c.option)]->setChecked(true);
+        d.OKButton->click();
+        const auto pdf = serveur.attendreSortie();
+        ASSERT_TRUE(pdf.has_value());
+        const QString texte = test::textePdf(*pdf);
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(c.attendu))) << texte.toStdString();
+    }
+    if (p.ctx.impressions) FermerMoteurImpression(*p.ctx.impressions);
 }
