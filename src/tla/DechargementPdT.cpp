@@ -104,21 +104,18 @@ void GestionTLA::dechargement() {
     };
     const Genre genres[] = {
         {QStringLiteral("Bénéficiaires"), QStringLiteral("BEN"),
-         QStringLiteral("ERR0000 Vidage Bénéficiaires TLA OK"), DechargementBeneficiaires,
-         etat.CompteurBeneficiaires, etat.fpListeBenDecharges},
+         QStringLiteral("ERR0000 Vidage Bénéficiaires TLA OK"),
+         [this](RemiseHote& r) { return DechargementBeneficiaires(r); }, etat.CompteurBeneficiaires,
+         etat.fpListeBenDecharges},
         {QStringLiteral("FSE_PDT"), QStringLiteral("PDT"), QStringLiteral("ERR0000 DechargementFSE_PDT OK"),
          [this](RemiseHote& r) { return DechargementFSE_PDT(r); }, etat.CompteurFSEPdT,
          etat.fpListeFSE_PDT_Dechargees},
         {QStringLiteral("FSE TLA"), QStringLiteral("TLA"), QStringLiteral("ERR0000 Dechargement FSE TLA OK"),
-         DechargementFSE_TLA, etat.CompteurFSETLA, etat.fpListeFSE_TLA},
+         [this](RemiseHote& r) { return DechargementFSE_TLA(r); }, etat.CompteurFSETLA, etat.fpListeFSE_TLA},
     };
     for (std::size_t i = 0; i < 3; ++i) {
         const Genre& g = genres[i];
         if (!etat.cases[i].coche) continue;
-        if (!g.etape) {
-            m_s.ecrireTrace(QStringLiteral("Déchargement ") + g.nature + QStringLiteral(" non disponible"));
-            continue;
-        }
         const bool validee = etapeDechargement(g.nature, g.ligneSucces, g.etape);
         if (validee) {
             if (EffacementInfosTLA(g.typeInfos)) g.compteur = 0;

@@ -26,10 +26,13 @@
 
 class ServicesLecteur;
 struct RemiseHote;
+struct ContexteExecution;
 
 namespace tla {
 
 struct Refus;
+struct SituationsVisite;
+struct InfosFSETLA;
 
 // The outcome of one unloading step.
 struct IssueEtape {
@@ -45,11 +48,6 @@ public:
 
     EtatTLA etat;
 
-    // The unloading of the beneficiaries and of the sheets made on the
-    // reader: steps of their own, run like the workstation sheets' one; a
-    // step not given is left out.
-    std::function<IssueEtape(RemiseHote&)> DechargementBeneficiaires;
-    std::function<IssueEtape(RemiseHote&)> DechargementFSE_TLA;
     // The print-type dialog of an erroneous reader care sheet (FSE number,
     // billing number).
     std::function<void(const QString&, const QString&)> SelectTypeFSE_TLA;
@@ -81,6 +79,22 @@ public:
     // The workstation sheets secured on the reader, inside the caller's
     // transaction; the invoice texts go to `remise`.
     IssueEtape DechargementFSE_PDT(RemiseHote& remise);
+    // The beneficiaries read during visits, inside the caller's
+    // transaction: their rights (B_TLABEN.FAC) and billing contexts
+    // (B_TLACON.FAC) go to `remise`, one whole block each, and each is kept
+    // in BeneficiairesTLA. A malformed answer, or a beneficiary not whole,
+    // takes nothing.
+    IssueEtape DechargementBeneficiaires(RemiseHote& remise);
+    // The care sheets made on the reader, inside the caller's transaction:
+    // each translated and stored as a visit care sheet (its invoice text to
+    // `remise`), or kept in FACT_TLA_ERRONEES. Not ok when one could be
+    // neither: the reader then keeps them all.
+    IssueEtape DechargementFSE_TLA(RemiseHote& remise);
+    // One sheet (the seven fields of its group 72, whole in `groupe72`):
+    // true when it was stored; `issue` not ok when it could be neither
+    // stored nor kept.
+    bool TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteArray& groupe72, RemiseHote& remise,
+                           SituationsVisite& situations, IssueEtape& issue);
     // Erases one kind of the reader's information ("BEN", "PDT", "TLA").
     bool EffacementInfosTLA(const QString& typeInfos);
     // The listed sheets sent to the reader and marked loaded, inside the
@@ -102,6 +116,9 @@ public:
 
 private:
     void refuser(const Refus& refus);
+    // A sheet kept as erroneous for the professional (its row replaced when
+    // the number has one).
+    db::Erreur EcrireFSEErronee(const InfosFSETLA& infos);
     void ajouterReponse(const QString& ligne);
     // A card-services failure: its error dialog under that title, and its
     // answer line.
@@ -118,6 +135,10 @@ private:
 // "ERR", the code in decimal on at least four digits, a blank and the first
 // line of the text: a card-services failure in B_TLA.REP.
 QString LigneErreurTLA(std::int32_t code, const QString& libelle);
+
+// The billing context of the beneficiary just unloaded (card data): its
+// eight lines for B_TLACON.FAC, without their CR LF.
+QStringList EcritContexteTLA(ContexteExecution& ctx);
 
 // The download group of an application file: group 51 holding the reader
 // kind, the version code and the whole file. Empty when the file is too big

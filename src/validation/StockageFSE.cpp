@@ -16,7 +16,7 @@
 
 namespace {
 
-using Champs = QList<std::pair<QString, db::Valeur>>;
+using Champs = ColonnesFSE;
 
 QString NumeroSur9(std::int32_t n) {
     return QString::number(n).rightJustified(9, u'0');
@@ -162,50 +162,11 @@ Champs ChampsFSE(ContexteExecution& ctx, const FeuilleSoins& f, const DonneesFSE
 }
 
 db::Erreur Ecrire(db::Recordset& rs, const Champs& champs) {
-    for (const auto& [nom, valeur] : champs)
-        if (const db::Erreur e = rs.definir(nom, valeur); e.echec()) return e;
-    return rs.miseAJour();
+    return EcrireColonnesFSE(rs, champs);
 }
 
-db::Erreur EcrireQuittance(ContexteExecution& ctx, const FeuilleSoins& f, db::Recordset& edition) {
-    if (db::Erreur e = edition.chercher(QStringLiteral("="), {f.NumeroFSE}); e.echec()) return e;
-    const bool nouvelle = edition.aucuneCorrespondance();
-    if (db::Erreur e = nouvelle ? edition.ajouter() : edition.modifier(); e.echec()) return e;
-    if (nouvelle)
-        if (db::Erreur e = edition.definir(QStringLiteral("NoFeuille"), f.NumeroFSE); e.echec()) return e;
-    return Ecrire(edition, ChampsEditionFacture(ctx, f));
-}
-
-// The receipt data: a second validation of the same number replaces them.
-// Their failure is told and traced, and the care sheet is stored all the
-// same (only its receipt may then not print).
 void MemoriserQuittance(ContexteExecution& ctx, const FeuilleSoins& f) {
-    db::Recordset edition;
-    if (const db::Erreur e =
-            db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("EditionFacture"), edition);
-        e.echec()) {
-        ctx.ihm().information(QStringLiteral("Problème d'ouverture de la table 'EditionFacture'.\r\n"
-                                             "Mémorisation de la quittance impossible."),
-                              QStringLiteral("Erreur %1").arg(e.numero), dialogues::Icone::Exclamation);
-        EcrireTrace(ctx.requete, ctx.horloge,
-                    QStringLiteral(
-                        "Problème d'ouverture table 'EditionFacture' pour mémorisation quittance, erreur %1")
-                        .arg(e.numero));
-        return;
-    }
-    EcrireTrace(ctx.requete, ctx.horloge,
-                QStringLiteral("Mémorisation quittance dans table 'EditionFacture'"));
-    if (const db::Erreur e = EcrireQuittance(ctx, f, edition); e.echec()) {
-        edition.annulerMiseAJour();
-        ctx.ihm().information(QStringLiteral("Erreur lors de la mémorisation de la quittance dans la table "
-                                             "'EditionFacture'.\r\nL'impression de cette quittance ne sera "
-                                             "peut-être plus possible."),
-                              QStringLiteral("Enregistrement des données de la quittance"),
-                              dialogues::Icone::Exclamation);
-        EcrireTrace(ctx.requete, ctx.horloge,
-                    QStringLiteral("Problème lors de la mémorisation quittance, erreur %1").arg(e.numero));
-    }
-    edition.fermer();
+    MemoriserQuittanceColonnes(ctx, f.NumeroFSE, ChampsEditionFacture(ctx, f));
 }
 
 db::Erreur EcrireLignes(ContexteExecution& ctx, const FeuilleSoins& f, const DonneesFSE& d) {
@@ -242,6 +203,52 @@ db::Erreur EcrireLignes(ContexteExecution& ctx, const FeuilleSoins& f, const Don
 }
 
 } // namespace
+
+db::Erreur EcrireColonnesFSE(db::Recordset& rs, const ColonnesFSE& colonnes) {
+    for (const auto& [nom, valeur] : colonnes)
+        if (const db::Erreur e = rs.definir(nom, valeur); e.echec()) return e;
+    return rs.miseAJour();
+}
+
+// The receipt data: a second validation of the same number replaces them.
+// Their failure is told and traced, and the care sheet is stored all the
+// same (only its receipt may then not print).
+void MemoriserQuittanceColonnes(ContexteExecution& ctx, std::int32_t noFeuille, const ColonnesFSE& colonnes) {
+    db::Recordset edition;
+    if (const db::Erreur e =
+            db::ouvrirSurCle(ctx.bases.BaseGroupe, QStringLiteral("EditionFacture"), edition);
+        e.echec()) {
+        ctx.ihm().information(QStringLiteral("Problème d'ouverture de la table 'EditionFacture'.\r\n"
+                                             "Mémorisation de la quittance impossible."),
+                              QStringLiteral("Erreur %1").arg(e.numero), dialogues::Icone::Exclamation);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral(
+                        "Problème d'ouverture table 'EditionFacture' pour mémorisation quittance, erreur %1")
+                        .arg(e.numero));
+        return;
+    }
+    EcrireTrace(ctx.requete, ctx.horloge,
+                QStringLiteral("Mémorisation quittance dans table 'EditionFacture'"));
+    const auto ecrire = [&]() -> db::Erreur {
+        if (db::Erreur e = edition.chercher(QStringLiteral("="), {noFeuille}); e.echec()) return e;
+        const bool nouvelle = edition.aucuneCorrespondance();
+        if (db::Erreur e = nouvelle ? edition.ajouter() : edition.modifier(); e.echec()) return e;
+        if (nouvelle)
+            if (db::Erreur e = edition.definir(QStringLiteral("NoFeuille"), noFeuille); e.echec()) return e;
+        return EcrireColonnesFSE(edition, colonnes);
+    };
+    if (const db::Erreur e = ecrire(); e.echec()) {
+        edition.annulerMiseAJour();
+        ctx.ihm().information(QStringLiteral("Erreur lors de la mémorisation de la quittance dans la table "
+                                             "'EditionFacture'.\r\nL'impression de cette quittance ne sera "
+                                             "peut-être plus possible."),
+                              QStringLiteral("Enregistrement des données de la quittance"),
+                              dialogues::Icone::Exclamation);
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Problème lors de la mémorisation quittance, erreur %1").arg(e.numero));
+    }
+    edition.fermer();
+}
 
 std::int16_t ModeFSEFeuille(const FeuilleSoins& f) {
     if (f.TypeFSE != 0) return f.TypeFSE;

@@ -7,10 +7,14 @@
 // (validation/PublicationFSE.h).
 #include "platform/db/Erreur.h"
 
+#include "platform/db/Valeur.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 struct ContexteExecution;
 struct FeuilleSoins;
@@ -34,6 +38,18 @@ std::int16_t ModeFSEFeuille(const FeuilleSoins& feuille);
 // caller's message; the old lock numbers are kept.
 // `dansLaTransaction`, when given, writes more in the same transaction (the
 // record of what the host is to read of the sheet).
+// The same storage for a sheet given column by column (a care sheet made
+// on the portable reader), inside the caller's transaction.
+namespace db {
+class Recordset;
+}
+using ColonnesFSE = QList<std::pair<QString, db::Valeur>>;
+// Writes the columns into the row being added or edited, then updates it.
+db::Erreur EcrireColonnesFSE(db::Recordset& rs, const ColonnesFSE& colonnes);
+// The receipt data of sheet `noFeuille` (replaced when the number has
+// some): a failure is told and traced, the sheet stays stored.
+void MemoriserQuittanceColonnes(ContexteExecution& ctx, std::int32_t noFeuille, const ColonnesFSE& colonnes);
+
 db::Erreur StockerFSE(ContexteExecution& ctx, const FeuilleSoins& feuille, const DonneesFSE& donnees,
                       const std::function<db::Erreur()>& dansLaTransaction = {});
 

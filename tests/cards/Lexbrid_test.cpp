@@ -196,11 +196,12 @@ TEST(Lexbrid, ListeDeZonesJointesSansOctetEnPlus) {
     EXPECT_EQ(sortie, kAvant);
 }
 
-TEST(Lexbrid, FonctionNonSimuleeRepondUnCodeDocumente) {
+TEST(Lexbrid, RefusParUnCodeDocumente) {
     LecteurTest lecteur;
     Contexte c;
     QByteArray sortie = kAvant;
-    EXPECT_EQ(Traduire_FSE(c.ctx, "groupes", sortie).code, ssv::kFonctionNonDisponible);
+    // "groupes" is no group 73: the translation of a reader sheet refuses it.
+    EXPECT_EQ(Traduire_FSE(c.ctx, "groupes", sortie).code, 0xA001);
     // "x" is no group 30: the translation refuses its first group.
     EXPECT_EQ(Traduire_ARL(c.ctx, 1, "x", sortie).code, 0xA001);
     // A reader folder without a portable reader.

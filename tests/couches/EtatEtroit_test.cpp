@@ -29,6 +29,17 @@ const QStringList kPorteursDuContexte = {
     "printing/ServicesImpression.h: ServicesImpressionDe",
     "receipts/EtatRecettes.h: Recettes",
     "cardpayment/PaiementCB.h: PaiementCB",
+    // The portable reader's storage of the sheets made on it hands the
+    // context on to the services that take it whole: the organisms, the
+    // practice situations, the card data and the beneficiaries read for
+    // visits, the care-sheet storage and the printing's door.
+    "tla/FSEVisite.h: FactureVisite",
+    "tla/FSEVisite.h: ImprimerFSEVisite",
+    "tla/FSEVisite.h: LireFSEErronee",
+    "tla/FSEVisite.h: LireFSETraduite",
+    "tla/FSEVisite.h: MemoriseFSEVisite",
+    "tla/FSEVisite.h: PreparerGroupeInfo",
+    "tla/GestionTLA.h: EcritContexteTLA",
 };
 
 // The start-up's entry points: the dispatch from main to the handler the

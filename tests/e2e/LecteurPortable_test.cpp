@@ -5,16 +5,21 @@
 // not secure goes back to waiting and is loaded again; a prepared sheet is
 // deleted from the loading tab; an application is downloaded. Then the
 // unloading killed at chosen system calls: after the next run every sheet is
-// still loaded or completed with its text exactly once.
+// still loaded or completed with its text exactly once; the same for the
+// sheets made on the reader, stored with their text exactly once.
 #include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
+#include "support/BeneficiairesLecteur.h"
 #include "support/FeuilleDurand.h"
+#include "support/FeuillesFSE.h"
 #include "support/Graine.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -292,4 +297,126 @@ TEST(LecteurPortableArrets, DechargementInterrompu) {
         EXPECT_TRUE(QDir(c.lecteur.chemin(kPdT)).entryList(QDir::Files).isEmpty());
     }
     std::cout << "[ arrêts ] déchargement TLA : " << validees << " arrêt(s) après la validation" << std::endl;
+}
+
+// The unloading of ten sheets made on the reader killed at chosen system
+// calls, then the next run's replay and a TLA run: every sheet is still in
+// the reader, or stored once with its invoice text in B_TLATLA.FAC exactly
+// once; after the TLA run all are stored and the reader holds none.
+TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
+    if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const DepartPartage& depart = Depart(QStringLiteral("cartes-lues-sage-femme"),
+                                         [](ExecutionCarvonel& run) { return PreparerVisites(run, 0); });
+    ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+
+    // Pierre Durand met on a visit, and ten sheets made for him.
+    LecteurDemo lecteurModele;
+    lecteurModele.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=SN42\r\n");
+    const QString dossierPS = QStringLiteral("tla/751123456/");
+    lecteurModele.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+    lecteurModele.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+                         lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                               lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    QTemporaryDir travail;
+    QStringList numeros;
+    for (int n = 1; n <= 10; ++n) {
+        numeros << QString::number(900000000 + n);
+        feuilles::Feuille f = feuilles::UnActe();
+        feuilles::G(f, 1110).champs[0] = numeros.last().toLatin1();
+        const QString grp = travail.filePath(QStringLiteral("feuille.grp"));
+        QFile fichier(grp);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(feuilles::Coder(f));
+        fichier.close();
+        QProcess outil;
+        outil.start(QStringLiteral(CARVONEL_GENERER_FSE_TLA),
+                    {lecteurModele.chemin(QString()), grp, QStringLiteral("DURAND")});
+        ASSERT_TRUE(outil.waitForFinished(30000));
+        ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
+    }
+    QMap<QString, QByteArray> memoire;
+    for (const QString& dossier :
+         {QStringLiteral("tla/"), dossierPS, dossierPS + "beneficiaires/", dossierPS + "tla/"})
+        for (const QString& nom : QDir(lecteurModele.chemin(dossier)).entryList(QDir::Files))
+            memoire[dossier + nom] = lecteurModele.lire(dossier + nom);
+    ASSERT_EQ(memoire.size(), 13);
+
+    const auto sousTraceur = [](ExecutionCarvonel& run, const QStringList& enveloppe) {
+        run.envelopper(enveloppe + QStringList{QStringLiteral("-E"),
+                                               QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                                               QStringLiteral("-E"),
+                                               QStringLiteral("FAKETIME=@") + kDateDemo});
+        const int code = run.executer(QStringLiteral("TLA@") + run.echange(), kDecharger);
+        run.envelopper({});
+        return code;
+    };
+    struct Cas {
+        LecteurDemo lecteur;
+        ExecutionCarvonel run;
+        Cas(const DepartPartage& depart, const QMap<QString, QByteArray>& memoire) {
+            run.partirDe(depart);
+            for (auto it = memoire.begin(); it != memoire.end(); ++it)
+                lecteur.ecrire(it.key(), it.value());
+        }
+        QString sql(const QString& requete) const {
+            return test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")), requete);
+        }
+    };
+
+    QStringList lignes;
+    {
+        Cas modele(depart, memoire);
+        const QString journal = modele.run.cheminEchange(QStringLiteral("appels.log"));
+        EXPECT_EQ(sousTraceur(modele.run, arrets::Traceur(journal, arrets::kAppelsStockage)), 0)
+            << modele.run.journal().join(u'\n').toStdString();
+        lignes = arrets::LireJournal(journal);
+        ASSERT_EQ(modele.sql(QStringLiteral("SELECT COUNT(*) FROM FSE WHERE StatutTLA = 3")),
+                  QStringLiteral("10"))
+            << modele.run.journal().join(u'\n').toStdString();
+    }
+    // From the erasing of the beneficiaries (the sheets' unloading follows)
+    // to the end of the run.
+    const int debut = arrets::Appel(lignes, QStringLiteral("beneficiaires/"));
+    const int fin = static_cast<int>(lignes.size());
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(debut, fin, graine, 30);
+    std::cout << "[ arrêts ] feuilles du lecteur : " << points.size() << " cas sur " << fin - debut + 1
+              << " appels, " << test::TexteGraine(graine) << std::endl;
+
+    for (const int point : points) {
+        SCOPED_TRACE(QStringLiteral("arrêt à l'appel %1 (%2)")
+                         .arg(point)
+                         .arg(lignes.at(point - 1).left(100))
+                         .toStdString());
+        Cas c(depart, memoire);
+        EXPECT_EQ(sousTraceur(c.run, arrets::TueAu(lignes, point)), -1) << "non arrêtée";
+        const auto verifier = [&](bool toutesStockees) {
+            const QString fac = cp1252::decoder(c.run.fichier(QStringLiteral("B_TLATLA.FAC")));
+            const QStringList restantes = QDir(c.lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files);
+            for (const QString& n : numeros) {
+                const QString statut =
+                    c.sql(QStringLiteral("SELECT StatutTLA FROM FSE WHERE No_Facture = '%1'").arg(n));
+                const qsizetype fois = fac.count(n + QStringLiteral("\r\n15/03/2026\r\n"));
+                const bool dansLeLecteur = restantes.contains(n + QStringLiteral(".g72"));
+                if (statut == u"3")
+                    EXPECT_EQ(fois, 1) << "FSE " << n.toStdString();
+                else
+                    EXPECT_TRUE(dansLeLecteur && fois == 0 && !toutesStockees)
+                        << "FSE " << n.toStdString() << " état " << statut.toStdString() << ", texte "
+                        << fois;
+            }
+            EXPECT_EQ(fac.count(QStringLiteral("*FINFAC\r\n")),
+                      fac.count(QStringLiteral("\r\n15/03/2026\r\n")));
+            EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
+        };
+        EXPECT_EQ(c.run.executer(QStringLiteral("VER@") + c.run.echange(), {}, kDateDemo), 0);
+        verifier(false);
+        EXPECT_EQ(c.run.executer(QStringLiteral("TLA@") + c.run.echange(), kDecharger, kDateDemo), 0)
+            << c.run.journal().join(u'\n').toStdString();
+        verifier(true);
+        EXPECT_TRUE(QDir(c.lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files).isEmpty());
+    }
 }

@@ -4,6 +4,7 @@
 #include "PosteTLA.h"
 #include "cards/ui/Enregistrement.h"
 #include "cards/ui/ServicesLecteurFenetres.h"
+#include "support/BeneficiairesLecteur.h"
 #include "support/Photographie.h"
 #include "tla/ui/FrmTLA.h"
 
@@ -39,7 +40,8 @@ void Demonstration(PosteTLA& p) {
     }
     p.lecteur.ecrire(QStringLiteral("tla/751123456/pdt/000000011.sec"), "20260316\r\n");
     p.lecteur.ecrire(QStringLiteral("tla/751123456/beneficiaires/DURAND.grp"),
-                     CoderGroupeChamps(40, {"1", "CARTE0042", "A", "1750175123456", "14"}));
+                     lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                           lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
     p.lecteur.ecrire(QStringLiteral("tla/692012347/pdt/000000099.b2s"), "x");
     for (const char* n : {"000000001", "000000002"})
         p.preparer(QString::fromLatin1(n));
@@ -113,7 +115,8 @@ TEST(FrmTLA, QuatreOngletsRemplis) {
     p.ihm->attendreMessage(Reponse::Non, QStringLiteral("Il subsiste 2 FSE issues"));
     Enfant<QPushButton>(f, "button_annuler")->click();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(p.fichier(QStringLiteral("B_TLA.REP")), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"));
+    EXPECT_EQ(p.fichier(QStringLiteral("B_TLA.REP")),
+              QStringLiteral("ERR0000 Vidage Bénéficiaires TLA OK\r\nERR0000 DechargementFSE_PDT OK\r\n"));
 }
 
 // With the debugging switch, the loading's buffer goes to the group viewer

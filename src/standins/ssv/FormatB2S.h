@@ -90,6 +90,13 @@ ResultatFSE FormaterFichier(std::string_view tampon);
 // 0xA001, 0xA002, 0xA801 for the input's shape, 0xFD00 + n for record n.
 ResultatFSE TraduireARL(std::string_view tampon);
 
+// The translation of a care sheet made on the portable reader: `tampon`
+// holds group 73 (secured data, destination code, invoice). On success
+// group 6 (the grouping key) then the care sheet's groups rebuilt from the
+// invoice; 0xA001, 0xA801, 0x9002 for the input's shape, kFactureAlteree
+// for an invoice that does not parse.
+ResultatFSE TraduireFSE(std::string_view tampon);
+
 // Parsing of a run of invoices joined without separator: each invoice's
 // bytes in order, or the code that refuses the run (kFactureAlteree).
 struct Factures {

@@ -320,6 +320,44 @@ Reponse DechargerPdT(const fs::path& lecteur, string_view numeroPS) {
     return r;
 }
 
+Reponse DechargerBeneficiaires(const fs::path& lecteur, string_view numeroPS) {
+    if (!EstNumeroPS(numeroPS)) return {kParametreIncorrect, {}};
+    if (!LireIdentite(lecteur)) return {kLecteurPortableAbsent, {}};
+    const fs::path dossier = DossierPS(lecteur, numeroPS);
+    if (!EstDossier(dossier)) return {};
+    Reponse r;
+    for (const fs::path& grp : Fichiers(dossier / "beneficiaires", ".grp")) {
+        const auto octets = LireFichierLecteur(grp);
+        if (!octets) return {kCarteIllisible, {}};
+        const auto d = groupes::DecouperStrict(*octets);
+        // A beneficiary is its groups 40, 41 and 42, in that order.
+        if (!d.valide || d.groupes.size() != 3 || d.groupes[0].numero != 40 || d.groupes[1].numero != 41 ||
+            d.groupes[2].numero != 42)
+            return {kCarteIllisible, {}};
+        for (const auto& g : d.groupes)
+            r.groupes.push_back(octets->substr(g.debut, g.taille));
+    }
+    return r;
+}
+
+Reponse DechargerFSETLA(const fs::path& lecteur, string_view numeroPS) {
+    if (!EstNumeroPS(numeroPS)) return {kParametreIncorrect, {}};
+    if (!LireIdentite(lecteur)) return {kLecteurPortableAbsent, {}};
+    const fs::path dossier = DossierPS(lecteur, numeroPS);
+    if (!EstDossier(dossier)) return {};
+    Reponse r;
+    for (const fs::path& g72 : Fichiers(dossier / "tla", ".g72")) {
+        const auto octets = LireFichierLecteur(g72);
+        if (!octets) return {kCarteIllisible, {}};
+        const auto d = groupes::DecouperStrict(*octets);
+        if (!d.valide || d.groupes.size() != 1 || d.groupes[0].numero != 72 ||
+            d.groupes[0].champs.size() != 7 || !UneFacture(d.groupes[0].champs[0]))
+            return {kCarteIllisible, {}};
+        r.groupes.push_back(*octets);
+    }
+    return r;
+}
+
 std::uint16_t Effacer(const fs::path& lecteur, string_view numeroPS, string_view nature) {
     if (!EstNumeroPS(numeroPS) || (nature != "BEN" && nature != "PDT" && nature != "TLA"))
         return kParametreIncorrect;

@@ -35,6 +35,14 @@ Reponse Identifier(const std::filesystem::path& lecteur);
 // secured once, and then always given back as it was stored.
 Reponse DechargerPdT(const std::filesystem::path& lecteur, std::string_view numeroPS);
 
+// The professional's beneficiaries read during visits: the groups 40, 41
+// and 42 of each beneficiary file, in name order, unchanged.
+Reponse DechargerBeneficiaires(const std::filesystem::path& lecteur, std::string_view numeroPS);
+
+// The care sheets made on the reader: the group 72 of each sheet file, in
+// name order, unchanged.
+Reponse DechargerFSETLA(const std::filesystem::path& lecteur, std::string_view numeroPS);
+
 // Erases one kind of the professional's memory: "BEN", "PDT" or "TLA".
 std::uint16_t Effacer(const std::filesystem::path& lecteur, std::string_view numeroPS,
                       std::string_view nature);

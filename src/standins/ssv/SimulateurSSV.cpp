@@ -2,9 +2,9 @@
 // answers from the simulated reader folder (LecteurSimule.h): the cards
 // inserted, the holder code, the clock, the configuration, forced codes and
 // answers for tests; it formats care sheets into B2S invoices
-// (FormatB2S.h), lots and transmission files; it keeps the portable
-// reader's identity and memory (LecteurPortable.h). Functions not simulated
-// yet answer kFonctionNonDisponible (F0F0).
+// (FormatB2S.h), lots and transmission files, and translates them back;
+// it keeps the portable reader's identity and memory (LecteurPortable.h).
+// Functions not simulated answer kFonctionNonDisponible (F0F0).
 #include "cardlib/ServicesSSV.h"
 #include "foundation/CodageGroupes.h"
 #include "standins/ssv/FormatB2S.h"
@@ -514,22 +514,33 @@ SSV_EXPORT std::uint16_t SSV_ChargerAppli(const char*, std::int16_t nbZonesEntre
         std::string_view(zonesEntree[0] ? static_cast<const char*>(zonesEntree[0]) : "", taillesEntree[0]));
 }
 
-// --- Not simulated yet -------------------------------------------------------
-// The reader's own beneficiaries and care sheets, and their translation:
-// only forced answers for now.
-
-SSV_EXPORT std::uint16_t SSV_TraduireFSE(const char*, std::uint32_t, void** zone, std::uint32_t* taille) {
-    return Forcage(DossierLecteur(), "SSV_TraduireFSE", zone, taille).value_or(kFonctionNonDisponible);
+// A care sheet made on the reader (group 73) back into its groups.
+SSV_EXPORT std::uint16_t SSV_TraduireFSE(const char* entree, std::uint32_t longueur, void** zone,
+                                         std::uint32_t* taille) {
+    if (const auto f = Forcage(DossierLecteur(), "SSV_TraduireFSE", zone, taille)) return *f;
+    if (!zone || !taille || (!entree && longueur > 0)) return kParametreIncorrect;
+    const auto r = b2s::TraduireFSE(std::string_view(entree ? entree : "", longueur));
+    if (r.code != 0) return r.code;
+    return RendreZone(r.reponse, zone, taille);
 }
 
-SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, const char*, const char*,
-                                                    std::int16_t* nb, void** zones, std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_DechargerBeneficiaires", nb, zones, tailles)
-        .value_or(kFonctionNonDisponible);
+SSV_EXPORT std::uint16_t SSV_DechargerBeneficiaires(const char*, const char*, const char*,
+                                                    const char* numeroPS, std::int16_t* nb, void** zones,
+                                                    std::uint32_t* tailles) {
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = ForcageListe(lecteur, "SSV_DechargerBeneficiaires", nb, zones, tailles)) return *f;
+    if (!nb || *nb < 1 || !zones || !tailles) return kParametreIncorrect;
+    const tla::Reponse r = tla::DechargerBeneficiaires(lecteur, Texte(numeroPS));
+    if (r.code != 0) return r.code;
+    return RendreGroupes(r.groupes, nb, zones, tailles);
 }
 
-SSV_EXPORT std::uint16_t SSV_DechargerFSETLA(const char*, const char*, const char*, const char*,
+SSV_EXPORT std::uint16_t SSV_DechargerFSETLA(const char*, const char*, const char*, const char* numeroPS,
                                              std::int16_t* nb, void** zones, std::uint32_t* tailles) {
-    return ForcageListe(DossierLecteur(), "SSV_DechargerFSETLA", nb, zones, tailles)
-        .value_or(kFonctionNonDisponible);
+    const fs::path lecteur = DossierLecteur();
+    if (const auto f = ForcageListe(lecteur, "SSV_DechargerFSETLA", nb, zones, tailles)) return *f;
+    if (!nb || *nb < 1 || !zones || !tailles) return kParametreIncorrect;
+    const tla::Reponse r = tla::DechargerFSETLA(lecteur, Texte(numeroPS));
+    if (r.code != 0) return r.code;
+    return RendreGroupes(r.groupes, nb, zones, tailles);
 }

@@ -4,6 +4,7 @@
 #include "common/ContexteExecution.h"
 #include "common/Gestionnaires.h"
 #include "tla/ui/FrmTLA.h"
+#include "tla/ui/Select_TypeFSE_TLA.h"
 
 void EnregistrerLecteurPortable(ContexteExecution& ctx) {
     // The card-services buffers go to the group viewer, never elsewhere:
@@ -16,4 +17,8 @@ void EnregistrerLecteurPortable(ContexteExecution& ctx) {
             return 0;
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
+    ctx.gestionnaires.fenetre(QStringLiteral("Select_TypeFSE_TLA"),
+                              [](ContexteExecution& c, const AppelGestionnaire&) -> std::unique_ptr<QObject> {
+                                  return std::make_unique<Select_TypeFSE_TLA>(c);
+                              });
 }
