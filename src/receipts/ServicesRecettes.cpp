@@ -1,15 +1,11 @@
 #include "receipts/ServicesRecettes.h"
 
-#include "common/ContexteExecution.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
+#include "platform/db/BasesOuvertes.h"
 #include "receipts/EtatRecettes.h"
-
-ServicesRecettes ServicesRecettesDe(ContexteExecution& ctx) {
-    return {Recettes(ctx), ctx.bases, ctx.requete, ctx.horloge, ctx.ihm(), ctx.communs};
-}
 
 bool EnregistrerEtRemettre(const ServicesRecettes& s, RemiseHote& remise, bool sinonSansReprise) {
     db::Espace& espace = s.bases.espace;

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <optional>
 
-struct ContexteExecution;
 struct DialoguesCommuns;
 struct EtatRecettes;
 struct RemiseHote;
@@ -22,9 +21,6 @@ struct ServicesRecettes {
     dialogues::Dialogues& ihm;
     DialoguesCommuns& communs;
 };
-
-// The run's own.
-ServicesRecettes ServicesRecettesDe(ContexteExecution& ctx);
 
 // The texts recorded in a commit of their own on the local base, then
 // written (RemiseHote.h). False when the record could not be committed:
