@@ -191,57 +191,34 @@ QString recordAG2035(const Source& s, const QString& montant) {
     return r;
 }
 
-QString ligneCiel(const Source& s, const QString& montant) {
+// The tab-separated fields Ciel compta and DIA compta share: the name
+// field and the two mode words in the program's own order, then the fields
+// the program adds.
+QString ligneTabulee(const Source& s, const QString& montant, const QString& nom, const QString& mot13,
+                     const QString& mot14, const QStringList& suite) {
     const DetailPaiement& p = s.paiement;
-    const ValeursMode v = valeursMode(p.mode);
-    return QStringList{dansChamp(s.Dossier, {}),
-                       QStringLiteral("R"),
-                       FormatAAAAMMJJ(p.date),
-                       QString::fromLatin1(v.compte),
-                       nomCompta(s),
-                       QString(),
-                       QString(),
-                       montant,
-                       QStringLiteral("0.00"),
-                       montant,
-                       QStringLiteral("100.00"),
-                       QStringLiteral("100.00"),
-                       QString::fromLatin1(v.journal),
-                       QString::fromUtf8(v.libelle),
-                       QString(),
-                       QString(),
-                       QString(),
-                       QStringLiteral("F"),
-                       QStringLiteral("F")}
+    return (QStringList{dansChamp(s.Dossier, {}), QStringLiteral("R"), FormatAAAAMMJJ(p.date),
+                        QString::fromLatin1(valeursMode(p.mode).compte), nom, QString(), QString(), montant,
+                        QStringLiteral("0.00"), montant, QStringLiteral("100.00"), QStringLiteral("100.00"),
+                        mot13, mot14, QString(), QString(), QString(), QStringLiteral("F"),
+                        QStringLiteral("F")} +
+            suite)
         .join(kTab);
+}
+
+QString ligneCiel(const Source& s, const QString& montant) {
+    const ValeursMode v = valeursMode(s.paiement.mode);
+    return ligneTabulee(s, montant, nomCompta(s), QString::fromLatin1(v.journal),
+                        QString::fromUtf8(v.libelle), {});
 }
 
 QString ligneDIA(const Source& s, const QString& montant) {
     const DetailPaiement& p = s.paiement;
     const ValeursMode v = valeursMode(p.mode);
     const QString payeur = p.payeur.isEmpty() ? nomCompta(s) : dansChamp(p.payeur, {});
-    return QStringList{dansChamp(s.Dossier, {}),
-                       QStringLiteral("R"),
-                       FormatAAAAMMJJ(p.date),
-                       QString::fromLatin1(v.compte),
-                       payeur,
-                       QString(),
-                       QString(),
-                       montant,
-                       QStringLiteral("0.00"),
-                       montant,
-                       QStringLiteral("100.00"),
-                       QStringLiteral("100.00"),
-                       QString::fromUtf8(v.libelle),
-                       QString::fromLatin1(v.journal),
-                       QString(),
-                       QString(),
-                       QString(),
-                       QStringLiteral("F"),
-                       QStringLiteral("F"),
-                       dansChamp(s.NumFSE.texte().trimmed(), {}),
-                       estEuro(p) ? QStringLiteral("E") : QStringLiteral("F")}
-        .join(kTab);
+    return ligneTabulee(
+        s, montant, payeur, QString::fromUtf8(v.libelle), QString::fromLatin1(v.journal),
+        {dansChamp(s.NumFSE.texte().trimmed(), {}), estEuro(p) ? QStringLiteral("E") : QStringLiteral("F")});
 }
 
 } // namespace

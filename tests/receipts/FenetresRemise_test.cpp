@@ -27,11 +27,27 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
 
 namespace mp = mode_paiement;
+
+// The slip's first page as a picture beside the windows' ones.
+void garderImage(const QByteArray& pdf, const QString& nom) {
+    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS);
+    QDir().mkpath(dossier);
+    QFile f(dossier + u'/' + nom + QStringLiteral(".pdf"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) return;
+    f.close();
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                       QStringLiteral("-singlefile"), f.fileName(), dossier + u'/' + nom});
+    f.remove();
+}
 
 struct Remise : ::testing::Test {
     ContexteCartes c;
@@ -156,6 +172,7 @@ TEST_F(Remise, ChaqueBordereauImpriméMarqueSesPaiements) {
         const auto pdf = serveur.attendreSortie();
         ASSERT_TRUE(pdf.has_value());
         const QString texte = test::textePdf(*pdf);
+        garderImage(*pdf, QStringLiteral("BordereauRemise_%1").arg(bordereau::NatureEtat(k.type)));
         EXPECT_TRUE(texte.contains(QString::fromUtf8(k.titre))) << texte.toStdString();
         EXPECT_TRUE(texte.contains(QStringLiteral("Banque du cabinet"))) << texte.toStdString();
         EXPECT_TRUE(texte.contains(QStringLiteral("DOCTEUR MARTIN")));
