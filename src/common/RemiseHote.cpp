@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,11 +44,21 @@ TexteRemis nouveauTexte(const QString& fichier, ModeRemise mode, const QString& 
     return t;
 }
 
-// Only a file of the exchange directory itself: a name read back from the
-// base never leads elsewhere, nor onto a hidden file of a write.
+// A file of the exchange directory itself, or one named by its whole path
+// (a file an outside program takes from its own folder). A name read back
+// from the base never climbs out of a folder, nor lands on a hidden file
+// of a write.
 QString cheminDans(const QString& repEchange, const QString& fichier) {
-    if (fichier.isEmpty() || fichier.startsWith(u'.') || fichier.contains(u'/') || fichier.contains(QChar()))
-        return {};
+    if (fichier.isEmpty() || fichier.contains(QChar())) return {};
+    if (fichier.startsWith(u'/')) {
+        const QStringList parties = fichier.split(u'/');
+        const QString& nom = parties.last();
+        if (nom.isEmpty() || nom.startsWith(u'.') || parties.contains(QStringLiteral("..")) ||
+            parties.contains(QStringLiteral(".")))
+            return {};
+        return fichier;
+    }
+    if (fichier.startsWith(u'.') || fichier.contains(u'/')) return {};
     return repEchange + fichier;
 }
 
@@ -191,7 +202,8 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
         if (!ecrit) {
             AbandonnerFichier(std::exchange(t.temporaire, QString()));
             EcrireTrace(requete, horloge,
-                        QStringLiteral("Fichier %1 non écrit").arg(requete.RepEchange + t.fichier));
+                        QStringLiteral("Fichier %1 non écrit")
+                            .arg(chemin.isEmpty() ? requete.RepEchange + t.fichier : chemin));
             incomplet = true;
             enEchec.insert(t.fichier);
         }

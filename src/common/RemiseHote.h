@@ -68,7 +68,9 @@ enum class IssueTexte {
 };
 
 struct TexteRemis {
-    QString fichier; // a file of the exchange directory, without folder
+    // A file of the exchange directory, without folder; or a file an
+    // outside program takes elsewhere, by its whole path ("/…").
+    QString fichier;
     ModeRemise mode = ModeRemise::Remplacer;
     QString texte; // every line ended by CR LF, as in every exchange file
     // For a whole file: written instead when a text before it was not.

@@ -131,6 +131,16 @@ struct EtatRecettes {
     // Our own: the key of this run's rows in the work tables of the receipts
     // prints, made at its first use.
     QString CleEdition;
+    // The export target of the run (PARAMETRES 68), set by InitExportCompta;
+    // 0 until it has run.
+    std::int16_t TypeExport = 0;
+    // Our own: how long Vorna's command program may take over one line
+    // before it is stopped and the line counted as refused.
+    int DelaiCommandeVornaMs = 120000;
+    // Our own: an export whose file could not be completed now waits for
+    // the next run, which completes it first; until then the run exports
+    // nothing more, so that no line goes out twice.
+    bool ExportSuspendu = false;
 };
 
 // The run's receipts state, created empty on first use.

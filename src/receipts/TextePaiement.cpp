@@ -34,15 +34,9 @@ const std::array<ModePaiement, 8> kModes = {{
 
 const QString kSeparateur = QStringLiteral("|");
 
-// "#0.00" with "." as decimal point, so that the text never depends on the
-// conventions of the run that wrote it.
-QString montantTexte(Montant m) {
-    return FormatMontant2(m).replace(u',', u'.');
-}
-
 QString formater(bool euro, Montant montant, const QDate& date, std::int16_t mode, const QString& payeur,
                  const QString& numCheque, bool ccp, bool horsPlace, const QString& dateDiff) {
-    QStringList champs = {FormatJJMMAAAA(date), montantTexte(montant),
+    QStringList champs = {FormatJJMMAAAA(date), TexteMontantPoint(montant),
                           euro ? QStringLiteral("E") : QStringLiteral("F"), LibelleModePaiement(mode, 1),
                           ChampTextePaiement(payeur)};
     if (mode == mode_paiement::Cheque)
@@ -65,6 +59,10 @@ std::int16_t CodeModePaiement(const QString& texte, std::int16_t abrege) {
     for (const ModePaiement& m : kModes)
         if (texte == QString::fromUtf8(abrege != 0 ? m.abrege : m.libelle)) return m.code;
     return mode_paiement::Aucun;
+}
+
+QString TexteMontantPoint(Montant m) {
+    return FormatMontant2(m).replace(u',', u'.');
 }
 
 QString ChampTextePaiement(const QString& texte) {

@@ -60,6 +60,9 @@ struct DetailPaiement {
 // A text made fit for one field of a payment text: "|" and control
 // characters made blanks, blanks around removed.
 QString ChampTextePaiement(const QString& texte);
+// An amount as the receipts' files write it: "#0.00" with "." as decimal
+// point whatever the conventions of the run ("12.50", "-3.00").
+QString TexteMontantPoint(Montant m);
 
 // The payment text. `monnaie`: 1 Euro, 0 Franc, negative the run's current
 // currency. The cheque fields are written for mode 0 only.

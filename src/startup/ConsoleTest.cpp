@@ -1,5 +1,7 @@
 #include "startup/ConsoleTest.h"
 
+#include "startup/TableCommandes.h"
+
 const std::array<BoutonConsole, 30> kBoutonsConsole = {{
     {0, "Lecture Carte CPS", "LPS"},
     {1, "Lecture Carte Assuré Famille", "DVF"},
@@ -37,6 +39,10 @@ QString LibelleBoutonConsole(const BoutonConsole& bouton) {
     const QString libelle = QString::fromUtf8(bouton.libelle);
     const QString commande = QString::fromUtf8(bouton.commande);
     return commande.isEmpty() ? libelle : commande + QStringLiteral(" - ") + libelle;
+}
+
+QString LibelleEntreeEssai(const EntreeEssai& entree) {
+    return QString::fromLatin1(entree.ligne.code) + QStringLiteral(" - ") + QString::fromUtf8(entree.libelle);
 }
 
 QString LigneCommandeConsole(const QString& ligneConsole, const QString& commande, bool enchainement,

@@ -76,7 +76,7 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     if (!etat.commande.repBaseGroupeDonne.isEmpty())
         s.ecrireTrace(QStringLiteral("ParamBaseGlobaleLignedeCommande: ") + etat.commande.repBaseGroupeDonne);
 
-    const LigneTable* ligne = TrouverCommande(r.CodeCommande);
+    const LigneTable* ligne = TrouverCommande(r.CodeCommande, r.ModeConsoleTest);
     const Moment moment = ligne ? ligne->moment : Moment::Normal;
     if (moment == Moment::AvantBases) {
         ExecuterLigne(contexte, s, etat, *ligne);
@@ -164,7 +164,7 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
 IssueCommande ExecuterCommande(ContexteExecution& contexte, ServicesDemarrage& s,
                                const EtatDispatcheur& etat) {
     const QString& code = contexte.requete.CodeCommande;
-    if (const LigneTable* ligne = TrouverCommande(code)) {
+    if (const LigneTable* ligne = TrouverCommande(code, contexte.requete.ModeConsoleTest)) {
         ExecuterLigne(contexte, s, etat, *ligne);
         return IssueCommande::Executee;
     }

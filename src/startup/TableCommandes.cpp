@@ -86,6 +86,12 @@ constexpr std::array kTable = {
     LigneTable{"CTR", "FonctionObsolete", P::Non, nullptr},
 };
 
+// The console's entries, in the order of their buttons.
+constexpr std::array kEssais = {
+    // caption, then the row: code, handler, main, answer file
+    EntreeEssai{"Bordereaux de remise en banque", LigneTable{"BRM", "BordRemise", P::Non, nullptr}},
+};
+
 QString nom(const char* texte) {
     return texte ? QString::fromLatin1(texte) : QString();
 }
@@ -340,10 +346,27 @@ const LigneTable* TrouverCommande(const QString& code) {
     return nullptr;
 }
 
+std::span<const EntreeEssai> EntreesEssai() {
+    return kEssais;
+}
+
+const LigneTable* TrouverCommande(const QString& code, bool modeConsoleTest) {
+    if (const LigneTable* ligne = TrouverCommande(code)) return ligne;
+    if (!modeConsoleTest) return nullptr;
+    for (const EntreeEssai& e : kEssais)
+        if (code == QLatin1String(e.ligne.code)) return &e.ligne;
+    return nullptr;
+}
+
 QStringList NomsGestionnairesTable() {
     QStringList noms;
+    QList<const LigneTable*> lignes;
     for (const LigneTable& ligne : kTable)
-        for (const char* n : {ligne.gestionnaire, ligne.avecOption})
+        lignes << &ligne;
+    for (const EntreeEssai& e : kEssais)
+        lignes << &e.ligne;
+    for (const LigneTable* ligne : lignes)
+        for (const char* n : {ligne->gestionnaire, ligne->avecOption})
             if (n && !noms.contains(nom(n))) noms << nom(n);
     return noms;
 }

@@ -55,6 +55,22 @@ std::span<const LigneTable> TableCommandes();
 // table does not hold.
 const LigneTable* TrouverCommande(const QString& code);
 
+// The test console's entries: windows that no command opens (their
+// openers are left to the caller), run from the console only, through a
+// second table that the dispatcher consults when ModeConsoleTest is set. A
+// host sending one of their codes gets "Fonction «…» non supportée." as for
+// any code it does not know. Each runs after the whole start-up sequence
+// and is not a main command. Adding one is a row here and the registration
+// of its handler by its subsystem.
+struct EntreeEssai {
+    const char* libelle; // the caption of its console button
+    LigneTable ligne;
+};
+std::span<const EntreeEssai> EntreesEssai();
+// The row of a code for a run: the host's table, then, for a run of the
+// console, its entries.
+const LigneTable* TrouverCommande(const QString& code, bool modeConsoleTest);
+
 // Every handler name the table calls, once each.
 QStringList NomsGestionnairesTable();
 

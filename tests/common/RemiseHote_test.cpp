@@ -242,3 +242,30 @@ TEST_F(Remise, UnTexteNonEcritEtCeuxQuiLeSuivent) {
     reprendre();
     EXPECT_EQ(fichier(QStringLiteral("B_TLABEN.FAC")), std::nullopt);
 }
+
+// A file an outside program takes from a folder of its own, named by its
+// whole path: written, and replayed, there; a path that climbs out of a
+// folder or names a hidden file is never written.
+TEST_F(Remise, UnFichierDUnAutreDossierParSonCheminComplet) {
+    QTemporaryDir autre;
+    const QString cible = autre.filePath(QStringLiteral("AG2035.AG"));
+    ecrireOctets(cible, "0\r\n");
+    RemiseHote r;
+    r.ajouter(cible, QStringLiteral("1\r\n"));
+    r.ajouter(autre.path() + QStringLiteral("/../AG2035.AG"), QStringLiteral("dehors\r\n"));
+    r.ajouter(autre.path() + QStringLiteral("/.AG2035.AG"), QStringLiteral("caché\r\n"));
+    r.ajouter(autre.path() + QStringLiteral("/./AG2035.AG"), QStringLiteral("point\r\n"));
+    enregistrer(r);
+    EXPECT_FALSE(RemettreFichiers(bases, requete, horloge, r));
+    using I = IssueTexte;
+    EXPECT_EQ(issues(r), (QList{I::Ecrit, I::NonEcrit, I::NonEcrit, I::NonEcrit}));
+    EXPECT_EQ(lireOctets(cible), QByteArray("0\r\n1\r\n"));
+    EXPECT_FALSE(QFile::exists(autre.path() + QStringLiteral("/.AG2035.AG")));
+
+    // Killed after its commit, before any byte: the next run adds it there.
+    RemiseHote suite;
+    suite.ajouter(cible, QStringLiteral("2\r\n"));
+    enregistrer(suite);
+    reprendre();
+    EXPECT_EQ(lireOctets(cible), QByteArray("0\r\n1\r\n2\r\n"));
+}

@@ -40,6 +40,10 @@ public:
     // Starts the program without a script: its windows and boxes wait for
     // a person, as in a host's run, until the test stops the process.
     std::unique_ptr<QProcess> demarrerSansScript(const QString& ligne);
+    // Runs the test console's entry of that code (its button of the frame
+    // "Fenêtres sans commande (essais)" chosen, then "Exécuter"), over the
+    // exchange directory; the console's box comes first in the journal.
+    int executerEntree(const QString& code, const QStringList& reponses = {}, const QString& date = {});
 
     QByteArray fichier(const QString& nom) const;
     // Writes a file of the exchange directory whole; false when it could not.

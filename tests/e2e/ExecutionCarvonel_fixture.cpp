@@ -5,6 +5,7 @@
 #include "common/Parametres.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/Moteur.h"
+#include "startup/TableCommandes.h"
 #include "support/FeuilleDurand.h"
 
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -248,6 +250,19 @@ std::unique_ptr<QProcess> ExecutionCarvonel::demarrerSansScript(const QString& l
     p->setProcessEnvironment(environnement());
     p->start(cheminProgramme(), {ligne});
     return p;
+}
+
+int ExecutionCarvonel::executerEntree(const QString& code, const QStringList& reponses, const QString& date) {
+    const std::span<const EntreeEssai> entrees = EntreesEssai();
+    const auto it = std::find_if(entrees.begin(), entrees.end(),
+                                 [&](const EntreeEssai& e) { return code == QLatin1String(e.ligne.code); });
+    if (it == entrees.end()) {
+        m_sortieErreur = QStringLiteral("Aucune entrée de console ") + code;
+        return -1;
+    }
+    const QString choix =
+        QStringLiteral("OptionEssai_%1=true\tBouton_Executer").arg(std::distance(entrees.begin(), it));
+    return executer(QStringLiteral("???@") + echange(), QStringList{choix} + reponses, date);
 }
 
 int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponses, const QString& date) {

@@ -221,4 +221,35 @@ TEST_F(TableCommandesTest, UneCommandeInconnueEstRefusee) {
     EXPECT_TRUE(services.appels.isEmpty());
 }
 
+// The console's entries: run from the console, through the second table,
+// as no main command; from a host, refused as any code the table does not
+// hold, whatever the entry.
+TEST_F(TableCommandesTest, LesEntreesDeLaConsoleNeServentQuALaConsole) {
+    ASSERT_FALSE(EntreesEssai().empty());
+    for (const EntreeEssai& e : EntreesEssai()) {
+        const QString code = QString::fromLatin1(e.ligne.code);
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(TrouverCommande(code), nullptr) << "dans la table de l'hôte";
+        EXPECT_EQ(TrouverCommande(code, true), &e.ligne);
+        EXPECT_EQ(TrouverCommande(code, false), nullptr);
+        EXPECT_EQ(e.ligne.moment, Moment::Normal);
+        EXPECT_EQ(e.ligne.principale, Principale::Non);
+
+        services.appels.clear();
+        contexte.requete.ModeConsoleTest = false;
+        contexte.requete.CommandeTraitee = false;
+        contexte.requete.LigneCommande = code + u'@' + kEchange;
+        etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+        ihm->attendreMessage(dialogues::Reponse::OK,
+                             QStringLiteral("Fonction «") + code + QStringLiteral("» non supportée."));
+        EXPECT_EQ(ExecuterCommande(contexte, services, etat), IssueCommande::Refusee);
+        EXPECT_TRUE(services.appels.isEmpty()) << services.appels.join(u',').toStdString();
+
+        contexte.requete.ModeConsoleTest = true;
+        EXPECT_EQ(ExecuterCommande(contexte, services, etat), IssueCommande::Executee);
+        EXPECT_EQ(services.appels, QStringList{QString::fromLatin1(e.ligne.gestionnaire)});
+        EXPECT_FALSE(contexte.requete.CommandeTraitee);
+    }
+}
+
 } // namespace

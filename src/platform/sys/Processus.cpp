@@ -2,12 +2,18 @@
 
 #include "platform/dialogs/Dialogues.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <limits>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -117,4 +123,44 @@ bool LancerProcessus(dialogues::Dialogues* ihm, const QStringList& commande, boo
     }
     if (attendreFin) attendre(pid);
     return true;
+}
+
+std::optional<FinProgramme> LancerProgrammeAvecDelai(EtatProcessus& etat, const QStringList& commande,
+                                                     int delaiMs) {
+    pid_t pid = 0;
+    if (demarrer(commande, &pid) != 0) return std::nullopt;
+    etat.IdProcessusLance = pid;
+    etat.HandleProcessusLance = pid;
+    using Horloge = std::chrono::steady_clock;
+    const Horloge::time_point limite = Horloge::now() + std::chrono::milliseconds(std::max(delaiMs, 0));
+    // The process's own descriptor becomes readable when it ends: the wait
+    // sleeps until then or until the limit, without polling.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool finie = false;
+    for (;;) {
+        int statut = 0;
+        const pid_t r = waitpid(pid, &statut, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) {
+            finie = true;
+            break;
+        }
+        const auto reste =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()).count();
+        if (reste <= 0) break;
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<long long>(reste, 60000)));
+        } else {
+            // A kernel without process descriptors: short pauses.
+            ::usleep(static_cast<useconds_t>(std::min<long long>(reste, 20) * 1000));
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (finie) {
+        etat.ResultatAttenteProcessus = 0;
+        return FinProgramme::Terminee;
+    }
+    ::kill(pid, SIGKILL);
+    etat.ResultatAttenteProcessus = attendre(pid) ? 0 : -1;
+    return FinProgramme::Arretee;
 }

@@ -5,6 +5,7 @@
 // the program untouched. Nothing is ever stopped by name.
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace dialogues {
 class Dialogues;
@@ -39,3 +40,16 @@ bool LancerProgramme(EtatProcessus& etat, dialogues::Dialogues* ihm, const QStri
 // did; only their overflow matters here (it is an error, always shown).
 bool LancerProcessus(dialogues::Dialogues* ihm, const QStringList& commande, bool afficherErreurs,
                      bool attendreFin, std::int32_t drapeauxCreation);
+
+// How a program started with a time limit ended.
+enum class FinProgramme {
+    Terminee, // it ended by itself
+    Arretee,  // still running at the limit: stopped, by its own id
+};
+
+// Starts the program without a shell or a message, and waits for its end
+// at most `delaiMs` milliseconds; a program still running then is stopped
+// and its end awaited, so that it never runs on behind its caller. nullopt
+// when it could not be started. What the start leaves goes into `etat`.
+std::optional<FinProgramme> LancerProgrammeAvecDelai(EtatProcessus& etat, const QStringList& commande,
+                                                     int delaiMs);

@@ -3,6 +3,9 @@
 #include "common/ContexteExecution.h"
 #include "common/Gestionnaires.h"
 #include "receipts/ReponseCBR.h"
+#include "receipts/ui/BordRemise.h"
+
+#include <QApplication>
 
 void EnregistrerRecettes(ContexteExecution& ctx) {
     ctx.gestionnaires.procedure(QStringLiteral("EcrireReponseCBR"),
@@ -10,4 +13,9 @@ void EnregistrerRecettes(ContexteExecution& ctx) {
                                     EcrireReponseCBR(c.requete, c.bases, c.horloge, appel.fichierReponse);
                                     return 0;
                                 });
+    // Opened by no command: the test console's entry BRM.
+    ctx.gestionnaires.fenetre(QStringLiteral("BordRemise"),
+                              [](ContexteExecution& c, const AppelGestionnaire&) {
+                                  return std::make_unique<BordRemise>(c, QApplication::activeModalWidget());
+                              });
 }

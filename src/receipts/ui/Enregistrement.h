@@ -1,5 +1,6 @@
 #pragma once
-// The receipts side's handlers in the registry: the command CBR.
+// The receipts side's handlers in the registry: the command CBR, and the
+// remittance slip window the test console opens.
 struct ContexteExecution;
 
 void EnregistrerRecettes(ContexteExecution& ctx);

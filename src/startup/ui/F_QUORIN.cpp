@@ -1,10 +1,12 @@
 #include "startup/ui/F_QUORIN.h"
 
 #include "startup/ConsoleTest.h"
+#include "startup/TableCommandes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +42,25 @@ F_QUORIN::F_QUORIN(QString& ligneCommande, std::function<void()> executer,
         }
     }
 
+    // Windows that no command opens, each run by its entry code through the
+    // console's own table; in the same group as the commands, so that one
+    // choice is made.
+    auto* essais = new QGroupBox(kTitreCadreEssais, this);
+    essais->setObjectName(QStringLiteral("CadreEssais"));
+    auto* grilleEssais = new QGridLayout(essais);
+    const std::span<const EntreeEssai> entrees = EntreesEssai();
+    constexpr int kIdEssais = 100;
+    for (std::size_t n = 0; n < entrees.size(); ++n) {
+        const EntreeEssai& e = entrees[n];
+        const int i = static_cast<int>(n);
+        auto* bouton = new QRadioButton(LibelleEntreeEssai(e), essais);
+        bouton->setObjectName(QStringLiteral("OptionEssai_%1").arg(i));
+        bouton->setProperty("Tag", QString::fromLatin1(e.ligne.code));
+        groupe->addButton(bouton, kIdEssais + i);
+        grilleEssais->addWidget(bouton, i / 2, (i % 2) * 2);
+        OptionEssai[i] = bouton;
+    }
+
     CHK_SansDate = new QCheckBox(QStringLiteral("Avec option #1"), this);
     CHK_SansDate->setObjectName(QStringLiteral("CHK_SansDate"));
     CHK_SansDate->setLayoutDirection(Qt::RightToLeft);
@@ -56,8 +77,9 @@ F_QUORIN::F_QUORIN(QString& ligneCommande, std::function<void()> executer,
     bas->addWidget(CmdParametresCompilation);
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(grille);
+    principal->addWidget(essais);
     principal->addLayout(bas);
-    resize(569, 341);
+    resize(569, 341 + essais->sizeHint().height());
 
     connect(Bouton_Executer, &QPushButton::clicked, this, &F_QUORIN::Bouton_Executer_Click);
     connect(CmdParametresCompilation, &QPushButton::clicked, this,
@@ -67,15 +89,20 @@ F_QUORIN::F_QUORIN(QString& ligneCommande, std::function<void()> executer,
 void F_QUORIN::Bouton_Executer_Click() {
     hide();
     repaint();
-    // The buttons are searched in the order of their numbers.
-    for (const auto& [index, bouton] : Option1) {
-        if (!bouton->isChecked()) continue;
-        m_ligneCommande = LigneCommandeConsole(m_ligneCommande, bouton->property("Tag").toString(),
-                                               Check_Enchainement->isChecked(), CHK_SansDate->isChecked());
-        m_executee = true;
-        m_executer();
-        break;
-    }
+    // The command buttons are searched in the order of their numbers, then
+    // the entries.
+    const auto lancer = [this](const std::map<int, QRadioButton*>& boutons, bool enchainement) {
+        for (const auto& [index, bouton] : boutons) {
+            if (!bouton->isChecked()) continue;
+            m_ligneCommande = LigneCommandeConsole(m_ligneCommande, bouton->property("Tag").toString(),
+                                                   enchainement, CHK_SansDate->isChecked());
+            m_executee = true;
+            m_executer();
+            return true;
+        }
+        return false;
+    };
+    if (!lancer(Option1, Check_Enchainement->isChecked())) lancer(OptionEssai, false);
     // One console runs at most one command.
     accept();
 }

@@ -20,6 +20,9 @@ public:
              std::function<void(const QString&)> afficherMessage, QWidget* parent = nullptr);
 
     std::map<int, QRadioButton*> Option1; // by the button's index
+    // The entries of the frame "Fenêtres sans commande (essais)", in the
+    // order of the console's table of entries.
+    std::map<int, QRadioButton*> OptionEssai;
     QCheckBox* Check_Enchainement = nullptr;
     QCheckBox* CHK_SansDate = nullptr;
     QPushButton* Bouton_Executer = nullptr;

@@ -2,6 +2,7 @@
 
 #include "support/DialoguesDeTest.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,4 +85,27 @@ TEST(Processus, UnProgrammeIntrouvable) {
     ASSERT_EQ(d->vues().size(), 3);
     EXPECT_EQ(d->vues()[0].icone, dialogues::Icone::Exclamation);
     EXPECT_EQ(d->vues()[0].titre, QString());
+}
+
+// With a time limit: a program that ends in time is waited for; one that
+// does not is stopped at the limit and reaped; one missing is not started.
+TEST(Processus, UnDelaiArreteLeProgrammeQuiNeFinitPas) {
+    QTemporaryDir dir;
+    EtatProcessus etat;
+    const QString sortie = dir.filePath("s.txt");
+    EXPECT_EQ(LancerProgrammeAvecDelai(etat, ecrireArguments(sortie, {QStringLiteral("x")}), 30000),
+              FinProgramme::Terminee);
+    EXPECT_EQ(lignes(sortie), QStringList{QStringLiteral("x")});
+
+    const QStringList sansFin{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                              QStringLiteral("exec sleep 600")};
+    QElapsedTimer chrono;
+    chrono.start();
+    EXPECT_EQ(LancerProgrammeAvecDelai(etat, sansFin, 200), FinProgramme::Arretee);
+    EXPECT_LT(chrono.elapsed(), 20000);
+    const pid_t pid = etat.IdProcessusLance;
+    // Reaped: nothing of it is left to wait for.
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+
+    EXPECT_EQ(LancerProgrammeAvecDelai(etat, {dir.filePath("absent")}, 1000), std::nullopt);
 }

@@ -1,0 +1,144 @@
+#include "receipts/EchangeVorna.h"
+
+#include "common/ConfigVorara.h"
+#include "common/EtatRequete.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/RemiseHote.h"
+#include "common/Trace.h"
+#include "foundation/Dates.h"
+#include "foundation/Nombres.h"
+#include "platform/sys/Processus.h"
+#include "receipts/EtatRecettes.h"
+#include "receipts/ServicesRecettes.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct Commande {
+    const char* nom;
+    int numero;
+};
+
+std::optional<Commande> commandeDuGenre(const QString& genre) {
+    if (genre == u"PMT") return Commande{"AJOUTER", 1};
+    if (genre == u"MOD") return Commande{"MODIFIER", 2};
+    if (genre == u"SUP") return Commande{"SUPPRIMER", 3};
+    return std::nullopt;
+}
+
+struct Resultat {
+    std::int16_t numero = 0;
+    QString erreur; // the error text of a refused line
+};
+
+// One line handed over: the exchange file written, the command run, its own
+// report read.
+Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QString& texte,
+                  const Commande& c) {
+    const QString echange = repVorna + kFichierEchangeVorna;
+    const QString rapport = repVorna + kRapportVorna;
+    const QString nom = QString::fromLatin1(c.nom);
+    EcrireTrace(s.requete, s.horloge, QStringLiteral("Création du fichier d'échange ") + echange);
+    SupprimerFichier(echange);
+    EcrireFichier(echange, texte + kCrLf);
+    // Only a program found in the Vorna folder is started, never a name
+    // that a setting could turn into another command.
+    const QString programme = TrouverFichierSansCasse(repVorna, kProgrammeVorna);
+    const QStringList commande = {programme.isEmpty() ? repVorna + kProgrammeVorna : programme,
+                                  QString::number(c.numero), kFichierEchangeVorna};
+    const QString texteCmd = texteCommande(commande);
+    const auto echec = [&](const QString& debut) {
+        return Resultat{kNumeroEchecCommande, debut + texteCmd + kCrLf + QStringLiteral("Commande ") + nom +
+                                                  QStringLiteral(" non effectuée")};
+    };
+    // A report left by an earlier command must never pass for this one's.
+    SupprimerFichier(rapport);
+    if (FichierExiste(rapport))
+        return echec(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
+                     QStringLiteral(") ne peut être supprimé : "));
+    EcrireTrace(s.requete, s.horloge, QStringLiteral("Lancement de la commande : ") + texteCmd);
+    if (programme.isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
+    EtatProcessus etat;
+    const std::optional<FinProgramme> fin =
+        LancerProgrammeAvecDelai(etat, commande, s.recettes.DelaiCommandeVornaMs);
+    if (!fin) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
+    if (*fin == FinProgramme::Arretee)
+        return echec(
+            QStringLiteral("Erreur, la commande n'a pas répondu dans les %1 secondes et a été arrêtée : ")
+                .arg(s.recettes.DelaiCommandeVornaMs / 1000));
+
+    EcrireTrace(s.requete, s.horloge, QStringLiteral("Examen du compte-rendu de la commande "));
+    if (!QFileInfo(rapport).isFile())
+        return echec(QStringLiteral("Erreur, aucun compte-rendu (") + kRapportVorna +
+                     QStringLiteral(") n'a été écrit par : "));
+    Resultat r;
+    r.numero = static_cast<std::int16_t>(
+        ConvertirEntier(LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO")),
+                        INT16_MIN, INT16_MAX));
+    if (r.numero <= 1) return r;
+    r.erreur = QStringLiteral("Erreur %1 lors de l'exécution de la commande ").arg(r.numero) + nom + kCrLf;
+    if (r.numero == 4)
+        r.erreur +=
+            QStringLiteral(
+                "Comptabilite du praticien non trouvée, l'export du paiement n'a pas pu être effectué.") +
+            kCrLf + QStringLiteral("Causes possibles :") + kCrLf +
+            QStringLiteral(
+                "1/ Discordance entre les nom/prénom inscrits dans la CPS et les nom/prénom reconnus "
+                "par VORNA.") +
+            kCrLf + QStringLiteral("2/ Année d'exercice concernée par le paiement, non créée.") + kCrLf;
+    else
+        r.erreur += QStringLiteral("Message d'VORNA :") + kCrLf + u'\'' +
+                    LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("MESSAGE")) + u'\'';
+    return r;
+}
+
+} // namespace
+
+QString LibelleLigneRejetee(const QString& ligne) {
+    QString reste = ligne.mid(4);
+    QStringList champs;
+    QString champ;
+    while (ExtraireChamp(reste, champ, QStringLiteral("|")) >= 0)
+        champs << champ;
+    const auto n = [&champs](int numero) { return champs.value(numero - 1); };
+    return QStringLiteral("Praticien : ") + n(1) + kCrLf + QStringLiteral("Patient : ") + n(4) + kCrLf +
+           QStringLiteral("Date : ") + FormatDateAAAAMMJJ(n(2)) + kCrLf + QStringLiteral("Montant : ") +
+           n(10) + u' ' + n(11).left(1) + QStringLiteral(" (") + n(8) + QStringLiteral(")") + kCrLf;
+}
+
+QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorna,
+                               const QString& fichierExport) {
+    if (!FichierPresent(fichierExport)) return {};
+    ErreurFichier erreur;
+    const std::optional<QStringList> lues = LireLignesFichier(fichierExport, erreur);
+    if (!lues)
+        return QStringLiteral("Erreur %1 à l'ouverture de ").arg(erreur.numero) + fichierExport + kCrLf +
+               erreur.description;
+    // Blank lines, which no export writes, are passed over.
+    QStringList lignes;
+    for (const QString& l : *lues)
+        if (!l.trimmed().isEmpty()) lignes << l;
+    QString rapport;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const QString& ligne = lignes.at(i);
+        Resultat r;
+        if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper()))
+            r = executer(s, repVorna, ligne.mid(4), *c);
+        EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
+        const bool refusee = r.numero > 1;
+        RemiseHote remise;
+        remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
+        const QStringList reste = lignes.mid(i + 1);
+        if (reste.isEmpty())
+            remise.supprimer(fichierExport);
+        else
+            remise.remplacer(fichierExport, reste.join(kCrLf) + kCrLf);
+        EnregistrerEtRemettre(s, remise, true);
+        if (refusee) rapport += LibelleLigneRejetee(ligne) + r.erreur + kCrLf + kCrLf;
+    }
+    return rapport;
+}

@@ -1,0 +1,283 @@
+#include "receipts/ExportRecettes.h"
+
+#include "common/DialoguesCommuns.h"
+#include "common/EtatRequete.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/Parametres.h"
+#include "common/RemiseHote.h"
+#include "common/Trace.h"
+#include "platform/db/BasesOuvertes.h"
+#include "platform/dialogs/Dialogues.h"
+#include "platform/sys/Processus.h"
+#include "receipts/EchangeVorna.h"
+#include "receipts/EtatRecettes.h"
+#include "receipts/JournalRecettes.h"
+#include "receipts/LignesExport.h"
+#include "receipts/ServicesRecettes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct Cible {
+    const char* nom; // in the titles
+    CodeParametre repertoire;
+    const char* fichier;
+};
+
+std::optional<Cible> cible(std::int16_t type) {
+    switch (type) {
+    case export_compta::Vorna:
+        return Cible{"VORNA", CodeParametre::RepertoireExportVorna, "VORNA.EXP"};
+    case export_compta::AG2035:
+        return Cible{"AG2035", CodeParametre::RepertoireExportAG2035, "AG2035.AG"};
+    case export_compta::Ciel:
+        return Cible{"Ciel compta", CodeParametre::RepertoireExportCiel, "CIEL_IMP.TXT"};
+    case export_compta::DIA:
+        return Cible{"DIA compta", CodeParametre::RepertoireExportDIA, "DIA_IMP.TXT"};
+    case export_compta::CLM:
+        return Cible{"Comptabilité CLM", CodeParametre::RepertoireExportCLM, "dw6cpta.txt"};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool formeVorna(std::int16_t type) {
+    return type == export_compta::Vorna || type == export_compta::CLM;
+}
+
+// One export: its target, where its records go, what the messages name.
+struct Export {
+    const ServicesRecettes& s;
+    std::int16_t type;
+    QString nom;
+    QString repertoire;   // the program's folder, ending with "/"
+    QString fichier;      // its file, by its whole path
+    QString identite;     // targets 1 and 5
+    QStringList refusees; // lines the program's file cannot take
+
+    QString titre() const { return QStringLiteral("Export vers ") + nom; }
+    void avertir(const QString& texte, const QString& titre) const {
+        s.ihm.message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    }
+    void tracer(const QString& texte) const { EcrireTrace(s.requete, s.horloge, texte); }
+};
+
+// The records of a set of journal lines, each ended by CR LF.
+QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
+    QString texte;
+    for (const QString& ligne : lignes) {
+        if (ligne.trimmed().isEmpty()) continue;
+        const QString genre = ligne.left(3).toUpper();
+        const QString corps = ligne.mid(4);
+        if (formeVorna(x.type)) {
+            if (genre != u"PMT" && genre != u"SUP" && genre != u"MOD") continue;
+            const QString r = ConstruireLigneExportVorna(x.s.bases, tables, x.identite, corps,
+                                                         x.type == export_compta::CLM);
+            if (r.isEmpty()) continue;
+            x.tracer(QStringLiteral("Ajout d'une ligne d'export dans ") + x.fichier);
+            texte += genre + u':' + r + kCrLf;
+        } else {
+            if (genre != u"PMT") continue;
+            QString refus;
+            const QString r = ConstruireLigneExportCompta(tables, x.type, corps, &refus);
+            if (!refus.isEmpty()) {
+                x.tracer(QStringLiteral("Ligne refusée : ") + refus);
+                x.refusees << refus;
+            }
+            if (!r.isEmpty()) texte += r + kCrLf;
+        }
+    }
+    return texte;
+}
+
+// The set of lines apart under EXPORT_EN_COURS.TMP exported: false, the
+// lines kept for a later export, when it could not be read or its records
+// could not be added.
+bool exporterLot(Export& x, TablesExport& tables, const QString& lot) {
+    x.tracer(QStringLiteral("Lecture du fichier ") + lot);
+    ErreurFichier erreur;
+    const std::optional<QStringList> lignes = LireLignesFichier(lot, erreur);
+    if (!lignes) {
+        x.avertir(x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf +
+                      QStringLiteral("Erreur %1 pendant la lecture de ").arg(erreur.numero) + lot + kCrLf +
+                      erreur.description,
+                  x.titre());
+        return false;
+    }
+    const QString texte = records(x, tables, *lignes);
+    if (texte.isEmpty()) {
+        SupprimerFichier(lot);
+        return true;
+    }
+    RemiseHote remise;
+    remise.ajouter(x.fichier, texte);
+    // Emptied with the records, or given back its lines when they could not
+    // be added.
+    remise.remplacer(lot, QString(), lignes->join(kCrLf) + kCrLf);
+    if (!EnregistrerEtRemettre(x.s, remise, false)) {
+        x.avertir(
+            x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf +
+                QStringLiteral("Les paiements à exporter n'ont pu être enregistrés dans la base locale ; ils "
+                               "seront exportés à la prochaine exportation."),
+            x.titre());
+        return false;
+    }
+    const TexteRemis& ajout = remise.textes.first();
+    if (ajout.issue == IssueTexte::Ecrit) {
+        SupprimerFichier(lot);
+        return true;
+    }
+    // Its size not noted, the record waits for the next run, which adds the
+    // records first: exporting the same lines again before would add them
+    // twice.
+    if (remise.numero != 0 && !ajout.tailleAvant) x.s.recettes.ExportSuspendu = true;
+    x.avertir(x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf + QStringLiteral("Le fichier ") +
+                  x.fichier +
+                  QStringLiteral(" n'a pu être complété ; les paiements seront exportés à la prochaine "
+                                 "exportation."),
+              x.titre());
+    return false;
+}
+
+// The journal's lines, and those a stopped export set apart, exported.
+// nullopt when the export must stop (its message shown).
+std::optional<bool> exporterJournal(Export& x) {
+    const QString rep = x.s.requete.RepEchange;
+    const QString journal = rep + kJournalExport;
+    const QString lot = rep + kLotExportEnCours;
+    // A set whose records were written is left empty by a replay.
+    if (!FichierPresent(lot) && FichierExiste(lot)) SupprimerFichier(lot);
+    if (!FichierPresent(journal) && !FichierPresent(lot)) return true;
+
+    x.tracer(QStringLiteral("Ouverture des tables FSOINS et PAIEMENTS "));
+    TablesExport tables;
+    if (const db::Erreur e = OuvrirTablesExport(x.s.bases, tables); e.echec()) {
+        FermerTablesExport(tables);
+        x.avertir(x.titre() + QStringLiteral(" impossible.") + kCrLf + kCrLf +
+                      QStringLiteral("Erreur %1").arg(e.numero) + kCrLf + e.description,
+                  QStringLiteral("Lecture des tables des recettes"));
+        return std::nullopt;
+    }
+    if (formeVorna(x.type)) {
+        x.tracer(x.type == export_compta::Vorna ? QStringLiteral("Lecture infos PS pour Export VORNA")
+                                                : QStringLiteral("Lecture infos PS pour Export CLM"));
+        const IdentitePS identite = LireIdentifiantPS(x.s.bases);
+        if (!identite.manquants.isEmpty()) {
+            FermerTablesExport(tables);
+            x.avertir(identite.manquants + QStringLiteral("Export impossible, identifiant PS manquant.") +
+                          kCrLf,
+                      x.titre());
+            return std::nullopt;
+        }
+        x.identite = identite.texte;
+    }
+    // A set a stopped export left goes first, then the lines journalled
+    // since; the journal is set apart by a renaming, so that a line
+    // journalled during the export waits for the next one.
+    for (int passe = 0; passe < 2; ++passe) {
+        if (!FichierPresent(lot)) {
+            if (!FichierPresent(journal)) break;
+            if (!RenommerFichier(journal, lot)) {
+                FermerTablesExport(tables);
+                x.avertir(x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf +
+                              QStringLiteral("Erreur 75 pendant la lecture de ") + journal + kCrLf +
+                              QStringLiteral("Erreur d'accès au chemin ou au fichier"),
+                          x.titre());
+                return std::nullopt;
+            }
+        }
+        if (!exporterLot(x, tables, lot)) {
+            FermerTablesExport(tables);
+            return std::nullopt;
+        }
+    }
+    FermerTablesExport(tables);
+    if (x.refusees.isEmpty()) return true;
+    x.avertir(x.titre() + QStringLiteral(" : des paiements n'ont pas été exportés.") + kCrLf + kCrLf +
+                  x.refusees.join(kCrLf) + kCrLf,
+              x.titre());
+    return false;
+}
+
+// A program of the target's folder, found by its name in any case.
+QString programme(const QString& repertoire, const QString& nom) {
+    const QString trouve = TrouverFichierSansCasse(repertoire, nom);
+    return trouve.isEmpty() ? repertoire + nom : trouve;
+}
+
+} // namespace
+
+QString NomFichierExportVorna(const QString& repertoire) {
+    for (int n = 0; n <= 99; ++n) {
+        const QString nom = QStringLiteral("vorna%1.exp").arg(n, 2, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(repertoire + nom)) return nom;
+    }
+    return {};
+}
+
+bool ExporterRecettes(const ServicesRecettes& s) {
+    EcrireTrace(s.requete, s.horloge, QStringLiteral("Debut de fonction Export "));
+    const std::int16_t type = s.recettes.TypeExport;
+    if (type == export_compta::Aucun) return true;
+    const std::optional<Cible> c = cible(type);
+    if (!c) return false;
+    if (s.bases.espace.niveauTransaction() > 0) {
+        EcrireTrace(s.requete, s.horloge, QStringLiteral("Export différé : transaction en cours"));
+        return false;
+    }
+    if (s.recettes.ExportSuspendu) {
+        EcrireTrace(s.requete, s.horloge, QStringLiteral("Export différé : export précédent inachevé"));
+        return false;
+    }
+    Export x{s, type, QString::fromUtf8(c->nom), {}, {}, {}, {}};
+    QString repertoire = parametres::LireParametre(s.bases, c->repertoire).trimmed();
+    if (repertoire.isEmpty()) {
+        x.avertir(QStringLiteral("Impossible d'enregistrer le fichier d'export.") + kCrLf +
+                      QStringLiteral("Le chemin d'accès n'est pas paramétré.") + kCrLf,
+                  x.titre());
+        return false;
+    }
+    if (!repertoire.endsWith(u'/')) repertoire += u'/';
+    if (!EstRepertoire(repertoire)) {
+        x.avertir(QStringLiteral("Impossible d'enregistrer le fichier d'export.") + kCrLf +
+                      QStringLiteral("Le chemin d'accès indiqué n'est pas valide.") + kCrLf + repertoire,
+                  x.titre());
+        return false;
+    }
+    x.repertoire = QDir::cleanPath(QFileInfo(repertoire).absoluteFilePath()) + u'/';
+    x.fichier = type == export_compta::Vorna ? s.requete.RepEchange + QString::fromLatin1(c->fichier)
+                                             : x.repertoire + QString::fromLatin1(c->fichier);
+
+    const std::optional<bool> journal = exporterJournal(x);
+    if (!journal) return false;
+    bool resultat = *journal;
+
+    if (type == export_compta::Vorna) {
+        if (parametres::LireParametreEntier(s.bases, CodeParametre::ExportPaiementsAutonome) == 0) {
+            const QString rapport = TransmettreExportVorna(s, x.repertoire, x.fichier);
+            if (!rapport.isEmpty()) {
+                ChargerAfficheInfos(s.communs);
+                s.communs.afficheInfos.txtInfos = rapport;
+                s.communs.afficheInfos.titre = QStringLiteral("Compte-rendu de l'export vers VORNA");
+                MontrerAfficheInfos(s.communs);
+                resultat = false;
+            }
+        } else if (const QString nom = NomFichierExportVorna(x.repertoire); !nom.isEmpty()) {
+            RenommerFichier(x.fichier, x.repertoire + nom);
+            const QStringList commande = {
+                programme(s.requete.RepApplication, QStringLiteral("exp_vorna.exe")), x.repertoire};
+            x.tracer(QStringLiteral("Lancement de l'export VORNA : ") + texteCommande(commande));
+            LancerProcessus(&s.ihm, commande, true, false, 0);
+        }
+    } else if (type == export_compta::CLM) {
+        LancerProcessus(&s.ihm, {programme(x.repertoire, QStringLiteral("Recette7.exe"))}, true, false, 0);
+    }
+    x.tracer(QStringLiteral("Fin de l'export "));
+    return resultat;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The records the accounting programs import, built from one payment line
+// of the receipts journal (its text after "PMT:", "SUP:" or "MOD:") with
+// the payment and its receipt read from the receipts base:
+// - the Vorna line (target 1), seventeen "|"-separated fields ending with a
+//   check value, and its Comptabilité CLM form (target 5) with two more;
+// - the AG2035 record (target 2), 131 characters of fixed fields;
+// - the Ciel compta (3) and DIA compta (4) lines, 19 and 21 fields
+//   separated by tabs.
+// A record never holds a separator or a line end of its own inside a
+// field, whatever a name or a payer holds. An empty result means nothing
+// is to be written for that line.
+#include "common/DeclarationsEtat.h"
+#include "platform/db/Moteur.h"
+
+#include <QString>
+#include <cstdint>
+
+// The receipts and payments tables, each open on its key, for the whole of
+// one export.
+struct TablesExport {
+    db::Recordset fsoins;
+    db::Recordset paiements;
+};
+// FSOINS first, PAIEMENTS only once FSOINS is open and indexed.
+db::Erreur OuvrirTablesExport(const db::BasesOuvertes& bases, TablesExport& tables);
+void FermerTablesExport(TablesExport& tables);
+
+// The professional's identity of the Vorna and CLM lines:
+// "NOM/PRENOM/" and the first 9 characters of the national number.
+struct IdentitePS {
+    QString texte;
+    // The lines saying what is missing ("Paramètre 12 manquant dans la
+    // table PARAMETRES."), each ended by CR LF; empty when nothing is.
+    QString manquants;
+};
+IdentitePS LireIdentifiantPS(db::BasesOuvertes& bases);
+
+// The Vorna line (clm false) or its CLM form (clm true) of a "PMT", "SUP"
+// or "MOD" journal text; the kind does not change the line.
+QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
+                                   const QString& texteJournal, bool clm);
+// The record of a "PMT" journal text for AG2035, Ciel compta or DIA compta
+// (by the export target); empty for any other target. An amount too wide
+// for AG2035's nine characters is never cut: the line gives no record and
+// `refus` says why, for the export's message.
+QString ConstruireLigneExportCompta(TablesExport& tables, std::int16_t typeExport,
+                                    const QString& texteJournal, QString* refus = nullptr);
+
+// The exclusive or of the Windows-1252 codes of every character but "|":
+// 0 to 255.
+std::int16_t ValeurControleLigne(const QString& texte);

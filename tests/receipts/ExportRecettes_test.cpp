@@ -1,0 +1,375 @@
+// The receipts journal and the accounting export, in process, over a
+// receipts base filled by the payment writers: for each export target the
+// journal and the target's file against its expected bytes; the exchange
+// with Vorna's command program (its stand-in, tests/outils/comptabilite)
+// line by line with its reports, a stale report, a missing program and a
+// program that never ends; the programs started at the end; an AG2035
+// amount too wide refused; nothing read inside a transaction.
+#include "PosteExport.h"
+
+#include "common/FichiersEchange.h"
+#include "foundation/Cp1252.h"
+#include "receipts/EchangeVorna.h"
+#include "receipts/ExportRecettes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace {
+
+using test::detail;
+using test::ecrireOctets;
+using test::installer;
+using test::lancements;
+using test::lireOctets;
+using test::montant;
+using test::PosteExport;
+namespace mp = mode_paiement;
+
+const QString kOutils = test::kOutilsComptabilite;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The receipts of the expected files: every mode in both currencies, a
+// group of two cheques, a change and a deletion; names and payers that
+// hold a "|", a tab or a line end.
+QStringList JournalType(PosteExport& p) {
+    QStringList j;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    j << LigneJournalRecette(a, p.recettes.feuilleSoinsPaiement, true);
+    std::int32_t id = 0;
+    j << p.paiement(a,
+                    detail("E", "12.5", mp::Cheque, QStringLiteral("DUPONT"), QStringLiteral(" 1234567 "),
+                           true, QStringLiteral("20/03/2001")),
+                    id);
+    j << p.paiement(a, detail("E", "30", mp::CarteBancaire, QStringLiteral("DUPONT")), id);
+    j << p.paiement(a, detail("E", "5", mp::Especes, QStringLiteral("MAR|TIN\tPAUL\r\nX")), id);
+    j << p.paiement(a, detail("E", "0", mp::Gratuit, {}), id);
+    j << p.paiement(a, detail("E", "40", mp::Virement, QStringLiteral("BANQUE")), id);
+    j << p.paiement(a, detail("E", "1.5", mp::TropPercu, QStringLiteral("DUPONT")), id);
+    j << p.paiement(a, detail("E", "14", mp::TiersPayant, QStringLiteral("AMO 01/751/0001")), id);
+    j << p.paiement(a, detail("E", "7", mp::Impaye, QStringLiteral("DUPONT")), id);
+
+    const std::int32_t b = p.recette(QStringLiteral("00456"), QStringLiteral("CABINET|\tA"),
+                                     QStringLiteral("X\r\nY"), 99, "F", QStringLiteral("COTATIONLONGUE"));
+    j << LigneJournalRecette(b, p.recettes.feuilleSoinsPaiement, false);
+    std::int32_t tete = 0;
+    j << p.paiement(b, detail("F", "100", mp::Cheque, QStringLiteral("MARTIN/PAUL"), QStringLiteral("77")),
+                    tete, -1);
+    const std::int32_t groupe =
+        p.sql(QStringLiteral("SELECT IdGroupePmt FROM PAIEMENTS WHERE IdEnreg = %1").arg(tete)).toInt();
+    j << p.paiement(b, detail("F", "50", mp::Cheque, QStringLiteral("MARTIN/PAUL"), QStringLiteral("78")), id,
+                    groupe);
+    j << p.paiement(b, detail("F", "25", mp::Especes, QStringLiteral("MARTIN")), id);
+
+    // The cash payment changed to a card payment, then a cheque deleted.
+    Montant m = kMontantInchange;
+    EXPECT_TRUE(ModifierPaiement(p.recettes, p.bases, id, QDate(2001, 3, 16), m, mp::CarteBancaire,
+                                 QStringLiteral("MARTIN"), {}, false, false, {}, 0));
+    j << LigneJournalPaiement(QStringLiteral("MOD"), b, id,
+                              p.texte(detail("F", "25", mp::CarteBancaire, QStringLiteral("MARTIN"))), 0);
+    j << LigneJournalPaiement(
+        QStringLiteral("SUP"), b, tete,
+        p.texte(detail("F", "100", mp::Cheque, QStringLiteral("MARTIN/PAUL"), QStringLiteral("77"))), groupe);
+    return j;
+}
+
+QByteArray attendu(const QString& nom) {
+    return lireOctets(QStringLiteral(CARVONEL_SOURCE_DIR "/tests/receipts/exports/") + nom);
+}
+
+// What a target's file should hold, compared byte for byte; the bytes
+// written are kept under build/artefacts for a look when they differ.
+void comparer(const QString& nom, const QByteArray& obtenu) {
+    const QString dossier = QStringLiteral(CARVONEL_TEST_ARTEFACTS "/exports");
+    QDir().mkpath(dossier);
+    ecrireOctets(dossier + u'/' + nom, obtenu);
+    EXPECT_EQ(obtenu, attendu(nom)) << nom.toStdString() << " : voir " << dossier.toStdString();
+}
+
+// For each target, the same receipts journalled give the target's file
+// byte for byte; the journal is gone afterwards (B_COMPTA.REP stays for
+// the host).
+TEST(ExportRecettes, ChaqueCibleDonneSonFichier) {
+    const struct {
+        std::int16_t type;
+        CodeParametre repertoire;
+        const char* fichier; // in the target's folder; B_COMPTA.REP for 0
+    } cas[] = {
+        {export_compta::Aucun, CodeParametre::LogicielComptable, "B_COMPTA.REP"},
+        {export_compta::Vorna, CodeParametre::RepertoireExportVorna, "vorna01.exp"},
+        {export_compta::AG2035, CodeParametre::RepertoireExportAG2035, "AG2035.AG"},
+        {export_compta::Ciel, CodeParametre::RepertoireExportCiel, "CIEL_IMP.TXT"},
+        {export_compta::DIA, CodeParametre::RepertoireExportDIA, "DIA_IMP.TXT"},
+        {export_compta::CLM, CodeParametre::RepertoireExportCLM, "dw6cpta.txt"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.type);
+        PosteExport p;
+        p.choisir(c.type, c.repertoire);
+        // Vorna's own exporter takes the file: it goes under the first free name.
+        p.parametre(CodeParametre::ExportPaiementsAutonome, QStringLiteral("1"));
+        ecrireOctets(p.dansCible(QStringLiteral("vorna00.exp")), "ancien\r\n");
+        ASSERT_TRUE(installer(kOutils + QStringLiteral("lancement.sh"),
+                              p.programme.filePath(QStringLiteral("exp_vorna.exe"))));
+        ASSERT_TRUE(
+            installer(kOutils + QStringLiteral("lancement.sh"), p.dansCible(QStringLiteral("Recette7.exe"))));
+
+        p.journaliser(JournalType(p));
+        const QString journal = p.dansEchange(FichierJournalRecettes(c.type));
+        if (c.type != export_compta::Aucun) comparer(QStringLiteral("journal.txt"), lireOctets(journal));
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        EXPECT_TRUE(p.ihm->vues().isEmpty());
+
+        const QString nom = QString::fromLatin1(c.fichier);
+        if (c.type == export_compta::Aucun) {
+            comparer(nom, lireOctets(journal));
+            EXPECT_TRUE(QDir(p.cible.path()).entryList(QDir::Files).size() == 2);
+            continue;
+        }
+        comparer(nom, lireOctets(p.dansCible(nom)));
+        EXPECT_FALSE(QFile::exists(journal));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kLotExportEnCours)));
+        if (c.type == export_compta::Vorna) {
+            EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+            EXPECT_EQ(lireOctets(p.dansCible(QStringLiteral("vorna00.exp"))), QByteArray("ancien\r\n"));
+            EXPECT_EQ(lancements(p.programme.filePath(QStringLiteral("LANCEMENTS.LOG")), 1),
+                      QStringList{p.programme.filePath(QStringLiteral("exp_vorna.exe")) + u'\t' +
+                                  p.cible.path() + u'/'});
+        }
+        if (c.type == export_compta::CLM) {
+            EXPECT_EQ(lancements(p.dansCible(QStringLiteral("LANCEMENTS.LOG")), 1),
+                      QStringList{p.dansCible(QStringLiteral("Recette7.exe"))});
+        }
+
+        // A second export of the same day adds only what was journalled since.
+        std::int32_t id = 0;
+        p.journaliser({p.paiement(1, detail("E", "3", mp::Cheque, QStringLiteral("DUPONT")), id)});
+        const QByteArray avant = lireOctets(p.dansCible(nom));
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        if (c.type != export_compta::Vorna) {
+            const QByteArray apres = lireOctets(p.dansCible(nom));
+            EXPECT_TRUE(apres.startsWith(avant));
+            EXPECT_EQ(apres.mid(avant.size()).count("\r\n"), 1);
+        } else {
+            EXPECT_EQ(lireOctets(p.dansCible(QStringLiteral("vorna02.exp"))).count("\r\n"), 1);
+        }
+        // Started again by the second export; awaited before their folders go.
+        if (c.type == export_compta::Vorna) {
+            EXPECT_EQ(lancements(p.programme.filePath(QStringLiteral("LANCEMENTS.LOG")), 2).size(), 2);
+        }
+        if (c.type == export_compta::CLM) {
+            EXPECT_EQ(lancements(p.dansCible(QStringLiteral("LANCEMENTS.LOG")), 2).size(), 2);
+        }
+    }
+}
+
+struct ExportVorna : PosteExport {
+    QString vornaDb() const { return dansCible(kProgrammeVorna); }
+    ExportVorna() {
+        choisir(export_compta::Vorna, CodeParametre::RepertoireExportVorna);
+        EXPECT_TRUE(installer(kOutils + kProgrammeVorna, vornaDb()));
+    }
+    void scenario(const QByteArray& lignes) {
+        ecrireOctets(dansCible(QStringLiteral("SCENARIO.TXT")), lignes);
+    }
+    QStringList appels() const {
+        return QString::fromUtf8(lireOctets(dansCible(QStringLiteral("APPELS.LOG"))))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList lignes(const QString& nom) const {
+        return cp1252::decoder(lireOctets(dansEchange(nom))).split(kCrLf, Qt::SkipEmptyParts);
+    }
+    // Three payments (a cheque, cash, a card payment) and a deletion.
+    QStringList journal() {
+        const std::int32_t a =
+            recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+        std::int32_t id = 0;
+        QStringList j;
+        j << paiement(a, detail("E", "45.73", mp::Cheque, QStringLiteral("DUPONT")), id);
+        j << paiement(a, detail("E", "10", mp::Especes, QStringLiteral("DUPONT")), id);
+        j << paiement(a, detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT")), id);
+        j << LigneJournalPaiement(QStringLiteral("SUP"), a, id,
+                                  texte(detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT"))), 0);
+        return j;
+    }
+};
+
+// Each line handed over in turn, with the command number of its kind, the
+// exchange file by its bare name and an argument vector; the logs and the
+// report follow each line's own answer.
+TEST(ExportRecettes, VornaRepondLigneParLigne) {
+    ExportVorna p;
+    p.scenario("0\n4\n7 Exercice clos\n1\n");
+    p.journaliser(p.journal());
+    EXPECT_FALSE(ExporterRecettes(p.s));
+
+    const QStringList appels = p.appels();
+    ASSERT_EQ(appels.size(), 4);
+    const QStringList numeros = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                 QStringLiteral("3")};
+    for (int i = 0; i < 4; ++i) {
+        const QStringList a = appels.at(i).split(u'\t');
+        ASSERT_EQ(a.size(), 4);
+        EXPECT_EQ(a.at(0), p.vornaDb());
+        EXPECT_EQ(a.at(1), numeros.at(i));
+        EXPECT_EQ(a.at(2), QStringLiteral("VORNA_DB.ECH"));
+        EXPECT_TRUE(a.at(3).startsWith(QStringLiteral("DUPONT/JEAN PAUL/123456789|20010315|")))
+            << a.at(3).toStdString();
+    }
+    const QStringList ok = p.lignes(kJournalVornaAcceptees);
+    const QStringList rjt = p.lignes(kJournalVornaRefusees);
+    ASSERT_EQ(ok.size(), 2);
+    ASSERT_EQ(rjt.size(), 2);
+    EXPECT_TRUE(ok.at(0).startsWith(QStringLiteral("PMT:"))) << ok.at(0).toStdString();
+    EXPECT_TRUE(ok.at(1).startsWith(QStringLiteral("SUP:")));
+    EXPECT_TRUE(rjt.at(0).contains(QStringLiteral("|ESP|")));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+
+    EXPECT_EQ(p.titreRapport, QStringLiteral("Compte-rendu de l'export vers VORNA"));
+    const QStringList rapport = p.rapportVorna.split(kCrLf);
+    const QStringList debut = {
+        QStringLiteral("Praticien : DUPONT/JEAN PAUL/123456789"),
+        QStringLiteral("Patient : DUPONT/JEAN/1690375123456/00123"),
+        QStringLiteral("Date : 15/03/2001"),
+        QStringLiteral("Montant : 10.00 E (ESP)"),
+        QStringLiteral("Erreur 4 lors de l'exécution de la commande AJOUTER"),
+        QStringLiteral(
+            "Comptabilite du praticien non trouvée, l'export du paiement n'a pas pu être effectué."),
+        QStringLiteral("Causes possibles :"),
+        QStringLiteral(
+            "1/ Discordance entre les nom/prénom inscrits dans la CPS et les nom/prénom reconnus par VORNA."),
+        QStringLiteral("2/ Année d'exercice concernée par le paiement, non créée."),
+        QString(),
+        QString(),
+    };
+    // The cheque was accepted: the report begins with the cash payment.
+    ASSERT_GE(rapport.size(), debut.size() + 7);
+    EXPECT_EQ(rapport.mid(0, debut.size()), debut) << p.rapportVorna.toStdString();
+    EXPECT_EQ(rapport.at(debut.size() + 3), QStringLiteral("Montant : 8.00 E (CB)"));
+    EXPECT_EQ(rapport.mid(debut.size() + 4, 3),
+              (QStringList{QStringLiteral("Erreur 7 lors de l'exécution de la commande AJOUTER"),
+                           QStringLiteral("Message d'VORNA :"), QStringLiteral("'Exercice clos'")}));
+}
+
+// A command that writes no report of its own is refused, even with a
+// report of an earlier command left in the folder; one that never ends is
+// stopped at the limit and refused; without the program every line is
+// refused with the number 99. Every line leaves VORNA.EXP all the same.
+TEST(ExportRecettes, VornaSansCompteRenduSansFinOuAbsent) {
+    const struct {
+        const char* scenario;
+        bool programme;
+        const char* erreur;
+    } cas[] = {
+        {"aucun\n", true, "Erreur, aucun compte-rendu (VORNA_DB.ERR) n'a été écrit par : "},
+        {"sans-fin\n", true, "Erreur, la commande n'a pas répondu dans les 1 secondes et a été arrêtée : "},
+        {"0\n", false, "Erreur, impossible de démarrer : "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.scenario);
+        ExportVorna p;
+        p.recettes.DelaiCommandeVornaMs = 1000;
+        p.scenario(c.scenario);
+        if (!c.programme) QFile::remove(p.vornaDb());
+        ecrireOctets(p.dansCible(kRapportVorna), "[RAPPORT]\r\nNUMERO=0\r\n");
+        p.journaliser(p.journal());
+        QElapsedTimer chrono;
+        chrono.start();
+        EXPECT_FALSE(ExporterRecettes(p.s));
+        EXPECT_LT(chrono.elapsed(), 60000);
+        EXPECT_EQ(p.appels().size(), c.programme ? 4 : 0);
+        EXPECT_EQ(p.lignes(kJournalVornaRefusees).size(), 4);
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaAcceptees)));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+        EXPECT_EQ(p.rapportVorna.count(QString::fromUtf8(c.erreur)), 4) << p.rapportVorna.toStdString();
+        EXPECT_EQ(p.rapportVorna.count(QStringLiteral(" non effectuée")), 4);
+        if (!c.programme) {
+            EXPECT_TRUE(p.rapportVorna.contains(p.vornaDb() + QStringLiteral(" 1 VORNA_DB.ECH")));
+        }
+    }
+}
+
+// The folders of PARAMETRES 70 and 100, which an imported settings file
+// can set, lead to nothing but a program of that folder: a path that is
+// no folder starts nothing; a command text in the setting is a folder
+// name, never a command.
+TEST(ExportRecettes, UnDossierDeProgrammeDouteuxNeLanceRien) {
+    ExportVorna p;
+    const QString trace = p.dansCible(QStringLiteral("lance"));
+    const QString douteux = p.cible.path() + QStringLiteral("/x; touch ") + trace + QStringLiteral(" #");
+    p.parametre(CodeParametre::RepertoireExportVorna, douteux);
+    p.journaliser(p.journal());
+    p.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("Le chemin d'accès indiqué n'est pas valide."),
+                           QStringLiteral("Export vers VORNA"));
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    EXPECT_TRUE(p.appels().isEmpty());
+    EXPECT_FALSE(QFile::exists(trace));
+    // The journal waits for an export that can run.
+    EXPECT_TRUE(QFile::exists(p.dansEchange(kJournalExport)));
+
+    // A folder of that name exists but holds no VORNA_DB.EXE: refused, 99.
+    ASSERT_TRUE(QDir().mkpath(douteux));
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    EXPECT_FALSE(QFile::exists(trace));
+    EXPECT_TRUE(p.appels().isEmpty());
+    EXPECT_EQ(p.lignes(kJournalVornaRefusees).size(), 4);
+}
+
+// An AG2035 amount of a million or more does not fit its nine characters:
+// the line is refused with a message and a trace, never cut; the others go.
+TEST(ExportRecettes, UnMontantTropLargePourAG2035EstRefuse) {
+    PosteExport p;
+    p.choisir(export_compta::AG2035, CodeParametre::RepertoireExportAG2035);
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t grand = 0;
+    std::int32_t id = 0;
+    p.journaliser({p.paiement(a, detail("E", "999999.99", mp::Cheque, QStringLiteral("DUPONT")), id),
+                   p.paiement(a, detail("E", "1000000", mp::Cheque, QStringLiteral("DUPONT")), grand)});
+    p.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("montant trop grand"),
+                           QStringLiteral("Export vers AG2035"));
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    const QByteArray fichier = lireOctets(p.dansCible(QStringLiteral("AG2035.AG")));
+    EXPECT_EQ(fichier.count("\r\n"), 1);
+    EXPECT_EQ(fichier.mid(11, 9), QByteArray("999999.99"));
+    EXPECT_FALSE(fichier.contains("000000.00"));
+    EXPECT_TRUE(LireFichier(p.dansEchange(QStringLiteral("messages.dbg")))
+                    .contains(QStringLiteral("Paiement n° %1").arg(grand)));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
+}
+
+// Called inside a transaction, the export reads nothing: the journal's
+// rows may not be committed yet.
+TEST(ExportRecettes, RienDansUneTransaction) {
+    PosteExport p;
+    p.choisir(export_compta::Ciel, CodeParametre::RepertoireExportCiel);
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    p.journaliser({p.paiement(a, detail("E", "10", mp::Especes, QStringLiteral("DUPONT")), id)});
+    {
+        TransactionRecettes t(p.bases);
+        ASSERT_TRUE(t.commencee());
+        EXPECT_FALSE(ExporterRecettes(p.s));
+        t.annuler();
+    }
+    EXPECT_FALSE(QFile::exists(p.dansCible(QStringLiteral("CIEL_IMP.TXT"))));
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    EXPECT_EQ(lireOctets(p.dansCible(QStringLiteral("CIEL_IMP.TXT"))).count("\r\n"), 1);
+}
+
+TEST(ExportRecettes, NomFichierExportVorna) {
+    QTemporaryDir d;
+    const QString rep = d.path() + u'/';
+    EXPECT_EQ(NomFichierExportVorna(rep), QStringLiteral("vorna00.exp"));
+    ecrireOctets(rep + QStringLiteral("vorna00.exp"), "x");
+    ecrireOctets(rep + QStringLiteral("vorna01.exp"), "x");
+    EXPECT_EQ(NomFichierExportVorna(rep), QStringLiteral("vorna02.exp"));
+    for (int n = 2; n <= 99; ++n)
+        ecrireOctets(rep + QStringLiteral("vorna%1.exp").arg(n, 2, 10, QLatin1Char('0')), "x");
+    EXPECT_EQ(NomFichierExportVorna(rep), QString());
+}
+
+} // namespace
