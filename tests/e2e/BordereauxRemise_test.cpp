@@ -73,16 +73,9 @@ QByteArray BaseRecettesCabinet() {
         }
         if (!ok || t.valider().echec()) return {};
     }
-    for (const char* libelle : {"Banque du cabinet", "Banque postale"}) {
-        Banque b;
-        b.CodeBanque = QStringLiteral("30004");
-        b.CodeGuichet = QStringLiteral("00123");
-        b.NumeroCompte = QStringLiteral("00012345678");
-        b.Titulaire = QStringLiteral("DOCTEUR MARTIN");
-        b.Adr1 = QStringLiteral("12 RUE DES LILAS");
-        b.Adr2 = QStringLiteral("75011 PARIS");
-        if (EcrireBanque(poste.bases, 0, b, QString::fromLatin1(libelle), {}) == 0) return {};
-    }
+    for (const char* libelle : {"Banque du cabinet", "Banque postale"})
+        if (EcrireBanque(poste.bases, 0, test::BanqueDuCabinet(), QString::fromLatin1(libelle), {}) == 0)
+            return {};
     poste.bases.espace.fermerTout();
     QFile f(poste.cheminRecettes());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

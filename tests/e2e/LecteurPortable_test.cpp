@@ -67,6 +67,21 @@ const DepartPartage& DepartCinqVisites() {
                   [](ExecutionCarvonel& run) { return PreparerVisites(run, 5); });
 }
 
+// A sheet made on the reader for Durand, as the test tool secures it into
+// the reader's memory.
+void GenererFeuille(const LecteurTest& lecteur, const QTemporaryDir& travail, const feuilles::Feuille& f) {
+    const QString grp = travail.filePath(QStringLiteral("feuille.grp"));
+    QFile fichier(grp);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fichier.write(feuilles::Coder(f));
+    fichier.close();
+    QProcess outil;
+    outil.start(QStringLiteral(CARVONEL_GENERER_FSE_TLA),
+                {lecteur.chemin(QString()), grp, QStringLiteral("DURAND")});
+    ASSERT_TRUE(outil.waitForFinished(30000));
+    ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
+}
+
 // The script lines of a TLA run: load the waiting sheets; unload the
 // reader (the boxes that follow take their default answer); leave.
 const QStringList kCharger = {QStringLiteral("Onglets=1\tBoutonChargementFSE"), QStringLiteral("OK"),
@@ -214,16 +229,7 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
         feuilles::Feuille f = feuilles::UnActe();
         feuilles::G(f, 1110).champs[0] = numero;
         if (QByteArray(numero) == "900000002") feuilles::G(f, 1310).champs = {"03", "123", "4567", "", ""};
-        const QString grp = travail.filePath(QStringLiteral("feuille.grp"));
-        QFile sortie(grp);
-        ASSERT_TRUE(sortie.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        sortie.write(feuilles::Coder(f));
-        sortie.close();
-        QProcess outil;
-        outil.start(QStringLiteral(CARVONEL_GENERER_FSE_TLA),
-                    {lecteur.chemin(QString()), grp, QStringLiteral("DURAND")});
-        ASSERT_TRUE(outil.waitForFinished(30000));
-        ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
+        ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
     }
     ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
                                 {QStringLiteral("INSERT INTO FSE (No_Facture, \"Facture B2\", StatutTLA, "
@@ -498,16 +504,7 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
         numeros << QString::number(900000000 + n);
         feuilles::Feuille f = feuilles::UnActe();
         feuilles::G(f, 1110).champs[0] = numeros.last().toLatin1();
-        const QString grp = travail.filePath(QStringLiteral("feuille.grp"));
-        QFile fichier(grp);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(feuilles::Coder(f));
-        fichier.close();
-        QProcess outil;
-        outil.start(QStringLiteral(CARVONEL_GENERER_FSE_TLA),
-                    {lecteurModele.chemin(QString()), grp, QStringLiteral("DURAND")});
-        ASSERT_TRUE(outil.waitForFinished(30000));
-        ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
+        ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteurModele, travail, f));
     }
     QMap<QString, QByteArray> memoire;
     for (const QString& dossier :
