@@ -15,6 +15,7 @@
 #include "support/FeuilleDurand.h"
 #include "support/FeuillesFSE.h"
 #include "support/Graine.h"
+#include "support/ServeurCups.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,21 @@ const DepartPartage& DepartDeuxVisites() {
 const DepartPartage& DepartCinqVisites() {
     return Depart(QStringLiteral("cinq-visites"),
                   [](ExecutionCarvonel& run) { return PreparerVisites(run, 5); });
+}
+
+// A sheet made on the reader for Durand, as the test tool secures it into
+// the reader's memory.
+void GenererFeuille(const LecteurTest& lecteur, const QTemporaryDir& travail, const feuilles::Feuille& f) {
+    const QString grp = travail.filePath(QStringLiteral("feuille.grp"));
+    QFile fichier(grp);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fichier.write(feuilles::Coder(f));
+    fichier.close();
+    QProcess outil;
+    outil.start(QStringLiteral(CARVONEL_GENERER_FSE_TLA),
+                {lecteur.chemin(QString()), grp, QStringLiteral("DURAND")});
+    ASSERT_TRUE(outil.waitForFinished(30000));
+    ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
 }
 
 // The script lines of a TLA run: load the waiting sheets; unload the
@@ -185,6 +201,168 @@ TEST_F(LecteurPortableRun, SuppressionPuisTelechargement) {
     EXPECT_EQ(fichier("B_TLA.REP"), QStringLiteral("ERR0000 Chargement Logiciel Lecteur TLA OK \r\n"));
     EXPECT_TRUE(journal().contains(QStringLiteral("Fichier : ") + logiciel)) << journal().toStdString();
     EXPECT_TRUE(lecteur.lire(QStringLiteral("tla/identite.ini")).contains("VersionApplication=0000"));
+}
+
+// What the reader made itself, unloaded by one TLA run: two beneficiaries
+// (their rights and contexts for the host, their rows), a good sheet stored
+// as a visit sheet, and two kept as erroneous (organism unknown, number
+// already stored). A second run prints each erroneous one in both print
+// types through the tests' print server, then deletes it from the list; the
+// stored sheet then goes into a lot with CFL as a workstation sheet would.
+TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
+    test::ServeurCups serveur({QStringLiteral("Cerfa")});
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
+                  [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+    const QString dossierPS = QStringLiteral("tla/751123456/");
+    lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    lecteur.ecrire(dossierPS + "beneficiaires/MARIE.grp",
+                   lecteur::Beneficiaire(lecteur::CarteFamille(), 2,
+                                         lecteur::Contexte({"20260310", "AT", "", "", "", "", "1234"})));
+    // Made with the tool: the good one, one whose organism no table knows,
+    // one whose number the base already holds (a sheet already in a lot).
+    QTemporaryDir travail;
+    for (const char* numero : {"900000001", "900000002", "900000003"}) {
+        feuilles::Feuille f = feuilles::UnActe();
+        feuilles::G(f, 1110).champs[0] = numero;
+        if (QByteArray(numero) == "900000002") feuilles::G(f, 1310).champs = {"03", "123", "4567", "", ""};
+        ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
+    }
+    ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                                {QStringLiteral("INSERT INTO FSE (No_Facture, \"Facture B2\", StatutTLA, "
+                                                "IDLot, Archive) VALUES ('900000003', 'autre', 0, 1, 1)"),
+                                 QStringLiteral("DELETE FROM BeneficiairesTLA")}));
+    run->ecrireFichier(QStringLiteral("B_TLACON.FAC"), "ancien\r\n");
+    // The information sheet to the PDF queue, the form to a queue of its own.
+    run->ecrireParametre(61, QStringLiteral("PDF\1\1"));
+    run->ecrireParametre(80, QStringLiteral("Cerfa\1\1"));
+
+    // The unloading, then leaving: the question counts the rows shown in
+    // the colour of the erroneous ones.
+    EXPECT_EQ(
+        tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"), QStringLiteral("OK"),
+             QStringLiteral("OK"), QStringLiteral("button_annuler"), QStringLiteral("Non")}),
+        0)
+        << journal().toStdString();
+    EXPECT_TRUE(
+        journal().contains(QStringLiteral("Il subsiste 2 FSE issues d'un déchargement TLA  qui n'ont pu "
+                                          "être incorporées à vos flux, Voulez vous traiter ces FSE ? ")))
+        << journal().toStdString();
+
+    // The beneficiaries: 40 rights lines and 8 context lines each, after
+    // what the host's files held; a row each.
+    const QStringList droits = fichier("B_TLABEN.FAC").split(QStringLiteral("\r\n"));
+    ASSERT_EQ(droits.size(), 81) << fichier("B_TLABEN.FAC").toStdString();
+    EXPECT_EQ(droits.last(), QString());
+    for (const int debut : {0, 40}) {
+        EXPECT_EQ(droits[debut], QStringLiteral("175017512345614"));
+        EXPECT_EQ(droits[debut + 6], QStringLiteral("01 ; No de Bénéficiaire"));
+    }
+    EXPECT_EQ(droits[8], QStringLiteral("DURAND"));
+    EXPECT_EQ(droits[9], QStringLiteral("PIERRE"));
+    EXPECT_EQ(droits[40 + 9], QStringLiteral("MARIE"));
+    EXPECT_EQ(fichier("B_TLACON.FAC").split(QStringLiteral("\r\n")),
+              (QStringList{"ancien", "175017512345614", "01 ; No de Bénéficiaire", "01 ; Rang Gemellaire",
+                           "DURAND", "PIERRE", "15/01/1975", "00 ; " + droits[11].mid(5),
+                           "MLD15/03/2026 ; Contexte Bénéficiaire issue du TLA ", "175017512345614",
+                           "01 ; No de Bénéficiaire", "01 ; Rang Gemellaire", "DURAND", "MARIE", "20/03/1978",
+                           "02 ; " + droits[40 + 11].mid(5),
+                           "ATN000001234 ; Contexte Bénéficiaire issue du TLA ", ""}));
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(PrenomBeneficiaire) FROM (SELECT PrenomBeneficiaire "
+                                 "FROM BeneficiairesTLA ORDER BY 1)")),
+              QStringLiteral("MARIE,PIERRE"));
+
+    // The good sheet stored as a visit sheet, its text handed over once.
+    const auto feuille = [this](const char* champ) {
+        return sql(QStringLiteral("SELECT \"%1\" FROM FSE WHERE No_Facture = '900000001'")
+                       .arg(QString::fromLatin1(champ)));
+    };
+    EXPECT_EQ(feuille("StatutTLA"), QStringLiteral("3"));
+    EXPECT_EQ(feuille("Securisation"), QStringLiteral("3"));
+    EXPECT_EQ(feuille("Nom Beneficiaire"), QStringLiteral("DURAND PIERRE"));
+    EXPECT_EQ(feuille("Archive"), QStringLiteral("0"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT NomBeneficiaire FROM EditionFacture WHERE NoFeuille = 900000001")),
+              QStringLiteral("DURAND PIERRE"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT \"Facture B2\" FROM FSE WHERE No_Facture = '900000003'")),
+              QStringLiteral("autre"));
+    const QString facture = fichier("B_TLATLA.FAC");
+    EXPECT_TRUE(
+        facture.startsWith(QStringLiteral("900000001\r\n15/03/2026\r\n15/01/1975/01\r\n175017512345614\r\n")))
+        << facture.toStdString();
+    EXPECT_TRUE(facture.endsWith(QStringLiteral("\r\n*FINFAC\r\n"))) << facture.toStdString();
+    EXPECT_EQ(facture.count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_FALSE(facture.contains(QStringLiteral("900000002")) ||
+                 facture.contains(QStringLiteral("900000003")));
+
+    // The other two kept as erroneous, each with its state.
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(NoFacture || ':' || EtatFse) FROM (SELECT * FROM "
+                                 "FACT_TLA_ERRONEES ORDER BY NoFacture)")),
+              QStringLiteral("900000002:-3,900000003:-1"));
+    EXPECT_TRUE(fichier("B_TLA.REP").endsWith(QStringLiteral("ERR0000 Dechargement FSE TLA OK\r\n")))
+        << fichier("B_TLA.REP").toStdString();
+    // The reader erased after the commit.
+    for (const char* dossier : {"tla/", "beneficiaires/"})
+        EXPECT_TRUE(QDir(lecteur.chemin(dossierPS + dossier)).entryList(QDir::Files).isEmpty()) << dossier;
+
+    // A run that prints the first erroneous sheet (no organism: the
+    // information sheet) and the form of the second, then deletes the first.
+    serveur.viderSortie();
+    QFile::remove(serveur.sortie(QStringLiteral("Cerfa")));
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tfpListeFSE_TLA=0\tCmdEditionPapier"),
+                   QStringLiteral("OKButton"), QStringLiteral("fpListeFSE_TLA=1\tCmdEditionPapier"),
+                   QStringLiteral("OptSelect2=true\tOKButton"),
+                   QStringLiteral("fpListeFSE_TLA=0\tCmdSuppressionFSE_Erreur"), QStringLiteral("Oui"),
+                   QStringLiteral("button_annuler"), QStringLiteral("Non")}),
+              0)
+        << journal().toStdString();
+    const auto information = serveur.attendreSortie();
+    ASSERT_TRUE(information.has_value());
+    const QString texteInformation = test::textePdf(*information);
+    EXPECT_TRUE(texteInformation.contains(QStringLiteral("< Organisme inconnu >")))
+        << texteInformation.toStdString();
+    const auto formulaire = serveur.attendreSortie(30000, QStringLiteral("Cerfa"));
+    ASSERT_TRUE(formulaire.has_value());
+    const QString texteFormulaire = test::textePdf(*formulaire);
+    EXPECT_TRUE(texteFormulaire.contains(QStringLiteral("DURAND"))) << texteFormulaire.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(NoFacture) FROM FACT_TLA_ERRONEES")),
+              QStringLiteral("900000003"));
+
+    // The information sheet of the second, then it is deleted too.
+    serveur.viderSortie();
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tfpListeFSE_TLA=0\tCmdEditionPapier"),
+                   QStringLiteral("OptSelect1=true\tOKButton"),
+                   QStringLiteral("fpListeFSE_TLA=0\tCmdSuppressionFSE_Erreur"), QStringLiteral("Oui"),
+                   QStringLiteral("button_annuler")}),
+              0)
+        << journal().toStdString();
+    const auto information2 = serveur.attendreSortie();
+    ASSERT_TRUE(information2.has_value());
+    const QString texteInformation2 = test::textePdf(*information2);
+    EXPECT_TRUE(texteInformation2.contains(QStringLiteral("DURAND"))) << texteInformation2.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
+
+    // CFL puts the visit sheet into a lot as it would a workstation's.
+    ASSERT_FALSE(ParametrerTeletransmission(*run).isEmpty());
+    EXPECT_EQ(run->executer(QStringLiteral("CFL@") + run->echange(),
+                            {QStringLiteral("button_ok"), QStringLiteral("Mpasse=1234\tBouton_Validation"),
+                             run->cheminEchange(QStringLiteral("bordereau.pdf")),
+                             QStringLiteral("button_annuler"), QStringLiteral("OK")},
+                            kDateDemo),
+              0)
+        << journal().toStdString();
+    EXPECT_EQ(fichier("B_CFL.REP"),
+              QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT Nombre_Facture || '|' || Archive FROM FSE_LOT")),
+              QStringLiteral("1|1"));
+    EXPECT_EQ(feuille("Archive"), QStringLiteral("1"));
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT instr(l.\"LOT Facture\", f.\"Facture B2\") > 0 FROM FSE_LOT l, FSE f "
+                           "WHERE f.No_Facture = '900000001'")),
+        QStringLiteral("1"));
 }
 
 // The unloading of five secured sheets killed at chosen system calls, then
@@ -326,16 +504,7 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
         numeros << QString::number(900000000 + n);
         feuilles::Feuille f = feuilles::UnActe();
         feuilles::G(f, 1110).champs[0] = numeros.last().toLatin1();
-        const QString grp = travail.filePath(QStringLiteral("feuille.grp"));
-        QFile fichier(grp);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(feuilles::Coder(f));
-        fichier.close();
-        QProcess outil;
-        outil.start(QStringLiteral(CARVONEL_GENERER_FSE_TLA),
-                    {lecteurModele.chemin(QString()), grp, QStringLiteral("DURAND")});
-        ASSERT_TRUE(outil.waitForFinished(30000));
-        ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardOutput().toStdString();
+        ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteurModele, travail, f));
     }
     QMap<QString, QByteArray> memoire;
     for (const QString& dossier :

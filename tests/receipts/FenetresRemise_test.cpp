@@ -93,14 +93,9 @@ struct Remise : ::testing::Test {
         ajouter("E", 8, mp::Cheque, groupe);
         EXPECT_TRUE(t.valider().ok());
 
-        Banque b;
-        b.CodeBanque = QStringLiteral("30004");
-        b.CodeGuichet = QStringLiteral("00123");
-        b.NumeroCompte = QStringLiteral("00012345678");
-        b.Titulaire = QStringLiteral("DOCTEUR MARTIN");
-        b.Adr1 = QStringLiteral("12 RUE DES LILAS");
-        b.Adr2 = QStringLiteral("75011 PARIS");
-        EXPECT_NE(EcrireBanque(c.ctx.bases, 0, b, QStringLiteral("Banque du cabinet"), {}), 0);
+        EXPECT_NE(
+            EcrireBanque(c.ctx.bases, 0, test::BanqueDuCabinet(), QStringLiteral("Banque du cabinet"), {}),
+            0);
     }
     ~Remise() override {
         if (c.ctx.impressions) FermerMoteurImpression(*c.ctx.impressions);

@@ -5,6 +5,7 @@
 #include "common/EtatRequete.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/DialoguesScriptes.h"
+#include "receipts/Banques.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/Paiements.h"
@@ -23,6 +24,18 @@ inline bool CopierModeleRecettes(const QString& dossier, const QString& nom = kF
     const QString cible = dossier + u'/' + nom;
     if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), cible)) return false;
     return QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The practice's bank account of the slip tests, its label given apart.
+inline Banque BanqueDuCabinet() {
+    Banque b;
+    b.CodeBanque = QStringLiteral("30004");
+    b.CodeGuichet = QStringLiteral("00123");
+    b.NumeroCompte = QStringLiteral("00012345678");
+    b.Titulaire = QStringLiteral("DOCTEUR MARTIN");
+    b.Adr1 = QStringLiteral("12 RUE DES LILAS");
+    b.Adr2 = QStringLiteral("75011 PARIS");
+    return b;
 }
 
 // A workstation's run: its local base (made from the template in its own

@@ -351,13 +351,15 @@ void BordRemise::premiereActivation() {
     if (cbBanque->count() > 0) cbBanque->setCurrentIndex(0);
     // The first list loads once the window's own loop runs: a close asked
     // while it is being shown (before that loop) would otherwise be lost and
-    // leave the window open for good.
+    // leave the window open for good. A search asked before that turn of the
+    // loop (a host's script acts at once) is the first list: loading again
+    // would stop it halfway, as "&Arrêter" does, and leave a list cut short.
     QTimer::singleShot(0, this, [this] {
         m_fenetreActivee = true;
         if (!isVisible()) return;
-        RemplirListeOperations();
-        cbTri->setCurrentIndex(0);
-        cbOrdreTri->setCurrentIndex(0);
+        if (!m_chargement) RemplirListeOperations();
+        if (cbTri->currentIndex() < 0) cbTri->setCurrentIndex(0);
+        if (cbOrdreTri->currentIndex() < 0) cbOrdreTri->setCurrentIndex(0);
     });
 }
 
