@@ -2,6 +2,7 @@
 
 #include "cardpayment/LiaisonCB.h"
 #include "cardpayment/PaiementCB.h"
+#include "cardpayment/ui/ControlesCB.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/Trace.h"
@@ -25,32 +26,8 @@
 
 namespace {
 
-// The date from which the Franc is no longer offered for a typed amount.
-const QDateTime kFinDuFranc(QDate(2002, 2, 18), QTime(0, 0));
-
 constexpr int kHautBoutons = 2340;
 constexpr int kLigneAutresModes = 540;
-
-QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
-    auto* e = new QLabel(texte, parent);
-    e->setObjectName(QString::fromLatin1(nom));
-    e->setGeometry(twips(x), twips(y), twips(l), twips(h));
-    return e;
-}
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setGeometry(twips(x), twips(y), twips(l), twips(h));
-    return b;
-}
-
-void bleu12(QWidget* w) {
-    QFont f = w->font();
-    f.setPointSize(12);
-    w->setFont(f);
-    w->setStyleSheet(QStringLiteral("color: #0000c0;"));
-}
 
 // Waits with the window still painted.
 void patienter(int ms) {
@@ -84,28 +61,28 @@ TransactionCB_WP::TransactionCB_WP(ContexteExecution& ctx, QWidget* parent)
 void TransactionCB_WP::construire() {
     setFixedSize(twips(8895 - 90), twips(3240 - 420));
     // Up to the amount: the system font here is wider than the old one.
-    Label1 = etiquette(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
-                       3360, 285);
-    lblSommeCB = etiquette(this, "lblSommeCB", {}, 3480, 120, 2370, 375);
-    bleu12(lblSommeCB);
+    Label1 = EtiquetteCB(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
+                         3360, 285);
+    lblSommeCB = EtiquetteCB(this, "lblSommeCB", {}, 3480, 120, 2370, 375);
+    Bleu12CB(lblSommeCB);
     txtMontant = new ChampSaisie(this, "txtMontant", 12);
     txtMontant->setGeometry(twips(3480), twips(120), twips(1335), twips(375));
     txtMontant->setAlignment(Qt::AlignRight);
-    bleu12(txtMontant);
+    Bleu12CB(txtMontant);
     FiltrerMontant(txtMontant);
     txtMontant->hide();
-    lblDevise = etiquette(this, "lblDevise", {}, 4875, 150, 855, 345);
-    bleu12(lblDevise);
+    lblDevise = EtiquetteCB(this, "lblDevise", {}, 4875, 150, 855, 345);
+    Bleu12CB(lblDevise);
     lblDevise->hide();
-    btMonnaie = bouton(this, "btMonnaie", QStringLiteral("E"), 5700, 120, 330, 375);
+    btMonnaie = BoutonCB(this, "btMonnaie", QStringLiteral("E"), 5700, 120, 330, 375);
     btMonnaie->setToolTip(QStringLiteral("Monnaie à utiliser pour la transaction (Franc / Euro)"));
-    Label2 =
-        etiquette(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660, 3255, 285);
-    lblSommeAutre = etiquette(this, "lblSommeAutre", {}, 3480, 600, 2100, 375);
+    Label2 = EtiquetteCB(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660,
+                         3255, 285);
+    lblSommeAutre = EtiquetteCB(this, "lblSommeAutre", {}, 3480, 600, 2100, 375);
     QFont grand = lblSommeAutre->font();
     grand.setPointSize(12);
     lblSommeAutre->setFont(grand);
-    ImageEsp = etiquette(this, "ImageEsp", {}, 5640, 600, 375, 375);
+    ImageEsp = EtiquetteCB(this, "ImageEsp", {}, 5640, 600, 375, 375);
     ImageEsp->setPixmap(style()->standardPixmap(QStyle::SP_DialogApplyButton));
     for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(lblSommeAutre),
                        static_cast<QWidget*>(ImageEsp)})
@@ -114,7 +91,7 @@ void TransactionCB_WP::construire() {
     Frame1 = new QGroupBox(QStringLiteral("Etat "), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twips(120), twips(600), twips(5850), twips(1590));
-    lblEtat = etiquette(Frame1, "lblEtat", {}, 120, 270, 5610, 1200);
+    lblEtat = EtiquetteCB(Frame1, "lblEtat", {}, 120, 270, 5610, 1200);
     lblEtat->setAlignment(Qt::AlignCenter);
     lblEtat->setWordWrap(true);
 
@@ -161,11 +138,11 @@ void TransactionCB_WP::construire() {
         btTouche[static_cast<std::size_t>(i)] = b;
     }
 
-    OKButton = bouton(this, "OKButton", QStringLiteral("&Transaction"), 120, kHautBoutons, 1455, 375);
+    OKButton = BoutonCB(this, "OKButton", QStringLiteral("&Transaction"), 120, kHautBoutons, 1455, 375);
     OKButton->setDefault(true);
-    btConfig = bouton(this, "btConfig", QStringLiteral("&Maintenance"), 1695, kHautBoutons, 1455, 375);
-    btFonction = bouton(this, "btFonction", QStringLiteral("&Fonctions"), 3270, kHautBoutons, 1455, 375);
-    btAnnuler = bouton(this, "btAnnuler", QStringLiteral("&Fermer"), 7320, kHautBoutons, 1455, 375);
+    btConfig = BoutonCB(this, "btConfig", QStringLiteral("&Maintenance"), 1695, kHautBoutons, 1455, 375);
+    btFonction = BoutonCB(this, "btFonction", QStringLiteral("&Fonctions"), 3270, kHautBoutons, 1455, 375);
+    btAnnuler = BoutonCB(this, "btAnnuler", QStringLiteral("&Fermer"), 7320, kHautBoutons, 1455, 375);
 
     mnuFonctions = new QMenu(this);
     mnuFonctions->setObjectName(QStringLiteral("mnuFonctions"));
@@ -212,7 +189,7 @@ void TransactionCB_WP::premiereActivation() {
         lblDevise->show();
         lblSommeCB->hide();
         btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
-        btMonnaie->setVisible(m_ctx.horloge.maintenant() < kFinDuFranc);
+        btMonnaie->setVisible(m_ctx.horloge.maintenant() < kFinDuFrancCB);
     } else {
         btMonnaie->hide();
         if (c.dMontantTotal > c.dMontantCB) {
