@@ -126,7 +126,10 @@ TEST_F(PaiementCarteE2E, ChaqueTypeDeTerminal) {
     const Cas cas[] = {
         {"0", {}, "Message\t"},
         {"3", {}, "Message\t"},
-        {"1", {QStringLiteral("OK")}, "Message\tInstallation incorrecte\tErreur 429\\n"},
+        // The ACBSante terminal, never configured here: it cannot be reached.
+        {"1",
+         {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
+         "Message\tAnnulation de la transaction\tLa transaction n'a pas été effectuée."},
         // Closed without a debit, the cancel confirmed.
         {"2",
          {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
