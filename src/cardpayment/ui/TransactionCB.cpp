@@ -1,5 +1,6 @@
 #include "cardpayment/ui/TransactionCB.h"
 
+#include "cardpayment/LecteurACBSante.h"
 #include "cardpayment/PaiementCB.h"
 #include "cardpayment/ui/ControlesCB.h"
 #include "common/ContexteExecution.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kLigneAutresModes = 540;
 constexpr int kHautBoutons = 1440;
 
 const QString kAttenteCommande = QStringLiteral("Attente commande");
@@ -54,34 +54,9 @@ TransactionCB::~TransactionCB() = default;
 void TransactionCB::construire() {
     // The old sizes held the frame and the caption.
     setFixedSize(twips(6630 - 90), twips(2400 - 420));
-    Label1 = EtiquetteCB(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
-                         3360, 285);
-    lblSommeCB = EtiquetteCB(this, "lblSommeCB", {}, 3480, 120, 1920, 375);
-    Bleu12CB(lblSommeCB);
-    txtMontant = new ChampSaisie(this, "txtMontant", 12);
-    txtMontant->setGeometry(twips(3480), twips(120), twips(1215), twips(375));
-    txtMontant->setAlignment(Qt::AlignRight);
-    Bleu12CB(txtMontant);
-    FiltrerMontant(txtMontant);
-    txtMontant->hide();
-    lblDevise = EtiquetteCB(this, "lblDevise", {}, 4755, 150, 705, 345);
-    Bleu12CB(lblDevise);
-    lblDevise->hide();
-    btMonnaie = BoutonCB(this, "btMonnaie", QStringLiteral("E"), 5460, 120, 330, 375);
-    btMonnaie->setToolTip(QStringLiteral("Monnaie à utiliser pour la transaction (Franc / Euro)"));
-    ImageCB = EtiquetteCB(this, "ImageCB", {}, 5940, 120, 480, 375);
+    montants = ConstruireMontantsCB(this);
+    ImageCB = EtiquetteCB(this, "ImageCB", {}, 6090, 120, 375, 375);
     ImageCB->setPixmap(style()->standardPixmap(QStyle::SP_DriveFDIcon));
-    Label2 = EtiquetteCB(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660,
-                         3255, 285);
-    lblSommeAutre = EtiquetteCB(this, "lblSommeAutre", {}, 3480, 600, 1920, 375);
-    QFont grand = lblSommeAutre->font();
-    grand.setPointSize(12);
-    lblSommeAutre->setFont(grand);
-    ImageEsp = EtiquetteCB(this, "ImageEsp", {}, 5940, 600, 480, 375);
-    ImageEsp->setPixmap(style()->standardPixmap(QStyle::SP_DialogApplyButton));
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(lblSommeAutre),
-                       static_cast<QWidget*>(ImageEsp)})
-        w->hide();
 
     Frame1 = new QGroupBox(QStringLiteral("Etat "), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -134,8 +109,9 @@ void TransactionCB::construire() {
     connect(btConfig, &QPushButton::clicked, this, &TransactionCB::afficherMenu);
     connect(btFonction, &QPushButton::clicked, this,
             [this] { m_lecteur->avecFenetre(acb::Fonctions, poignee()); });
-    connect(btMonnaie, &QPushButton::clicked, this, &TransactionCB::changerMonnaie);
-    connect(txtMontant, &ChampSaisie::sortie, this, &TransactionCB::sortieMontant);
+    connect(montants.btMonnaie, &QPushButton::clicked, this,
+            [this] { ChangerMonnaieCB(m_contrat, montants); });
+    connect(montants.txtMontant, &ChampSaisie::sortie, this, &TransactionCB::sortieMontant);
 }
 
 std::int32_t TransactionCB::poignee() {
@@ -152,34 +128,9 @@ void TransactionCB::premiereActivation() {
     bFenetreActivee = true;
     ContratFenetreCB& c = m_contrat;
     c.bTransactionOk = false;
-    c.dMontantTotal = Arrondi2Decimales(c.dMontantTotal);
-    c.dMontantCB = Arrondi2Decimales(c.dMontantCB);
-    if (c.lDeviseUtilisee != 0) c.lDeviseUtilisee = 1;
-    sLibelleDevise = LibelleDeviseCB(c.lDeviseUtilisee);
-    lblSommeCB->setText(FormatMontant2(c.dMontantCB) + u' ' + sLibelleDevise);
     lblEtat->setText(QStringLiteral("Attente de démarrage"));
-    if (c.bSaisieSomme) {
-        lblDevise->setText(sLibelleDevise);
-        txtMontant->setText(c.dMontantCB > Montant() ? FormatMontant2(c.dMontantCB) : QString());
-        txtMontant->show();
-        lblDevise->show();
-        lblSommeCB->hide();
-        btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
-        btMonnaie->setVisible(m_ctx.horloge.maintenant() < kFinDuFrancCB);
-    } else {
-        btMonnaie->hide();
-        if (c.dMontantTotal > c.dMontantCB) {
-            setFixedSize(width(), height() + twips(kLigneAutresModes));
-            for (QWidget* w : {static_cast<QWidget*>(btConfig), static_cast<QWidget*>(btFonction),
-                               static_cast<QWidget*>(btAnnuler), static_cast<QWidget*>(OKButton),
-                               static_cast<QWidget*>(Frame1)})
-                w->move(w->x(), w->y() + twips(kLigneAutresModes));
-            ImageEsp->show();
-            Label2->show();
-            lblSommeAutre->show();
-            lblSommeAutre->setText(FormatMontant2(c.dMontantTotal - c.dMontantCB) + u' ' + sLibelleDevise);
-        }
-    }
+    sLibelleDevise = AfficherMontantsCB(
+        *this, c, montants, {btConfig, btFonction, btAnnuler, OKButton, Frame1}, m_ctx.horloge.maintenant());
     repaint();
     m_lecteur->avecFenetre(acb::FenetreProprietaire, poignee());
     m_lecteur->configuration(acb::ChargerConfiguration);
@@ -190,7 +141,7 @@ void TransactionCB::premiereActivation() {
     if (!m_lecteur->lire(acb::ModemConfigure))
         configurer(acb::DialogueModem, QStringLiteral("Configuration du modem, en cours"));
     OuvrirSessionLecteur();
-    if (c.bSaisieSomme) txtMontant->setFocus();
+    if (c.bSaisieSomme) montants.txtMontant->setFocus();
 }
 
 void TransactionCB::configurer(acb::Operation dialogue, const QString& enCours) {
@@ -206,10 +157,7 @@ void TransactionCB::transaction() {
     OuvrirSessionLecteur();
     if (!m_lecteur->lire(acb::SessionOuverte)) return;
     ContratFenetreCB& c = m_contrat;
-    if (c.bSaisieSomme) {
-        txtMontant->setText(ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0));
-        if (!ControlerMontant(true)) return;
-    }
+    if (c.bSaisieSomme && !ControlerMontantSaisiCB(m_ctx.ihm(), c, montants.txtMontant, true)) return;
     // The terminal may change the amount and the currency it debited.
     if (!m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee)) return;
     OKButton->setEnabled(false);
@@ -220,27 +168,9 @@ void TransactionCB::transaction() {
     fermer();
 }
 
-bool TransactionCB::ControlerMontant(bool bDemanderSiVide) {
-    QString texte = txtMontant->text();
-    bool focus = false;
-    const bool accepte = ::ControlerMontant(m_ctx.ihm(), texte, m_contrat.dMontantCB,
-                                            m_contrat.lDeviseUtilisee, bDemanderSiVide, &focus);
-    txtMontant->setText(texte);
-    if (focus) txtMontant->setFocus();
-    return accepte;
-}
-
 void TransactionCB::sortieMontant() {
-    if (txtMontant->text().trimmed().isEmpty()) return;
-    txtMontant->setText(ConvertirMontantSaisi(txtMontant->text(), m_contrat.lDeviseUtilisee != 0 ? 1 : 0));
-    ControlerMontant(false);
-}
-
-void TransactionCB::changerMonnaie() {
-    ContratFenetreCB& c = m_contrat;
-    c.lDeviseUtilisee = c.lDeviseUtilisee != 0 ? 0 : 1;
-    if (c.bSaisieSomme) lblDevise->setText(LibelleDeviseCB(c.lDeviseUtilisee));
-    btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
+    if (!montants.txtMontant->text().trimmed().isEmpty())
+        ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
 }
 
 void TransactionCB::afficherMenu() {
@@ -274,13 +204,13 @@ void TransactionCB::FermerSessionLecteur() {
 }
 
 void TransactionCB::MAJ_MenusLecteur() {
-    const MenusLecteurCB m = m_lecteur->menus();
-    btFonction->setEnabled(m.fonctions);
-    mnuConnexLecteur->setEnabled(m.demarrer);
-    mnuDeconnexLecteur->setEnabled(m.arreter);
-    mnuConfigLiaisonLecteur->setEnabled(m.liaison);
-    mnuConfigLiaisonImpr->setEnabled(m.impression);
-    mnuConfigLiaisonModem->setEnabled(m.modem);
+    const MenusLecteurCB menus = m_lecteur->menus();
+    btFonction->setEnabled(menus.fonctions);
+    mnuConnexLecteur->setEnabled(menus.demarrer);
+    mnuDeconnexLecteur->setEnabled(menus.arreter);
+    mnuConfigLiaisonLecteur->setEnabled(menus.liaison);
+    mnuConfigLiaisonImpr->setEnabled(menus.impression);
+    mnuConfigLiaisonModem->setEnabled(menus.modem);
 }
 
 void TransactionCB::AfficherAlertes(bool bAfficher) {

@@ -9,13 +9,18 @@
 // windows' contract (cardpayment/PaiementCB.h) between its loading and its
 // showing; a control that cannot be created is said by the window's
 // numeroErreurChargement and descriptionErreurChargement properties.
-#include "cardpayment/LecteurACBSante.h"
+#include "cardpayment/ui/ControlesCB.h"
 #include "common/ui/FenetreActivee.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 struct ContexteExecution;
+class LecteurACBSante;
+namespace acb {
+enum Operation : std::int32_t;
+}
 struct ContratFenetreCB;
 class ChampSaisie;
 class QAction;
@@ -30,7 +35,6 @@ public:
     explicit TransactionCB(ContexteExecution& ctx, QWidget* parent = nullptr);
     ~TransactionCB() override;
 
-    bool ControlerMontant(bool bDemanderSiVide);
     void OuvrirSessionLecteur();
     void FermerSessionLecteur();
     void MAJ_MenusLecteur();
@@ -46,7 +50,6 @@ private:
     void construire();
     void transaction();
     void sortieMontant();
-    void changerMonnaie();
     void afficherMenu();
     void configurer(acb::Operation dialogue, const QString& enCours);
     void etat(const QString& texte);
@@ -63,15 +66,9 @@ private:
     QString sLibelleDevise;
     QString sTexteReponse;
 
-    QLabel* Label1;
-    QLabel* lblSommeCB;
-    ChampSaisie* txtMontant;
-    QLabel* lblDevise;
-    QPushButton* btMonnaie;
-    QLabel* Label2;
-    QLabel* lblSommeAutre;
     QLabel* ImageCB;
-    QLabel* ImageEsp;
+    // lblSommeCB, txtMontant, lblDevise, btMonnaie, Label2, lblSommeAutre, ImageEsp.
+    ControlesMontantCB montants;
     QGroupBox* Frame1;
     QLabel* lblEtat;
     QPushButton* btConfig;

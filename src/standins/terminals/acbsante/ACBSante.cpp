@@ -14,6 +14,7 @@
 #include "platform/terminals/InterfaceACBSante.h"
 #include "platform/terminals/LigneTcp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
