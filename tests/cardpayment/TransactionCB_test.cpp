@@ -60,7 +60,9 @@ TEST(EvenementsLecteurCB, TexteDeChaqueEtat) {
     for (const Cas& c : cas) {
         const std::optional<QString> t = TexteEtatLecteurCB(c.etat, c.detail);
         EXPECT_EQ(t.has_value(), c.texte != nullptr) << c.etat << ' ' << c.detail;
-        if (c.texte) EXPECT_EQ(*t, QString::fromUtf8(c.texte));
+        if (c.texte) {
+            EXPECT_EQ(*t, QString::fromUtf8(c.texte));
+        }
     }
     const auto texteCode = [](std::int32_t code) { return QStringLiteral("texte %1").arg(code); };
     EXPECT_EQ(TexteResultatLecteurCB(-1, texteCode), QStringLiteral("Traitement annulé"));
