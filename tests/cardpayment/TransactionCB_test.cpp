@@ -274,6 +274,8 @@ TEST_F(FenetreACB, EvenementsPuisDebitModifieParLeTerminal) {
                                     "[Terminal.5]\r\nEvenements=32:3:0,32:15:0\r\n"
                                     "[Terminal.6]\r\nEvenements=32:3:0,32:7:3\r\nResultat=1\r\n"
                                     "Montant=163.99\r\nDevise=0\r\n"));
+    cc.ctx.requete.TraceActive = true;
+    cc.ctx.requete.RepTrace = cc.ctx.requete.RepEchange;
     auto f = ouvrir(Montant::depuisCentimes(2500), Montant::depuisCentimes(2500));
     const char* attendus[] = {"Traitement annulé", "Transaction en cours", "Carte refusée par la banque",
                               "Impossible de traiter la requête, un traitement est déjà en cours",
@@ -293,8 +295,10 @@ TEST_F(FenetreACB, EvenementsPuisDebitModifieParLeTerminal) {
     EXPECT_EQ(contrat.dMontantCB, Montant::depuisCentimes(16399));
     EXPECT_EQ(contrat.lDeviseUtilisee, 0);
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), succes("163.99\r\nF\r\n"));
-    EXPECT_EQ(TraceTransactionEffectueeCB(contrat.dMontantCB, contrat.lDeviseUtilisee),
-              QStringLiteral("*** Transaction effectuée (163,99 Francs)"));
+    EXPECT_TRUE(cc.fichier(QStringLiteral("messages.dbg"))
+                    .contains("*** Transaction effectu\xE9"
+                              "e (163,99 Francs)"))
+        << cc.fichier(QStringLiteral("messages.dbg")).toStdString();
     EXPECT_EQ(debits(), QStringList{QStringLiteral("163.99\tF")});
 }
 
