@@ -160,8 +160,8 @@ std::string horodatage() {
     return texte;
 }
 
-// A run of eight digits or more may be a card number: the logs keep its
-// last four.
+// A run of eight digits or more in a text may be a card number: the logs
+// keep its last four.
 std::string masquerNumeros(const std::string& t) {
     std::string r;
     std::size_t i = 0;
@@ -182,7 +182,7 @@ std::string masquerNumeros(const std::string& t) {
 
 void journaliser(const char* fichier, const std::string& ligne) {
     std::ofstream f(dossier() + fichier, std::ios::app | std::ios::binary);
-    f << horodatage() << '\t' << masquerNumeros(ligne) << '\n';
+    f << horodatage() << '\t' << ligne << '\n';
 }
 
 std::string texteValeur(const AcbValeur& v) {
@@ -196,7 +196,8 @@ std::string texteValeur(const AcbValeur& v) {
         std::snprintf(montant, sizeof montant, "%.2f", v.reel);
         return montant;
     case ACB_TEXTE:
-        return std::string("\"") + std::string(v.texte, strnlen(v.texte, ACB_TAILLE_TEXTE)) + "\"";
+        return std::string("\"") + masquerNumeros(std::string(v.texte, strnlen(v.texte, ACB_TAILLE_TEXTE))) +
+               "\"";
     default:
         return "-";
     }
