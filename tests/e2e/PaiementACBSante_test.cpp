@@ -6,6 +6,7 @@
 // terminal switched off before the session or killed during the debit, and
 // a care sheet paid by card.
 #include "ExecutionCarvonel.h"
+#include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMonetique.h"
@@ -22,15 +23,9 @@
 
 namespace {
 
-const QByteArray kEchec = "ERR0999 Traitement non effectu\xE9\r\n";
-constexpr int kSansDebit = 1;
-
-QByteArray succes(const char* montant, const char* monnaie) {
-    return QByteArray("ERR0000 Transaction d\xE9"
-                      "bit effectu\xE9"
-                      "e\r\n") +
-           montant + "\r\n" + monnaie + "\r\n";
-}
+using pcb::kEchec;
+using pcb::kSansDebit;
+using pcb::succes;
 
 QStringList lignesSansHeure(const QString& chemin) {
     QFile f(chemin);
