@@ -5,6 +5,7 @@
 // debit; a care sheet paid by card; and no card number beyond its last four
 // digits in anything these runs leave behind.
 #include "ExecutionCarvonel.h"
+#include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
 #include "support/FeuilleDurand.h"
 #include "support/ServeurMonetique.h"
@@ -21,16 +22,9 @@
 
 namespace {
 
-const QByteArray kEchec = "ERR0999 Traitement non effectu\xE9\r\n";
-// The exit code of a run whose answer is the failure line.
-constexpr int kSansDebit = 1;
-
-QByteArray succes(const char* montant, const char* monnaie) {
-    return QByteArray("ERR0000 Transaction d\xE9"
-                      "bit effectu\xE9"
-                      "e\r\n") +
-           montant + "\r\n" + monnaie + "\r\n";
-}
+using pcb::kEchec;
+using pcb::kSansDebit;
+using pcb::succes;
 
 // The journal line of the card window driven by a script line (its tabs
 // written \t).
@@ -126,7 +120,10 @@ TEST_F(PaiementCarteE2E, ChaqueTypeDeTerminal) {
     const Cas cas[] = {
         {"0", {}, "Message\t"},
         {"3", {}, "Message\t"},
-        {"1", {QStringLiteral("OK")}, "Message\tInstallation incorrecte\tErreur 429\\n"},
+        // The ACBSante terminal, never configured here: it cannot be reached.
+        {"1",
+         {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
+         "Message\tAnnulation de la transaction\tLa transaction n'a pas été effectuée."},
         // Closed without a debit, the cancel confirmed.
         {"2",
          {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},

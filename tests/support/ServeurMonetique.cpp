@@ -72,6 +72,10 @@ QStringList ServeurMonetique::touches() const {
     return lignesSansHeure(m_dossier.filePath(QStringLiteral("touches.log")));
 }
 
+QStringList ServeurMonetique::terminal() const {
+    return lignesSansHeure(m_dossier.filePath(QStringLiteral("terminal.log")));
+}
+
 QStringList ServeurMonetique::tickets() const {
     const QDir d(m_dossier.filePath(QStringLiteral("tickets")));
     QStringList chemins;

@@ -31,6 +31,11 @@ public:
     // "poste\ttouche\tcode".
     QStringList requetes() const;
     QStringList touches() const;
+    // The terminal's log of the ACBSante control's sessions: "SESSION",
+    // "DEBIT centimes devise", "FIN".
+    QStringList terminal() const;
+    // Its address as a control's stored configuration names it.
+    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     // The ticket files the server wrote.
     QStringList tickets() const;
 
@@ -51,5 +56,9 @@ private:
 // The terminal library of the build (CARVONEL_WIM for in-process tests,
 // whose program folder is the tests' own).
 inline const QString kBibliothequeWim = QStringLiteral(CARVONEL_PROGDIR "/libwim_dlls.so");
+
+// The ACBSante control's stand-in of the build (CARVONEL_ACBSANTE for
+// in-process tests).
+inline const QString kBibliothequeACBSante = QStringLiteral(CARVONEL_PROGDIR "/libacbsante.so");
 
 } // namespace test

@@ -2,6 +2,7 @@
 
 #include "cardpayment/PaiementCB.h"
 #include "cardpayment/ui/Params_CB.h"
+#include "cardpayment/ui/TransactionCB.h"
 #include "cardpayment/ui/TransactionCB_WP.h"
 #include "cardpayment/ui/pbPmtCB.h"
 #include "common/ContexteExecution.h"
@@ -15,9 +16,9 @@ namespace {
 
 using Appel = const AppelGestionnaire&;
 
-// What a card window that cannot be loaded answers: the ActiveX error of a
-// component that cannot create its object. The terminal of kind 1 has no
-// window in this build yet.
+// What a card window that is not registered answers: the ActiveX error of
+// a component that cannot create its object. A registered window whose
+// terminal component cannot be created says why itself.
 constexpr std::int32_t kErreurCreationComposant = 429;
 
 MontrerFenetreCB montrerFenetre(ContexteExecution& c) {
@@ -49,6 +50,9 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
             return PaiementCarteBancaire(s, p.montantCarte, p.montantTotal, p.monnaie, p.saisieMontant);
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
+    r.fenetre(QStringLiteral("TransactionCB"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<TransactionCB>(c, QApplication::activeModalWidget());
+    });
     r.fenetre(QStringLiteral("TransactionCB_WP"), [](ContexteExecution& c, Appel) {
         return std::make_unique<TransactionCB_WP>(c, QApplication::activeModalWidget());
     });

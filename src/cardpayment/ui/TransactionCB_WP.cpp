@@ -2,6 +2,7 @@
 
 #include "cardpayment/LiaisonCB.h"
 #include "cardpayment/PaiementCB.h"
+#include "cardpayment/ui/ControlesCB.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/Trace.h"
@@ -25,32 +26,7 @@
 
 namespace {
 
-// The date from which the Franc is no longer offered for a typed amount.
-const QDateTime kFinDuFranc(QDate(2002, 2, 18), QTime(0, 0));
-
 constexpr int kHautBoutons = 2340;
-constexpr int kLigneAutresModes = 540;
-
-QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
-    auto* e = new QLabel(texte, parent);
-    e->setObjectName(QString::fromLatin1(nom));
-    e->setGeometry(twips(x), twips(y), twips(l), twips(h));
-    return e;
-}
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setGeometry(twips(x), twips(y), twips(l), twips(h));
-    return b;
-}
-
-void bleu12(QWidget* w) {
-    QFont f = w->font();
-    f.setPointSize(12);
-    w->setFont(f);
-    w->setStyleSheet(QStringLiteral("color: #0000c0;"));
-}
 
 // Waits with the window still painted.
 void patienter(int ms) {
@@ -83,38 +59,12 @@ TransactionCB_WP::TransactionCB_WP(ContexteExecution& ctx, QWidget* parent)
 
 void TransactionCB_WP::construire() {
     setFixedSize(twips(8895 - 90), twips(3240 - 420));
-    // Up to the amount: the system font here is wider than the old one.
-    Label1 = etiquette(this, "Label1", QStringLiteral("Montant à régler par carte bancaire :"), 120, 180,
-                       3360, 285);
-    lblSommeCB = etiquette(this, "lblSommeCB", {}, 3480, 120, 2370, 375);
-    bleu12(lblSommeCB);
-    txtMontant = new ChampSaisie(this, "txtMontant", 12);
-    txtMontant->setGeometry(twips(3480), twips(120), twips(1335), twips(375));
-    txtMontant->setAlignment(Qt::AlignRight);
-    bleu12(txtMontant);
-    FiltrerMontant(txtMontant);
-    txtMontant->hide();
-    lblDevise = etiquette(this, "lblDevise", {}, 4875, 150, 855, 345);
-    bleu12(lblDevise);
-    lblDevise->hide();
-    btMonnaie = bouton(this, "btMonnaie", QStringLiteral("E"), 5700, 120, 330, 375);
-    btMonnaie->setToolTip(QStringLiteral("Monnaie à utiliser pour la transaction (Franc / Euro)"));
-    Label2 =
-        etiquette(this, "Label2", QStringLiteral("Montant à régler par autres modes :"), 120, 660, 3255, 285);
-    lblSommeAutre = etiquette(this, "lblSommeAutre", {}, 3480, 600, 2100, 375);
-    QFont grand = lblSommeAutre->font();
-    grand.setPointSize(12);
-    lblSommeAutre->setFont(grand);
-    ImageEsp = etiquette(this, "ImageEsp", {}, 5640, 600, 375, 375);
-    ImageEsp->setPixmap(style()->standardPixmap(QStyle::SP_DialogApplyButton));
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(lblSommeAutre),
-                       static_cast<QWidget*>(ImageEsp)})
-        w->hide();
+    montants = ConstruireMontantsCB(this);
 
     Frame1 = new QGroupBox(QStringLiteral("Etat "), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twips(120), twips(600), twips(5850), twips(1590));
-    lblEtat = etiquette(Frame1, "lblEtat", {}, 120, 270, 5610, 1200);
+    lblEtat = EtiquetteCB(Frame1, "lblEtat", {}, 120, 270, 5610, 1200);
     lblEtat->setAlignment(Qt::AlignCenter);
     lblEtat->setWordWrap(true);
 
@@ -161,11 +111,11 @@ void TransactionCB_WP::construire() {
         btTouche[static_cast<std::size_t>(i)] = b;
     }
 
-    OKButton = bouton(this, "OKButton", QStringLiteral("&Transaction"), 120, kHautBoutons, 1455, 375);
+    OKButton = BoutonCB(this, "OKButton", QStringLiteral("&Transaction"), 120, kHautBoutons, 1455, 375);
     OKButton->setDefault(true);
-    btConfig = bouton(this, "btConfig", QStringLiteral("&Maintenance"), 1695, kHautBoutons, 1455, 375);
-    btFonction = bouton(this, "btFonction", QStringLiteral("&Fonctions"), 3270, kHautBoutons, 1455, 375);
-    btAnnuler = bouton(this, "btAnnuler", QStringLiteral("&Fermer"), 7320, kHautBoutons, 1455, 375);
+    btConfig = BoutonCB(this, "btConfig", QStringLiteral("&Maintenance"), 1695, kHautBoutons, 1455, 375);
+    btFonction = BoutonCB(this, "btFonction", QStringLiteral("&Fonctions"), 3270, kHautBoutons, 1455, 375);
+    btAnnuler = BoutonCB(this, "btAnnuler", QStringLiteral("&Fermer"), 7320, kHautBoutons, 1455, 375);
 
     mnuFonctions = new QMenu(this);
     mnuFonctions->setObjectName(QStringLiteral("mnuFonctions"));
@@ -193,42 +143,17 @@ void TransactionCB_WP::construire() {
     connect(OKButton, &QPushButton::clicked, this, [this] { executer(DeclencheurCB::Transaction); });
     connect(btAnnuler, &QPushButton::clicked, this, &TransactionCB_WP::fermer);
     connect(btConfig, &QPushButton::clicked, this, &TransactionCB_WP::afficherMenu);
-    connect(btMonnaie, &QPushButton::clicked, this, &TransactionCB_WP::changerMonnaie);
-    connect(txtMontant, &ChampSaisie::sortie, this, &TransactionCB_WP::sortieMontant);
+    connect(montants.btMonnaie, &QPushButton::clicked, this, &TransactionCB_WP::changerMonnaie);
+    connect(montants.txtMontant, &ChampSaisie::sortie, this, &TransactionCB_WP::sortieMontant);
 }
 
 void TransactionCB_WP::premiereActivation() {
     ContratFenetreCB& c = m_contrat;
     c.bTransactionOk = false;
-    c.dMontantTotal = Arrondi2Decimales(c.dMontantTotal);
-    c.dMontantCB = Arrondi2Decimales(c.dMontantCB);
-    if (c.lDeviseUtilisee != 0) c.lDeviseUtilisee = 1;
-    sLibelleDevise = LibelleDeviseCB(c.lDeviseUtilisee);
-    lblSommeCB->setText(FormatMontant2(c.dMontantCB) + u' ' + sLibelleDevise);
-    if (c.bSaisieSomme) {
-        lblDevise->setText(sLibelleDevise);
-        txtMontant->setText(c.dMontantCB > Montant() ? FormatMontant2(c.dMontantCB) : QString());
-        txtMontant->show();
-        lblDevise->show();
-        lblSommeCB->hide();
-        btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
-        btMonnaie->setVisible(m_ctx.horloge.maintenant() < kFinDuFranc);
-    } else {
-        btMonnaie->hide();
-        if (c.dMontantTotal > c.dMontantCB) {
-            setFixedSize(width(), height() + twips(kLigneAutresModes));
-            for (QWidget* w : {static_cast<QWidget*>(OKButton), static_cast<QWidget*>(btConfig),
-                               static_cast<QWidget*>(btFonction), static_cast<QWidget*>(btAnnuler),
-                               static_cast<QWidget*>(Frame1)})
-                w->move(w->x(), w->y() + twips(kLigneAutresModes));
-            ImageEsp->show();
-            Label2->show();
-            lblSommeAutre->show();
-            lblSommeAutre->setText(FormatMontant2(c.dMontantTotal - c.dMontantCB) + u' ' + sLibelleDevise);
-        }
-    }
+    sLibelleDevise = AfficherMontantsCB(
+        *this, c, montants, {OKButton, btConfig, btFonction, btAnnuler, Frame1}, m_ctx.horloge.maintenant());
     repaint();
-    if (c.bSaisieSomme) txtMontant->setFocus();
+    if (c.bSaisieSomme) montants.txtMontant->setFocus();
     repaint();
     AfficheMessage(QStringLiteral("Attente de démarrage"), 0);
     const QString erreur = DefinirRepertoireCB(m_module, m_ctx.requete.RepEchange);
@@ -255,15 +180,8 @@ void TransactionCB_WP::occuper(bool occupee) {
 bool TransactionCB_WP::DebutTransac(bool bTestMontant) {
     if (bTransactionEnCours) return false;
     ContratFenetreCB& c = m_contrat;
-    if (c.bSaisieSomme && bTestMontant) {
-        QString texte = ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0);
-        bool focus = false;
-        const bool accepte =
-            ControlerMontant(m_ctx.ihm(), texte, c.dMontantCB, c.lDeviseUtilisee, true, &focus);
-        txtMontant->setText(texte);
-        if (focus) txtMontant->setFocus();
-        if (!accepte) return false;
-    }
+    if (c.bSaisieSomme && bTestMontant && !ControlerMontantSaisiCB(m_ctx.ihm(), c, montants.txtMontant, true))
+        return false;
     occuper(true);
     for (QPushButton* b : {btConfig, btFonction, OKButton, btAnnuler})
         b->setEnabled(false);
@@ -315,19 +233,12 @@ void TransactionCB_WP::traiterSaisies(bool toucheAttendue) {
 }
 
 void TransactionCB_WP::sortieMontant() {
-    if (txtMontant->text().trimmed().isEmpty()) return;
-    ContratFenetreCB& c = m_contrat;
-    QString texte = ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0);
-    ControlerMontant(m_ctx.ihm(), texte, c.dMontantCB, c.lDeviseUtilisee, false);
-    txtMontant->setText(texte);
+    if (!montants.txtMontant->text().trimmed().isEmpty())
+        ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
 }
 
 void TransactionCB_WP::changerMonnaie() {
-    if (bTransactionEnCours) return;
-    ContratFenetreCB& c = m_contrat;
-    c.lDeviseUtilisee = c.lDeviseUtilisee != 0 ? 0 : 1;
-    if (c.bSaisieSomme) lblDevise->setText(LibelleDeviseCB(c.lDeviseUtilisee));
-    btMonnaie->setText(c.lDeviseUtilisee != 0 ? QStringLiteral("E") : QStringLiteral("F"));
+    if (!bTransactionEnCours) ChangerMonnaieCB(m_contrat, montants);
 }
 
 void TransactionCB_WP::toucheClavier(int index) {

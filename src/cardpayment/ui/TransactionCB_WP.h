@@ -7,6 +7,7 @@
 // writes B_PCB.REP and closes it. The opener sets the card windows'
 // contract (cardpayment/PaiementCB.h) between its loading and its showing.
 #include "cardpayment/OperationsCB.h"
+#include "cardpayment/ui/ControlesCB.h"
 #include "common/ui/FenetreActivee.h"
 
 #include <QString>
@@ -62,14 +63,8 @@ private:
     bool bTransactionEnCours = false;
     QString sTexteReponse;
 
-    QLabel* Label1;
-    QLabel* lblSommeCB;
-    ChampSaisie* txtMontant;
-    QLabel* lblDevise;
-    QPushButton* btMonnaie;
-    QLabel* Label2;
-    QLabel* lblSommeAutre;
-    QLabel* ImageEsp;
+    // lblSommeCB, txtMontant, lblDevise, btMonnaie, Label2, lblSommeAutre, ImageEsp.
+    ControlesMontantCB montants;
     QGroupBox* Frame1;
     QLabel* lblEtat;
     QGroupBox* Frame2;

@@ -9,7 +9,12 @@
 // [Poste.<p>.<k>] for the k-th request of workstation p, else [Poste.<p>],
 // else [Defaut]. It writes its tickets into D/tickets/ and logs every
 // request as received (D/requetes.log) and every key (D/touches.log).
-// docs/terminaux.md lists the scenario keys.
+// It also plays the terminal that the ACBSante control's stand-in
+// (src/standins/terminals/acbsante) opens a session with: "SESSION",
+// "DEBIT centimes devise" answered by event lines and a result, "FIN", the
+// n-th debit played from [Terminal.n] (the last one given repeats) and
+// every line logged into D/terminal.log. docs/terminaux.md lists the
+// scenario keys.
 #include "foundation/Cp1252.h"
 #include "platform/sys/FichierIni.h"
 
@@ -19,9 +24,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -322,6 +330,67 @@ QByteArray resultat(qint32 numero, int constante) {
     return reponse(0, r, chemin, true);
 }
 
+// --- The terminal behind the ACBSante control --------------------------
+
+int gDebits = 0;
+
+// [Terminal.n] for the n-th debit, else the last one the scenario gives
+// before it; [Terminal] holds what they all share.
+QStringList sectionsTerminal(int n) {
+    QFile f(gDossier + QStringLiteral("/scenario.ini"));
+    const QString texte = f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
+    int choisie = 0;
+    const QRegularExpression section(QStringLiteral("^\\s*\\[Terminal\\.(\\d+)\\]"),
+                                     QRegularExpression::MultilineOption |
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = section.globalMatch(texte); it.hasNext();) {
+        const int k = it.next().captured(1).toInt();
+        if (k <= n && k > choisie) choisie = k;
+    }
+    QStringList sections;
+    if (choisie > 0) sections << QStringLiteral("Terminal.%1").arg(choisie);
+    return sections << QStringLiteral("Terminal");
+}
+
+// One line after the other, `pause` ms apart; the terminal stops (the
+// connection cut) once `arret` lines have gone, when it is set.
+void envoyerTerminal(QPointer<QTcpSocket> s, const QList<QByteArray>& lignes, int i, int pause, int arret) {
+    if (!s) return;
+    if (arret > 0 && i >= arret) {
+        s->abort();
+        return;
+    }
+    s->write(lignes.at(i) + '\n');
+    s->flush();
+    if (i + 1 < lignes.size())
+        QTimer::singleShot(pause, s,
+                           [s, lignes, i, pause, arret] { envoyerTerminal(s, lignes, i + 1, pause, arret); });
+}
+
+void debiter(QTcpSocket* s, const QByteArray& ligne) {
+    journaliser("terminal.log", ligne);
+    const QList<QByteArray> c = ligne.split(' ');
+    qint64 centimes = c.value(1).toLongLong();
+    Scenario sc;
+    sc.sections = sectionsTerminal(++gDebits);
+    QList<QByteArray> lignes;
+    for (const QString& e :
+         sc.cle("Evenements", QStringLiteral("32:3:0,32:7:3")).split(u',', Qt::SkipEmptyParts))
+        lignes << "EVT " + e.trimmed().split(u':').join(u' ').toLatin1();
+    const QString code28 = sc.cle("Code28").trimmed();
+    if (!code28.isEmpty()) lignes << "EVT 28 " + code28.toLatin1();
+    const QString montant = sc.cle("Montant").trimmed();
+    if (!montant.isEmpty()) {
+        const QStringList parties = QString(montant).replace(u',', u'.').split(u'.');
+        centimes = parties.value(0).toLongLong() * 100 +
+                   parties.value(1).leftJustified(2, u'0').left(2).toLongLong();
+    }
+    const int devise = sc.entier("Devise", c.value(2).toInt());
+    lignes << "RESULTAT " + QByteArray(sc.entier("Resultat", 1) != 0 ? "1" : "0") + ' ' +
+                  QByteArray::number(centimes) + ' ' + QByteArray::number(devise);
+    envoyerTerminal(s, lignes, 0, sc.entier("Pause", 0), sc.entier("Arret", 0));
+}
+
 // One request line of a connection, its answer line.
 QByteArray traiter(const QByteArray& ligne, bool& forcage) {
     const QList<QByteArray> c = ligne.split(' ');
@@ -332,6 +401,10 @@ QByteArray traiter(const QByteArray& ligne, bool& forcage) {
     if (verbe == "MSG") return message(numero(1));
     if (verbe == "RES") return resultat(numero(1), numero(2));
     if (verbe == "KEY") return touche(numero(1), texte(2), texte(3));
+    if (verbe == "SESSION" || verbe == "FIN") {
+        journaliser("terminal.log", ligne);
+        return "OK";
+    }
     if (verbe == "FORCE") {
         forcage = numero(1) != 0;
         return reponse(0);
@@ -372,7 +445,10 @@ int main(int argc, char** argv) {
             QObject::connect(s, &QTcpSocket::readyRead, s, [s, forcage] {
                 while (s->canReadLine()) {
                     const QByteArray ligne = s->readLine().trimmed();
-                    s->write(traiter(ligne, *forcage) + '\n');
+                    if (ligne.startsWith("DEBIT "))
+                        debiter(s, ligne);
+                    else
+                        s->write(traiter(ligne, *forcage) + '\n');
                 }
             });
         }

@@ -15,6 +15,7 @@
 //   KEY poste type touche         ->  code
 //   FORCE valeur                  ->  code
 #include "platform/terminals/InterfaceWim.h"
+#include "platform/terminals/LigneTcp.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -123,62 +124,9 @@ std::string adresseReglee() {
     return v && *v ? v : kAdresseParDefaut;
 }
 
-// "host:port", "port" or nothing (the default address); loopback only.
-bool adresse(const std::string& reglee, sockaddr_in& a) {
-    std::string texte = reglee;
-    std::string hote = "127.0.0.1";
-    const std::size_t deuxPoints = texte.rfind(':');
-    if (deuxPoints != std::string::npos) {
-        hote = texte.substr(0, deuxPoints);
-        texte = texte.substr(deuxPoints + 1);
-    }
-    char* fin = nullptr;
-    const long port = std::strtol(texte.c_str(), &fin, 10);
-    if (texte.empty() || *fin || port <= 0 || port > 65535) return false;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    return ::inet_pton(AF_INET, hote.c_str(), &a.sin_addr) == 1;
-}
-
-bool ecrireTout(int fd, const std::string& t) {
-    std::size_t fait = 0;
-    while (fait < t.size()) {
-        const ssize_t n = ::send(fd, t.data() + fait, t.size() - fait, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        fait += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // One answer line, within the delay.
 bool lireLigne(Liaison& l, std::string& ligne) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs());
-    for (;;) {
-        const std::size_t fin = l.recu.find('\n');
-        if (fin != std::string::npos) {
-            ligne = l.recu.substr(0, fin);
-            if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-            l.recu.erase(0, fin + 1);
-            return true;
-        }
-        const auto reste =
-            std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now())
-                .count();
-        if (reste <= 0) return false;
-        pollfd p{l.fd, POLLIN, 0};
-        const int pret = ::poll(&p, 1, static_cast<int>(reste));
-        if (pret < 0 && errno == EINTR) continue;
-        if (pret <= 0) return false;
-        char morceau[4096];
-        const ssize_t n = ::recv(l.fd, morceau, sizeof morceau, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        l.recu.append(morceau, static_cast<std::size_t>(n));
-        // An answer line is short: a peer that sends on without an end is no server.
-        if (l.recu.size() > 64 * 1024) return false;
-    }
+    return terminaux::LireLigneTcp(l.fd, l.recu, ligne, delaiMs());
 }
 
 bool echanger(Liaison& l, const std::string& requete, std::string& reponse);
@@ -198,17 +146,9 @@ bool connecter(Liaison& l) {
     const std::string reglee = adresseReglee();
     if (utilisable(l, reglee)) return true;
     fermer(l);
-    sockaddr_in a;
-    if (!adresse(reglee, a)) return false;
     l.adresse = reglee;
-    l.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    l.fd = terminaux::ConnecterLigneTcp(reglee);
     if (l.fd < 0) return false;
-    if (::connect(l.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        fermer(l);
-        return false;
-    }
-    const int un = 1;
-    ::setsockopt(l.fd, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
     // A server started again learns that this process allows forcing.
     std::string reponse;
     if (l.forcage && !echanger(l, "FORCE 1", reponse)) return false;
@@ -217,7 +157,7 @@ bool connecter(Liaison& l) {
 
 bool echanger(Liaison& l, const std::string& requete, std::string& reponse) {
     if (!connecter(l)) return false;
-    if (!ecrireTout(l.fd, requete + "\n") || !lireLigne(l, reponse)) {
+    if (!terminaux::EcrireLigneTcp(l.fd, requete + "\n") || !lireLigne(l, reponse)) {
         fermer(l);
         return false;
     }

@@ -1,0 +1,257 @@
+#include "cardpayment/ui/TransactionCB.h"
+
+#include "cardpayment/LecteurACBSante.h"
+#include "cardpayment/PaiementCB.h"
+#include "cardpayment/ui/ControlesCB.h"
+#include "common/ContexteExecution.h"
+#include "common/Trace.h"
+#include "common/ui/ChampSaisie.h"
+#include "common/ui/FenetresCommunes.h"
+#include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
+#include "platform/dialogs/Pointeur.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+constexpr int kHautBoutons = 1440;
+
+const QString kAttenteCommande = QStringLiteral("Attente commande");
+
+} // namespace
+
+TransactionCB::TransactionCB(ContexteExecution& ctx, QWidget* parent)
+    : FenetreActivee(parent), m_ctx(ctx), m_contrat(PaiementCB(ctx).contrat) {
+    setObjectName(QStringLiteral("TransactionCB"));
+    setWindowTitle(QStringLiteral("Paiement par carte bancaire"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("*** Chargement fenêtre Transaction CB"));
+    ChargerContratCB(m_contrat);
+    bFenetreActivee = false;
+    sTexteReponse.clear();
+    construire();
+    EchecChargementCB echec;
+    m_lecteur = LecteurACBSante::creer([this](const QString& t) { etat(t); }, echec);
+    if (!m_lecteur) {
+        setProperty("numeroErreurChargement", echec.numero);
+        setProperty("descriptionErreurChargement", echec.description);
+        return;
+    }
+    AfficherAlertes(LireAlertesCB(ctx.requete.RepWindows));
+}
+
+TransactionCB::~TransactionCB() = default;
+
+void TransactionCB::construire() {
+    // The old sizes held the frame and the caption.
+    setFixedSize(twips(6630 - 90), twips(2400 - 420));
+    montants = ConstruireMontantsCB(this);
+    ImageCB = EtiquetteCB(this, "ImageCB", {}, 6090, 120, 375, 375);
+    ImageCB->setPixmap(style()->standardPixmap(QStyle::SP_DriveFDIcon));
+
+    Frame1 = new QGroupBox(QStringLiteral("Etat "), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twips(120), twips(600), twips(6300), twips(720));
+    lblEtat = EtiquetteCB(Frame1, "lblEtat", {}, 120, 240, 6060, 405);
+    lblEtat->setAlignment(Qt::AlignCenter);
+    lblEtat->setWordWrap(true);
+
+    OKButton = BoutonCB(this, "OKButton", QStringLiteral("&Transaction"), 120, kHautBoutons, 1455, 375);
+    OKButton->setDefault(true);
+    OKButton->setToolTip(QStringLiteral("Démarre la transaction de débit sur la carte bancaire"));
+    btFonction = BoutonCB(this, "btFonction", QStringLiteral("&Fonctions"), 1695, kHautBoutons, 1455, 375);
+    btFonction->setToolTip(QStringLiteral("Accède aux fonctions du lecteur Monetel"));
+    btConfig = BoutonCB(this, "btConfig", QStringLiteral("&Maintenance"), 3270, kHautBoutons, 1455, 375);
+    btConfig->setToolTip(QStringLiteral("Définit les éléments à utiliser par le lecteur"));
+    btAnnuler = BoutonCB(this, "btAnnuler", QStringLiteral("&Annuler"), 4965, kHautBoutons, 1455, 375);
+    btAnnuler->setToolTip(QStringLiteral("Annule la transaction"));
+
+    mnuConfig = new QMenu(QStringLiteral("Maintenance"), this);
+    mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
+    const auto entree = [this](const char* nom, const QString& texte, auto action) {
+        QAction* a = mnuConfig->addAction(texte);
+        a->setObjectName(QString::fromLatin1(nom));
+        connect(a, &QAction::triggered, this, action);
+        return a;
+    };
+    mnuConnexLecteur = entree("mnuConnexLecteur", QStringLiteral("Démarrer une session"),
+                              [this] { OuvrirSessionLecteur(); });
+    mnuDeconnexLecteur = entree("mnuDeconnexLecteur", QStringLiteral("Arrêter la session"),
+                                [this] { FermerSessionLecteur(); });
+    mnuConfig->addSeparator();
+    mnuConfigLiaisonLecteur =
+        entree("mnuConfigLiaisonLecteur", QStringLiteral("Configurer la liaison lecteur..."), [this] {
+            configurer(acb::DialogueLiaison, QStringLiteral("Configuration de la liaison lecteur, en cours"));
+        });
+    mnuConfigLiaisonImpr =
+        entree("mnuConfigLiaisonImpr", QStringLiteral("Configurer l'impression..."), [this] {
+            configurer(acb::DialogueImpression, QStringLiteral("Configuration de l'impression, en cours"));
+        });
+    mnuConfigLiaisonModem = entree("mnuConfigLiaisonModem", QStringLiteral("Configurer le modem..."), [this] {
+        configurer(acb::DialogueModem, QStringLiteral("Configuration du modem, en cours"));
+    });
+    mnuConfig->addSeparator();
+    mnuAlertDlg = entree("mnuAlertDlg", QStringLiteral("Afficher les boîtes d'alerte"),
+                         [this] { AfficherAlertes(!m_lecteur->lire(acb::AlertesAffichees)); });
+    mnuAlertDlg->setCheckable(true);
+
+    connect(OKButton, &QPushButton::clicked, this, &TransactionCB::transaction);
+    connect(btAnnuler, &QPushButton::clicked, this, &TransactionCB::fermer);
+    connect(btConfig, &QPushButton::clicked, this, &TransactionCB::afficherMenu);
+    connect(btFonction, &QPushButton::clicked, this,
+            [this] { m_lecteur->avecFenetre(acb::Fonctions, poignee()); });
+    connect(montants.btMonnaie, &QPushButton::clicked, this,
+            [this] { ChangerMonnaieCB(m_contrat, montants); });
+    connect(montants.txtMontant, &ChampSaisie::sortie, this, &TransactionCB::sortieMontant);
+}
+
+std::int32_t TransactionCB::poignee() {
+    return static_cast<std::int32_t>(winId());
+}
+
+void TransactionCB::etat(const QString& texte) {
+    lblEtat->setText(texte);
+    lblEtat->repaint();
+}
+
+void TransactionCB::premiereActivation() {
+    if (bFenetreActivee || !m_lecteur) return;
+    bFenetreActivee = true;
+    ContratFenetreCB& c = m_contrat;
+    c.bTransactionOk = false;
+    lblEtat->setText(QStringLiteral("Attente de démarrage"));
+    sLibelleDevise = AfficherMontantsCB(
+        *this, c, montants, {btConfig, btFonction, btAnnuler, OKButton, Frame1}, m_ctx.horloge.maintenant());
+    repaint();
+    m_lecteur->avecFenetre(acb::FenetreProprietaire, poignee());
+    m_lecteur->configuration(acb::ChargerConfiguration);
+    if (!m_lecteur->lire(acb::LiaisonConfiguree))
+        configurer(acb::DialogueLiaison, QStringLiteral("Configuration de la liaison lecteur, en cours"));
+    if (!m_lecteur->lire(acb::ImpressionConfiguree))
+        configurer(acb::DialogueImpression, QStringLiteral("Configuration de l'impression, en cours"));
+    if (!m_lecteur->lire(acb::ModemConfigure))
+        configurer(acb::DialogueModem, QStringLiteral("Configuration du modem, en cours"));
+    OuvrirSessionLecteur();
+    if (c.bSaisieSomme) montants.txtMontant->setFocus();
+}
+
+void TransactionCB::configurer(acb::Operation dialogue, const QString& enCours) {
+    etat(enCours);
+    if (m_lecteur->avecFenetre(dialogue, poignee())) {
+        m_lecteur->configuration(acb::EnregistrerConfiguration);
+        if (dialogue == acb::DialogueLiaison) MAJ_MenusLecteur();
+    }
+    etat(kAttenteCommande);
+}
+
+void TransactionCB::transaction() {
+    OuvrirSessionLecteur();
+    if (!m_lecteur->lire(acb::SessionOuverte)) return;
+    ContratFenetreCB& c = m_contrat;
+    if (c.bSaisieSomme && !ControlerMontantSaisiCB(m_ctx.ihm(), c, montants.txtMontant, true)) return;
+    // The terminal may change the amount and the currency it debited.
+    if (!m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee)) return;
+    OKButton->setEnabled(false);
+    btFonction->setEnabled(false);
+    FermerSessionLecteur();
+    if (sTexteReponse.isEmpty()) sTexteReponse = TexteReponseDebitCB(c.dMontantCB, c.lDeviseUtilisee);
+    c.bTransactionOk = true;
+    fermer();
+}
+
+void TransactionCB::sortieMontant() {
+    if (!montants.txtMontant->text().trimmed().isEmpty())
+        ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
+}
+
+void TransactionCB::afficherMenu() {
+    mnuConfig->exec(QCursor::pos());
+}
+
+void TransactionCB::OuvrirSessionLecteur() {
+    if (m_lecteur->lire(acb::SessionOuverte)) return;
+    dialogues::definirPointeur(dialogues::Pointeur::Sablier);
+    const bool ouverte = m_lecteur->lire(acb::OuvrirSession);
+    dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+    if (!ouverte)
+        m_ctx.ihm().information(
+            QStringLiteral("Impossible de communiquer avec le lecteur.\r\n"
+                           "Vérifier éventuellement la configuration, ou réinitialiser le "
+                           "lecteur."),
+            QStringLiteral("Connexion au lecteur"), dialogues::Icone::Exclamation);
+    MAJ_MenusLecteur();
+}
+
+void TransactionCB::FermerSessionLecteur() {
+    if (m_lecteur->lire(acb::SessionOuverte)) {
+        dialogues::definirPointeur(dialogues::Pointeur::Sablier);
+        const bool fermee = m_lecteur->lire(acb::FermerSession);
+        dialogues::definirPointeur(dialogues::Pointeur::Defaut);
+        if (!fermee)
+            m_ctx.ihm().information(QStringLiteral("Erreur lors de la fermeture de session."),
+                                    QStringLiteral("Déconnexion lecteur"), dialogues::Icone::Exclamation);
+    }
+    MAJ_MenusLecteur();
+}
+
+void TransactionCB::MAJ_MenusLecteur() {
+    const MenusLecteurCB menus = m_lecteur->menus();
+    btFonction->setEnabled(menus.fonctions);
+    mnuConnexLecteur->setEnabled(menus.demarrer);
+    mnuDeconnexLecteur->setEnabled(menus.arreter);
+    mnuConfigLiaisonLecteur->setEnabled(menus.liaison);
+    mnuConfigLiaisonImpr->setEnabled(menus.impression);
+    mnuConfigLiaisonModem->setEnabled(menus.modem);
+}
+
+void TransactionCB::AfficherAlertes(bool bAfficher) {
+    mnuAlertDlg->setChecked(bAfficher);
+    m_lecteur->afficherAlertes(bAfficher);
+    EcrireAlertesCB(m_ctx.requete.RepWindows, bAfficher);
+}
+
+bool TransactionCB::fermetureAcceptee() {
+    if (m_fermee) return true;
+    if (!m_contrat.bTransactionOk &&
+        m_ctx.ihm().message({QStringLiteral("La transaction n'a pas été effectuée.\r\n\r\n"
+                                            "Voulez-vous vraiment annuler ?"),
+                             QStringLiteral("Annulation de la transaction"), dialogues::Icone::Question,
+                             dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
+        return false;
+    if (m_lecteur) FermerSessionLecteur();
+    if (!m_contrat.bTransactionOk) {
+        EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("*** Transaction non effectuée"));
+    } else {
+        EcrireTrace(m_ctx.requete, m_ctx.horloge,
+                    TraceTransactionEffectueeCB(m_contrat.dMontantCB, m_contrat.lDeviseUtilisee));
+        EcrireReponseDebitCB(m_ctx.requete, m_ctx.horloge, sTexteReponse);
+    }
+    m_fermee = true;
+    return true;
+}
+
+void TransactionCB::fermer() {
+    if (fermetureAcceptee()) done(m_contrat.bTransactionOk ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TransactionCB::reject() {
+    fermer();
+}
+
+void TransactionCB::closeEvent(QCloseEvent* e) {
+    if (!fermetureAcceptee()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    done(m_contrat.bTransactionOk ? QDialog::Accepted : QDialog::Rejected);
+}

@@ -1,0 +1,241 @@
+// Whole runs of the card payment through the ACBSante terminal (PARAMETRES
+// 55 = 1), the control's stand-in in the program's folder and its settings
+// in terminal-acb/ of the Windows directory, the terminal played by the
+// tests' simulator: a debit done, a debit refused then retried, a payment
+// cancelled, the control's library absent or its class not registered, a
+// terminal switched off before the session or killed during the debit, and
+// a care sheet paid by card.
+#include "ExecutionCarvonel.h"
+#include "ReponsesPCB.h"
+#include "foundation/Cp1252.h"
+#include "support/FeuilleDurand.h"
+#include "support/ServeurMonetique.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using pcb::kEchec;
+using pcb::kSansDebit;
+using pcb::succes;
+
+QStringList lignesSansHeure(const QString& chemin) {
+    QFile f(chemin);
+    QStringList lignes;
+    if (!f.open(QIODevice::ReadOnly)) return lignes;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (!l.isEmpty()) lignes << QString::fromUtf8(l.mid(l.indexOf('\t') + 1));
+    return lignes;
+}
+
+struct PaiementACBSanteE2E : ::testing::Test {
+    ExecutionCarvonel run;
+    test::ServeurMonetique serveur;
+
+    void SetUp() override {
+        if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+        if (!run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VORARA.INI"), "[DIVERS]\r\nDBG=1\r\n"));
+        run.ecrireParametre(55, QStringLiteral("1"));
+        ASSERT_TRUE(QDir().mkpath(dossier()));
+        reglages(serveur);
+    }
+    // The control's folder where it looks by default.
+    QString dossier() const { return run.windows() + QStringLiteral("terminal-acb/"); }
+    void reglages(const test::ServeurMonetique& terminal, const QString& plus = {}) {
+        QFile f(dossier() + QStringLiteral("acbsante.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(
+            QStringLiteral("[FSECB]\r\nLiaison=%1\r\nImpression=1\r\nModem=1\r\n[Offres]\r\nFonctions=1\r\n")
+                .arg(terminal.adresse())
+                .toUtf8() +
+            plus.toUtf8());
+    }
+    QStringList appels() const {
+        QStringList ids;
+        for (const QString& l : lignesSansHeure(dossier() + QStringLiteral("journal.log")))
+            ids << l.section(u'\t', 0, 0);
+        return ids;
+    }
+    QStringList debits() const { return lignesSansHeure(dossier() + QStringLiteral("debits.log")); }
+    int pcb(const QByteArray& par, const QStringList& script) {
+        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_PCB.PAR"), par));
+        return run.executer(QStringLiteral("PCB@") + run.echange(), script);
+    }
+    QString journal() const { return run.journal().join(u'\n'); }
+    QString traces() const {
+        QFile f(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
+        return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
+    }
+};
+
+TEST_F(PaiementACBSanteE2E, DebitEffectue) {
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E")) << journal().toStdString();
+    EXPECT_EQ(debits(), QStringList{QStringLiteral("25.00\tE")});
+    const QStringList ids = appels();
+    const qsizetype fenetre = ids.indexOf(QStringLiteral("48"));
+    EXPECT_GE(fenetre, 0);
+    EXPECT_EQ(ids.value(fenetre + 1), QStringLiteral("11"));
+    EXPECT_GT(ids.indexOf(QStringLiteral("41")), fenetre);
+    EXPECT_GT(ids.indexOf(QStringLiteral("18")), ids.indexOf(QStringLiteral("41")));
+    EXPECT_GT(ids.lastIndexOf(QStringLiteral("10")), ids.indexOf(QStringLiteral("18")));
+    const QString t = traces();
+    EXPECT_TRUE(t.contains(QStringLiteral("Paiement CB avec Lecteur ASCOM."))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("*** Chargement fenêtre Transaction CB")));
+    EXPECT_TRUE(t.contains(QStringLiteral("*** Transaction effectuée (25,00 Euros)")));
+}
+
+// Refused first with a code whose text names the card and the
+// authorisation, then done: one debit; neither reaches the traces, the
+// dialogs' journal or transf.log.
+TEST_F(PaiementACBSanteE2E, DebitRefusePuisRetente) {
+    reglages(serveur,
+             QStringLiteral("[Textes]\r\n-9=Carte 4970100000271828 refusée, autorisation AUT98765\r\n"));
+    serveur.scenario(
+        QStringLiteral("[Terminal.1]\r\nResultat=0\r\nCode28=-9\r\n[Terminal.2]\r\nResultat=1\r\n"));
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("OKButton")}), 0)
+        << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E")) << journal().toStdString();
+    EXPECT_EQ(debits().size(), 1);
+    EXPECT_EQ(serveur.terminal().count(QStringLiteral("DEBIT 2500 1")), 2);
+    EXPECT_FALSE(journal().contains(QStringLiteral("0000271828")));
+    EXPECT_FALSE(journal().contains(QStringLiteral("AUT98765")));
+    EXPECT_FALSE(traces().contains(QStringLiteral("0000271828")));
+    EXPECT_FALSE(traces().contains(QStringLiteral("AUT98765")));
+    for (const QString& d : {run.echange(), run.repertoireTemporairePrive()}) {
+        QDirIterator it(d, {QStringLiteral("transf.log")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray contenu = f.readAll();
+            EXPECT_FALSE(contenu.contains("0000271828") || contenu.contains("AUT98765"))
+                << f.fileName().toStdString();
+        }
+    }
+}
+
+TEST_F(PaiementACBSanteE2E, PaiementAnnule) {
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("btAnnuler"), QStringLiteral("Oui")}), kSansDebit)
+        << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_TRUE(run.journal().last().startsWith(QStringLiteral("Message\tAnnulation de la transaction\t")))
+        << journal().toStdString();
+    EXPECT_TRUE(debits().isEmpty());
+    EXPECT_FALSE(appels().contains(QStringLiteral("18")));
+    EXPECT_TRUE(traces().contains(QStringLiteral("*** Transaction non effectuée")));
+}
+
+// The library absent, then a control whose class is not registered: said
+// under "Installation incorrecte", the failure answered.
+TEST_F(PaiementACBSanteE2E, ControleQuiNeSeCreePas) {
+    run.programmePrive();
+    const QByteArray avant = qgetenv("CARVONEL_ACBSANTE");
+    qputenv("CARVONEL_ACBSANTE", "/nulle/part/libacbsante.so");
+    const int code = pcb("25\r\nE\r\n", {QStringLiteral("OK")});
+    if (avant.isEmpty())
+        qunsetenv("CARVONEL_ACBSANTE");
+    else
+        qputenv("CARVONEL_ACBSANTE", avant);
+    EXPECT_EQ(code, kSansDebit) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    ASSERT_FALSE(run.journal().isEmpty());
+    EXPECT_TRUE(
+        run.journal().last().startsWith(QStringLiteral("Message\tInstallation incorrecte\tErreur 429\\n")))
+        << journal().toStdString();
+    EXPECT_TRUE(run.journal().last().contains(QStringLiteral("libacbsante.so")));
+
+    ExecutionCarvonel autre;
+    autre.ecrireParametre(55, QStringLiteral("1"));
+    ASSERT_TRUE(QDir().mkpath(autre.windows() + QStringLiteral("terminal-acb")));
+    QFile ini(autre.windows() + QStringLiteral("terminal-acb/acbsante.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Controle]\r\nEnregistre=0\r\n");
+    ini.close();
+    ASSERT_TRUE(autre.ecrireFichier(QStringLiteral("B_PCB.PAR"), "25\r\nE\r\n"));
+    EXPECT_EQ(autre.executer(QStringLiteral("PCB@") + autre.echange(), {QStringLiteral("OK")}), kSansDebit);
+    EXPECT_EQ(autre.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    ASSERT_FALSE(autre.journal().isEmpty());
+    EXPECT_TRUE(autre.journal().last().startsWith(
+        QStringLiteral("Message\tInstallation incorrecte\tErreur -2147221164\\nClasse non enregistrée")))
+        << autre.journal().join(u'\n').toStdString();
+}
+
+// A terminal switched off before the session: the window says it cannot
+// reach it. Another killed in the middle of the debit: the debit ends, the
+// run ends with the failure answer and nothing debited.
+TEST_F(PaiementACBSanteE2E, TerminalArreteAvantPuisTuePendant) {
+    serveur.arreter();
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit)
+        << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    ASSERT_FALSE(run.journal().isEmpty());
+    EXPECT_TRUE(run.journal().first().startsWith(
+        QStringLiteral("Message\tConnexion au lecteur\tImpossible de communiquer avec le lecteur.")))
+        << journal().toStdString();
+    EXPECT_FALSE(appels().contains(QStringLiteral("18")));
+
+    test::ServeurMonetique autre;
+    if (!autre.demarre()) GTEST_SKIP() << autre.raison().toStdString();
+    reglages(autre);
+    autre.scenario(QStringLiteral("[Terminal]\r\nEvenements=32:3:0,32:7:3\r\nPause=60000\r\n"));
+    const qsizetype avant = run.journal().size();
+    std::atomic<bool> fin = false;
+    std::thread tueur([&] {
+        const QDeadlineTimer delai(30000);
+        while (!fin && !delai.hasExpired() && !autre.terminal().contains(QStringLiteral("DEBIT 2500 1")))
+            QThread::msleep(20);
+        if (!fin) ::kill(static_cast<pid_t>(autre.pid()), SIGKILL);
+    });
+    EXPECT_EQ(
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+        kSansDebit)
+        << run.sortieErreur().toStdString();
+    fin = true;
+    tueur.join();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(run.journal().size() - avant, 3) << journal().toStdString();
+    EXPECT_TRUE(debits().isEmpty());
+    EXPECT_TRUE(traces().contains(QStringLiteral("*** Transaction non effectuée")));
+}
+
+// A secured sheet whose payment mode is the card opens the window of the
+// ACBSante terminal for the patient's share.
+TEST_F(PaiementACBSanteE2E, FeuillePayeeParCarte) {
+    const LecteurDemo lecteur;
+    QStringList l = ParametresDurand();
+    l[1] = QStringLiteral("C");
+    const QByteArray par = cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const QStringList script = {QStringLiteral("Accident_DC_NON"),
+                                QStringLiteral("Liste_reglt=2\tValidation"), QStringLiteral("OK"),
+                                QStringLiteral("OK"), QStringLiteral("OKButton")};
+    ASSERT_TRUE(run.partirDe(DepartCartesLues()));
+    run.ecrireParametre(55, QStringLiteral("1"));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_SFC.PAR"), par));
+    EXPECT_EQ(run.executer(QStringLiteral("SFC@") + run.echange(), script, kDateDemo), 0)
+        << run.sortieErreur().toStdString();
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_SFC.REP")).startsWith("ERR0000 Facture"))
+        << journal().toStdString();
+    const QStringList debit = serveur.terminal().filter(QStringLiteral("DEBIT"));
+    ASSERT_EQ(debit.size(), 1) << journal().toStdString();
+    const qint64 centimes = debit.first().section(u' ', 1, 1).toLongLong();
+    EXPECT_GT(centimes, 0);
+    const QByteArray decimal =
+        QByteArray::number(centimes / 100) + '.' + QByteArray::number(centimes % 100).rightJustified(2, '0');
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes(decimal.constData(), "E"));
+    EXPECT_TRUE(run.journal().contains(
+        QStringLiteral("Fenetre\tPaiement par carte bancaire\tTransactionCB\tOKButton")))
+        << journal().toStdString();
+    EXPECT_EQ(debits().size(), 1);
+}
+
+} // namespace
