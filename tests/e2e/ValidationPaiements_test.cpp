@@ -2,12 +2,15 @@
 // receipts base that already holds a practice's receipts: one click in
 // cash, a multiple entry (cheque through the payment dialog, then cash)
 // with the third-party share, and the import of paying centres from PRO.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
+#include "support/Graine.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -48,7 +51,7 @@ struct Caisse {
                                          "'MARTIN', 'E', 230000, 0, 1508701, 0)")});
     }
     QString sql(const QString& requete) const {
-        return lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
+        return test::lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
     }
     QStringList journal() const {
         return cp1252::decoder(run.fichier(QStringLiteral("B_COMPTA.REP")))
@@ -137,3 +140,78 @@ TEST(ValidationPaiements, ImportDesCentresPayeurs) {
 }
 
 } // namespace
+
+namespace {
+
+// A care sheet paid with four payments: the two third-party shares, a
+// cheque through the payment dialog and cash.
+const QStringList kQuatrePaiements = {
+    QStringLiteral("btAjout"),
+    QStringLiteral("OptModeRegl_0=true\tAPpaiement=4,00\tNumCheque=0012345\tOKButton"),
+    QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"), QStringLiteral("OKButton")};
+
+std::unique_ptr<Caisse> caisseQuatrePaiements() {
+    auto c = std::make_unique<Caisse>();
+    if (!c->pret || !c->run.ecrireFichier(QStringLiteral("B_FSP.PAR"),
+                                          kParametresFSP + "MontantTPAMC=2.00\r\nNumeroAMCPmt=123\r\n"))
+        return {};
+    return c;
+}
+
+} // namespace
+
+// Killed at any write from the receipts base's first journal to the end of
+// OK, then followed by another run in the exchange directory: the base holds
+// the whole recording or none of it, and the receipts journal its lines
+// exactly once when the base holds it, none otherwise.
+TEST(ValidationPaiements, ArretPendantLEnregistrement) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    std::unique_ptr<Caisse> c = caisseQuatrePaiements();
+    ASSERT_TRUE(c);
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(arrets::Traceur(
+        journalAppels, QStringLiteral("openat,pwrite64,write,fsync,fdatasync,ftruncate,unlink,rename")));
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("FSP"), kQuatrePaiements), 0);
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(c->journal().size(), 5) << c->journal().join(u'\n').toStdString();
+    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    QList<int> candidats;
+    for (int i = debut; i <= lignes.size(); ++i)
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
+            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
+            candidats << i;
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(30), graine);
+    std::cout << "[ arrêts ] paiements : " << points.size() << " points sur " << candidats.size() << ", "
+              << test::TexteGraine(graine) << std::endl;
+    int enregistres = 0;
+    for (int n : points) {
+        SCOPED_TRACE(n);
+        c = caisseQuatrePaiements();
+        ASSERT_TRUE(c);
+        c->run.envelopper(arrets::TueAu(lignes, n));
+        c->run.executerEntree(QStringLiteral("FSP"), kQuatrePaiements);
+        c->run.envelopper({});
+        // The next run in the exchange directory hands over what is left.
+        c->run.executer(QStringLiteral("VER@") + c->run.echange());
+        const int recettes = c->sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")).toInt();
+        const int paiements = c->sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")).toInt();
+        const QStringList j = c->journal();
+        ASSERT_TRUE(recettes == 2 || recettes == 3) << recettes;
+        if (recettes == 3) {
+            ++enregistres;
+            EXPECT_EQ(paiements, 4);
+            EXPECT_EQ(j.size(), 5) << j.join(u'\n').toStdString();
+            EXPECT_EQ(j.count(j.value(0)), 1);
+            EXPECT_EQ(c->run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+        } else {
+            EXPECT_EQ(paiements, 0);
+            EXPECT_TRUE(j.isEmpty()) << j.join(u'\n').toStdString();
+            EXPECT_FALSE(c->run.fichier(QStringLiteral("B_CTA.REP")).startsWith("ERR0000"));
+        }
+    }
+    std::cout << "[ arrêts ] paiements : " << enregistres << " enregistrement(s) complet(s) sur "
+              << points.size() << std::endl;
+}

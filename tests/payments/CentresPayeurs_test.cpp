@@ -14,6 +14,8 @@
 namespace {
 
 using dialogues::Reponse;
+using test::ecrireOctets;
+using test::lireOctets;
 
 struct PostePRO : test::PosteRecettes {
     ServicesRecettes s{recettes, bases, requete, horloge, *ihm, communs};

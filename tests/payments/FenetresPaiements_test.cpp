@@ -91,9 +91,10 @@ TEST_F(Fenetres, ValidationAvecUnCheque) {
     const std::int32_t id = w.AfficheEtRetourneIdFsoin();
     EXPECT_NE(id, 0);
     EXPECT_EQ(c.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
-    EXPECT_EQ(lireSql(c.chemin(QStringLiteral("V_CTA3.MDB")),
+    EXPECT_EQ(
+        test::lireSql(c.chemin(QStringLiteral("V_CTA3.MDB")),
                       QStringLiteral("SELECT ResteDu_E || '/' || Dossier FROM FSOINS WHERE ID = %1").arg(id)),
-              QStringLiteral("%1/00000").arg(montant("2.90").dixMilliemes()));
+        QStringLiteral("%1/00000").arg(montant("2.90").dixMilliemes()));
 }
 
 // The checks of OK in the payment dialog, each leaving it open.

@@ -15,6 +15,7 @@
 namespace {
 
 using dialogues::Reponse;
+using test::lireOctets;
 using test::montant;
 
 PaiementSaisi saisie(std::int16_t mode, const char* somme,
