@@ -155,10 +155,6 @@ bool EnregistrerPaiementsFS(EtatValidPmts& e, const ServicesValidPmts& s, bool p
 
 } // namespace
 
-ServicesRecettes ServicesValidPmts::recettesServices() const {
-    return {recettes, bases, requete, horloge, ihm, communs};
-}
-
 QStringList CellulesLigne(const LignePaiementFS& ligne) {
     return {FormatMontant2(ligne.montant), LibelleModePaiement(ligne.mode, 0), ligne.payeur};
 }
@@ -544,7 +540,7 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         return IssueValidPmts::Ouverte;
     }
     RemettreFichiers(s.bases, s.requete, s.horloge, remise);
-    ExporterRecettes(s.recettesServices());
+    ExporterRecettes(s);
     e.ValidationFaite = true;
     return IssueValidPmts::Fermee;
 }
@@ -575,7 +571,7 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     }
     if (ok) {
         RemettreFichiers(s.bases, s.requete, s.horloge, remise);
-        ExporterRecettes(s.recettesServices());
+        ExporterRecettes(s);
     } else {
         AbandonnerRemise(remise);
         e.IdFsoin = 0;

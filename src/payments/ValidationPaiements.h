@@ -10,6 +10,7 @@
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 #include "platform/dialogs/Dialogues.h"
+#include "receipts/ServicesRecettes.h"
 
 #include <QDate>
 #include <QList>
@@ -17,10 +18,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-
-struct EtatRecettes;
-struct DialoguesCommuns;
-struct ServicesRecettes;
 
 // What the opener sets before the window opens: the receipts services'
 // variables of the care sheet to pay (the receipt's own record,
@@ -105,18 +102,11 @@ struct EtatValidPmts {
     QString titre = QStringLiteral("Validation de paiement");
 };
 
-// What the window's logic reads and writes of the run, and the card
-// payment, run by name by the window (0 no debit, 1 done, -1 none set up).
-struct ServicesValidPmts {
-    EtatRecettes& recettes;
-    db::BasesOuvertes& bases;
-    const EtatRequete& requete;
-    const Horloge& horloge;
-    dialogues::Dialogues& ihm;
-    DialoguesCommuns& communs;
+// What the window's logic reads and writes of the run (the receipts
+// services'), and the card payment, run by name by the window (0 no debit,
+// 1 done, -1 none set up).
+struct ServicesValidPmts : ServicesRecettes {
     std::function<std::int16_t(Montant carte, Montant total, std::int16_t monnaie)> paiementCarte;
-
-    ServicesRecettes recettesServices() const;
 };
 
 inline const QString kFichierReponseCTA = QStringLiteral("B_CTA.REP");

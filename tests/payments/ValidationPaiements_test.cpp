@@ -40,7 +40,7 @@ struct Validation : test::PosteExport {
     QStringList fenetres;
     std::int16_t carte = 1;
     QList<Montant> debits;
-    ServicesValidPmts v{recettes, bases, requete, horloge, *ihm, communs, {}};
+    ServicesValidPmts v{{recettes, bases, requete, horloge, *ihm, communs}, {}};
 
     Validation() {
         communs.ouvrirFenetre = [this](const QString& nom, const std::function<void(QObject&)>&) {

@@ -1,7 +1,7 @@
 #include "payments/ui/ajout_pmt.h"
 
 #include "common/ContexteExecution.h"
-#include "common/ui/FenetresCommunes.h"
+#include "payments/ui/Controles.h"
 #include "receipts/EtatRecettes.h"
 
 #include <QButtonGroup>
@@ -15,17 +15,9 @@
 namespace {
 
 QLineEdit* zone(QWidget* parent, const char* nom, int x, int y, int l) {
-    auto* z = new QLineEdit(parent);
-    z->setObjectName(QString::fromLatin1(nom));
-    z->setGeometry(twips(x), twips(y), twips(l), twips(315));
+    QLineEdit* z = zonePaiement(parent, nom, x, y, l);
     z->setMaxLength(50);
     return z;
-}
-
-QLabel* etiquette(QWidget* parent, const QString& texte, int x, int y, int l) {
-    auto* e = new QLabel(texte, parent);
-    e->setGeometry(twips(x), twips(y), twips(l), twips(315));
-    return e;
 }
 
 } // namespace
@@ -35,21 +27,21 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     setWindowTitle(Recettes(ctx).ajoutPmt.Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    etiquette(this, QStringLiteral("&Date :"), 120, 120, 1900);
+    etiquettePaiement(this, QStringLiteral("&Date :"), 120, 120, 1900);
     m_date = zone(this, "APdate", 2100, 120, 1400);
     m_date->setAlignment(Qt::AlignCenter);
-    etiquette(this, QStringLiteral("Honoraires :"), 120, 480, 1900);
+    etiquettePaiement(this, QStringLiteral("Honoraires :"), 120, 480, 1900);
     m_honoraires = zone(this, "APhonoraires", 2100, 480, 1400);
     m_honoraires->setEnabled(false);
-    m_label5 = etiquette(this, QStringLiteral("Reste dû :"), 120, 840, 1900);
+    m_label5 = etiquettePaiement(this, QStringLiteral("Reste dû :"), 120, 840, 1900);
     m_aRegler = zone(this, "APaRegler", 2100, 840, 1400);
     m_aRegler->setEnabled(false);
-    etiquette(this, QStringLiteral("&Montant du paiement :"), 120, 1200, 1900);
+    etiquettePaiement(this, QStringLiteral("&Montant du paiement :"), 120, 1200, 1900);
     m_paiement = zone(this, "APpaiement", 2100, 1200, 1400);
     m_paiement->setAlignment(Qt::AlignCenter);
-    m_monnaie = etiquette(this, {}, 3600, 1200, 900);
+    m_monnaie = etiquettePaiement(this, {}, 3600, 1200, 900);
     m_monnaie->setObjectName(QStringLiteral("LabelMonnaie"));
-    etiquette(this, QStringLiteral("&Nom du payeur :"), 120, 1560, 1900);
+    etiquettePaiement(this, QStringLiteral("&Nom du payeur :"), 120, 1560, 1900);
     m_payeur = zone(this, "APpayeur", 2100, 1560, 3000);
     m_payeur->setMaxLength(100);
 
@@ -70,7 +62,7 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
         });
         m_options[static_cast<std::size_t>(i)] = o;
     }
-    m_labelCheque = etiquette(this, QStringLiteral("&Chèque N° :"), 120, 2040, 1900);
+    m_labelCheque = etiquettePaiement(this, QStringLiteral("&Chèque N° :"), 120, 2040, 1900);
     m_cheque = zone(this, "NumCheque", 2100, 2040, 2000);
     m_ccp = new QCheckBox(QStringLiteral("CC&P"), this);
     m_ccp->setObjectName(QStringLiteral("ChkCCP"));
@@ -78,7 +70,8 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     m_horsPlace = new QCheckBox(QStringLiteral("&Hors Place"), this);
     m_horsPlace->setObjectName(QStringLiteral("ChkHorsPlace"));
     m_horsPlace->setGeometry(twips(5400), twips(2040), twips(1500), twips(300));
-    m_labelDiffere = etiquette(this, QStringLiteral("&Encaissement différé jusqu'au :"), 120, 2460, 2800);
+    m_labelDiffere =
+        etiquettePaiement(this, QStringLiteral("&Encaissement différé jusqu'au :"), 120, 2460, 2800);
     m_differe = zone(this, "txtDateDifferee", 3000, 2460, 1400);
     m_differe->setAlignment(Qt::AlignCenter);
 

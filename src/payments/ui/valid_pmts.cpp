@@ -3,9 +3,9 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/Gestionnaires.h"
-#include "common/ui/FenetresCommunes.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
+#include "payments/ui/Controles.h"
 #include "receipts/EtatRecettes.h"
 
 #include <QButtonGroup>
@@ -22,17 +22,9 @@
 namespace {
 
 QLineEdit* zone(QWidget* parent, const char* nom, int x, int y, int l, bool verrouillee = true) {
-    auto* z = new QLineEdit(parent);
-    z->setObjectName(QString::fromLatin1(nom));
-    z->setGeometry(twips(x), twips(y), twips(l), twips(315));
+    QLineEdit* z = zonePaiement(parent, nom, x, y, l);
     z->setReadOnly(verrouillee);
     return z;
-}
-
-QLabel* etiquette(QWidget* parent, const QString& texte, int x, int y, int l) {
-    auto* e = new QLabel(texte, parent);
-    e->setGeometry(twips(x), twips(y), twips(l), twips(315));
-    return e;
 }
 
 } // namespace
@@ -55,16 +47,16 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
     auto* fs = new QWidget;
     m_onglets->addTab(fs, QStringLiteral("&Feuille de soins"));
 
-    etiquette(fs, QStringLiteral("Date :"), 120, 180, 1000);
+    etiquettePaiement(fs, QStringLiteral("Date :"), 120, 180, 1000);
     m_date = zone(fs, "FSdate", 1200, 180, 1300);
-    etiquette(fs, QStringLiteral("Cotation :"), 2700, 180, 1000);
+    etiquettePaiement(fs, QStringLiteral("Cotation :"), 2700, 180, 1000);
     m_cotation = zone(fs, "FScotation", 3700, 180, 4700);
-    etiquette(fs, QStringLiteral("Honoraires :"), 120, 600, 1000);
+    etiquettePaiement(fs, QStringLiteral("Honoraires :"), 120, 600, 1000);
     m_honoraires = zone(fs, "FShonoraires", 1200, 600, 1300);
-    etiquette(fs, QStringLiteral("Reste dû :"), 2700, 600, 1000);
+    etiquettePaiement(fs, QStringLiteral("Reste dû :"), 2700, 600, 1000);
     m_aRegler = zone(fs, "FSaRegler", 3700, 600, 1300);
 
-    etiquette(fs, QStringLiteral("Paiement :"), 120, 1020, 1000);
+    etiquettePaiement(fs, QStringLiteral("Paiement :"), 120, 1020, 1000);
     m_liste = new ListePmts(0, 3, fs);
     m_liste->setObjectName(QStringLiteral("fpListPmt"));
     m_liste->setGeometry(twips(120), twips(1320), twips(5600), twips(2700));
@@ -121,11 +113,11 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
         afficher();
     });
 
-    m_labelTropPercu = etiquette(this, QStringLiteral("Trop perçu :"), 120, 4800, 1200);
+    m_labelTropPercu = etiquettePaiement(this, QStringLiteral("Trop perçu :"), 120, 4800, 1200);
     m_tropPercu = zone(this, "txtTropPercu", 1320, 4800, 1400, false);
     m_tropPercu->setMaxLength(20);
     m_tropPercu->setAlignment(Qt::AlignCenter);
-    m_labelTotal = etiquette(this, QStringLiteral("Montant total à régler :"), 2900, 4800, 2100);
+    m_labelTotal = etiquettePaiement(this, QStringLiteral("Montant total à régler :"), 2900, 4800, 2100);
     m_total = zone(this, "MontantRegle", 5000, 4800, 1900);
     QFont gras = m_total->font();
     gras.setBold(true);
@@ -145,8 +137,8 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
 }
 
 ServicesValidPmts valid_pmts::services() {
-    ServicesValidPmts s{Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(),
-                        m_ctx.communs,   {}};
+    ServicesValidPmts s{
+        {Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), m_ctx.communs}, {}};
     // The card payment is a procedure of its own, run by name: its answer
     // B_PCB.REP tells the host of the debit, the run's own stays.
     const QString paiement = QStringLiteral("PaiementCarteBancaire");
