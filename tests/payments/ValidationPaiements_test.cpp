@@ -6,6 +6,7 @@
 
 #include "common/MonnaieCourante.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Monnaie.h"
 #include "payments/ValidationPaiements.h"
 #include "receipts/JournalRecettes.h"
 #include "receipts/TextePaiement.h"
