@@ -41,14 +41,15 @@ struct Caisse {
         pret = modele.open(QIODevice::ReadOnly) &&
                run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll());
         // Earlier receipts of the practice, one of the same patient file.
-        pret = pret && test::creerBase(
-                           run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
-                           {QStringLiteral("INSERT INTO FSOINS (Dossier, DateFS, Nom, Monnaie, Honoraires_E, "
-                                           "ResteDu_E, Honoraires, ResteDu) VALUES ('00012', '2001-02-01', "
-                                           "'DUPONT', 'E', 200000, 50000, 1311914, 327979)"),
-                            QStringLiteral("INSERT INTO FSOINS (Dossier, DateFS, Nom, Monnaie, Honoraires_E, "
-                                           "ResteDu_E, Honoraires, ResteDu) VALUES ('00031', '2001-03-01', "
-                                           "'MARTIN', 'E', 230000, 0, 1508701, 0)")});
+        pret = pret &&
+               test::creerBase(
+                   run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
+                   {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Monnaie, Honoraires_E, "
+                                   "ResteDu_E, Honoraires, ResteDu) VALUES (1, '00012', '2001-02-01', "
+                                   "'DUPONT', 'E', 200000, 50000, 1311914, 327979)"),
+                    QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Monnaie, Honoraires_E, "
+                                   "ResteDu_E, Honoraires, ResteDu) VALUES (2, '00031', '2001-03-01', "
+                                   "'MARTIN', 'E', 230000, 0, 1508701, 0)")});
     }
     QString sql(const QString& requete) const {
         return test::lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
@@ -196,6 +197,10 @@ TEST(ValidationPaiements, ArretPendantLEnregistrement) {
         c->run.envelopper({});
         // The next run in the exchange directory hands over what is left.
         c->run.executer(QStringLiteral("VER@") + c->run.echange());
+        // A journal the kill left on the receipts base is played back, as its
+        // next opening would.
+        ASSERT_TRUE(test::creerBase(c->run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
+                                    {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
         const int recettes = c->sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")).toInt();
         const int paiements = c->sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")).toInt();
         const QStringList j = c->journal();
