@@ -27,26 +27,30 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     setWindowTitle(Recettes(ctx).ajoutPmt.Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    etiquettePaiement(this, QStringLiteral("&Date :"), 120, 120, 1900);
-    m_date = zone(this, "APdate", 2100, 120, 1400);
+    QLabel* libelleDate = etiquettePaiement(this, QStringLiteral("&Date :"), 120, 120, 2300);
+    m_date = zone(this, "APdate", 2500, 120, 1400);
+    libelleDate->setBuddy(m_date);
     m_date->setAlignment(Qt::AlignCenter);
-    etiquettePaiement(this, QStringLiteral("Honoraires :"), 120, 480, 1900);
-    m_honoraires = zone(this, "APhonoraires", 2100, 480, 1400);
+    etiquettePaiement(this, QStringLiteral("Honoraires :"), 120, 480, 2300);
+    m_honoraires = zone(this, "APhonoraires", 2500, 480, 1400);
     m_honoraires->setEnabled(false);
-    m_label5 = etiquettePaiement(this, QStringLiteral("Reste dû :"), 120, 840, 1900);
-    m_aRegler = zone(this, "APaRegler", 2100, 840, 1400);
+    m_label5 = etiquettePaiement(this, QStringLiteral("Reste dû :"), 120, 840, 2300);
+    m_aRegler = zone(this, "APaRegler", 2500, 840, 1400);
     m_aRegler->setEnabled(false);
-    etiquettePaiement(this, QStringLiteral("&Montant du paiement :"), 120, 1200, 1900);
-    m_paiement = zone(this, "APpaiement", 2100, 1200, 1400);
+    QLabel* libelleMontant =
+        etiquettePaiement(this, QStringLiteral("&Montant du paiement :"), 120, 1200, 2300);
+    m_paiement = zone(this, "APpaiement", 2500, 1200, 1400);
+    libelleMontant->setBuddy(m_paiement);
     m_paiement->setAlignment(Qt::AlignCenter);
-    m_monnaie = etiquettePaiement(this, {}, 3600, 1200, 900);
+    m_monnaie = etiquettePaiement(this, {}, 4000, 1200, 900);
     m_monnaie->setObjectName(QStringLiteral("LabelMonnaie"));
-    etiquettePaiement(this, QStringLiteral("&Nom du payeur :"), 120, 1560, 1900);
-    m_payeur = zone(this, "APpayeur", 2100, 1560, 3000);
+    QLabel* libellePayeur = etiquettePaiement(this, QStringLiteral("&Nom du payeur :"), 120, 1560, 2300);
+    m_payeur = zone(this, "APpayeur", 2500, 1560, 2900);
+    libellePayeur->setBuddy(m_payeur);
     m_payeur->setMaxLength(100);
 
     m_cadre = new QGroupBox(QStringLiteral(" Mode de pa&iement "), this);
-    m_cadre->setGeometry(twips(5300), twips(60), twips(2000), twips(1815));
+    m_cadre->setGeometry(twips(5600), twips(60), twips(2000), twips(1815));
     auto* groupe = new QButtonGroup(this);
     const char* const libelles[5] = {"Chèque", "Carte bancaire", "Espèces", "Gratuit", "Virement"};
     for (int i = 0; i < 5; ++i) {
@@ -62,17 +66,19 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
         });
         m_options[static_cast<std::size_t>(i)] = o;
     }
-    m_labelCheque = etiquettePaiement(this, QStringLiteral("&Chèque N° :"), 120, 2040, 1900);
-    m_cheque = zone(this, "NumCheque", 2100, 2040, 2000);
+    m_labelCheque = etiquettePaiement(this, QStringLiteral("&Chèque N° :"), 120, 2040, 2300);
+    m_cheque = zone(this, "NumCheque", 2500, 2040, 2000);
+    m_labelCheque->setBuddy(m_cheque);
     m_ccp = new QCheckBox(QStringLiteral("CC&P"), this);
     m_ccp->setObjectName(QStringLiteral("ChkCCP"));
-    m_ccp->setGeometry(twips(4300), twips(2040), twips(1000), twips(300));
+    m_ccp->setGeometry(twips(4700), twips(2040), twips(1000), twips(300));
     m_horsPlace = new QCheckBox(QStringLiteral("&Hors Place"), this);
     m_horsPlace->setObjectName(QStringLiteral("ChkHorsPlace"));
-    m_horsPlace->setGeometry(twips(5400), twips(2040), twips(1500), twips(300));
+    m_horsPlace->setGeometry(twips(5800), twips(2040), twips(1500), twips(300));
     m_labelDiffere =
-        etiquettePaiement(this, QStringLiteral("&Encaissement différé jusqu'au :"), 120, 2460, 2800);
-    m_differe = zone(this, "txtDateDifferee", 3000, 2460, 1400);
+        etiquettePaiement(this, QStringLiteral("&Encaissement différé jusqu'au :"), 120, 2460, 3300);
+    m_differe = zone(this, "txtDateDifferee", 3500, 2460, 1400);
+    m_labelDiffere->setBuddy(m_differe);
     m_differe->setAlignment(Qt::AlignCenter);
 
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -139,7 +145,7 @@ void ajout_pmt::afficher() {
     const int haut = cheque ? 2910 : 2040;
     m_ok->setGeometry(twips(1800), twips(haut), twips(1500), twips(375));
     m_annuler->setGeometry(twips(3900), twips(haut), twips(1500), twips(375));
-    setFixedSize(twips(7500), twips(cheque ? 3825 : 2955) - twips(400));
+    setFixedSize(twips(7800), twips(cheque ? 3825 : 2955) - twips(400));
     m_miseAJour = false;
 }
 

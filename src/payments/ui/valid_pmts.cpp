@@ -47,12 +47,12 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
     auto* fs = new QWidget;
     m_onglets->addTab(fs, QStringLiteral("&Feuille de soins"));
 
-    etiquettePaiement(fs, QStringLiteral("Date :"), 120, 180, 1000);
-    m_date = zone(fs, "FSdate", 1200, 180, 1300);
+    etiquettePaiement(fs, QStringLiteral("Date :"), 120, 180, 1200);
+    m_date = zone(fs, "FSdate", 1350, 180, 1300);
     etiquettePaiement(fs, QStringLiteral("Cotation :"), 2700, 180, 1000);
     m_cotation = zone(fs, "FScotation", 3700, 180, 4700);
-    etiquettePaiement(fs, QStringLiteral("Honoraires :"), 120, 600, 1000);
-    m_honoraires = zone(fs, "FShonoraires", 1200, 600, 1300);
+    etiquettePaiement(fs, QStringLiteral("Honoraires :"), 120, 600, 1200);
+    m_honoraires = zone(fs, "FShonoraires", 1350, 600, 1300);
     etiquettePaiement(fs, QStringLiteral("Reste dû :"), 2700, 600, 1000);
     m_aRegler = zone(fs, "FSaRegler", 3700, 600, 1300);
 
