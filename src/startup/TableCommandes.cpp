@@ -90,6 +90,8 @@ constexpr std::array kTable = {
 constexpr std::array kEssais = {
     // caption, then the row: code, handler, main, answer file
     EntreeEssai{"Bordereaux de remise en banque", LigneTable{"BRM", "BordRemise", P::Non, nullptr}},
+    EntreeEssai{"Validation de paiement", LigneTable{"FSP", "EssaiValidPmts", P::Non, nullptr}},
+    EntreeEssai{"Import des centres payeurs", LigneTable{"PRO", "ImporterCentresPayeurs", P::Non, nullptr}},
 };
 
 QString nom(const char* texte) {

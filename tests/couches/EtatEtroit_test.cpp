@@ -104,7 +104,7 @@ TEST(EtatEtroit, LesCouchesBassesNePrennentPasLeContexteEntier) {
         QStringLiteral(CARVONEL_SOURCE_DIR "/src"),
         {QStringLiteral("foundation"), QStringLiteral("platform"), QStringLiteral("common"),
          QStringLiteral("printing"), QStringLiteral("receipts"), QStringLiteral("tla"),
-         QStringLiteral("cardpayment")});
+         QStringLiteral("cardpayment"), QStringLiteral("payments")});
     // A function takes the state it reads (EtatRequete&, db::BasesOuvertes&,
     // dialogues::Dialogues&, DialoguesCommuns&, const Horloge&...).
     const QStringList entieres = horsDe(trouvees, kPorteursDuContexte);

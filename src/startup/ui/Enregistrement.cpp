@@ -10,6 +10,7 @@
 #include "identification/ui/Enregistrement.h"
 #include "lots/ParametresFormatage.h"
 #include "lots/ui/Enregistrement.h"
+#include "payments/ui/Enregistrement.h"
 #include "printing/ui/Enregistrement.h"
 #include "receipts/ui/Enregistrement.h"
 #include "reference/ui/Enregistrement.h"
@@ -65,5 +66,6 @@ void EnregistrerSousSystemes(ContexteExecution& ctx) {
     EnregistrerParametrage(ctx);
     EnregistrerRecettes(ctx);
     EnregistrerPaiementCB(ctx);
+    EnregistrerPaiements(ctx);
     EnregistrerDemarrage(ctx);
 }

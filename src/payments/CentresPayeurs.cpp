@@ -1,0 +1,103 @@
+#include "payments/CentresPayeurs.h"
+
+#include "common/EtatRequete.h"
+#include "common/FichierBorne.h"
+#include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
+#include "common/RemiseHote.h"
+#include "foundation/Cp1252.h"
+#include "platform/dialogs/Dialogues.h"
+#include "receipts/BaseRecettes.h"
+#include "receipts/EtatRecettes.h"
+#include "receipts/ServicesRecettes.h"
+#include "receipts/TropPercus.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void ecrireReponse(const ServicesRecettes& s, const QString& ligne, Durabilite durabilite) {
+    EcrireFichier(s.requete.RepEchange + kFichierReponsePRO, ligne + QStringLiteral("\r\n"), durabilite);
+}
+
+} // namespace
+
+CentrePayeur DecouperLigneCentre(const QString& ligne) {
+    QString reste = ligne;
+    QString champs[9];
+    for (QString& c : champs) {
+        ExtraireChamp(reste, c, QStringLiteral("|"));
+        c = c.trimmed();
+    }
+    QString notes = champs[8].replace(QStringLiteral("&&"), QStringLiteral("\r\n"));
+    notes.truncate(kLongueurMaxNotes);
+    return {champs[0], champs[1], champs[2], champs[3], champs[4], champs[5], champs[6], champs[7], notes};
+}
+
+std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& chemin) {
+    OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, true);
+    if (!BaseComptaEstOuverte(s.recettes)) return -1;
+    RefusFichier refus = RefusFichier::Aucun;
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, &refus);
+    if (!octets) {
+        const bool absent = refus == RefusFichier::Absent;
+        s.ihm.message({QStringLiteral("Erreur N° %1\r\n%2")
+                           .arg(absent ? 53 : 75)
+                           .arg(absent ? QStringLiteral("Fichier introuvable")
+                                       : QStringLiteral("Erreur d'accès au chemin ou au fichier")),
+                       QStringLiteral("Ouverture du fichier de données"), dialogues::Icone::Critique,
+                       dialogues::Boutons::OK, 0});
+        return -1;
+    }
+    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+
+    std::int32_t ajoutes = 0;
+    std::int32_t erreurs = 0;
+    RemiseHote remise;
+    remise.supprimer(kFichierParamsPRO);
+    remise.remplacer(kFichierReponsePRO, kReponseImportPRO + QStringLiteral("\r\n"));
+    bool valide = false;
+    {
+        TransactionRecettes transaction(s.bases);
+        if (!transaction.commencee()) ++erreurs;
+        for (const QString& ligne : lignes) {
+            if (erreurs) break;
+            if (ligne.isEmpty()) continue;
+            const CentrePayeur centre = DecouperLigneCentre(ligne);
+            if (centre.Nom.isEmpty()) continue;
+            if (EnregistrerCentrePayeur(s.recettes, s.bases, centre) != 0)
+                ++ajoutes;
+            else
+                ++erreurs;
+        }
+        if (!erreurs && EnregistrerRemise(s.bases, s.requete, s.horloge, remise).echec()) ++erreurs;
+        if (!erreurs && transaction.valider().echec()) ++erreurs;
+        valide = !erreurs;
+        if (!valide) transaction.annuler();
+    }
+    if (!valide) {
+        AbandonnerRemise(remise);
+        SupprimerFichier(chemin);
+        s.ihm.message({QStringLiteral("%1 erreur(s) survenue(s) lors de l'enregistrement des données dans la "
+                                      "base.\r\nTraitement annulé.")
+                           .arg(erreurs),
+                       QStringLiteral("Enregistrement des centres payeurs"), dialogues::Icone::Critique,
+                       dialogues::Boutons::OK, 0});
+        return -1;
+    }
+    RemettreFichiers(s.bases, s.requete, s.horloge, remise);
+    return ajoutes;
+}
+
+bool ImportPRO(const ServicesRecettes& s, QString& ligneReponse) {
+    ligneReponse = kReponseAbandonPRO;
+    ecrireReponse(s, ligneReponse, Durabilite::Provisoire);
+    const QString chemin = s.requete.RepEchange + kFichierParamsPRO;
+    if (!FichierExiste(chemin)) return false;
+    const std::int32_t n = ImporterCentresPayeurs(s, chemin);
+    ligneReponse = n < 0 ? kReponseEchecPRO : kReponseImportPRO;
+    // A successful import's answer went with its commit.
+    if (n < 0) ecrireReponse(s, ligneReponse, Durabilite::Durable);
+    return true;
+}

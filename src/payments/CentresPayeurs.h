@@ -1,0 +1,44 @@
+#pragma once
+// The host's import of paying centres (command text "PRO"): B_PRO.PAR, one
+// centre a line, nine fields separated by "|", added to CENTRES_PAYEURS of
+// the receipts base all together or not at all, and the answer B_PRO.REP.
+//
+// The file comes from outside: it is read only as a regular file of at most
+// 16 MB, every field is cut to its column's width (the notes to
+// kLongueurMaxNotes) and every value is bound, never put into SQL text.
+#include "common/DeclarationsEtat.h"
+
+#include <QString>
+#include <cstdint>
+
+struct CentrePayeur;
+struct EtatRecettes;
+
+inline const QString kFichierParamsPRO = QStringLiteral("B_PRO.PAR");
+inline const QString kFichierReponsePRO = QStringLiteral("B_PRO.REP");
+inline const QString kReponseAbandonPRO = QStringLiteral("ERR0999 Abandon utilisateur");
+inline const QString kReponseImportPRO =
+    QStringLiteral("ERR0000  Prise en compte du fichier d'entrée effectuée");
+inline const QString kReponseEchecPRO =
+    QStringLiteral("ERR0999  Problème de prise en compte du fichier d'entrée");
+inline const QString kReponseFinPRO = QStringLiteral("ERR0000  Fin de saisie");
+
+// A memo the host may fill freely: kept whole up to this length.
+inline constexpr int kLongueurMaxNotes = 32000;
+
+// The centre of one line of B_PRO.PAR: fields trimmed, "&&" in the notes a
+// line break, a tenth field and beyond ignored.
+CentrePayeur DecouperLigneCentre(const QString& ligne);
+
+struct ServicesRecettes;
+// Imports the file: the number of centres added, or -1 when nothing was
+// kept (the receipts base or the file could not be opened, or a row was
+// refused, which is said in a box). The file is deleted once read; with
+// its deletion and the answer `reponse` recorded in the import's commit, a
+// run killed after it never imports the file twice.
+std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& chemin);
+
+// What the window does at its loading under "PRO": the failure answer, then
+// when B_PRO.PAR is there, the import and its answer. True when the import
+// ran (the window then closes without showing).
+bool ImportPRO(const ServicesRecettes& s, QString& ligneReponse);

@@ -1,0 +1,584 @@
+#include "payments/ValidationPaiements.h"
+
+#include "common/EtatRequete.h"
+#include "common/FichierReponse.h"
+#include "common/FichiersEchange.h"
+#include "common/MonnaieCourante.h"
+#include "common/RemiseHote.h"
+#include "foundation/Dates.h"
+#include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
+#include "platform/db/BasesOuvertes.h"
+#include "receipts/BaseRecettes.h"
+#include "receipts/EtatRecettes.h"
+#include "receipts/ExportRecettes.h"
+#include "receipts/JournalRecettes.h"
+#include "receipts/Paiements.h"
+#include "receipts/Recettes.h"
+#include "receipts/ServicesRecettes.h"
+#include "receipts/SoldesDossiers.h"
+#include "receipts/TextePaiement.h"
+#include "receipts/TropPercus.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using dialogues::Boutons;
+using dialogues::Icone;
+using dialogues::Reponse;
+
+const QString kTitrePaiement = QStringLiteral("Paiement");
+const QString kTitreTables = QStringLiteral("Mise à jour des tables");
+const QString kTitreFichierRecettes = QStringLiteral("Mise à jour du fichier recettes");
+
+bool euros(const EtatValidPmts& e) {
+    return e.entrees.MonnaieRecettes == 1;
+}
+
+QString lettre(const EtatValidPmts& e, const EtatRequete& requete) {
+    return LibelleMonnaie(0, e.entrees.MonnaieRecettes, requete);
+}
+
+bool groupable(std::int16_t mode) {
+    return mode >= mode_paiement::Cheque && mode <= mode_paiement::Especes;
+}
+
+// A cheque is one paper: two cheques of different numbers are two payments
+// whatever grouping says, or the receipts would keep one number for both.
+QString chequeDe(std::int16_t mode, const QString& textePaiement) {
+    return mode == mode_paiement::Cheque ? DecomposerPaiement(textePaiement).numCheque : QString();
+}
+
+LignePaiementFS ligneRegularisation(const EtatValidPmts& e, const EtatRequete& requete, Montant montant) {
+    return {montant,
+            mode_paiement::TropPercu,
+            QStringLiteral("< Régularisation >"),
+            LigneRegularisation(e, requete, montant, 1),
+            genre_ligne::Regularisation,
+            kCouleurPaye};
+}
+
+DemandeSaisiePaiement demandeSaisie(const EtatValidPmts& e, Montant montant) {
+    DemandeSaisiePaiement d;
+    d.Monnaie = e.entrees.MonnaieRecettes;
+    d.Honoraires = e.entrees.HonorairesFSPmt;
+    d.ResteDu = montant;
+    d.DatePmt = e.DatePaiement;
+    d.ReprendreDernierCheque = e.RegrouperPmts ? -1 : 0;
+    return d;
+}
+
+void informer(dialogues::Dialogues& ihm, const QString& texte, const QString& titre) {
+    ihm.message({texte, titre, Icone::Information, Boutons::OK, 0});
+}
+
+void avertir(dialogues::Dialogues& ihm, const QString& texte, const QString& titre) {
+    ihm.message({texte, titre, Icone::Exclamation, Boutons::OK, 0});
+}
+
+GroupePaiements* groupeDe(EtatValidPmts& e, std::int16_t mode, const QString& numCheque) {
+    for (GroupePaiements& g : e.groupes)
+        if (g.mode == mode && g.numCheque == numCheque) return &g;
+    return nullptr;
+}
+
+// The group to give to the next payment of the group: its head's key once
+// stored, -1 to make the first payment its head, 0 for a lone payment.
+std::int32_t GetIdGrpMode(const GroupePaiements* g) {
+    return g && g->nombre >= 2 ? g->IdGroupe : 0;
+}
+
+void StockerIdGrpMode(GroupePaiements* g, std::int32_t IdEnreg, std::int32_t IdGroupe) {
+    if (g) g->IdGroupe = g->nombre >= 2 ? IdGroupe : IdEnreg;
+}
+
+// The receipt, its journal line and the list's rows (the patient's payments
+// only with `paiements`), inside the caller's transaction. False after the
+// message of what failed: the caller rolls everything back.
+bool EnregistrerPaiementsFS(EtatValidPmts& e, const ServicesValidPmts& s, bool paiements,
+                            RemiseHote& remise) {
+    EtatRecettes& recettes = s.recettes;
+    const bool enEuros = euros(e);
+    e.IdFsoin = EnregistrerRecetteFS(recettes, s.bases, enEuros ? QStringLiteral("E") : QStringLiteral("F"),
+                                     e.entrees.PayeurParDefaut);
+    if (e.IdFsoin == 0) {
+        avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
+                kTitreTables);
+        return false;
+    }
+    EcrireLigneRecettes(recettes, remise,
+                        LigneJournalRecette(e.IdFsoin, recettes.feuilleSoinsPaiement, enEuros));
+    const bool programme = TypeExportCompta(recettes) != export_compta::Aucun;
+    const QString pmt = QStringLiteral("PMT");
+    bool stocke = true;
+    for (const LignePaiementFS& l : e.lignes) {
+        std::int32_t IdEnreg = 0;
+        std::int32_t groupe = 0;
+        if (l.genre == genre_ligne::TiersPayant) {
+            const QString texte =
+                FormaterPaiement(s.requete, e.entrees.MonnaieRecettes, l.montant, e.entrees.DateFSPmt,
+                                 mode_paiement::TiersPayant, l.payeur, {}, false, false, {});
+            stocke =
+                EnregistrerLignePaiement(recettes, s.bases, IdEnreg, e.IdFsoin, texte, l.payeur, 0, groupe);
+            if (!stocke) break;
+            EcrireLigneRecettes(recettes, remise, LigneJournalPaiement(pmt, e.IdFsoin, IdEnreg, texte, 0));
+            continue;
+        }
+        if (!paiements || l.textePaiement.isEmpty()) continue;
+        if (l.genre == genre_ligne::Regularisation) {
+            if (!programme)
+                EcrireLigneRecettes(recettes, remise,
+                                    LigneJournalPaiement(pmt, e.IdFsoin, 0, l.textePaiement, 0));
+            continue;
+        }
+        GroupePaiements* g = nullptr;
+        if (e.RegrouperPmts && groupable(l.mode)) {
+            g = groupeDe(e, l.mode, chequeDe(l.mode, l.textePaiement));
+            groupe = GetIdGrpMode(g);
+        }
+        stocke =
+            EnregistrerLignePaiement(recettes, s.bases, IdEnreg, e.IdFsoin, l.textePaiement, {}, 0, groupe);
+        if (!stocke) break;
+        if (g) StockerIdGrpMode(g, IdEnreg, groupe);
+        // With an accounting program, the group's one line stands for it.
+        if (!(e.RegrouperPmts && programme && groupable(l.mode)))
+            EcrireLigneRecettes(recettes, remise,
+                                LigneJournalPaiement(pmt, e.IdFsoin, IdEnreg, l.textePaiement, groupe));
+    }
+    if (!stocke)
+        avertir(s.ihm, QStringLiteral("Problème d'enregistrement des informations paiement de la FSE"),
+                kTitreTables);
+    return stocke;
+}
+
+} // namespace
+
+QStringList CellulesLigne(const LignePaiementFS& ligne) {
+    return {FormatMontant2(ligne.montant), LibelleModePaiement(ligne.mode, 0), ligne.payeur};
+}
+
+void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
+    EcrireFichier(s.requete.RepEchange + kFichierReponseCTA, kReponseEchecCTA + QStringLiteral("\r\n"),
+                  Durabilite::Provisoire);
+    EntreesPaiementFS& in = e.entrees;
+    EtatRecettes& recettes = s.recettes;
+    e.RegrouperPmts = true;
+    e.DatePaiement = in.DateFSPmt;
+    recettes.DernierPmtCheque = {in.DateFSPmt, in.PayeurParDefaut, {}, false, false, {}};
+    recettes.DernierPmtCB = {in.DateFSPmt, in.PayeurParDefaut};
+    recettes.DernierPmtEspeces.Date = in.DateFSPmt;
+    if (in.MonnaieRecettes != 1) in.MonnaieRecettes = 0;
+
+    OuvrirBasePaiements(recettes, s.bases, s.requete, s.ihm, true);
+    InitExportCompta(recettes, s.bases, s.requete, s.horloge);
+
+    if (in.NoDossierPatient < 0) {
+        in.NoDossierPatient = 0;
+        e.ongletImpayes = false;
+    } else if (in.NoDossierPatient == 0) {
+        if (LireParamsCompta(recettes, s.requete.RepEchange + QStringLiteral("B_COMPTA.PAR")))
+            in.NoDossierPatient = recettes.NumDossierPatient;
+        else
+            s.ihm.message(
+                {QStringLiteral("Impossible de lire le fichier de paramètres (B_COMPTA.PAR).\r\nN° de "
+                                "dossier patient inconnu"),
+                 QStringLiteral("Lecture des paramètres"), Icone::Exclamation, Boutons::OK, 0});
+    }
+    e.NumDossierTexte = FormatDossier(in.NoDossierPatient);
+
+    e.MontantInitialARegler = in.MontantARegler;
+    e.lignes.clear();
+    if (in.MontantTPAMO > Montant())
+        e.lignes << LignePaiementFS{in.MontantTPAMO,
+                                    mode_paiement::TiersPayant,
+                                    QStringLiteral("AMO ") + in.OrganismeAMO,
+                                    {},
+                                    genre_ligne::TiersPayant,
+                                    kCouleurNonTraite};
+    if (in.MontantTPAMC > Montant())
+        e.lignes << LignePaiementFS{in.MontantTPAMC,
+                                    mode_paiement::TiersPayant,
+                                    QStringLiteral("AMC ") + in.NumeroAMCPmt + u' ' + in.OrganismeAMO,
+                                    {},
+                                    genre_ligne::TiersPayant,
+                                    kCouleurNonTraite};
+
+    e.tropPercuVisible = in.NoDossierPatient != 0;
+    if (e.tropPercuVisible) {
+        Montant m;
+        LireTropPercu(recettes, s.bases, e.NumDossierTexte, m, euros(e));
+        e.TropPercuDossier = e.TropPercuInitial = m;
+        e.txtTropPercu = FormatMontant2(m);
+    }
+    MajMontantsPmts(e, 0, {}, -1);
+    e.ModeReglementChoisi = e.DernierModePmt = -1;
+    ChangerMultiples(e, s, true);
+}
+
+void ActiverValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
+    if (e.FenetreActivee) return;
+    e.FenetreActivee = true;
+    const std::int16_t propose = e.entrees.ModePmtPropose;
+    if (e.MontantInitialARegler > Montant() && propose >= 1 && propose <= 4) {
+        ChangerMultiples(e, s, false);
+        e.ReponseTropPercuFS = -1;
+        ChoisirModeReglement(e, s, static_cast<std::int16_t>(propose - 1));
+        e.ReponseTropPercuFS = 0;
+    }
+}
+
+void MajMontantsPmts(EtatValidPmts& e, std::int16_t genre, Montant montant, std::int16_t mode) {
+    if (genre == 2) {
+        e.entrees.MontantARegler = (e.entrees.MontantARegler - montant).arrondiCentime();
+        if (mode == mode_paiement::Gratuit) e.MontantGratuit += montant;
+    } else if (genre == 1) {
+        e.MontantGratuit = mode == mode_paiement::Gratuit ? e.MontantInitialARegler : Montant();
+        e.entrees.MontantARegler = Montant();
+    } else if (genre == 0) {
+        e.MontantGratuit = Montant();
+        e.entrees.MontantARegler = e.MontantInitialARegler;
+    }
+    e.MontantTotalRegle = (e.MontantInitialARegler - e.entrees.MontantARegler - e.MontantGratuit +
+                           e.MontantImpayesRegles[0] + e.MontantImpayesRegles[1] - e.TropPercuUtiliseFS)
+                              .arrondiCentime();
+}
+
+QString TexteMontantRegle(const EtatValidPmts& e, const EtatRequete& requete) {
+    QString mot = LibelleMonnaie(1, e.entrees.MonnaieRecettes, requete);
+    if (e.MontantTotalRegle < Montant::depuisUnites(2)) mot.chop(1);
+    return FormatMontant2(e.MontantTotalRegle) + QStringLiteral("  ") + mot;
+}
+
+bool BoutonAjoutActif(const EtatValidPmts& e) {
+    return e.entrees.MontantARegler.arrondiCentime() > Montant();
+}
+
+bool BoutonSupprActif(const EtatValidPmts& e) {
+    return e.selection >= 0 && e.selection < e.lignes.size();
+}
+
+void AjouterDansListePmts(EtatValidPmts& e, LignePaiementFS ligne, std::int16_t modeFusion,
+                          Montant montantFusion) {
+    const bool fusion = ligne.genre == genre_ligne::Regularisation ||
+                        (ligne.genre == genre_ligne::Paiement && modeFusion >= 0 && modeFusion <= 3);
+    if (fusion) {
+        const QString cheque = chequeDe(modeFusion, ligne.textePaiement);
+        Montant somme = montantFusion;
+        QList<int> prises;
+        for (int i = 0; i < e.lignes.size(); ++i) {
+            const LignePaiementFS& l = e.lignes[i];
+            if (l.genre != genre_ligne::Paiement && l.genre != genre_ligne::Regularisation) continue;
+            if (l.mode != modeFusion || chequeDe(l.mode, l.textePaiement) != cheque) continue;
+            somme += l.montant;
+            prises << i;
+        }
+        if (!prises.isEmpty()) {
+            for (auto it = prises.crbegin(); it != prises.crend(); ++it)
+                e.lignes.removeAt(*it);
+            ligne.montant = somme;
+            if (!ligne.textePaiement.isEmpty()) ModifierMontantPaiement(ligne.textePaiement, somme);
+        }
+    }
+    e.lignes << ligne;
+}
+
+void RAZ_ListePmts(EtatValidPmts& e) {
+    for (int i = e.lignes.size() - 1; i >= 0; --i) {
+        const LignePaiementFS l = e.lignes[i];
+        if (l.genre == genre_ligne::TiersPayant) continue;
+        if (l.genre == genre_ligne::Regularisation) ReaffecterTropPercu(e, l.montant, 0);
+        e.lignes.removeAt(i);
+    }
+    e.selection = -1;
+    MajMontantsPmts(e, 0, {}, -1);
+}
+
+void LireTropPercuSaisi(EtatValidPmts& e) {
+    e.txtTropPercu = ConvertirMontantSaisi(e.txtTropPercu, e.entrees.MonnaieRecettes);
+    e.TropPercuDossier = ConvertirEnMontant(e.txtTropPercu);
+}
+
+void ReaffecterTropPercu(EtatValidPmts& e, Montant montant, std::int16_t liste) {
+    LireTropPercuSaisi(e);
+    e.TropPercuDossier = std::max(e.TropPercuDossier + montant, Montant());
+    e.txtTropPercu = FormatMontant2(e.TropPercuDossier);
+    Montant& utilise = (liste == 1 || liste == 2) ? e.TropPercuUtiliseListe[liste - 1] : e.TropPercuUtiliseFS;
+    utilise = std::max(utilise - montant, Montant()).arrondiCentime();
+}
+
+QString LigneRegularisation(const EtatValidPmts& e, const EtatRequete& requete, Montant montant,
+                            std::int16_t journal) {
+    const QString payeur = QStringLiteral("< Régularisation >");
+    if (journal == 0)
+        return FormatMontant2(montant) + u'\t' + LibelleModePaiement(mode_paiement::TropPercu, 0) + u'\t' +
+               payeur;
+    return FormaterPaiement(requete, e.entrees.MonnaieRecettes, montant, e.DatePaiement,
+                            mode_paiement::TropPercu, payeur, {}, false, false, {});
+}
+
+bool DemanderIntegrationTropPercu(EtatValidPmts& e, dialogues::Dialogues& ihm, std::int16_t& reponse) {
+    LireTropPercuSaisi(e);
+    if (e.TropPercuDossier <= Montant()) return false;
+    if (reponse == 0)
+        reponse = ihm.message(
+                      {QStringLiteral("Doit on intégrer le trop perçu dans le montant de ce\r\npaiement, et "
+                                      "actualiser le montant du trop perçu ?"),
+                       e.titre, Icone::Question, Boutons::OuiNon, 0}) == Reponse::Oui
+                      ? 6
+                      : 7;
+    return reponse == 6;
+}
+
+void ChoisirModeReglement(EtatValidPmts& e, const ServicesValidPmts& s, std::int16_t option) {
+    e.ModeReglementChoisi = option;
+    if (option >= 0 && option <= 2) e.DernierModePmt = option;
+    if (option == 4) {
+        RAZ_ListePmts(e);
+        return;
+    }
+    if (e.MontantInitialARegler <= Montant()) {
+        informer(s.ihm, QStringLiteral("Le montant dû pour cette feuille de soins est à zéro"),
+                 kTitrePaiement);
+        return;
+    }
+    Montant a = e.MontantInitialARegler;
+    RAZ_ListePmts(e);
+    std::optional<Montant> regularisation;
+    if (groupable(option) && DemanderIntegrationTropPercu(e, s.ihm, e.ReponseTropPercuFS)) {
+        if (e.TropPercuDossier >= a) {
+            AjouterDansListePmts(e, ligneRegularisation(e, s.requete, a), -1, {});
+            ReaffecterTropPercu(e, -a, 0);
+            MajMontantsPmts(e, 1, {}, -1);
+            return;
+        }
+        regularisation = e.TropPercuDossier;
+        a -= e.TropPercuDossier;
+    }
+    QString texte;
+    if (option == mode_paiement::Cheque) {
+        DemandeSaisiePaiement d = demandeSaisie(e, a);
+        d.BloquerMnt = true;
+        d.ModeReglement = mode_paiement::Cheque;
+        d.bPartiel = false;
+        QString payeur = e.entrees.PayeurParDefaut;
+        texte = SaisirPaiement(s.recettes, s.communs, s.requete, s.horloge, d, payeur);
+    } else {
+        const bool gratuit = option == mode_paiement::Gratuit;
+        texte = FormaterPaiement(s.requete, e.entrees.MonnaieRecettes, a, e.DatePaiement, option,
+                                 gratuit ? QStringLiteral("Aucun") : e.entrees.PayeurParDefaut, {}, false,
+                                 false, {});
+    }
+    if (texte.isEmpty()) return;
+    if (regularisation) {
+        AjouterDansListePmts(e, ligneRegularisation(e, s.requete, *regularisation), -1, {});
+        ReaffecterTropPercu(e, -*regularisation, 0);
+    }
+    AjouterDansListePmts(
+        e, {a, option, DecomposerPaiement(texte).payeur, texte, genre_ligne::Paiement, kCouleurPaye}, -1, {});
+    MajMontantsPmts(e, 1, {}, option);
+}
+
+void ChangerMultiples(EtatValidPmts& e, const ServicesValidPmts& s, bool coche) {
+    e.ReponseTropPercuFS = 0;
+    e.multiples = coche;
+    if (coche) ChoisirModeReglement(e, s, 4);
+    RAZ_ListePmts(e);
+}
+
+void AjouterPaiementPartiel(EtatValidPmts& e, const ServicesValidPmts& s) {
+    const Montant du = e.entrees.MontantARegler;
+    if (du <= Montant()) {
+        informer(s.ihm, QStringLiteral("Le montant dû est à zéro, tous les paiements ont été définis."),
+                 kTitrePaiement);
+        return;
+    }
+    Montant a = du;
+    std::optional<Montant> regularisation;
+    if (DemanderIntegrationTropPercu(e, s.ihm, e.ReponseTropPercuFS)) {
+        if (e.TropPercuDossier >= du) {
+            AjouterDansListePmts(e, ligneRegularisation(e, s.requete, du), mode_paiement::TropPercu, du);
+            ReaffecterTropPercu(e, -du, 0);
+            MajMontantsPmts(e, 2, du, -1);
+            e.selection = -1;
+            return;
+        }
+        regularisation = e.TropPercuDossier;
+        a = du - e.TropPercuDossier;
+    }
+    DemandeSaisiePaiement d = demandeSaisie(e, a);
+    d.ModeReglement = e.DernierModePmt;
+    d.DebloquerModeRegl = true;
+    QString payeur = e.entrees.PayeurParDefaut;
+    const QString texte = SaisirPaiement(s.recettes, s.communs, s.requete, s.horloge, d, payeur);
+    if (texte.isEmpty()) return;
+    if (regularisation) {
+        AjouterDansListePmts(e, ligneRegularisation(e, s.requete, *regularisation), mode_paiement::TropPercu,
+                             *regularisation);
+        MajMontantsPmts(e, 2, *regularisation, -1);
+        ReaffecterTropPercu(e, -*regularisation, 0);
+    }
+    const PaiementSaisi& p = s.recettes.paiementSaisi;
+    std::int16_t modeFusion = -1;
+    Montant montantFusion;
+    if (p.Mode >= mode_paiement::Cheque && p.Mode <= mode_paiement::Gratuit) {
+        if (p.Mode < mode_paiement::Gratuit) e.DernierModePmt = p.Mode;
+        if (e.RegrouperPmts) {
+            modeFusion = p.Mode;
+            montantFusion = p.Montant;
+        }
+    }
+    AjouterDansListePmts(e, {p.Montant, p.Mode, p.NomPayeur, texte, genre_ligne::Paiement, kCouleurPaye},
+                         modeFusion, montantFusion);
+    MajMontantsPmts(e, 2, p.Montant, p.Mode);
+    e.selection = -1;
+}
+
+void SupprimerPaiementPartiel(EtatValidPmts& e, const ServicesValidPmts& s) {
+    const QString titre = QStringLiteral("Suppression de paiement");
+    if (!BoutonSupprActif(e)) {
+        informer(s.ihm, QStringLiteral("Aucun paiement partiel sélectionné dans la liste."), titre);
+        return;
+    }
+    const LignePaiementFS l = e.lignes[e.selection];
+    if (l.genre == genre_ligne::TiersPayant) {
+        informer(s.ihm, QStringLiteral("La suppression de ce paiement n'est pas autorisée."), titre);
+        return;
+    }
+    if (l.genre == genre_ligne::Regularisation) ReaffecterTropPercu(e, l.montant, 0);
+    e.lignes.removeAt(e.selection);
+    e.selection = -1;
+    MajMontantsPmts(e, 2, -l.montant, l.genre == genre_ligne::Regularisation ? std::int16_t(-1) : l.mode);
+}
+
+void TotauxParModePmt(EtatValidPmts& e) {
+    e.groupes.clear();
+    for (const std::int16_t mode :
+         {mode_paiement::Cheque, mode_paiement::CarteBancaire, mode_paiement::Especes})
+        for (const LignePaiementFS& l : e.lignes) {
+            if (l.genre != genre_ligne::Paiement || l.mode != mode) continue;
+            const QString cheque = chequeDe(mode, l.textePaiement);
+            GroupePaiements* g = groupeDe(e, mode, cheque);
+            if (!g) {
+                e.groupes << GroupePaiements{mode, cheque, -1, 0, {}, {}};
+                g = &e.groupes.last();
+            }
+            ++g->nombre;
+            g->total = (g->total + l.montant).arrondiCentime();
+            g->dernierTexte = l.textePaiement;
+        }
+}
+
+IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
+    EtatRecettes& recettes = s.recettes;
+    if (e.entrees.MontantARegler > Montant()) {
+        const QString texte =
+            QStringLiteral("Attention:\r\nIl restera un impayé de %1 %2 pour cette feuille de "
+                           "soins.\r\n\r\nContinuer malgré tout ?")
+                .arg(FormatMontant2(e.entrees.MontantARegler), lettre(e, s.requete));
+        if (s.ihm.message({texte, QStringLiteral("Paiement incomplet ou non effectué"), Icone::Question,
+                           Boutons::OuiNon, 0}) != Reponse::Oui)
+            return IssueValidPmts::Ouverte;
+    }
+    TotauxParModePmt(e);
+    Montant carte;
+    for (const GroupePaiements& g : e.groupes)
+        if (g.mode == mode_paiement::CarteBancaire) carte += g.total;
+    if (carte > Montant() && s.paiementCarte &&
+        s.paiementCarte(carte, e.MontantTotalRegle, e.entrees.MonnaieRecettes) == 0 &&
+        ChoisirOptionPaiementCB(s.communs) != 1)
+        return IssueValidPmts::Ouverte;
+
+    // The receipt with everything it holds, or nothing: a half-recorded
+    // care sheet would show a debt already paid, or payments of no receipt.
+    OuvrirBasePaiements(recettes, s.bases, s.requete, s.ihm, false);
+    RemiseHote remise;
+    bool ok = false;
+    {
+        TransactionRecettes transaction(s.bases);
+        ok = transaction.commencee() && BaseComptaEstOuverte(recettes);
+        if (!ok)
+            avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
+                    kTitreTables);
+        if (ok) ok = EnregistrerPaiementsFS(e, s, true, remise);
+        if (ok && !MajResteDu(recettes, s.bases, false, e.IdFsoin, e.entrees.MontantARegler, euros(e))) {
+            avertir(s.ihm, QStringLiteral("Impossible de mettre à jour les données comptables de la FSE"),
+                    kTitreTables);
+            ok = false;
+        }
+        if (ok && e.RegrouperPmts && TypeExportCompta(recettes) != export_compta::Aucun) {
+            for (const GroupePaiements& g : e.groupes) {
+                const DetailPaiement d = DecomposerPaiement(g.dernierTexte);
+                const QString texte =
+                    FormaterPaiement(s.requete, e.entrees.MonnaieRecettes, g.total, d.date, g.mode, d.payeur,
+                                     d.numCheque, d.ccp, d.horsPlace, d.dateDiff);
+                EcrireLigneRecettes(recettes, remise,
+                                    LigneJournalPaiement(QStringLiteral("PMT"), 0, g.IdGroupe, texte,
+                                                         g.nombre >= 2 ? g.IdGroupe : 0));
+            }
+        }
+        if (ok) {
+            LireTropPercuSaisi(e);
+            if (e.TropPercuDossier != e.TropPercuInitial &&
+                !EnregistrerTropPercu(recettes, s.bases, s.ihm, false, e.NumDossierTexte, e.TropPercuDossier,
+                                      euros(e)))
+                ok = false;
+        }
+        if (ok) {
+            remise.remplacer(kFichierReponseCTA, QStringLiteral("ERR0000 \r\n"));
+            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
+            if (!ok)
+                avertir(s.ihm, QStringLiteral("Problème d'enregistrement des informations paiement."),
+                        kTitreFichierRecettes);
+        }
+        if (!ok) transaction.annuler();
+    }
+    if (!ok) {
+        AbandonnerRemise(remise);
+        e.IdFsoin = 0;
+        return IssueValidPmts::Ouverte;
+    }
+    RemettreFichiers(s.bases, s.requete, s.horloge, remise);
+    ExporterRecettes(s);
+    e.ValidationFaite = true;
+    return IssueValidPmts::Fermee;
+}
+
+bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
+    QString texte = QStringLiteral("Voulez-vous vraiment annuler la saisie");
+    if (e.MontantTotalRegle > Montant())
+        texte += QStringLiteral(" du paiement de ") + FormatMontant2(e.MontantTotalRegle) + u' ' +
+                 lettre(e, s.requete);
+    texte +=
+        QStringLiteral(" ?\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la feuille de soins "
+                       "venant d'être saisie.");
+    if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
+        return false;
+    OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, false);
+    RemiseHote remise;
+    bool ok = false;
+    {
+        TransactionRecettes transaction(s.bases);
+        ok = transaction.commencee() && BaseComptaEstOuverte(s.recettes);
+        if (!ok)
+            avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
+                    kTitreTables);
+        if (ok) ok = EnregistrerPaiementsFS(e, s, false, remise);
+        if (ok)
+            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
+        if (!ok) transaction.annuler();
+    }
+    if (ok) {
+        RemettreFichiers(s.bases, s.requete, s.horloge, remise);
+        ExporterRecettes(s);
+    } else {
+        AbandonnerRemise(remise);
+        e.IdFsoin = 0;
+    }
+    return true;
+}
+
+void FermerValidPmts(const ServicesValidPmts& s) {
+    EcrireSoldesDossiers(s.recettes, s.bases, s.requete, s.ihm, GetDossiersModifies(s.recettes));
+}

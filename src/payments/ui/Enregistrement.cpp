@@ -1,0 +1,50 @@
+#include "payments/ui/Enregistrement.h"
+
+#include "common/ContexteExecution.h"
+#include "common/FichierReponse.h"
+#include "common/Gestionnaires.h"
+#include "common/Trace.h"
+#include "payments/CentresPayeurs.h"
+#include "payments/EntreesFSP.h"
+#include "payments/ui/ajout_pmt.h"
+#include "payments/ui/valid_pmts.h"
+#include "receipts/EtatRecettes.h"
+#include "receipts/ServicesRecettes.h"
+
+#include <QApplication>
+
+namespace {
+using Appel = const AppelGestionnaire&;
+} // namespace
+
+void EnregistrerPaiements(ContexteExecution& ctx) {
+    RegistreGestionnaires& r = ctx.gestionnaires;
+    r.fenetre(QStringLiteral("ajout_pmt"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<ajout_pmt>(c, QApplication::activeModalWidget());
+    });
+    // The console's entry FSP does what the opener of valid_pmts would: the
+    // inputs from B_FSP.PAR, the window, the receipt's key in the trace.
+    r.procedure(
+        QStringLiteral("EssaiValidPmts"),
+        [](ContexteExecution& c, Appel) {
+            valid_pmts fenetre(c, QApplication::activeModalWidget());
+            LireEntreesFSP(c.requete.RepEchange + kFichierParamsFSP, fenetre.entrees(),
+                           Recettes(c).feuilleSoinsPaiement);
+            const std::int32_t id = fenetre.AfficheEtRetourneIdFsoin();
+            EcrireTrace(c.requete, c.horloge,
+                        QStringLiteral("Validation de paiement : recette N° %1").arg(id));
+            return 0;
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
+    // The console's entry PRO: the host's import of paying centres.
+    r.procedure(
+        QStringLiteral("ImporterCentresPayeurs"),
+        [](ContexteExecution& c, Appel) {
+            QString ligne;
+            ImportPRO(ServicesRecettes{Recettes(c), c.bases, c.requete, c.horloge, c.ihm(), c.communs},
+                      ligne);
+            NoterReponse(c.requete, {ligne}, true);
+            return 0;
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
+}

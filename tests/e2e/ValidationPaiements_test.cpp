@@ -1,0 +1,222 @@
+// The payment of a care sheet from the test console's entry FSP, over a
+// receipts base that already holds a practice's receipts: one click in
+// cash, a multiple entry (cheque through the payment dialog, then cash)
+// with the third-party share, and the import of paying centres from PRO.
+#include "ArretsTraces.h"
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
+#include "support/Graine.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+const QByteArray kParametresFSP = "NoDossierPatient=12\r\n"
+                                  "DateFSPmt=15/03/2001\r\n"
+                                  "CotationFSPmt=C\r\n"
+                                  "HonorairesFSPmt=23,00\r\n"
+                                  "MontantARegler=6.90\r\n"
+                                  "MonnaieRecettes=1\r\n"
+                                  "NomPatientPmt=DUPONT Jean\r\n"
+                                  "MontantTPAMO=16.10\r\n"
+                                  "OrganismeAMO=01/751/0001\r\n"
+                                  "PayeurParDefaut=DUPONT Jean\r\n"
+                                  "Dossier=00012\r\n"
+                                  "DateFS=15/03/2001\r\n"
+                                  "Honoraires=23\r\n"
+                                  "ResteDu=6.90\r\n"
+                                  "Cotation=C\r\n"
+                                  "NumFSE=000000042\r\n"
+                                  "Nom=DUPONT\r\n"
+                                  "Prenom=Jean\r\n";
+
+struct Caisse {
+    ExecutionCarvonel run;
+    bool pret = false;
+    Caisse() {
+        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
+        pret = modele.open(QIODevice::ReadOnly) &&
+               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll());
+        // Earlier receipts of the practice, one of the same patient file.
+        pret = pret &&
+               test::creerBase(
+                   run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
+                   {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Monnaie, Honoraires_E, "
+                                   "ResteDu_E, Honoraires, ResteDu) VALUES (1, '00012', '2001-02-01', "
+                                   "'DUPONT', 'E', 200000, 50000, 1311914, 327979)"),
+                    QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Monnaie, Honoraires_E, "
+                                   "ResteDu_E, Honoraires, ResteDu) VALUES (2, '00031', '2001-03-01', "
+                                   "'MARTIN', 'E', 230000, 0, 1508701, 0)")});
+    }
+    QString sql(const QString& requete) const {
+        return test::lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
+    }
+    QStringList journal() const {
+        return cp1252::decoder(run.fichier(QStringLiteral("B_COMPTA.REP")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST(ValidationPaiements, UnClicEnEspeces) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP + "ModePmtPropose=3\r\n"));
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton")}), 0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")), QStringLiteral("3"));
+    const QString id = c.sql(QStringLiteral("SELECT MAX(ID) FROM FSOINS"));
+    EXPECT_EQ(
+        c.sql(QStringLiteral("SELECT group_concat(Mode || ':' || Montant_E || ':' || IFNULL(IdGroupePmt, 0), "
+                             "',') FROM PAIEMENTS WHERE ID = ") +
+              id),
+        QStringLiteral("99:161000:0,2:69000:0"));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS WHERE ID = ") + id), QStringLiteral("0"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 3) << j.join(u'\n').toStdString();
+    EXPECT_TRUE(j[0].startsWith(QStringLiteral("FSE:12|") + id + QStringLiteral("|15/03/2001|23.00|E|C|")));
+    EXPECT_TRUE(j[1].contains(QStringLiteral("|16.10|E|TP|AMO 01/751/0001|||||0")));
+    EXPECT_TRUE(j[2].contains(QStringLiteral("|6.90|E|ESP|DUPONT Jean|||||0")));
+    // The patient file still owes what its earlier receipt left due.
+    EXPECT_TRUE(c.run.fichier(QStringLiteral("B_SLD.REP")).startsWith("ERR0000 \r\n00012:-"));
+}
+
+TEST(ValidationPaiements, EntreeMultipleParLaFenetreDeSaisie) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_EQ(c.run.executerEntree(
+                  QStringLiteral("FSP"),
+                  {QStringLiteral("btAjout"),
+                   QStringLiteral("OptModeRegl_0=true\tAPpaiement=4,00\tNumCheque=0012345\tOKButton"),
+                   QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"),
+                   QStringLiteral("OKButton")}),
+              0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    const QString id = c.sql(QStringLiteral("SELECT MAX(ID) FROM FSOINS"));
+    EXPECT_EQ(
+        c.sql(QStringLiteral(
+                  "SELECT group_concat(Mode || ':' || Montant_E || ':' || IFNULL(NumCheque, ''), ',') FROM "
+                  "PAIEMENTS WHERE ID = ") +
+              id),
+        QStringLiteral("99:161000:,0:40000:0012345,2:29000:"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 4) << j.join(u'\n').toStdString();
+    EXPECT_TRUE(j[2].contains(QStringLiteral("|4.00|E|CHQ|DUPONT Jean|0012345|SP||")));
+    EXPECT_TRUE(j[3].contains(QStringLiteral("|2.90|E|ESP|DUPONT Jean|")));
+}
+
+// Closed without OK: the receipt and its third-party share only, and the
+// failure answer stays.
+TEST(ValidationPaiements, AnnulationConfirmee) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_EQ(
+        c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("btAnnuler"), QStringLiteral("Oui")}), 0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(c.run.fichier(QStringLiteral("B_CTA.REP")).startsWith("ERR0999 Traitement non effectu"));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")), QStringLiteral("3"));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")), QStringLiteral("1"));
+    EXPECT_EQ(c.journal().size(), 2);
+}
+
+TEST(ValidationPaiements, ImportDesCentresPayeurs) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_TRUE(
+        c.run.ecrireFichier(QStringLiteral("B_PRO.PAR"),
+                            cp1252::encoder(QStringLiteral("\r\n   |rue\r\nCPAM d'Auxerre|1 rue A||89000|"
+                                                           "Auxerre\r\n"))));
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("PRO")), 0) << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_PRO.REP")),
+              cp1252::encoder(QStringLiteral("ERR0000  Prise en compte du fichier d'entrée effectuée\r\n")));
+    EXPECT_FALSE(c.run.existe(QStringLiteral("B_PRO.PAR")));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT group_concat(Nom || '/' || CP, ',') FROM CENTRES_PAYEURS")),
+              QStringLiteral("CPAM d'Auxerre/89000"));
+}
+
+} // namespace
+
+namespace {
+
+// A care sheet paid with four payments: the two third-party shares, a
+// cheque through the payment dialog and cash.
+const QStringList kQuatrePaiements = {
+    QStringLiteral("btAjout"),
+    QStringLiteral("OptModeRegl_0=true\tAPpaiement=4,00\tNumCheque=0012345\tOKButton"),
+    QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"), QStringLiteral("OKButton")};
+
+std::unique_ptr<Caisse> caisseQuatrePaiements() {
+    auto c = std::make_unique<Caisse>();
+    if (!c->pret || !c->run.ecrireFichier(QStringLiteral("B_FSP.PAR"),
+                                          kParametresFSP + "MontantTPAMC=2.00\r\nNumeroAMCPmt=123\r\n"))
+        return {};
+    return c;
+}
+
+} // namespace
+
+// Killed at any write from the receipts base's first journal to the end of
+// OK, then followed by another run in the exchange directory: the base holds
+// the whole recording or none of it, and the receipts journal its lines
+// exactly once when the base holds it, none otherwise.
+TEST(ValidationPaiements, ArretPendantLEnregistrement) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    std::unique_ptr<Caisse> c = caisseQuatrePaiements();
+    ASSERT_TRUE(c);
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(arrets::Traceur(
+        journalAppels, QStringLiteral("openat,pwrite64,write,fsync,fdatasync,ftruncate,unlink,rename")));
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("FSP"), kQuatrePaiements), 0);
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(c->journal().size(), 5) << c->journal().join(u'\n').toStdString();
+    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    QList<int> candidats;
+    for (int i = debut; i <= lignes.size(); ++i)
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
+            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
+            candidats << i;
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(30), graine);
+    std::cout << "[ arrêts ] paiements : " << points.size() << " points sur " << candidats.size() << ", "
+              << test::TexteGraine(graine) << std::endl;
+    int enregistres = 0;
+    for (int n : points) {
+        SCOPED_TRACE(n);
+        c = caisseQuatrePaiements();
+        ASSERT_TRUE(c);
+        c->run.envelopper(arrets::TueAu(lignes, n));
+        c->run.executerEntree(QStringLiteral("FSP"), kQuatrePaiements);
+        c->run.envelopper({});
+        // The next run in the exchange directory hands over what is left.
+        c->run.executer(QStringLiteral("VER@") + c->run.echange());
+        // A journal the kill left on the receipts base is played back, as its
+        // next opening would.
+        ASSERT_TRUE(test::creerBase(c->run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
+                                    {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        const int recettes = c->sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")).toInt();
+        const int paiements = c->sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")).toInt();
+        const QStringList j = c->journal();
+        ASSERT_TRUE(recettes == 2 || recettes == 3) << recettes;
+        if (recettes == 3) {
+            ++enregistres;
+            EXPECT_EQ(paiements, 4);
+            EXPECT_EQ(j.size(), 5) << j.join(u'\n').toStdString();
+            EXPECT_EQ(j.count(j.value(0)), 1);
+            EXPECT_EQ(c->run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+        } else {
+            EXPECT_EQ(paiements, 0);
+            EXPECT_TRUE(j.isEmpty()) << j.join(u'\n').toStdString();
+            EXPECT_FALSE(c->run.fichier(QStringLiteral("B_CTA.REP")).startsWith("ERR0000"));
+        }
+    }
+    std::cout << "[ arrêts ] paiements : " << enregistres << " enregistrement(s) complet(s) sur "
+              << points.size() << std::endl;
+}

@@ -1,0 +1,120 @@
+// The host's import of paying centres (B_PRO.PAR): lines skipped, fields
+// cut and trimmed, the whole file or nothing, the answers and the file's
+// deletion; a file that is no regular file is not read.
+#include "receipts/BaseRecettesTest.h"
+
+#include "foundation/Cp1252.h"
+#include "payments/CentresPayeurs.h"
+#include "receipts/ServicesRecettes.h"
+#include "receipts/TropPercus.h"
+#include "support/OctetsFichier.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using dialogues::Reponse;
+using test::ecrireOctets;
+using test::lireOctets;
+
+struct PostePRO : test::PosteRecettes {
+    ServicesRecettes s{recettes, bases, requete, horloge, *ihm, communs};
+    QString par() const { return dossier.filePath(kFichierParamsPRO); }
+    QByteArray reponse() const { return lireOctets(dossier.filePath(kFichierReponsePRO)); }
+    void ecrire(const QString& texte) const { ecrireOctets(par(), cp1252::encoder(texte)); }
+    int centres() const { return sql(QStringLiteral("SELECT COUNT(*) FROM CENTRES_PAYEURS")).toInt(); }
+};
+
+QByteArray ligne(const QString& texte) {
+    return cp1252::encoder(texte + QStringLiteral("\r\n"));
+}
+
+TEST(CentresPayeurs, TroisLignesUneRetenue) {
+    PostePRO p;
+    p.ecrire(QStringLiteral(
+        "\r\n   |1 rue A|||||||\r\nCPAM de l'Yonne |  2 rue B | bât. C|89000|Auxerre|0386|0387|"
+        "891|ligne 1&&ligne 2|en trop\r\n"));
+    QString reponse;
+    EXPECT_TRUE(ImportPRO(p.s, reponse));
+    EXPECT_EQ(reponse, kReponseImportPRO);
+    EXPECT_EQ(p.reponse(), ligne(kReponseImportPRO));
+    EXPECT_FALSE(QFile::exists(p.par()));
+    EXPECT_EQ(p.centres(), 1);
+    EXPECT_EQ(
+        p.sql(
+            QStringLiteral("SELECT Nom || '/' || Adr1 || '/' || Adr2 || '/' || CP || '/' || Ville || '/' || "
+                           "Tel || '/' || Fax || '/' || NumCTRE || '/' || Notes FROM CENTRES_PAYEURS")),
+        QStringLiteral("CPAM de l'Yonne/2 rue B/bât. C/89000/Auxerre/0386/0387/891/ligne 1\r\nligne 2"));
+}
+
+TEST(CentresPayeurs, ChampsCoupesEtTexteTelQuel) {
+    const struct {
+        QString ligne;
+        QString nom;
+        QString cp;
+    } cas[] = {
+        {QString(120, u'N') + QStringLiteral("|||1234567"), QString(100, u'N'), QStringLiteral("12345")},
+        {QStringLiteral("Seul"), QStringLiteral("Seul"), QString()},
+        {QStringLiteral("<b>\"X\"</b>'; DROP TABLE CENTRES_PAYEURS; --"),
+         QStringLiteral("<b>\"X\"</b>'; DROP TABLE CENTRES_PAYEURS; --"), QString()},
+    };
+    for (const auto& c : cas) {
+        PostePRO p;
+        p.ecrire(c.ligne);
+        EXPECT_EQ(ImporterCentresPayeurs(p.s, p.par()), 1);
+        EXPECT_EQ(p.sql(QStringLiteral("SELECT Nom FROM CENTRES_PAYEURS")), c.nom);
+        EXPECT_EQ(p.sql(QStringLiteral("SELECT IFNULL(CP, '') FROM CENTRES_PAYEURS")), c.cp);
+    }
+    // Notes longer than their bound are cut there.
+    const CentrePayeur c =
+        DecouperLigneCentre(QStringLiteral("A||||||||") + QString(kLongueurMaxNotes + 50, u'x'));
+    EXPECT_EQ(c.Notes.size(), kLongueurMaxNotes);
+}
+
+TEST(CentresPayeurs, FichierVide) {
+    PostePRO p;
+    p.ecrire({});
+    QString reponse;
+    EXPECT_TRUE(ImportPRO(p.s, reponse));
+    EXPECT_EQ(p.reponse(), ligne(kReponseImportPRO));
+    EXPECT_FALSE(QFile::exists(p.par()));
+    EXPECT_EQ(p.centres(), 0);
+}
+
+// One row refused: nothing of the file is kept, the box counts the
+// errors, the file goes all the same.
+TEST(CentresPayeurs, LigneRefuseeToutAnnule) {
+    PostePRO p;
+    p.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON CENTRES_PAYEURS WHEN NEW.Nom = 'REFUS' "
+                              "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    p.ecrire(QStringLiteral("Premier\r\nREFUS\r\nTroisième\r\n"));
+    p.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("1 erreur(s) survenue(s) lors de l'enregistrement des données dans la "
+                       "base.\r\nTraitement annulé."),
+        QStringLiteral("Enregistrement des centres payeurs"));
+    QString reponse;
+    EXPECT_TRUE(ImportPRO(p.s, reponse));
+    EXPECT_EQ(p.reponse(), ligne(kReponseEchecPRO));
+    EXPECT_FALSE(QFile::exists(p.par()));
+    EXPECT_EQ(p.centres(), 0);
+}
+
+// No file: the failure answer waits for the window. A file that is no
+// regular file is neither read nor deleted.
+TEST(CentresPayeurs, SansFichierOuPasUnFichier) {
+    PostePRO p;
+    QString reponse;
+    EXPECT_FALSE(ImportPRO(p.s, reponse));
+    EXPECT_EQ(p.reponse(), ligne(kReponseAbandonPRO));
+
+    ASSERT_EQ(mkfifo(p.par().toLocal8Bit().constData(), 0600), 0);
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur N° "),
+                           QStringLiteral("Ouverture du fichier de données"));
+    EXPECT_TRUE(ImportPRO(p.s, reponse));
+    EXPECT_EQ(p.reponse(), ligne(kReponseEchecPRO));
+    EXPECT_TRUE(QFileInfo(p.par()).exists());
+    EXPECT_EQ(p.centres(), 0);
+}
+
+} // namespace
