@@ -17,6 +17,10 @@ struct PieceMessage {
 
 struct MessageRecu {
     bool lisible = false; // false: GMime found no message at all
+    // Part of the entry could not be read: a part nested too deep, a
+    // multipart whose boundary cuts out no part, content that is not the
+    // encoding it claims (base64 with foreign characters or cut short).
+    bool incomplet = false;
     QString sujet;
     QString expediteur;   // first address of From
     QString destinataire; // first address of To
