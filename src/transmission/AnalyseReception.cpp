@@ -43,9 +43,8 @@ bool ConserverIllisible(SessionTransmission& s, const QByteArray& brut, std::int
             true);
         return false;
     }
-    const QString texte = QStringLiteral("Message illisible conservé entier : ") + chemin;
-    s.Ajout_Rapport(texte, true);
-    TraceTransfert(ctx.requete, ctx.horloge, texte);
+    // The report's lines go to transf.log as well.
+    s.Ajout_Rapport(QStringLiteral("Message illisible conservé entier : ") + chemin, true);
     return true;
 }
 
@@ -78,6 +77,9 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QByteArr
             if (!q.nom.isEmpty())
                 TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Nom fichier ") + NomPieceSur(q.nom));
         }
+        // A part the decoder could not read gives no return file: its raw
+        // message is kept whole below.
+        if (q.illisible) continue;
         if (q.description.isEmpty()) {
             s.Ajout_Rapport(sansDescription, true);
             // Data without a description is a return all the same: kept

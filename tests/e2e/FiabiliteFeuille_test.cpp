@@ -150,10 +150,10 @@ TEST_F(FiabiliteFeuille, ArretPendantLeRemplacementDeLaReponse) {
     SCOPED_TRACE(test::TexteGraine(graine));
     nouvelEchange();
     const QStringList lignes = journalAppels(QStringLiteral("SFC"), kAppelsStockage);
-    const int retrait = Appel(lignes, QStringLiteral("unlink"));
+    const int retrait = Appel(lignes, QStringLiteral("/B_SFC.REP\")"));
     const int reponse = Appel(lignes, QStringLiteral("B_SFC.REP\""), retrait);
     ASSERT_GT(retrait, 0) << lignes.join(u'\n').toStdString();
-    ASSERT_TRUE(lignes.at(retrait - 1).contains(QStringLiteral("B_SFC.REP")))
+    ASSERT_TRUE(lignes.at(retrait - 1).startsWith(QStringLiteral("unlink")))
         << lignes.at(retrait - 1).toStdString();
     ASSERT_GT(reponse, retrait) << lignes.join(u'\n').toStdString();
     const QList<int> points = Tirage(retrait + 1, reponse, NombrePoints(4), graine);

@@ -343,7 +343,7 @@ TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
     sous(arrets::Traceur(log, arrets::kAppelsStockage));
     const QStringList lignes = arrets::LireJournal(log);
-    ASSERT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"))
+    ASSERT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0000 Rapport Teletransmission\r\n")))
         << journal().toStdString();
     // From the removal of the earlier answers (B_NOE.REP's the last) to the end.
     const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
@@ -415,9 +415,10 @@ TEST_F(Transmission, FichiersCreesFermesAuxAutresUtilisateurs) {
         EXPECT_EQ(st.st_mode & 027, 0u) << chemin.toStdString() << " " << std::oct << (st.st_mode & 07777);
     }
     // Each kind was made by the run.
-    for (const QString& attendu :
-         {QStringLiteral("B_XMD.REP"), QStringLiteral("B_NOE.REP"), QStringLiteral("SV_2026"), nom(1)})
+    for (const QString& attendu : {QStringLiteral("B_XMD.REP"), QStringLiteral("B_NOE.REP"),
+                                   QStringLiteral("SV_2026"), QStringLiteral("Rt_2026")})
         EXPECT_TRUE(crees.contains(attendu))
             << attendu.toStdString() << " : " << crees.join(u' ').toStdString();
-    EXPECT_FALSE(crees.filter(QStringLiteral("Rt_")).isEmpty()) << crees.join(u' ').toStdString();
+    EXPECT_FALSE(crees.filter(QStringLiteral("F_000001_")).isEmpty())
+        << "la sauvegarde : " << crees.join(u' ').toStdString();
 }

@@ -468,6 +468,7 @@ TEST_F(DemarrageTest, ReponsesPrecedentesRetireesAvantToutTravail) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.ligne);
         services.retirees.clear();
+        services.appels.clear();
         services.appelsAvantRetrait.clear();
         services.basesOuvrables = false;
         executer(QString::fromUtf8(c.ligne).arg(kEchange));

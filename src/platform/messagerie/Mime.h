@@ -13,6 +13,9 @@ struct PieceMessage {
     QString typeContenu; // "type/subtype"
     QString nom;         // the name parameter of the content type (or the disposition's file name)
     QByteArray contenu;  // decoded content
+    // Not the encoding it claims: `contenu` is what the decoder made of it,
+    // no data.
+    bool illisible = false;
 };
 
 struct MessageRecu {

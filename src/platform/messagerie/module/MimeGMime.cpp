@@ -97,7 +97,7 @@ PieceMessage Piece(GMimeObject* o, bool& incomplet) {
         GMimePart* part = GMIME_PART(o);
         p.nom = Texte(g_mime_part_get_filename(part));
         if (GMimeDataWrapper* w = g_mime_part_get_content(part)) {
-            if (!ContenuLisible(w)) incomplet = true;
+            if (!ContenuLisible(w)) incomplet = p.illisible = true;
             g_mime_data_wrapper_write_to_stream(w, sortie.get());
         }
     } else if (GMIME_IS_MESSAGE_PART(o)) {
