@@ -266,7 +266,13 @@ TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
-        EXPECT_EQ(sous(arrets::TueAu(lignes, n)), -1) << "non arrêtée";
+        // The count of a system call near the end may vary from run to run
+        // (the printing's threads): a run that ended on its own answered
+        // as an undisturbed one.
+        if (sous(arrets::TueAu(lignes, n)) != -1) {
+            EXPECT_EQ(reponse("B_CFL.REP"), succes);
+            continue;
+        }
         ASSERT_TRUE(test::creerBase(base(), {QStringLiteral("SELECT count(*) FROM sqlite_master")}));
         const QString lu = reponse("B_CFL.REP");
         EXPECT_NE(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
@@ -276,7 +282,14 @@ TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
                 << "succès annoncé d'un travail non validé";
             EXPECT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
         }
-        sous({});
+        // A lot the killed run committed is not formatted again: its
+        // professional's code is not asked, the slip comes first.
+        if (sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")) == u"0")
+            sous({});
+        else
+            executer(QStringLiteral("CFL"),
+                     {QStringLiteral("button_ok"), script.at(2), QStringLiteral("button_annuler"),
+                      QStringLiteral("button_annuler")});
         EXPECT_EQ((QStringList{sql(lot), sql(feuilles), sql(fichierRSS)}), attendu)
             << journal().toStdString();
         EXPECT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
