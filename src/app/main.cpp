@@ -19,6 +19,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    ProtegerCreations();
     FiltrerMessagesQt();
     ContexteExecution contexte;
     std::unique_ptr<QApplication> application;

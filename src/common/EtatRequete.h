@@ -3,10 +3,12 @@
 // dispatcher, read everywhere. Created empty and never reset: a process
 // serves one request and ends. The database handles live beside it in the
 // run context.
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 struct EtatRequete {
     QString LigneCommande;
@@ -39,6 +41,12 @@ struct EtatRequete {
     // reached the file. Only the answer writer sets them.
     std::optional<QString> StatutReponse;
     bool ReponseEcrite = false;
+    // Our own: once the dispatcher has marked the bases open, the success
+    // answers of the transmission and of the returns wait for the run's
+    // last commit (the end step's): a run killed before it never tells the
+    // host of work not committed. Path and text of each answer held.
+    bool SuccesApresDerniereValidation = false;
+    QList<std::pair<QString, QString>> ReponsesDifferees;
     bool BasesMarqueesOuvertes = false;
     // Our own: the in-use mark ("0" in PARAMETRES) of a care-sheet run, not
     // written yet; the commit that reserves the sheet's number writes it.

@@ -6,8 +6,10 @@
 //   B_VIT.REP);
 // - failure first: a handler that answers writes its failure answer before
 //   its work and replaces it with its final answer at the end, so an
-//   interrupted command leaves a failure, never an earlier run's success
-//   (nothing deletes an answer at the start of a run);
+//   interrupted command leaves a failure, never an earlier run's success;
+//   the start-up removes the earlier runs' answers of the command before
+//   anything else (startup/TableCommandes.h, ReponsesDeLaCommande), so a
+//   command with no failure answer of its own leaves nothing;
 // - each write replaces the whole file at once (a new file renamed over the
 //   old one), every line ended by CR LF, in Windows-1252;
 // - LigneReponse keeps the first line written, the ERR status line the host
@@ -48,3 +50,12 @@ void NoterReponse(EtatRequete& requete, const QStringList& lignes, bool ecrite);
 
 // The lines of an answer as its file holds them.
 QString TexteReponse(const QStringList& lignes, FinDerniereLigne fin = FinDerniereLigne::Avec);
+
+// A success answer told once the run's last commit is done: held until the
+// end step when the dispatcher asks for it (SuccesApresDerniereValidation),
+// written at once otherwise. Noted as the run's answer at once, as written.
+bool EcrireReponseApresValidation(EtatRequete& requete, const Horloge& horloge, const QStringList& lignes,
+                                  const QString& fichier);
+// The end step, after its commit: the held answers written, durably. False
+// when one could not be (traced, the run's answer then noted as not written).
+bool PublierReponsesDifferees(EtatRequete& requete, const Horloge& horloge);

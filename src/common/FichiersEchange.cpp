@@ -229,6 +229,24 @@ void AbandonnerFichier(const QString& temporaire) {
     if (!temporaire.isEmpty()) ::unlink(QFile::encodeName(temporaire).constData());
 }
 
+bool SupprimerFichiersDurable(const QString& dossier, const QStringList& noms) {
+    bool ok = true;
+    bool supprime = false;
+    for (const QString& nom : noms) {
+        const QByteArray c = QFile::encodeName(QDir(dossier).filePath(nom));
+        if (::unlink(c.constData()) == 0)
+            supprime = true;
+        else if (errno != ENOENT)
+            ok = false;
+    }
+    if (!supprime) return ok;
+    const int fd = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    return ok;
+}
+
 int SupprimerSuperJournauxOrphelins(const QString& dossier) {
     // "<base>-mj" and 8 hexadecimal digits: SQLite's record of a
     // transaction over several bases, the names of their journals inside,

@@ -5,6 +5,7 @@
 // no line end: each caller ends every line it writes, the last one too.
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // A text file open for reading line by line. A line ends at CR LF, at a
@@ -71,6 +72,10 @@ std::optional<QString> PreparerFichier(const QString& chemin, const QString& tex
 bool PublierFichier(const QString& temporaire, const QString& chemin);
 // Removes a prepared file that will not be published.
 void AbandonnerFichier(const QString& temporaire);
+// Removes the files of a folder (names without folder) and syncs the folder
+// once when one was removed, so that a power cut does not bring them back.
+// False when one that is there could not be removed.
+bool SupprimerFichiersDurable(const QString& dossier, const QStringList& noms);
 // Removes, from a folder, the hidden files a killed run left while it wrote
 // an answer, data or INI file (those whose writer no longer runs); returns
 // how many.

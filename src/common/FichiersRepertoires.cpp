@@ -121,6 +121,10 @@ QString RepertoireWindows() {
     return avecBarre(env.isEmpty() ? QStringLiteral("/etc/carvonel") : env);
 }
 
+void ProtegerCreations() {
+    ::umask(kMasqueCreations);
+}
+
 namespace {
 // The folder `chemin` as a private folder of this user: made 0700 when
 // missing, kept when it is a real folder of ours (never through a link),

@@ -33,6 +33,14 @@ QString RepertoireWindows();
 // be had safely (another owner, a link, a folder that cannot be made).
 QString RepertoireTemporaire();
 
+// What this process creates holds health data (transmission files and their
+// backups, returns, slips, answers): from the start of the run every file
+// it creates is closed to other users (0640 at most, 0600 where its writer
+// asks it) and every folder too (0750 at most), the host's group keeping
+// its reading. Called once, first thing in main.
+void ProtegerCreations();
+inline constexpr unsigned kMasqueCreations = 027;
+
 // The path up to and including its last "/"; empty when there is none.
 QString RepertoireDuChemin(const QString& chemin);
 // The path without its last "." and what follows (directories included);

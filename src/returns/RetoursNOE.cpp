@@ -304,7 +304,7 @@ void RetoursNOE::quitter() {
         parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ImprimerRSPNoemie) == 1 &&
         imprimerBordereauxRSP)
         imprimerBordereauxRSP(m_ctx.requete.ListeFichiersARL);
-    EcrireReponse(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, QStringLiteral("B_NOE.REP"));
+    EcrireReponseApresValidation(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, QStringLiteral("B_NOE.REP"));
 }
 
 void RetoursNOE::commencerParcours() {

@@ -19,12 +19,20 @@ QString NomSauvegarde(const QString& dossier, const QString& nomFichier, const Q
     const QString base = point < 0 ? nomFichier : nomFichier.left(point);
     const QString suffixe = u'.' + QString::number(jour.dayOfYear()).rightJustified(3, u'0');
     auto candidat = [&](int i) { return dossier + base + u'_' + QString::number(i) + suffixe; };
-    if (contenu)
-        for (int i = 1; i <= 9; ++i) {
-            QFile f(candidat(i));
-            if (f.size() == contenu->size() && f.open(QIODevice::ReadOnly) && f.readAll() == *contenu)
-                return candidat(i);
-        }
+    const auto memeContenu = [&](const QString& chemin) {
+        QFile f(chemin);
+        return f.size() == contenu->size() && f.open(QIODevice::ReadOnly) && f.readAll() == *contenu;
+    };
+    if (contenu) {
+        for (int i = 1; i <= 9; ++i)
+            if (memeContenu(candidat(i))) return candidat(i);
+        // The same return received again under another name (fetched a
+        // second time after a run killed before the mailbox let it go):
+        // already kept, not kept again.
+        const QDir d(dossier);
+        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+            if (f.size() == contenu->size() && memeContenu(f.filePath())) return f.filePath();
+    }
     for (int i = 1; i <= 9; ++i)
         if (!FichierPresent(candidat(i))) return candidat(i);
     return candidat(9);

@@ -16,7 +16,8 @@ QString DossierSauvegarde(const QString& repertoire, const QString& prefixe, con
 // that holds no file of non-zero length, the ninth when all nine are taken.
 // A name that already holds exactly `contenu` is taken first, so that a file
 // backed up by a run stopped before it removed the original is not copied
-// twice.
+// twice; then any file of the folder holding exactly `contenu` (the same
+// return received again under another name).
 QString NomSauvegarde(const QString& dossier, const QString& nomFichier, const QDate& jour,
                       const QByteArray* contenu = nullptr);
 

@@ -61,10 +61,14 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     etat.texteVersion = TexteVersion(dateProgramme);
     etat.commande = AnalyserLigneCommande(r, repProgramme);
     // Before anything that can take time (the bases, their repair): a run
-    // stopped there leaves its failure answer, not the previous success.
-    if (!etat.commande.repEchangeVide)
+    // stopped there leaves its failure answer or none, never the previous
+    // success. The old answers go first and for good (the folder synced):
+    // a run stopped while the failure answer replaces one leaves nothing.
+    if (!etat.commande.repEchangeVide) {
+        s.retirerReponses(ReponsesDeLaCommande(r.CodeCommande));
         if (const auto prealable = ReponsePrealableCommande(r.CodeCommande, r.OptionCommande))
             s.ecrireReponsePrealable({prealable->ligne}, prealable->fichier);
+    }
 
     s.initTraceDebug();
     s.lireOptionsCNDA();
@@ -151,6 +155,9 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     else
         s.ecrireParametre(CodeParametre::BaseFermeeCorrectement, QStringLiteral("0"));
     r.BasesMarqueesOuvertes = true;
+    // From here the end step commits last: the success answers that wait
+    // for it are written after it.
+    r.SuccesApresDerniereValidation = true;
     r.MonnaieTarifs[0] = s.optionAffectationReglements();
     s.miseAJourFormatBase();
     // The bases are read: any transaction a killed run left is rolled back.

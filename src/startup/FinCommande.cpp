@@ -65,6 +65,9 @@ void TerminerCommande(const EtatRequete& r, const Horloge& horloge, dialogues::D
     std::optional<QString> argumentArchivage;
     if (r.CommandeTraitee && !r.ModeConsoleTest) argumentArchivage = rappelArchivage(r, horloge, ihm, s);
 
+    // Every commit of the run is done: the success answers held for it can
+    // be told to the host.
+    s.publierReponsesDifferees();
     // The archiving program must find the bases free.
     s.fermerBases();
     s.fermerMoteurImpression();

@@ -61,6 +61,16 @@ void ServicesDemarrage::ecrireReponsePrealable(const QStringList& lignes, const 
         EcrireTrace(m_contexte.requete, m_contexte.horloge, QStringLiteral("Réponse non écrite : ") + chemin);
 }
 
+void ServicesDemarrage::retirerReponses(const QStringList& fichiers) {
+    if (!SupprimerFichiersDurable(m_contexte.requete.RepEchange, fichiers))
+        EcrireTrace(m_contexte.requete, m_contexte.horloge,
+                    QStringLiteral("Réponse précédente non supprimée : ") + fichiers.join(u' '));
+}
+
+void ServicesDemarrage::publierReponsesDifferees() {
+    PublierReponsesDifferees(m_contexte.requete, m_contexte.horloge);
+}
+
 void ServicesDemarrage::nettoyerRestes() {
     const QString& rep = m_contexte.requete.RepEchange;
     const int fichiers = SupprimerTemporairesAbandonnes(rep);

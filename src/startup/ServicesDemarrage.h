@@ -40,6 +40,12 @@ public:
     // The preliminary failure answer of the start-up: written, not noted as
     // the run's answer (a run refused later keeps its refusal's exit code).
     virtual void ecrireReponsePrealable(const QStringList& lignes, const QString& fichier);
+    // Removes earlier runs' answers from the exchange directory, the folder
+    // synced; traced when one stays.
+    virtual void retirerReponses(const QStringList& fichiers);
+    // The end step, after its last commit: the success answers held for it
+    // (common/FichierReponse.h) written.
+    virtual void publierReponsesDifferees();
     // Removes what killed runs left in the exchange directory: the hidden
     // files of their writes, the bases' records of an unfinished commit.
     virtual void nettoyerRestes();

@@ -338,6 +338,16 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
     return std::nullopt;
 }
 
+QStringList ReponsesDeLaCommande(const QString& code) {
+    const LigneTable* ligne = TrouverCommande(code);
+    if (!ligne || code.isEmpty()) return {};
+    QStringList fichiers{ligne->fichierReponse ? nom(ligne->fichierReponse)
+                                               : QStringLiteral("B_") + code + QStringLiteral(".REP")};
+    if (code == u"CFL" || code == u"CHN") fichiers << QStringLiteral("B_XMD.REP");
+    if (code == u"CFL" || code == u"CHN" || code == u"XMD") fichiers << QStringLiteral("B_NOE.REP");
+    return fichiers;
+}
+
 std::span<const LigneTable> TableCommandes() {
     return kTable;
 }

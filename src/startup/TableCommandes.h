@@ -94,3 +94,10 @@ struct ReponsePrealable {
     QString ligne;
 };
 std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option);
+
+// The answer files a run of the command may write (the row's, else
+// B_<command>.REP; CFL and CHN go on to XMD and NOE, XMD to NOE), which the
+// start-up removes before anything else: a run killed before it answers
+// leaves nothing rather than an earlier run's answer. Empty for a code the
+// table does not hold.
+QStringList ReponsesDeLaCommande(const QString& code);

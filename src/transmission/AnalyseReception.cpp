@@ -8,6 +8,7 @@
 #include "transmission/MessagesService.h"
 #include "transmission/SessionTransmission.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -22,9 +23,35 @@ bool EcrireEntier(const QString& chemin, const QByteArray& octets) {
     return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit();
 }
 
+// A return the analysis cannot read whole is kept as it came, in the
+// teletransmission directory's folder of unreadable messages, before it may
+// leave the mailbox; false when it could not be.
+bool ConserverIllisible(SessionTransmission& s, const QByteArray& brut, std::int32_t i) {
+    ContexteExecution& ctx = s.contexte();
+    const QString dossier = s.parametres.RepTeletransmission + kDossierMessagesIllisibles + u'/';
+    QDir().mkpath(dossier);
+    const QString racine = QStringLiteral("Message_") +
+                           ctx.horloge.maintenant().toString(QStringLiteral("yyyyMMdd_HHmmss")) + u'_' +
+                           Numero(i);
+    QString chemin;
+    for (int k = 0; chemin.isEmpty() || QFileInfo::exists(chemin); ++k)
+        chemin = dossier + racine + (k ? u'_' + QString::number(k) : QString()) + QStringLiteral(".eml");
+    if (!EcrireEntier(chemin, brut)) {
+        s.Ajout_Rapport(
+            QStringLiteral("Message illisible impossible à conserver : il reste dans la boîte aux "
+                           "lettres"),
+            true);
+        return false;
+    }
+    // The report's lines go to transf.log as well.
+    s.Ajout_Rapport(QStringLiteral("Message illisible conservé entier : ") + chemin, true);
+    return true;
+}
+
 // One entry of this emitter's returns (step B); false when something it
-// carried could not be stored, the entry then staying in the mailbox.
-bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, std::int32_t i) {
+// carried could not be stored, the entry then staying in the mailbox. An
+// entry read only in part keeps what was read and its raw message.
+bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QByteArray& brut, std::int32_t i) {
     ContexteExecution& ctx = s.contexte();
     const QString rep = s.parametres.RepTeletransmission;
     s.InReplyTo = m.inReplyTo;
@@ -38,6 +65,7 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, std::int32_t i
     // return files gives two files, none is lost to the other.
     QList<std::pair<QString, QByteArray>> donnees;
     bool stocke = true;
+    bool serviceVu = false;
     for (const PieceMessage& q : m.pieces) {
         if (multipart || !q.description.isEmpty()) {
             s.zones.ContentDescription = q.description;
@@ -49,6 +77,9 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, std::int32_t i
             if (!q.nom.isEmpty())
                 TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Nom fichier ") + NomPieceSur(q.nom));
         }
+        // A part the decoder could not read gives no return file: its raw
+        // message is kept whole below.
+        if (q.illisible) continue;
         if (q.description.isEmpty()) {
             s.Ajout_Rapport(sansDescription, true);
             // Data without a description is a return all the same: kept
@@ -58,6 +89,7 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, std::int32_t i
         }
         s.Ajout_Rapport(QStringLiteral("Réception d'un Message ") + q.description, true);
         if (const std::int32_t type = TypeMessageServiceDe(q.description); type != 0) {
+            serviceVu = true;
             // The text is always in hand (GMime decodes every part): it goes
             // to "SRVTempo", whatever name the attachment claimed.
             const QString chemin = rep + QStringLiteral("SRVTempo");
@@ -91,6 +123,8 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, std::int32_t i
         s.zones.AttachedFile = chemin;
         WriteTRACE(ctx, s.zones, s.InReplyTo, true);
     }
+    if ((!m.lisible || m.incomplet || (donnees.isEmpty() && !serviceVu)) && !ConserverIllisible(s, brut, i))
+        stocke = false;
     return stocke;
 }
 
@@ -156,7 +190,7 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
             s.zones.From = m.expediteur;
             s.zones.To = m.destinataire;
             if (sujet.left(17) == QStringLiteral("SV/") + emetteur) {
-                if (RetourEmetteur(s, m, i))
+                if (RetourEmetteur(s, m, *brut, i))
                     effacer = true;
                 else
                     stockageEchoue = true;

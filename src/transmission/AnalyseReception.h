@@ -23,6 +23,12 @@ public:
     virtual bool effacer(std::int32_t numero) = 0;
 };
 
+// A return of this emitter that cannot be read whole (no data part, a part
+// nested too deep, content not in the encoding it claims) is kept as it
+// came, in this folder of the teletransmission directory, before it leaves
+// the mailbox; what could be read of it is stored as well.
+inline const QString kDossierMessagesIllisibles = QStringLiteral("Illisibles");
+
 void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite);
 
 // The text after `cle` (found in any case) up to the first CR or the end,

@@ -562,7 +562,10 @@ void SessionTransmission::reponseFinale() {
     QStringList lignes = {premiere};
     if (!RapportReponse.isEmpty()) lignes += RapportReponse.chopped(kCRLF.size()).split(kCRLF);
     lignes << QString();
-    EcrireReponse(m_ctx.requete, m_ctx.horloge, lignes, kReponseXMD);
+    if (premiere.startsWith(QStringLiteral("ERR0000")))
+        EcrireReponseApresValidation(m_ctx.requete, m_ctx.horloge, lignes, kReponseXMD);
+    else
+        EcrireReponse(m_ctx.requete, m_ctx.horloge, lignes, kReponseXMD);
 }
 
 void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type) {

@@ -78,3 +78,34 @@ TEST_F(Reponse, UneReponseSansFinDeDerniereLigne) {
 }
 
 } // namespace
+
+// Once the dispatcher asks for it, a success answer waits for the end
+// step's commit: the failure written first stays until then, a later
+// answer to the same file replaces the one held, and the held ones are
+// written by the end step.
+TEST_F(Reponse, LeSuccesAttendLaDerniereValidation) {
+    ctx.requete.CodeCommande = QStringLiteral("NOE");
+    ASSERT_TRUE(EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999 interrompu")}));
+    // Without the dispatcher's request: written at once.
+    ASSERT_TRUE(EcrireReponseApresValidation(ctx.requete, ctx.horloge, {QStringLiteral("ERR0000 Fin")}, {}));
+    EXPECT_EQ(lireOctets(chemin("B_NOE.REP")), "ERR0000 Fin\r\n");
+
+    ctx.requete.SuccesApresDerniereValidation = true;
+    ASSERT_TRUE(EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999 interrompu")}));
+    ASSERT_TRUE(EcrireReponseApresValidation(ctx.requete, ctx.horloge, {QStringLiteral("ERR0000 Fin")}, {}));
+    EXPECT_EQ(lireOctets(chemin("B_NOE.REP")), "ERR0999 interrompu\r\n");
+    EXPECT_EQ(ctx.requete.StatutReponse, QStringLiteral("ERR0000 Fin"));
+    ASSERT_TRUE(EcrireReponseApresValidation(ctx.requete, ctx.horloge, {QStringLiteral("ERR0000 Rapport")},
+                                             QStringLiteral("B_XMD.REP")));
+    EXPECT_FALSE(QFile::exists(chemin("B_XMD.REP")));
+    EXPECT_TRUE(PublierReponsesDifferees(ctx.requete, ctx.horloge));
+    EXPECT_EQ(lireOctets(chemin("B_NOE.REP")), "ERR0000 Fin\r\n");
+    EXPECT_EQ(lireOctets(chemin("B_XMD.REP")), "ERR0000 Rapport\r\n");
+    EXPECT_TRUE(ctx.requete.ReponsesDifferees.isEmpty());
+
+    // A failure told after the success held: the failure is the answer.
+    ASSERT_TRUE(EcrireReponseApresValidation(ctx.requete, ctx.horloge, {QStringLiteral("ERR0000 Fin")}, {}));
+    ASSERT_TRUE(EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999 refus")}));
+    EXPECT_TRUE(PublierReponsesDifferees(ctx.requete, ctx.horloge));
+    EXPECT_EQ(lireOctets(chemin("B_NOE.REP")), "ERR0999 refus\r\n");
+}

@@ -140,6 +140,35 @@ TEST_F(FiabiliteFeuille, ArretAuDemarrageNeLaissePasLeSuccesPrecedent) {
     }
 }
 
+// Killed while the preliminary answer replaces the earlier one: the earlier
+// success is removed and the folder synced first, so every point from the
+// removal to the renaming of the failure answer leaves nothing or the
+// failure, never "Facture 77 Ok".
+TEST_F(FiabiliteFeuille, ArretPendantLeRemplacementDeLaReponse) {
+    if (!traceurUtilisable()) GTEST_SKIP() << kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    nouvelEchange();
+    const QStringList lignes = journalAppels(QStringLiteral("SFC"), kAppelsStockage);
+    const int retrait = Appel(lignes, QStringLiteral("/B_SFC.REP\")"));
+    const int reponse = Appel(lignes, QStringLiteral("B_SFC.REP\""), retrait);
+    ASSERT_GT(retrait, 0) << lignes.join(u'\n').toStdString();
+    ASSERT_TRUE(lignes.at(retrait - 1).startsWith(QStringLiteral("unlink")))
+        << lignes.at(retrait - 1).toStdString();
+    ASSERT_GT(reponse, retrait) << lignes.join(u'\n').toStdString();
+    const QList<int> points = Tirage(retrait + 1, reponse, NombrePoints(4), graine);
+    std::cout << "[ arrêts ] remplacement : " << points.size() << " points sur " << reponse - retrait << ", "
+              << test::TexteGraine(graine) << std::endl;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        nouvelEchange();
+        EXPECT_EQ(executerSous(tueAu(lignes, n), QStringLiteral("SFC")), -1) << "non arrêtée";
+        const QString lu = fichier(QStringLiteral("B_SFC.REP"));
+        EXPECT_TRUE(lu.isEmpty() || lu == QStringLiteral("ERR0999 Facture non validée\r\n"))
+            << lu.toStdString();
+    }
+}
+
 // Killed at any write of the bases or of the files once the storage began:
 // after the host's next run of the same sheet, stored ⇔ ERR0000 and its
 // B_SFC.FAC, one FSE at most, no leftover files.

@@ -2,16 +2,21 @@
 // two secured sheets validated (SFC): one lot, one transmission file, its
 // bookkeeping and its slip; the run that finds nothing left; the refusals
 // that store nothing; what CHN does differently.
+#include "ArretsTraces.h"
 #include "DeuxFeuillesRun.h"
 #include "ExecutionCarvonel.h"
 #include "FeuillesClonees.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
+#include "support/Graine.h"
 #include "support/ServeurCups.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -83,6 +88,15 @@ TEST_F(FormatageLotsRun, UnLotUnFichierPuisPlusRien) {
     EXPECT_TRUE(texte.contains(QStringLiteral("DURAND"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("000000001")) && texte.contains(QStringLiteral("000000002")))
         << texte.toStdString();
+
+    // The file, the slip and the answer hold health data: closed to other
+    // users.
+    for (const QString& chemin :
+         {teletrans + QStringLiteral("F_000001.TXT"), pdf, run->cheminEchange(QStringLiteral("B_CFL.REP"))})
+        EXPECT_EQ(QFileInfo(chemin).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                     QFileDevice::ExeOther | QFileDevice::WriteGroup),
+                  QFileDevice::Permissions())
+            << chemin.toStdString();
 
     // A second run finds nothing left.
     EXPECT_EQ(executer(QStringLiteral("CFL"), {QStringLiteral("button_annuler")}), 1)
@@ -195,4 +209,89 @@ TEST_F(FormatageLotsRun, CHNSuitToujoursVersLaTransmission) {
               QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n"))
         << journal().toStdString();
     EXPECT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
+}
+
+// Killed at any write once its start-up removed the earlier answers (CFL's
+// and those of the transmission it goes on to): B_CFL.REP holds nothing or
+// this run's success, and its success only once the lot and its file are
+// committed; after the next run the lot, its sheets and its file are those
+// of an undisturbed run.
+TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QString precedent =
+        QStringLiteral("ERR0000 3 Lot(s) Formaté(s) et 3 Fichier(s) Prêts à Emettre\r\n");
+    const QString succes = QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier(s) Prêts à Emettre\r\n");
+    const QByteArray depart = run->fichier(QStringLiteral("v_data3.mdb"));
+    const auto preparer = [&] {
+        ASSERT_TRUE(run->ecrireFichier(QStringLiteral("v_data3.mdb"), depart));
+        for (const QString& f : fichiers())
+            QFile::remove(teletrans + f);
+        run->ecrireFichier(QStringLiteral("B_CFL.REP"), cp1252::encoder(precedent));
+        run->ecrireFichier(QStringLiteral("B_XMD.REP"), "ERR0000 Rapport Teletransmission\r\n\r\n");
+    };
+    const QStringList script = {QStringLiteral("button_ok"), kCode,
+                                run->cheminEchange(QStringLiteral("bordereau.pdf")),
+                                QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
+    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDateDemo};
+    const auto sous = [&](const QStringList& enveloppe) {
+        if (enveloppe.isEmpty()) return executer(QStringLiteral("CFL"), script);
+        run->envelopper(enveloppe + heure);
+        const int code = run->executer(QStringLiteral("CFL@") + run->echange(), script);
+        run->envelopper({});
+        return code;
+    };
+    const QString lot =
+        QStringLiteral("SELECT count(*) || '|' || group_concat(\"No Lot\" || ':' || Nombre_Facture "
+                       "|| ':' || IDFichier) FROM FSE_LOT");
+    const QString feuilles =
+        QStringLiteral("SELECT group_concat(\"No Lot\" || ':' || Archive || ':' || IdLot) FROM FSE");
+    const QString fichierRSS =
+        QStringLiteral("SELECT count(*) || '|' || group_concat(\"Nom Fichier\") FROM FICHIER_RSS");
+    preparer();
+    const QString log = run->cheminEchange(QStringLiteral("appels.log"));
+    sous(arrets::Traceur(log, arrets::kAppelsStockage));
+    const QStringList lignes = arrets::LireJournal(log);
+    ASSERT_EQ(reponse("B_CFL.REP"), succes) << journal().toStdString();
+    const QStringList attendu = {sql(lot), sql(feuilles), sql(fichierRSS)};
+    ASSERT_EQ(attendu.at(0), QStringLiteral("1|001:2:1"));
+    const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 8);
+    std::cout << "[ arrêts ] CFL : " << points.size() << " points sur " << lignes.size() - debut << ", "
+              << test::TexteGraine(graine) << std::endl;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        preparer();
+        // The count of a system call near the end may vary from run to run
+        // (the printing's threads): a run that ended on its own answered
+        // as an undisturbed one.
+        if (sous(arrets::TueAu(lignes, n)) != -1) {
+            EXPECT_EQ(reponse("B_CFL.REP"), succes);
+            continue;
+        }
+        ASSERT_TRUE(test::creerBase(base(), {QStringLiteral("SELECT count(*) FROM sqlite_master")}));
+        const QString lu = reponse("B_CFL.REP");
+        EXPECT_NE(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
+        if (!lu.isEmpty()) {
+            EXPECT_EQ(lu, succes);
+            EXPECT_EQ((QStringList{sql(lot), sql(feuilles), sql(fichierRSS)}), attendu)
+                << "succès annoncé d'un travail non validé";
+            EXPECT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
+        }
+        // A lot the killed run committed is not formatted again: its
+        // professional's code is not asked, the slip comes first.
+        if (sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")) == u"0")
+            sous({});
+        else
+            executer(QStringLiteral("CFL"),
+                     {QStringLiteral("button_ok"), script.at(2), QStringLiteral("button_annuler"),
+                      QStringLiteral("button_annuler")});
+        EXPECT_EQ((QStringList{sql(lot), sql(feuilles), sql(fichierRSS)}), attendu)
+            << journal().toStdString();
+        EXPECT_EQ(fichiers(), QStringList{QStringLiteral("F_000001.TXT")});
+    }
 }

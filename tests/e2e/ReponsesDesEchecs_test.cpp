@@ -52,10 +52,11 @@ TEST(ReponsesDesEchecs, UneCommandeInterrompueNeLaissePasLaReponsePrecedente) {
 
         auto p = run.demarrerSansScript(QLatin1String(k.commande) + u'@' + run.echange());
         ASSERT_TRUE(p->waitForStarted(10000));
-        // The failure answer is written before the window opens; the window
-        // then waits for ever.
+        // The earlier answer is removed first, then the failure answer is
+        // written before the window opens; the window then waits for ever.
         QDeadlineTimer delai(20000);
-        while (!delai.hasExpired() && run.fichier(fichier) == precedente && p->state() == QProcess::Running)
+        while (!delai.hasExpired() && run.fichier(fichier) != QByteArray(k.reponse) &&
+               p->state() == QProcess::Running)
             QThread::msleep(20);
         ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
         p->kill();

@@ -5,16 +5,20 @@
 // treatment by the user, a file rejection 2103 sending its lot again in a
 // new file; the answer files read line by line, the states checked in the
 // base.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "returns/AidesTestsRetours.h"
 #include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
+#include "support/Graine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -171,4 +175,77 @@ TEST_F(NOERun, ApresXMDAccepteRefuseLotEntierEtMessageDeService) {
     EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {QStringLiteral("button_annuler")}, kDate),
               0);
     EXPECT_EQ(reponse("B_NOE.FAC").count(u'\n'), 2);
+}
+
+// Killed at any write once its start-up removed the earlier answer: B_NOE.REP
+// holds its failure or nothing, "Fin normale" only once the accepted lot is
+// committed; the next run ends as an undisturbed one.
+TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QString succes = QStringLiteral("ERR0000 Fin normale du Traitement\r\n");
+    const QByteArray depart = run.fichier(QStringLiteral("v_data3.mdb"));
+    // Lot 007 accepted by a return the transmission stored, not yet dated.
+    const auto preparer = [&] {
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("v_data3.mdb"), depart));
+        QFile::remove(run.cheminEchange(QStringLiteral("B_NOE.FAC")));
+        sql({QStringLiteral(
+                 "INSERT INTO NOEMIE (Noemie_Lot, \"No Ordre\", Noemie_Lib_Rejet, \"Date Creation "
+                 "ARL\", \"No Emetteur\", \"Type Code TT\", \"Code Traitement\", Noemie_Reference, "
+                 "IDLot) VALUES ('007', 1, 'LOT 007 ACCEPTE - 002 FSE - MONTANT 57,50 EUR', "
+                 "'20260316', '%1', '0', '0', '900', 41)")
+                 .arg(kEmetteur)});
+        run.ecrireFichier(QStringLiteral("B_NOE.REP"), cp1252::encoder(succes));
+    };
+    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
+    const auto sous = [&](const QStringList& enveloppe) {
+        run.envelopper(enveloppe.isEmpty() ? QStringList{} : enveloppe + heure);
+        const int code = enveloppe.isEmpty() ? run.executer(QStringLiteral("NOE@") + run.echange(),
+                                                            {QStringLiteral("button_annuler")}, kDate)
+                                             : run.executer(QStringLiteral("NOE@") + run.echange(),
+                                                            {QStringLiteral("button_annuler")});
+        run.envelopper({});
+        return code;
+    };
+    const QString etat =
+        QStringLiteral("SELECT group_concat(No_Facture || ':' || Etat, ' ') FROM (SELECT * FROM "
+                       "FSE WHERE IDLot = 41 ORDER BY No_Facture)");
+    preparer();
+    const QString log = run.cheminEchange(QStringLiteral("appels.log"));
+    sous(arrets::Traceur(log, arrets::kAppelsStockage));
+    const QStringList lignes = arrets::LireJournal(log);
+    ASSERT_EQ(reponse("B_NOE.REP"), succes) << journal().toStdString();
+    const QString attendu = lire(etat);
+    ASSERT_EQ(attendu, QStringLiteral("000000101:EP 000000102:EP"));
+    // From the removal of the earlier answer to the end of the run.
+    const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 6);
+    std::cout << "[ arrêts ] NOE : " << points.size() << " points sur " << lignes.size() - debut << ", "
+              << test::TexteGraine(graine) << std::endl;
+    int succesApresArret = 0;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        preparer();
+        EXPECT_EQ(sous(arrets::TueAu(lignes, n)), -1) << "non arrêtée";
+        // A transaction cut off is rolled back as the next run's opening would.
+        sql({QStringLiteral("SELECT count(*) FROM sqlite_master")});
+        const QString lu = reponse("B_NOE.REP");
+        if (lu == succes) {
+            ++succesApresArret;
+            EXPECT_EQ(lire(etat), attendu) << "succès annoncé d'un travail non validé";
+        } else {
+            EXPECT_TRUE(lu.isEmpty() || lu.startsWith(QStringLiteral("ERR0999"))) << lu.toStdString();
+        }
+        sous({});
+        EXPECT_EQ(reponse("B_NOE.REP"), succes);
+        EXPECT_EQ(lire(etat), attendu);
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE WHERE Noemie_Date_Ok = '00000000'")),
+                  QStringLiteral("0"));
+        EXPECT_TRUE(reponse("B_NOE.FAC").contains(QStringLiteral("007,000000102,")));
+    }
+    std::cout << "[ arrêts ] NOE : " << succesApresArret << " arrêt(s) après la réponse finale" << std::endl;
 }

@@ -15,9 +15,11 @@
 #include "support/Graine.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -305,4 +307,118 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
                 QStringLiteral("20260315"));
         }
     }
+}
+
+// Killed at any write once its start-up removed the earlier answers:
+// B_XMD.REP holds the pessimistic answer or nothing, never the previous
+// run's report, and a success only once both files are stamped; B_NOE.REP,
+// which the chain writes last, never an earlier run's success. The next run
+// ends as an undisturbed one, no file sent twice but inside the moment
+// between the network's acceptance and the stamp's commit.
+TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
+    const QString precedent = QStringLiteral("ERR0000 Rapport Teletransmission\r\nRun précédent\r\n\r\n");
+    const QString noePrecedent = QStringLiteral("ERR0000 Fin normale du Traitement (précédent)\r\n");
+    const auto preparer = [&] {
+        nouvelEchange();
+        for (int id = 1; id <= 2; ++id)
+            fichierEnAttente(id);
+        run->ecrireFichier(QStringLiteral("B_XMD.REP"), cp1252::encoder(precedent));
+        run->ecrireFichier(QStringLiteral("B_NOE.REP"), cp1252::encoder(noePrecedent));
+    };
+    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
+    const auto sous = [&](const QStringList& enveloppe) {
+        if (enveloppe.isEmpty()) return executer(QStringLiteral("XMD"), script);
+        run->envelopper(enveloppe + heure);
+        const int code = run->executer(QStringLiteral("XMD@") + run->echange(), script);
+        run->envelopper({});
+        return code;
+    };
+    preparer();
+    const QString log = run->cheminEchange(QStringLiteral("appels.log"));
+    sous(arrets::Traceur(log, arrets::kAppelsStockage));
+    const QStringList lignes = arrets::LireJournal(log);
+    ASSERT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0000 Rapport Teletransmission\r\n")))
+        << journal().toStdString();
+    // From the removal of the earlier answers (B_NOE.REP's the last) to the end.
+    const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 8);
+    std::cout << "[ arrêts ] XMD : " << points.size() << " points sur " << lignes.size() - debut << ", "
+              << test::TexteGraine(graine) << std::endl;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        preparer();
+        EXPECT_EQ(sous(arrets::TueAu(lignes, n)), -1) << "non arrêtée";
+        ASSERT_TRUE(sql({QStringLiteral("SELECT count(*) FROM sqlite_master")}));
+        const QString lu = reponse("B_XMD.REP");
+        if (lu.startsWith(QStringLiteral("ERR0000"))) {
+            EXPECT_NE(lu, precedent);
+            for (int id = 1; id <= 2; ++id)
+                EXPECT_NE(dateEmission(id), QStringLiteral("00000000")) << "succès sans estampille";
+        } else {
+            EXPECT_TRUE(lu.isEmpty() || lu.startsWith(QStringLiteral("ERR0999"))) << lu.toStdString();
+        }
+        EXPECT_NE(reponse("B_NOE.REP"), noePrecedent);
+        QList<bool> fenetre;
+        for (int id = 1; id <= 2; ++id)
+            fenetre << (!QFile::exists(teletrans + u'.' + nom(id) + QStringLiteral(".envoi")) &&
+                        dateEmission(id) == u"00000000" && livraisons(id) == 1);
+        sous({});
+        EXPECT_EQ(reponse("B_XMD.REP").left(7), QStringLiteral("ERR0000"));
+        for (int id = 1; id <= 2; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_NE(dateEmission(id), QStringLiteral("00000000"));
+            EXPECT_EQ(livraisons(id), fenetre.at(id - 1) ? 2 : 1) << "envoyé deux fois";
+        }
+    }
+}
+
+namespace {
+// Every file and folder under `dossier`, hidden ones too.
+QSet<QString> Arborescence(const QString& dossier) {
+    QSet<QString> chemins;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        chemins << it.next();
+    return chemins;
+}
+} // namespace
+
+// What a run creates holds health data: the sent file's backup and its
+// yearly folder, the return kept in Rt_<year>, the answers and the data
+// files for the host are closed to other users (files 0640 at most,
+// folders 0750 at most).
+TEST_F(Transmission, FichiersCreesFermesAuxAutresUtilisateurs) {
+    fichierEnAttente(1);
+    QDir().mkpath(reseau->filePath(QStringLiteral("retours")));
+    QFile retour(reseau->filePath(QStringLiteral("retours/ARL1.TXT")));
+    ASSERT_TRUE(retour.open(QIODevice::WriteOnly));
+    retour.write(fichiers::FichierRejets());
+    retour.close();
+    const QSet<QString> avant = Arborescence(run->echange());
+    EXPECT_EQ(executer(QStringLiteral("XMD"),
+                       {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")}),
+              0)
+        << journal().toStdString();
+    QStringList crees;
+    for (const QString& chemin : Arborescence(run->echange()) - avant) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(chemin).constData(), &st), 0) << chemin.toStdString();
+        crees << QFileInfo(chemin).fileName();
+        EXPECT_EQ(st.st_mode & 027, 0u) << chemin.toStdString() << " " << std::oct << (st.st_mode & 07777);
+    }
+    // Each kind was made by the run.
+    for (const QString& attendu : {QStringLiteral("B_XMD.REP"), QStringLiteral("B_NOE.REP"),
+                                   QStringLiteral("SV_2026"), QStringLiteral("Rt_2026")})
+        EXPECT_TRUE(crees.contains(attendu))
+            << attendu.toStdString() << " : " << crees.join(u' ').toStdString();
+    EXPECT_FALSE(crees.filter(QStringLiteral("F_000001_")).isEmpty())
+        << "la sauvegarde : " << crees.join(u' ').toStdString();
 }

@@ -392,6 +392,13 @@ TEST(AnalyseFichierRetour, NomsDeSauvegarde) {
     }
     EXPECT_EQ(retours::NomSauvegarde(dossier, QStringLiteral("ARL00012.RET"), jour),
               dossier + u"ARL00012_9.034"_s);
+    // The same return fetched again under another name is already kept.
+    const QByteArray y = "y";
+    EXPECT_EQ(retours::NomSauvegarde(dossier, QStringLiteral("Aint011.RET"), jour, &y),
+              dossier + u"ARL00012_2.034"_s);
+    const QByteArray autre = "z";
+    EXPECT_EQ(retours::NomSauvegarde(dossier, QStringLiteral("Aint011.RET"), jour, &autre),
+              dossier + u"Aint011_1.034"_s);
 }
 
 TEST(FichierART, LotsDuProfessionnelEtAutreEmetteur) {

@@ -400,6 +400,10 @@ TEST_P(ReponsePrealableTest, EcriteAvantLOuvertureDesBases) {
                                        QString::fromUtf8(c.reponse) + QStringLiteral("\r\n")}}));
     EXPECT_TRUE(services.appelsAvantPrealable.isEmpty())
         << services.appelsAvantPrealable.join(u' ').toStdString();
+    // The earlier answer removed before: a run stopped while the failure
+    // replaces it leaves nothing rather than it.
+    EXPECT_TRUE(services.retireesAvantPrealable.contains(QString::fromUtf8(c.fichier)))
+        << services.retireesAvantPrealable.join(u' ').toStdString();
     EXPECT_FALSE(services.appels.isEmpty());
     // Written, not noted: a run refused later keeps its refusal's exit code.
     EXPECT_FALSE(contexte.requete.StatutReponse.has_value());
@@ -435,3 +439,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasPrealable>& info) {
         return test::NomDeCas(info.index, {QString::fromUtf8(info.param.ligne)});
     });
+
+// Every command the table holds first removes the answers its run may
+// write, before the bases are opened: a run killed before it answers
+// leaves no earlier run's success. A chain's later answers go with them.
+TEST_F(DemarrageTest, ReponsesPrecedentesRetireesAvantToutTravail) {
+    struct Cas {
+        const char* ligne;
+        QStringList retirees;
+    };
+    const Cas cas[] = {
+        {"CFL@%1", {"B_CFL.REP", "B_XMD.REP", "B_NOE.REP"}},
+        {"CHN@%1", {"B_CFL.REP", "B_XMD.REP", "B_NOE.REP"}},
+        {"XMD@%1", {"B_XMD.REP", "B_NOE.REP"}},
+        {"NOE@%1", {"B_NOE.REP"}},
+        {"UT2@%1", {"B_UT2.REP"}},
+        {"RCH@%1", {"B_RCH.REP"}},
+        {"TAB#1@%1", {"B_TAB.REP"}},
+        {"EBR@%1", {"B_EBR.REP"}},
+        {"PMT@%1", {"B_PMT.REP"}},
+        {"PAR@%1", {"B_PAR.REP"}},
+        {"SFC@%1", {"B_SFC.REP"}},
+        {"MED@%1", {"B_VIT.REP"}},
+        {"LPS#1@%1", {"B_LPS.REP"}},
+        // A code the table does not hold names no file.
+        {"ZZZ@%1", {}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.ligne);
+        services.retirees.clear();
+        services.appels.clear();
+        services.appelsAvantRetrait.clear();
+        services.basesOuvrables = false;
+        executer(QString::fromUtf8(c.ligne).arg(kEchange));
+        EXPECT_EQ(services.retirees, c.retirees);
+        EXPECT_TRUE(services.appelsAvantRetrait.isEmpty())
+            << services.appelsAvantRetrait.join(u' ').toStdString();
+    }
+}

@@ -67,6 +67,16 @@ public:
     void ecrireReponsePrealable(const QStringList& lignes, const QString& fichier) override {
         prealables[CheminReponse(m_contexte.requete, fichier)] = TexteReponse(lignes);
         appelsAvantPrealable = appels;
+        retireesAvantPrealable = retirees;
+    }
+    // The earlier answers removed at the start, and what had been called
+    // then.
+    QStringList retirees;
+    QStringList retireesAvantPrealable;
+    QStringList appelsAvantRetrait;
+    void retirerReponses(const QStringList& noms) override {
+        retirees << noms;
+        appelsAvantRetrait = appels;
     }
     void nettoyerRestes() override { ++nettoyages; }
     // What had been called when each replay of a killed run's files came.

@@ -17,8 +17,17 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +103,78 @@ struct Messagerie : ::testing::Test, ContexteTransmission {
 };
 
 } // namespace
+
+namespace {
+
+// A server on the loopback that accepts and never answers: the system
+// completes the connections on its own, nothing is ever read or written.
+// With `bavard`, each connection is taken and given bytes with no line end,
+// then held open.
+class ServeurMuet {
+public:
+    explicit ServeurMuet(bool bavard = false) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        if (bavard)
+            m_fil = std::thread([this] {
+                std::vector<int> clients;
+                while (!m_fin) {
+                    const int c = ::accept(m_fd, nullptr, nullptr);
+                    if (c < 0) break;
+                    const char dechets[] = "\x01\x02 ne repond pas comme un serveur";
+                    (void)!::write(c, dechets, sizeof dechets - 1);
+                    clients.push_back(c);
+                }
+                for (int c : clients)
+                    ::close(c);
+            });
+    }
+    ~ServeurMuet() {
+        m_fin = true;
+        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+        if (m_fil.joinable()) m_fil.join();
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool pret() const { return m_port != 0; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_fin{false};
+    std::thread m_fil;
+};
+
+} // namespace
+
+// Against a server that accepts and never answers, or answers bytes that
+// never make a line, each client gives up after the wait the setting
+// CARVONEL_MESSAGERIE_DELAI gives (seconds; 10 by default), not after the
+// half-minute the old wait took per line.
+TEST(MessagerieAttentes, ServeurMuetOuBavardAbandonneApresLeDelai) {
+    qputenv("CARVONEL_MESSAGERIE_DELAI", "1");
+    for (const bool bavard : {false, true}) {
+        SCOPED_TRACE(bavard ? "bavard" : "muet");
+        ServeurMuet serveur(bavard);
+        ASSERT_TRUE(serveur.pret());
+        QElapsedTimer t;
+        t.start();
+        ClientSMTP smtp;
+        EXPECT_FALSE(smtp.connecter(serveur.adresse(), QStringLiteral("poste.exemple.test")));
+        ClientPOP3 pop3;
+        EXPECT_FALSE(pop3.connecter(serveur.adresse(), QStringLiteral("compte"), QStringLiteral("secret")));
+        // Two waits of one second; far below one of the old waits.
+        EXPECT_LT(t.elapsed(), 20000);
+    }
+    qunsetenv("CARVONEL_MESSAGERIE_DELAI");
+}
 
 TEST(AdresseServeur, HoteEtPort) {
     struct Cas {

@@ -170,7 +170,8 @@ TEST(MessagesMalformes, CentVingtEntreesSansDegat) {
     for (const QString& p : Arborescence(teletrans)) {
         const QString nom = p.mid(teletrans.size());
         EXPECT_TRUE(nom == u"F_000001.TXT" || nom.startsWith(u"Aint") || nom.startsWith(u"Rint") ||
-                    nom.startsWith(u"Zint") || nom.startsWith(u"SRV_"))
+                    nom.startsWith(u"Zint") || nom.startsWith(u"SRV_") ||
+                    nom.startsWith(kDossierMessagesIllisibles))
             << nom.toStdString();
     }
     // Each entry of this emitter that carried something storable went; the
@@ -199,4 +200,72 @@ TEST(MessagesMalformes, StockageImpossible_EntreeGardee) {
     EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Enregistrement du message de service impossible")));
     // The text waits beside for the next session, which writes it again.
     EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("SRVTempo")));
+}
+
+// A return of this emitter that cannot be read whole is kept as it came in
+// the folder of unreadable messages, reported in the answer and transf.log,
+// and only then leaves the mailbox; read in part, what was read is stored
+// beside it.
+TEST(MessagesMalformes, RetourIllisibleConserveEntierAvantEffacement) {
+    ContexteTransmission t(kEmetteur);
+    ContexteCartes& c = t.c;
+    const QString& teletrans = t.teletrans;
+    SessionTransmission s(c.ctx, {});
+    s.charger();
+    s.activer();
+    const QByteArray sv = "SV/" + kEmetteur.toLatin1() + "/ARL/00001/001";
+    const QByteArray piece =
+        "Content-Type: application/EDI-consent; name=ARL.TXT\r\nContent-Transfer-Encoding: "
+        "base64\r\nContent-Description: ARL/B2\r\n\r\n";
+    const QByteArray bon = QByteArray("000 ARL LOT 001 ACCEPTE").toBase64();
+    QByteArray imbrique = Entete(sv, "Content-Type: multipart/mixed; boundary=b0\r\n\r\n");
+    for (int i = 0; i < 200; ++i)
+        imbrique += "--b" + QByteArray::number(i) + "\r\nContent-Type: multipart/mixed; boundary=b" +
+                    QByteArray::number(i + 1) + "\r\n\r\n";
+    imbrique += "--b200\r\n" + piece + bon + "\r\n--b200--\r\n";
+    struct Cas {
+        const char* nom;
+        QByteArray entree;
+        bool lueEnPartie;
+    };
+    const Cas cas[] = {
+        {"base64 en déchets",
+         Entete(sv, "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n" + piece +
+                        "!!#% ceci n'est pas du base64 ~~\r\n--b--\r\n"),
+         false},
+        {"limite absente",
+         Entete(sv, "Content-Type: multipart/mixed; boundary=\"absente\"\r\n\r\n--autre\r\n" + piece + bon +
+                        "\r\n--autre--\r\n"),
+         false},
+        {"200 parties imbriquées", imbrique, false},
+        {"une partie lue, une illisible",
+         Entete(sv, "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n" + piece + bon + "\r\n--b\r\n" +
+                        piece + "@@@@\r\n--b--\r\n"),
+         true},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        QDir(teletrans + kDossierMessagesIllisibles).removeRecursively();
+        for (const QString& n : QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files))
+            QFile::remove(teletrans + n);
+        s.RapportReponse.clear();
+        BoiteMemoire boite;
+        boite.entrees << k.entree;
+        AnalyseReception_INTSTD(s, boite);
+        const QStringList gardes =
+            QDir(teletrans + kDossierMessagesIllisibles).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        ASSERT_EQ(gardes.size(), 1) << s.RapportReponse.toStdString();
+        QFile f(teletrans + kDossierMessagesIllisibles + u'/' + gardes.first());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), k.entree) << "le message brut, entier";
+        EXPECT_EQ(boite.effacees, QList<std::int32_t>{1}) << "effacé une fois conservé";
+        EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Message illisible conservé entier : ")))
+            << s.RapportReponse.toStdString();
+        EXPECT_EQ(!QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files).isEmpty(),
+                  k.lueEnPartie);
+    }
+    QFile log(c.ctx.requete.RepTrace + QStringLiteral("transf.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cp1252::decoder(log.readAll()).count(QStringLiteral("Message illisible conservé entier : ")),
+              static_cast<qsizetype>(std::size(cas)));
 }

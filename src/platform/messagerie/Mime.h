@@ -13,10 +13,17 @@ struct PieceMessage {
     QString typeContenu; // "type/subtype"
     QString nom;         // the name parameter of the content type (or the disposition's file name)
     QByteArray contenu;  // decoded content
+    // Not the encoding it claims: `contenu` is what the decoder made of it,
+    // no data.
+    bool illisible = false;
 };
 
 struct MessageRecu {
     bool lisible = false; // false: GMime found no message at all
+    // Part of the entry could not be read: a part nested too deep, a
+    // multipart whose boundary cuts out no part, content that is not the
+    // encoding it claims (base64 with foreign characters or cut short).
+    bool incomplet = false;
     QString sujet;
     QString expediteur;   // first address of From
     QString destinataire; // first address of To

@@ -11,7 +11,17 @@
 
 namespace {
 
-constexpr int kDelaiMs = 30000;
+// Each wait for the server (connection, TLS, a line, a write) is bounded:
+// a server that accepts and never answers must not hold the practice's
+// secretary for minutes. CARVONEL_MESSAGERIE_DELAI gives it in seconds.
+constexpr int kDelaiParDefautS = 10;
+constexpr int kDelaiMaxS = 300;
+
+int delaiMs() {
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("CARVONEL_MESSAGERIE_DELAI", &ok);
+    return (ok && s >= 1 ? std::min(s, kDelaiMaxS) : kDelaiParDefautS) * 1000;
+}
 constexpr qsizetype kTailleMaxLigne = 1024 * 1024;
 
 class LiaisonQt final : public LiaisonTexte {
@@ -28,6 +38,7 @@ public:
 
 private:
     std::unique_ptr<QSslSocket> m_s;
+    const int m_delaiMs = delaiMs();
     QByteArray m_tampon;
     bool m_chiffree = false;
     QString m_erreur;
@@ -41,7 +52,7 @@ bool LiaisonQt::ouvrir(const AdresseServeur& a) {
     }
     m_s = std::make_unique<QSslSocket>();
     m_s->connectToHost(a.hote, a.port);
-    if (!m_s->waitForConnected(kDelaiMs)) {
+    if (!m_s->waitForConnected(m_delaiMs)) {
         m_erreur = m_s->errorString();
         m_s.reset();
         return false;
@@ -75,7 +86,7 @@ bool LiaisonQt::chiffrer(const QString& hote) {
     m_s->setPeerVerifyName(hote);
     m_tampon.clear();
     m_s->startClientEncryption();
-    if (!m_s->waitForEncrypted(kDelaiMs)) {
+    if (!m_s->waitForEncrypted(m_delaiMs)) {
         m_erreur = m_s->errorString();
         return false;
     }
@@ -92,13 +103,13 @@ bool LiaisonQt::ecrire(const QByteArray& octets) {
         fait += n;
     }
     while (m_s->bytesToWrite() > 0)
-        if (!m_s->waitForBytesWritten(kDelaiMs)) return false;
+        if (!m_s->waitForBytesWritten(m_delaiMs)) return false;
     return true;
 }
 
 std::optional<QByteArray> LiaisonQt::lireLigne() {
     if (!m_s) return std::nullopt;
-    QDeadlineTimer delai(kDelaiMs);
+    QDeadlineTimer delai(m_delaiMs);
     for (;;) {
         const qsizetype fin = m_tampon.indexOf('\n');
         if (fin >= 0) {

@@ -56,7 +56,39 @@ QByteArray Octets(GMimeStream* s) {
               : QByteArray();
 }
 
-PieceMessage Piece(GMimeObject* o) {
+// Base64 as it travels: its alphabet, line ends and blanks, "=" only as the
+// padding of the end, and whole groups of four.
+bool Base64Valide(const QByteArray& brut) {
+    qsizetype n = 0;
+    qsizetype remplissage = 0;
+    for (const char c : brut) {
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+        if (c == '=') {
+            ++remplissage;
+            ++n;
+            continue;
+        }
+        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              c == '+' || c == '/';
+        if (!alphabet || remplissage > 0) return false;
+        ++n;
+    }
+    return n % 4 == 0 && remplissage <= 2;
+}
+
+// False when the part's content is not the encoding it claims.
+bool ContenuLisible(GMimeDataWrapper* w) {
+    if (g_mime_data_wrapper_get_encoding(w) != GMIME_CONTENT_ENCODING_BASE64) return true;
+    GMimeStream* source = g_mime_data_wrapper_get_stream(w);
+    if (!source) return false;
+    const Ref<GMimeStream> brut(g_mime_stream_mem_new());
+    g_mime_stream_reset(source);
+    if (g_mime_stream_write_to_stream(source, brut.get()) < 0) return false;
+    g_mime_stream_reset(source);
+    return Base64Valide(Octets(brut.get()));
+}
+
+PieceMessage Piece(GMimeObject* o, bool& incomplet) {
     PieceMessage p;
     p.description = Texte(g_mime_object_get_header(o, "Content-Description")).trimmed();
     p.typeContenu = TypeDe(o);
@@ -64,8 +96,10 @@ PieceMessage Piece(GMimeObject* o) {
     if (GMIME_IS_PART(o)) {
         GMimePart* part = GMIME_PART(o);
         p.nom = Texte(g_mime_part_get_filename(part));
-        if (GMimeDataWrapper* w = g_mime_part_get_content(part))
+        if (GMimeDataWrapper* w = g_mime_part_get_content(part)) {
+            if (!ContenuLisible(w)) incomplet = p.illisible = true;
             g_mime_data_wrapper_write_to_stream(w, sortie.get());
+        }
     } else if (GMIME_IS_MESSAGE_PART(o)) {
         if (GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o)))
             g_mime_object_write_to_stream(GMIME_OBJECT(m), nullptr, sortie.get());
@@ -74,16 +108,22 @@ PieceMessage Piece(GMimeObject* o) {
     return p;
 }
 
-void Parcourir(GMimeObject* o, QList<PieceMessage>& pieces, int profondeur) {
+void Parcourir(GMimeObject* o, QList<PieceMessage>& pieces, int profondeur, bool& incomplet) {
     if (GMIME_IS_MULTIPART(o)) {
-        // A bound on nesting: a crafted entry cannot exhaust the stack.
-        if (profondeur > 8) return;
+        // A bound on nesting: a crafted entry cannot exhaust the stack. What
+        // lies deeper is not read: the entry is incomplete.
+        if (profondeur > 8) {
+            incomplet = true;
+            return;
+        }
         GMimeMultipart* mp = GMIME_MULTIPART(o);
-        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i)
-            Parcourir(g_mime_multipart_get_part(mp, i), pieces, profondeur + 1);
+        const int n = g_mime_multipart_get_count(mp);
+        if (n == 0) incomplet = true;
+        for (int i = 0; i < n; ++i)
+            Parcourir(g_mime_multipart_get_part(mp, i), pieces, profondeur + 1, incomplet);
         return;
     }
-    pieces << Piece(o);
+    pieces << Piece(o, incomplet);
 }
 
 } // namespace
@@ -110,7 +150,7 @@ MessageRecu LireMessageGMime(const QByteArray& brut) {
             g_mime_content_type_get_parameter(g_mime_object_get_content_type(corps), "report-type");
         r.rapportRemise = genre && g_ascii_strcasecmp(genre, "delivery-status") == 0;
     }
-    Parcourir(corps, r.pieces, 0);
+    Parcourir(corps, r.pieces, 0, r.incomplet);
     return r;
 }
 
