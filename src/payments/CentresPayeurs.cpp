@@ -101,3 +101,8 @@ bool ImportPRO(const ServicesRecettes& s, QString& ligneReponse) {
     if (n < 0) ecrireReponse(s, ligneReponse, Durabilite::Durable);
     return true;
 }
+
+void RepondreFinSaisiePRO(const ServicesRecettes& s, QString& ligneReponse) {
+    ligneReponse = kReponseFinPRO;
+    ecrireReponse(s, ligneReponse, Durabilite::Durable);
+}

@@ -42,3 +42,5 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
 // when B_PRO.PAR is there, the import and its answer. True when the import
 // ran (the window then closes without showing).
 bool ImportPRO(const ServicesRecettes& s, QString& ligneReponse);
+// The directory closed with its button under "PRO": "Fin de saisie".
+void RepondreFinSaisiePRO(const ServicesRecettes& s, QString& ligneReponse);

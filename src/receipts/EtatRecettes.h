@@ -118,6 +118,8 @@ struct EtatRecettes {
     QString DossiersModifies;
     PaiementSaisi paiementSaisi;
     ChampsAjoutPmt ajoutPmt;
+    // The payer chosen in the payer choice (Attribuer_Pmt); empty when none.
+    QString NomPayeurChoisi;
     DernierPaiementCheque DernierPmtCheque;
     DernierPaiement DernierPmtCB;
     DernierPaiement DernierPmtEspeces;

@@ -140,6 +140,47 @@ TEST(ValidationPaiements, ImportDesCentresPayeurs) {
               QStringLiteral("CPAM d'Auxerre/89000"));
 }
 
+// PRO without B_PRO.PAR: the directory, a centre added through the input
+// dialog, closed with its button.
+TEST(ValidationPaiements, RepertoireDesCentresSousPRO) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("PRO"),
+                                   {QStringLiteral("btNouveau"),
+                                    QStringLiteral("Text1=Caisse d'Auxerre | \"Est\"\tOKButton"),
+                                    QStringLiteral("Text5=89000\tOKButton")}),
+              0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_PRO.REP")), QByteArray("ERR0000  Fin de saisie\r\n"));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT group_concat(Nom || '/' || CP, ',') FROM CENTRES_PAYEURS")),
+              QStringLiteral("Caisse d'Auxerre | \"Est\"/89000"));
+}
+
+// The payer of a cheque chosen through "<<", with a centre added in the
+// directory on the way and chosen at once.
+TEST(ValidationPaiements, PayeurChoisiParmiLesCentres) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_EQ(c.run.executerEntree(
+                  QStringLiteral("FSP"),
+                  {QStringLiteral("btAjout"),
+                   QStringLiteral("OptModeRegl_0=true\tAPpaiement=4,00\tNumCheque=0012345\tbtListe"),
+                   QStringLiteral("btNouveauCtre"), QStringLiteral("btNouveau"),
+                   QStringLiteral("Text1=Mutuelle d'Yonne\tOKButton"), QStringLiteral("OKButton"),
+                   QStringLiteral("fpCbPayeurs=Mutuelle d'Yonne\tOKButton"), QStringLiteral("OKButton"),
+                   QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"),
+                   QStringLiteral("OKButton")}),
+              0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 4) << j.join(u'\n').toStdString();
+    EXPECT_TRUE(j[2].contains(QStringLiteral("|4.00|E|CHQ|Mutuelle d'Yonne|0012345|SP||")));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM CENTRES_PAYEURS WHERE Nom = 'Mutuelle d''Yonne'")),
+              QStringLiteral("1"));
+}
+
 } // namespace
 
 namespace {

@@ -1,13 +1,17 @@
 #include "payments/ui/Enregistrement.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/Gestionnaires.h"
 #include "common/Trace.h"
 #include "payments/CentresPayeurs.h"
 #include "payments/EntreesFSP.h"
+#include "payments/ui/Attribuer_Pmt.h"
 #include "payments/ui/ajout_pmt.h"
+#include "payments/ui/centres_Payeurs.h"
 #include "payments/ui/valid_pmts.h"
+#include "payments/ui/voir_pmt.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ServicesRecettes.h"
 
@@ -21,6 +25,15 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
     RegistreGestionnaires& r = ctx.gestionnaires;
     r.fenetre(QStringLiteral("ajout_pmt"), [](ContexteExecution& c, Appel) {
         return std::make_unique<ajout_pmt>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("Attribuer_Pmt"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<Attribuer_Pmt>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("voir_pmt"), [](ContexteExecution&, Appel) {
+        return std::make_unique<voir_pmt>(QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("centres_Payeurs"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<centres_Payeurs>(c, QApplication::activeModalWidget());
     });
     // The console's entry FSP does what the opener of valid_pmts would: the
     // inputs from B_FSP.PAR, the window, the receipt's key in the trace.
@@ -36,14 +49,16 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
             return 0;
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
-    // The console's entry PRO: the host's import of paying centres.
+    // The console's entry PRO: the host's import of paying centres, or
+    // without B_PRO.PAR the directory, which answers when it is closed.
     r.procedure(
         QStringLiteral("ImporterCentresPayeurs"),
         [](ContexteExecution& c, Appel) {
             QString ligne;
-            ImportPRO(ServicesRecettes{Recettes(c), c.bases, c.requete, c.horloge, c.ihm(), c.communs},
-                      ligne);
+            const bool importe = ImportPRO(
+                ServicesRecettes{Recettes(c), c.bases, c.requete, c.horloge, c.ihm(), c.communs}, ligne);
             NoterReponse(c.requete, {ligne}, true);
+            if (!importe) OuvrirFenetreCommune(c, QStringLiteral("centres_Payeurs"));
             return 0;
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);

@@ -1,11 +1,14 @@
 #include "payments/ui/ajout_pmt.h"
 
 #include "common/ContexteExecution.h"
+#include "common/DialoguesCommuns.h"
+#include "payments/ui/Attribuer_Pmt.h"
 #include "payments/ui/Controles.h"
 #include "receipts/EtatRecettes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,9 +48,24 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     m_monnaie = etiquettePaiement(this, {}, 4000, 1200, 900);
     m_monnaie->setObjectName(QStringLiteral("LabelMonnaie"));
     QLabel* libellePayeur = etiquettePaiement(this, QStringLiteral("&Nom du payeur :"), 120, 1560, 2300);
-    m_payeur = zone(this, "APpayeur", 2500, 1560, 2900);
+    m_payeur = zone(this, "APpayeur", 2500, 1560, 2450);
     libellePayeur->setBuddy(m_payeur);
     m_payeur->setMaxLength(100);
+    m_liste = new QPushButton(QStringLiteral("<<"), this);
+    m_liste->setObjectName(QStringLiteral("btListe"));
+    QFont gras = m_liste->font();
+    gras.setBold(true);
+    m_liste->setFont(gras);
+    m_liste->setGeometry(twips(5000), twips(1560), twips(450), twips(315));
+    connect(m_liste, &QPushButton::clicked, this, [this] {
+        lire();
+        OuvrirFenetreCommune(m_ctx, QStringLiteral("Attribuer_Pmt"), [this](QObject& o) {
+            static_cast<Attribuer_Pmt&>(o).sNomEnCours = m_a.APpayeur;
+        });
+        const QString choisi = Recettes(m_ctx).NomPayeurChoisi;
+        if (!choisi.isEmpty()) m_a.APpayeur = choisi;
+        afficher();
+    });
 
     m_cadre = new QGroupBox(QStringLiteral(" Mode de pa&iement "), this);
     m_cadre->setGeometry(twips(5600), twips(60), twips(2000), twips(1815));
@@ -129,6 +147,7 @@ void ajout_pmt::afficher() {
     m_monnaie->setText(m_a.LabelMonnaie);
     m_payeur->setText(m_a.APpayeur);
     m_payeur->setEnabled(m_a.APpayeurActif);
+    m_liste->setEnabled(m_a.APpayeurActif);
     m_cadre->setEnabled(m_a.cadreModesActif);
     m_options[3]->setVisible(m_a.gratuitVisible);
     m_options[4]->setText(m_a.libelleOption4);

@@ -39,6 +39,7 @@ private:
     QLineEdit* m_paiement;
     QLabel* m_monnaie;
     QLineEdit* m_payeur;
+    QPushButton* m_liste;
     QGroupBox* m_cadre;
     std::array<QRadioButton*, 5> m_options{};
     QLabel* m_labelCheque;
