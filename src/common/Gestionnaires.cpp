@@ -47,3 +47,19 @@ std::optional<int> RegistreGestionnaires::executer(ContexteExecution& ctx,
     if (!fenetre || !ctx.dialogues) return 0;
     return ctx.ihm().fenetre(*fenetre);
 }
+
+PaiementCarteNomme PaiementCarteParNom(ContexteExecution& ctx) {
+    const QString paiement = QStringLiteral("PaiementCarteBancaire");
+    if (!ctx.gestionnaires.contient(paiement)) return {};
+    return [&ctx, paiement](Montant carte, Montant total, std::int16_t monnaie) {
+        AppelGestionnaire appel(paiement, QStringLiteral("B_PCB.REP"));
+        appel.paiement = AppelGestionnaire::Paiement{carte, total, monnaie, false};
+        EtatRequete& r = ctx.requete;
+        const EtatRequete avant = r;
+        const std::optional<int> issue = ctx.gestionnaires.executer(ctx, appel);
+        r.LigneReponse = avant.LigneReponse;
+        r.StatutReponse = avant.StatutReponse;
+        r.ReponseEcrite = avant.ReponseEcrite;
+        return issue;
+    };
+}

@@ -107,3 +107,11 @@ private:
     QStringList m_doublons;
     std::function<void()> m_preparer;
 };
+
+// The card payment procedure, run by name from a window that answers the
+// host itself: B_PCB.REP tells the host of the debit, the run's own answer
+// stays as it was. Empty when no card payment is registered; the call gives
+// the procedure's status, nullopt when nothing ran.
+using PaiementCarteNomme =
+    std::function<std::optional<int>(Montant carte, Montant total, std::int16_t monnaie)>;
+PaiementCarteNomme PaiementCarteParNom(ContexteExecution& ctx);

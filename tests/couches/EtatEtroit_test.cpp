@@ -22,6 +22,7 @@ const QStringList kPorteursDuContexte = {
     "common/DialoguesCommuns.h: OuvrirFenetreCommune",
     "common/Gestionnaires.h: creerFenetre",
     "common/Gestionnaires.h: executer",
+    "common/Gestionnaires.h: PaiementCarteParNom",
     // A subsystem's doors from the context to what its functions read: its
     // state's accessor, and the one place that hands printing the parts of
     // the context it reads.

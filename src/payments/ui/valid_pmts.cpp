@@ -141,19 +141,9 @@ ServicesValidPmts valid_pmts::services() {
         {Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), m_ctx.communs}, {}};
     // The card payment is a procedure of its own, run by name: its answer
     // B_PCB.REP tells the host of the debit, the run's own stays.
-    const QString paiement = QStringLiteral("PaiementCarteBancaire");
-    if (m_ctx.gestionnaires.contient(paiement))
-        s.paiementCarte = [this, paiement](Montant carte, Montant total,
-                                           std::int16_t monnaie) -> std::int16_t {
-            AppelGestionnaire appel(paiement, QStringLiteral("B_PCB.REP"));
-            appel.paiement = AppelGestionnaire::Paiement{carte, total, monnaie, false};
-            EtatRequete& r = m_ctx.requete;
-            const EtatRequete avant = r;
-            const std::optional<int> issue = m_ctx.gestionnaires.executer(m_ctx, appel);
-            r.LigneReponse = avant.LigneReponse;
-            r.StatutReponse = avant.StatutReponse;
-            r.ReponseEcrite = avant.ReponseEcrite;
-            return static_cast<std::int16_t>(issue.value_or(-1));
+    if (PaiementCarteNomme paiement = PaiementCarteParNom(m_ctx))
+        s.paiementCarte = [paiement](Montant carte, Montant total, std::int16_t monnaie) -> std::int16_t {
+            return static_cast<std::int16_t>(paiement(carte, total, monnaie).value_or(-1));
         };
     return s;
 }

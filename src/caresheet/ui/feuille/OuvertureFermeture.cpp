@@ -95,21 +95,10 @@ void FSOINS::Validation_Click() {
     ServicesValidation services;
     services.MajLabelBoutonTP = [this] { MajLabelBoutonTP(); };
     // The card payment is a procedure of its own, run by name as the
-    // sheet's dialogs are opened.
-    const QString paiement = QStringLiteral("PaiementCarteBancaire");
-    if (m_ctx.gestionnaires.contient(paiement))
-        services.PaiementCarteBancaire = [this, paiement](Montant aPayer, Montant total,
-                                                          std::int16_t monnaie) {
-            AppelGestionnaire appel(paiement, QStringLiteral("B_PCB.REP"));
-            appel.paiement = AppelGestionnaire::Paiement{aPayer, total, monnaie, false};
-            // The sheet's own answer stays the run's outcome: B_PCB.REP
-            // tells the host about the payment.
-            EtatRequete& r = m_ctx.requete;
-            const EtatRequete avant = r;
-            m_ctx.gestionnaires.executer(m_ctx, appel);
-            r.LigneReponse = avant.LigneReponse;
-            r.StatutReponse = avant.StatutReponse;
-            r.ReponseEcrite = avant.ReponseEcrite;
+    // sheet's dialogs are opened; the sheet's answer stays the run's outcome.
+    if (PaiementCarteNomme paiement = PaiementCarteParNom(m_ctx))
+        services.PaiementCarteBancaire = [paiement](Montant aPayer, Montant total, std::int16_t monnaie) {
+            paiement(aPayer, total, monnaie);
         };
     switch (ValidationFeuille(m_ctx, m_f, services)) {
     case IssueValidation::DejaEnCours:
