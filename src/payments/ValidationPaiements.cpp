@@ -6,6 +6,7 @@
 #include "common/MonnaieCourante.h"
 #include "common/RemiseHote.h"
 #include "foundation/Dates.h"
+#include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -20,6 +21,8 @@
 #include "receipts/TextePaiement.h"
 #include "receipts/TropPercus.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -164,11 +167,12 @@ void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
                   Durabilite::Provisoire);
     EntreesPaiementFS& in = e.entrees;
     EtatRecettes& recettes = s.recettes;
+    e.modeCTA = s.requete.CodeCommande == u"CTA";
     e.RegrouperPmts = true;
-    e.DatePaiement = in.DateFSPmt;
-    recettes.DernierPmtCheque = {in.DateFSPmt, in.PayeurParDefaut, {}, false, false, {}};
-    recettes.DernierPmtCB = {in.DateFSPmt, in.PayeurParDefaut};
-    recettes.DernierPmtEspeces.Date = in.DateFSPmt;
+    e.DatePaiement = e.modeCTA ? s.horloge.aujourdhui() : in.DateFSPmt;
+    recettes.DernierPmtCheque = {e.DatePaiement, in.PayeurParDefaut, {}, false, false, {}};
+    recettes.DernierPmtCB = {e.DatePaiement, in.PayeurParDefaut};
+    recettes.DernierPmtEspeces.Date = e.DatePaiement;
     if (in.MonnaieRecettes != 1) in.MonnaieRecettes = 0;
 
     OuvrirBasePaiements(recettes, s.bases, s.requete, s.ihm, true);
@@ -188,22 +192,25 @@ void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     }
     e.NumDossierTexte = FormatDossier(in.NoDossierPatient);
 
+    if (e.modeCTA) in.MontantARegler = Montant();
     e.MontantInitialARegler = in.MontantARegler;
     e.lignes.clear();
-    if (in.MontantTPAMO > Montant())
+    if (!e.modeCTA && in.MontantTPAMO > Montant())
         e.lignes << LignePaiementFS{in.MontantTPAMO,
                                     mode_paiement::TiersPayant,
                                     QStringLiteral("AMO ") + in.OrganismeAMO,
                                     {},
                                     genre_ligne::TiersPayant,
                                     kCouleurNonTraite};
-    if (in.MontantTPAMC > Montant())
+    if (!e.modeCTA && in.MontantTPAMC > Montant())
         e.lignes << LignePaiementFS{in.MontantTPAMC,
                                     mode_paiement::TiersPayant,
                                     QStringLiteral("AMC ") + in.NumeroAMCPmt + u' ' + in.OrganismeAMO,
                                     {},
                                     genre_ligne::TiersPayant,
                                     kCouleurNonTraite};
+
+    ChargerImpayes(e, s);
 
     e.tropPercuVisible = in.NoDossierPatient != 0;
     if (e.tropPercuVisible) {
@@ -454,25 +461,118 @@ void SupprimerPaiementPartiel(EtatValidPmts& e, const ServicesValidPmts& s) {
 
 void TotauxParModePmt(EtatValidPmts& e) {
     e.groupes.clear();
-    for (const std::int16_t mode :
-         {mode_paiement::Cheque, mode_paiement::CarteBancaire, mode_paiement::Especes})
-        for (const LignePaiementFS& l : e.lignes) {
-            if (l.genre != genre_ligne::Paiement || l.mode != mode) continue;
-            const QString cheque = chequeDe(mode, l.textePaiement);
-            GroupePaiements* g = groupeDe(e, mode, cheque);
-            if (!g) {
-                e.groupes << GroupePaiements{mode, cheque, -1, 0, {}, {}};
-                g = &e.groupes.last();
-            }
-            ++g->nombre;
-            g->total = (g->total + l.montant).arrondiCentime();
-            g->dernierTexte = l.textePaiement;
+    const auto compter = [&e](std::int16_t mode, Montant montant, const QString& texte) {
+        const QString cheque = chequeDe(mode, texte);
+        GroupePaiements* g = groupeDe(e, mode, cheque);
+        if (!g) {
+            e.groupes << GroupePaiements{mode, cheque, -1, 0, {}, {}};
+            g = &e.groupes.last();
         }
+        ++g->nombre;
+        g->total = (g->total + montant).arrondiCentime();
+        g->dernierTexte = texte;
+    };
+    for (const std::int16_t mode :
+         {mode_paiement::Cheque, mode_paiement::CarteBancaire, mode_paiement::Especes}) {
+        if (!e.modeCTA)
+            for (const LignePaiementFS& l : e.lignes)
+                if (l.genre == genre_ligne::Paiement && l.mode == mode)
+                    compter(mode, l.montant, l.textePaiement);
+        // A payment shared over three unpaid rows counts as three payments.
+        for (const ListeImpayes& liste : e.impayes)
+            for (const PartImpaye& p : PartsDefinies(liste)) {
+                const DetailPaiement d = DecomposerPaiement(p.texte);
+                if (d.mode == mode) compter(mode, d.montant, p.texte);
+            }
+    }
 }
+
+namespace {
+
+// What the rows of one unpaid list define, inside OK's transaction: a
+// payment per part (none for a trop-percu part), each receipt's new amount
+// due, their journal lines. False when a record could not be stored.
+bool EnregistrerRegularisations(EtatValidPmts& e, const ServicesValidPmts& s, std::int16_t liste,
+                                RemiseHote& remise) {
+    EtatRecettes& recettes = s.recettes;
+    const bool programme = TypeExportCompta(recettes) != export_compta::Aucun;
+    const QString pmt = QStringLiteral("PMT");
+    bool stocke = true;
+    // Ungrouped path: the group of each multi-row payment, and the payments
+    // stored, journalled once the walk is over.
+    QHash<std::int32_t, std::int32_t> groupesLiens;
+    struct Stocke {
+        std::int32_t ID, IdEnreg, groupe;
+        QString texte;
+    };
+    QList<Stocke> stockes;
+    for (const LigneImpaye& l : e.impayes[liste].lignes) {
+        if (l.etat == etat_impaye::DetteSupprimee) {
+            stocke = MajResteDu(recettes, s.bases, false, l.ID, Montant(), euros(e)) && stocke;
+            continue;
+        }
+        if (l.etat != etat_impaye::Paye) continue;
+        ListeImpayes seule;
+        seule.lignes << l;
+        for (const PartImpaye& p : PartsDefinies(seule)) {
+            const std::int16_t mode = DecomposerPaiement(p.texte).mode;
+            if (mode == mode_paiement::TropPercu) {
+                if (!programme)
+                    EcrireLigneRecettes(recettes, remise, LigneJournalPaiement(pmt, l.ID, 0, p.texte, 0));
+                continue;
+            }
+            std::int32_t IdEnreg = 0;
+            if (e.RegrouperPmts) {
+                GroupePaiements* g = groupable(mode) ? groupeDe(e, mode, chequeDe(mode, p.texte)) : nullptr;
+                std::int32_t groupe = GetIdGrpMode(g);
+                const bool ok =
+                    EnregistrerLignePaiement(recettes, s.bases, IdEnreg, l.ID, p.texte, {}, 0, groupe);
+                stocke = ok && stocke;
+                if (!ok) continue;
+                if (g) StockerIdGrpMode(g, IdEnreg, groupe);
+                if (!programme || !groupable(mode))
+                    EcrireLigneRecettes(recettes, remise,
+                                        LigneJournalPaiement(pmt, l.ID, IdEnreg, p.texte, groupe));
+            } else {
+                std::int32_t groupe = 0;
+                if (p.lien) groupe = groupesLiens.value(p.lien, -1);
+                const bool ok =
+                    EnregistrerLignePaiement(recettes, s.bases, IdEnreg, l.ID, p.texte, {}, 0, groupe);
+                stocke = ok && stocke;
+                if (!ok) continue;
+                if (p.lien) groupesLiens.insert(p.lien, groupe);
+                stockes << Stocke{l.ID, IdEnreg, groupe, p.texte};
+            }
+        }
+        stocke = MajResteDu(recettes, s.bases, false, l.ID, l.resteDu, euros(e)) && stocke;
+    }
+    // With an accounting program, a multi-row cheque, card or cash payment
+    // is one line carrying its whole amount.
+    QSet<std::int32_t> groupesEcrits;
+    for (const Stocke& p : stockes) {
+        const DetailPaiement d = DecomposerPaiement(p.texte);
+        if (!programme || !groupable(d.mode) || p.groupe == 0) {
+            EcrireLigneRecettes(recettes, remise,
+                                LigneJournalPaiement(pmt, p.ID, p.IdEnreg, p.texte, p.groupe));
+            continue;
+        }
+        if (groupesEcrits.contains(p.groupe)) continue;
+        groupesEcrits.insert(p.groupe);
+        Montant total;
+        for (const Stocke& q : stockes)
+            if (q.groupe == p.groupe) total += DecomposerPaiement(q.texte).montant;
+        QString texte = p.texte;
+        ModifierMontantPaiement(texte, total.arrondiCentime());
+        EcrireLigneRecettes(recettes, remise, LigneJournalPaiement(pmt, p.ID, p.groupe, texte, p.groupe));
+    }
+    return stocke;
+}
+
+} // namespace
 
 IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     EtatRecettes& recettes = s.recettes;
-    if (e.entrees.MontantARegler > Montant()) {
+    if (!e.modeCTA && e.entrees.MontantARegler > Montant()) {
         const QString texte =
             QStringLiteral("Attention:\r\nIl restera un impayé de %1 %2 pour cette feuille de "
                            "soins.\r\n\r\nContinuer malgré tout ?")
@@ -501,12 +601,25 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         if (!ok)
             avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
                     kTitreTables);
-        if (ok) ok = EnregistrerPaiementsFS(e, s, true, remise);
-        if (ok && !MajResteDu(recettes, s.bases, false, e.IdFsoin, e.entrees.MontantARegler, euros(e))) {
-            avertir(s.ihm, QStringLiteral("Impossible de mettre à jour les données comptables de la FSE"),
-                    kTitreTables);
-            ok = false;
+        if (ok && !e.modeCTA) {
+            ok = EnregistrerPaiementsFS(e, s, true, remise);
+            if (ok && !MajResteDu(recettes, s.bases, false, e.IdFsoin, e.entrees.MontantARegler, euros(e))) {
+                avertir(s.ihm, QStringLiteral("Impossible de mettre à jour les données comptables de la FSE"),
+                        kTitreTables);
+                ok = false;
+            }
         }
+        // The unpaid items settled go with the care sheet, or nothing does.
+        for (std::int16_t liste = 0; ok && liste < 2; ++liste)
+            if (!EnregistrerRegularisations(e, s, liste, remise)) {
+                avertir(
+                    s.ihm,
+                    (liste == 0 ? QStringLiteral("Patient actuel:") : QStringLiteral("Autres patients:")) +
+                        QStringLiteral("\r\nProblème(s) survenu(s) pendant l'enregistrement des "
+                                       "informations de régularisation d'impayés."),
+                    kTitreTables);
+                ok = false;
+            }
         if (ok && e.RegrouperPmts && TypeExportCompta(recettes) != export_compta::Aucun) {
             for (const GroupePaiements& g : e.groupes) {
                 const DetailPaiement d = DecomposerPaiement(g.dernierTexte);
@@ -546,15 +659,21 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
 }
 
 bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
+    if (e.modeCTA && e.MontantTotalRegle <= Montant()) return true;
     QString texte = QStringLiteral("Voulez-vous vraiment annuler la saisie");
     if (e.MontantTotalRegle > Montant())
         texte += QStringLiteral(" du paiement de ") + FormatMontant2(e.MontantTotalRegle) + u' ' +
                  lettre(e, s.requete);
-    texte +=
-        QStringLiteral(" ?\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la feuille de soins "
-                       "venant d'être saisie.");
+    texte += QStringLiteral(" ?");
+    if (!e.modeCTA)
+        texte += QStringLiteral("\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la feuille de "
+                                "soins venant d'être saisie.");
     if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return false;
+    if (e.modeCTA) {
+        ExporterRecettes(s);
+        return true;
+    }
     OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, false);
     RemiseHote remise;
     bool ok = false;

@@ -9,6 +9,8 @@
 // through the text of the run's number conventions.
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
+#include "payments/DetailPaiements.h"
+#include "payments/Impayes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "receipts/ServicesRecettes.h"
 
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // What the opener sets before the window opens: the receipts services'
 // variables of the care sheet to pay (the receipt's own record,
@@ -99,6 +102,17 @@ struct EtatValidPmts {
     QList<GroupePaiements> groupes;
     bool FenetreActivee = false;
     bool ValidationFaite = false;
+
+    // The unpaid tab. The CTA mode (command "CTA") settles unpaid items
+    // alone: no care sheet, no receipt.
+    bool modeCTA = false;
+    ListeImpayes impayes[2]; // 0 the current patient file, 1 the others
+    std::int16_t ListeImpayesCourante = 0;
+    std::int16_t ColonneTri = 0;
+    std::int16_t SensTri = 1;
+    std::int32_t NumGroupePmtMulti = 0;
+    std::int16_t ReponseTropPercuListe[2] = {0, 0};
+    bool recapVisible = false;
     QString titre = QStringLiteral("Validation de paiement");
 };
 
@@ -107,6 +121,10 @@ struct EtatValidPmts {
 // 1 done, -1 none set up).
 struct ServicesValidPmts : ServicesRecettes {
     std::function<std::int16_t(Montant carte, Montant total, std::int16_t monnaie)> paiementCarte;
+    // The payment detail of one unpaid row (voir_pmt): what it keeps, or
+    // nullopt when it was not closed with OK.
+    std::function<std::optional<ResultatDetailPmt>(const QString& donnees, const QString& liens)>
+        voirPaiements;
 };
 
 inline const QString kFichierReponseCTA = QStringLiteral("B_CTA.REP");
@@ -140,6 +158,29 @@ void ChoisirModeReglement(EtatValidPmts& e, const ServicesValidPmts& s, std::int
 void ChangerMultiples(EtatValidPmts& e, const ServicesValidPmts& s, bool coche);
 void AjouterPaiementPartiel(EtatValidPmts& e, const ServicesValidPmts& s);
 void SupprimerPaiementPartiel(EtatValidPmts& e, const ServicesValidPmts& s);
+
+// --- The unpaid tab ---------------------------------------------------------
+// Both lists filled from the receipts base and sorted, the current patient's
+// shown when a patient file is known.
+void ChargerImpayes(EtatValidPmts& e, const ServicesValidPmts& s);
+void ChoisirListeImpayes(EtatValidPmts& e, std::int16_t liste);
+// The sort combo: the same column again reverses the order.
+void ChoisirTriImpayes(EtatValidPmts& e, std::int16_t colonne);
+// After a change on a list: the money it defines, the trop-percu it uses,
+// the amounts, whether the recap shows.
+void RafraichirImpayes(EtatValidPmts& e);
+// The tab's buttons, on the selected rows of the list shown: a payment
+// (with the trop-percu on the current patient's list), the payments of one
+// row, the cancel, the write-off.
+void DefinirPaiementImpayes(EtatValidPmts& e, const ServicesValidPmts& s);
+void VoirPaiementImpayes(EtatValidPmts& e, const ServicesValidPmts& s);
+void AnnulerTraitementImpayes(EtatValidPmts& e);
+void SupprimerDetteImpayes(EtatValidPmts& e);
+// The display currency of the CTA mode, which can change only before the
+// Euro became the one currency; a change fills both lists again.
+bool MonnaieCTAModifiable(const EtatValidPmts& e, const Horloge& horloge);
+void ChangerMonnaieCTA(EtatValidPmts& e, const ServicesValidPmts& s, std::int16_t monnaie);
+QList<QStringList> RecapImpayes(const EtatValidPmts& e);
 
 // --- Groups and recording -------------------------------------------------
 // The groups of the payment rows of the list, their totals and counts.

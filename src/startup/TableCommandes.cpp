@@ -92,6 +92,8 @@ constexpr std::array kEssais = {
     EntreeEssai{"Bordereaux de remise en banque", LigneTable{"BRM", "BordRemise", P::Non, nullptr}},
     EntreeEssai{"Validation de paiement", LigneTable{"FSP", "EssaiValidPmts", P::Non, nullptr}},
     EntreeEssai{"Import des centres payeurs", LigneTable{"PRO", "ImporterCentresPayeurs", P::Non, nullptr}},
+    EntreeEssai{"Règlement des impayés (mode CTA)", LigneTable{"CTA", "EssaiCTA", P::Non, nullptr}},
+    EntreeEssai{"Affectation d'un paiement RSP", LigneTable{"RSP", "EssaiAffecteRSP", P::Non, nullptr}},
 };
 
 QString nom(const char* texte) {

@@ -4,18 +4,24 @@
 // the payment dialog's OK.
 #include "common/ContexteExecution.h"
 #include "common/MonnaieCourante.h"
+#include "common/ui/Enregistrement.h"
 #include "foundation/Nombres.h"
 #include "payments/SaisiePaiement.h"
+#include "payments/ui/AffecteRSP.h"
 #include "payments/ui/Enregistrement.h"
 #include "payments/ui/ajout_pmt.h"
 #include "payments/ui/valid_pmts.h"
+#include "printing/ui/Enregistrement.h"
+#include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/PostesRecettes.h"
 #include "receipts/TextePaiement.h"
 #include "support/BaseTemporaire.h"
 #include "support/ContexteCartes.h"
 #include "support/Photographie.h"
+#include "support/ServeurCups.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +144,191 @@ TEST_F(Fenetres, ControlesDeLaSaisie) {
     EXPECT_TRUE(ValiderAjoutPmt(a, s));
     EXPECT_EQ(r.paiementSaisi.Montant, montant("23"));
     EXPECT_EQ(r.paiementSaisi.NomPayeur, QStringLiteral("Aucun"));
+}
+
+// The unpaid tab in CTA mode over a practice's unpaid items: a cheque over
+// two items of the patient, cash on another patient's item (the recap
+// shows), pictures of both lists, then OK.
+TEST_F(Fenetres, OngletImpayesEnModeCTA) {
+    c.ctx.requete.CodeCommande = QStringLiteral("CTA");
+    QStringList sql;
+    const char* const noms[] = {"DUPONT", "MARTIN", "BERNARD", "PETIT", "DURAND", "LEROY"};
+    for (int i = 0; i < 18; ++i)
+        sql << QStringLiteral(
+                   "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, Nom, Prenom, DateNaiss, Monnaie, "
+                   "Honoraires_E, ResteDu_E, Honoraires, ResteDu, PayeurParDefaut) VALUES (%1, '%2', "
+                   "'2001-0%3-1%4', 'C', '%5', 'Jean', '01/01/1960', 'E', 230000, %6, 1508701, %7, %8)")
+                   .arg(i + 1)
+                   .arg(i < 3 ? QStringLiteral("00012") : QStringLiteral("000%1").arg(20 + i))
+                   .arg(1 + i % 3)
+                   .arg(i % 10)
+                   .arg(QString::fromUtf8(noms[i % 6]))
+                   .arg(100000 + 10000 * i)
+                   .arg(655957 + 65596 * i)
+                   .arg(i % 4 == 0 ? QStringLiteral("'Mutuelle MGEN'") : QStringLiteral("NULL"));
+    ASSERT_TRUE(test::creerBase(c.chemin(QStringLiteral("V_CTA3.MDB")), sql));
+    int saisie = 0;
+    c.ihm->surFenetre(QStringLiteral("ajout_pmt"), [&saisie](QObject& o) {
+        auto& w = static_cast<ajout_pmt&>(o);
+        w.show();
+        QCoreApplication::processEvents();
+        enfant<QRadioButton>(w, saisie++ == 0 ? "OptModeRegl_0" : "OptModeRegl_2")->setChecked(true);
+        enfant<QLineEdit>(w, "NumCheque")->setText(QStringLiteral("0012345"));
+        enfant<QPushButton>(w, "OKButton")->click();
+        return w.result();
+    });
+    c.ihm->surFenetre(QStringLiteral("valid_pmts"), [](QObject& o) {
+        auto& w = static_cast<valid_pmts&>(o);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(enfant<QComboBox>(w, "cbMonnaie")->isEnabled()); // before 18/02/2002
+        auto* patient = enfant<VueImpayes>(w, "fpListImpayes_0");
+        EXPECT_EQ(patient->model()->rowCount(), 3);
+        patient->choisirLignes(QStringLiteral("0,1"));
+        EXPECT_TRUE(enfant<QPushButton>(w, "btPmt")->isEnabled());
+        EXPECT_TRUE(enfant<QPushButton>(w, "btSuppPmt")->isEnabled());
+        EXPECT_FALSE(enfant<QPushButton>(w, "btAnnulPmt")->isEnabled());
+        enfant<QPushButton>(w, "btPmt")->click();
+        EXPECT_EQ(enfant<QLineEdit>(w, "MontantRegle")->text(), QStringLiteral("23,00  Euros"));
+        patient->choisirLignes(QStringLiteral("2"));
+        enfant<QPushButton>(w, "btSuppPmt")->click();
+        test::EnregistrerImage(w, QStringLiteral("valid_pmts_impayes_patient"));
+        enfant<QRadioButton>(w, "OptSelecListe_1")->setChecked(true);
+        auto* autres = enfant<VueImpayes>(w, "fpListImpayes_1");
+        EXPECT_TRUE(autres->isVisible());
+        EXPECT_EQ(autres->model()->rowCount(), 15);
+        autres->choisirLignes(QStringLiteral("3"));
+        enfant<QPushButton>(w, "btPmt")->click();
+        EXPECT_TRUE(enfant<QTableWidget>(w, "fpListRecap")->isVisible());
+        autres->choisirLignes(QStringLiteral("5,6"));
+        test::EnregistrerImage(w, QStringLiteral("valid_pmts_impayes_autres"));
+        enfant<QPushButton>(w, "OKButton")->click();
+        return w.result();
+    });
+    valid_pmts w(c.ctx);
+    w.entrees().NoDossierPatient = 12;
+    w.entrees().MonnaieRecettes = 1;
+    EXPECT_EQ(w.AfficheEtRetourneIdFsoin(), 0);
+    EXPECT_EQ(saisie, 2);
+    EXPECT_EQ(c.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("V_CTA3.MDB")),
+                            QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")),
+              QStringLiteral("3"));
+}
+
+// The RSP choice over two third-party payments of an insured.
+TEST_F(Fenetres, AffectationRSP) {
+    ASSERT_TRUE(test::creerBase(
+        c.chemin(QStringLiteral("V_CTA3.MDB")),
+        {QStringLiteral(
+             "INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Prenom, NumSS, Monnaie) VALUES (7, '00044', "
+             "'2001-04-02', 'D''ALMEIDA', 'Ana', '2690375123456', 'E')"),
+         QStringLiteral(
+             "INSERT INTO PAIEMENTS (IdEnreg, ID, Mode, Monnaie, Montant_E, Montant) VALUES (11, 7, 99, "
+             "'E', 161000, 1056091), (12, 7, 99, 'F', 152449, 100000)")}));
+    OuvrirBasePaiements(Recettes(c.ctx), c.ctx.bases, c.ctx.requete, c.ctx.ihm(), false);
+    c.ihm->surFenetre(QStringLiteral("AffecteRSP"), [](QObject& o) {
+        auto& w = static_cast<AffecteRSP&>(o);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* liste = enfant<ListeOperationsRSP>(w, "lstOperations");
+        EXPECT_EQ(liste->rowCount(), 2);
+        EXPECT_TRUE(enfant<QRadioButton>(w, "OpAffect_0")->isChecked());
+        liste->choisirLignes(QStringLiteral("1"));
+        test::EnregistrerImage(w, QStringLiteral("AffecteRSP"));
+        enfant<QPushButton>(w, "OKButton")->click();
+        return w.result();
+    });
+    AffecteRSP w(c.ctx);
+    w.entrees.sNomPrenom = QStringLiteral("D'ALMEIDA Ana");
+    c.ctx.ihm().fenetre(w);
+    EXPECT_TRUE(w.bValidation);
+    EXPECT_EQ(w.iOptionChoisie, option_rsp::Affecter);
+    EXPECT_EQ(w.sIdsFS, QStringLiteral("12"));
+}
+
+// The unpaid list printed through the tests' print server: the selected
+// rows of both lists, then the whole list shown; rows that another
+// workstation put into TMP_FS at the same time are never printed.
+TEST_F(Fenetres, ImpressionDesImpayes) {
+    test::ServeurCups serveur;
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    EnregistrerImpression(c.ctx);
+    EnregistrerCommuns(c.ctx);
+    c.ctx.requete.CodeCommande = QStringLiteral("CTA");
+    const QString insertion = QStringLiteral(
+        "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, Nom, Prenom, Monnaie, Honoraires_E, "
+        "ResteDu_E, Honoraires, ResteDu) VALUES ");
+    ASSERT_TRUE(test::creerBase(
+        c.chemin(QStringLiteral("V_CTA3.MDB")),
+        {insertion + QStringLiteral("(1, '00012', '2001-02-01', 'C', 'DUPONT', 'Jean', 'E', 230000, 120000, "
+                                    "1508701, 787148)"),
+         insertion + QStringLiteral("(2, '00012', '2001-01-01', 'V', 'DUPONT', 'Jean', 'E', 300000, 300000, "
+                                    "1967871, 1967871)"),
+         insertion + QStringLiteral("(3, '00012', '2000-12-01', 'K5', 'DUPONT', 'Jean', 'E', 100000, 50000, "
+                                    "655957, 327979)"),
+         insertion + QStringLiteral("(4, '00031', '2000-11-20', 'C', 'MARTIN', 'Paul', 'F', 228700, 228700, "
+                                    "1500000, 1500000)"),
+         insertion + QStringLiteral("(5, '00040', '2000-10-20', 'C', 'BERNARD', 'Luc', 'E', 230000, 230000, "
+                                    "1508701, 1508701)"),
+         // Another workstation's print under way.
+         QStringLiteral("INSERT INTO TMP_FS (ID, Dossier, DateFS, Nom, Prenom, ResteDu_E, Edition) VALUES "
+                        "(77, '00099', '2001-01-01', 'INTRUS', 'Autre', 990000, 'autre poste')")}));
+    c.ctx.requete.RepApplication = QStringLiteral(CARVONEL_PROGDIR "/");
+    QStringList textes;
+    c.ihm->surFenetre(QStringLiteral("SelecTypeImp"), [](QObject& o) {
+        auto& w = static_cast<QDialog&>(o);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(enfant<QRadioButton>(w, "OptSelect0")->text(),
+                  QStringLiteral("Les 3 éléments sélectionnés dans les listes"));
+        EXPECT_TRUE(enfant<QRadioButton>(w, "OptSelect0")->isChecked());
+        enfant<QPushButton>(w, "OKButton")->click();
+        return w.result();
+    });
+    c.ihm->surFenetre(QStringLiteral("valid_pmts"), [&](QObject& o) {
+        auto& w = static_cast<valid_pmts&>(o);
+        w.show();
+        QCoreApplication::processEvents();
+        enfant<VueImpayes>(w, "fpListImpayes_0")->choisirLignes(QStringLiteral("0,2"));
+        enfant<VueImpayes>(w, "fpListImpayes_1")->choisirLignes(QStringLiteral("1"));
+        for (int fois = 0; fois < 2; ++fois) {
+            serveur.viderSortie();
+            enfant<QPushButton>(w, "btImprimer")->click();
+            const auto pdf = serveur.attendreSortie();
+            EXPECT_TRUE(pdf.has_value());
+            if (pdf) textes << test::textePdf(*pdf);
+            // The second time, one row selected: the whole list shown.
+            enfant<VueImpayes>(w, "fpListImpayes_0")->choisirLignes(QStringLiteral("1"));
+            enfant<VueImpayes>(w, "fpListImpayes_1")->choisirLignes(QString());
+        }
+        enfant<QPushButton>(w, "btAnnuler")->click();
+        return w.result();
+    });
+    valid_pmts w(c.ctx);
+    w.entrees().NoDossierPatient = 12;
+    w.entrees().MonnaieRecettes = 1;
+    w.AfficheEtRetourneIdFsoin();
+    ASSERT_EQ(textes.size(), 2);
+    const QString& selection = textes[0];
+    EXPECT_TRUE(selection.contains(QStringLiteral("LISTE DES IMPAYÉS"))) << selection.toStdString();
+    EXPECT_TRUE(selection.contains(QStringLiteral("12,00"))) << selection.toStdString();
+    EXPECT_TRUE(selection.contains(QStringLiteral("5,00")));
+    EXPECT_TRUE(selection.contains(QStringLiteral("BERNARD")));
+    EXPECT_FALSE(selection.contains(QStringLiteral("MARTIN")));
+    EXPECT_FALSE(selection.contains(QStringLiteral("30,00")));
+    EXPECT_TRUE(selection.contains(QStringLiteral("Total : 3 impayé(s)"))) << selection.toStdString();
+    EXPECT_LT(selection.indexOf(QStringLiteral("12,00")), selection.indexOf(QStringLiteral("5,00")));
+    const QString& tout = textes[1];
+    EXPECT_TRUE(tout.contains(QStringLiteral("30,00"))) << tout.toStdString();
+    EXPECT_TRUE(tout.contains(QStringLiteral("Total : 3 impayé(s)"))) << tout.toStdString();
+    EXPECT_FALSE(tout.contains(QStringLiteral("BERNARD")));
+    for (const QString& t : textes)
+        EXPECT_FALSE(t.contains(QStringLiteral("INTRUS")));
+    // The other workstation's rows stay; the run's are gone.
+    EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("V_CTA3.MDB")),
+                            QStringLiteral("SELECT group_concat(Nom) FROM TMP_FS")),
+              QStringLiteral("INTRUS"));
 }
 
 } // namespace

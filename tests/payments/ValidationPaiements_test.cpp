@@ -41,7 +41,7 @@ struct Validation : test::PosteExport {
     QStringList fenetres;
     std::int16_t carte = 1;
     QList<Montant> debits;
-    ServicesValidPmts v{{recettes, bases, requete, horloge, *ihm, communs}, {}};
+    ServicesValidPmts v{{recettes, bases, requete, horloge, *ihm, communs}, {}, {}};
 
     Validation() {
         communs.ouvrirFenetre = [this](const QString& nom, const std::function<void(QObject&)>&) {
@@ -417,6 +417,182 @@ TEST(ValidationPaiements, PayeurAvecSeparateurs) {
     ASSERT_EQ(j.size(), 2);
     EXPECT_EQ(j[1].split(u'|').size(), 12);
     EXPECT_EQ(j[1].split(u'|')[6], QStringLiteral("L'AUBÉPINE <b>\"Jo\" B"));
+}
+
+// Unpaid items of the receipts base: three of patient file 12 (due 40.00,
+// 30.00 and 50.00, latest first), one of file 31 (due 25.00), in Euros.
+void impayes(Validation& t) {
+    const struct {
+        int id;
+        const char* dossier;
+        const char* date;
+        const char* nom;
+        const char* du;
+    } rangs[] = {{101, "00012", "2001-02-03", "DUPONT", "40"},
+                 {102, "00012", "2001-02-02", "DUPONT", "30"},
+                 {103, "00012", "2001-02-01", "DUPONT", "50"},
+                 {104, "00031", "2001-01-15", "MARTIN", "25"}};
+    for (const auto& r : rangs)
+        t.executer(QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Prenom, Monnaie, Honoraires_E, "
+                                  "ResteDu_E, Honoraires, ResteDu) VALUES (%1, '%2', '%3', '%4', 'Jean', 'E', "
+                                  "%5, %5, %6, %6)")
+                       .arg(r.id)
+                       .arg(QString::fromUtf8(r.dossier), QString::fromUtf8(r.date), QString::fromUtf8(r.nom))
+                       .arg(montant(r.du).dixMilliemes())
+                       .arg(ConvertirFrancEuro(montant(r.du), 0).dixMilliemes()));
+}
+
+void choisir(ListeImpayes& l, std::initializer_list<int> rangs) {
+    for (LigneImpaye& x : l.lignes)
+        x.selectionnee = false;
+    for (int r : rangs)
+        l.lignes[r].selectionnee = true;
+}
+
+QString resteDu(const Validation& t, int id) {
+    return t.sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS WHERE ID = %1").arg(id));
+}
+
+// The care sheet paid by a cheque, a cheque of the same number shared over
+// the patient's three unpaid items, the other patient's item written off:
+// the shares join the care sheet's cheque group, each receipt gets its new
+// amount due, all in OK's one recording.
+TEST(ValidationPaiements, ImpayesReglesAvecLaFeuille) {
+    for (const bool programme : {false, true}) {
+        Validation t;
+        if (programme) t.parametre(CodeParametre::LogicielComptable, QString::number(export_compta::Ciel));
+        impayes(t);
+        t.charger();
+        ASSERT_EQ(t.e.impayes[0].lignes.size(), 3);
+        ASSERT_EQ(t.e.impayes[1].lignes.size(), 1);
+        EXPECT_EQ(t.e.impayes[0].lignes[0].ID, 101);
+        EXPECT_EQ(t.e.ListeImpayesCourante, 0);
+        t.saisies = {saisie(0, "23", QStringLiteral("DUPONT Jean"), QStringLiteral("0012345"))};
+        AjouterPaiementPartiel(t.e, t.v);
+
+        choisir(t.e.impayes[0], {0, 1, 2});
+        t.saisies = {saisie(0, "100", QStringLiteral("DUPONT Jean"), QStringLiteral("0012345"))};
+        DefinirPaiementImpayes(t.e, t.v);
+        EXPECT_EQ(t.e.NumGroupePmtMulti, 1);
+        EXPECT_EQ(t.e.MontantImpayesRegles[0], montant("100"));
+        EXPECT_EQ(t.e.MontantTotalRegle, montant("123"));
+        ChoisirListeImpayes(t.e, 1);
+        choisir(t.e.impayes[1], {0});
+        SupprimerDetteImpayes(t.e);
+        RafraichirImpayes(t.e);
+        EXPECT_EQ(t.e.MontantTotalRegle, montant("123"));
+
+        if (programme) t.ihm->attendreMessage(Reponse::OK, {}, QStringLiteral("Export vers Ciel compta"));
+        ASSERT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
+        FermerValidPmts(t.v);
+        EXPECT_EQ(resteDu(t, 101), QStringLiteral("0"));
+        EXPECT_EQ(resteDu(t, 102), QStringLiteral("0"));
+        EXPECT_EQ(resteDu(t, 103), centimes("20"));
+        EXPECT_EQ(resteDu(t, 104), QStringLiteral("0"));
+        const QString tete = t.sql(QStringLiteral("SELECT IdEnreg FROM PAIEMENTS WHERE ID = %1").arg(t.e.IdFsoin));
+        EXPECT_EQ(t.sql(QStringLiteral("SELECT group_concat(ID || ':' || Montant_E || ':' || IdGroupePmt, ',') "
+                                       "FROM (SELECT * FROM PAIEMENTS ORDER BY IdEnreg)")),
+                  QStringLiteral("%1:%2:%3,101:%4:%3,102:%5:%3,103:%5:%3")
+                      .arg(t.e.IdFsoin)
+                      .arg(centimes("23"), tete, centimes("40"), centimes("30")));
+        if (!programme) {
+            const QStringList j = t.journal();
+            ASSERT_EQ(j.size(), 5) << j.join(u'\n').toStdString();
+            EXPECT_TRUE(j[2].startsWith(QStringLiteral("PMT:101|")));
+            EXPECT_TRUE(j[2].endsWith(QStringLiteral("|40.00|E|CHQ|DUPONT Jean|0012345|SP|||") + tete))
+                << j[2].toStdString();
+            EXPECT_TRUE(j[4].startsWith(QStringLiteral("PMT:103|")));
+            EXPECT_TRUE(j[4].contains(QStringLiteral("|30.00|E|CHQ|")));
+        } else {
+            // One grouped cheque line carries the four amounts.
+            const QStringList j = t.journal(kJournalExport);
+            ASSERT_EQ(j.size(), 2) << j.join(u'\n').toStdString();
+            EXPECT_EQ(j[1], QStringLiteral("PMT:0|%1|15/03/2001|123.00|E|CHQ|DUPONT Jean|0012345|SP|||%1").arg(tete));
+        }
+        // The balances of both patient files changed.
+        const QByteArray soldes = lireOctets(t.dansEchange(QStringLiteral("B_SLD.REP")));
+        EXPECT_TRUE(soldes.contains("00012:-20,00 E")) << soldes.toStdString();
+        EXPECT_TRUE(soldes.contains("00031:0,00 E")) << soldes.toStdString();
+    }
+}
+
+// The CTA mode: no care sheet, no receipt; a cash payment on another
+// patient's item and the trop-percu on the patient's own, then a cancelled
+// multi-row payment; B_CTA.REP answers once all is recorded.
+TEST(ValidationPaiements, ModeCTA) {
+    Validation t;
+    t.requete.CodeCommande = QStringLiteral("CTA");
+    t.horloge.fixer(QDateTime(QDate(2002, 5, 10), QTime(9, 0)));
+    impayes(t);
+    t.tropPercu("10");
+    t.charger();
+    EXPECT_TRUE(t.e.modeCTA);
+    EXPECT_TRUE(t.e.lignes.isEmpty());
+    EXPECT_EQ(t.e.MontantInitialARegler, Montant());
+    EXPECT_FALSE(MonnaieCTAModifiable(t.e, t.horloge));
+
+    // The trop-percu and a cheque over two rows, cancelled from one: the
+    // cheque withdrawn from both, the trop-percu given back.
+    choisir(t.e.impayes[0], {0, 1});
+    t.saisies = {saisie(0, "60", QStringLiteral("DUPONT Jean"), QStringLiteral("555"))};
+    t.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Doit on intégrer le trop perçu"));
+    DefinirPaiementImpayes(t.e, t.v);
+    EXPECT_EQ(t.recettes.ajoutPmt.ResteDu, montant("60"));
+    EXPECT_EQ(t.e.TropPercuDossier, Montant());
+    EXPECT_EQ(t.e.MontantTotalRegle, montant("60"));
+    choisir(t.e.impayes[0], {0});
+    AnnulerTraitementImpayes(t.e);
+    EXPECT_EQ(t.e.impayes[0].lignes[1].etat, etat_impaye::NonTraite);
+    EXPECT_EQ(t.e.MontantTotalRegle, Montant());
+    EXPECT_EQ(t.e.TropPercuDossier, montant("10"));
+
+    // The kept answer uses it again without asking.
+    choisir(t.e.impayes[0], {2});
+    t.saisies = {saisie(2, "40")};
+    DefinirPaiementImpayes(t.e, t.v);
+    EXPECT_EQ(t.e.TropPercuDossier, Montant());
+    EXPECT_EQ(t.e.MontantTotalRegle, montant("40"));
+    ChoisirListeImpayes(t.e, 1);
+    choisir(t.e.impayes[1], {0});
+    t.saisies = {saisie(2, "25", QStringLiteral("MARTIN Jean"))};
+    DefinirPaiementImpayes(t.e, t.v);
+    EXPECT_EQ(t.e.MontantTotalRegle, montant("65"));
+    EXPECT_TRUE(t.e.recapVisible);
+
+    ASSERT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
+    FermerValidPmts(t.v);
+    EXPECT_EQ(t.e.IdFsoin, 0);
+    EXPECT_EQ(t.reponse(), QByteArray("ERR0000 \r\n"));
+    EXPECT_EQ(t.compte("FSOINS"), 4);
+    EXPECT_EQ(resteDu(t, 101), centimes("40"));
+    EXPECT_EQ(resteDu(t, 103), QStringLiteral("0"));
+    EXPECT_EQ(resteDu(t, 104), QStringLiteral("0"));
+    EXPECT_EQ(t.modesStockes(), (QStringList{QStringLiteral("2:") + centimes("40"), QStringLiteral("2:") + centimes("25")}));
+    EXPECT_EQ(t.compte("DOSSIERS"), 0);
+    const QStringList j = t.journal();
+    ASSERT_EQ(j.size(), 3) << j.join(u'\n').toStdString();
+    EXPECT_EQ(j[0], QStringLiteral("PMT:103|0|10/05/2002|10.00|E|REGUL|< Régularisation >|||||0"));
+    EXPECT_TRUE(j[1].startsWith(QStringLiteral("PMT:103|")));
+    EXPECT_TRUE(j[1].contains(QStringLiteral("|40.00|E|ESP|")));
+    EXPECT_TRUE(j[2].startsWith(QStringLiteral("PMT:104|")));
+}
+
+// More than the selection owes is refused: nothing is defined.
+TEST(ValidationPaiements, PaiementDImpayesTropGrand) {
+    Validation t;
+    impayes(t);
+    t.charger();
+    ChoisirListeImpayes(t.e, 1);
+    choisir(t.e.impayes[1], {0});
+    t.saisies = {saisie(2, "25.01")};
+    t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le montant du paiement (25,01) dépasse le reste dû"),
+                           QStringLiteral("Paiement"));
+    DefinirPaiementImpayes(t.e, t.v);
+    EXPECT_EQ(t.e.impayes[1].lignes[0].etat, etat_impaye::NonTraite);
+    EXPECT_EQ(t.e.MontantTotalRegle, Montant());
+    // Closing in CTA mode with nothing to collect asks nothing.
+    t.e.modeCTA = true;
+    EXPECT_TRUE(AnnulerValidPmts(t.e, t.v));
 }
 
 } // namespace

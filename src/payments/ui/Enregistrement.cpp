@@ -4,14 +4,18 @@
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
 #include "common/Gestionnaires.h"
+#include "common/MonnaieCourante.h"
 #include "common/Trace.h"
+#include "payments/AffectationRSP.h"
 #include "payments/CentresPayeurs.h"
 #include "payments/EntreesFSP.h"
+#include "payments/ui/AffecteRSP.h"
 #include "payments/ui/Attribuer_Pmt.h"
 #include "payments/ui/ajout_pmt.h"
 #include "payments/ui/centres_Payeurs.h"
 #include "payments/ui/valid_pmts.h"
 #include "payments/ui/voir_pmt.h"
+#include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ServicesRecettes.h"
 
@@ -46,6 +50,36 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
             const std::int32_t id = fenetre.AfficheEtRetourneIdFsoin();
             EcrireTrace(c.requete, c.horloge,
                         QStringLiteral("Validation de paiement : recette N° %1").arg(id));
+            return 0;
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
+    // The console's entry CTA: the window in CTA mode, its patient file read
+    // from B_COMPTA.PAR.
+    r.procedure(
+        QStringLiteral("EssaiCTA"),
+        [](ContexteExecution& c, Appel) {
+            valid_pmts fenetre(c, QApplication::activeModalWidget());
+            fenetre.entrees().NoDossierPatient = 0;
+            fenetre.entrees().MonnaieRecettes = MonnaieCourante(c.requete) == 1 ? 1 : 0;
+            fenetre.AfficheEtRetourneIdFsoin();
+            return 0;
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
+    // The console's entry RSP: the choice for a payment announced in an RSP
+    // return, its inputs from B_RSP.PAR. What the choice leads to is not
+    // built: the run's trace tells it.
+    r.procedure(
+        QStringLiteral("EssaiAffecteRSP"),
+        [](ContexteExecution& c, Appel) {
+            OuvrirBasePaiements(Recettes(c), c.bases, c.requete, c.ihm(), true);
+            AffecteRSP fenetre(c, QApplication::activeModalWidget());
+            LireEntreesRSP(c.requete.RepEchange + kFichierParamsRSP, fenetre.entrees);
+            c.ihm().fenetre(fenetre);
+            EcrireTrace(c.requete, c.horloge,
+                        QStringLiteral("Affectation RSP : validation %1, option %2, paiements [%3]")
+                            .arg(fenetre.bValidation ? -1 : 0)
+                            .arg(fenetre.iOptionChoisie)
+                            .arg(fenetre.sIdsFS));
             return 0;
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);

@@ -3,16 +3,26 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/Gestionnaires.h"
+#include "common/Parametres.h"
+#include "common/ui/SelecTypeImp.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
+#include "payments/ImpressionImpayes.h"
 #include "payments/ui/Controles.h"
+#include "payments/ui/voir_pmt.h"
+#include "printing/Impressions.h"
+#include "printing/ServicesImpression.h"
+#include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/TablesEdition.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +37,64 @@ QLineEdit* zone(QWidget* parent, const char* nom, int x, int y, int l, bool verr
     return z;
 }
 
+QPushButton* creerBoutonImpayes(QWidget* parent, const char* nom, const QString& texte, const QString& tip,
+                                int y) {
+    auto* b = new QPushButton(texte, parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setToolTip(tip);
+    b->setGeometry(twips(7900), twips(y), twips(600), twips(450));
+    return b;
+}
+
+constexpr int kHauteurListeImpayes = 2790;
+constexpr int kHauteurRecap = 1035;
+
 } // namespace
+
+int ModeleImpayes::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_liste.lignes.size());
+}
+
+int ModeleImpayes::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(EnTetesImpayes().size());
+}
+
+QVariant ModeleImpayes::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_liste.lignes.size()) return {};
+    const LigneImpaye& l = m_liste.lignes[index.row()];
+    if (role == Qt::DisplayRole) return CellulesImpaye(l).value(index.column());
+    if (role == Qt::BackgroundRole) return QColor(QRgb(l.couleur()));
+    if (role == Qt::TextAlignmentRole && (index.column() == 3 || index.column() == 4))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ModeleImpayes::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return EnTetesImpayes().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QString VueImpayes::lignes() const {
+    QList<int> r;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        r << i.row();
+    std::sort(r.begin(), r.end());
+    QStringList t;
+    for (int i : r)
+        t << QString::number(i);
+    return t.join(u',');
+}
+
+void VueImpayes::choisirLignes(const QString& lignes) {
+    QItemSelection choix;
+    const int colonnes = model()->columnCount();
+    for (const QString& t : lignes.split(u',', Qt::SkipEmptyParts)) {
+        const int r = t.trimmed().toInt();
+        if (r >= 0 && r < model()->rowCount())
+            choix.select(model()->index(r, 0), model()->index(r, colonnes - 1));
+    }
+    selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect);
+}
 
 void ListePmts::choisirLigne(int ligne) {
     if (ligne < 0 || ligne >= rowCount())
@@ -113,6 +180,10 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
         afficher();
     });
 
+    auto* impayes = new QWidget;
+    m_onglets->addTab(impayes, QStringLiteral("&Impayés"));
+    construireImpayes(impayes);
+
     m_labelTropPercu = etiquettePaiement(this, QStringLiteral("Trop perçu :"), 120, 4800, 1200);
     m_tropPercu = zone(this, "txtTropPercu", 1320, 4800, 1400, false);
     m_tropPercu->setMaxLength(20);
@@ -138,13 +209,22 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
 
 ServicesValidPmts valid_pmts::services() {
     ServicesValidPmts s{
-        {Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), m_ctx.communs}, {}};
+        {Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), m_ctx.communs}, {}, {}};
     // The card payment is a procedure of its own, run by name: its answer
     // B_PCB.REP tells the host of the debit, the run's own stays.
     if (PaiementCarteNomme paiement = PaiementCarteParNom(m_ctx))
         s.paiementCarte = [paiement](Montant carte, Montant total, std::int16_t monnaie) -> std::int16_t {
             return static_cast<std::int16_t>(paiement(carte, total, monnaie).value_or(-1));
         };
+    s.voirPaiements = [this](const QString& donnees,
+                             const QString& liens) -> std::optional<ResultatDetailPmt> {
+        voir_pmt v(this);
+        v.sData = donnees;
+        v.sDataLiens = liens;
+        m_ctx.ihm().fenetre(v);
+        if (!v.bValidation) return std::nullopt;
+        return ResultatDetailPmt{v.sData, v.sDataLiens, v.dTotalPmt, v.sLiensSupp};
+    };
     return s;
 }
 
@@ -171,6 +251,10 @@ void valid_pmts::afficher() {
     m_miseAJour = true;
     const EntreesPaiementFS& in = m_e.entrees;
     if (!m_e.ongletImpayes && m_onglets->count() > 1) m_onglets->removeTab(1);
+    if (m_e.modeCTA && m_onglets->isTabVisible(0)) {
+        m_onglets->setCurrentIndex(1);
+        m_onglets->setTabVisible(0, false);
+    }
     m_date->setText(FormatJJMMAAAA(in.DateFSPmt));
     m_cotation->setText(in.CotationFSPmt);
     m_honoraires->setText(FormatMontant2(in.HonorairesFSPmt));
@@ -208,7 +292,171 @@ void valid_pmts::afficher() {
         m_total->move(m_labelTotal->x() + m_labelTotal->width(), m_total->y());
     }
     m_total->setText(TexteMontantRegle(m_e, m_ctx.requete));
+    if (m_e.ongletImpayes) afficherImpayes();
     m_miseAJour = false;
+}
+
+void valid_pmts::construireImpayes(QWidget* onglet) {
+    const char* const options[2] = {"Patient actuel", "Autres patients"};
+    auto* groupe = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(options[i]), onglet);
+        o->setObjectName(QStringLiteral("OptSelecListe_%1").arg(i));
+        o->setGeometry(twips(120 + i * 1800), twips(120), twips(1700), twips(300));
+        groupe->addButton(o, i);
+        connect(o, &QRadioButton::toggled, this, [this, i](bool coche) {
+            if (!coche || m_miseAJour) return;
+            ChoisirListeImpayes(m_e, static_cast<std::int16_t>(i));
+            afficher();
+        });
+        m_optListes[static_cast<std::size_t>(i)] = o;
+    }
+    etiquettePaiement(onglet, QStringLiteral("Trier par :"), 3800, 150, 950);
+    m_tri = new QComboBox(onglet);
+    m_tri->setObjectName(QStringLiteral("cbTri"));
+    m_tri->setGeometry(twips(4750), twips(120), twips(1300), twips(315));
+    const std::pair<const char*, int> tris[] = {{"Date", 0},       {"Cotation", 1}, {"Patient", 2},
+                                                {"Honoraires", 3}, {"Reste dû", 4}, {"Payeur", 9}};
+    for (const auto& [libelle, colonne] : tris)
+        m_tri->addItem(QString::fromUtf8(libelle), colonne);
+    connect(m_tri, &QComboBox::activated, this, [this](int i) {
+        if (m_miseAJour || i < 0) return;
+        ChoisirTriImpayes(m_e, static_cast<std::int16_t>(m_tri->itemData(i).toInt()));
+        afficher();
+    });
+    m_labelMonnaie = etiquettePaiement(onglet, QStringLiteral("&Monnaie :"), 6150, 150, 850);
+    m_monnaie = new QComboBox(onglet);
+    m_monnaie->setObjectName(QStringLiteral("cbMonnaie"));
+    m_monnaie->setToolTip(QStringLiteral("Monnaie utilisée pour l'affichage des montants"));
+    m_monnaie->setGeometry(twips(7000), twips(120), twips(1100), twips(315));
+    m_monnaie->addItems({QStringLiteral("Franc"), QStringLiteral("Euro")});
+    m_labelMonnaie->setBuddy(m_monnaie);
+    connect(m_monnaie, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_miseAJour) return;
+        lire();
+        ChangerMonnaieCTA(m_e, services(), static_cast<std::int16_t>(i));
+        afficher();
+    });
+
+    for (int i = 0; i < 2; ++i) {
+        auto* modele = new ModeleImpayes(m_e.impayes[i], this);
+        auto* vue = new VueImpayes(onglet);
+        vue->setObjectName(QStringLiteral("fpListImpayes_%1").arg(i));
+        vue->setModel(modele);
+        vue->setGeometry(twips(120), twips(540), twips(7650), twips(kHauteurListeImpayes));
+        vue->verticalHeader()->hide();
+        vue->verticalHeader()->setDefaultSectionSize(twips(255));
+        vue->horizontalHeader()->setStretchLastSection(true);
+        vue->setSelectionBehavior(QAbstractItemView::SelectRows);
+        vue->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (const auto& [colonne, largeur] :
+             {std::pair{0, 1050}, {1, 1300}, {2, 2300}, {3, 1000}, {4, 1000}})
+            vue->setColumnWidth(colonne, twips(largeur));
+        connect(vue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, i] { selectionImpayesChangee(i); });
+        m_modeles[static_cast<std::size_t>(i)] = modele;
+        m_vues[static_cast<std::size_t>(i)] = vue;
+    }
+    m_recap = new QTableWidget(0, 5, onglet);
+    m_recap->setObjectName(QStringLiteral("fpListRecap"));
+    m_recap->setGeometry(twips(120), twips(540 + kHauteurListeImpayes - kHauteurRecap + 60), twips(7650),
+                         twips(kHauteurRecap));
+    m_recap->setHorizontalHeaderLabels(EnTetesRecap());
+    m_recap->verticalHeader()->hide();
+    m_recap->horizontalHeader()->setStretchLastSection(true);
+    m_recap->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recap->setSelectionMode(QAbstractItemView::NoSelection);
+    m_recap->hide();
+
+    m_btPmt = creerBoutonImpayes(onglet, "btPmt", QStringLiteral("€"),
+                                 QStringLiteral("Définir un paiement pour les éléments sélectionnés"), 540);
+    m_btVoirPmt = creerBoutonImpayes(onglet, "btVoirPmt", QStringLiteral("?"),
+                                     QStringLiteral("Voir les paiements définis pour cet élément"), 1080);
+    m_btAnnulPmt = creerBoutonImpayes(
+        onglet, "btAnnulPmt", QStringLiteral("↺"),
+        QStringLiteral("Annuler le traitement effectué sur les éléments sélectionnés"), 1620);
+    m_btSuppPmt =
+        creerBoutonImpayes(onglet, "btSuppPmt", QStringLiteral("×"),
+                           QStringLiteral("Supprimer la dette concernant les éléments sélectionnés"), 2160);
+    m_btImprimer = creerBoutonImpayes(onglet, "btImprimer", QStringLiteral("⎙"),
+                                      QStringLiteral("Imprimer la liste des impayés"), 2700);
+    connect(m_btImprimer, &QPushButton::clicked, this, [this] { imprimerImpayes(); });
+    connect(m_btPmt, &QPushButton::clicked, this, [this] { boutonImpayes(&DefinirPaiementImpayes); });
+    connect(m_btVoirPmt, &QPushButton::clicked, this, [this] { boutonImpayes(&VoirPaiementImpayes); });
+    connect(m_btAnnulPmt, &QPushButton::clicked, this, [this] {
+        boutonImpayes([](EtatValidPmts& e, const ServicesValidPmts&) { AnnulerTraitementImpayes(e); });
+    });
+    connect(m_btSuppPmt, &QPushButton::clicked, this, [this] {
+        boutonImpayes([](EtatValidPmts& e, const ServicesValidPmts&) { SupprimerDetteImpayes(e); });
+    });
+}
+
+void valid_pmts::boutonImpayes(void (*action)(EtatValidPmts&, const ServicesValidPmts&)) {
+    lire();
+    action(m_e, services());
+    afficher();
+}
+
+void valid_pmts::selectionImpayesChangee(int liste) {
+    if (m_miseAJour) return;
+    ListeImpayes& l = m_e.impayes[liste];
+    for (LigneImpaye& x : l.lignes)
+        x.selectionnee = false;
+    for (const QModelIndex& i : m_vues[static_cast<std::size_t>(liste)]->selectionModel()->selectedRows())
+        if (i.row() < l.lignes.size()) l.lignes[i.row()].selectionnee = true;
+    const BoutonsImpayes b = BoutonsActifs(m_e.impayes[m_e.ListeImpayesCourante]);
+    m_btPmt->setEnabled(b.pmt);
+    m_btVoirPmt->setEnabled(b.voirPmt);
+    m_btAnnulPmt->setEnabled(b.annulPmt);
+    m_btSuppPmt->setEnabled(b.suppPmt);
+}
+
+void valid_pmts::afficherImpayes() {
+    const std::size_t courante = m_e.ListeImpayesCourante == 1 ? 1 : 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        m_modeles[i]->recharger();
+        // The rows' own selection, in ranges: a long list selects at once.
+        const ListeImpayes& l = m_e.impayes[i];
+        QItemSelection choix;
+        const int colonnes = m_modeles[i]->columnCount() - 1;
+        for (int r = 0; r < l.lignes.size(); ++r) {
+            if (!l.lignes[r].selectionnee) continue;
+            int fin = r;
+            while (fin + 1 < l.lignes.size() && l.lignes[fin + 1].selectionnee)
+                ++fin;
+            choix.select(m_modeles[i]->index(r, 0), m_modeles[i]->index(fin, colonnes));
+            r = fin;
+        }
+        m_vues[i]->selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect);
+        m_vues[i]->setVisible(i == courante);
+        m_vues[i]->setFixedHeight(
+            twips(m_e.recapVisible ? kHauteurListeImpayes - kHauteurRecap : kHauteurListeImpayes));
+        m_optListes[i]->setChecked(i == courante);
+    }
+    if (m_e.entrees.NoDossierPatient != 0)
+        m_optListes[0]->setToolTip(QStringLiteral("Impayés du patient en cours ( dossier ") +
+                                   m_e.NumDossierTexte + u')');
+    for (int i = 0; i < m_tri->count(); ++i)
+        if (m_tri->itemData(i).toInt() == m_e.ColonneTri) m_tri->setCurrentIndex(i);
+    m_labelMonnaie->setVisible(m_e.modeCTA);
+    m_monnaie->setVisible(m_e.modeCTA);
+    m_monnaie->setCurrentIndex(m_e.entrees.MonnaieRecettes == 1 ? 1 : 0);
+    m_monnaie->setEnabled(MonnaieCTAModifiable(m_e, m_ctx.horloge));
+    const BoutonsImpayes b = BoutonsActifs(m_e.impayes[courante]);
+    m_btPmt->setEnabled(b.pmt);
+    m_btVoirPmt->setEnabled(b.voirPmt);
+    m_btAnnulPmt->setEnabled(b.annulPmt);
+    m_btSuppPmt->setEnabled(b.suppPmt);
+    m_btImprimer->setEnabled(!m_e.impayes[courante].lignes.isEmpty());
+    m_recap->setVisible(m_e.recapVisible);
+    if (m_e.recapVisible) {
+        const QList<QStringList> recap = RecapImpayes(m_e);
+        m_recap->setRowCount(static_cast<int>(recap.size()));
+        for (int r = 0; r < recap.size(); ++r)
+            for (int c = 0; c < recap[r].size(); ++c)
+                m_recap->setItem(r, c, new QTableWidgetItem(recap[r][c]));
+    }
 }
 
 void valid_pmts::optionChoisie(int option) {
@@ -241,7 +489,11 @@ void valid_pmts::ok() {
 void valid_pmts::reject() {
     if (m_ferme || m_e.ValidationFaite) return done(QDialog::Rejected);
     lire();
-    if (AnnulerValidPmts(m_e, services())) done(QDialog::Rejected);
+    // The CTA mode with nothing to collect closes at once: no balance either.
+    const bool rien = m_e.modeCTA && m_e.MontantTotalRegle <= Montant();
+    if (!AnnulerValidPmts(m_e, services())) return;
+    if (rien) m_ferme = true;
+    done(QDialog::Rejected);
 }
 
 void valid_pmts::done(int r) {
@@ -250,4 +502,42 @@ void valid_pmts::done(int r) {
         FermerValidPmts(services());
     }
     FenetreActivee::done(r);
+}
+
+void valid_pmts::imprimerImpayes() {
+    EtatRecettes& recettes = Recettes(m_ctx);
+    if (!BaseComptaEstOuverte(recettes)) return;
+    const qsizetype n0 = m_e.impayes[0].nbSelectionnees();
+    const qsizetype n1 = m_e.impayes[1].nbSelectionnees();
+    const std::int32_t n = static_cast<std::int32_t>(n0 + n1);
+    bool selection = false;
+    if (n >= 2) {
+        const std::int16_t choix =
+            ChoisirTypeImpression(m_ctx, QStringLiteral("Impression des impayés"), n,
+                                  LibelleSelectionImpayes(n, n0 > 0 && n1 > 0), 0, QString());
+        if (choix == -1) return;
+        selection = choix == 0;
+    }
+    // The receipts as the base holds them: what the window defines is not
+    // recorded before OK.
+    QList<std::int32_t> ids;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!selection && static_cast<std::int16_t>(i) != m_e.ListeImpayesCourante) continue;
+        for (const LigneImpaye& l : m_e.impayes[i].lignes)
+            if (!selection || l.selectionnee) ids << l.ID;
+    }
+    if (const db::Erreur e = PreparerListeImpayes(recettes, m_ctx.bases, ids, m_e.ColonneTri, m_e.SensTri,
+                                                  m_e.entrees.MonnaieRecettes == 1);
+        e.echec()) {
+        m_ctx.ihm().message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
+                             QStringLiteral("Impression des impayés"), dialogues::Icone::Exclamation,
+                             dialogues::Boutons::OK, 0});
+        return;
+    }
+    QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
+    QString etats = m_ctx.requete.RepApplication;
+    QString base = m_ctx.requete.RepBaseGroupe;
+    ImprimerEtat(ServicesImpressionDe(m_ctx), kEtatListeImpayes, destination, etats, base,
+                 {{kChampEdition, CleEditionRecettes(recettes)}});
+    ViderEditionRecettes(recettes, m_ctx.bases, QStringLiteral("TMP_FS"));
 }
