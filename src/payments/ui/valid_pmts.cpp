@@ -350,8 +350,7 @@ void valid_pmts::construireImpayes(QWidget* onglet) {
         vue->setSelectionBehavior(QAbstractItemView::SelectRows);
         vue->setSelectionMode(QAbstractItemView::ExtendedSelection);
         vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        for (const auto& [colonne, largeur] :
-             {std::pair{0, 1050}, {1, 1300}, {2, 2300}, {3, 1000}, {4, 1000}})
+        for (const auto& [colonne, largeur] : {std::pair{0, 1250}, {1, 900}, {2, 2300}, {3, 1100}, {4, 1000}})
             vue->setColumnWidth(colonne, twips(largeur));
         connect(vue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, i] { selectionImpayesChangee(i); });
@@ -367,6 +366,9 @@ void valid_pmts::construireImpayes(QWidget* onglet) {
     m_recap->horizontalHeader()->setStretchLastSection(true);
     m_recap->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_recap->setSelectionMode(QAbstractItemView::NoSelection);
+    m_recap->setWordWrap(false);
+    m_recap->verticalHeader()->setDefaultSectionSize(twips(255));
+    m_recap->setColumnWidth(2, twips(2600));
     m_recap->hide();
 
     m_btPmt = creerBoutonImpayes(onglet, "btPmt", QStringLiteral("€"),
@@ -379,7 +381,7 @@ void valid_pmts::construireImpayes(QWidget* onglet) {
     m_btSuppPmt =
         creerBoutonImpayes(onglet, "btSuppPmt", QStringLiteral("×"),
                            QStringLiteral("Supprimer la dette concernant les éléments sélectionnés"), 2160);
-    m_btImprimer = creerBoutonImpayes(onglet, "btImprimer", QStringLiteral("⎙"),
+    m_btImprimer = creerBoutonImpayes(onglet, "btImprimer", QStringLiteral("Imp."),
                                       QStringLiteral("Imprimer la liste des impayés"), 2700);
     connect(m_btImprimer, &QPushButton::clicked, this, [this] { imprimerImpayes(); });
     connect(m_btPmt, &QPushButton::clicked, this, [this] { boutonImpayes(&DefinirPaiementImpayes); });
