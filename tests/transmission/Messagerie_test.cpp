@@ -446,11 +446,12 @@ long PicMemoireKo() {
 
 // A big return and a full mailbox through the real servers: every return
 // stored whole, the mailbox emptied. The CI sizes are modest;
-// CARVONEL_MESSAGERIE_VOLUME=1 gives the full ones (a 50 MB message, 1,000
-// messages). Time and peak memory are printed.
+// CARVONEL_MESSAGERIE_VOLUME=1 gives 1,000 messages and the biggest return
+// the tests' Postfix takes (its default limit of 10 240 000 bytes: 7 MB
+// once in base64). Time and peak memory are printed.
 TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     const bool complet = qEnvironmentVariableIntValue("CARVONEL_MESSAGERIE_VOLUME") == 1;
-    const qsizetype taille = complet ? 50 * 1024 * 1024 : 5 * 1024 * 1024;
+    const qsizetype taille = complet ? 7 * 1024 * 1024 : 5 * 1024 * 1024;
     const int nombre = complet ? 1000 : 100;
     reseau(2);
     const QString sujet = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
