@@ -3,6 +3,7 @@
 #include "common/DatesSaisies.h"
 #include "common/MonnaieCourante.h"
 #include "foundation/Dates.h"
+#include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Dialogues.h"
@@ -42,8 +43,10 @@ void ActiverAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
     ChampsAjoutPmt& f = s.recettes.ajoutPmt;
     if (f.iMonnaiePmt != 1) f.iMonnaiePmt = 0;
     a.MontantMemorise = f.ResteDu;
+    a.MonnaieInitiale = f.iMonnaiePmt;
     if (!f.bPartiel) a.Label5 = QStringLiteral("Montant dû :");
     a.LabelMonnaie = LibelleMonnaie(1, f.iMonnaiePmt, s.requete);
+    a.btMonnaieVisible = (f.iModeFenetre & 2) != 0;
     a.APhonoraires = FormatMontant2(f.Honoraires);
     a.APaRegler = FormatMontant2(f.ResteDu);
     a.APdate = FormatJJMMAAAA(f.DatePmt);
@@ -74,6 +77,74 @@ void ActiverAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
     a.ChkHorsPlace = f.bHP;
     const QDate differe = LireDateAuFormat(f.sDateDiff, FormatDate::JJMMAAAA);
     if (differe.isValid()) a.txtDateDifferee = FormatJJMMAAAA(differe);
+}
+
+FocusAjoutPmt FocusInitialAjoutPmt(const EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
+    const ChampsAjoutPmt& f = s.recettes.ajoutPmt;
+    // "Gratuit" preset has disabled the amount: the focus goes on down the list.
+    if (f.bPartiel && !f.BloquerMnt && a.APpaiementActif) return FocusAjoutPmt::MontantSelectionne;
+    if (a.APpaiement.isEmpty() && !f.BloquerMnt && a.APpaiementActif) return FocusAjoutPmt::Montant;
+    if (a.APpayeur.isEmpty() && a.APpayeurActif) return FocusAjoutPmt::Payeur;
+    if (a.NumCheque.isEmpty() && f.ModeReglement == mode_paiement::Cheque) return FocusAjoutPmt::Cheque;
+    return FocusAjoutPmt::Aucun;
+}
+
+void ChangerMonnaieAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
+    ChampsAjoutPmt& f = s.recettes.ajoutPmt;
+    if (!f.BloquerMnt) a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);
+    const std::int16_t nouvelle = f.iMonnaiePmt == 0 ? 1 : 0;
+    f.iMonnaiePmt = nouvelle;
+    a.LabelMonnaie = LibelleMonnaie(1, nouvelle, s.requete);
+    // The preset amounts never change: switching back shows them exactly.
+    const auto montre = [&](Montant m) {
+        return FormatMontant2(nouvelle == a.MonnaieInitiale ? m : ConvertirFrancEuro(m, nouvelle));
+    };
+    a.APhonoraires = montre(f.Honoraires);
+    a.APaRegler = montre(f.ResteDu);
+    a.MontantMemorise = ConvertirFrancEuro(a.MontantMemorise, nouvelle);
+    const Montant montant =
+        f.BloquerMnt
+            ? (nouvelle == a.MonnaieInitiale ? f.MontantPmt : ConvertirFrancEuro(f.MontantPmt, nouvelle))
+            : ConvertirFrancEuro(ConvertirEnMontant(a.APpaiement), nouvelle);
+    a.APpaiement = montant >= Montant() ? FormatMontant2(montant) : QString();
+}
+
+void QuitterDateAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
+    ChampsAjoutPmt& f = s.recettes.ajoutPmt;
+    QString texte = a.APdate;
+    if (lireDate(s, texte, kTitreDatePaiement)) {
+        f.DatePmt = LireDateAuFormat(texte, FormatDate::JJMMAAAA);
+        if (f.DatePmt > s.horloge.aujourdhui())
+            s.ihm.message(
+                {QStringLiteral("Attention:\r\nLa date de paiement saisie est postérieure à la date "
+                                "d'aujourd'hui."),
+                 QStringLiteral("Date du paiement"), Icone::Information, Boutons::OK, 0});
+    }
+    a.APdate = FormatJJMMAAAA(f.DatePmt);
+}
+
+void QuitterMontantAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
+    if (!a.APpaiement.isEmpty())
+        a.APpaiement = ConvertirMontantSaisi(a.APpaiement, s.recettes.ajoutPmt.iMonnaiePmt);
+}
+
+bool ProposerDateDiffereeAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
+    const QDate paiement = s.recettes.ajoutPmt.DatePmt;
+    if (!a.txtDateDifferee.trimmed().isEmpty() || !paiement.isValid()) return false;
+    const QDate fin(paiement.year(), paiement.month(), paiement.daysInMonth());
+    if (paiement >= fin) return false;
+    a.txtDateDifferee = FormatJJMMAAAA(fin);
+    return true;
+}
+
+void QuitterDateDiffereeAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
+    QString texte = a.txtDateDifferee.trimmed();
+    if (texte.isEmpty()) {
+        a.txtDateDifferee = texte;
+        return;
+    }
+    // Not read: left as typed, the reader has said why.
+    if (lireDate(s, texte, kTitreDateDifferee)) a.txtDateDifferee = texte;
 }
 
 bool ZoneChequeVisible(const EtatRecettes& recettes) {

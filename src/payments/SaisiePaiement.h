@@ -25,7 +25,9 @@ struct EtatAjoutPmt {
     bool ChkHorsPlace = false;
     QString txtDateDifferee;
     QString Label5 = QStringLiteral("Reste dû :");
-    QString LabelMonnaie;
+    QString LabelMonnaie; // btMonnaie's caption too
+    bool btMonnaieVisible = false;
+    std::int16_t MonnaieInitiale = 0;
     bool cadreModesActif = true;
     bool gratuitVisible = true;
     QString libelleOption4 = QStringLiteral("Virement");
@@ -45,6 +47,21 @@ struct ServicesAjoutPmt {
 void ActiverAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s);
 // An option of the mode frame chosen (0 to 4).
 void ChoisirModeAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s, std::int16_t option);
+// btMonnaie: every amount shown in the other currency.
+void ChangerMonnaieAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s);
+// APdate left (not towards the cancel button): the date read, with a notice
+// when it is after today; a text that does not read gives the previous date.
+void QuitterDateAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s);
+// APpaiement left: a letter typed after the amount is honoured.
+void QuitterMontantAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s);
+// txtDateDifferee entered: the last day of the payment's month proposed when
+// the box is blank and the payment is earlier. True when proposed.
+bool ProposerDateDiffereeAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s);
+// txtDateDifferee left (not towards the cancel button).
+void QuitterDateDiffereeAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s);
+// The field that takes the focus at the first activation.
+enum class FocusAjoutPmt { Aucun, Montant, MontantSelectionne, Payeur, Cheque };
+FocusAjoutPmt FocusInitialAjoutPmt(const EtatAjoutPmt& a, const ServicesAjoutPmt& s);
 // The cheque zone shows.
 bool ZoneChequeVisible(const EtatRecettes& recettes);
 // OK: true when accepted (the dialog closes, PaiementSaisi complete).

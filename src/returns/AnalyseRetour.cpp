@@ -190,11 +190,16 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
             decodage = noemie::DecodageBufferNOEMIE(texte, *s.horloge, [&bases] {
                 return parametres::LireParametreLong(bases, CodeParametre::NePasFiltrerEntites) == 1;
             });
-            if (decodage.sequencementIncomplet) {
-                // A file cut short is set aside whole: none of its returns is
-                // written, so none is missing once the insurer sends it again.
-                for (const QString& l : noemie::LignesTraceSequencement(decodage))
-                    s.tracer(l);
+            if (decodage.sequencementIncomplet || !decodage.anomalie.isEmpty()) {
+                // A file cut short, or holding a record that cannot be
+                // trusted, is set aside whole: none of its returns is
+                // written (none half-read, none read as 0), so none is
+                // missing once the insurer sends it again.
+                if (decodage.sequencementIncomplet)
+                    for (const QString& l : noemie::LignesTraceSequencement(decodage))
+                        s.tracer(l);
+                if (!decodage.anomalie.isEmpty())
+                    s.tracer(QStringLiteral("Fichier ") + chemin + QStringLiteral(" : ") + decodage.anomalie);
                 const QString cible = NomSauvegarde(
                     DossierSauvegarde(repertoire, QStringLiteral("Endommage_"), jour), nomFichier, jour);
                 const bool deplace = CopierPuisSupprimer(chemin, contenu, cible);

@@ -101,6 +101,12 @@ public:
         return cp1252::decoder(m_octets.mid(p->debut - 1, p->longueur));
     }
     QString nettoye(Zone z) const { return brut(z).trimmed(); }
+    // Digits, or blanks only: what an amount zone may hold.
+    bool chiffres(Zone z) const {
+        for (const QChar c : brut(z))
+            if (!c.isDigit() && c != u' ') return false;
+        return true;
+    }
     // Leading number, leniently: blanks skipped, 0 without digits.
     std::int64_t nombre(Zone z) const { return NombreEnTete(brut(z)).partieEntiere(); }
     Montant montant(Zone z) const { return Montant::depuisCentimes(nombre(z)); }
@@ -158,6 +164,34 @@ LigneRetourNOEMIE LigneActe(const Enregistrement& e, const QString& type, const 
     l.OrganismeComplementaire = courant.OrganismeComplementaire;
     l.LienArchivage = courant.LienArchivage;
     return l;
+}
+
+// Why a record cannot be trusted, or empty. The amounts checked are those
+// the returns keep: read leniently, a damaged one would be kept as 0.
+QString Anomalie(const Enregistrement& e, const QByteArray& type, QByteArray octets) {
+    while (!octets.isEmpty() && (octets.back() == ' ' || octets.back() == '\r' || octets.back() == '\n'))
+        octets.chop(1);
+    if (octets.isEmpty()) return {};
+    const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
+    if (type.size() != 3 || !chiffre(type[0]) || !chiffre(type[1]) || !chiffre(type[2]))
+        return QStringLiteral("type d'enregistrement inconnu « %1 »").arg(cp1252::decoder(type.left(3)));
+    if (octets.size() > kLongueurEnTeteFin)
+        return QStringLiteral("enregistrement %1 trop long (%2 caractères)")
+            .arg(QString::fromLatin1(type))
+            .arg(octets.size());
+    QList<Zone> montants;
+    if (type == "210" || type == "212" || type == "216" || type == "220")
+        montants = {Zone::MontantA, Zone::MontantB, Zone::MontantC,
+                    Zone::MontantD, Zone::MontantE, Zone::MontantEBis};
+    else if (type == "250")
+        montants = {Zone::Reliquat, Zone::MontantC250};
+    else if (type == "990")
+        montants = {Zone::MontantPaiement};
+    for (const Zone z : montants)
+        if (!e.chiffres(z))
+            return QStringLiteral("montant illisible dans l'enregistrement %1")
+                .arg(QString::fromLatin1(type));
+    return {};
 }
 
 // Expected sub-type of the total record for the references that set it.
@@ -220,6 +254,10 @@ DecodageNOEMIE DecodageBufferNOEMIE(const QByteArray& buffer, const Horloge& hor
         }
         if (longueur <= 0) break;
         const Enregistrement e(buffer.mid(p, longueur));
+        if (d.anomalie.isEmpty()) {
+            d.anomalie = Anomalie(e, type, buffer.mid(p, longueur));
+            if (!d.anomalie.isEmpty()) d.reference = courant.Reference;
+        }
 
         if (type == "000") {
             courant.Reference = e.brut(Zone::Reference);

@@ -124,6 +124,10 @@ struct DecodageNOEMIE {
     QList<RetourNOEMIE> retours;
     bool sequencementIncomplet = false;
     QString reference, noEmetteur, noLot, dateLot;
+    // The first record the parser could not trust (a record longer than the
+    // norm's 128 characters, a type that is no number, an amount that is no
+    // number), said for the trace; empty when none.
+    QString anomalie;
 };
 
 // The parser. `nePasFiltrer` reads PARAMETRES 122 (1: neither the mandatary

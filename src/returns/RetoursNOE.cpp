@@ -11,6 +11,9 @@
 #include "printing/TravauxImpression.h"
 #include "returns/AidesRetours.h"
 #include "transmission/AidesTransmission.h"
+#include "transmission/AnalyseReception.h"
+
+#include <QDir>
 
 #include <QSet>
 #include <algorithm>
@@ -130,6 +133,15 @@ bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
 bool RetoursNOE::charger() {
     ActivationFaite = false;
     TraitementManuelLotDemande = false;
+    MessagesIllisibles.clear();
+    if (QString teletrans =
+            parametres::LireParametre(m_ctx.bases, CodeParametre::DossierPreparationFichiers).trimmed();
+        !teletrans.isEmpty()) {
+        if (!teletrans.endsWith(u'/')) teletrans += u'/';
+        const QDir dossier(teletrans + kDossierMessagesIllisibles);
+        for (const QString& nom : dossier.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
+            MessagesIllisibles << dossier.filePath(nom);
+    }
     trace(QStringLiteral("Lecture Table PARAMETRES"));
     // The Intranet kit transmits the deposited lots on its own: they are
     // stamped from its last successful communication.
@@ -224,7 +236,8 @@ bool RetoursNOE::chargerRetours() {
     rs.fermer();
 
     trace(QStringLiteral("Sql Recherche Des retours autres que ART"));
-    const bool vide = g.ouvrirRequete(QStringLiteral("SELECT * FROM NOEMIE WHERE Noemie_Date_Ok = '00000000' "
+    const bool vide = g.ouvrirRequete(QStringLiteral("SELECT rowid AS RangNoemie, * FROM NOEMIE WHERE "
+                                                     "Noemie_Date_Ok = '00000000' "
                                                      "AND \"No Emetteur\" = ? ORDER BY Noemie_Lot, "
                                                      "\"Code Traitement\", rowid"),
                                       {NumeroEmetteur}, rs, db::TypeRecordset::Snapshot)
@@ -238,7 +251,22 @@ bool RetoursNOE::chargerRetours() {
         const bool accepte = CodeNul(rs.champ(QStringLiteral("Code Traitement"))) &&
                              (libelle.toUpper().contains(QStringLiteral("MONTANT")) ||
                               libelle.contains(QStringLiteral("Test d'emission conforme")));
-        if (accepte) {
+        if (accepte && EstAccuseDeDoublon(libelle)) {
+            // A file sent again after a send that may have gone out: the
+            // insurer says it has the lot already. Its sheets are accepted
+            // (in case the first acknowledgement never came) but the lot is
+            // counted once, by its first acknowledgement when there is one.
+            const bool premierAccuse =
+                lotDejaAccuse(m_idLotExamine, rs.champ(QStringLiteral("RangNoemie")).entier());
+            CompteRenduARLRempli = true;
+            CompteRenduARL << QStringLiteral("Lot : ") + TexteChamp(rs, QStringLiteral("Noemie_Lot")) +
+                                  QStringLiteral(" : déjà reçu par l'organisme (fichier envoyé deux fois, "
+                                                 "sans effet)");
+            if (!premierAccuse) ++NbLotsAcceptes;
+            if (!accepterLot(m_idLotExamine, TexteChamp(rs, QStringLiteral("Date Creation ARL"))))
+                m_echecChargement = true;
+            m_idLotExamine = 0;
+        } else if (accepte) {
             CompteRenduARLRempli = true;
             CompteRenduARL << QStringLiteral("Lot : ") + TexteChamp(rs, QStringLiteral("Noemie_Lot")) +
                                   QStringLiteral(" : ") + libelle.toLower();
@@ -254,6 +282,25 @@ bool RetoursNOE::chargerRetours() {
         }
     }
     return !vide;
+}
+
+bool EstAccuseDeDoublon(const QString& libelle) {
+    // "LOT 001 DEJA RECU - MONTANT …"
+    return libelle.toUpper().contains(QStringLiteral("DEJA RECU"));
+}
+
+bool RetoursNOE::lotDejaAccuse(std::int32_t idLot, std::int64_t rang) const {
+    if (idLot == 0) return false;
+    db::Recordset rs;
+    return m_ctx.bases.BaseGroupe
+               .ouvrirRequete(
+                   QStringLiteral("SELECT COUNT(*) FROM NOEMIE WHERE IDLot = ? AND rowid <> ? AND "
+                                  "Noemie_Reference = '930' AND trim(\"Code Traitement\") = '0' AND "
+                                  "upper(Noemie_Lib_Rejet) LIKE '%MONTANT%' AND "
+                                  "upper(Noemie_Lib_Rejet) NOT LIKE '%DEJA RECU%'"),
+                   {idLot, static_cast<qint64>(rang)}, rs, db::TypeRecordset::Snapshot)
+               .ok() &&
+           rs.premier().ok() && rs.courant() && rs.champ(0).entier() > 0;
 }
 
 bool RetoursNOE::accepterLot(std::int32_t idLot, const QString& dateRetour) {

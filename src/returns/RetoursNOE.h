@@ -46,6 +46,10 @@ std::int32_t NbMessagesServiceNonTraites(const db::Base& groupe);
 // "0 00 00 00 000 000 00" applied to a registration number of digits.
 QString FormatMatricule(const QString& matricule);
 
+// The insurer's answer to a lot it had received already (a file sent again
+// with the same numbers).
+bool EstAccuseDeDoublon(const QString& libelle);
+
 class RetoursNOE {
 public:
     explicit RetoursNOE(ContexteExecution& ctx);
@@ -97,6 +101,10 @@ public:
     QList<std::int32_t> TabIdLot{0};
     QList<bool> TabLotTraite{false};
     QString NumeroEmetteur;
+    // The return messages the mailbox analysis could not read, kept whole in
+    // the teletransmission directory's Illisibles/ (paths, oldest first):
+    // the user is shown them, to have them read or sent again.
+    QStringList MessagesIllisibles;
     static constexpr std::int32_t DelaiReemissionJours = 2;
 
     // Browsing.
@@ -123,6 +131,8 @@ private:
     // Accepted lot of the current NOEMIE row, its B_NOE.FAC lines added to
     // those of the load.
     bool accepterLot(std::int32_t idLot, const QString& dateRetour);
+    // Another acknowledgement of the lot, not a duplicate one, accepts it.
+    bool lotDejaAccuse(std::int32_t idLot, std::int64_t rang) const;
     // The sheets of the lot left for the next lot formatting, those in
     // manual treatment kept ("EX" becomes "MA"); `manuel` when there are.
     bool libererLot(std::int32_t idLot, bool& manuel);

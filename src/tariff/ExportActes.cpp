@@ -1,14 +1,17 @@
 #include "tariff/ExportActes.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/MonnaieCourante.h"
 #include "common/Specialite.h"
+#include "foundation/Cp1252.h"
 #include "tariff/ActesAutorises.h"
 #include "tariff/TarifsActes.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -22,13 +25,20 @@ QString centimes(const Montant& m) {
     return c < 0 ? u'-' + chiffres : chiffres;
 }
 
-// The lines of the parameter file; nothing when it cannot be opened.
+// The lines of the parameter file; nothing when it cannot be read, is no
+// regular file of at most 16 MB, or is no text (a control character other
+// than tab, CR and LF: binary, or UTF-16's zero bytes), so that a damaged
+// file is answered as a parameter error, never as a list of no acts.
 std::optional<QStringList> lignesParametres(const QString& chemin) {
-    FichierLignes fichier(chemin);
-    if (!fichier.estOuvert()) return std::nullopt;
-    QStringList lignes;
-    while (const std::optional<QString> ligne = fichier.ligneSuivante())
-        lignes << *ligne;
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
+    if (!octets) return std::nullopt;
+    for (const char o : *octets) {
+        const auto u = static_cast<unsigned char>(o);
+        if (u < 0x20 && o != '\t' && o != '\r' && o != '\n') return std::nullopt;
+    }
+    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+    QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+    if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
     return lignes;
 }
 

@@ -177,6 +177,42 @@ TEST_F(NOERun, ApresXMDAccepteRefuseLotEntierEtMessageDeService) {
     EXPECT_EQ(reponse("B_NOE.FAC").count(u'\n'), 2);
 }
 
+// A file sent again after a send that had gone out: the insurer's mailbox
+// brings the lot's acknowledgement and its "DEJA RECU" answer together. The
+// lot's sheets are accepted once, both acknowledgements are dated, and the
+// duplicate is no second accepted lot.
+TEST_F(NOERun, ApresXMDAccuseDeDoublonReconnu) {
+    using namespace fichiers;
+    retour(QStringLiteral("ARL1.TXT"),
+           ArlEnTete(1) + ArlLot("007", '0', 0, "LOT 007 ACCEPTE - 002 FSE - MONTANT 57,50 EUR") +
+               ArlFin(3, 1));
+    retour(QStringLiteral("ARL2.TXT"), ArlEnTete(1, "000018") +
+                                           ArlLot("007", '0', 0, "LOT 007 DEJA RECU - MONTANT 57,50 EUR") +
+                                           ArlFin(3, 1));
+    EXPECT_EQ(run.executer(QStringLiteral("XMD@") + run.echange(),
+                           {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")}, kDate),
+              0)
+        << journal().toStdString();
+    EXPECT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0000 Rapport Teletransmission")))
+        << reponse("B_XMD.REP").toStdString();
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
+    EXPECT_EQ(reponse("B_NOE.FAC"),
+              QStringLiteral("007,000000101,20260316,20260315,A,O,000004550,Facture O K\r\n"
+                             "007,000000102,20260316,20260315,A,O,000001200,Facture O K\r\n"))
+        << journal().toStdString();
+    const QString noemie =
+        lire(QStringLiteral("SELECT group_concat(trim(Noemie_Lib_Rejet) || ':' || Noemie_Date_Ok, '|') FROM "
+                            "(SELECT * FROM NOEMIE ORDER BY rowid)"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE WHERE Noemie_Lib_Rejet LIKE '%DEJA RECU%'"))
+                  .toStdString(),
+              "1")
+        << noemie.toStdString();
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT count(*) FROM NOEMIE WHERE Noemie_Date_Ok = '00000000'")).toStdString(),
+        "0")
+        << noemie.toStdString();
+}
+
 // Killed at any write once its start-up removed the earlier answer: B_NOE.REP
 // holds its failure or nothing, "Fin normale" only once the accepted lot is
 // committed; the next run ends as an undisturbed one.

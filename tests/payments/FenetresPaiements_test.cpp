@@ -3,7 +3,9 @@
 // picture of each window goes with the test's artefacts. Then the checks of
 // the payment dialog's OK.
 #include "common/ContexteExecution.h"
+#include "common/DatesSaisies.h"
 #include "common/MonnaieCourante.h"
+#include "common/ui/ChampSaisie.h"
 #include "common/ui/Enregistrement.h"
 #include "foundation/Nombres.h"
 #include "payments/SaisiePaiement.h"
@@ -21,8 +23,11 @@
 #include "support/Photographie.h"
 #include "support/ServeurCups.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +49,7 @@ struct Fenetres : ::testing::Test {
         FixeMonnaie(c.ctx.requete, 1);
         EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
         EnregistrerPaiements(c.ctx);
+        InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
     }
 };
 
@@ -329,6 +335,154 @@ TEST_F(Fenetres, ImpressionDesImpayes) {
     EXPECT_EQ(test::lireSql(c.chemin(QStringLiteral("V_CTA3.MDB")),
                             QStringLiteral("SELECT group_concat(Nom) FROM TMP_FS")),
               QStringLiteral("INTRUS"));
+}
+
+// The payment dialog's field rules, driven on the window as typed: the
+// amount's key filter and its letter honoured on leaving, the currency
+// switch (presets shown exactly again after a round trip), the date's arrow
+// keys and its notice, and the deferred date proposed and read.
+struct Saisie : Fenetres {
+    EtatRecettes& r = Recettes(c.ctx);
+    std::unique_ptr<ajout_pmt> w;
+    void ouvrir(const std::function<void(ChampsAjoutPmt&)>& preparer) {
+        ChargerAjoutPmt(r, c.ctx.horloge);
+        preparer(r.ajoutPmt);
+        w = std::make_unique<ajout_pmt>(c.ctx);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    ChampSaisie* champ(const char* nom) { return enfant<ChampSaisie>(*w, nom); }
+    QString texte(const char* nom) { return enfant<QLineEdit>(*w, nom)->text(); }
+    void touche(const char* nom, int cle, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& t = {}) {
+        QKeyEvent e(QEvent::KeyPress, cle, mod, t);
+        QCoreApplication::sendEvent(champ(nom), &e);
+    }
+    void taper(const char* nom, const QString& frappe) {
+        champ(nom)->clear();
+        for (QChar ch : frappe)
+            touche(nom, 0, Qt::NoModifier, QString(ch));
+    }
+};
+
+TEST_F(Saisie, MontantEtChangementDeMonnaie) {
+    ouvrir([](ChampsAjoutPmt& f) {
+        f.iMonnaiePmt = 1;
+        f.iModeFenetre = 2;
+        f.Honoraires = montant("23");
+        f.ResteDu = f.MontantPmt = montant("6.90");
+        f.ModeReglement = mode_paiement::Especes;
+    });
+    auto* bouton = enfant<QPushButton>(*w, "btMonnaie");
+    EXPECT_TRUE(bouton->isVisibleTo(w.get()));
+    EXPECT_FALSE(enfant<QLabel>(*w, "LabelMonnaie")->isVisibleTo(w.get()));
+    EXPECT_EQ(bouton->text(), QStringLiteral("Euros"));
+    // Letters, blanks and a second separator are dropped; the letter raised.
+    taper("APpaiement", QStringLiteral("1a0 0,,f"));
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("100,F"));
+    champ("APpaiement")->setProperty("saisie", QStringLiteral("100F"));
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("15,24"));
+    bouton->click();
+    EXPECT_EQ(bouton->text(), QStringLiteral("Francs"));
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("99,97"));
+    EXPECT_EQ(texte("APhonoraires"), QStringLiteral("150,87"));
+    EXPECT_EQ(texte("APaRegler"), QStringLiteral("45,26"));
+    bouton->click();
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("15,24"));
+    EXPECT_EQ(texte("APhonoraires"), QStringLiteral("23,00"));
+    EXPECT_EQ(texte("APaRegler"), QStringLiteral("6,90"));
+    // A letter typed before the switch is honoured in the old currency.
+    champ("APpaiement")->setText(QStringLiteral("1E"));
+    bouton->click();
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("6,56"));
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Les zones ne sont pas toutes renseignées."));
+    enfant<QPushButton>(*w, "OKButton")->click();
+    EXPECT_EQ(r.paiementSaisi.Monnaie, 0);
+    EXPECT_EQ(r.paiementSaisi.Montant, montant("6.56"));
+    EXPECT_EQ(r.paiementSaisi.ResteDu, montant("45.26"));
+
+    // A locked amount follows the preset, exactly again once switched back;
+    // without bit 2 the label shows and no button.
+    ouvrir([](ChampsAjoutPmt& f) {
+        f.iMonnaiePmt = 0;
+        f.iModeFenetre = 2;
+        f.ResteDu = f.MontantPmt = montant("45.26");
+        f.BloquerMnt = true;
+    });
+    enfant<QPushButton>(*w, "btMonnaie")->click();
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("6,90"));
+    enfant<QPushButton>(*w, "btMonnaie")->click();
+    EXPECT_EQ(texte("APpaiement"), QStringLiteral("45,26"));
+    ouvrir([](ChampsAjoutPmt& f) { f.iMonnaiePmt = 1; });
+    EXPECT_FALSE(enfant<QPushButton>(*w, "btMonnaie")->isVisibleTo(w.get()));
+    EXPECT_EQ(enfant<QLabel>(*w, "LabelMonnaie")->text(), QStringLiteral("Euros"));
+}
+
+TEST_F(Saisie, DateDuPaiement) {
+    ouvrir([](ChampsAjoutPmt& f) { f.DatePmt = QDate(2001, 3, 20); });
+    touche("APdate", Qt::Key_Up);
+    EXPECT_EQ(texte("APdate"), QStringLiteral("21/03/2001"));
+    touche("APdate", Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(texte("APdate"), QStringLiteral("21/02/2001"));
+    touche("APdate", Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(texte("APdate"), QStringLiteral("21/02/2002"));
+    // After today: read all the same, with a notice.
+    c.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("Attention:\r\nLa date de paiement saisie est postérieure à la "
+                                          "date d'aujourd'hui."),
+                           QStringLiteral("Date du paiement"));
+    champ("APdate")->setProperty("saisie", QStringLiteral("21/02/2002"));
+    EXPECT_EQ(r.ajoutPmt.DatePmt, QDate(2002, 2, 21));
+    EXPECT_EQ(c.ihm->bilan(), QStringList());
+    // Not a date: the reader says so and the previous date comes back.
+    c.ihm->attendreMessage(Reponse::OK, {}, QStringLiteral("Date de paiement"));
+    champ("APdate")->setProperty("saisie", QStringLiteral("31/02/2001"));
+    EXPECT_EQ(texte("APdate"), QStringLiteral("21/02/2002"));
+    champ("APdate")->setProperty("saisie", QStringLiteral("1/3/01"));
+    EXPECT_EQ(texte("APdate"), QStringLiteral("01/03/2001"));
+    EXPECT_EQ(r.ajoutPmt.DatePmt, QDate(2001, 3, 1));
+    EXPECT_EQ(c.ihm->bilan(), QStringList());
+}
+
+TEST_F(Saisie, EncaissementDiffere) {
+    const struct {
+        QDate paiement;
+        const char* deja;
+        const char* propose;
+    } cas[] = {
+        {QDate(2004, 2, 10), "", "29/02/2004"}, // leap year
+        {QDate(2001, 2, 10), "", "28/02/2001"},
+        {QDate(2001, 4, 1), "", "30/04/2001"},
+        {QDate(2001, 3, 31), "", ""}, // the last day: nothing proposed
+        {QDate(2001, 3, 10), "15/04/2001", "15/04/2001"},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.paiement.toString(Qt::ISODate).toStdString());
+        ouvrir([&](ChampsAjoutPmt& f) {
+            f.DatePmt = k.paiement;
+            f.ModeReglement = mode_paiement::Cheque;
+            f.sDateDiff = QString::fromLatin1(k.deja);
+        });
+        QApplication::setActiveWindow(w.get());
+        champ("txtDateDifferee")->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texte("txtDateDifferee"), QString::fromLatin1(k.propose));
+        if (*k.propose && !*k.deja) {
+            EXPECT_EQ(champ("txtDateDifferee")->selectedText(), QString::fromLatin1(k.propose));
+        }
+    }
+    // Read on leaving, rewritten when it reads, left as typed when not; a
+    // blank one stays blank; the arrows step it.
+    champ("txtDateDifferee")->setProperty("saisie", QStringLiteral(" 5/4/01 "));
+    EXPECT_EQ(texte("txtDateDifferee"), QStringLiteral("05/04/2001"));
+    touche("txtDateDifferee", Qt::Key_Up);
+    EXPECT_EQ(texte("txtDateDifferee"), QStringLiteral("06/04/2001"));
+    c.ihm->attendreMessage(Reponse::OK, {}, QStringLiteral("Date d'encaissement différé"));
+    champ("txtDateDifferee")->setProperty("saisie", QStringLiteral("31/02/2001"));
+    EXPECT_EQ(texte("txtDateDifferee"), QStringLiteral("31/02/2001"));
+    champ("txtDateDifferee")->setProperty("saisie", QStringLiteral("  "));
+    EXPECT_EQ(texte("txtDateDifferee"), QString());
+    EXPECT_EQ(c.ihm->bilan(), QStringList());
+    test::EnregistrerImage(*w, QStringLiteral("ajout_pmt_cheque"));
 }
 
 } // namespace

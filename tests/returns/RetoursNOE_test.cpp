@@ -8,6 +8,7 @@
 #include "support/ContexteCartes.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using dialogues::Reponse;
@@ -360,4 +361,62 @@ TEST_F(NOE, FACIllisibleNeChangeRien) {
     EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(Etat, ',') FROM FSE WHERE IDLot = 41")),
               QStringLiteral(",,MA"));
     EXPECT_EQ(lire(QStringLiteral("SELECT Noemie_Date_Ok FROM NOEMIE")), QStringLiteral("00000000"));
+}
+
+// A file sent again with the same numbers: the insurer's "DEJA RECU" answer
+// is the lot's duplicate acknowledgement, never a second accepted lot, in
+// the same load as the first or in a later one; alone (the first never
+// came) it accepts the lot once.
+TEST_F(NOE, AccuseDeDoublonNEstPasUnSecondLot) {
+    const QString doublon = QStringLiteral("Lot : 007 : déjà reçu par l'organisme (fichier envoyé deux fois, "
+                                           "sans effet)");
+    noemie("007", 41, "930", "0", QStringLiteral("LOT 007 ACCEPTE - 003 FSE - MONTANT 87,50 EUR"));
+    noemie("007", 41, "930", "0", QStringLiteral("LOT 007 DEJA RECU - MONTANT 87,50 EUR"));
+    auto n = noe();
+    ASSERT_TRUE(n->charger());
+    EXPECT_EQ(
+        n->CompteRenduARL,
+        (QStringList{QStringLiteral("Lot : 007 : lot 007 accepte - 003 fse - montant 87,50 eur"), doublon}));
+    EXPECT_EQ(n->NbLotsAcceptes, 1);
+    EXPECT_EQ(fac().count(u'\n'), 2);
+    EXPECT_EQ(n->message, QStringLiteral("Pas de rejets de lot à Traiter"));
+
+    // Later, once the first was dated.
+    noemie("007", 41, "930", "0", QStringLiteral("LOT 007 DEJA RECU - MONTANT 87,50 EUR"));
+    auto encore = noe();
+    ASSERT_TRUE(encore->charger());
+    EXPECT_EQ(encore->CompteRenduARL, QStringList{doublon});
+    EXPECT_EQ(encore->NbLotsAcceptes, 0);
+    EXPECT_EQ(fac().count(u'\n'), 2);
+    EXPECT_EQ(lire(QStringLiteral("SELECT COUNT(*) FROM NOEMIE WHERE Noemie_Date_Ok = '00000000'")),
+              QStringLiteral("0"));
+
+    // Alone: lot 009's sheet accepted, the lot counted once.
+    noemie("009", 43, "930", "0", QStringLiteral("LOT 009 DEJA RECU - MONTANT 8,00 EUR"));
+    auto seul = noe();
+    ASSERT_TRUE(seul->charger());
+    EXPECT_EQ(seul->NbLotsAcceptes, 1);
+    EXPECT_TRUE(fac().contains(QStringLiteral("009,000000301,20260316,20260314,A,O,")));
+}
+
+// The return messages the mailbox analysis could not read are listed where
+// the returns are looked at, from the teletransmission directory's
+// Illisibles/, whether or not there is a return to settle.
+TEST_F(NOE, MessagesIllisiblesMontres) {
+    const QString teletrans = c.chemin(QStringLiteral("teletrans"));
+    parametre(33, teletrans + u'/');
+    auto vide = noe();
+    ASSERT_TRUE(vide->charger());
+    EXPECT_TRUE(vide->MessagesIllisibles.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(teletrans + QStringLiteral("/Illisibles")));
+    for (const char* nom : {"Message_20260317_101500_02.eml", "Message_20260316_090000_01.eml", "note.txt"}) {
+        QFile f(teletrans + QStringLiteral("/Illisibles/") + QLatin1String(nom));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto n = noe();
+    ASSERT_TRUE(n->charger());
+    EXPECT_EQ(n->message, QStringLiteral("Pas d'accusé de lot à Traiter"));
+    EXPECT_EQ(n->MessagesIllisibles,
+              (QStringList{teletrans + QStringLiteral("/Illisibles/Message_20260316_090000_01.eml"),
+                           teletrans + QStringLiteral("/Illisibles/Message_20260317_101500_02.eml")}));
 }

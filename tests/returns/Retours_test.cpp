@@ -493,3 +493,69 @@ TEST(AidesRetours, RSPEtLots) {
 }
 
 } // namespace
+
+namespace {
+
+// An RSP with one record changed: `avant` (the first occurrence) replaced
+// by `apres`.
+QByteArray RSPModifie(const QByteArray& avant, const QByteArray& apres) {
+    QByteArray f = FichierRSP();
+    const qsizetype i = f.indexOf(avant);
+    EXPECT_GE(i, 0);
+    return f.replace(i, avant.size(), apres);
+}
+
+} // namespace
+
+// The content faults of a NOEMIE file: what cannot be trusted sets the file
+// aside whole, with the damaged file's message and the fault in the trace;
+// nothing of it is written, no line goes to the host. A record type the
+// program has no use for is passed over, a payment of an invoice the
+// workstation does not know is kept as the insurer's notice and touches no
+// care sheet.
+TEST(AnalyseFichierRetour, FautesDeContenuNOEMIE) {
+    QByteArray coupe = FichierRSP();
+    coupe.truncate(coupe.lastIndexOf("990"));
+    const QByteArray total = Noemie("990", {{Zone::SousType, "05"}, {Zone::MontantPaiement, "00000002000"}});
+    const struct {
+        const char* nom;
+        QByteArray fichier;
+        const char* trace; // the fault traced; empty when the file is read
+        int paiements;
+    } cas[] = {
+        {"coupé court", coupe, "Problème Sequencement Buffer", 0},
+        {"enregistrement trop long", RSPModifie(total, total.chopped(1) + QByteArray(300, '9') + '@'),
+         "enregistrement 990 trop long (428 caractères)", 0},
+        {"type illisible", RSPModifie(total, "X#!" + total.mid(3)), "type d'enregistrement inconnu", 0},
+        {"montant illisible",
+         RSPModifie(total, Noemie("990", {{Zone::SousType, "05"}, {Zone::MontantPaiement, "0000002O0OO"}})),
+         "montant illisible dans l'enregistrement 990", 0},
+        {"montant d'acte illisible", RSPModifie("00000750", "0000-750"),
+         "montant illisible dans l'enregistrement 210", 0},
+        {"type sans emploi", RSPModifie(total, Noemie("777", {}) + total), "", 2},
+        {"facture inconnue", RSPModifie("000001235", "999999999"), "", 2},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.nom);
+        Banc b;
+        b.sql(QStringLiteral("INSERT INTO FSE (No_Facture, IDLot, \"No Lot\", Etat) VALUES ('000001234', 41, "
+                             "'007', '')"));
+        b.recevoir(QStringLiteral("Rint0001.txt"), k.fichier);
+        const bool endommage = *k.trace != '\0' && k.paiements == 0;
+        if (endommage)
+            b.c.ihm->attendreMessage(dialogues::Reponse::OK,
+                                     QStringLiteral("Fichier de Retour Noemie reçu endommagé"));
+        EXPECT_EQ(b.analyser(QStringLiteral("Rint0001.txt")), endommage ? retours::kFichierEndommage : 0);
+        EXPECT_EQ(b.lignes(QStringLiteral("SELECT count(*) FROM PAIEMENTS")),
+                  QStringList{QString::number(k.paiements)});
+        EXPECT_EQ(b.fac().count(u"\r\n"), k.paiements);
+        EXPECT_EQ(b.lignes(QStringLiteral("SELECT Etat FROM FSE")), QStringList{QString()});
+        EXPECT_FALSE(QFile::exists(b.reception + QStringLiteral("Rint0001.txt")));
+        if (endommage) {
+            EXPECT_TRUE(QFile::exists(b.reception + QStringLiteral("Endommage_2026/Rint0001_1.077")));
+            EXPECT_TRUE(b.traces.join(u'\n').contains(QString::fromUtf8(k.trace)))
+                << b.traces.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(b.c.ihm->bilan(), QStringList());
+    }
+}

@@ -91,9 +91,9 @@ TEST(ExportActes, ReponsesDEchec) {
         // One empty line: a request for nothing.
         EXPECT_EQ(e.exporter("\r\n"),
                   (QStringList{QStringLiteral("ERR0000  OK"), QStringLiteral("FIN_ACTES")}));
-        // Bytes that are no text: nothing requested, no crash.
-        EXPECT_EQ(e.exporter(QByteArray("\x00\xff,\x01;\r\n", 7)),
-                  (QStringList{QStringLiteral("ERR0000  OK"), QStringLiteral("FIN_ACTES")}));
+        // Bytes that are no text: no crash, and a parameter error rather
+        // than an answer that reads as a request for nothing.
+        EXPECT_EQ(e.exporter(QByteArray("\x00\xff,\x01;\r\n", 7)), QStringList{parametres});
     }
     {
         Export e(77);

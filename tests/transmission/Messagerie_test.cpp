@@ -1,11 +1,13 @@
 // The standard Internet mail transport through real servers (Postfix and
 // Dovecot, over STARTTLS and STLS): the lot message and its delivery status
 // notifications, the mailbox analysis of returns, service messages and
-// non-delivery notices; and the analysis of malformed entries.
+// non-delivery notices; and the analysis of malformed entries; an
+// unreadable return kept and shown; a big return and a full mailbox.
 #include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Module.h"
+#include "returns/RetoursNOE.h"
 #include "support/ServeurMessagerie.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/FichiersAEmettre.h"
@@ -19,10 +21,12 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <iostream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -394,3 +398,121 @@ TEST_F(Messagerie, MessageDeService_RangeEtLotsDates) {
               QStringLiteral("20260201"));
     EXPECT_EQ(serveur().lireBoite(ServeurMessagerie::kPoste).size(), 0);
 }
+
+namespace {
+
+// A whole session with an unreadable return in the real mailbox: the raw
+// entry, as the server gives it, kept whole in Illisibles/, the report
+// says so, the mailbox is emptied of it, and the returns window lists it.
+TEST_F(Messagerie, RetourIllisibleConserveRapporteEtMontre) {
+    reseau(2);
+    const QString sujet = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
+    QByteArray illisible = Retour(sujet, {}, QStringLiteral("ARL/B2"), "x");
+    illisible.replace(illisible.indexOf("eA=="), 4, "!!#% ceci n'est pas du base64 ~~");
+    ASSERT_TRUE(serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, illisible));
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1), 1);
+    const QByteArray brut = serveur().lireBoite(ServeurMessagerie::kPoste).value(0);
+    {
+        auto s = session();
+        s->ok();
+    }
+    const QStringList gardes =
+        QDir(teletrans + kDossierMessagesIllisibles).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    ASSERT_EQ(gardes.size(), 1) << reponse().toStdString();
+    const QString chemin = teletrans + kDossierMessagesIllisibles + u'/' + gardes.first();
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), brut);
+    EXPECT_TRUE(reponse().contains(QStringLiteral("Message illisible conservé entier : ") + chemin))
+        << reponse().toStdString();
+    EXPECT_FALSE(reponse().contains(QStringLiteral("Réception d'un Message RSP/NOEMIE")));
+    EXPECT_TRUE(serveur().lireBoite(ServeurMessagerie::kPoste).isEmpty());
+    EXPECT_TRUE(QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files).isEmpty());
+    retours::RetoursNOE noe(c.ctx);
+    noe.imprimerDuplicata = [](std::int32_t) {};
+    noe.imprimerQuittance = [](std::int32_t) {};
+    ASSERT_TRUE(noe.charger());
+    EXPECT_EQ(noe.MessagesIllisibles, QStringList{chemin});
+}
+
+// Peak resident memory of the process so far, in kB.
+long PicMemoireKo() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// A big return and a full mailbox through the real servers: every return
+// stored whole, the mailbox emptied. The CI sizes are modest;
+// CARVONEL_MESSAGERIE_VOLUME=1 gives 1,000 messages and the biggest return
+// the tests' Postfix takes (its default limit of 10 240 000 bytes: 7 MB
+// once in base64). Time and peak memory are printed.
+TEST_F(Messagerie, GrosMessageEtBoitePleine) {
+    const bool complet = qEnvironmentVariableIntValue("CARVONEL_MESSAGERIE_VOLUME") == 1;
+    const qsizetype taille = complet ? 7 * 1024 * 1024 : 5 * 1024 * 1024;
+    const int nombre = complet ? 1000 : 100;
+    reseau(2);
+    const QString sujet = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
+    QByteArray gros = "00001ARL";
+    gros.reserve(taille);
+    while (gros.size() < taille)
+        gros += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz\r\n";
+    gros.truncate(taille);
+    // Its base64 in lines of 76 characters, as mail carries it.
+    QByteArray message = Retour(sujet, {}, QStringLiteral("ARL/B2"), "x");
+    const QByteArray base64 = gros.toBase64();
+    QByteArray lignes;
+    lignes.reserve(base64.size() + base64.size() / 38 + 2);
+    for (qsizetype i = 0; i < base64.size(); i += 76)
+        lignes += base64.mid(i, 76) + "\r\n";
+    lignes.chop(2);
+    message.replace(message.indexOf("eA=="), 4, lignes);
+    ASSERT_TRUE(serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, message));
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1, 120000), 1);
+    const long avant = PicMemoireKo();
+    QElapsedTimer chrono;
+    chrono.start();
+    {
+        auto s = session();
+        s->ok();
+    }
+    const qint64 dureeGros = chrono.elapsed();
+    const long picGros = PicMemoireKo() - avant;
+    const QStringList recus = QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files);
+    ASSERT_EQ(recus.size(), 1) << reponse().toStdString();
+    QFile f(teletrans + recus.first());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == gros) << "le retour entier";
+    EXPECT_TRUE(serveur().lireBoite(ServeurMessagerie::kPoste).isEmpty());
+    // Memory stays within a few copies of the message, never unbounded.
+    EXPECT_LT(picGros, 12 * taille / 1024) << picGros << " ko";
+    std::cout << "[ volume ] message de " << taille / (1024 * 1024) << " Mo : " << dureeGros << " ms, pic +"
+              << picGros / 1024 << " Mo" << std::endl;
+
+    for (const QString& n : recus)
+        QFile::remove(teletrans + n);
+    for (int i = 0; i < nombre; ++i)
+        ASSERT_TRUE(serveur().deposer(
+            ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+            Retour(sujet, {}, QStringLiteral("ARL/B2"), "00001ARL-" + QByteArray::number(i))));
+    ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, nombre, 300000), nombre);
+    chrono.restart();
+    {
+        auto s = session();
+        s->ok();
+    }
+    const qint64 dureeBoite = chrono.elapsed();
+    QSet<QByteArray> contenus;
+    for (const QString& n : QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files)) {
+        QFile r(teletrans + n);
+        EXPECT_TRUE(r.open(QIODevice::ReadOnly));
+        contenus.insert(r.readAll());
+    }
+    EXPECT_EQ(contenus.size(), nombre) << "chaque retour gardé une fois";
+    EXPECT_TRUE(serveur().lireBoite(ServeurMessagerie::kPoste).isEmpty());
+    std::cout << "[ volume ] boîte de " << nombre << " messages : " << dureeBoite << " ms" << std::endl;
+}
+
+} // namespace

@@ -26,7 +26,10 @@ pbPmtCB::pbPmtCB(ContexteExecution&, QWidget* parent) : QDialog(parent) {
         auto* o = new QRadioButton(QString::fromUtf8(libelles[i]), this);
         o->setObjectName(QStringLiteral("Option_%1").arg(i));
         o->setGeometry(twips(360), twips(660 + i * 420), twips(9600), twips(300));
-        connect(o, &QRadioButton::clicked, this, [this, i] { iOption = i; });
+        // Checked by a click, the keyboard or a script alike.
+        connect(o, &QRadioButton::toggled, this, [this, i](bool coche) {
+            if (coche) iOption = i;
+        });
         m_options[static_cast<std::size_t>(i)] = o;
     }
     auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
@@ -51,4 +54,10 @@ void pbPmtCB::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (iOption < 0 || iOption > 1) iOption = 0;
     m_options.at(static_cast<std::size_t>(iOption))->setChecked(true);
+}
+
+void pbPmtCB::done(int) {
+    // The opener reads the choice as the result code: "OK" alone must not
+    // mean "record anyway", whichever option is checked.
+    QDialog::done(iOption);
 }

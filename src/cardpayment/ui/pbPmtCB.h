@@ -17,6 +17,9 @@ public:
     int option() const { return iOption; }
     void choisir(int option) { iOption = option; }
 
+    // The result code is the option chosen, however the dialog is closed.
+    void done(int r) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 

@@ -2,12 +2,14 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/ui/ChampSaisie.h"
 #include "payments/ui/Attribuer_Pmt.h"
 #include "payments/ui/Controles.h"
 #include "receipts/EtatRecettes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,13 @@ QLineEdit* zone(QWidget* parent, const char* nom, int x, int y, int l) {
     return z;
 }
 
+ChampSaisie* champ(QWidget* parent, const char* nom, int x, int y, int l) {
+    auto* z = new ChampSaisie(parent, nom, 50);
+    z->setGeometry(twips(x), twips(y), twips(l), twips(315));
+    z->setAlignment(Qt::AlignCenter);
+    return z;
+}
+
 } // namespace
 
 ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {
@@ -31,9 +40,8 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     QLabel* libelleDate = etiquettePaiement(this, QStringLiteral("&Date :"), 120, 120, 2300);
-    m_date = zone(this, "APdate", 2500, 120, 1400);
+    m_date = champ(this, "APdate", 2500, 120, 1400);
     libelleDate->setBuddy(m_date);
-    m_date->setAlignment(Qt::AlignCenter);
     etiquettePaiement(this, QStringLiteral("Honoraires :"), 120, 480, 2300);
     m_honoraires = zone(this, "APhonoraires", 2500, 480, 1400);
     m_honoraires->setEnabled(false);
@@ -42,11 +50,19 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     m_aRegler->setEnabled(false);
     QLabel* libelleMontant =
         etiquettePaiement(this, QStringLiteral("&Montant du paiement :"), 120, 1200, 2300);
-    m_paiement = zone(this, "APpaiement", 2500, 1200, 1400);
+    m_paiement = champ(this, "APpaiement", 2500, 1200, 1400);
     libelleMontant->setBuddy(m_paiement);
-    m_paiement->setAlignment(Qt::AlignCenter);
+    FiltrerMontant(m_paiement);
+    connect(m_paiement, &ChampSaisie::sortie, this,
+            [this] { appliquer([this] { QuitterMontantAjoutPmt(m_a, services()); }); });
     m_monnaie = etiquettePaiement(this, {}, 4000, 1200, 900);
     m_monnaie->setObjectName(QStringLiteral("LabelMonnaie"));
+    m_btMonnaie = new QPushButton(this);
+    m_btMonnaie->setObjectName(QStringLiteral("btMonnaie"));
+    m_btMonnaie->setGeometry(twips(4000), twips(1200), twips(900), twips(315));
+    m_btMonnaie->setVisible(false);
+    connect(m_btMonnaie, &QPushButton::clicked, this,
+            [this] { appliquer([this] { ChangerMonnaieAjoutPmt(m_a, services()); }); });
     QLabel* libellePayeur = etiquettePaiement(this, QStringLiteral("&Nom du payeur :"), 120, 1560, 2300);
     m_payeur = zone(this, "APpayeur", 2500, 1560, 2450);
     libellePayeur->setBuddy(m_payeur);
@@ -95,9 +111,9 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     m_horsPlace->setGeometry(twips(5800), twips(2040), twips(1500), twips(300));
     m_labelDiffere =
         etiquettePaiement(this, QStringLiteral("&Encaissement différé jusqu'au :"), 120, 2460, 3300);
-    m_differe = zone(this, "txtDateDifferee", 3500, 2460, 1400);
+    m_differe = champ(this, "txtDateDifferee", 3500, 2460, 1400);
     m_labelDiffere->setBuddy(m_differe);
-    m_differe->setAlignment(Qt::AlignCenter);
+    m_differe->installEventFilter(this);
 
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));
@@ -111,7 +127,30 @@ ajout_pmt::ajout_pmt(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
     m_annuler = new QPushButton(QStringLiteral("&Annuler"), this);
     m_annuler->setObjectName(QStringLiteral("CancelButton"));
     connect(m_annuler, &QPushButton::clicked, this, &ajout_pmt::reject);
+    RegleDate(
+        m_date, ctx, m_annuler, [this] { appliquer([this] { QuitterDateAjoutPmt(m_a, services()); }); },
+        true);
+    RegleDate(
+        m_differe, ctx, m_annuler,
+        [this] { appliquer([this] { QuitterDateDiffereeAjoutPmt(m_a, services()); }); }, true);
     afficher();
+}
+
+template <typename Regle> void ajout_pmt::appliquer(Regle regle) {
+    lire();
+    regle();
+    afficher();
+}
+
+bool ajout_pmt::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_differe && e->type() == QEvent::FocusIn) {
+        lire();
+        if (ProposerDateDiffereeAjoutPmt(m_a, services())) {
+            afficher();
+            m_differe->selectAll();
+        }
+    }
+    return FenetreActivee::eventFilter(o, e);
 }
 
 ServicesAjoutPmt ajout_pmt::services() {
@@ -122,6 +161,23 @@ void ajout_pmt::premiereActivation() {
     setWindowTitle(Recettes(m_ctx).ajoutPmt.Caption);
     ActiverAjoutPmt(m_a, services());
     afficher();
+    switch (FocusInitialAjoutPmt(m_a, services())) {
+    case FocusAjoutPmt::MontantSelectionne:
+        m_paiement->selectAll();
+        m_paiement->setFocus();
+        break;
+    case FocusAjoutPmt::Montant:
+        m_paiement->setFocus();
+        break;
+    case FocusAjoutPmt::Payeur:
+        m_payeur->setFocus();
+        break;
+    case FocusAjoutPmt::Cheque:
+        m_cheque->setFocus();
+        break;
+    case FocusAjoutPmt::Aucun:
+        break;
+    }
 }
 
 void ajout_pmt::lire() {
@@ -145,6 +201,9 @@ void ajout_pmt::afficher() {
     m_paiement->setText(m_a.APpaiement);
     m_paiement->setEnabled(m_a.APpaiementActif);
     m_monnaie->setText(m_a.LabelMonnaie);
+    m_monnaie->setVisible(!m_a.btMonnaieVisible);
+    m_btMonnaie->setText(m_a.LabelMonnaie);
+    m_btMonnaie->setVisible(m_a.btMonnaieVisible);
     m_payeur->setText(m_a.APpayeur);
     m_payeur->setEnabled(m_a.APpayeurActif);
     m_liste->setEnabled(m_a.APpayeurActif);

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class ChampSaisie;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -23,21 +24,25 @@ public:
 
 protected:
     void premiereActivation() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     ServicesAjoutPmt services();
     void lire();
     void afficher();
+    // A field rule of the logic run over what the window shows.
+    template <typename Regle> void appliquer(Regle regle);
 
     ContexteExecution& m_ctx;
     EtatAjoutPmt m_a;
     bool m_miseAJour = false;
-    QLineEdit* m_date;
+    ChampSaisie* m_date;
     QLineEdit* m_honoraires;
     QLabel* m_label5;
     QLineEdit* m_aRegler;
-    QLineEdit* m_paiement;
+    ChampSaisie* m_paiement;
     QLabel* m_monnaie;
+    QPushButton* m_btMonnaie;
     QLineEdit* m_payeur;
     QPushButton* m_liste;
     QGroupBox* m_cadre;
@@ -47,7 +52,7 @@ private:
     QCheckBox* m_ccp;
     QCheckBox* m_horsPlace;
     QLabel* m_labelDiffere;
-    QLineEdit* m_differe;
+    ChampSaisie* m_differe;
     QPushButton* m_ok;
     QPushButton* m_annuler;
 };

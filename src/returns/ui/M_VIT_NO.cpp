@@ -64,6 +64,11 @@ M_VIT_NO::M_VIT_NO(ContexteExecution& ctx, QWidget* parent)
     CompteRenduARL = Nomme(new QListWidget(Frame1), "CompteRenduARL");
     CompteRenduARL->setToolTip(QStringLiteral("Visualisation des ARL positifs"));
     CompteRenduARL->hide();
+    MessagesIllisibles = Nomme(new QListWidget(Frame1), "MessagesIllisibles");
+    MessagesIllisibles->setToolTip(QStringLiteral(
+        "Retours reçus que le poste n'a pu lire, conservés entiers : à faire relire ou renvoyer"));
+    MessagesIllisibles->setMaximumHeight(90);
+    MessagesIllisibles->hide();
     auto bouton = [this](const QString& texte, const char* nom) {
         auto* b = Nomme(new QPushButton(texte, Frame1), nom);
         b->setAutoDefault(false);
@@ -109,6 +114,7 @@ M_VIT_NO::M_VIT_NO(ContexteExecution& ctx, QWidget* parent)
     l->addWidget(message);
     l->addLayout(parcours);
     l->addWidget(CompteRenduARL);
+    l->addWidget(MessagesIllisibles);
     l->addWidget(Liste_Facture);
     l->addLayout(lot);
     l->addLayout(fin);
@@ -166,6 +172,13 @@ void M_VIT_NO::afficher() {
     CompteRenduARL->clear();
     CompteRenduARL->addItems(n.CompteRenduARL);
     CompteRenduARL->setVisible(!n.parcours && n.CompteRenduARLRempli && n.ActivationFaite);
+    MessagesIllisibles->clear();
+    if (!n.MessagesIllisibles.isEmpty()) {
+        MessagesIllisibles->addItem(QStringLiteral("%1 message(s) de retour illisible(s) conservé(s) :")
+                                        .arg(n.MessagesIllisibles.size()));
+        MessagesIllisibles->addItems(n.MessagesIllisibles);
+    }
+    MessagesIllisibles->setVisible(!n.parcours && !n.MessagesIllisibles.isEmpty());
     button_ok->setEnabled(n.okActif);
     button_ok->setVisible(!n.parcours && !n.reduit);
     button_annuler->setText(n.parcours ? QStringLiteral("Quitter") : QStringLiteral("&Annuler"));

@@ -23,6 +23,7 @@ public:
     QFrame* Frame1;
     QLabel* message;
     QListWidget* CompteRenduARL;
+    QListWidget* MessagesIllisibles;
     QPushButton* button_ok;
     QPushButton* button_annuler;
     QTableWidget* Liste_Rejet;

@@ -1,0 +1,372 @@
+// The payment of a care sheet from the test console's entry FSP over the
+// receipts base of a practice that has worked three months: a care sheet
+// given free; the shares of both insurers with the patient file's
+// trop-percu used, a cheque and cash; a card part through the tests'
+// terminal server (debit done; refused, back to the window, then recorded
+// anyway); and the journal sent to the Vorna accounting program. Each run is
+// checked in the receipts base, the journal, B_CTA.REP and B_SLD.REP.
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
+#include "support/ServeurMonetique.h"
+#include "support/TexteQt.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOutilsComptabilite = QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/comptabilite/");
+
+// Patient 00012's care sheet of the day: 23.00 of fees, the compulsory
+// insurer's share 16.10 and the complementary's 2.00, 4.90 left to pay.
+const QByteArray kParametresFSP = "NoDossierPatient=12\r\n"
+                                  "DateFSPmt=15/03/2001\r\n"
+                                  "CotationFSPmt=C\r\n"
+                                  "HonorairesFSPmt=23,00\r\n"
+                                  "MontantARegler=4.90\r\n"
+                                  "MonnaieRecettes=1\r\n"
+                                  "NomPatientPmt=DUPONT Jean\r\n"
+                                  "MontantTPAMO=16.10\r\n"
+                                  "MontantTPAMC=2.00\r\n"
+                                  "OrganismeAMO=01/751/0001\r\n"
+                                  "NumeroAMCPmt=88123456\r\n"
+                                  "PayeurParDefaut=DUPONT Jean\r\n"
+                                  "Dossier=00012\r\n"
+                                  "DateFS=15/03/2001\r\n"
+                                  "Honoraires=23\r\n"
+                                  "ResteDu=4.90\r\n"
+                                  "Cotation=C\r\n"
+                                  "NumFSE=000000042\r\n"
+                                  "Nom=DUPONT\r\n"
+                                  "Prenom=Jean\r\n"
+                                  "DateNaiss=01011969\r\n"
+                                  "NumSS=1690175123456\r\n";
+
+// Euros in the base's units (ten-thousandths), and their Francs.
+qint64 unites(qint64 centimes) {
+    return centimes * 100;
+}
+qint64 francs(qint64 centimes) {
+    return (centimes * 655957 + 50000) / 100000 * 100;
+}
+
+// Three months of a practice: 20 patient files, three care sheets each,
+// paid by the compulsory insurer and by cheque or cash (cheques of one day
+// grouped), a few left unpaid; trop-percus on two files; five paying
+// centres. Patient 00012 still owes 5.00 on a care sheet of February and
+// holds a trop-percu of 1.50.
+QStringList cabinet() {
+    QStringList sql;
+    const char* const noms[] = {"DUPONT", "MARTIN", "BERNARD", "THOMAS",   "PETIT", "ROBERT",  "RICHARD",
+                                "DURAND", "DUBOIS", "MOREAU",  "LAURENT",  "SIMON", "MICHEL",  "LEFEBVRE",
+                                "LEROY",  "ROUX",   "DAVID",   "BERTRAND", "MOREL", "FOURNIER"};
+    int id = 0;
+    int paiement = 0;
+    for (int p = 0; p < 20; ++p) {
+        const int dossier = p == 0 ? 12 : 100 + p;
+        for (int k = 0; k < 3; ++k) {
+            ++id;
+            const QDate date(2001, 1 + k, 3 + p);
+            const qint64 honoraires = k == 2 ? 2500 : 2300;
+            const qint64 tp = honoraires * 70 / 100;
+            qint64 patient = honoraires - tp;
+            qint64 du = (p % 7 == 3 && k == 1) ? patient : 0;
+            if (dossier == 12 && k == 1) du = 500;
+            sql << QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, "
+                                  "Monnaie, Honoraires_E, ResteDu_E, Honoraires, ResteDu, PayeurParDefaut) "
+                                  "VALUES (%1, '%2', '%3', '%4', '%5', '%6', 'Jean', 'E', %7, %8, %9, %10, "
+                                  "'%6 Jean')")
+                       .arg(id)
+                       .arg(dossier, 5, 10, QLatin1Char('0'))
+                       .arg(date.toString(Qt::ISODate), k == 2 ? QStringLiteral("CS") : QStringLiteral("C"))
+                       .arg(id, 9, 10, QLatin1Char('0'))
+                       .arg(QLatin1String(noms[p]))
+                       .arg(unites(honoraires))
+                       .arg(unites(du))
+                       .arg(francs(honoraires))
+                       .arg(francs(du));
+            sql << QStringLiteral("INSERT INTO FSOINS_ACTES (ID_FSOINS, ID_FACTURE, CODE_ACTE, DATE_EXEC, "
+                                  "COEFF_ACTE, MONTANT_ACTE) VALUES (%1, '%2', '%3', '%4', 1, %5)")
+                       .arg(id)
+                       .arg(id, 9, 10, QLatin1Char('0'))
+                       .arg(k == 2 ? QStringLiteral("CS") : QStringLiteral("C"), date.toString(Qt::ISODate))
+                       .arg(unites(honoraires));
+            const auto payer = [&](int mode, qint64 montant, const QString& payeur, const QString& cheque,
+                                   int groupe, const QString& tiers) {
+                ++paiement;
+                sql << QStringLiteral(
+                           "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, "
+                           "Mode, NomPayeur, NumCheque, IdGroupePmt, Pointage, Regime, Caisse, "
+                           "Centre) VALUES (%1, %2, '%3', 'E', %4, %5, %6, '%7', '%8', %9, 0, %10)")
+                           .arg(paiement)
+                           .arg(id)
+                           .arg(date.toString(Qt::ISODate))
+                           .arg(francs(montant))
+                           .arg(unites(montant))
+                           .arg(mode)
+                           .arg(payeur, cheque)
+                           .arg(groupe)
+                           .arg(tiers);
+            };
+            payer(99, tp, QStringLiteral("AMO 01/751/0001"), {}, 0, QStringLiteral("'01', '751', '0001'"));
+            patient -= du;
+            if (patient <= 0) continue;
+            if (p % 2 == 0)
+                payer(0, patient, QLatin1String(noms[p]) + QStringLiteral(" Jean"),
+                      QStringLiteral("%1").arg(4400000 + id, 7, 10, QLatin1Char('0')), 0,
+                      QStringLiteral("NULL, NULL, NULL"));
+            else
+                payer(2, patient, QLatin1String(noms[p]) + QStringLiteral(" Jean"), {}, 0,
+                      QStringLiteral("NULL, NULL, NULL"));
+        }
+    }
+    sql << QStringLiteral("INSERT INTO DOSSIERS (Dossier, TropPercu_E, TropPercu) VALUES ('00012', %1, %2)")
+               .arg(unites(150))
+               .arg(francs(150));
+    sql << QStringLiteral("INSERT INTO DOSSIERS (Dossier, TropPercu_E, TropPercu) VALUES ('00105', %1, %2)")
+               .arg(unites(300))
+               .arg(francs(300));
+    int centre = 0;
+    for (const char* nom :
+         {"CPAM de Paris", "CPAM d'Auxerre", "MSA Bourgogne", "Mutuelle d'Yonne", "Harmonie Mutuelle"})
+        sql << QStringLiteral("INSERT INTO CENTRES_PAYEURS (ID, Nom, CP) VALUES (%1, '%2', '89000')")
+                   .arg(++centre)
+                   .arg(QString::fromUtf8(nom).replace(u'\'', QStringLiteral("''")));
+    return sql;
+}
+
+struct Cabinet {
+    ExecutionCarvonel run;
+    bool pret = false;
+    int recettes = 0;  // receipts before the run
+    int paiements = 0; // payments before the run
+    QString erreur;
+    explicit Cabinet(const QByteArray& ajout = {}) {
+        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
+        pret = modele.open(QIODevice::ReadOnly);
+        if (!pret) erreur = QStringLiteral("modèle absent");
+        pret = pret && run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
+               test::creerBase(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), cabinet(), &erreur) &&
+               run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP + ajout);
+        if (!pret && erreur.isEmpty()) erreur = QStringLiteral("fichier d'échange non écrit");
+        recettes = sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")).toInt();
+        paiements = sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")).toInt();
+    }
+    QString sql(const QString& requete) const {
+        return test::lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
+    }
+    QString id() const { return sql(QStringLiteral("SELECT MAX(ID) FROM FSOINS")); }
+    // The new receipt's payments: mode:amount:payer:cheque:group:regime/caisse/centre/mutuelle.
+    QString paiementsRecette() const {
+        return sql(
+            QStringLiteral(
+                "SELECT group_concat(Mode || ':' || Montant_E || ':' || IFNULL(NomPayeur, '') || ':' || "
+                "IFNULL(NumCheque, '') || ':' || IFNULL(IdGroupePmt, 0) || ':' || IFNULL(Regime, '') || "
+                "'/' || IFNULL(Caisse, '') || '/' || IFNULL(Centre, '') || '/' || IFNULL(Mutuelle, ''), "
+                "',') FROM (SELECT * FROM PAIEMENTS WHERE ID = %1 ORDER BY IdEnreg)")
+                .arg(id()));
+    }
+    QStringList lignes(const QString& nom) const {
+        return cp1252::decoder(run.fichier(nom)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QStringList journal() const { return lignes(QStringLiteral("B_COMPTA.REP")); }
+    // The earlier receipts and payments are untouched.
+    void anciensIntacts() const {
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")).toInt(), recettes + 1);
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS_ACTES")), QStringLiteral("60"));
+        EXPECT_EQ(sql(QStringLiteral("SELECT SUM(ResteDu_E) FROM FSOINS WHERE ID < %1").arg(id())),
+                  QString::number(unites(500 + 3 * 690)));
+        EXPECT_EQ(sql(QStringLiteral("SELECT TropPercu_E FROM DOSSIERS WHERE Dossier = '00105'")),
+                  QString::number(unites(300)));
+    }
+    // The patient's balance as B_SLD.REP gives it, decimal point made ".".
+    QString solde() const {
+        const QStringList l = lignes(QStringLiteral("B_SLD.REP"));
+        return l.value(0) + u'|' + l.value(1).replace(u',', u'.');
+    }
+    QString trace() const { return run.journal().join(u'\n'); }
+};
+
+// Free of charge in one click: the insurers' shares and a free payment of
+// what was left, nothing to collect.
+TEST(PaiementsCabinet, FeuilleGratuite) {
+    Cabinet c("ModePmtPropose=4\r\n");
+    ASSERT_TRUE(c.pret) << c.erreur.toStdString();
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton")}), 0)
+        << c.trace().toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    c.anciensIntacts();
+    const QString id = c.id();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT Dossier || ':' || Cotation || ':' || Honoraires_E || ':' || "
+                                   "ResteDu_E || ':' || NumFSE || ':' || NumSS FROM FSOINS WHERE ID = ") +
+                    id),
+              QStringLiteral("00012:C:230000:0:000000042:1690175123456"));
+    EXPECT_EQ(c.paiementsRecette(),
+              QStringLiteral("99:161000:AMO 01/751/0001::0:01/751/0001/,"
+                             "99:20000:AMC 88123456 01/751/0001::0:01/751/0001/88123456,"
+                             "3:49000:Aucun::0:///"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 4) << j.join(u'\n').toStdString();
+    EXPECT_TRUE(j[0].startsWith(QStringLiteral("FSE:12|") + id + QStringLiteral("|15/03/2001|23.00|E|C|")))
+        << j[0].toStdString();
+    EXPECT_TRUE(j[1].contains(QStringLiteral("|16.10|E|TP|AMO 01/751/0001|||||0")));
+    EXPECT_TRUE(j[2].contains(QStringLiteral("|2.00|E|TP|AMC 88123456 01/751/0001|||||0")));
+    EXPECT_TRUE(j[3].contains(QStringLiteral("|4.90|E|GR|Aucun|||||0"))) << j[3].toStdString();
+    // The trop-percu not used, the February care sheet still owed.
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT TropPercu_E FROM DOSSIERS WHERE Dossier = '00012'")),
+              QString::number(unites(150)));
+    EXPECT_EQ(c.solde(), QStringLiteral("ERR0000 |00012:-3.50 E"));
+}
+
+// Multiple entry: the trop-percu taken first, then a cheque and cash
+// through the payment dialog.
+TEST(PaiementsCabinet, TropPercuChequeEtEspeces) {
+    Cabinet c;
+    ASSERT_TRUE(c.pret) << c.erreur.toStdString();
+    ASSERT_EQ(c.run.executerEntree(
+                  QStringLiteral("FSP"),
+                  {QStringLiteral("btAjout"), QStringLiteral("Oui"),
+                   QStringLiteral("OptModeRegl_0=true\tAPpaiement=2,00\tNumCheque=7654321\tOKButton"),
+                   QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"),
+                   QStringLiteral("OKButton")}),
+              0)
+        << c.trace().toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    // The trop-percu question, asked once and answered Yes.
+    const QStringList question = c.run.journal().filter(QStringLiteral("Doit on intégrer le trop perçu"));
+    ASSERT_EQ(question.size(), 1) << c.trace().toStdString();
+    EXPECT_TRUE(question.first().endsWith(QStringLiteral("\tOui"))) << question.first().toStdString();
+    c.anciensIntacts();
+    const QString id = c.id();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS WHERE ID = ") + id), QStringLiteral("0"));
+    // The trop-percu is no payment of the base: its regularisation goes to
+    // the journal only.
+    EXPECT_EQ(c.paiementsRecette(),
+              QStringLiteral("99:161000:AMO 01/751/0001::0:01/751/0001/,"
+                             "99:20000:AMC 88123456 01/751/0001::0:01/751/0001/88123456,"
+                             "0:20000:DUPONT Jean:7654321:0:///,"
+                             "2:14000:DUPONT Jean::0:///"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 6) << j.join(u'\n').toStdString();
+    EXPECT_TRUE(j[3].contains(QStringLiteral("|0|15/03/2001|1.50|E|REGUL|< Régularisation >|||||0")))
+        << j[3].toStdString();
+    EXPECT_TRUE(j[4].contains(QStringLiteral("|2.00|E|CHQ|DUPONT Jean|7654321|SP||")));
+    EXPECT_TRUE(j[5].contains(QStringLiteral("|1.40|E|ESP|DUPONT Jean|||||0")));
+    EXPECT_EQ(
+        c.sql(QStringLiteral("SELECT IFNULL(SUM(TropPercu_E), 0) FROM DOSSIERS WHERE Dossier = '00012'")),
+        QStringLiteral("0"));
+    EXPECT_EQ(c.solde(), QStringLiteral("ERR0000 |00012:-5.00 E"));
+}
+
+// The journal sent to Vorna line by line at the end of OK: the cash
+// payment goes in its mode's grouped line, every line accepted, the
+// export index noted on the payments.
+TEST(PaiementsCabinet, ExportVersVorna) {
+    Cabinet c("ModePmtPropose=3\r\n");
+    ASSERT_TRUE(c.pret) << c.erreur.toStdString();
+    if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    const QString vorna = c.run.cheminEchange(QStringLiteral("vorna"));
+    ASSERT_TRUE(QDir().mkpath(vorna));
+    QFile::remove(vorna + QStringLiteral("/VORNA_DB.EXE"));
+    ASSERT_TRUE(QFile::copy(kOutilsComptabilite + QStringLiteral("VORNA_DB.EXE"),
+                            vorna + QStringLiteral("/VORNA_DB.EXE")));
+    ASSERT_TRUE(QFile::setPermissions(vorna + QStringLiteral("/VORNA_DB.EXE"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    c.run.ecrireParametre(68, QStringLiteral("1"));
+    c.run.ecrireParametre(70, vorna);
+    c.run.ecrireParametre(88, QStringLiteral("0"));
+    c.run.ecrireParametre(1, QStringLiteral("12345678901"));
+    c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean-Paul"));
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton")}), 0)
+        << c.trace().toStdString();
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+    c.anciensIntacts();
+    EXPECT_FALSE(c.run.existe(QStringLiteral("B_COMPTA.REP")));
+    EXPECT_FALSE(c.run.existe(QStringLiteral("EXPORT.TMP")));
+    EXPECT_FALSE(c.run.existe(QStringLiteral("VORNA.EXP")));
+    const QString id = c.id();
+    const QString especes =
+        c.sql(QStringLiteral("SELECT IdEnreg FROM PAIEMENTS WHERE ID = %1 AND Mode = 2").arg(id));
+    ASSERT_FALSE(especes.isEmpty());
+    // Every payment line accepted, the cash one as its mode's grouped line.
+    const QStringList acceptees = c.lignes(QStringLiteral("VORNA_EXP.OK"));
+    EXPECT_FALSE(c.run.existe(QStringLiteral("VORNA_EXP.RJT")));
+    QFile appels(vorna + QStringLiteral("/APPELS.LOG"));
+    ASSERT_TRUE(appels.open(QIODevice::ReadOnly));
+    const QStringList a = QString::fromUtf8(appels.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(a.size(), 3) << a.join(u'\n').toStdString();
+    for (const QString& appel : a)
+        EXPECT_TRUE(appel.section(u'\t', 3).startsWith(QStringLiteral("DUPONT/JEAN PAUL/")))
+            << appel.toStdString();
+    ASSERT_EQ(acceptees.size(), 3) << acceptees.join(u'\n').toStdString();
+    for (const QString& l : acceptees)
+        EXPECT_TRUE(l.startsWith(QStringLiteral("PMT:DUPONT/JEAN PAUL/123456789|20010315|")))
+            << l.toStdString();
+    EXPECT_EQ(acceptees.filter(QStringLiteral("|4.90|ESP||4.90|Euro|DUPONT Jean/|")).size(), 1)
+        << acceptees.join(u'\n').toStdString();
+    // Each exported payment holds its export index.
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE ID = %1 AND IndexVorna GLOB "
+                                   "'[0-9][0-9][0-9][0-9][0-9][0-9]'")
+                        .arg(id)),
+              QStringLiteral("3"));
+}
+
+// The card part: the terminal server's debit at OK.
+struct CarteCabinet : ::testing::Test {
+    test::ServeurMonetique serveur;
+    std::unique_ptr<Cabinet> c;
+    void SetUp() override {
+        if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+        c = std::make_unique<Cabinet>("ModePmtPropose=2\r\n");
+        ASSERT_TRUE(c->pret) << c->erreur.toStdString();
+        if (!c->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(c->run.ecrireFichier(QStringLiteral("VORARA.INI"), "[CB]\r\nImprimerTicket=N\r\n"));
+        c->run.ecrireParametre(55, QStringLiteral("2"));
+        serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    }
+    void carteEnregistree() {
+        EXPECT_EQ(c->run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+        c->anciensIntacts();
+        EXPECT_EQ(c->paiementsRecette(),
+                  QStringLiteral("99:161000:AMO 01/751/0001::0:01/751/0001/,"
+                                 "99:20000:AMC 88123456 01/751/0001::0:01/751/0001/88123456,"
+                                 "1:49000:DUPONT Jean::0:///"));
+        const QStringList j = c->journal();
+        ASSERT_EQ(j.size(), 4) << j.join(u'\n').toStdString();
+        EXPECT_TRUE(j[3].contains(QStringLiteral("|4.90|E|CB|DUPONT Jean|||||0")));
+        EXPECT_EQ(c->solde(), QStringLiteral("ERR0000 |00012:-3.50 E"));
+    }
+};
+
+TEST_F(CarteCabinet, DebitFait) {
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("FSP"),
+                                    {QStringLiteral("OKButton"), QStringLiteral("OKButton")}),
+              0)
+        << c->trace().toStdString();
+    const QStringList requetes = serveur.requetes();
+    ASSERT_EQ(requetes.size(), 1) << c->trace().toStdString();
+    // The card part only, in cents.
+    EXPECT_EQ(requetes.first().section(u'\t', 2).mid(1, 8), QStringLiteral("00000490"));
+    carteEnregistree();
+}
+
+// Refused: option 0 of the choice brings the window back, nothing
+// recorded; OK again, refused again, option 1 records the payment anyway.
+TEST_F(CarteCabinet, DebitRefuseRetourPuisEnregistre) {
+    serveur.scenario(QStringLiteral("[Defaut]\r\nStatut=3\r\nTicket=non\r\n"));
+    const QStringList refus = {QStringLiteral("OKButton"), QStringLiteral("OKButton"),
+                               QStringLiteral("btAnnuler"), QStringLiteral("Oui")};
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("FSP"),
+                                    refus + QStringList{QStringLiteral("Option_0=true\tbt_Ok")} + refus +
+                                        QStringList{QStringLiteral("Option_1=true\tbt_Ok")}),
+              0)
+        << c->trace().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 2) << c->trace().toStdString() << "\n"
+                                            << c->run.sortieErreur().toStdString() << "\n"
+                                            << c->run.fichier(QStringLiteral("B_CTA.REP")).toStdString();
+    carteEnregistree();
+}
+
+} // namespace
