@@ -92,6 +92,9 @@ constexpr std::array kEssais = {
     EntreeEssai{"Bordereaux de remise en banque", LigneTable{"BRM", "BordRemise", P::Non, nullptr}},
     EntreeEssai{"Validation de paiement", LigneTable{"FSP", "EssaiValidPmts", P::Non, nullptr}},
     EntreeEssai{"Import des centres payeurs", LigneTable{"PRO", "ImporterCentresPayeurs", P::Non, nullptr}},
+    // "#1" (the console's "Avec option #1") opens the history read-only.
+    EntreeEssai{"Historique des paiements",
+                LigneTable{"HPT", "HIST_PMT", P::Non, nullptr, M::Normal, nullptr, tableauDeBord}},
 };
 
 QString nom(const char* texte) {
