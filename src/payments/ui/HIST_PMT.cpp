@@ -234,6 +234,9 @@ HIST_PMT::HIST_PMT(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(par
     mnu_Edit = new QMenu(QStringLiteral("menu Edit"), this);
     mnu_Edit_Fac = mnu_Edit->addAction(QStringLiteral("&Identification de la recette"));
     mnu_Edit_Pmt = mnu_Edit->addAction(QStringLiteral("&Paiement sélectionné"));
+    mnu_Edit->setObjectName(QStringLiteral("mnu_Edit"));
+    mnu_Edit_Fac->setObjectName(QStringLiteral("mnu_Edit_Fac"));
+    mnu_Edit_Pmt->setObjectName(QStringLiteral("mnu_Edit_Pmt"));
 
     auto* haut = new QHBoxLayout;
     haut->addWidget(bloc, 1);
