@@ -18,13 +18,17 @@ bool enEuros(const QString& monnaie) {
     return monnaie.trimmed().toUpper().startsWith(u'E');
 }
 
-QString patient(const db::Recordset& fs) {
-    const QString nom = fs.champ(QStringLiteral("Nom")).texte();
-    const QString prenom = fs.champ(QStringLiteral("Prenom")).texte();
-    // A receipt of a series of payments holds one label cut across the two.
-    if (fs.champ(QStringLiteral("RangGem")).entier() == 99) return nom + prenom;
-    return nom + u' ' + prenom;
-}
+// The columns of a recordset by index, looked up once: a long list reads
+// them for every row.
+struct Colonnes {
+    const db::Recordset& rs;
+    QList<int> indices;
+    Colonnes(const db::Recordset& r, std::initializer_list<const char*> noms) : rs(r) {
+        for (const char* n : noms)
+            indices << r.indiceChamp(QString::fromUtf8(n));
+    }
+    db::Valeur operator[](int i) const { return indices[i] < 0 ? db::Valeur() : rs.champ(indices[i]); }
+};
 
 QString dateTexte(const db::Valeur& v) {
     return v.estNul() ? QString() : FormatJJMMAAAA(v.date().date());
@@ -74,21 +78,44 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
         valeurs, pmt, db::TypeRecordset::EnAvant);
     if (erreur.echec()) return 0;
 
+    enum {
+        F_ID,
+        F_NumFSE,
+        F_DateFS,
+        F_Nom,
+        F_Prenom,
+        F_RangGem,
+        F_Cotation,
+        F_Monnaie,
+        F_ResteDu,
+        F_ResteDuE,
+        F_Payeur
+    };
+    const Colonnes cf(fs, {"ID", "NumFSE", "DateFS", "Nom", "Prenom", "RangGem", "Cotation", "Monnaie",
+                           "ResteDu", "ResteDu_E", "PayeurParDefaut"});
+    enum { P_ID, P_Mode, P_Monnaie, P_Montant, P_MontantE, P_Date, P_Payeur, P_IdEnreg };
+    const Colonnes cp(pmt, {"ID", "Mode", "Monnaie", "Montant", "Montant_E", "Date", "NomPayeur", "IdEnreg"});
+    // A receipt of a series of payments holds one label cut across the two.
+    const auto patient = [&cf] {
+        const QString nom = cf[F_Nom].texte();
+        const QString prenom = cf[F_Prenom].texte();
+        return cf[F_RangGem].entier() == 99 ? nom + prenom : nom + u' ' + prenom;
+    };
+
     std::int32_t ajoutees = 0;
     int depuisPause = 0;
     pmt.premier();
     for (fs.premier(); fs.courant(); fs.suivant()) {
-        const std::int64_t id = fs.champ(QStringLiteral("ID")).entier();
+        const std::int64_t id = cf[F_ID].entier();
         // Payments of receipts left behind (none, as both walks share the
         // order) are passed over.
-        while (pmt.courant() && pmt.champ(QStringLiteral("ID")).entier() < id)
+        while (pmt.courant() && cp[P_ID].entier() < id)
             pmt.suivant();
-        const std::int64_t numFSE = fs.champ(QStringLiteral("NumFSE")).entier();
+        const std::int64_t numFSE = cf[F_NumFSE].entier();
         const bool garder = !(f.typeFS == 1 && numFSE != 0) && !(f.typeFS == 2 && numFSE == 0);
         if (garder) {
             const QString idTexte = QString::number(id);
-            const QStringList commun{QString(), dateTexte(fs.champ(QStringLiteral("DateFS"))), patient(fs),
-                                     fs.champ(QStringLiteral("Cotation")).texte()};
+            const QStringList commun{QString(), dateTexte(cf[F_DateFS]), patient(), cf[F_Cotation].texte()};
             const auto ligne = [&](QString datePmt, QString montant, QString monnaie, QString mode,
                                    QString payeur, QString idPmt, QString pmtGr) {
                 LigneHistorique l;
@@ -102,35 +129,32 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
                 ++depuisPause;
             };
             bool auMoinsUn = false;
-            for (; pmt.courant() && pmt.champ(QStringLiteral("ID")).entier() == id; pmt.suivant()) {
+            for (; pmt.courant() && cp[P_ID].entier() == id; pmt.suivant()) {
                 auMoinsUn = true;
-                const db::Valeur modeV = pmt.champ(QStringLiteral("Mode"));
+                const db::Valeur modeV = cp[P_Mode];
                 const std::int16_t mode = modeV.estNul() ? -1 : static_cast<std::int16_t>(modeV.entier());
-                const db::Valeur monnaieV = pmt.champ(QStringLiteral("Monnaie"));
+                const db::Valeur monnaieV = cp[P_Monnaie];
                 const bool euros = monnaieV.estNul() || enEuros(monnaieV.texte());
                 if (f.mode >= 0 && f.mode != mode) continue;
                 if ((f.monnaie == 1 && euros) || (f.monnaie == 2 && !euros)) continue;
-                const Montant montant =
-                    pmt.champ(euros ? QStringLiteral("Montant_E") : QStringLiteral("Montant")).montant();
+                const Montant montant = cp[euros ? P_MontantE : P_Montant].montant();
                 const bool gratuit = mode == 3;
-                ligne(mode == 99 ? QString() : dateTexte(pmt.champ(QStringLiteral("Date"))),
+                ligne(mode == 99 ? QString() : dateTexte(cp[P_Date]),
                       FormatMontant2(gratuit ? Montant() : montant),
                       euros ? QStringLiteral("E") : QStringLiteral("F"), LibelleModePaiement(mode, 0),
-                      pmt.champ(QStringLiteral("NomPayeur")).texte(),
-                      QString::number(pmt.champ(QStringLiteral("IdEnreg")).entier()),
+                      cp[P_Payeur].texte(), QString::number(cp[P_IdEnreg].entier()),
                       gratuit ? FormatMontant2(montant) : QString());
             }
             if (!auMoinsUn) {
-                const bool euros = enEuros(fs.champ(QStringLiteral("Monnaie")).texte());
-                const Montant reste =
-                    fs.champ(euros ? QStringLiteral("ResteDu_E") : QStringLiteral("ResteDu")).montant();
+                const bool euros = enEuros(cf[F_Monnaie].texte());
+                const Montant reste = cf[euros ? F_ResteDuE : F_ResteDu].montant();
                 const bool exclue = (f.monnaie == 1 && euros) || (f.monnaie == 2 && !euros);
                 if (!exclue && f.fsSansPmt && !reste.estNul())
                     ligne(QString(), FormatMontant2(reste), euros ? QStringLiteral("E") : QStringLiteral("F"),
-                          kImpaye, fs.champ(QStringLiteral("PayeurParDefaut")).texte(), QString(), QString());
+                          kImpaye, cf[F_Payeur].texte(), QString(), QString());
             }
         } else {
-            while (pmt.courant() && pmt.champ(QStringLiteral("ID")).entier() == id)
+            while (pmt.courant() && cp[P_ID].entier() == id)
                 pmt.suivant();
         }
         if (depuisPause >= 100) {

@@ -83,6 +83,12 @@ void ModeleHistorique::sort(int column, Qt::SortOrder order) {
     emit layoutChanged();
 }
 
+void ModeleHistorique::ecrireColonne(int colonne, const std::function<QString(const QStringList&)>& valeur) {
+    for (LigneHistorique& l : m_lignes)
+        l.cellules[colonne] = valeur(l.cellules);
+    if (!m_lignes.isEmpty()) emit dataChanged(index(0, colonne), index(rowCount() - 1, colonne));
+}
+
 void ModeleHistorique::definirEntetes(const QStringList& entetes) {
     m_entetes = entetes;
     emit headerDataChanged(Qt::Horizontal, 0, kNbColonnes - 1);

@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <functional>
 
 namespace historique {
 
@@ -30,6 +31,8 @@ public:
     // A stable sort on the column's text.
     void sort(int column, Qt::SortOrder order) override;
 
+    // Rewrites one column of every row at once (the sort key).
+    void ecrireColonne(int colonne, const std::function<QString(const QStringList&)>& valeur);
     void definirEntetes(const QStringList& entetes);
     void vider();
     // Rows are gathered and shown at once: the list is not redrawn row by row.

@@ -371,20 +371,12 @@ std::int32_t HIST_PMT::RemplirListeHistorique(const criteres::Criteres& c) {
     f.typeFS = m_filtreTypeFS;
     f.fsSansPmt = chkFSsansPmt->isChecked();
     db::Erreur erreur;
-    Liste_Facture->setUpdatesEnabled(false);
     const std::int32_t n = LireHistorique(
         m_ctx.bases, f, [this](LigneHistorique&& l) { m_modele->ajouter(std::move(l)); },
-        [this] {
-            // The rows so far are shown while the events run.
-            m_modele->publier();
-            Liste_Facture->setUpdatesEnabled(true);
-            const bool arret = bloc->pause();
-            Liste_Facture->setUpdatesEnabled(false);
-            return arret;
-        },
-        erreur);
+        // The list is not redrawn while it fills: its rows are shown once,
+        // at the end of the load or at its stop.
+        [this] { return bloc->pause(); }, erreur);
     m_modele->publier();
-    Liste_Facture->setUpdatesEnabled(true);
     if (erreur.echec())
         m_ctx.ihm().message({QStringLiteral("Erreur %1\r\n%2").arg(erreur.numero).arg(erreur.description),
                              QStringLiteral("Lecture des informations paiements"),
@@ -414,9 +406,8 @@ void HIST_PMT::ChangerTri() {
     m_cleTri = cle;
     m_ordreTri = ordre;
     const std::int16_t monnaie = MonnaieCourante(m_ctx.requete);
-    for (int i = 0; i < m_modele->rowCount(); ++i)
-        m_modele->setData(m_modele->index(i, kColId), TexteCleTri(m_modele->cellules(i), cle, monnaie),
-                          Qt::EditRole);
+    m_modele->ecrireColonne(
+        kColId, [cle, monnaie](const QStringList& cellules) { return TexteCleTri(cellules, cle, monnaie); });
     m_modele->sort(kColId, ordre == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_modele->definirFusion(cle == TriNaturel);
 }
