@@ -12,6 +12,7 @@
 #include "foundation/Cp1252.h"
 #include "payments/CorrectionsHistorique.h"
 #include "payments/HistoriquePaiements.h"
+#include "payments/IdentificationRecette.h"
 #include "payments/ModeleHistorique.h"
 #include "payments/ui/BlocCriteres.h"
 #include "payments/ui/EditFac.h"
@@ -563,6 +564,78 @@ TEST_F(Historique, ArreterStoppeUnLongChargement) {
     EXPECT_LT(h.modele().rowCount(), 2009);
     EXPECT_EQ(h.bloc->Bouton_Recherche->text(), QStringLiteral("&Rechercher"));
     EXPECT_TRUE(h.bloc->bt_quit->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// EditFac without locks: its checks in order, the patient file, the payer
+// taken from the label, and a cancel that leaves the record.
+TEST_F(Historique, LIdentificationSansVerrou) {
+    RecetteEdition& r = Recettes(c.ctx).recetteEdition;
+    r = RecetteEdition{};
+    r.Dossier = QStringLiteral("00000");
+    r.DateFS = QDate(2026, 3, 5);
+    r.Libelle = QStringLiteral("MARTIN Paul");
+    r.Montant = Montant::depuisCentimes(2500);
+    r.Monnaie = 1;
+    {
+        EditFac w(c.ctx);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.txtDossier->text().isEmpty());
+        EXPECT_EQ(w.txtMontant->text(), QStringLiteral("25,00"));
+        EXPECT_EQ(w.cbMonnaie->currentText(), QStringLiteral("Euro"));
+        EXPECT_TRUE(w.txtDate->isEnabled());
+        struct Cas {
+            const char* date;
+            const char* montant;
+            const char* message;
+        } const cas[] = {{"31/02/2026", "25,00", "Date non valide"},
+                         {"05/03/2026", "", "Montant non indiqué"}};
+        for (const Cas& k : cas) {
+            w.txtDate->setText(QString::fromUtf8(k.date));
+            w.txtMontant->setText(QString::fromUtf8(k.montant));
+            c.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(k.message),
+                                   QStringLiteral("Identification de recette"));
+            w.btValider_Click();
+            EXPECT_FALSE(w.bValidationOk);
+        }
+        w.btAnnuler->click();
+    }
+    EXPECT_EQ(r.Libelle, QStringLiteral("MARTIN Paul"));
+    EXPECT_EQ(r.Montant, Montant::depuisCentimes(2500));
+    EditFac w(c.ctx);
+    w.show();
+    QCoreApplication::processEvents();
+    w.txtDossier->saisir(QStringLiteral("12"));
+    EXPECT_EQ(w.txtDossier->text(), QStringLiteral("00012"));
+    w.txtLibelle->saisir(QStringLiteral("DURAND Anne"));
+    w.txtMontant->saisir(QStringLiteral("30"));
+    EXPECT_EQ(w.txtMontant->text(), QStringLiteral("30,00"));
+    w.btValider_Click();
+    EXPECT_TRUE(w.bValidationOk);
+    EXPECT_EQ(r.Dossier, QStringLiteral("00012"));
+    EXPECT_EQ(r.Libelle, QStringLiteral("DURAND Anne"));
+    // The payer was empty: the label became the payer.
+    EXPECT_EQ(r.PayeurParDefaut, QStringLiteral("DURAND Anne"));
+    EXPECT_EQ(r.Montant, Montant::depuisCentimes(3000));
+}
+
+TEST(IdentificationRecette, LeTarifDeLActeALaDate) {
+    std::vector<ActeAutorise> actes(3);
+    actes[1] = {QStringLiteral("C"), QStringLiteral("C"), Montant::depuisCentimes(2300),
+                QStringLiteral("01/03/2026"), Montant::depuisCentimes(2500)};
+    actes[2] = {QStringLiteral("V"), QStringLiteral("V"), Montant::depuisCentimes(3300), QString(),
+                Montant::depuisCentimes(3500)};
+    EXPECT_EQ(LireTarifActe(actes, QStringLiteral("28/02/2026"), QStringLiteral("C")),
+              Montant::depuisCentimes(2300));
+    EXPECT_EQ(LireTarifActe(actes, QStringLiteral("01/03/2026"), QStringLiteral("C")),
+              Montant::depuisCentimes(2500));
+    EXPECT_EQ(LireTarifActe(actes, QStringLiteral("01/03/2026"), QStringLiteral("V")),
+              Montant::depuisCentimes(3300));
+    EXPECT_EQ(LireTarifActe(actes, QStringLiteral("01/03/2026"), QStringLiteral("c")), Montant());
 }
 
 } // namespace
