@@ -11,6 +11,8 @@
 #include "payments/EntreesFSP.h"
 #include "payments/ui/AffecteRSP.h"
 #include "payments/ui/Attribuer_Pmt.h"
+#include "payments/ui/EditFac.h"
+#include "payments/ui/HIST_PMT.h"
 #include "payments/ui/ajout_pmt.h"
 #include "payments/ui/centres_Payeurs.h"
 #include "payments/ui/valid_pmts.h"
@@ -35,6 +37,15 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
     });
     r.fenetre(QStringLiteral("voir_pmt"), [](ContexteExecution&, Appel) {
         return std::make_unique<voir_pmt>(QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("EditFac"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<EditFac>(c, QApplication::activeModalWidget());
+    });
+    // The console's entry HPT; "#1" opens it read-only.
+    r.fenetre(QStringLiteral("HIST_PMT"), [](ContexteExecution& c, Appel a) {
+        auto f = std::make_unique<HIST_PMT>(c, QApplication::activeModalWidget());
+        f->bLectureSeule = a.lectureSeule;
+        return f;
     });
     r.fenetre(QStringLiteral("centres_Payeurs"), [](ContexteExecution& c, Appel) {
         return std::make_unique<centres_Payeurs>(c, QApplication::activeModalWidget());
