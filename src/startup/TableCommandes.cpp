@@ -92,6 +92,9 @@ constexpr std::array kEssais = {
     EntreeEssai{"Bordereaux de remise en banque", LigneTable{"BRM", "BordRemise", P::Non, nullptr}},
     EntreeEssai{"Validation de paiement", LigneTable{"FSP", "EssaiValidPmts", P::Non, nullptr}},
     EntreeEssai{"Import des centres payeurs", LigneTable{"PRO", "ImporterCentresPayeurs", P::Non, nullptr}},
+    EntreeEssai{"Journal des recettes", LigneTable{"JNR", "jnlRecettes", P::Non, nullptr}},
+    EntreeEssai{"Tiers payants non réglés", LigneTable{"VIR", "POINTAGE_TP", P::Non, nullptr}},
+    EntreeEssai{"Statistiques", LigneTable{"STA", "STAT_PMT", P::Non, nullptr}},
 };
 
 QString nom(const char* texte) {
