@@ -33,13 +33,14 @@ QByteArray BaseJournal() {
                  "CASE WHEN i > 9 THEN '000000000' ELSE printf('%09d', i) END, "
                  "'PATIENT' || i, CASE WHEN i > 9 THEN 'SERIE' ELSE 'PRENOM' END, "
                  "CASE WHEN i > 9 THEN 99 ELSE 0 END, CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END FROM n"),
-             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
-                            "INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
-                            "SELECT 1 + i % 12, date('2026-02-01', '+' || (i % 42) || ' days'), "
-                            "CASE WHEN i % 3 = 0 THEN 'F' ELSE 'E' END, (100 + i % 5000) * 6560, "
-                            "(100 + i % 5000) * 1000, CASE i % 8 WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 2 "
-                            "WHEN 3 THEN 3 WHEN 4 THEN 4 WHEN 5 THEN 50 WHEN 6 THEN 99 ELSE 100 END, "
-                            "'PAYEUR ' || i FROM n"),
+             QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
+                 "SELECT i + 1, 1 + i % 12, date('2026-02-01', '+' || (i % 42) || ' days'), "
+                 "CASE WHEN i % 3 = 0 THEN 'F' ELSE 'E' END, (100 + i % 5000) * 6560, "
+                 "(100 + i % 5000) * 1000, CASE i % 8 WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 2 "
+                 "WHEN 3 THEN 3 WHEN 4 THEN 4 WHEN 5 THEN 50 WHEN 6 THEN 99 ELSE 100 END, "
+                 "'PAYEUR ' || i FROM n"),
              QStringLiteral("INSERT INTO JOURNAL (NomPatient, Montant, Monnaie, Edition) "
                             "VALUES ('AUTRE POSTE', 123456789, 'E', 'autre-poste')")}))
         return {};

@@ -47,17 +47,20 @@ QByteArray BaseSuivi(bool vide = false) {
                  "date('2026-02-01', '+' || (((i / 2) + 1) % 42) || ' days'), 1, 115000 FROM n"),
              QStringLiteral(
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                 "INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, Regime, "
-                 "Caisse, Centre, Mutuelle) SELECT i, '2026-03-14', CASE WHEN i % 3 = 0 THEN 'F' ELSE "
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+                 "Regime, "
+                 "Caisse, Centre, Mutuelle) SELECT i, i, '2026-03-14', CASE WHEN i % 3 = 0 THEN 'F' ELSE "
                  "'E' END, (100 + i) * 10000, (100 + i) * 10000, 99, 'CPAM ' || (i % 2), "
                  "printf('%02d', 1 + i % 2), CASE WHEN i % 2 = 0 THEN '891' ELSE '751' END, '0001', '' "
                  "FROM n"),
              QStringLiteral(
-                 "INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
-                 "Regime, Caisse, Centre, Mutuelle) SELECT ID, '2026-03-14', 'E', 10000, 10000, 99, "
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+                 "Regime, Caisse, Centre, Mutuelle) SELECT 100000 + ID, ID, '2026-03-14', 'E', 10000, 10000, "
+                 "99, "
                  "'MUTUELLE DU PORT', '', '', '', 'MUT1' FROM FSOINS WHERE Dossier <= '00005'"),
-             QStringLiteral("INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
-                            "SELECT ID, '2026-03-14', 'E', 50000, 50000, 0, 'PATIENT' FROM FSOINS")}))
+             QStringLiteral(
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
+                 "SELECT 200000 + ID, ID, '2026-03-14', 'E', 50000, 50000, 0, 'PATIENT' FROM FSOINS")}))
         return {};
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

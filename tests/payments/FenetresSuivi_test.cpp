@@ -87,8 +87,9 @@ struct FenetresSuivi : ::testing::Test {
                  .arg(recus * 2 - 1),
              QStringLiteral(
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                 "INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, Regime, "
-                 "Caisse, Centre, Mutuelle) SELECT i, '2001-03-30', CASE WHEN i % 3 = 0 THEN 'F' ELSE 'E' "
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+                 "Regime, "
+                 "Caisse, Centre, Mutuelle) SELECT i, i, '2001-03-30', CASE WHEN i % 3 = 0 THEN 'F' ELSE 'E' "
                  "END, (100 + i) * 10000, (100 + i) * 10000, 99, 'CAISSE ' || (i % 2), "
                  "printf('%02d', 1 + i % 2), CASE WHEN i % 2 = 0 THEN '891' ELSE '751' END, '0001', '' "
                  "FROM n")
@@ -303,8 +304,9 @@ TEST_F(FenetresSuivi, SuiviDesTiersPayants) {
         EXPECT_EQ(texte.contains(QStringLiteral("(TRIÉS)")), !naturel);
         EXPECT_TRUE(texte.contains(QStringLiteral("DOCTEUR MARTIN")));
         EXPECT_TRUE(texte.contains(QStringLiteral("1 RUE DU PORT")));
-        EXPECT_TRUE(texte.contains(
-            QStringLiteral("Soins en Tiers Payant effectués entre le 01/03/2001 et le 31/03/2001")));
+        // The PDF's text joins "ff" into one ligature.
+        EXPECT_TRUE(texte.contains(QStringLiteral("Soins en Tiers Payant"))) << texte.left(700).toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("entre le 01/03/2001 et le 31/03/2001")));
         EXPECT_TRUE(texte.contains(QStringLiteral("150 tiers payant(s)")));
         EXPECT_TRUE(texte.contains(FormatMontantGroupe(somme(QStringLiteral("E")))));
         if (!naturel) {

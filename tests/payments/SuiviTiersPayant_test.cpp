@@ -91,8 +91,9 @@ struct SuiviTP : ::testing::Test {
         const auto paiement = [&](int id, int mode, const char* monnaie, int centimes, const char* regime,
                                   const char* caisse, const char* payeur) {
             poste.executer(
-                QStringLiteral("INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, "
-                               "NomPayeur, Regime, Caisse, Centre, Mutuelle) VALUES (%1, '2001-03-20', "
+                QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, "
+                               "NomPayeur, Regime, Caisse, Centre, Mutuelle) VALUES ((SELECT "
+                               "coalesce(MAX(IdEnreg), 0) + 1 FROM PAIEMENTS), %1, '2001-03-20', "
                                "'%2', %3, %4, %5, '%6', '%7', '%8', '', '')")
                     .arg(id)
                     .arg(QString::fromLatin1(monnaie))

@@ -53,8 +53,8 @@ struct FenetreJournal : ::testing::Test {
                             "CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END FROM n"),
              QStringLiteral(
                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                 "INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
-                 "SELECT 1 + i % 10, date('2001-03-01', '+' || (i % 31) || ' days'), "
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
+                 "SELECT i + 1, 1 + i % 10, date('2001-03-01', '+' || (i % 31) || ' days'), "
                  "CASE WHEN i % 3 = 0 THEN 'F' ELSE 'E' END, (1 + i % 50) * 65596, (1 + i % 50) * 10000, "
                  "CASE i % 8 WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 3 THEN 3 WHEN 4 THEN 4 "
                  "WHEN 5 THEN 50 WHEN 6 THEN 99 ELSE 100 END, 'PAYEUR ' || i FROM n")},

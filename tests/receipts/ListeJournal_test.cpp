@@ -35,15 +35,18 @@ struct Journal : ::testing::Test {
         // The other currency's column holds some other amount: only the
         // column of the currency searched may be read.
         const std::int64_t m = ConvertirEnMontant(montant).dixMilliemes();
-        poste.executer(QStringLiteral("INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, "
-                                      "NomPayeur) VALUES (%1, '%2', %3, %4, %5, %6, '%7')")
-                           .arg(recu)
-                           .arg(date)
-                           .arg(monnaie.isNull() ? QStringLiteral("NULL") : u'\'' + monnaie + u'\'')
-                           .arg(monnaie == u"E" ? m * 6 : m)
-                           .arg(monnaie == u"E" ? m : m / 6)
-                           .arg(mode)
-                           .arg(payeur));
+        poste.executer(
+            QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, "
+                           "Mode, NomPayeur) VALUES ((SELECT coalesce(MAX(IdEnreg), 0) + 1 FROM PAIEMENTS), "
+                           "%1, '%2', %3, %4, %5, %6, "
+                           "'%7')")
+                .arg(recu)
+                .arg(date)
+                .arg(monnaie.isNull() ? QStringLiteral("NULL") : u'\'' + monnaie + u'\'')
+                .arg(monnaie == u"E" ? m * 6 : m)
+                .arg(monnaie == u"E" ? m : m / 6)
+                .arg(mode)
+                .arg(payeur));
     }
     Liste charger(std::int16_t type, std::int16_t monnaie, const std::function<bool()>& pause = {}) {
         Criteres c;
@@ -155,11 +158,11 @@ TEST_F(Journal, UneBaseFermeeNeListeRien) {
 
 TEST_F(Journal, UnArretGardeLesLignesLuesJusquALaPause) {
     recette(1, QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, false);
-    poste.executer(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
-                       "INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
-                       "SELECT 1, '2001-03-10', 'E', 0, 10000, CASE WHEN i % 10 = 0 THEN 3 ELSE 0 END, "
-                       "'P' || i FROM n"));
+    poste.executer(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+        "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
+        "SELECT i + 1, 1, '2001-03-10', 'E', 0, 10000, CASE WHEN i % 10 = 0 THEN 3 ELSE 0 END, "
+        "'P' || i FROM n"));
     // The stop asked during the pause after the 250th payment is seen at
     // the next one, after the 300th: of those, every tenth is free.
     int pauses = 0;
@@ -186,8 +189,9 @@ TEST_F(Journal, LaTableDuJournalRecoitLesLignesDuPoste) {
     recette(1, QStringLiteral("NOM-TRES-LONG-") + QString(70, u'X'), QStringLiteral("PRENOM"), 0, true);
     paiement(1, QStringLiteral("2001-03-02"), 0, QStringLiteral("E"), QStringLiteral("10"));
     paiement(1, QStringLiteral("2001-03-01"), 1, QStringLiteral("E"), QStringLiteral("5"));
-    poste.executer(QStringLiteral("INSERT INTO PAIEMENTS (ID, Date, Monnaie, Montant, Montant_E, Mode) "
-                                  "VALUES (1, '2001-03-03', 'E', 0, 30000, 77)"));
+    poste.executer(
+        QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode) "
+                       "VALUES (99, 1, '2001-03-03', 'E', 0, 30000, 77)"));
     // Another workstation's row of the table.
     poste.executer(
         QStringLiteral("INSERT INTO JOURNAL (NomPatient, Edition) VALUES ('AUTRE', 'autre-poste')"));
