@@ -5,6 +5,7 @@
 // painted list for each of the journal (jnlRecettes), the third-party
 // follow-up (POINTAGE_TP) and the statistics (STAT_PMT).
 #include "common/ContexteExecution.h"
+#include "common/MonnaieCourante.h"
 #include "payments/ui/POINTAGE_TP.h"
 #include "payments/ui/STAT_PMT.h"
 #include "platform/db/BasesOuvertes.h"
@@ -39,6 +40,8 @@ struct Base {
         ctx.requete.RepEchange = dir.path() + u'/';
         ctx.requete.RepBaseGroupe = ctx.requete.RepEchange;
         ctx.horloge.fixer(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
+        // Euros: the journal's first list is in the current currency.
+        FixeMonnaie(ctx.requete, 1);
         ctx.dialogues = std::make_shared<dialogues::DialoguesScriptes>();
         OuvrirBasePaiements(Recettes(ctx), b, ctx.requete, ctx.ihm(), false);
         if (!BaseComptaEstOuverte(Recettes(ctx))) return;

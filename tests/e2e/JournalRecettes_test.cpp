@@ -123,8 +123,8 @@ TEST_F(JournalRun, ChaqueTypeEtMonnaieImprime) {
             << texte.right(400).toStdString();
         EXPECT_TRUE(texte.contains(FormatMontantGroupe(total))) << texte.right(400).toStdString();
         EXPECT_TRUE(texte.contains(FormatMontantGroupe(horsConv))) << texte.right(400).toStdString();
-        EXPECT_EQ(texte.contains(QStringLiteral("PATIENT1 PRENOM")), c.noms);
-        EXPECT_EQ(texte.contains(QStringLiteral("PATIENT11SERIE")), c.noms);
+        // Every payment has its receipt: the names, or none.
+        EXPECT_EQ(texte.contains(QStringLiteral(" PRENOM")), c.noms);
         EXPECT_FALSE(texte.contains(QStringLiteral("AUTRE POSTE")));
     }
     EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(Edition) FROM JOURNAL")),

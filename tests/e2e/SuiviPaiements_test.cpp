@@ -129,13 +129,13 @@ TEST_F(SuiviRun, TiersPayantsParLignesDeBVIR) {
          "",
          QStringLiteral("cbTri=Montant\tcbOrdreTri=Décroissant"),
          QStringLiteral("P.Regime = '01'"),
-         {QStringLiteral("(TRIÉS)"), QStringLiteral("Régime : 01,   Caisse : Toutes")}},
+         {QStringLiteral("(TRIÉS)"), QStringLiteral("Régime : 01, Caisse : Toutes")}},
         {"caisse et centre",
          "\r\n01/02/2026\r\n15/03/2026\r\n\r\n751\r\n0001\r\n",
          "",
          QString(),
          QStringLiteral("P.Caisse = '751' AND P.Centre = '0001'"),
-         {QStringLiteral("Caisse : 751,   Centre : 0001")}},
+         {QStringLiteral("Caisse : 751, Centre : 0001")}},
         {"mutuelle",
          "\r\n01/02/2026\r\n15/03/2026\r\n\r\n\r\n\r\nMUT1\r\n",
          "",
@@ -190,6 +190,8 @@ TEST_F(SuiviRun, TiersPayantsParLignesDeBVIR) {
         EXPECT_TRUE(texte.contains(FormatMontantGroupe(euros))) << texte.right(500).toStdString();
         EXPECT_TRUE(texte.contains(FormatMontantGroupe(francs))) << texte.right(500).toStdString();
         EXPECT_TRUE(texte.contains(QStringLiteral("DOCTEUR MARTIN")));
+        // The print's text as pdftotext lays it out: runs of blanks kept
+        // only between columns.
         for (const QString& t : c.textes)
             EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.left(800).toStdString();
     }
