@@ -185,7 +185,9 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
             return FormatMontant2(v.estNul() ? Montant() : v.montant()) + u' ' + lettre;
         };
         if (detaille) {
-            l[4] = rs.champ(cCoeff).texte();
+            // The coefficient as stored, written the French way.
+            const db::Valeur coeff = rs.champ(cCoeff);
+            l[4] = coeff.sorte() == db::Valeur::Sorte::Decimal ? coeff.taux().texte() : coeff.texte();
             l[5] = montant(cMontantActe);
             l[6] = numero;
         } else {

@@ -83,7 +83,7 @@ struct FenetresSuivi : ::testing::Test {
                  "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
                  "SELECT 1 + i / 2, CASE WHEN i % 4 = 0 THEN 'C' WHEN i % 8 = 1 THEN 'V' "
                  "ELSE 'A' || char(65 + i % 22) END, date('2001-03-01', '+' || ((i / 2) % 28) || ' days'), "
-                 "1, 230000 FROM n")
+                 "1000000, 230000 FROM n")
                  .arg(recus * 2 - 1),
              QStringLiteral(
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -118,6 +118,7 @@ TEST_F(FenetresSuivi, StatistiquesDetailsEtGraphique) {
     // Detailed display: one line per act of the period, 400 acts.
     EXPECT_EQ(w.modeListe(), statistiques::kAffichageDetaille);
     EXPECT_EQ(w.liste().lignes.size(), 400);
+    EXPECT_EQ(w.liste().lignes.first()[4], QStringLiteral("1")); // the coefficient, written the French way
     EXPECT_EQ(w.lblConsult->text(), QStringLiteral("100"));
     EXPECT_EQ(w.lblVisites->text(), QStringLiteral("50"));
     EXPECT_EQ(w.lblAutres->text(), QStringLiteral("250"));

@@ -110,6 +110,8 @@ void Graph::dessiner() {
     } else {
         auto* axeX = new QBarCategoryAxis;
         axeX->append(libelles);
+        // Sixteen codes side by side: written upwards, each stays readable.
+        axeX->setLabelsAngle(-90);
         auto* axeY = new QValueAxis;
         axeY->setRange(0, static_cast<qreal>(std::max<std::int64_t>(plus, 1)));
         axeY->setLabelFormat(QStringLiteral("%d"));

@@ -116,7 +116,7 @@ POINTAGE_TP::POINTAGE_TP(ContexteExecution& ctx, QWidget* parent)
     Liste_Facture->setMinimumSize(720, 260);
     const int unite = Liste_Facture->fontMetrics().averageCharWidth();
     for (int c = 0; c < kNbColonnes; ++c)
-        Liste_Facture->setColumnWidth(c, static_cast<int>(kLargeurs[c] * unite * 0.9));
+        Liste_Facture->setColumnWidth(c, static_cast<int>(kLargeurs[c] * unite * 1.05));
     for (int c : kColonnesCachees)
         Liste_Facture->setColumnHidden(c, true);
 
