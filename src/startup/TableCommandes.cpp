@@ -97,6 +97,9 @@ constexpr std::array kEssais = {
     // "#1" (the console's "Avec option #1") opens the history read-only.
     EntreeEssai{"Historique des paiements",
                 LigneTable{"HPT", "HIST_PMT", P::Non, nullptr, M::Normal, nullptr, tableauDeBord}},
+    EntreeEssai{"Journal des recettes", LigneTable{"JNR", "jnlRecettes", P::Non, nullptr}},
+    EntreeEssai{"Tiers payants non réglés", LigneTable{"VIR", "POINTAGE_TP", P::Non, nullptr}},
+    EntreeEssai{"Statistiques", LigneTable{"STA", "STAT_PMT", P::Non, nullptr}},
 };
 
 QString nom(const char* texte) {

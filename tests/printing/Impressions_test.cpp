@@ -7,6 +7,7 @@
 #include "support/ServeurCups.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,19 +170,19 @@ struct CasModeleAbsent {
     const char* titre;
 };
 class ModeleAbsent : public testing::TestWithParam<CasModeleAbsent> {};
-// The care list of the receipts functions has no layout yet.
+// A program folder without the layout of the care list.
 TEST_P(ModeleAbsent, LeDitSelonLaSortie) {
     test::ContexteImpression c;
+    QTemporaryDir sansModeles;
     const QString destination = QString::fromUtf8(GetParam().destination).replace(u'|', QChar(1));
     if (destination.endsWith(QStringLiteral("FILE:")))
         c.ihm->attendre(Genre::FichierAEnregistrer, c.chemin(QStringLiteral("soins.txt")));
-    c.ihm->attendreMessage(
-        Reponse::OK,
-        QString::fromUtf8(GetParam().texte) +
-            QStringLiteral("\r\nVérifiez que le modèle de rapport existe (" CARVONEL_PROGDIR
-                           "/v_soins3.rpt)."),
-        QString::fromUtf8(GetParam().titre));
-    QString d = destination, etats = c.ctx.requete.RepApplication, base = c.ctx.requete.RepBaseGroupe;
+    c.ihm->attendreMessage(Reponse::OK,
+                           QString::fromUtf8(GetParam().texte) +
+                               QStringLiteral("\r\nVérifiez que le modèle de rapport existe (") +
+                               sansModeles.path() + QStringLiteral("/v_soins3.rpt)."),
+                           QString::fromUtf8(GetParam().titre));
+    QString d = destination, etats = sansModeles.path(), base = c.ctx.requete.RepBaseGroupe;
     EXPECT_FALSE(ImprimerEtat(ServicesImpressionDe(c.ctx), 4, d, etats, base));
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,8 @@
 #include "payments/ui/Attribuer_Pmt.h"
 #include "payments/ui/EditFac.h"
 #include "payments/ui/HIST_PMT.h"
+#include "payments/ui/POINTAGE_TP.h"
+#include "payments/ui/STAT_PMT.h"
 #include "payments/ui/ajout_pmt.h"
 #include "payments/ui/centres_Payeurs.h"
 #include "payments/ui/valid_pmts.h"
@@ -107,4 +109,12 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
             return 0;
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);
+    // Opened by no command: the test console's entries VIR, and STA (with
+    // "#1", the display-mode button offered).
+    r.fenetre(QStringLiteral("POINTAGE_TP"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<POINTAGE_TP>(c, QApplication::activeModalWidget());
+    });
+    r.fenetre(QStringLiteral("STAT_PMT"), [](ContexteExecution& c, Appel) {
+        return std::make_unique<STAT_PMT>(c, c.requete.OptionCommande != 0, QApplication::activeModalWidget());
+    });
 }

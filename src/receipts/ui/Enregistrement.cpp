@@ -4,6 +4,7 @@
 #include "common/Gestionnaires.h"
 #include "receipts/ReponseCBR.h"
 #include "receipts/ui/BordRemise.h"
+#include "receipts/ui/jnlRecettes.h"
 
 #include <QApplication>
 
@@ -17,5 +18,10 @@ void EnregistrerRecettes(ContexteExecution& ctx) {
     ctx.gestionnaires.fenetre(QStringLiteral("BordRemise"),
                               [](ContexteExecution& c, const AppelGestionnaire&) {
                                   return std::make_unique<BordRemise>(c, QApplication::activeModalWidget());
+                              });
+    // Opened by no command: the test console's entry JNR.
+    ctx.gestionnaires.fenetre(QStringLiteral("jnlRecettes"),
+                              [](ContexteExecution& c, const AppelGestionnaire&) {
+                                  return std::make_unique<jnlRecettes>(c, QApplication::activeModalWidget());
                               });
 }

@@ -1,0 +1,242 @@
+// Whole runs of the third-party follow-up ("VIR") and of the activity
+// statistics ("STA", "STA#1") through the test console, over a receipts
+// base of both currencies (third-party payments of several funds and
+// insurers, electronic and manual receipts): B_VIR.PAR line by line and
+// VORARA.INI's MODE 1, the list printed in the natural order (v_vir) and
+// in another (v_vir2); the statistics in both displays with their list of
+// care printed, and nothing printed over an empty base. Every print goes
+// through the tests' print server.
+#include "ExecutionCarvonel.h"
+#include "foundation/Nombres.h"
+#include "receipts/BaseRecettes.h"
+#include "startup/TableCommandes.h"
+#include "support/BaseTemporaire.h"
+#include "support/Pdf.h"
+#include "support/ServeurCups.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Receipts 1 to 400 over February and March 2026 (patient files 00001 to
+// 00020, the last twenty manual: series-entered, no care sheet), two acts
+// each; one third-party payment each, regimes 01 and 02, caisses 891 and
+// 751, the receipts of five of the files with an insurer's share besides.
+QByteArray BaseSuivi(bool vide = false) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(kFichierBaseRecettes);
+    if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), chemin)) return {};
+    QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner);
+    if (!vide &&
+        !test::creerBase(
+            chemin,
+            {QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, NumSS, "
+                 "Monnaie, "
+                 "Honoraires, Honoraires_E) SELECT i, printf('%05d', 1 + i % 20), date('2026-02-01', '+' || "
+                 "(i % "
+                 "42) || ' days'), 'C+K 2', CASE WHEN i > 380 THEN '000000000' ELSE printf('%09d', i) END, "
+                 "'PATIENT' || (1 + i % 20), 'PRENOM', CASE WHEN i > 380 THEN 99 ELSE 0 END, "
+                 "'1' || printf('%012d', 1 + i % 20), 'E', 150000, 230000 FROM n"),
+             QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 799) "
+                 "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
+                 "SELECT 1 + i / 2, CASE WHEN i % 2 = 0 THEN 'C' ELSE 'K' END, "
+                 "date('2026-02-01', '+' || (((i / 2) + 1) % 42) || ' days'), 1, 115000 FROM n"),
+             QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+                 "Regime, "
+                 "Caisse, Centre, Mutuelle) SELECT i, i, '2026-03-14', CASE WHEN i % 3 = 0 THEN 'F' ELSE "
+                 "'E' END, (100 + i) * 10000, (100 + i) * 10000, 99, 'CPAM ' || (i % 2), "
+                 "printf('%02d', 1 + i % 2), CASE WHEN i % 2 = 0 THEN '891' ELSE '751' END, '0001', '' "
+                 "FROM n"),
+             QStringLiteral(
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+                 "Regime, Caisse, Centre, Mutuelle) SELECT 100000 + ID, ID, '2026-03-14', 'E', 10000, 10000, "
+                 "99, "
+                 "'MUTUELLE DU PORT', '', '', '', 'MUT1' FROM FSOINS WHERE Dossier <= '00005'"),
+             QStringLiteral(
+                 "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur) "
+                 "SELECT 200000 + ID, ID, '2026-03-14', 'E', 50000, 50000, 0, 'PATIENT' FROM FSOINS")}))
+        return {};
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct SuiviRun : ::testing::Test {
+    LecteurDemo lecteur;
+    ExecutionCarvonel run;
+    test::ServeurCups serveur;
+
+    QString sql(const QString& requete) const {
+        return test::lireSql(run.cheminEchange(kFichierBaseRecettes), requete);
+    }
+    QString journal() const { return run.journal().join(u'\n'); }
+    // A console entry, "#1" when asked.
+    int entree(const QString& code, bool option, const QStringList& script) {
+        const auto entrees = EntreesEssai();
+        int n = 0;
+        while (n < static_cast<int>(entrees.size()) && code != QLatin1String(entrees[n].ligne.code))
+            ++n;
+        const QString choix = QStringLiteral("OptionEssai_%1=true\t").arg(n) +
+                              (option ? QStringLiteral("CHK_SansDate=true\t") : QString()) +
+                              QStringLiteral("Bouton_Executer");
+        return run.executer(QStringLiteral("???@") + run.echange(), QStringList{choix} + script, kDateDemo);
+    }
+    // The text printed by one run, empty when nothing came.
+    QString imprime() {
+        const auto pdf = serveur.attendreSortie();
+        return pdf ? test::textePdf(*pdf) : QString();
+    }
+    Montant somme(const QString& colonne, const QString& condition) const {
+        return Montant::depuisDixMilliemes(
+            sql(QStringLiteral(
+                    "SELECT coalesce(SUM(P.%1), 0) FROM PAIEMENTS P JOIN FSOINS F ON F.ID = P.ID WHERE "
+                    "P.Mode = 99 AND F.DateFS >= '2026-02-01' AND F.DateFS <= '2026-03-15' AND ")
+                    .arg(colonne) +
+                condition)
+                .toLongLong());
+    }
+};
+
+} // namespace
+
+TEST_F(SuiviRun, TiersPayantsParLignesDeBVIR) {
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()));
+    run.ecrireParametre(64, QString());
+    run.ecrireParametre(7, QStringLiteral("DOCTEUR MARTIN"));
+    struct Cas {
+        const char* nom;
+        QByteArray par;     // B_VIR.PAR
+        QByteArray ini;     // VORARA.INI of the exchange directory
+        QString tri;        // the script's sort, empty for the natural order
+        QString condition;  // the rows expected
+        QStringList textes; // in the print
+    };
+    const Cas cas[] = {
+        {"dossier et période",
+         "00012\r\n01/02/2026\r\n15/03/2026\r\n",
+         "",
+         QString(),
+         QStringLiteral("F.Dossier = '00012'"),
+         {QStringLiteral("Dossier : 00012"), QStringLiteral("entre le 01/02/2026 et le 15/03/2026")}},
+        {"régime, trié par montant",
+         "\r\n01/02/2026\r\n15/03/2026\r\n01\r\n",
+         "",
+         QStringLiteral("cbTri=Montant\tcbOrdreTri=Décroissant"),
+         QStringLiteral("P.Regime = '01'"),
+         {QStringLiteral("(TRIÉS)"), QStringLiteral("Régime : 01, Caisse : Toutes")}},
+        {"caisse et centre",
+         "\r\n01/02/2026\r\n15/03/2026\r\n\r\n751\r\n0001\r\n",
+         "",
+         QString(),
+         QStringLiteral("P.Caisse = '751' AND P.Centre = '0001'"),
+         {QStringLiteral("Caisse : 751, Centre : 0001")}},
+        {"mutuelle",
+         "\r\n01/02/2026\r\n15/03/2026\r\n\r\n\r\n\r\nMUT1\r\n",
+         "",
+         QStringLiteral("cbTri=Patient"),
+         QStringLiteral("P.Mutuelle = 'MUT1'"),
+         {QStringLiteral("Mutuelle : MUT1"), QStringLiteral("MUTUELLE DU PORT")}},
+        {"régime inconnu",
+         "\r\n01/02/2026\r\n15/03/2026\r\nInconnus\r\n",
+         "",
+         QString(),
+         QStringLiteral("P.Regime = ''"),
+         {QStringLiteral("Régime : Inconnus")}},
+        {"régime avec une apostrophe",
+         "\r\n01/02/2026\r\n15/03/2026\r\n01' OR '1'='1\r\n",
+         "",
+         QString(),
+         QStringLiteral("1"),
+         {QStringLiteral("Régime : Tous")}},
+        {"MODE 1",
+         "\r\n01/02/2026\r\n15/03/2026\r\n01\r\n",
+         "[DIVERS]\r\nMODE=1\r\n",
+         QString(),
+         QStringLiteral("1"),
+         {QStringLiteral("Régime : Tous")}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_VIR.PAR"), c.par));
+        if (c.ini.isEmpty())
+            QFile::remove(run.cheminEchange(QStringLiteral("VORARA.INI")));
+        else
+            ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VORARA.INI"), c.ini));
+        serveur.viderSortie();
+        // The search first: a line acts as soon as the window shows.
+        const QStringList script = {(c.tri.isEmpty() ? QString() : c.tri + u'\t') +
+                                        QStringLiteral("Bouton_Recherche"),
+                                    QStringLiteral("btImprimer"), QStringLiteral("bt_quit")};
+        ASSERT_EQ(entree(QStringLiteral("VIR"), false, script), 0) << journal().toStdString();
+        const QString texte = imprime();
+        ASSERT_FALSE(texte.isEmpty()) << journal().toStdString();
+        const QString nombre =
+            sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS P JOIN FSOINS F ON F.ID = P.ID "
+                               "WHERE P.Mode = 99 AND F.DateFS >= '2026-02-01' AND "
+                               "F.DateFS <= '2026-03-15' AND ") +
+                c.condition);
+        EXPECT_TRUE(texte.contains(nombre + QStringLiteral(" tiers payant(s)")))
+            << texte.right(500).toStdString();
+        const Montant euros =
+            somme(QStringLiteral("Montant_E"), c.condition + QStringLiteral(" AND P.Monnaie = 'E'"));
+        const Montant francs =
+            somme(QStringLiteral("Montant"), c.condition + QStringLiteral(" AND P.Monnaie <> 'E'"));
+        EXPECT_TRUE(texte.contains(FormatMontantGroupe(euros))) << texte.right(500).toStdString();
+        EXPECT_TRUE(texte.contains(FormatMontantGroupe(francs))) << texte.right(500).toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("DOCTEUR MARTIN")));
+        // The print's text as pdftotext lays it out: runs of blanks kept
+        // only between columns.
+        for (const QString& t : c.textes)
+            EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.left(800).toStdString();
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM PMT_HPT_VIR")), QStringLiteral("0"));
+}
+
+TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()));
+    run.ecrireParametre(64, QString());
+    const QString criteres = QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche");
+    // STA: the detailed display, the acts of patient file 00007 in March.
+    serveur.viderSortie();
+    ASSERT_EQ(entree(QStringLiteral("STA"), false,
+                     {criteres, QStringLiteral("btImprimeListe"), QStringLiteral("bt_quit")}),
+              0)
+        << journal().toStdString();
+    QString texte = imprime();
+    const QString actesMars = sql(QStringLiteral(
+        "SELECT COUNT(*) FROM FSOINS_ACTES A JOIN FSOINS F ON F.ID = A.ID_FSOINS WHERE F.Dossier = '00007' "
+        "AND A.DATE_EXEC >= '2026-03-01' AND A.DATE_EXEC <= '2026-03-15'"));
+    EXPECT_TRUE(texte.contains(QStringLiteral("LISTE DES SOINS"))) << journal().toStdString();
+    EXPECT_TRUE(texte.contains(actesMars + QStringLiteral(" acte(s)"))) << texte.right(300).toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("PATIENT7 PRENOM")));
+    EXPECT_FALSE(texte.contains(QStringLiteral("PATIENT8 PRENOM")));
+
+    // STA#1: the classic display, the receipts of that file in March.
+    serveur.viderSortie();
+    ASSERT_EQ(entree(QStringLiteral("STA"), true,
+                     {criteres, QStringLiteral("cmdModeAffichage"), QStringLiteral("btImprimeListe"),
+                      QStringLiteral("bt_quit")}),
+              0)
+        << journal().toStdString();
+    texte = imprime();
+    const QString actesRecettes = sql(QStringLiteral(
+        "SELECT COUNT(*) FROM FSOINS_ACTES A JOIN FSOINS F ON F.ID = A.ID_FSOINS WHERE F.Dossier = '00007' "
+        "AND F.DateFS >= '2026-03-01' AND F.DateFS <= '2026-03-15'"));
+    EXPECT_TRUE(texte.contains(actesRecettes + QStringLiteral(" acte(s)"))) << texte.right(300).toStdString();
+
+    // An empty base: nothing to print, the button disabled.
+    ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi(true)));
+    serveur.viderSortie();
+    ASSERT_EQ(
+        entree(QStringLiteral("STA"), false, {QStringLiteral("btImprimeListe"), QStringLiteral("bt_quit")}),
+        0)
+        << journal().toStdString();
+    EXPECT_FALSE(serveur.attendreSortie().has_value());
+}
