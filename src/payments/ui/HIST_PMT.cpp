@@ -392,7 +392,9 @@ void HIST_PMT::apresRecherche() {
         // The list ends on its last row, as after Ctrl+End.
         Liste_Facture->setFocus();
         const int derniere = m_modele->rowCount() - 1;
-        Liste_Facture->setCurrentIndex(m_modele->index(derniere, kColDateSoins));
+        Liste_Facture->selectionModel()->setCurrentIndex(m_modele->index(derniere, kColDateSoins),
+                                                         QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         Liste_Facture->scrollToBottom();
     }
 }
@@ -451,8 +453,12 @@ void HIST_PMT::ActualiserBoutonsHistorique() {
     btImprimer->setEnabled(m_modele->rowCount() > 0);
 }
 
+// Through the selection model: the view's own setCurrentIndex reads the
+// keyboard's modifiers, and a Ctrl still held would deselect the row.
 void HIST_PMT::selectionner(int ligne) {
-    Liste_Facture->setCurrentIndex(m_modele->index(ligne, kColDateSoins));
+    Liste_Facture->selectionModel()->setCurrentIndex(m_modele->index(ligne, kColDateSoins),
+                                                     QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
 }
 
 void HIST_PMT::apresCorrection(int issue) {
