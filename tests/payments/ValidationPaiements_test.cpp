@@ -433,13 +433,14 @@ void impayes(Validation& t) {
                  {103, "00012", "2001-02-01", "DUPONT", "50"},
                  {104, "00031", "2001-01-15", "MARTIN", "25"}};
     for (const auto& r : rangs)
-        t.executer(QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Prenom, Monnaie, Honoraires_E, "
-                                  "ResteDu_E, Honoraires, ResteDu) VALUES (%1, '%2', '%3', '%4', 'Jean', 'E', "
-                                  "%5, %5, %6, %6)")
-                       .arg(r.id)
-                       .arg(QString::fromUtf8(r.dossier), QString::fromUtf8(r.date), QString::fromUtf8(r.nom))
-                       .arg(montant(r.du).dixMilliemes())
-                       .arg(ConvertirFrancEuro(montant(r.du), 0).dixMilliemes()));
+        t.executer(
+            QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Prenom, Monnaie, Honoraires_E, "
+                           "ResteDu_E, Honoraires, ResteDu) VALUES (%1, '%2', '%3', '%4', 'Jean', 'E', "
+                           "%5, %5, %6, %6)")
+                .arg(r.id)
+                .arg(QString::fromUtf8(r.dossier), QString::fromUtf8(r.date), QString::fromUtf8(r.nom))
+                .arg(montant(r.du).dixMilliemes())
+                .arg(ConvertirFrancEuro(montant(r.du), 0).dixMilliemes()));
 }
 
 void choisir(ListeImpayes& l, std::initializer_list<int> rangs) {
@@ -489,12 +490,14 @@ TEST(ValidationPaiements, ImpayesReglesAvecLaFeuille) {
         EXPECT_EQ(resteDu(t, 102), QStringLiteral("0"));
         EXPECT_EQ(resteDu(t, 103), centimes("20"));
         EXPECT_EQ(resteDu(t, 104), QStringLiteral("0"));
-        const QString tete = t.sql(QStringLiteral("SELECT IdEnreg FROM PAIEMENTS WHERE ID = %1").arg(t.e.IdFsoin));
-        EXPECT_EQ(t.sql(QStringLiteral("SELECT group_concat(ID || ':' || Montant_E || ':' || IdGroupePmt, ',') "
-                                       "FROM (SELECT * FROM PAIEMENTS ORDER BY IdEnreg)")),
-                  QStringLiteral("%1:%2:%3,101:%4:%3,102:%5:%3,103:%5:%3")
-                      .arg(t.e.IdFsoin)
-                      .arg(centimes("23"), tete, centimes("40"), centimes("30")));
+        const QString tete =
+            t.sql(QStringLiteral("SELECT IdEnreg FROM PAIEMENTS WHERE ID = %1").arg(t.e.IdFsoin));
+        EXPECT_EQ(
+            t.sql(QStringLiteral("SELECT group_concat(ID || ':' || Montant_E || ':' || IdGroupePmt, ',') "
+                                 "FROM (SELECT * FROM PAIEMENTS ORDER BY IdEnreg)")),
+            QStringLiteral("%1:%2:%3,101:%4:%3,102:%5:%3,103:%5:%3")
+                .arg(t.e.IdFsoin)
+                .arg(centimes("23"), tete, centimes("40"), centimes("30")));
         if (!programme) {
             const QStringList j = t.journal();
             ASSERT_EQ(j.size(), 5) << j.join(u'\n').toStdString();
@@ -507,7 +510,9 @@ TEST(ValidationPaiements, ImpayesReglesAvecLaFeuille) {
             // One grouped cheque line carries the four amounts.
             const QStringList j = t.journal(kJournalExport);
             ASSERT_EQ(j.size(), 2) << j.join(u'\n').toStdString();
-            EXPECT_EQ(j[1], QStringLiteral("PMT:0|%1|15/03/2001|123.00|E|CHQ|DUPONT Jean|0012345|SP|||%1").arg(tete));
+            EXPECT_EQ(
+                j[1],
+                QStringLiteral("PMT:0|%1|15/03/2001|123.00|E|CHQ|DUPONT Jean|0012345|SP|||%1").arg(tete));
         }
         // The balances of both patient files changed.
         const QByteArray soldes = lireOctets(t.dansEchange(QStringLiteral("B_SLD.REP")));
@@ -567,7 +572,8 @@ TEST(ValidationPaiements, ModeCTA) {
     EXPECT_EQ(resteDu(t, 101), centimes("40"));
     EXPECT_EQ(resteDu(t, 103), QStringLiteral("0"));
     EXPECT_EQ(resteDu(t, 104), QStringLiteral("0"));
-    EXPECT_EQ(t.modesStockes(), (QStringList{QStringLiteral("2:") + centimes("40"), QStringLiteral("2:") + centimes("25")}));
+    EXPECT_EQ(t.modesStockes(),
+              (QStringList{QStringLiteral("2:") + centimes("40"), QStringLiteral("2:") + centimes("25")}));
     EXPECT_EQ(t.compte("DOSSIERS"), 0);
     const QStringList j = t.journal();
     ASSERT_EQ(j.size(), 3) << j.join(u'\n').toStdString();

@@ -115,6 +115,7 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
         return std::make_unique<POINTAGE_TP>(c, QApplication::activeModalWidget());
     });
     r.fenetre(QStringLiteral("STAT_PMT"), [](ContexteExecution& c, Appel) {
-        return std::make_unique<STAT_PMT>(c, c.requete.OptionCommande != 0, QApplication::activeModalWidget());
+        return std::make_unique<STAT_PMT>(c, c.requete.OptionCommande != 0,
+                                          QApplication::activeModalWidget());
     });
 }
