@@ -82,7 +82,7 @@ STAT_PMT::STAT_PMT(ContexteExecution& ctx, bool afficherBouton, QWidget* parent)
     lblVisites->setObjectName(QStringLiteral("lblVisites"));
     lblAutres = new QLabel(QStringLiteral("0"), Frame2);
     lblAutres->setObjectName(QStringLiteral("lblAutres"));
-    auto bouton = [this](QWidget* dans, const QString& texte, const char* nom, const QString& aide) {
+    auto bouton = [](QWidget* dans, const QString& texte, const char* nom, const QString& aide) {
         auto* b = new QPushButton(texte, dans);
         b->setObjectName(QString::fromLatin1(nom));
         b->setToolTip(aide);
