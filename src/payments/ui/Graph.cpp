@@ -118,7 +118,8 @@ void Graph::dessiner() {
         chart->addAxis(axeX, Qt::AlignBottom);
         chart->addAxis(axeY, Qt::AlignLeft);
         if (m_type == kAire3D) {
-            auto* haut = new QLineSeries;
+            // The area does not own its line: the chart does, and frees it with itself.
+            auto* haut = new QLineSeries(chart);
             for (int i = 0; i < m_colonnes.size(); ++i)
                 haut->append(i, static_cast<qreal>(m_colonnes.at(i).valeur));
             auto* aire = new QAreaSeries(haut);
