@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
@@ -110,4 +111,31 @@ int LigneChoisie(const QAbstractItemView& liste) {
     const QModelIndexList choisies =
         liste.selectionModel() ? liste.selectionModel()->selectedRows() : QModelIndexList();
     return choisies.isEmpty() ? -1 : choisies.front().row();
+}
+
+QString LignesChoisies(const QAbstractItemView& liste) {
+    QList<int> lignes;
+    if (liste.selectionModel())
+        for (const QModelIndex& i : liste.selectionModel()->selectedRows())
+            lignes << i.row();
+    std::sort(lignes.begin(), lignes.end());
+    QStringList t;
+    for (int n : lignes)
+        t << QString::number(n);
+    return t.join(u',');
+}
+
+void ChoisirLignes(QAbstractItemView& liste, const QString& lignes) {
+    QAbstractItemModel* modele = liste.model();
+    if (!liste.selectionModel() || !modele) return;
+    QItemSelection choix;
+    for (const QString& n : lignes.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int ligne = n.trimmed().toInt(&ok);
+        if (ok && ligne >= 0 && ligne < modele->rowCount())
+            choix.select(modele->index(ligne, 0), modele->index(ligne, modele->columnCount() - 1));
+    }
+    liste.selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!choix.isEmpty())
+        liste.selectionModel()->setCurrentIndex(choix.first().topLeft(), QItemSelectionModel::NoUpdate);
 }

@@ -33,6 +33,12 @@ int IndexListeParInitiale(const QComboBox& liste, const QString& lettre);
 int IndexGrilleParItemData(QTableWidget& grille, std::int32_t valeur);
 int RechercheLigneListe(QTableWidget& grille, int colonne, const QString& texte);
 
+// The selected rows of a list as a script reads and sets them: their
+// numbers from 0 in the list's order, separated by ","; rows out of range
+// are ignored, and the first row chosen becomes the current one.
+QString LignesChoisies(const QAbstractItemView& liste);
+void ChoisirLignes(QAbstractItemView& liste, const QString& lignes);
+
 void SelectionnerTexte(QLineEdit& champ);
 void CurseurEnFin(QLineEdit& champ);
 void ActiverRedessin(QWidget& fenetre, bool actif);

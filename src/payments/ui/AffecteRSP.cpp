@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/ui/FenetresCommunes.h"
+#include "common/ui/Listes.h"
 #include "receipts/EtatRecettes.h"
 
 #include <QButtonGroup>
@@ -12,24 +13,11 @@
 #include <QRadioButton>
 
 QString ListeOperationsRSP::lignes() const {
-    QList<int> r;
-    for (const QModelIndex& i : selectionModel()->selectedRows())
-        r << i.row();
-    std::sort(r.begin(), r.end());
-    QStringList t;
-    for (int i : r)
-        t << QString::number(i);
-    return t.join(u',');
+    return LignesChoisies(*this);
 }
 
 void ListeOperationsRSP::choisirLignes(const QString& lignes) {
-    QItemSelection choix;
-    for (const QString& t : lignes.split(u',', Qt::SkipEmptyParts)) {
-        const int r = t.trimmed().toInt();
-        if (r >= 0 && r < rowCount())
-            choix.select(model()->index(r, 0), model()->index(r, columnCount() - 1));
-    }
-    selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect);
+    ChoisirLignes(*this, lignes);
 }
 
 AffecteRSP::AffecteRSP(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(parent), m_ctx(ctx) {

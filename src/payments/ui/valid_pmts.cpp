@@ -4,6 +4,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/Gestionnaires.h"
 #include "common/Parametres.h"
+#include "common/ui/Listes.h"
 #include "common/ui/SelecTypeImp.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
@@ -75,25 +76,11 @@ QVariant ModeleImpayes::headerData(int section, Qt::Orientation orientation, int
 }
 
 QString VueImpayes::lignes() const {
-    QList<int> r;
-    for (const QModelIndex& i : selectionModel()->selectedRows())
-        r << i.row();
-    std::sort(r.begin(), r.end());
-    QStringList t;
-    for (int i : r)
-        t << QString::number(i);
-    return t.join(u',');
+    return LignesChoisies(*this);
 }
 
 void VueImpayes::choisirLignes(const QString& lignes) {
-    QItemSelection choix;
-    const int colonnes = model()->columnCount();
-    for (const QString& t : lignes.split(u',', Qt::SkipEmptyParts)) {
-        const int r = t.trimmed().toInt();
-        if (r >= 0 && r < model()->rowCount())
-            choix.select(model()->index(r, 0), model()->index(r, colonnes - 1));
-    }
-    selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect);
+    ChoisirLignes(*this, lignes);
 }
 
 void ListePmts::choisirLigne(int ligne) {

@@ -113,24 +113,11 @@ QList<int> ListeOperations::selection() const {
 }
 
 QString ListeOperations::lignesChoisies() const {
-    QStringList l;
-    for (int n : selection())
-        l << QString::number(n);
-    return l.join(u',');
+    return LignesChoisies(*this);
 }
 
 void ListeOperations::choisirLignes(const QString& lignes) {
-    if (!selectionModel() || !model()) return;
-    QItemSelection choix;
-    for (const QString& n : lignes.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int ligne = n.trimmed().toInt(&ok);
-        if (ok && ligne >= 0 && ligne < model()->rowCount())
-            choix.select(model()->index(ligne, 0), model()->index(ligne, kNbColonnes - 1));
-    }
-    selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!choix.isEmpty())
-        selectionModel()->setCurrentIndex(choix.first().topLeft(), QItemSelectionModel::NoUpdate);
+    ChoisirLignes(*this, lignes);
 }
 
 // --- The window -------------------------------------------------------------------------
