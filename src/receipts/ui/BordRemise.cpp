@@ -18,6 +18,7 @@
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/TablesEdition.h"
+#include "receipts/ui/CadreCriteresPaiements.h"
 #include "receipts/ui/InfosBanques.h"
 
 #include <QApplication>
@@ -42,7 +43,6 @@ using namespace bordereau;
 namespace {
 
 const QString kTitre = QStringLiteral("Bordereaux de remise en banque");
-const QString kChargement = QStringLiteral(" - Chargement de la liste, en cours...");
 const QColor kBleu(0, 0, 255);
 // The list's period in the defaults of PARAMETRES 79.
 constexpr std::int16_t kListePeriode = 6;
@@ -129,33 +129,15 @@ BordRemise::BordRemise(ContexteExecution& ctx, QWidget* parent)
     setObjectName(QStringLiteral("BordRemise"));
     setWindowTitle(kTitre);
 
-    auto* criteres = new QGroupBox(QStringLiteral("Critères de sélection"), this);
-    auto etiquette = [criteres](const QString& texte, QWidget* copain) {
-        auto* l = new QLabel(texte, criteres);
-        l->setBuddy(copain);
-        return l;
-    };
-    CbPlages = new QComboBox(criteres);
-    CbPlages->setObjectName(QStringLiteral("CbPlages"));
-    DateDeb = new ChampSaisie(criteres, "DateDeb");
-    DateDeb->setAlignment(Qt::AlignCenter);
-    DateFin = new ChampSaisie(criteres, "DateFin");
-    DateFin->setAlignment(Qt::AlignCenter);
-    cbTypePaiement = new QComboBox(criteres);
-    cbTypePaiement->setObjectName(QStringLiteral("cbTypePaiement"));
-    cbMonnaie = new QComboBox(criteres);
-    cbMonnaie->setObjectName(QStringLiteral("cbMonnaie"));
-    auto* gc = new QGridLayout(criteres);
-    gc->addWidget(etiquette(QStringLiteral("&Période :"), CbPlages), 0, 0);
-    gc->addWidget(CbPlages, 0, 1, 1, 3);
-    gc->addWidget(etiquette(QStringLiteral("En&tre le :"), DateDeb), 1, 0);
-    gc->addWidget(DateDeb, 1, 1);
-    gc->addWidget(etiquette(QStringLiteral("Et &le :"), DateFin), 1, 2);
-    gc->addWidget(DateFin, 1, 3);
-    gc->addWidget(etiquette(QStringLiteral("T&ype de paiement :"), cbTypePaiement), 0, 4);
-    gc->addWidget(cbTypePaiement, 0, 5);
-    gc->addWidget(etiquette(QStringLiteral("&Monnaie :"), cbMonnaie), 1, 4);
-    gc->addWidget(cbMonnaie, 1, 5);
+    CadreCriteresPaiements::Types types;
+    for (const TypePaiement& t : TypesPaiement())
+        types.append({QString::fromUtf8(t.libelle), t.code});
+    m_cadre = new CadreCriteresPaiements(ctx, CadreCriteresPaiements::Disposition::DeuxLignes, types, this);
+    CbPlages = m_cadre->CbPlages;
+    DateDeb = m_cadre->DateDeb;
+    DateFin = m_cadre->DateFin;
+    cbTypePaiement = m_cadre->cbTypePaiement;
+    cbMonnaie = m_cadre->cbMonnaie;
 
     auto* selectionnes = new QGroupBox(QStringLiteral("Paiements &sélectionnés"), this);
     lstOperations = new ListeOperations(selectionnes);
@@ -248,34 +230,23 @@ BordRemise::BordRemise(ContexteExecution& ctx, QWidget* parent)
     boutons->addStretch();
     boutons->addWidget(btFermer);
     auto* gauche = new QVBoxLayout;
-    gauche->addWidget(criteres);
+    gauche->addWidget(m_cadre);
     gauche->addWidget(selectionnes, 1);
     gauche->addWidget(cadreBanque);
     auto* tout = new QHBoxLayout(this);
     tout->addLayout(gauche, 1);
     tout->addLayout(boutons);
-    m_libelleRechercher = btRechercher->text();
-    m_aideRechercher = btRechercher->toolTip();
+    m_rechercher.retenir(btRechercher);
 
     // Load.
-    ChargeListePeriodes(*CbPlages);
-    DateDeb->setEnabled(true);
-    DateFin->setEnabled(true);
-    const QDate aujourdhui = m_ctx.horloge.aujourdhui();
-    DateDeb->setText(FormatJJMMAAAA(aujourdhui.addDays(-30)));
-    DateFin->setText(FormatJJMMAAAA(aujourdhui));
     OuvrirBasePaiements(m_recettes, m_ctx.bases, m_ctx.requete, m_ctx.ihm(), true);
-    for (const TypePaiement& t : TypesPaiement())
-        cbTypePaiement->addItem(QString::fromUtf8(t.libelle), t.code);
-    cbMonnaie->addItem(QStringLiteral("Franc"), 0);
-    cbMonnaie->addItem(QStringLiteral("Euro"), 1);
     remplirBanques();
     cbTri->addItem(QStringLiteral("Date"), 0);
     cbTri->addItem(QStringLiteral("Nom"), 1);
     cbTri->addItem(QStringLiteral("Montant"), 2);
     cbOrdreTri->addItem(QStringLiteral("Croissant"), 0);
     cbOrdreTri->addItem(QStringLiteral("Décroissant"), 1);
-    for (QComboBox* c : {cbTypePaiement, cbMonnaie, cbBanque, cbTri, cbOrdreTri})
+    for (QComboBox* c : {cbBanque, cbTri, cbOrdreTri})
         c->setCurrentIndex(-1);
     txtTotal->setEnabled(false);
     txtTotal->definirFiltre([](QChar c, const QString&) {
@@ -305,18 +276,10 @@ BordRemise::BordRemise(ContexteExecution& ctx, QWidget* parent)
     });
     connect(lstOperations, &QAbstractItemView::doubleClicked, this, &BordRemise::basculerLigne);
     connect(txtTotal, &ChampSaisie::sortie, this, &BordRemise::totalQuitte);
-    RegleDateLue(DateDeb, m_ctx, btFermer, QStringLiteral("Date de début"));
-    RegleDateLue(DateFin, m_ctx, btFermer, QStringLiteral("Date de fin"));
-    for (auto [champ, jours] : {std::pair{DateDeb, 30}, std::pair{DateFin, 0}})
-        connect(champ, &ChampSaisie::sortie, this, [this, champ = champ, jours = jours] {
-            if (QApplication::focusWidget() != btFermer && champ->text().trimmed().isEmpty())
-                champ->setText(FormatJJMMAAAA(m_ctx.horloge.aujourdhui().addDays(-jours)));
-        });
+    m_cadre->reglerDates(btFermer);
 
     ActualiserBoutons();
-    m_ctx.PeriodesParDefaut = LirePeriodesParDefaut(m_ctx.bases);
-    const int periode = PeriodeParDefaut(m_ctx.PeriodesParDefaut, kListePeriode);
-    if (periode >= 1 && periode <= 13) CbPlages->setCurrentIndex(periode);
+    m_cadre->choisirPeriodeParDefaut(kListePeriode);
 }
 
 BordRemise::~BordRemise() {
@@ -351,12 +314,7 @@ void BordRemise::premiereActivation() {
 }
 
 void BordRemise::periodeChoisie(int index) {
-    DateValeur debut;
-    DateValeur fin;
-    if (BornesPeriode(static_cast<std::int16_t>(index), Maintenant(m_ctx.horloge), debut, fin, *DateDeb,
-                      *DateFin) &&
-        m_fenetreActivee)
-        RemplirListeOperations();
+    if (m_cadre->bornesPeriode(index) && m_fenetreActivee) RemplirListeOperations();
 }
 
 void BordRemise::criterePrincipalChoisi() {
@@ -380,10 +338,7 @@ void BordRemise::chargerEtat(bool enCours) {
                                          cbBanque, cbMonnaie, CbPlages, cbTypePaiement, cbTri, cbOrdreTri})
         w->setEnabled(!enCours);
     m_chargement = enCours;
-    btRechercher->setProperty("Tag", enCours ? QStringLiteral("A") : QString());
-    btRechercher->setText(enCours ? QStringLiteral("&Arrêter") : m_libelleRechercher);
-    btRechercher->setToolTip(enCours ? QStringLiteral("Arrête le chargement de la liste") : m_aideRechercher);
-    setWindowTitle(enCours ? kTitre + kChargement : kTitre);
+    m_rechercher.montrerChargement(*this, kTitre, enCours);
 }
 
 void BordRemise::RemplirListeOperations() {
@@ -391,21 +346,15 @@ void BordRemise::RemplirListeOperations() {
         m_arreter = true;
         return;
     }
-    if (cbTypePaiement->currentIndex() < 0 || cbMonnaie->currentIndex() < 0) return;
-    for (auto [champ, titre] : {std::pair{DateDeb, QStringLiteral("Date de début")},
-                                std::pair{DateFin, QStringLiteral("Date de fin")}}) {
-        QString texte = champ->text();
-        if (AnalyseSaisieDate(texte, titre, 0, m_ctx.dialogues.get(), m_ctx.horloge) != kDateAcceptee) return;
-        champ->setText(texte);
-    }
+    CadreCriteresPaiements::Lus lus;
+    if (!m_cadre->lire(lus)) return;
     txtTotal->setEnabled(false);
     m_arreter = false;
     chargerEtat(true);
-    m_criteres.debut = LireDateAuFormat(DateDeb->text(), FormatDate::JJMMAAAA);
-    m_criteres.fin = LireDateAuFormat(DateFin->text(), FormatDate::JJMMAAAA);
-    if (m_criteres.debut > m_criteres.fin) std::swap(m_criteres.debut, m_criteres.fin);
-    m_criteres.typePaiement = static_cast<std::int16_t>(cbTypePaiement->currentData().toInt());
-    m_criteres.monnaie = static_cast<std::int16_t>(cbMonnaie->currentData().toInt());
+    m_criteres.debut = lus.debut;
+    m_criteres.fin = lus.fin;
+    m_criteres.typePaiement = lus.typePaiement;
+    m_criteres.monnaie = lus.monnaie;
     const bool cheques = TypeCheque(m_criteres.typePaiement);
     lstOperations->setColumnHidden(kColEncaissement, !cheques);
     lstOperations->setColumnHidden(kColCheque, !cheques);
@@ -650,8 +599,7 @@ bool BordRemise::PositionnerFlagBordereau() {
 
 void BordRemise::reject() {
     if (m_chargement) return;
-    EnregistrePeriodeParDefaut(m_ctx.PeriodesParDefaut, m_ctx.bases, kListePeriode,
-                               static_cast<std::int16_t>(CbPlages->currentIndex()));
+    m_cadre->enregistrerPeriode(kListePeriode);
     done(QDialog::Rejected);
 }
 

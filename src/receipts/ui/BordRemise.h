@@ -8,6 +8,7 @@
 #include "common/ui/FenetreActivee.h"
 #include "receipts/Banques.h"
 #include "receipts/Bordereau.h"
+#include "receipts/ui/CadreCriteresPaiements.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -128,6 +129,6 @@ private:
     bool m_marquer = false;
     std::int32_t m_banqueChargee = -1;
     Banque m_banque;
-    QString m_libelleRechercher;
-    QString m_aideRechercher;
+    CadreCriteresPaiements* m_cadre;
+    BoutonRecherche m_rechercher;
 };

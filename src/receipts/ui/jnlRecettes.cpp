@@ -18,6 +18,7 @@
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/TablesEdition.h"
+#include "receipts/ui/CadreCriteresPaiements.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,7 +39,6 @@ using namespace journal;
 namespace {
 
 const QString kTitre = QStringLiteral("Journal des recettes");
-const QString kChargement = QStringLiteral(" - Chargement de la liste, en cours...");
 // The list's period in the defaults of PARAMETRES 79.
 constexpr std::int16_t kListePeriode = 7;
 // The widths as designed, in the list's units (average characters).
@@ -61,33 +61,15 @@ jnlRecettes::jnlRecettes(ContexteExecution& ctx, QWidget* parent)
     setObjectName(QStringLiteral("jnlRecettes"));
     setWindowTitle(kTitre);
 
-    auto* Frame1 = new QGroupBox(QStringLiteral("Critères de sélection"), this);
-    auto etiquette = [Frame1](const QString& texte, QWidget* copain) {
-        auto* l = new QLabel(texte, Frame1);
-        l->setBuddy(copain);
-        return l;
-    };
-    CbPlages = new QComboBox(Frame1);
-    CbPlages->setObjectName(QStringLiteral("CbPlages"));
-    DateDeb = new ChampSaisie(Frame1, "DateDeb");
-    DateDeb->setAlignment(Qt::AlignCenter);
-    DateFin = new ChampSaisie(Frame1, "DateFin");
-    DateFin->setAlignment(Qt::AlignCenter);
-    cbTypePaiement = new QComboBox(Frame1);
-    cbTypePaiement->setObjectName(QStringLiteral("cbTypePaiement"));
-    cbMonnaie = new QComboBox(Frame1);
-    cbMonnaie->setObjectName(QStringLiteral("cbMonnaie"));
-    auto* gc = new QGridLayout(Frame1);
-    gc->addWidget(etiquette(QStringLiteral("&Période :"), CbPlages), 0, 0);
-    gc->addWidget(CbPlages, 1, 0);
-    gc->addWidget(etiquette(QStringLiteral("En&tre le :"), DateDeb), 0, 1);
-    gc->addWidget(DateDeb, 1, 1);
-    gc->addWidget(etiquette(QStringLiteral("Et &le :"), DateFin), 0, 2);
-    gc->addWidget(DateFin, 1, 2);
-    gc->addWidget(etiquette(QStringLiteral("T&ype de paiement :"), cbTypePaiement), 0, 3);
-    gc->addWidget(cbTypePaiement, 1, 3);
-    gc->addWidget(etiquette(QStringLiteral("&Monnaie :"), cbMonnaie), 0, 4);
-    gc->addWidget(cbMonnaie, 1, 4);
+    CadreCriteresPaiements::Types types;
+    for (const TypePaiement& t : TypesPaiement())
+        types.append({QString::fromUtf8(t.libelle), t.valeur});
+    m_cadre = new CadreCriteresPaiements(ctx, CadreCriteresPaiements::Disposition::UneLigne, types, this);
+    CbPlages = m_cadre->CbPlages;
+    DateDeb = m_cadre->DateDeb;
+    DateFin = m_cadre->DateFin;
+    cbTypePaiement = m_cadre->cbTypePaiement;
+    cbMonnaie = m_cadre->cbMonnaie;
 
     lstOperations = new QTableView(this);
     lstOperations->setObjectName(QStringLiteral("lstOperations"));
@@ -162,26 +144,13 @@ jnlRecettes::jnlRecettes(ContexteExecution& ctx, QWidget* parent)
     bas->addWidget(btImprimer);
     bas->addWidget(btFermer);
     auto* tout = new QVBoxLayout(this);
-    tout->addWidget(Frame1);
+    tout->addWidget(m_cadre);
     tout->addWidget(lstOperations, 1);
     tout->addLayout(bas);
-    m_libelleRechercher = btRechercher->text();
-    m_aideRechercher = btRechercher->toolTip();
+    m_rechercher.retenir(btRechercher);
 
     // Load.
-    ChargeListePeriodes(*CbPlages);
-    DateDeb->setEnabled(true);
-    DateFin->setEnabled(true);
-    const QDate aujourdhui = m_ctx.horloge.aujourdhui();
-    DateDeb->setText(FormatJJMMAAAA(aujourdhui.addDays(-30)));
-    DateFin->setText(FormatJJMMAAAA(aujourdhui));
     OuvrirBasePaiements(m_recettes, m_ctx.bases, m_ctx.requete, m_ctx.ihm(), true);
-    for (const TypePaiement& t : TypesPaiement())
-        cbTypePaiement->addItem(QString::fromUtf8(t.libelle), t.valeur);
-    cbMonnaie->addItem(QStringLiteral("Franc"), 0);
-    cbMonnaie->addItem(QStringLiteral("Euro"), 1);
-    cbTypePaiement->setCurrentIndex(-1);
-    cbMonnaie->setCurrentIndex(-1);
 
     connect(CbPlages, &QComboBox::currentIndexChanged, this, &jnlRecettes::periodeChoisie);
     connect(cbTypePaiement, &QComboBox::currentIndexChanged, this, &jnlRecettes::critereChoisi);
@@ -191,19 +160,11 @@ jnlRecettes::jnlRecettes(ContexteExecution& ctx, QWidget* parent)
     connect(mnu_Imp_std, &QAction::triggered, this, [this] { ImprimerJournal(true); });
     connect(mnu_Imp_SansNom, &QAction::triggered, this, [this] { ImprimerJournal(false); });
     connect(btFermer, &QPushButton::clicked, this, &jnlRecettes::reject);
-    RegleDateLue(DateDeb, m_ctx, btFermer, QStringLiteral("Date de début"));
-    RegleDateLue(DateFin, m_ctx, btFermer, QStringLiteral("Date de fin"));
-    for (auto [champ, jours] : {std::pair{DateDeb, 30}, std::pair{DateFin, 0}})
-        connect(champ, &ChampSaisie::sortie, this, [this, champ = champ, jours = jours] {
-            if (QApplication::focusWidget() != btFermer && champ->text().trimmed().isEmpty())
-                champ->setText(FormatJJMMAAAA(m_ctx.horloge.aujourdhui().addDays(-jours)));
-        });
+    m_cadre->reglerDates(btFermer);
 
     MajBoutonImprimer();
     AfficherTotaux();
-    m_ctx.PeriodesParDefaut = LirePeriodesParDefaut(m_ctx.bases);
-    const int periode = PeriodeParDefaut(m_ctx.PeriodesParDefaut, kListePeriode);
-    if (periode >= 1 && periode <= 13) CbPlages->setCurrentIndex(periode);
+    m_cadre->choisirPeriodeParDefaut(kListePeriode);
     m_largeurNomCourante = kLargeurs[kColNom];
 }
 
@@ -229,12 +190,7 @@ void jnlRecettes::premiereActivation() {
 }
 
 void jnlRecettes::periodeChoisie(int index) {
-    DateValeur debut;
-    DateValeur fin;
-    if (BornesPeriode(static_cast<std::int16_t>(index), Maintenant(m_ctx.horloge), debut, fin, *DateDeb,
-                      *DateFin) &&
-        m_fenetreActivee)
-        RemplirListeJournal();
+    if (m_cadre->bornesPeriode(index) && m_fenetreActivee) RemplirListeJournal();
 }
 
 void jnlRecettes::critereChoisi() {
@@ -246,10 +202,7 @@ void jnlRecettes::chargerEtat(bool enCours) {
          std::initializer_list<QWidget*>{btImprimer, btFermer, cbMonnaie, CbPlages, cbTypePaiement})
         w->setEnabled(!enCours);
     m_chargement = enCours;
-    btRechercher->setProperty("Tag", enCours ? QStringLiteral("A") : QString());
-    btRechercher->setText(enCours ? QStringLiteral("&Arrêter") : m_libelleRechercher);
-    btRechercher->setToolTip(enCours ? QStringLiteral("Arrête le chargement de la liste") : m_aideRechercher);
-    setWindowTitle(enCours ? kTitre + kChargement : kTitre);
+    m_rechercher.montrerChargement(*this, kTitre, enCours);
 }
 
 void jnlRecettes::RemplirListeJournal() {
@@ -257,21 +210,15 @@ void jnlRecettes::RemplirListeJournal() {
         m_arreter = true;
         return;
     }
-    if (cbTypePaiement->currentIndex() < 0 || cbMonnaie->currentIndex() < 0) return;
-    for (auto [champ, titre] : {std::pair{DateDeb, QStringLiteral("Date de début")},
-                                std::pair{DateFin, QStringLiteral("Date de fin")}}) {
-        QString texte = champ->text();
-        if (AnalyseSaisieDate(texte, titre, 0, m_ctx.dialogues.get(), m_ctx.horloge) != kDateAcceptee) return;
-        champ->setText(texte);
-    }
+    CadreCriteresPaiements::Lus lus;
+    if (!m_cadre->lire(lus)) return;
     m_arreter = false;
     m_listeChargee = true;
     chargerEtat(true);
-    m_criteres.debut = LireDateAuFormat(DateDeb->text(), FormatDate::JJMMAAAA);
-    m_criteres.fin = LireDateAuFormat(DateFin->text(), FormatDate::JJMMAAAA);
-    if (m_criteres.debut > m_criteres.fin) std::swap(m_criteres.debut, m_criteres.fin);
-    m_criteres.typePaiement = static_cast<std::int16_t>(cbTypePaiement->currentData().toInt());
-    m_criteres.monnaie = static_cast<std::int16_t>(cbMonnaie->currentData().toInt());
+    m_criteres.debut = lus.debut;
+    m_criteres.fin = lus.fin;
+    m_criteres.typePaiement = lus.typePaiement;
+    m_criteres.monnaie = lus.monnaie;
 
     dialogues::definirPointeur(dialogues::Pointeur::Sablier);
     m_liste = Liste{};
@@ -334,8 +281,7 @@ void jnlRecettes::ImprimerJournal(bool noms) {
 
 void jnlRecettes::reject() {
     if (m_chargement) return;
-    EnregistrePeriodeParDefaut(m_ctx.PeriodesParDefaut, m_ctx.bases, kListePeriode,
-                               static_cast<std::int16_t>(CbPlages->currentIndex()));
+    m_cadre->enregistrerPeriode(kListePeriode);
     done(QDialog::Rejected);
 }
 

@@ -6,6 +6,7 @@
 #include "common/ui/FenetreActivee.h"
 #include "common/ui/ModeleCellules.h"
 #include "receipts/ListeJournal.h"
+#include "receipts/ui/CadreCriteresPaiements.h"
 
 class ChampSaisie;
 class QAction;
@@ -76,6 +77,6 @@ private:
     bool m_arreter = false;
     bool m_listeChargee = false;
     double m_largeurNomCourante = 0;
-    QString m_libelleRechercher;
-    QString m_aideRechercher;
+    CadreCriteresPaiements* m_cadre;
+    BoutonRecherche m_rechercher;
 };
