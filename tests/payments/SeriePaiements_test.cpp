@@ -414,6 +414,27 @@ TEST(SeriePaiements, Virement) {
     EXPECT_EQ(t.recettes.SaisieVirement, 0);
 }
 
+// With Vorna as the accounting program, the series' transfer goes out as
+// a third-party payment (any other transfer is not sent to Vorna).
+TEST(SeriePaiements, VirementExporteVersVorna) {
+    Serie t;
+    t.choisir(export_compta::Vorna, CodeParametre::RepertoireExportVorna);
+    t.parametre(CodeParametre::ExportPaiementsAutonome, QStringLiteral("1"));
+    ASSERT_TRUE(test::installer(test::kOutilsComptabilite + QStringLiteral("lancement.sh"),
+                                t.programme.filePath(QStringLiteral("exp_vorna.exe"))));
+    t.ouvrir(true);
+    t.taper(QStringLiteral("CPAM de l'Yonne"), QStringLiteral("80"), option_serie::TiersPayant);
+    ASSERT_TRUE(ValiderSerieDePmts(t.e, t.s));
+    const QStringList lignes = QString::fromLatin1(lireOctets(t.dansCible(QStringLiteral("vorna00.exp"))))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_TRUE(lignes[0].startsWith(QStringLiteral("PMT:"))) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("|FS|80.00|TP||80.00|Euro|CPAM de l'Yonne/|")))
+        << lignes[0].toStdString();
+    // Vorna's exporter, started without waiting, has run.
+    EXPECT_EQ(test::lancements(t.programme.filePath(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
+}
+
 // The second of three receipts refused: nothing stays, the message names
 // entry 2, the answer is the failure of the opening, code 83 is written all
 // the same; once the base takes it, the same series is stored once.
