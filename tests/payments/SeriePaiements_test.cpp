@@ -435,6 +435,30 @@ TEST(SeriePaiements, VirementExporteVersVorna) {
     EXPECT_EQ(test::lancements(t.programme.filePath(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
 }
 
+// An act row refused is told by its own box and the series is stored
+// without it; a journal that cannot be written is told, nothing is
+// exported, and the series and its answer stay.
+TEST(SeriePaiements, EchecsQuiNAnnulentPasLaSerie) {
+    Serie t;
+    t.ouvrir();
+    t.taper(QStringLiteral("DUPONT Jean"), QStringLiteral("20"), option_serie::Especes, QStringLiteral("C"));
+    t.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON FSOINS_ACTES BEGIN SELECT RAISE(ABORT, "
+                              "'refus'); END"));
+    ASSERT_TRUE(QDir().mkdir(t.dansEchange(kJournalHote)));
+    t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Une erreur s'est produite : "),
+                           QStringLiteral("EnregistrerFSoinsActe"));
+    t.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("Impossible d'enregistrer les informations dans le fichier d'export.\r\n"
+                       "Les informations saisies ne seront pas exportées."),
+        QStringLiteral("Mise à jour du fichier recettes"));
+    ASSERT_TRUE(ValiderSerieDePmts(t.e, t.s));
+    EXPECT_EQ(t.compte("FSOINS"), 1);
+    EXPECT_EQ(t.compte("FSOINS_ACTES"), 0);
+    EXPECT_EQ(t.compte("PAIEMENTS"), 1);
+    EXPECT_EQ(t.reponse(), cp1252::encoder(QStringLiteral("ERR0000 OK, 1 paiement(s) enregistré(s)\r\n")));
+}
+
 // The second of three receipts refused: nothing stays, the message names
 // entry 2, the answer is the failure of the opening, code 83 is written all
 // the same; once the base takes it, the same series is stored once.
