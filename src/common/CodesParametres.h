@@ -65,6 +65,7 @@ enum class CodeParametre : std::int16_t {
     ImprimanteCerfa = 80,
     ImprimerIdentificationPS = 81, // "0": the care-sheet form leaves out the professional's identification
     MargesFeuilleDeSoins = 82,     // left, top, bottom margins of the form in cm, each followed by "|"
+    ConserverCotationMontant = 83, // payment series: "1" new entries keep the last cotation and amount
     DelaiChainage = 85,            // seconds before the transmission starts by itself
     RepertoireExportDIA = 86,
     ProgrammationArchivage = 87,  // planned archiving date, then the day the user last said No

@@ -139,6 +139,9 @@ struct EtatRecettes {
     // Our own: how long Vorna's command program may take over one line
     // before it is stopped and the line counted as refused.
     int DelaiCommandeVornaMs = 120000;
+    // 1 while the payment series window runs in transfer mode (a payment
+    // by bank transfer); that window sets it back to 0 when it closes.
+    std::int32_t SaisieVirement = 0;
     // Our own: an export whose file could not be completed now waits for
     // the next run, which completes it first; until then the run exports
     // nothing more, so that no line goes out twice.

@@ -77,8 +77,9 @@ QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
         const QString corps = ligne.mid(4);
         if (formeVorna(x.type)) {
             if (genre != u"PMT" && genre != u"SUP" && genre != u"MOD") continue;
-            const QString r = ConstruireLigneExportVorna(x.s.bases, tables, x.identite, corps,
-                                                         x.type == export_compta::CLM);
+            const QString r =
+                ConstruireLigneExportVorna(x.s.bases, tables, x.identite, corps, x.type == export_compta::CLM,
+                                           x.s.recettes.SaisieVirement == 1);
             if (r.isEmpty()) continue;
             x.tracer(QStringLiteral("Ajout d'une ligne d'export dans ") + x.fichier);
             texte += genre + u':' + r + kCrLf;

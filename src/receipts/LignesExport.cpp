@@ -259,11 +259,15 @@ std::int16_t ValeurControleLigne(const QString& texte) {
 }
 
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
-                                   const QString& texteJournal, bool clm) {
+                                   const QString& texteJournal, bool clm, bool virementEnTiersPayant) {
     const std::optional<Source> source = lireSource(tables, texteJournal);
     if (!source) return {};
     const Source& s = *source;
-    const DetailPaiement& p = s.paiement;
+    DetailPaiement p = s.paiement;
+    // Vorna knows no transfer: the one a payment series enters in its
+    // transfer mode settles a paying body, so it goes as a third-party payment.
+    if (!clm && virementEnTiersPayant && p.mode == mode_paiement::Virement)
+        p.mode = mode_paiement::TiersPayant;
     if (!clm && (p.mode == mode_paiement::Gratuit || p.mode == mode_paiement::Virement)) return {};
     if (s.indexVorna.isEmpty()) return {};
 

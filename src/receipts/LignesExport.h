@@ -37,9 +37,11 @@ struct IdentitePS {
 IdentitePS LireIdentifiantPS(db::BasesOuvertes& bases);
 
 // The Vorna line (clm false) or its CLM form (clm true) of a "PMT", "SUP"
-// or "MOD" journal text; the kind does not change the line.
+// or "MOD" journal text; the kind does not change the line. A transfer is
+// not sent to Vorna, unless `virementEnTiersPayant` (the payment series'
+// transfer mode), which sends it as a third-party payment.
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
-                                   const QString& texteJournal, bool clm);
+                                   const QString& texteJournal, bool clm, bool virementEnTiersPayant = false);
 // The record of a "PMT" journal text for AG2035, Ciel compta or DIA compta
 // (by the export target); empty for any other target. An amount too wide
 // for AG2035's nine characters is never cut: the line gives no record and

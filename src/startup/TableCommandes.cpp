@@ -94,6 +94,8 @@ constexpr std::array kEssais = {
     EntreeEssai{"Import des centres payeurs", LigneTable{"PRO", "ImporterCentresPayeurs", P::Non, nullptr}},
     EntreeEssai{"Règlement des impayés (mode CTA)", LigneTable{"CTA", "EssaiCTA", P::Non, nullptr}},
     EntreeEssai{"Affectation d'un paiement RSP", LigneTable{"RSP", "EssaiAffecteRSP", P::Non, nullptr}},
+    // "#1": one payment by bank transfer.
+    EntreeEssai{"Saisie de paiements en série", LigneTable{"FAC", "EssaiSerieDePmts", P::Non, nullptr}},
     // "#1" (the console's "Avec option #1") opens the history read-only.
     EntreeEssai{"Historique des paiements",
                 LigneTable{"HPT", "HIST_PMT", P::Non, nullptr, M::Normal, nullptr, tableauDeBord}},

@@ -15,6 +15,7 @@
 #include "payments/ui/HIST_PMT.h"
 #include "payments/ui/POINTAGE_TP.h"
 #include "payments/ui/STAT_PMT.h"
+#include "payments/ui/SerieDePmts.h"
 #include "payments/ui/ajout_pmt.h"
 #include "payments/ui/centres_Payeurs.h"
 #include "payments/ui/valid_pmts.h"
@@ -93,6 +94,17 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
                             .arg(fenetre.bValidation ? -1 : 0)
                             .arg(fenetre.iOptionChoisie)
                             .arg(fenetre.sIdsFS));
+            return 0;
+        },
+        RegistreGestionnaires::Ouverture::AvecFenetres);
+    // The console's entries FAC and FAC#1: the payment series, with "#1" in
+    // transfer mode, which nothing else sets.
+    r.procedure(
+        QStringLiteral("EssaiSerieDePmts"),
+        [](ContexteExecution& c, Appel) {
+            Recettes(c).SaisieVirement = c.requete.OptionCommande == 1 ? 1 : 0;
+            SerieDePmts fenetre(c, QApplication::activeModalWidget());
+            c.ihm().fenetre(fenetre);
             return 0;
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);

@@ -1,0 +1,229 @@
+// The payment series from the test console's entries FAC and FAC#1, over
+// a fresh receipts base: five manual receipts typed and validated, a series
+// closed without saving, a bank transfer, and a run killed while it stores
+// a series of ten receipts.
+#include "ArretsTraces.h"
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "startup/TableCommandes.h"
+#include "support/BaseTemporaire.h"
+#include "support/Graine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+const QByteArray kParametresFAC = "DUPONT Jean ; patient\r\n12\r\nC\r\nCHQ\r\n";
+const QString kSucces5 = QStringLiteral("ERR0000 OK, 5 paiement(s) enregistré(s)\r\n");
+
+struct Caisse {
+    ExecutionCarvonel run;
+    bool pret = false;
+    Caisse() {
+        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
+        pret = modele.open(QIODevice::ReadOnly) &&
+               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
+               run.ecrireFichier(QStringLiteral("B_FAC.PAR"), kParametresFAC);
+    }
+    QString sql(const QString& requete) const {
+        return test::lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
+    }
+    int compte(const char* table) const {
+        return sql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table))).toInt();
+    }
+    QStringList journal() const {
+        return cp1252::decoder(run.fichier(QStringLiteral("B_COMPTA.REP")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QString reponse() const { return cp1252::decoder(run.fichier(QStringLiteral("B_FAC.REP"))); }
+    // FAC#1: the console's entry with its option box ticked.
+    int virement(const QStringList& script) {
+        const auto entrees = EntreesEssai();
+        int n = 0;
+        while (n < static_cast<int>(entrees.size()) && QLatin1String(entrees[n].ligne.code) != u"FAC")
+            ++n;
+        return run.executer(
+            QStringLiteral("???@") + run.echange(),
+            QStringList{QStringLiteral("OptionEssai_%1=true\tCHK_SansDate=true\tBouton_Executer").arg(n)} +
+                script,
+            kDateDemo);
+    }
+};
+
+// Entry 1 from B_FAC.PAR paid by cheque with its cotation; an unpaid one;
+// a third-party payment without cotation; cash for another patient file;
+// a card payment.
+const QStringList kCinqRecettes = {
+    QStringLiteral("txtMontant=25\ttxtNumCheque=0012345\tbtNouveau"),
+    QStringLiteral("txtLibelle=MARTIN Paul\ttxtMontant=23\tOptModeRegl_4=true\tbtNouveau"),
+    QStringLiteral(
+        "txtLibelle=CPAM de l'Yonne\tfpcbCotation=\ttxtMontant=16,10\tOptModeRegl_3=true\tbtNouveau"),
+    QStringLiteral("txtLibelle=LEROY Anne\ttxtDossier=31\tfpcbCotation=V\ttxtMontant=30\tOptModeRegl_2=true\t"
+                   "btNouveau"),
+    QStringLiteral("txtLibelle=PETIT Luc\ttxtMontant=20\tOptModeRegl_1=true\tbtValider"),
+};
+
+TEST(SeriePaiementsRun, CinqRecettesValidees) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("FAC"), kCinqRecettes, kDateDemo), 0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.reponse(), kSucces5) << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(
+        c.sql(QStringLiteral(
+            "SELECT group_concat(Dossier || '/' || Nom || '/' || IFNULL(Cotation, '') || '/' || Honoraires_E "
+            "|| '/' || ResteDu_E || '/' || RangGem, ',') FROM (SELECT * FROM FSOINS ORDER BY ID)")),
+        QStringLiteral("00012/DUPONT Jean/C/250000/0/99,00000/MARTIN Paul/C/230000/230000/99,"
+                       "00000/CPAM de l'Yonne//161000/0/99,00031/LEROY Anne/V/300000/0/99,"
+                       "00000/PETIT Luc/V/200000/0/99"));
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT group_concat(CODE_ACTE || ':' || MONTANT_ACTE, ',') FROM "
+                                   "(SELECT * FROM FSOINS_ACTES ORDER BY ID_FSOINS)")),
+              QStringLiteral("C:250000,C:230000,V:300000,V:200000"));
+    EXPECT_EQ(
+        c.sql(QStringLiteral("SELECT group_concat(Mode || ':' || Montant_E || ':' || IFNULL(NumCheque, '') "
+                             "|| ':' || IFNULL(IdGroupePmt, 0), ',') FROM (SELECT * FROM PAIEMENTS ORDER "
+                             "BY IdEnreg)")),
+        QStringLiteral("0:250000:0012345:0,99:161000::0,2:300000::0,1:200000::0"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 9) << j.join(u'\n').toStdString();
+    const QString id1 = c.sql(QStringLiteral("SELECT MIN(ID) FROM FSOINS"));
+    EXPECT_EQ(j[0], QStringLiteral("FSE:12|%1|15/03/2026|25.00|E|C||000000000|DUPONT Jean|||0|").arg(id1));
+    EXPECT_TRUE(j[1].contains(QStringLiteral("|15/03/2026|25.00|E|CHQ|DUPONT Jean|0012345|SP|||0")));
+    EXPECT_TRUE(j[2].startsWith(QStringLiteral("FSE:0|"))) << j[2].toStdString();
+    EXPECT_TRUE(j[3].startsWith(QStringLiteral("FSE:0|"))) << j[3].toStdString();
+    EXPECT_TRUE(j[4].contains(QStringLiteral("|16.10|E|TP|CPAM de l'Yonne|||||0")));
+    EXPECT_TRUE(j[5].startsWith(QStringLiteral("FSE:31|")));
+    EXPECT_TRUE(j[6].contains(QStringLiteral("|30.00|E|ESP|LEROY Anne|||||0")));
+    EXPECT_TRUE(j[8].contains(QStringLiteral("|20.00|E|CB|PETIT Luc|||||0")));
+    EXPECT_EQ(c.run.parametre(83), std::optional<QString>(QStringLiteral("1")));
+}
+
+// Closed without saving, after one entry added: the question, then nothing
+// stored, no journal, the failure answer of the opening.
+TEST(SeriePaiementsRun, FermeeSansEnregistrer) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("FAC"),
+                                   {QStringLiteral("txtMontant=25\tbtNouveau"), QStringLiteral("btAnnuler"),
+                                    QStringLiteral("Oui")},
+                                   kDateDemo),
+              0);
+    const QStringList boites = c.run.journal();
+    ASSERT_EQ(boites.size(), 4) << boites.join(u'\n').toStdString();
+    EXPECT_TRUE(boites[3].contains(QStringLiteral("\tFermeture de la fenêtre\tQuitter sans enregistrer")))
+        << boites[3].toStdString();
+    EXPECT_EQ(c.compte("FSOINS"), 0);
+    EXPECT_EQ(c.compte("PAIEMENTS"), 0);
+    EXPECT_FALSE(c.run.existe(QStringLiteral("B_COMPTA.REP")));
+    EXPECT_EQ(c.reponse(), QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur\r\n"));
+}
+
+// FAC#1: one transfer, B_FAC.PAR left aside; stored as VIR.
+TEST(SeriePaiementsRun, Virement) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_EQ(c.virement({QStringLiteral(
+                  "txtLibelle=CPAM de l'Yonne\ttxtMontant=80\tOptModeRegl_3=true\tbtValider")}),
+              0)
+        << c.run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c.reponse(), QStringLiteral("ERR0000 OK, 1 paiement(s) enregistré(s)\r\n"));
+    EXPECT_EQ(
+        c.sql(QStringLiteral("SELECT F.Dossier || ':' || F.Nom || ':' || P.Mode || ':' || P.Montant_E FROM "
+                             "FSOINS F JOIN PAIEMENTS P ON P.ID = F.ID")),
+        QStringLiteral("00000:CPAM de l'Yonne:4:800000"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 2);
+    EXPECT_TRUE(j[1].contains(QStringLiteral("|80.00|E|VIR|CPAM de l'Yonne|||||0")));
+}
+
+// A host sending FAC#1 gets what any unknown code gets.
+TEST(SeriePaiementsRun, UnHoteNeLancePasFACAvecOption) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_EQ(c.run.executer(QStringLiteral("FAC#1@") + c.run.echange()), 2);
+    ASSERT_EQ(c.run.journal().size(), 1);
+    EXPECT_TRUE(c.run.journal()[0].startsWith(QStringLiteral("Message\tCarvonel\tFonction «FAC")))
+        << c.run.journal()[0].toStdString();
+    EXPECT_FALSE(c.run.existe(QStringLiteral("B_FAC.REP")));
+    EXPECT_EQ(c.compte("FSOINS"), 0);
+}
+
+// Ten receipts paid in cash or by card.
+QStringList dixRecettes() {
+    QStringList script{QStringLiteral("txtMontant=10\tOptModeRegl_2=true\tbtNouveau")};
+    for (int i = 2; i <= 9; ++i)
+        script
+            << QStringLiteral("txtLibelle=PATIENT %1\ttxtMontant=1%1\tOptModeRegl_2=true\tbtNouveau").arg(i);
+    script << QStringLiteral("txtLibelle=PATIENT 10\ttxtMontant=20\tOptModeRegl_1=true\tbtValider");
+    return script;
+}
+
+// Killed at any write from the receipts base's first journal to the end of
+// the validation, then followed by another run in the exchange directory:
+// the base holds the ten receipts or none, the receipts journal their lines
+// exactly once or none, as the base does, and B_FAC.REP a success only
+// when the base holds them.
+TEST(SeriePaiementsRun, ArretPendantLEnregistrement) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QStringList script = dixRecettes();
+    auto c = std::make_unique<Caisse>();
+    ASSERT_TRUE(c->pret);
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(arrets::Traceur(
+        journalAppels, QStringLiteral("openat,pwrite64,write,fsync,fdatasync,ftruncate,unlink,rename")));
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("FAC"), script), 0);
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(c->journal().size(), 20) << c->run.journal().join(u'\n').toStdString();
+    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
+    QList<int> candidats;
+    for (int i = debut; i <= lignes.size(); ++i)
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
+            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
+            candidats << i;
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(30), graine);
+    std::cout << "[ arrêts ] série : " << points.size() << " points sur " << candidats.size() << ", "
+              << test::TexteGraine(graine) << std::endl;
+    int enregistres = 0;
+    for (int n : points) {
+        SCOPED_TRACE(n);
+        c = std::make_unique<Caisse>();
+        ASSERT_TRUE(c->pret);
+        c->run.envelopper(arrets::TueAu(lignes, n));
+        c->run.executerEntree(QStringLiteral("FAC"), script);
+        c->run.envelopper({});
+        // The next run in the exchange directory hands over what is left.
+        c->run.executer(QStringLiteral("VER@") + c->run.echange());
+        // A journal the kill left on the receipts base is played back, as its
+        // next opening would.
+        ASSERT_TRUE(test::creerBase(c->run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
+                                    {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        const int recettes = c->compte("FSOINS");
+        const int paiements = c->compte("PAIEMENTS");
+        const QStringList j = c->journal();
+        ASSERT_TRUE(recettes == 0 || recettes == 10) << recettes;
+        if (recettes == 10) {
+            ++enregistres;
+            EXPECT_EQ(paiements, 10);
+            EXPECT_EQ(j.size(), 20) << j.join(u'\n').toStdString();
+            EXPECT_EQ(QSet<QString>(j.begin(), j.end()).size(), j.size());
+            EXPECT_EQ(c->reponse(), QStringLiteral("ERR0000 OK, 10 paiement(s) enregistré(s)\r\n"));
+        } else {
+            EXPECT_EQ(paiements, 0);
+            EXPECT_EQ(c->compte("FSOINS_ACTES"), 0);
+            EXPECT_TRUE(j.isEmpty()) << j.join(u'\n').toStdString();
+            EXPECT_FALSE(c->reponse().startsWith(QStringLiteral("ERR0000")));
+        }
+    }
+    std::cout << "[ arrêts ] série : " << enregistres << " enregistrement(s) complet(s) sur " << points.size()
+              << std::endl;
+}
+
+} // namespace
