@@ -27,6 +27,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <iostream>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -435,23 +436,33 @@ TEST_F(Messagerie, RetourIllisibleConserveRapporteEtMontre) {
     EXPECT_EQ(noe.MessagesIllisibles, QStringList{chemin});
 }
 
-// Peak resident memory of the process so far, in kB.
-long PicMemoireKo() {
+// A line of /proc/self/status, in kB.
+long MemoireKo(const QByteArray& cle) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+        if (l.startsWith(cle)) return l.mid(cle.size()).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// Starts a new measure of the peak resident memory (Linux 4.0 and later);
+// false when the system keeps the old peak. What the allocator kept of
+// freed blocks goes back to the system first, or the session would reuse it
+// unseen.
+bool RemettrePicMemoire() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 // A big return and a full mailbox through the real servers: every return
 // stored whole, the mailbox emptied. The CI sizes are modest;
-// CARVONEL_MESSAGERIE_VOLUME=1 gives 1,000 messages and the biggest return
-// the tests' Postfix takes (its default limit of 10 240 000 bytes: 7 MB
-// once in base64). Time and peak memory are printed.
+// CARVONEL_MESSAGERIE_VOLUME=1 gives 1,000 messages and a return of 50 MB
+// (about 70 MB once in base64, under the tests' Postfix limit of 100 MB).
+// Time and the session's peak memory are printed.
 TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     const bool complet = qEnvironmentVariableIntValue("CARVONEL_MESSAGERIE_VOLUME") == 1;
-    const qsizetype taille = complet ? 7 * 1024 * 1024 : 5 * 1024 * 1024;
+    const qsizetype taille = complet ? 50 * 1024 * 1024 : 5 * 1024 * 1024;
     const int nombre = complet ? 1000 : 100;
     reseau(2);
     const QString sujet = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
@@ -460,18 +471,23 @@ TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     while (gros.size() < taille)
         gros += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz\r\n";
     gros.truncate(taille);
-    // Its base64 in lines of 76 characters, as mail carries it.
-    QByteArray message = Retour(sujet, {}, QStringLiteral("ARL/B2"), "x");
-    const QByteArray base64 = gros.toBase64();
-    QByteArray lignes;
-    lignes.reserve(base64.size() + base64.size() / 38 + 2);
-    for (qsizetype i = 0; i < base64.size(); i += 76)
-        lignes += base64.mid(i, 76) + "\r\n";
-    lignes.chop(2);
-    message.replace(message.indexOf("eA=="), 4, lignes);
-    ASSERT_TRUE(serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, message));
+    {
+        // Its base64 in lines of 76 characters, as mail carries it.
+        QByteArray message = Retour(sujet, {}, QStringLiteral("ARL/B2"), "x");
+        const QByteArray base64 = gros.toBase64();
+        QByteArray lignes;
+        lignes.reserve(base64.size() + base64.size() / 38 + 2);
+        for (qsizetype i = 0; i < base64.size(); i += 76)
+            lignes += base64.mid(i, 76) + "\r\n";
+        lignes.chop(2);
+        message.replace(message.indexOf("eA=="), 4, lignes);
+        ASSERT_TRUE(serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, message));
+    }
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1, 120000), 1);
-    const long avant = PicMemoireKo();
+    // The test's own copies are gone: what the peak shows beyond the
+    // resident memory of now is the session's.
+    const bool mesure = RemettrePicMemoire();
+    const long avant = MemoireKo("VmRSS:");
     QElapsedTimer chrono;
     chrono.start();
     {
@@ -479,7 +495,7 @@ TEST_F(Messagerie, GrosMessageEtBoitePleine) {
         s->ok();
     }
     const qint64 dureeGros = chrono.elapsed();
-    const long picGros = PicMemoireKo() - avant;
+    const long picGros = MemoireKo("VmHWM:") - avant;
     const QStringList recus = QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files);
     ASSERT_EQ(recus.size(), 1) << reponse().toStdString();
     QFile f(teletrans + recus.first());
@@ -488,7 +504,8 @@ TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     EXPECT_TRUE(serveur().lireBoite(ServeurMessagerie::kPoste).isEmpty());
     // The peak is a figure to read (sanitizers multiply it), not a check.
     std::cout << "[ volume ] message de " << taille / (1024 * 1024) << " Mo : " << dureeGros << " ms, pic +"
-              << picGros / 1024 << " Mo" << std::endl;
+              << (mesure ? QByteArray::number(picGros / 1024) : QByteArray("?")).constData() << " Mo"
+              << std::endl;
 
     for (const QString& n : recus)
         QFile::remove(teletrans + n);
