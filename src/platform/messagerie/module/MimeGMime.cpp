@@ -111,8 +111,9 @@ bool ContenuLisible(GMimeDataWrapper* w) {
 
 // The part's content decoded from its transfer encoding, read in slices
 // straight into the result: one copy of the content in memory, whatever
-// its size.
-QByteArray ContenuDecode(GMimeDataWrapper* w) {
+// its size. `entier` false when it could not be read to its end.
+QByteArray ContenuDecode(GMimeDataWrapper* w, bool& entier) {
+    entier = false;
     GMimeStream* source = g_mime_data_wrapper_get_stream(w);
     if (!source) return {};
     g_mime_stream_reset(source);
@@ -132,6 +133,7 @@ QByteArray ContenuDecode(GMimeDataWrapper* w) {
         if (n < 0) break;
         r.append(tranche.data(), n);
     }
+    entier = g_mime_stream_eos(filtre.get());
     g_mime_stream_reset(source);
     return r;
 }
@@ -144,8 +146,9 @@ PieceMessage Piece(GMimeObject* o, bool& incomplet) {
         GMimePart* part = GMIME_PART(o);
         p.nom = Texte(g_mime_part_get_filename(part));
         if (GMimeDataWrapper* w = g_mime_part_get_content(part)) {
-            if (!ContenuLisible(w)) incomplet = p.illisible = true;
-            p.contenu = ContenuDecode(w);
+            bool entier = false;
+            p.contenu = ContenuDecode(w, entier);
+            if (!entier || !ContenuLisible(w)) incomplet = p.illisible = true;
         }
     } else if (GMIME_IS_MESSAGE_PART(o)) {
         if (GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o))) {
