@@ -24,6 +24,12 @@ namespace {
 
 const QString kImportes = QString::fromLatin1(kTableRetoursImportes);
 
+// A return file is read whole to be analysed. The mail networks store
+// returns of up to about 95 MB (an entry of 128 MB in base64): one they
+// stored must not be left unapplied for its size, so the bound is above
+// that, and far above any return a practice receives.
+constexpr qint64 kTailleMaxFichierRetour = 128LL * 1024 * 1024;
+
 bool KitPartenaires(const db::BasesOuvertes& bases) {
     return parametres::LireParametreLong(bases, CodeParametre::ReseauMessagerie) == 3;
 }
@@ -151,7 +157,7 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
     const bool listeRSP = parametres::LireParametreEntier(bases, CodeParametre::ImprimerRSPNoemie) == 1;
     const QString chemin = repertoire + nomFichier;
 
-    const std::optional<QByteArray> lu = LireFichierBorne(chemin);
+    const std::optional<QByteArray> lu = LireFichierBorne(chemin, kTailleMaxFichierRetour);
     if (!lu) {
         s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
         return kEchecSauvegarde;

@@ -18,15 +18,33 @@ QString Numero(std::int32_t i) {
     return QString::number(i).rightJustified(2, u'0');
 }
 
-bool EcrireEntier(const QString& chemin, const QByteArray& octets) {
+bool EcrireEntier(const QString& chemin, QByteArrayView octets) {
     QSaveFile f(chemin);
-    return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit();
+    return f.open(QIODevice::WriteOnly) && f.write(octets.data(), octets.size()) == octets.size() &&
+           f.commit();
+}
+
+// The entry's file copied whole, in slices.
+bool CopierEntier(const QString& source, const QString& chemin) {
+    QFile entree(source);
+    QSaveFile f(chemin);
+    if (!entree.open(QIODevice::ReadOnly) || !f.open(QIODevice::WriteOnly)) return false;
+    QByteArray tranche(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = entree.read(tranche.data(), tranche.size());
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (f.write(tranche.constData(), n) != n) return false;
+    }
+    return f.commit();
 }
 
 // A return the analysis cannot read whole is kept as it came, in the
 // teletransmission directory's folder of unreadable messages, before it may
-// leave the mailbox; false when it could not be.
-bool ConserverIllisible(SessionTransmission& s, const QByteArray& brut, std::int32_t i) {
+// leave the mailbox; false when it could not be. `libelle` begins the
+// report's line.
+bool ConserverIllisible(SessionTransmission& s, const QString& brut, std::int32_t i,
+                        const QString& libelle = QStringLiteral("Message illisible conservé entier : ")) {
     ContexteExecution& ctx = s.contexte();
     const QString dossier = s.parametres.RepTeletransmission + kDossierMessagesIllisibles + u'/';
     QDir().mkpath(dossier);
@@ -36,7 +54,8 @@ bool ConserverIllisible(SessionTransmission& s, const QByteArray& brut, std::int
     QString chemin;
     for (int k = 0; chemin.isEmpty() || QFileInfo::exists(chemin); ++k)
         chemin = dossier + racine + (k ? u'_' + QString::number(k) : QString()) + QStringLiteral(".eml");
-    if (!EcrireEntier(chemin, brut)) {
+    if (!CopierEntier(brut, chemin)) {
+        QFile::remove(chemin);
         s.Ajout_Rapport(
             QStringLiteral("Message illisible impossible à conserver : il reste dans la boîte aux "
                            "lettres"),
@@ -44,14 +63,14 @@ bool ConserverIllisible(SessionTransmission& s, const QByteArray& brut, std::int
         return false;
     }
     // The report's lines go to transf.log as well.
-    s.Ajout_Rapport(QStringLiteral("Message illisible conservé entier : ") + chemin, true);
+    s.Ajout_Rapport(libelle + chemin, true);
     return true;
 }
 
 // One entry of this emitter's returns (step B); false when something it
 // carried could not be stored, the entry then staying in the mailbox. An
 // entry read only in part keeps what was read and its raw message.
-bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QByteArray& brut, std::int32_t i) {
+bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QString& brut, std::int32_t i) {
     ContexteExecution& ctx = s.contexte();
     const QString rep = s.parametres.RepTeletransmission;
     s.InReplyTo = m.inReplyTo;
@@ -112,7 +131,7 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QByteArr
     for (const auto& [prefixe, octets] : donnees) {
         TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Traitement Buff RECU"));
         const qsizetype debut = octets.indexOf("000");
-        const QByteArray b = debut >= 0 ? octets.mid(debut) : octets;
+        const QByteArrayView b = QByteArrayView(octets).sliced(std::max<qsizetype>(debut, 0));
         const QString nom = NomFichierRetour(rep, prefixe.left(4), i, s.parametres.ExtensionRetour);
         const QString chemin = rep + nom;
         if (!EcrireEntier(chemin, b)) {
@@ -157,10 +176,12 @@ QString NomFichierRetour(const QString& repertoire, const QString& prefixe, std:
     }
 }
 
-void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
+void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite, qint64 tailleMaxLue) {
     ContexteExecution& ctx = s.contexte();
     const QString emetteur = s.parametres.NoEmetteur;
     TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Lecture de la Liste des Entrées "));
+    // What a killed session left of an entry it was reading.
+    QFile::remove(s.parametres.RepTeletransmission + kFichierEntreeEnCours);
     const std::int32_t n = boite.nombre();
     if (n <= 0) {
         s.Ajout_Rapport(QStringLiteral("Examen Boite aux Lettres : Pas d'entrée "), true);
@@ -168,20 +189,33 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
     }
     TraceTransfert(ctx.requete, ctx.horloge,
                    QStringLiteral("Il y a ") + QString::number(n) + QStringLiteral(" Entrées à analyser"));
+    const QString brut = s.parametres.RepTeletransmission + kFichierEntreeEnCours;
     for (std::int32_t i = 1; i <= n; ++i) {
         RAZ_ZonesTrace(s.zones);
         s.InReplyTo.clear();
         bool effacer = false;
         bool stockageEchoue = false;
         QString autreEmetteur;
-        const std::optional<QByteArray> brut = boite.lire(i);
-        if (!brut) {
-            s.Ajout_Rapport(QStringLiteral("Lecture impossible de l'entrée ") + QString::number(i) +
-                                QStringLiteral(" de la B.A.L. : elle y reste"),
-                            true);
-            continue;
+        // The entry goes to a file as it arrives: memory holds a line of it,
+        // whatever its size. Cut off or not written whole, it stays in the
+        // mailbox and nothing of it is used.
+        {
+            QFile f(brut);
+            const bool lue = f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                             boite.lireVers(i, f) && f.flush();
+            f.close();
+            if (!lue || f.error() != QFileDevice::NoError) {
+                QFile::remove(brut);
+                s.Ajout_Rapport(QStringLiteral("Lecture impossible de l'entrée ") + QString::number(i) +
+                                    QStringLiteral(" de la B.A.L. : elle y reste"),
+                                true);
+                continue;
+            }
         }
-        const MessageRecu m = messagerie::LireMessage(*brut);
+        const qint64 taille = QFileInfo(brut).size();
+        const bool tropGrande = taille > tailleMaxLue;
+        const MessageRecu m = messagerie::LireMessageFichier(brut, tropGrande);
         const QString sujet = m.sujet;
 
         // B. A return for this emitter.
@@ -190,7 +224,16 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
             s.zones.From = m.expediteur;
             s.zones.To = m.destinataire;
             if (sujet.left(17) == QStringLiteral("SV/") + emetteur) {
-                if (RetourEmetteur(s, m, *brut, i))
+                // Too large to be decoded here: kept as it came, for
+                // someone to deal with, rather than left to be fetched
+                // again by every session.
+                const bool garde =
+                    tropGrande ? ConserverIllisible(s, brut, i,
+                                                    QStringLiteral("Message de ") + QString::number(taille) +
+                                                        QStringLiteral(" octets, trop volumineux pour être "
+                                                                       "lu, conservé entier : "))
+                               : RetourEmetteur(s, m, brut, i);
+                if (garde)
                     effacer = true;
                 else
                     stockageEchoue = true;
@@ -218,8 +261,9 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
         }
 
         // D. A non-delivery notice quoting this emitter's message.
-        if (TestZoneSujetANR(ctx.bases.BaseDico, ctx.ihm(), sujet)) {
-            QString t = QString::fromLatin1(*brut);
+        if (!tropGrande && TestZoneSujetANR(ctx.bases.BaseDico, ctx.ihm(), sujet)) {
+            QFile f(brut);
+            QString t = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
             const QString prefixe = QStringLiteral("SV131000/");
             for (qsizetype k = t.indexOf(u"Subject:"); k >= 0; k = t.indexOf(u"Subject:")) {
                 const QString v = t.mid(k + 9);
@@ -254,5 +298,6 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite) {
                 QStringLiteral("La B.A.L. contient un Message qui ne concerne pas 'SESAM/VORARA'"), true);
             s.Ajout_Rapport(QStringLiteral("Dont le Sujet est : ") + sujet, true);
         }
+        QFile::remove(brut);
     }
 }

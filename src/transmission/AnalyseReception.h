@@ -6,6 +6,7 @@
 // else, which stays in the mailbox and is reported. An entry leaves the
 // mailbox only once what it carried is stored.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,12 @@ public:
     virtual std::int32_t nombre() = 0;
     // The whole raw entry; nullopt when it cannot be fetched.
     virtual std::optional<QByteArray> lire(std::int32_t numero) = 0;
+    // The whole raw entry written to `sortie`; false when it cannot be
+    // fetched whole. A mailbox that can should write it as it arrives.
+    virtual bool lireVers(std::int32_t numero, QIODevice& sortie) {
+        const std::optional<QByteArray> brut = lire(numero);
+        return brut && sortie.write(*brut) == brut->size();
+    }
     // Marks the entry for deletion (done by the server at the logout).
     virtual bool effacer(std::int32_t numero) = 0;
 };
@@ -29,7 +36,20 @@ public:
 // the mailbox; what could be read of it is stored as well.
 inline const QString kDossierMessagesIllisibles = QStringLiteral("Illisibles");
 
-void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite);
+// Each entry is written to a file of the teletransmission directory as it
+// arrives, then read from there. An entry larger than this is never decoded
+// in memory: a return of this emitter that large is kept whole in the
+// folder of unreadable messages, reported, and leaves the mailbox; any other
+// stays there, reported. Under it, the decoded contents of its parts are
+// what the analysis holds in memory (three quarters of its size in base64).
+inline constexpr qint64 kTailleMaxEntreeLue = 128LL * 1024 * 1024;
+
+// The file an entry is written to while it is read (a hidden name: no
+// listing of the directory takes it); gone once the entry is dealt with.
+inline const QString kFichierEntreeEnCours = QStringLiteral(".EntreeBAL.tmp");
+
+void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite,
+                             qint64 tailleMaxLue = kTailleMaxEntreeLue);
 
 // The text after `cle` (found in any case) up to the first CR or the end,
 // trimmed; empty when `cle` is absent.

@@ -15,6 +15,7 @@ public:
     explicit BoitePOP3(ClientPOP3& c) : m_c(c) {}
     std::int32_t nombre() override { return m_c.nombre(); }
     std::optional<QByteArray> lire(std::int32_t numero) override { return m_c.lire(numero); }
+    bool lireVers(std::int32_t numero, QIODevice& sortie) override { return m_c.lireVers(numero, sortie); }
     bool effacer(std::int32_t numero) override { return m_c.effacer(numero); }
 
 private:

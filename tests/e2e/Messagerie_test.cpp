@@ -12,6 +12,7 @@
 #include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
 #include "support/ServeurMessagerie.h"
+#include "transmission/AnalyseReception.h"
 
 #include "support/Graine.h"
 
@@ -224,5 +225,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
                   QStringLiteral("00000000"));
         EXPECT_TRUE(serveur.lireBoite(ServeurMessagerie::kPoste).isEmpty());
         EXPECT_GE(serveur.attendre(ServeurMessagerie::kAssureur, 1, 5000), 1);
+        // Nothing is left of an entry the killed run was reading.
+        EXPECT_FALSE(QFile::exists(dossier + kFichierEntreeEnCours));
     }
 }

@@ -9,9 +9,12 @@
 #include "returns/ui/M_VIT_NO.h"
 #include "support/ContexteCartes.h"
 #include "support/Photographie.h"
+#include "transmission/AnalyseReception.h"
 #include "transmission/ui/Enregistrement.h"
 #include "transmission/ui/frmTraitementManuelLOT.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -58,6 +61,37 @@ struct Fenetres : ::testing::Test {
 };
 
 } // namespace
+
+// Returns the mailbox analysis could not read, kept whole in the
+// teletransmission directory: the summary lists them for the user to find.
+TEST_F(Fenetres, NOEMessagesIllisiblesListes) {
+    const QString teletrans = c.chemin(QStringLiteral("teletrans")) + u'/';
+    const QString dossier = teletrans + kDossierMessagesIllisibles + u'/';
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    const QStringList noms = {QStringLiteral("Message_20260316_081502_01.eml"),
+                              QStringLiteral("Message_20260317_091147_03.eml")};
+    for (const QString& n : noms) {
+        QFile f(dossier + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("From: assureur@cpam.fr\r\nSubject: SV/12345678901234/ARL/00007/001\r\n\r\n!!#%\r\n");
+    }
+    ASSERT_TRUE(
+        c.ctx.bases.BaseGroupe
+            .executer(QStringLiteral("INSERT OR REPLACE INTO PARAMETRES (Code, Libelle) VALUES (33, ?)"),
+                      {teletrans})
+            .ok());
+    M_VIT_NO f(c.ctx);
+    ASSERT_TRUE(f.Form_Load());
+    f.Form_Activate();
+    f.show();
+    EXPECT_TRUE(f.MessagesIllisibles->isVisible());
+    ASSERT_EQ(f.MessagesIllisibles->count(), 3);
+    EXPECT_EQ(f.MessagesIllisibles->item(0)->text(),
+              QStringLiteral("2 message(s) de retour illisible(s) conservé(s) :"));
+    EXPECT_EQ(f.MessagesIllisibles->item(1)->text(), dossier + noms.at(0));
+    EXPECT_EQ(f.MessagesIllisibles->item(2)->text(), dossier + noms.at(1));
+    test::EnregistrerImage(f, QStringLiteral("M_VIT_NO_illisibles"));
+}
 
 TEST_F(Fenetres, NOESommaireEtParcours) {
     M_VIT_NO f(c.ctx);

@@ -7,6 +7,8 @@
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/ClientsMessagerie.h"
 #include "platform/messagerie/Module.h"
+#include "returns/AnalyseRetour.h"
+#include "returns/FichiersRetours.h"
 #include "returns/RetoursNOE.h"
 #include "support/ServeurMessagerie.h"
 #include "transmission/AnalyseReception.h"
@@ -27,6 +29,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <iostream>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -93,11 +96,15 @@ struct Messagerie : ::testing::Test, ContexteTransmission {
                 {QString::number(id * 10 + k).rightJustified(9, u'0'), id});
         return contenu;
     }
-    std::unique_ptr<SessionTransmission> session() {
+    // With `analyse`, the returns received are applied in the session, as
+    // XMD does.
+    std::unique_ptr<SessionTransmission> session(AnalyseFichierRetour analyse = {}) {
         auto s = std::make_unique<SessionTransmission>(
-            c.ctx, [](std::int32_t) -> std::unique_ptr<TransportTransmission> {
+            c.ctx,
+            [](std::int32_t) -> std::unique_ptr<TransportTransmission> {
                 return std::make_unique<TransportMessagerie>();
-            });
+            },
+            std::move(analyse));
         s->charger();
         s->activer();
         s->choisirConnexion(0);
@@ -435,63 +442,102 @@ TEST_F(Messagerie, RetourIllisibleConserveRapporteEtMontre) {
     EXPECT_EQ(noe.MessagesIllisibles, QStringList{chemin});
 }
 
-// Peak resident memory of the process so far, in kB.
-long PicMemoireKo() {
+// A line of /proc/self/status, in kB.
+long MemoireKo(const QByteArray& cle) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+        if (l.startsWith(cle)) return l.mid(cle.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
 
-// A big return and a full mailbox through the real servers: every return
-// stored whole, the mailbox emptied. The CI sizes are modest;
-// CARVONEL_MESSAGERIE_VOLUME=1 gives 1,000 messages and the biggest return
-// the tests' Postfix takes (its default limit of 10 240 000 bytes: 7 MB
-// once in base64). Time and peak memory are printed.
+// Starts a new measure of the peak resident memory (Linux 4.0 and later);
+// false when the system keeps the old peak. What the allocator kept of
+// freed blocks goes back to the system first, or the session would reuse it
+// unseen.
+bool RemettrePicMemoire() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// A big return and a full mailbox through the real servers: the big one a
+// NOEMIE payment return, stored once and applied once in the session (one
+// payment row per invoice it carries), every return of the full mailbox
+// stored whole, the mailbox emptied each time. The CI sizes are modest;
+// CARVONEL_MESSAGERIE_VOLUME=1 gives 1,000 messages and a return of 50 MB
+// (about 70 MB once in base64, under the tests' Postfix limit of 100 MB).
+// Time and the session's peak memory are printed.
 TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     const bool complet = qEnvironmentVariableIntValue("CARVONEL_MESSAGERIE_VOLUME") == 1;
-    const qsizetype taille = complet ? 7 * 1024 * 1024 : 5 * 1024 * 1024;
+    const qsizetype taille = complet ? 50 * 1024 * 1024 : 5 * 1024 * 1024;
     const int nombre = complet ? 1000 : 100;
     reseau(2);
-    const QString sujet = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
-    QByteArray gros = "00001ARL";
-    gros.reserve(taille);
-    while (gros.size() < taille)
-        gros += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz\r\n";
-    gros.truncate(taille);
-    // Its base64 in lines of 76 characters, as mail carries it.
-    QByteArray message = Retour(sujet, {}, QStringLiteral("ARL/B2"), "x");
-    const QByteArray base64 = gros.toBase64();
-    QByteArray lignes;
-    lignes.reserve(base64.size() + base64.size() / 38 + 2);
-    for (qsizetype i = 0; i < base64.size(); i += 76)
-        lignes += base64.mid(i, 76) + "\r\n";
-    lignes.chop(2);
-    message.replace(message.indexOf("eA=="), 4, lignes);
-    ASSERT_TRUE(serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, message));
+    const QString sujet = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/RSP/00001/001");
+    QByteArray gros =
+        fichiers::EnTete("531", "00000001751000", kEmetteur.toLatin1()) +
+        fichiers::Noemie("020", {{noemie::Zone::Mandataire, "000000000000000"}}) +
+        fichiers::Noemie("040", {{noemie::Zone::DestinataireFacture, "0" + kEmetteur.toLatin1()}}) +
+        fichiers::Noemie("070", {{noemie::Zone::DateComptable, "170326"}}) +
+        fichiers::Noemie("080", {{noemie::Zone::DateLot, "150326"}, {noemie::Zone::NoLot, "007"}});
+    gros.reserve(taille + 2048);
+    int factures = 0;
+    while (gros.size() < taille) {
+        ++factures;
+        const QByteArray no = QByteArray::number(factures).rightJustified(9, '0');
+        gros += fichiers::FacturePayee(no, "00000001750", no + "00700001");
+    }
+    gros += fichiers::Noemie("999", {});
+    {
+        // Its base64 in lines of 76 characters, as mail carries it.
+        QByteArray message = Retour(sujet, {}, QStringLiteral("RSP/NOEMIE"), "x");
+        const QByteArray base64 = gros.toBase64();
+        QByteArray lignes;
+        lignes.reserve(base64.size() + base64.size() / 38 + 2);
+        for (qsizetype i = 0; i < base64.size(); i += 76)
+            lignes += base64.mid(i, 76) + "\r\n";
+        lignes.chop(2);
+        message.replace(message.indexOf("eA=="), 4, lignes);
+        ASSERT_TRUE(serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, message));
+    }
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1, 120000), 1);
-    const long avant = PicMemoireKo();
+    QStringList appliques;
+    const AnalyseFichierRetour analyse = [this, &appliques](const QString& repertoire, const QString& nom,
+                                                            std::int32_t) {
+        appliques << nom;
+        return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c.ctx), repertoire, nom,
+                                             c.ctx.requete.ListeFichiersARL);
+    };
+    // The test's own copies are gone: what the peak shows beyond the
+    // resident memory of now is the session's.
+    const bool mesure = RemettrePicMemoire();
+    const long avant = MemoireKo("VmRSS:");
     QElapsedTimer chrono;
     chrono.start();
     {
-        auto s = session();
+        auto s = session(analyse);
         s->ok();
     }
     const qint64 dureeGros = chrono.elapsed();
-    const long picGros = PicMemoireKo() - avant;
-    const QStringList recus = QDir(teletrans).entryList({QStringLiteral("Aint*")}, QDir::Files);
-    ASSERT_EQ(recus.size(), 1) << reponse().toStdString();
-    QFile f(teletrans + recus.first());
+    const long picGros = MemoireKo("VmHWM:") - avant;
+    ASSERT_EQ(appliques.size(), 1) << reponse().toStdString();
+    EXPECT_TRUE(appliques.first().startsWith(u"Rint"));
+    EXPECT_FALSE(QFile::exists(teletrans + appliques.first())) << "appliqué, sauvegardé et retiré";
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QString::number(factures));
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(DISTINCT Facture) FROM PAIEMENTS")),
+              QString::number(factures));
+    const QStringList sauvegardes =
+        QDir(teletrans + QStringLiteral("Rt_2026")).entryList({QStringLiteral("Rint*")}, QDir::Files);
+    ASSERT_EQ(sauvegardes.size(), 1) << "gardé une fois";
+    QFile f(teletrans + QStringLiteral("Rt_2026/") + sauvegardes.first());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll() == gros) << "le retour entier";
     EXPECT_TRUE(serveur().lireBoite(ServeurMessagerie::kPoste).isEmpty());
     // The peak is a figure to read (sanitizers multiply it), not a check.
-    std::cout << "[ volume ] message de " << taille / (1024 * 1024) << " Mo : " << dureeGros << " ms, pic +"
-              << picGros / 1024 << " Mo" << std::endl;
-
-    for (const QString& n : recus)
-        QFile::remove(teletrans + n);
+    std::cout << "[ volume ] message de " << gros.size() / (1024 * 1024) << " Mo (" << factures
+              << " factures) : " << dureeGros << " ms, pic +"
+              << (mesure ? QByteArray::number(picGros / 1024) : QByteArray("?")).constData() << " Mo"
+              << std::endl;
     for (int i = 0; i < nombre; ++i)
         ASSERT_TRUE(serveur().deposer(
             ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,

@@ -6,6 +6,7 @@
 // deleted or left and reported.
 #include "ContexteTransmission.h"
 #include "foundation/Cp1252.h"
+#include "platform/messagerie/ClientsMessagerie.h"
 #include "support/Graine.h"
 #include "transmission/AnalyseReception.h"
 #include "transmission/SessionTransmission.h"
@@ -15,6 +16,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -268,4 +275,199 @@ TEST(MessagesMalformes, RetourIllisibleConserveEntierAvantEffacement) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(cp1252::decoder(log.readAll()).count(QStringLiteral("Message illisible conservé entier : ")),
               static_cast<qsizetype>(std::size(cas)));
+}
+
+namespace {
+
+QStringList Fichiers(const QString& dossier, const QStringList& filtres = {}) {
+    return QDir(dossier).entryList(filtres, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// An entry larger than what the analysis decodes in memory: this emitter's
+// return is kept whole with the unreadable messages, reported and removed
+// from the mailbox; any other entry that large stays there; a smaller one
+// beside them goes its usual way. No file is left of the reading.
+TEST(MessagesMalformes, EntreeTropGrande_ConserveeEntiereOuLaissee) {
+    ContexteTransmission t(kEmetteur);
+    const QString& teletrans = t.teletrans;
+    SessionTransmission s(t.c.ctx, {});
+    s.charger();
+    s.activer();
+    const QByteArray piece = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: "
+                             "application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                             "Content-Description: ARL/B2\r\n\r\n";
+    const QByteArray gros = QByteArray("000 ARL ") + QByteArray(6000, 'x');
+    const QByteArray sv = "SV/" + kEmetteur.toLatin1() + "/ARL/00001/001";
+    BoiteMemoire boite;
+    boite.entrees << Entete(sv, piece + gros.toBase64() + "\r\n--b--\r\n")
+                  << Entete("Nouvelles du cabinet", piece + gros.toBase64() + "\r\n--b--\r\n")
+                  << Entete(sv, piece + QByteArray("000 ARL LOT 001").toBase64() + "\r\n--b--\r\n");
+    AnalyseReception_INTSTD(s, boite, 4096);
+
+    EXPECT_EQ(boite.effacees, (QList<std::int32_t>{1, 3}));
+    const QStringList gardes = Fichiers(teletrans + kDossierMessagesIllisibles);
+    ASSERT_EQ(gardes.size(), 1) << s.RapportReponse.toStdString();
+    QFile f(teletrans + kDossierMessagesIllisibles + u'/' + gardes.first());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), boite.entrees.at(0)) << "le message brut, entier";
+    EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Message de ") +
+                                          QString::number(boite.entrees.at(0).size()) +
+                                          QStringLiteral(" octets, trop volumineux pour être lu, conservé "
+                                                         "entier : ") +
+                                          f.fileName()))
+        << s.RapportReponse.toStdString();
+    EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Dont le Sujet est : Nouvelles du cabinet")));
+    const QStringList retours = Fichiers(teletrans, {QStringLiteral("Aint*")});
+    ASSERT_EQ(retours.size(), 1);
+    EXPECT_EQ(t.c.fichier(QStringLiteral("teletrans/") + retours.first()), QByteArray("000 ARL LOT 001"));
+    EXPECT_FALSE(QFile::exists(teletrans + kFichierEntreeEnCours));
+}
+
+namespace {
+
+// A POP3 server of one mailbox entry on the loopback, for one session: it
+// sends the entry whole, or cuts the connection in the middle of it. What
+// the client sent is kept.
+class ServeurPOP3Court {
+public:
+    ServeurPOP3Court(QByteArray entree, bool coupe) : m_entree(std::move(entree)), m_coupe(coupe) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(m_fd, 1) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_fil = std::thread([this] { servir(); });
+    }
+    ~ServeurPOP3Court() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_fil.joinable()) m_fil.join();
+        ::close(m_fd);
+    }
+    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // Every command received, once the session is over.
+    const QList<QByteArray>& commandes() const { return m_commandes; }
+
+private:
+    static void envoyer(int c, const QByteArray& b) {
+        for (qsizetype fait = 0; fait < b.size();) {
+            const ssize_t n = ::write(c, b.constData() + fait, static_cast<size_t>(b.size() - fait));
+            if (n <= 0) return;
+            fait += n;
+        }
+    }
+    void servir() {
+        const int c = ::accept(m_fd, nullptr, nullptr);
+        if (c < 0) return;
+        envoyer(c, "+OK pret\r\n");
+        QByteArray tampon;
+        char lu[4096];
+        for (;;) {
+            const qsizetype fin = tampon.indexOf("\r\n");
+            if (fin < 0) {
+                const ssize_t n = ::read(c, lu, sizeof lu);
+                if (n <= 0) break;
+                tampon.append(lu, n);
+                continue;
+            }
+            const QByteArray cmd = tampon.left(fin);
+            tampon.remove(0, fin + 2);
+            m_commandes << cmd;
+            if (cmd.startsWith("CAPA")) {
+                envoyer(c, "-ERR\r\n");
+            } else if (cmd.startsWith("STAT")) {
+                envoyer(c, "+OK 1 " + QByteArray::number(m_entree.size()) + "\r\n");
+            } else if (cmd.startsWith("RETR")) {
+                QByteArray corps;
+                for (const QByteArray& l : m_entree.split('\n')) {
+                    QByteArray ligne = l;
+                    if (ligne.endsWith('\r')) ligne.chop(1);
+                    corps += (ligne.startsWith('.') ? "." : "") + ligne + "\r\n";
+                }
+                if (m_coupe) {
+                    envoyer(c, "+OK\r\n" + corps.left(corps.size() / 2));
+                    break;
+                }
+                envoyer(c, "+OK\r\n" + corps + ".\r\n");
+            } else if (cmd.startsWith("QUIT")) {
+                envoyer(c, "+OK\r\n");
+                break;
+            } else {
+                envoyer(c, "+OK\r\n");
+            }
+        }
+        ::close(c);
+    }
+
+    QByteArray m_entree;
+    bool m_coupe;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_fil;
+    QList<QByteArray> m_commandes;
+};
+
+struct BoiteDuServeur : BoiteAuxLettres {
+    ClientPOP3& c;
+    explicit BoiteDuServeur(ClientPOP3& client) : c(client) {}
+    std::int32_t nombre() override { return c.nombre(); }
+    std::optional<QByteArray> lire(std::int32_t n) override { return c.lire(n); }
+    bool lireVers(std::int32_t n, QIODevice& sortie) override { return c.lireVers(n, sortie); }
+    bool effacer(std::int32_t n) override { return c.effacer(n); }
+};
+
+} // namespace
+
+// The entry written to its file as the connection gives it: whole, it is
+// stored (lines that began with a dot given back as they were) and deleted;
+// cut off in the middle, nothing of it is stored or kept, nothing is
+// deleted, the report says it stays.
+TEST(MessagesMalformes, EntreeLueEnFlux_CoupeeRienEffaceNiDemiStocke) {
+    const QByteArray retour = "000 ARL LOT 001\r\n.point en tete\r\n" + QByteArray(20000, 'r');
+    QByteArray base64;
+    const QByteArray b64 = retour.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        base64 += b64.mid(i, 76) + "\r\n";
+    const QByteArray entree =
+        Entete("SV/" + kEmetteur.toLatin1() + "/ARL/00001/001",
+               "Content-Type: multipart/mixed; boundary=b\r\n\r\n.--ligne pointee\r\n--b\r\n"
+               "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+               "Content-Description: ARL/B2\r\n\r\n" +
+                   base64 + "--b--\r\n");
+    for (const bool coupe : {false, true}) {
+        SCOPED_TRACE(coupe ? "coupée" : "entière");
+        ContexteTransmission t(kEmetteur);
+        const QString& teletrans = t.teletrans;
+        SessionTransmission s(t.c.ctx, {});
+        s.charger();
+        s.activer();
+        ServeurPOP3Court serveur(entree, coupe);
+        {
+            ClientPOP3 client;
+            ASSERT_TRUE(client.connecter(serveur.adresse(), QStringLiteral("poste"), QStringLiteral("mdp")));
+            BoiteDuServeur boite(client);
+            AnalyseReception_INTSTD(s, boite);
+            client.quitter();
+        }
+        const QStringList retours = Fichiers(teletrans, {QStringLiteral("Aint*")});
+        EXPECT_FALSE(QFile::exists(teletrans + kFichierEntreeEnCours));
+        EXPECT_TRUE(Fichiers(teletrans + kDossierMessagesIllisibles).isEmpty());
+        if (coupe) {
+            EXPECT_TRUE(retours.isEmpty());
+            EXPECT_FALSE(serveur.commandes().contains("DELE 1"));
+            EXPECT_TRUE(s.RapportReponse.contains(
+                QStringLiteral("Lecture impossible de l'entrée 1 de la B.A.L. : elle y reste")));
+        } else {
+            ASSERT_EQ(retours.size(), 1) << s.RapportReponse.toStdString();
+            const QByteArray lu = t.c.fichier(QStringLiteral("teletrans/") + retours.first());
+            EXPECT_TRUE(lu == retour) << lu.size() << " octets sur " << retour.size() << ", fin "
+                                      << lu.right(40).toHex().constData();
+            EXPECT_TRUE(serveur.commandes().contains("DELE 1"));
+        }
+    }
 }

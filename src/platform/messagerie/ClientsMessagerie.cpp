@@ -157,20 +157,39 @@ std::int32_t ClientPOP3::nombre() {
     return ok && n >= 0 ? n : -1;
 }
 
-std::optional<QByteArray> ClientPOP3::lire(std::int32_t numero) {
-    if (!ligneOk("RETR " + QByteArray::number(numero))) return std::nullopt;
-    QByteArray r;
-    bool tropGrand = false;
+template <typename F> bool ClientPOP3::retr(std::int32_t numero, F&& ligne) {
+    if (!ligneOk("RETR " + QByteArray::number(numero))) return false;
+    bool accepte = true;
     for (;;) {
         auto l = m_liaison->lireLigne();
-        if (!l) return std::nullopt;
+        if (!l) {
+            // Cut off in the middle of the entry: nothing that follows on
+            // this link can be told from the entry's rest.
+            m_liaison->fermer();
+            return false;
+        }
         if (*l == ".") break;
         if (l->startsWith('.')) l->remove(0, 1);
-        if (r.size() + l->size() > kTailleMaxEntree) tropGrand = true;
-        if (!tropGrand) r += *l + "\r\n";
+        if (accepte) accepte = ligne(*l);
     }
-    if (tropGrand) return std::nullopt;
+    return accepte;
+}
+
+std::optional<QByteArray> ClientPOP3::lire(std::int32_t numero) {
+    QByteArray r;
+    const bool ok = retr(numero, [&r](const QByteArray& l) {
+        if (r.size() + l.size() + 2 > kTailleMaxEntree) return false;
+        r += l + "\r\n";
+        return true;
+    });
+    if (!ok) return std::nullopt;
     return r;
+}
+
+bool ClientPOP3::lireVers(std::int32_t numero, QIODevice& sortie) {
+    return retr(numero, [&sortie](const QByteArray& l) {
+        return sortie.write(l) == l.size() && sortie.write("\r\n", 2) == 2;
+    });
 }
 
 bool ClientPOP3::effacer(std::int32_t numero) {

@@ -9,6 +9,7 @@
 #include "platform/messagerie/Liaison.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -56,12 +57,24 @@ public:
     // The whole entry (dot-unstuffed, CR LF kept); nullopt on an error or
     // an entry larger than the bound.
     std::optional<QByteArray> lire(std::int32_t numero);
+    // The whole entry written to `sortie` as it arrives (dot-unstuffed,
+    // CR LF kept), one line in memory at a time, whatever its size. False
+    // on an error: a broken link (the connection is then closed, as the
+    // rest of the dialogue cannot be trusted) or a refused write (the entry
+    // is still read to its end, so that the dialogue goes on). What was
+    // written by then is the caller's to discard.
+    bool lireVers(std::int32_t numero, QIODevice& sortie);
     bool effacer(std::int32_t numero);
     // QUIT: the server deletes the marked entries.
     void quitter();
 
 private:
     std::optional<QByteArray> ligneOk(const QByteArray& commande);
+    // RETR: each line of the entry handed to `ligne` (without its CR LF);
+    // false on a broken link or a refusal of the server. `ligne` returning
+    // false makes the rest of the entry read and dropped, and the result
+    // false.
+    template <typename F> bool retr(std::int32_t numero, F&& ligne);
 
     std::unique_ptr<LiaisonTexte> m_liaison;
 };

@@ -43,6 +43,11 @@ MessageRecu LireMessage(const QByteArray& brut) {
     return {};
 }
 
+MessageRecu LireMessageFichier(const QString& chemin, bool entetesSeuls) {
+    if (const ServicesMessagerie* s = LeModule().services) return s->lireMessageFichier(chemin, entetesSeuls);
+    return {};
+}
+
 QByteArray ConstruireMessageLot(const MessageLot& m) {
     if (const ServicesMessagerie* s = LeModule().services) return s->construireMessageLot(m);
     return {};

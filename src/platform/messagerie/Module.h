@@ -13,9 +13,10 @@ struct ServicesMessagerie {
     LiaisonTexte* (*nouvelleLiaison)();
     MessageRecu (*lireMessage)(const QByteArray& brut);
     QByteArray (*construireMessageLot)(const MessageLot& m);
+    MessageRecu (*lireMessageFichier)(const QString& chemin, bool entetesSeuls);
 };
 
-constexpr int kVersionServicesMessagerie = 2;
+constexpr int kVersionServicesMessagerie = 3;
 #define CARVONEL_SYMBOLE_MESSAGERIE "carvonel_services_messagerie"
 
 namespace messagerie {
@@ -25,6 +26,11 @@ namespace messagerie {
 std::unique_ptr<LiaisonTexte> NouvelleLiaison();
 // Parses a whole raw entry (headers and body, as POP3 RETR gives it).
 MessageRecu LireMessage(const QByteArray& brut);
+// The same of an entry written whole to a file: its parts' contents are
+// read from the file as each part is, so that only the decoded contents
+// are ever held in memory. With `entetesSeuls`, the headers and the type of
+// the whole entry alone (no part read: `pieces` stays empty).
+MessageRecu LireMessageFichier(const QString& chemin, bool entetesSeuls);
 // The message of one lot file: multipart/mixed, its only part
 // application/EDI-consent in base64, lines ending with CR LF.
 QByteArray ConstruireMessageLot(const MessageLot& m);

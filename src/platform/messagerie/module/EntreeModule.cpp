@@ -3,6 +3,7 @@
 
 extern "C" __attribute__((visibility("default"))) const ServicesMessagerie* carvonel_services_messagerie() {
     static const ServicesMessagerie services{kVersionServicesMessagerie, &NouvelleLiaisonQt,
-                                             &LireMessageGMime, &ConstruireMessageLotGMime};
+                                             &LireMessageGMime, &ConstruireMessageLotGMime,
+                                             &LireMessageFichierGMime};
     return &services;
 }

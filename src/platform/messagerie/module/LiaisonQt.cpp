@@ -40,6 +40,10 @@ private:
     std::unique_ptr<QSslSocket> m_s;
     const int m_delaiMs = delaiMs();
     QByteArray m_tampon;
+    // Where the lines not yet handed out begin in m_tampon: a big entry
+    // arrives in large reads, and removing each line from the front would
+    // move the whole read once per line.
+    qsizetype m_lu = 0;
     bool m_chiffree = false;
     QString m_erreur;
 };
@@ -65,6 +69,7 @@ void LiaisonQt::fermer() {
     m_s->abort();
     m_s.reset();
     m_tampon.clear();
+    m_lu = 0;
     m_chiffree = false;
 }
 
@@ -85,6 +90,7 @@ bool LiaisonQt::chiffrer(const QString& hote) {
     m_s->setSslConfiguration(conf);
     m_s->setPeerVerifyName(hote);
     m_tampon.clear();
+    m_lu = 0;
     m_s->startClientEncryption();
     if (!m_s->waitForEncrypted(m_delaiMs)) {
         m_erreur = m_s->errorString();
@@ -111,13 +117,15 @@ std::optional<QByteArray> LiaisonQt::lireLigne() {
     if (!m_s) return std::nullopt;
     QDeadlineTimer delai(m_delaiMs);
     for (;;) {
-        const qsizetype fin = m_tampon.indexOf('\n');
+        const qsizetype fin = m_tampon.indexOf('\n', m_lu);
         if (fin >= 0) {
-            QByteArray l = m_tampon.left(fin);
-            m_tampon.remove(0, fin + 1);
+            QByteArray l = m_tampon.sliced(m_lu, fin - m_lu);
+            m_lu = fin + 1;
             if (l.endsWith('\r')) l.chop(1);
             return l;
         }
+        m_tampon.remove(0, m_lu);
+        m_lu = 0;
         if (m_tampon.size() > kTailleMaxLigne || delai.hasExpired()) return std::nullopt;
         if (m_s->bytesAvailable() == 0 &&
             !m_s->waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime()))))

@@ -7,8 +7,12 @@
 #include <gmime/gmime.h>
 #pragma pop_macro("signals")
 
+#include <QFile>
+
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -57,54 +61,102 @@ QByteArray Octets(GMimeStream* s) {
 }
 
 // Base64 as it travels: its alphabet, line ends and blanks, "=" only as the
-// padding of the end, and whole groups of four.
-bool Base64Valide(const QByteArray& brut) {
-    qsizetype n = 0;
-    qsizetype remplissage = 0;
-    for (const char c : brut) {
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
-        if (c == '=') {
-            ++remplissage;
-            ++n;
-            continue;
+// padding of the end, and whole groups of four. Fed in slices: a part's
+// content is read from the entry's file, never copied whole to be checked.
+class ControleBase64 {
+public:
+    void ajouter(const char* octets, qsizetype taille) {
+        for (qsizetype i = 0; i < taille && m_valide; ++i) {
+            const char c = octets[i];
+            if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+            if (c == '=') {
+                ++m_remplissage;
+                ++m_n;
+                continue;
+            }
+            const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                  (c >= '0' && c <= '9') || c == '+' || c == '/';
+            if (!alphabet || m_remplissage > 0) m_valide = false;
+            ++m_n;
         }
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '+' || c == '/';
-        if (!alphabet || remplissage > 0) return false;
-        ++n;
     }
-    return n % 4 == 0 && remplissage <= 2;
-}
+    bool valide() const { return m_valide && m_n % 4 == 0 && m_remplissage <= 2; }
+
+private:
+    qsizetype m_n = 0;
+    qsizetype m_remplissage = 0;
+    bool m_valide = true;
+};
+
+constexpr size_t kTranche = 256 * 1024;
 
 // False when the part's content is not the encoding it claims.
 bool ContenuLisible(GMimeDataWrapper* w) {
     if (g_mime_data_wrapper_get_encoding(w) != GMIME_CONTENT_ENCODING_BASE64) return true;
     GMimeStream* source = g_mime_data_wrapper_get_stream(w);
     if (!source) return false;
-    const Ref<GMimeStream> brut(g_mime_stream_mem_new());
     g_mime_stream_reset(source);
-    if (g_mime_stream_write_to_stream(source, brut.get()) < 0) return false;
+    ControleBase64 controle;
+    std::vector<char> tranche(kTranche);
+    // A bounded stream's read fails once at its end: the end is asked for.
+    while (!g_mime_stream_eos(source)) {
+        const ssize_t n = g_mime_stream_read(source, tranche.data(), tranche.size());
+        if (n < 0) break;
+        controle.ajouter(tranche.data(), n);
+    }
+    const bool entier = g_mime_stream_eos(source);
     g_mime_stream_reset(source);
-    return Base64Valide(Octets(brut.get()));
+    return entier && controle.valide();
+}
+
+// The part's content decoded from its transfer encoding, read in slices
+// straight into the result: one copy of the content in memory, whatever
+// its size. `entier` false when it could not be read to its end.
+QByteArray ContenuDecode(GMimeDataWrapper* w, bool& entier) {
+    entier = false;
+    GMimeStream* source = g_mime_data_wrapper_get_stream(w);
+    if (!source) return {};
+    g_mime_stream_reset(source);
+    const Ref<GMimeStream> filtre(g_mime_stream_filter_new(source));
+    const GMimeContentEncoding codage = g_mime_data_wrapper_get_encoding(w);
+    if (codage == GMIME_CONTENT_ENCODING_BASE64 || codage == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+        codage == GMIME_CONTENT_ENCODING_UUENCODE) {
+        const Ref<GMimeFilter> decodeur(g_mime_filter_basic_new(codage, FALSE));
+        g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtre.get()), decodeur.get());
+    }
+    QByteArray r;
+    if (const gint64 brut = g_mime_stream_length(source); brut > 0)
+        r.reserve(static_cast<qsizetype>(codage == GMIME_CONTENT_ENCODING_BASE64 ? brut / 4 * 3 + 3 : brut));
+    std::vector<char> tranche(kTranche);
+    while (!g_mime_stream_eos(filtre.get())) {
+        const ssize_t n = g_mime_stream_read(filtre.get(), tranche.data(), tranche.size());
+        if (n < 0) break;
+        r.append(tranche.data(), n);
+    }
+    entier = g_mime_stream_eos(filtre.get());
+    g_mime_stream_reset(source);
+    return r;
 }
 
 PieceMessage Piece(GMimeObject* o, bool& incomplet) {
     PieceMessage p;
     p.description = Texte(g_mime_object_get_header(o, "Content-Description")).trimmed();
     p.typeContenu = TypeDe(o);
-    const Ref<GMimeStream> sortie(g_mime_stream_mem_new());
     if (GMIME_IS_PART(o)) {
         GMimePart* part = GMIME_PART(o);
         p.nom = Texte(g_mime_part_get_filename(part));
         if (GMimeDataWrapper* w = g_mime_part_get_content(part)) {
-            if (!ContenuLisible(w)) incomplet = p.illisible = true;
-            g_mime_data_wrapper_write_to_stream(w, sortie.get());
+            bool entier = false;
+            p.contenu = ContenuDecode(w, entier);
+            if (!entier || !ContenuLisible(w)) incomplet = p.illisible = true;
         }
     } else if (GMIME_IS_MESSAGE_PART(o)) {
-        if (GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o)))
+        if (GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o))) {
+            const Ref<GMimeStream> sortie(g_mime_stream_mem_new());
             g_mime_object_write_to_stream(GMIME_OBJECT(m), nullptr, sortie.get());
+            p.contenu = Octets(sortie.get());
+        }
     }
-    p.contenu = Octets(sortie.get());
     return p;
 }
 
@@ -128,12 +180,14 @@ void Parcourir(GMimeObject* o, QList<PieceMessage>& pieces, int profondeur, bool
 
 } // namespace
 
-MessageRecu LireMessageGMime(const QByteArray& brut) {
-    InitialiserGMime();
+namespace {
+
+MessageRecu LireFlux(GMimeStream* flux, bool entetesSeuls) {
     MessageRecu r;
-    const Ref<GMimeStream> flux(
-        g_mime_stream_mem_new_with_buffer(brut.constData(), static_cast<size_t>(brut.size())));
-    const Ref<GMimeParser> analyseur(g_mime_parser_new_with_stream(flux.get()));
+    // The parts' contents stay where they are (the entry's file, or the
+    // buffer): each is read when its part is, not all of them up front.
+    const Ref<GMimeParser> analyseur(g_mime_parser_new_with_stream(flux));
+    g_mime_parser_set_persist_stream(analyseur.get(), TRUE);
     const Ref<GMimeMessage> m(g_mime_parser_construct_message(analyseur.get(), nullptr));
     if (!m) return r;
     r.lisible = true;
@@ -150,8 +204,26 @@ MessageRecu LireMessageGMime(const QByteArray& brut) {
             g_mime_content_type_get_parameter(g_mime_object_get_content_type(corps), "report-type");
         r.rapportRemise = genre && g_ascii_strcasecmp(genre, "delivery-status") == 0;
     }
-    Parcourir(corps, r.pieces, 0, r.incomplet);
+    if (!entetesSeuls) Parcourir(corps, r.pieces, 0, r.incomplet);
     return r;
+}
+
+} // namespace
+
+MessageRecu LireMessageGMime(const QByteArray& brut) {
+    InitialiserGMime();
+    const Ref<GMimeStream> flux(
+        g_mime_stream_mem_new_with_buffer(brut.constData(), static_cast<size_t>(brut.size())));
+    return LireFlux(flux.get(), false);
+}
+
+MessageRecu LireMessageFichierGMime(const QString& chemin, bool entetesSeuls) {
+    InitialiserGMime();
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    // The stream owns the descriptor from here.
+    const Ref<GMimeStream> flux(g_mime_stream_fs_new(fd));
+    return LireFlux(flux.get(), entetesSeuls);
 }
 
 QByteArray ConstruireMessageLotGMime(const MessageLot& l) {

@@ -5,4 +5,5 @@
 
 LiaisonTexte* NouvelleLiaisonQt();
 MessageRecu LireMessageGMime(const QByteArray& brut);
+MessageRecu LireMessageFichierGMime(const QString& chemin, bool entetesSeuls);
 QByteArray ConstruireMessageLotGMime(const MessageLot& m);
