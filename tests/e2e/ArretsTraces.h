@@ -118,4 +118,25 @@ inline int Appel(const QStringList& lignes, const QString& texte, int apres = 0)
     return 0;
 }
 
+// What a kill test of a run that writes the receipts base traces: the
+// writes, syncs, truncations, removals and renames, and the opens that name
+// their files.
+inline QString AppelsEcriture() {
+    return QStringLiteral("openat,pwrite64,write,fsync,fdatasync,ftruncate,unlink,rename");
+}
+
+// Its kill points: every call from the first that names `texte` (the base's
+// journal) on, the opens and plain writes (logs and traces) left out. Empty
+// when no call names it.
+inline QList<int> PointsDepuis(const QStringList& lignes, const QString& texte) {
+    QList<int> points;
+    const int debut = Appel(lignes, texte);
+    if (debut > 0)
+        for (int i = debut; i <= lignes.size(); ++i)
+            if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
+                !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
+                points << i;
+    return points;
+}
+
 } // namespace arrets

@@ -223,19 +223,13 @@ TEST(HistoriqueRun, ArretPendantUnReglementDeDixTiersPayants) {
     auto c = std::make_unique<Cabinet>();
     ASSERT_TRUE(c->pret);
     const QString appels = c->run.cheminEchange(QStringLiteral("appels.log"));
-    c->run.envelopper(arrets::Traceur(
-        appels, QStringLiteral("openat,pwrite64,write,fsync,fdatasync,ftruncate,unlink,rename")));
+    c->run.envelopper(arrets::Traceur(appels, arrets::AppelsEcriture()));
     ASSERT_EQ(c->hpt(script), 0) << c->boites().toStdString();
     c->run.envelopper({});
     const QStringList lignes = arrets::LireJournal(appels);
     ASSERT_EQ(c->journalRecettes().size(), 20) << c->journalRecettes().join(u'\n').toStdString();
-    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
-    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    QList<int> candidats;
-    for (int i = debut; i <= lignes.size(); ++i)
-        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
-            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
-            candidats << i;
+    const QList<int> candidats = arrets::PointsDepuis(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
     const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(30), graine);
     std::cout << "[ arrêts ] règlement TP : " << points.size() << " points sur " << candidats.size() << ", "
               << test::TexteGraine(graine) << std::endl;

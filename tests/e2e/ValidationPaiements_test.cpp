@@ -213,18 +213,12 @@ TEST(ValidationPaiements, ArretPendantLEnregistrement) {
     std::unique_ptr<Caisse> c = caisseQuatrePaiements();
     ASSERT_TRUE(c);
     const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
-    c->run.envelopper(arrets::Traceur(
-        journalAppels, QStringLiteral("openat,pwrite64,write,fsync,fdatasync,ftruncate,unlink,rename")));
+    c->run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
     ASSERT_EQ(c->run.executerEntree(QStringLiteral("FSP"), kQuatrePaiements), 0);
     const QStringList lignes = arrets::LireJournal(journalAppels);
     ASSERT_EQ(c->journal().size(), 5) << c->journal().join(u'\n').toStdString();
-    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
-    ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    QList<int> candidats;
-    for (int i = debut; i <= lignes.size(); ++i)
-        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
-            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
-            candidats << i;
+    const QList<int> candidats = arrets::PointsDepuis(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
     const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(30), graine);
     std::cout << "[ arrêts ] paiements : " << points.size() << " points sur " << candidats.size() << ", "
               << test::TexteGraine(graine) << std::endl;
