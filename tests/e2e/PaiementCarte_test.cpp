@@ -232,7 +232,12 @@ TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
     tueur.join();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
     EXPECT_EQ(dernier().size(), 3) << journal().toStdString();
-    EXPECT_TRUE(traces().contains(arrete)) << traces().toStdString();
+    // The server logs the request before it answers it: the kill may land
+    // before its answer to the launch is read, and the operation then ends
+    // at its launch, as stopped all the same.
+    const QString arreteAuLancement =
+        QStringLiteral("Lancement de la transaction : Serveur monétique arrêté.");
+    EXPECT_TRUE(traces().contains(arrete) || traces().contains(arreteAuLancement)) << traces().toStdString();
 }
 
 // A secured sheet whose payment mode is the card: the validation opens the
