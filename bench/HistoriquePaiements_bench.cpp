@@ -4,47 +4,25 @@
 // list sorted in the natural order with its merged cells, the totals
 // computed and the list painted. Target: under 2 s to the first painted
 // list.
-#include "common/ContexteExecution.h"
+#include "BasesDemoBanc.h"
 #include "common/MonnaieCourante.h"
 #include "payments/ModeleHistorique.h"
 #include "payments/ui/BlocCriteres.h"
 #include "payments/ui/HIST_PMT.h"
-#include "platform/dialogs/DialoguesScriptes.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Base {
-    QTemporaryDir dir;
-    ContexteExecution ctx;
+struct Base : banc::BasesDemo {
     bool ok = false;
-    Base() {
-        const QString local = dir.filePath(QStringLiteral("v_data3.mdb"));
-        const QString dico = dir.filePath(QStringLiteral("v_dico3.mdb"));
-        const QString recettes = dir.filePath(QStringLiteral("V_CTA3.MDB"));
-        if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb"), local) ||
-            !QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_dico3.mdb"), dico) ||
-            !QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), recettes))
-            return;
-        for (const QString& f : {local, dico, recettes})
-            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    Base() : banc::BasesDemo(banc::AvecDictionnaire | banc::AvecRecettes) {
+        if (!pretes) return;
         db::BasesOuvertes& b = ctx.bases;
-        if (b.espace.ouvrir(local, QStringLiteral("main"), b.BaseLocale).echec() ||
-            b.espace.ouvrir(dico, QStringLiteral("dico"), b.BaseDico).echec())
-            return;
-        b.BaseGroupe = b.BaseLocale;
-        ctx.requete.RepEchange = dir.path() + u'/';
-        ctx.requete.RepBaseGroupe = dir.path() + u'/';
         FixeMonnaie(ctx.requete, 1);
-        ctx.horloge.fixer(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
-        ctx.dialogues = std::make_shared<dialogues::DialoguesScriptes>();
         // The period: the whole of March (B_HPT.PAR).
         QFile par(dir.filePath(QStringLiteral("B_HPT.PAR")));
         if (!par.open(QIODevice::WriteOnly) || par.write("\r\n01/03/2026\r\n31/03/2026\r\n") < 0) return;
@@ -75,11 +53,7 @@ struct Base {
 };
 
 void BM_OuvertureHistorique50000Paiements(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "HistoriquePaiements_bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
+    banc::ApplicationHorsEcran();
     static Base base;
     if (!base.ok) {
         state.SkipWithError("base de démonstration impossible");

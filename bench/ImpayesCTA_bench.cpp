@@ -2,43 +2,24 @@
 // of the receipts base (300 of the patient's file, the rest of others): both
 // lists filled and sorted, the window shown, the list painted. Target: under
 // 2 s to the first painted list.
-#include "common/ContexteExecution.h"
+#include "BasesDemoBanc.h"
 #include "payments/ui/Enregistrement.h"
 #include "payments/ui/valid_pmts.h"
-#include "platform/db/BasesOuvertes.h"
-#include "platform/dialogs/DialoguesScriptes.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Base {
-    QTemporaryDir dir;
-    ContexteExecution ctx;
+struct Base : banc::BasesDemo {
     bool ok = false;
-    Base() {
-        const QString local = dir.filePath(QStringLiteral("v_data3.mdb"));
-        const QString compta = dir.filePath(QStringLiteral("V_CTA3.MDB"));
-        if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb"), local) ||
-            !QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), compta))
-            return;
-        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(compta, QFile::ReadOwner | QFile::WriteOwner);
-        db::BasesOuvertes& b = ctx.bases;
-        if (b.espace.ouvrir(local, QStringLiteral("main"), b.BaseLocale).echec()) return;
-        b.BaseGroupe = b.BaseLocale;
-        ctx.requete.RepEchange = dir.path() + u'/';
-        ctx.requete.RepBaseGroupe = ctx.requete.RepEchange;
+    Base() : banc::BasesDemo(banc::AvecRecettes) {
+        if (!pretes) return;
         ctx.requete.CodeCommande = QStringLiteral("CTA");
-        ctx.horloge.fixer(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
-        auto dialogues = std::make_shared<dialogues::DialoguesScriptes>();
-        ctx.dialogues = dialogues;
         EnregistrerPaiements(ctx);
+        db::BasesOuvertes& b = ctx.bases;
         db::Base base;
-        if (b.espace.ouvrir(compta, QStringLiteral("remplissage"), base).echec()) return;
+        if (b.espace.ouvrir(chemin(kFichierBaseRecettes), QStringLiteral("remplissage"), base).echec())
+            return;
         ok = base
                  .executer(QStringLiteral(
                      "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 20000) "
@@ -54,17 +35,13 @@ struct Base {
 };
 
 void BM_OuvertureModeCTA(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "ImpayesCTA_bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
+    banc::ApplicationHorsEcran();
     static Base base;
     if (!base.ok) {
         state.SkipWithError("base de démonstration impossible");
         return;
     }
-    auto& scripts = static_cast<dialogues::DialoguesScriptes&>(*base.ctx.dialogues);
+    auto& scripts = base.scripts();
     int lignes = 0;
     scripts.surFenetre(QStringLiteral("valid_pmts"), [&lignes](QObject& o) {
         auto& w = static_cast<valid_pmts&>(o);

@@ -4,45 +4,26 @@
 // first search run and its list painted. Target: under 2 s to the first
 // painted list for each of the journal (jnlRecettes), the third-party
 // follow-up (POINTAGE_TP) and the statistics (STAT_PMT).
-#include "common/ContexteExecution.h"
+#include "BasesDemoBanc.h"
 #include "common/MonnaieCourante.h"
 #include "payments/ui/POINTAGE_TP.h"
 #include "payments/ui/STAT_PMT.h"
-#include "platform/db/BasesOuvertes.h"
-#include "platform/dialogs/DialoguesScriptes.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ui/jnlRecettes.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Base {
-    QTemporaryDir dir;
-    ContexteExecution ctx;
+struct Base : banc::BasesDemo {
     bool ok = false;
-    Base() {
-        const QString local = dir.filePath(QStringLiteral("v_data3.mdb"));
-        const QString recettes = dir.filePath(kFichierBaseRecettes);
-        if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb"), local) ||
-            !QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), recettes))
-            return;
-        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(recettes, QFile::ReadOwner | QFile::WriteOwner);
+    Base() : banc::BasesDemo(banc::AvecRecettes) {
+        if (!pretes) return;
         db::BasesOuvertes& b = ctx.bases;
-        if (b.espace.ouvrir(local, QStringLiteral("main"), b.BaseLocale).echec()) return;
-        b.BaseGroupe = b.BaseLocale;
-        ctx.requete.RepEchange = dir.path() + u'/';
-        ctx.requete.RepBaseGroupe = ctx.requete.RepEchange;
-        ctx.horloge.fixer(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
         // Euros: the journal's first list is in the current currency.
         FixeMonnaie(ctx.requete, 1);
-        ctx.dialogues = std::make_shared<dialogues::DialoguesScriptes>();
         OuvrirBasePaiements(Recettes(ctx), b, ctx.requete, ctx.ihm(), false);
         if (!BaseComptaEstOuverte(Recettes(ctx))) return;
         const QString recus =
@@ -79,17 +60,8 @@ struct Base {
     }
 };
 
-QApplication& application() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "SuiviPaiements_bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 Base& base() {
-    application();
+    banc::ApplicationHorsEcran();
     static Base b;
     return b;
 }

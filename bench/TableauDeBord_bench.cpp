@@ -1,36 +1,18 @@
 // Opening the FSE dashboard on 10,000 stored care sheets of the period (in
 // every state, over 100 lots): the window built, its first search run, the
 // list sorted and painted. Target: under 1 s to the first painted list.
-#include "common/ContexteExecution.h"
+#include "BasesDemoBanc.h"
 #include "dashboard/ui/VISU_FSE.h"
-#include "platform/dialogs/DialoguesScriptes.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Base {
-    QTemporaryDir dir;
-    ContexteExecution ctx;
+struct Base : banc::BasesDemo {
     bool ok = false;
-    Base() {
-        const QString local = dir.filePath(QStringLiteral("v_data3.mdb"));
-        const QString dico = dir.filePath(QStringLiteral("v_dico3.mdb"));
-        if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_data3.mdb"), local) ||
-            !QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/v_dico3.mdb"), dico))
-            return;
-        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner);
+    Base() : banc::BasesDemo(banc::AvecDictionnaire) {
+        if (!pretes) return;
         db::BasesOuvertes& b = ctx.bases;
-        if (b.espace.ouvrir(local, QStringLiteral("main"), b.BaseLocale).echec() ||
-            b.espace.ouvrir(dico, QStringLiteral("dico"), b.BaseDico).echec())
-            return;
-        b.BaseGroupe = b.BaseLocale;
-        ctx.requete.RepEchange = dir.path() + u'/';
-        ctx.horloge.fixer(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
-        ctx.dialogues = std::make_shared<dialogues::DialoguesScriptes>();
         ok =
             b.BaseGroupe
                 .executer(QStringLiteral(
@@ -55,11 +37,7 @@ struct Base {
 };
 
 void BM_OuvertureTableauDeBord(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "TableauDeBord_bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
+    banc::ApplicationHorsEcran();
     static Base base;
     if (!base.ok) {
         state.SkipWithError("base de démonstration impossible");
