@@ -1,8 +1,11 @@
 #include "common/FichierBorne.h"
 
+#include "foundation/Cp1252.h"
+
 #include "platform/sys/LectureMorceaux.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -66,4 +69,11 @@ std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleM
     if (fin == FinLecture::ErreurLecture) return refuser(RefusFichier::Illisible);
     if (fin == FinLecture::Arretee) return refuser(RefusFichier::TropGrand);
     return octets;
+}
+
+std::optional<QStringList> LireLignesBornees(const QString& chemin, RefusFichier* refus) {
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, refus);
+    if (!octets) return std::nullopt;
+    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+    return cp1252::decoder(*octets).split(finDeLigne);
 }

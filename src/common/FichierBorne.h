@@ -5,6 +5,7 @@
 // never blocks the run or exhausts its memory.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Above this size an exchange file is refused rather than read.
@@ -19,6 +20,10 @@ enum class Liens { Suivis, Refuses };
 // The whole file, or nullopt with the reason (`refus`, when given).
 std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax = kTailleMaxFichierEchange,
                                            RefusFichier* refus = nullptr, Liens liens = Liens::Suivis);
+
+// The file's lines as Windows-1252 text, split at any line end (CR LF, CR
+// or LF), with the same bounds and refusals as LireFichierBorne.
+std::optional<QStringList> LireLignesBornees(const QString& chemin, RefusFichier* refus = nullptr);
 
 // Opens a file for reading without blocking on a pipe and without reading
 // a device: a descriptor of a regular file, or -1 (errno kept, EINVAL for

@@ -1,13 +1,11 @@
 #include "payments/AffectationRSP.h"
 
 #include "common/FichierBorne.h"
-#include "foundation/Cp1252.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "receipts/BaseRecettes.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -123,13 +121,12 @@ ValidationRSP ValiderAffectationRSP(const EntreesRSP& in, std::int16_t option,
 
 bool LireEntreesRSP(const QString& chemin, EntreesRSP& in) {
     in = EntreesRSP{};
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
-    if (!octets) return false;
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+    const std::optional<QStringList> lignes = LireLignesBornees(chemin);
+    if (!lignes) return false;
     const auto montant = [](const QString& v) {
         return std::clamp(ConvertirEnMontant(v.left(32)), -kMontantMaxRSP, kMontantMaxRSP);
     };
-    for (const QString& ligne : cp1252::decoder(*octets).split(finDeLigne)) {
+    for (const QString& ligne : *lignes) {
         const qsizetype egal = ligne.indexOf(u'=');
         if (egal <= 0) continue;
         const QString nom = ligne.left(egal).trimmed();

@@ -5,14 +5,11 @@
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/RemiseHote.h"
-#include "foundation/Cp1252.h"
 #include "platform/dialogs/Dialogues.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ServicesRecettes.h"
 #include "receipts/TropPercus.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -38,8 +35,8 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
     OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, true);
     if (!BaseComptaEstOuverte(s.recettes)) return -1;
     RefusFichier refus = RefusFichier::Aucun;
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, &refus);
-    if (!octets) {
+    const std::optional<QStringList> lues = LireLignesBornees(chemin, &refus);
+    if (!lues) {
         const bool absent = refus == RefusFichier::Absent;
         s.ihm.message({QStringLiteral("Erreur N° %1\r\n%2")
                            .arg(absent ? 53 : 75)
@@ -49,8 +46,7 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
                        dialogues::Boutons::OK, 0});
         return -1;
     }
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+    const QStringList& lignes = *lues;
 
     std::int32_t ajoutes = 0;
     std::int32_t erreurs = 0;

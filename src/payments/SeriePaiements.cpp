@@ -9,7 +9,6 @@
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
-#include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
@@ -28,8 +27,6 @@
 #include "receipts/ServicesRecettes.h"
 #include "receipts/TextePaiement.h"
 #include "receipts/TropPercus.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -86,10 +83,9 @@ std::int16_t ModeStockeSerie(std::int16_t option, bool virement) {
 
 bool LireParamsFAC(const QString& chemin, ParamsFAC& p) {
     p = ParamsFAC{};
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
-    if (!octets) return false;
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+    const std::optional<QStringList> lues = LireLignesBornees(chemin);
+    if (!lues) return false;
+    const QStringList& lignes = *lues;
     const auto valeur = [&lignes](int n) {
         QString ligne = lignes.value(n);
         ligne.replace(u'\t', u' ');

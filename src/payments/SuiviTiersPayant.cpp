@@ -3,7 +3,6 @@
 #include "common/ConfigVorara.h"
 #include "common/EtatRequete.h"
 #include "common/FichierBorne.h"
-#include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
@@ -14,7 +13,6 @@
 #include "receipts/EtatRecettes.h"
 #include "receipts/TablesEdition.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace suivi_tp {
@@ -66,10 +64,8 @@ QStringList avecLignesFixes(QStringList valeurs, const ChoixCritere& choix) {
 
 void LireParamsVIR(const QString& chemin, QString& sNumdos, QDate& dDate1, QDate& dDate2, QString& sReg,
                    QString& sCaisse, QString& sCentre, QString& sMut) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
-    if (octets) {
-        static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-        const QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+    if (const std::optional<QStringList> lues = LireLignesBornees(chemin)) {
+        const QStringList& lignes = *lues;
         const auto valeur = [&](int n) {
             if (n >= lignes.size()) return QString();
             QString v = lignes.at(n);

@@ -5,7 +5,6 @@
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/MonnaieCourante.h"
-#include "foundation/Cp1252.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -16,7 +15,6 @@
 #include "receipts/TropPercus.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -87,10 +85,9 @@ bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, cons
 
 bool LireParamsCompta(EtatRecettes& recettes, const QString& Chemin) {
     recettes.NumDossierPatient = 0;
-    const std::optional<QByteArray> octets = LireFichierBorne(Chemin);
-    if (!octets) return false;
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+    const std::optional<QStringList> lues = LireLignesBornees(Chemin);
+    if (!lues) return false;
+    const QStringList& lignes = *lues;
     // Line 3 (the first two are not used); a missing line reads as empty.
     const QString ligne = lignes.size() > 2 ? lignes[2] : QString();
     const QString valeur = SansCommentaire(QString(ligne).replace(u'\t', u' ')).trimmed();
