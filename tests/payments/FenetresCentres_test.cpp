@@ -3,7 +3,6 @@
 // answer under "PRO"), the payer choice opened from the payment dialog with
 // a centre added on the way and chosen at once, and the payment detail list.
 #include "common/ContexteExecution.h"
-#include "common/MonnaieCourante.h"
 #include "common/ui/Enregistrement.h"
 #include "foundation/Nombres.h"
 #include "payments/CentresPayeurs.h"
@@ -54,11 +53,8 @@ const QString kNomDifficile = QStringLiteral("Mutuelle d'O'Brien | \"<b>Sud</b>\
 struct Centres : ::testing::Test {
     ContexteCartes c;
     Centres() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2001, 3, 20), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        c.ctx.requete.CodeCommande = QStringLiteral("FSP");
-        FixeMonnaie(c.ctx.requete, 1);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(test::PreparerRecettes(
+            c.ctx, c.chemin(QString()), QDateTime(QDate(2001, 3, 20), QTime(10, 0)), QStringLiteral("FSP")));
         EnregistrerCommuns(c.ctx);
         EnregistrerPaiements(c.ctx);
     }

@@ -4,7 +4,6 @@
 // the payment dialog's OK.
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
-#include "common/MonnaieCourante.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/Enregistrement.h"
 #include "foundation/Nombres.h"
@@ -43,11 +42,8 @@ Montant montant(const char* texte) {
 struct Fenetres : ::testing::Test {
     ContexteCartes c;
     Fenetres() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2001, 3, 20), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        c.ctx.requete.CodeCommande = QStringLiteral("FSP");
-        FixeMonnaie(c.ctx.requete, 1);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(test::PreparerRecettes(
+            c.ctx, c.chemin(QString()), QDateTime(QDate(2001, 3, 20), QTime(10, 0)), QStringLiteral("FSP")));
         EnregistrerPaiements(c.ctx);
         InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
     }

@@ -3,7 +3,6 @@
 // test's artefacts.
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
-#include "common/MonnaieCourante.h"
 #include "common/ui/ChampSaisie.h"
 #include "payments/ui/Enregistrement.h"
 #include "payments/ui/SerieDePmts.h"
@@ -24,12 +23,9 @@ namespace {
 struct FenetreSerie : ::testing::Test {
     ContexteCartes c;
     FenetreSerie() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2026, 3, 16), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        c.ctx.requete.CodeCommande = QStringLiteral("FAC");
         c.ctx.requete.SpecialitePS = 1;
-        FixeMonnaie(c.ctx.requete, 1);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(test::PreparerRecettes(
+            c.ctx, c.chemin(QString()), QDateTime(QDate(2026, 3, 16), QTime(10, 0)), QStringLiteral("FAC")));
         EnregistrerPaiements(c.ctx);
         InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
     }

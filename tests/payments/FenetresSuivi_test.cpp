@@ -7,7 +7,6 @@
 // sort and totals, and both lists printed through the tests' CUPS server.
 #include "receipts/PostesRecettes.h"
 
-#include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Nombres.h"
@@ -47,11 +46,9 @@ struct FenetresSuivi : ::testing::Test {
     EtatRecettes& recettes = Recettes(c.ctx);
 
     FenetresSuivi() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2001, 3, 31), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        FixeMonnaie(c.ctx.requete, 1);
         EnregistrerImpression(c.ctx);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(
+            test::PreparerRecettes(c.ctx, c.chemin(QString()), QDateTime(QDate(2001, 3, 31), QTime(10, 0))));
         EXPECT_TRUE(parametres::EcrireParametre(c.ctx.bases, CodeParametre::ImprimanteRecettes, QString()));
         EXPECT_TRUE(
             parametres::EcrireParametre(c.ctx.bases, CodeParametre::NomPS, QStringLiteral("DOCTEUR MARTIN")));

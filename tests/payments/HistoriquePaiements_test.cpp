@@ -83,12 +83,9 @@ const QStringList kBase = {
 struct Historique : ::testing::Test {
     ContexteCartes c;
     Historique() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        c.ctx.requete.CodeCommande = QStringLiteral("HPT");
-        FixeMonnaie(c.ctx.requete, 1);
         InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(test::PreparerRecettes(
+            c.ctx, c.chemin(QString()), QDateTime(QDate(2026, 3, 18), QTime(10, 0)), QStringLiteral("HPT")));
         QString message;
         EXPECT_TRUE(test::creerBase(base(), kBase, &message)) << message.toStdString();
         EnregistrerPaiements(c.ctx);

@@ -6,7 +6,6 @@
 // the tests' CUPS server. A picture of the window goes with the artefacts.
 #include "PostesRecettes.h"
 
-#include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Nombres.h"
@@ -34,11 +33,9 @@ struct FenetreJournal : ::testing::Test {
     EtatRecettes& recettes = Recettes(c.ctx);
 
     FenetreJournal() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2001, 3, 31), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        FixeMonnaie(c.ctx.requete, 1);
         EnregistrerImpression(c.ctx);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(
+            test::PreparerRecettes(c.ctx, c.chemin(QString()), QDateTime(QDate(2001, 3, 31), QTime(10, 0))));
         EXPECT_TRUE(parametres::EcrireParametre(c.ctx.bases, CodeParametre::ImprimanteRecettes, QString()));
         EXPECT_TRUE(
             parametres::EcrireParametre(c.ctx.bases, CodeParametre::NomPS, QStringLiteral("DOCTEUR MARTIN")));

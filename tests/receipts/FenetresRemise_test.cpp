@@ -6,7 +6,6 @@
 // window goes with the test's artefacts.
 #include "PostesRecettes.h"
 
-#include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Nombres.h"
@@ -54,11 +53,9 @@ struct Remise : ::testing::Test {
     EtatRecettes& recettes = Recettes(c.ctx);
 
     Remise() {
-        c.ctx.horloge.fixer(QDateTime(QDate(2001, 3, 20), QTime(10, 0)));
-        c.ctx.requete.RepBaseGroupe = c.ctx.requete.RepEchange;
-        FixeMonnaie(c.ctx.requete, 1);
         EnregistrerImpression(c.ctx);
-        EXPECT_TRUE(test::CopierModeleRecettes(c.chemin(QString())));
+        EXPECT_TRUE(
+            test::PreparerRecettes(c.ctx, c.chemin(QString()), QDateTime(QDate(2001, 3, 20), QTime(10, 0))));
         OuvrirBasePaiements(recettes, c.ctx.bases, c.ctx.requete, *c.ihm, true);
         parametre(CodeParametre::ConfirmerMarquagePaiements, QStringLiteral("0"));
         parametre(CodeParametre::ImprimanteRecettes, QString());

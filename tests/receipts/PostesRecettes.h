@@ -2,7 +2,9 @@
 // Workstations sharing one receipts base, each a process of its own (fork):
 // its own local base, the receipts base of the shared folder. Used by the
 // tests of concurrent writes and by the benchmark of the same run.
+#include "common/ContexteExecution.h"
 #include "common/EtatRequete.h"
+#include "common/MonnaieCourante.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "receipts/Banques.h"
@@ -24,6 +26,19 @@ inline bool CopierModeleRecettes(const QString& dossier, const QString& nom = kF
     const QString cible = dossier + u'/' + nom;
     if (!QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), cible)) return false;
     return QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A window test's run over the receipts base: the clock at `maintenant`,
+// the current command, Euros as the current currency, and the program's
+// receipts base copied into the exchange folder `dossier`, which holds the
+// group base too.
+inline bool PreparerRecettes(ContexteExecution& ctx, const QString& dossier, const QDateTime& maintenant,
+                             const QString& commande = {}) {
+    ctx.horloge.fixer(maintenant);
+    ctx.requete.RepBaseGroupe = ctx.requete.RepEchange;
+    if (!commande.isEmpty()) ctx.requete.CodeCommande = commande;
+    FixeMonnaie(ctx.requete, 1);
+    return CopierModeleRecettes(dossier);
 }
 
 // The practice's bank account of the slip tests, its label given apart.
