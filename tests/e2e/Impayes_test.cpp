@@ -3,6 +3,7 @@
 // from B_COMPTA.PAR), over a receipts base holding unpaid items of the
 // patient and of others, in Euros and in Francs.
 #include "ExecutionCarvonel.h"
+#include "ParametresFSP.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 
@@ -10,25 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QByteArray kParametresFSP = "NoDossierPatient=12\r\n"
-                                  "DateFSPmt=15/03/2001\r\n"
-                                  "CotationFSPmt=C\r\n"
-                                  "HonorairesFSPmt=23,00\r\n"
-                                  "MontantARegler=6.90\r\n"
-                                  "MonnaieRecettes=1\r\n"
-                                  "NomPatientPmt=DUPONT Jean\r\n"
-                                  "MontantTPAMO=16.10\r\n"
-                                  "OrganismeAMO=01/751/0001\r\n"
-                                  "PayeurParDefaut=DUPONT Jean\r\n"
-                                  "Dossier=00012\r\n"
-                                  "DateFS=15/03/2001\r\n"
-                                  "Honoraires=23\r\n"
-                                  "ResteDu=6.90\r\n"
-                                  "Cotation=C\r\n"
-                                  "NumFSE=000000042\r\n"
-                                  "Nom=DUPONT\r\n"
-                                  "Prenom=Jean\r\n";
 
 // Patient file 12 owes 50.00 E (ID 1), 20.00 E (ID 3) and 15.00 E (ID 5),
 // latest first; file 31 owes 150.00 F (ID 4, 22.87 E); a settled receipt
@@ -88,7 +70,7 @@ struct Impayes {
 TEST(Impayes, AvecLaFeuilleDeSoins) {
     Impayes c;
     ASSERT_TRUE(c.pret);
-    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), test::kParametresFSP));
     ASSERT_EQ(
         c.run.executerEntree(QStringLiteral("FSP"),
                              {QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"),

@@ -4,6 +4,7 @@
 // with the third-party share, and the import of paying centres from PRO.
 #include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
+#include "ParametresFSP.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
@@ -13,25 +14,6 @@
 #include <iostream>
 
 namespace {
-
-const QByteArray kParametresFSP = "NoDossierPatient=12\r\n"
-                                  "DateFSPmt=15/03/2001\r\n"
-                                  "CotationFSPmt=C\r\n"
-                                  "HonorairesFSPmt=23,00\r\n"
-                                  "MontantARegler=6.90\r\n"
-                                  "MonnaieRecettes=1\r\n"
-                                  "NomPatientPmt=DUPONT Jean\r\n"
-                                  "MontantTPAMO=16.10\r\n"
-                                  "OrganismeAMO=01/751/0001\r\n"
-                                  "PayeurParDefaut=DUPONT Jean\r\n"
-                                  "Dossier=00012\r\n"
-                                  "DateFS=15/03/2001\r\n"
-                                  "Honoraires=23\r\n"
-                                  "ResteDu=6.90\r\n"
-                                  "Cotation=C\r\n"
-                                  "NumFSE=000000042\r\n"
-                                  "Nom=DUPONT\r\n"
-                                  "Prenom=Jean\r\n";
 
 struct Caisse {
     ExecutionCarvonel run;
@@ -63,7 +45,8 @@ struct Caisse {
 TEST(ValidationPaiements, UnClicEnEspeces) {
     Caisse c;
     ASSERT_TRUE(c.pret);
-    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP + "ModePmtPropose=3\r\n"));
+    ASSERT_TRUE(
+        c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), test::kParametresFSP + "ModePmtPropose=3\r\n"));
     ASSERT_EQ(c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton")}), 0)
         << c.run.journal().join(u'\n').toStdString();
     EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
@@ -87,7 +70,7 @@ TEST(ValidationPaiements, UnClicEnEspeces) {
 TEST(ValidationPaiements, EntreeMultipleParLaFenetreDeSaisie) {
     Caisse c;
     ASSERT_TRUE(c.pret);
-    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), test::kParametresFSP));
     ASSERT_EQ(c.run.executerEntree(
                   QStringLiteral("FSP"),
                   {QStringLiteral("btAjout"),
@@ -115,7 +98,7 @@ TEST(ValidationPaiements, EntreeMultipleParLaFenetreDeSaisie) {
 TEST(ValidationPaiements, AnnulationConfirmee) {
     Caisse c;
     ASSERT_TRUE(c.pret);
-    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), test::kParametresFSP));
     ASSERT_EQ(
         c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("btAnnuler"), QStringLiteral("Oui")}), 0)
         << c.run.journal().join(u'\n').toStdString();
@@ -161,7 +144,7 @@ TEST(ValidationPaiements, RepertoireDesCentresSousPRO) {
 TEST(ValidationPaiements, PayeurChoisiParmiLesCentres) {
     Caisse c;
     ASSERT_TRUE(c.pret);
-    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), kParametresFSP));
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), test::kParametresFSP));
     ASSERT_EQ(c.run.executerEntree(
                   QStringLiteral("FSP"),
                   {QStringLiteral("btAjout"),
@@ -195,7 +178,7 @@ const QStringList kQuatrePaiements = {
 std::unique_ptr<Caisse> caisseQuatrePaiements() {
     auto c = std::make_unique<Caisse>();
     if (!c->pret || !c->run.ecrireFichier(QStringLiteral("B_FSP.PAR"),
-                                          kParametresFSP + "MontantTPAMC=2.00\r\nNumeroAMCPmt=123\r\n"))
+                                          test::kParametresFSP + "MontantTPAMC=2.00\r\nNumeroAMCPmt=123\r\n"))
         return {};
     return c;
 }
