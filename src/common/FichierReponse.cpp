@@ -4,9 +4,12 @@
 #include "common/FichiersEchange.h"
 #include "common/Trace.h"
 
+QString NomFichierReponse(const QString& code) {
+    return QStringLiteral("B_") + code + QStringLiteral(".REP");
+}
+
 QString CheminReponse(const EtatRequete& requete, const QString& fichier) {
-    if (!fichier.isEmpty()) return requete.RepEchange + fichier;
-    return requete.RepEchange + QStringLiteral("B_") + requete.CodeCommande + QStringLiteral(".REP");
+    return requete.RepEchange + (fichier.isEmpty() ? NomFichierReponse(requete.CodeCommande) : fichier);
 }
 
 void NoterReponse(EtatRequete& requete, const QStringList& lignes, bool ecrite) {

@@ -27,6 +27,9 @@ struct EtatRequete;
 // The answer of a command the user abandoned in one of its windows.
 inline const QString kReponseAbandon = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur");
 
+// B_<code>.REP, the name a host looks for a command's answer under.
+QString NomFichierReponse(const QString& code);
+
 // `fichier`: the answer file's name when it is not B_<CodeCommande>.REP.
 QString CheminReponse(const EtatRequete& requete, const QString& fichier = {});
 

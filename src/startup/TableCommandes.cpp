@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/FichierReponse.h"
 #include "common/Gestionnaires.h"
 #include "startup/CompatibiliteDictionnaire.h"
 #include "startup/Demarrage.h"
@@ -351,8 +352,7 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
 QStringList ReponsesDeLaCommande(const QString& code) {
     const LigneTable* ligne = TrouverCommande(code);
     if (!ligne || code.isEmpty()) return {};
-    QStringList fichiers{ligne->fichierReponse ? nom(ligne->fichierReponse)
-                                               : QStringLiteral("B_") + code + QStringLiteral(".REP")};
+    QStringList fichiers{ligne->fichierReponse ? nom(ligne->fichierReponse) : NomFichierReponse(code)};
     if (code == u"CFL" || code == u"CHN") fichiers << QStringLiteral("B_XMD.REP");
     if (code == u"CFL" || code == u"CHN" || code == u"XMD") fichiers << QStringLiteral("B_NOE.REP");
     return fichiers;

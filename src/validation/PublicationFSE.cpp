@@ -41,10 +41,6 @@ QString CheminFAC(const ContexteExecution& ctx) {
     return ctx.requete.RepEchange + kFichierFAC;
 }
 
-QString FichierReponse(const QString& commande) {
-    return QStringLiteral("B_") + commande + QStringLiteral(".REP");
-}
-
 QString ReponseSansFAC(std::int32_t numero) {
     return QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
 }
@@ -57,7 +53,7 @@ RemiseHote RemiseDe(const PublicationFSE& p) {
         r.remplacer(kFichierFAC, p.donnees);
     else
         r.supprimer(kFichierFAC);
-    r.remplacer(FichierReponse(p.commande), TexteReponse({p.reponse}),
+    r.remplacer(NomFichierReponse(p.commande), TexteReponse({p.reponse}),
                 p.avecFichierFAC ? std::optional(TexteReponse({ReponseSansFAC(p.numero)})) : std::nullopt);
     return r;
 }
