@@ -225,7 +225,8 @@ TEST_F(FenetresSuivi, StatistiquesDetailsEtGraphique) {
     EXPECT_TRUE(texte.contains(QStringLiteral("LISTE DES SOINS"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("PATIENT12 PRENOM")));
     EXPECT_FALSE(texte.contains(QStringLiteral("PATIENT13 PRENOM")));
-    EXPECT_TRUE(texte.contains(QStringLiteral("20 acte(s)"))) << texte.right(300).toStdString();
+    // The classic display prints its receipts, one line each.
+    EXPECT_TRUE(texte.contains(QStringLiteral("10 recette(s)"))) << texte.right(300).toStdString();
 }
 
 TEST_F(FenetresSuivi, ArretDUnLongChargementEtFermetureRefusee) {
