@@ -20,7 +20,11 @@ InfosActes::InfosActes(QWidget* parent)
     fpListActes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fpListActes->setSelectionBehavior(QAbstractItemView::SelectRows);
     fpListActes->verticalHeader()->hide();
-    fpListActes->horizontalHeader()->setStretchLastSection(true);
+    // The three columns within the window's fixed size: "% approximatif"
+    // is never pushed out of sight.
+    fpListActes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    fpListActes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    fpListActes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     PresenterTableDeLignes(*fpListActes);
     OKButton = new QPushButton(QStringLiteral("&Fermer"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
