@@ -744,6 +744,17 @@ TEST(ActionsTLA, FSETLAErronees) {
                            QStringLiteral("Suppression d'une FSE TLA"));
     g.suppressionFSEErreur();
     EXPECT_EQ(g.etat.fpListeFSE_TLA.size(), 3);
+    // Refused by the base: said, the row kept.
+    ASSERT_TRUE(test::creerBase(
+        p.cheminGroupe(), {QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON FACT_TLA_ERRONEES BEGIN "
+                                          "SELECT RAISE(ABORT, 'refusé'); END")}));
+    p.ihm->attendreMessage(Reponse::Oui, QStringLiteral("FSE TLA 900000001"));
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("La FSE TLA 900000001 n'a pas pu être supprimée de la base."),
+                           QStringLiteral("Suppression d'une FSE TLA"));
+    g.suppressionFSEErreur();
+    EXPECT_EQ(g.etat.fpListeFSE_TLA.size(), 3);
+    ASSERT_TRUE(test::creerBase(p.cheminGroupe(), {QStringLiteral("DROP TRIGGER refus")}));
     p.ihm->attendreMessage(Reponse::Oui, QStringLiteral("FSE TLA 900000001"));
     g.suppressionFSEErreur();
     EXPECT_EQ(Numeros(g.etat.fpListeFSE_TLA), (QStringList{"900000002", "900000009"}));
