@@ -25,6 +25,7 @@ InfosActes::InfosActes(QWidget* parent)
     fpListActes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     fpListActes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     fpListActes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    fpListActes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PresenterTableDeLignes(*fpListActes);
     OKButton = new QPushButton(QStringLiteral("&Fermer"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -33,6 +34,7 @@ InfosActes::InfosActes(QWidget* parent)
     bas->addStretch();
     bas->addWidget(OKButton);
     auto* tout = new QVBoxLayout(this);
+    tout->setContentsMargins(4, 4, 4, 4);
     tout->addWidget(fpListActes, 1);
     tout->addLayout(bas);
     resize(270, 245);
