@@ -14,7 +14,7 @@ QString Champ(const QByteArray& octets) {
 } // namespace
 
 db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& groupe40,
-                                      const QByteArray& groupe41, const QByteArray& groupe42) {
+                                      const QByteArray& groupe41, const QByteArray& groupe42, bool* deja) {
     const DonneesCartes& d = Cartes(ctx);
     const auto& a = d.AssureCarte.Champ;
     const auto& b = d.BeneficiaireDroits.Champ;
@@ -32,6 +32,9 @@ db::Erreur EnregistrerBeneficiaireTLA(ContexteExecution& ctx, const QByteArray& 
     if (db::Erreur e = rs.chercher(QStringLiteral("="), {immat, qualite, rang, naissance}); e.echec())
         return e;
     std::vector<std::pair<QString, db::Valeur>> valeurs;
+    if (deja)
+        *deja = !rs.aucuneCorrespondance() &&
+                rs.champ(QStringLiteral("BufferGroupeInfo")).octets() == groupe40 + groupe41 + groupe42;
     if (rs.aucuneCorrespondance()) {
         if (db::Erreur e = rs.ajouter(); e.echec()) return e;
         valeurs = {{QStringLiteral("NumeroImmatriculation"), immat},

@@ -37,7 +37,8 @@ std::optional<QList<CandidatRSP>> ChercherCandidatsRSP(const EtatRecettes& recet
         valeurs << in.sNumSS;
     }
     if (!in.sNomPrenom.isEmpty()) {
-        criteres << QStringLiteral("(IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '')) = ?");
+        criteres << QStringLiteral(
+            "(IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '')) = ? COLLATE NOCASE");
         valeurs << in.sNomPrenom;
     }
     if (!in.dMontantEuro.estNul()) {

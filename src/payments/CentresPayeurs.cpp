@@ -57,8 +57,9 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
     {
         TransactionRecettes transaction(s.bases);
         if (!transaction.commencee()) ++erreurs;
+        // Every refused line is counted: the message tells how many.
         for (const QString& ligne : lignes) {
-            if (erreurs) break;
+            if (!transaction.commencee()) break;
             if (ligne.isEmpty()) continue;
             const CentrePayeur centre = DecouperLigneCentre(ligne);
             if (centre.Nom.isEmpty()) continue;

@@ -136,8 +136,9 @@ QString ModeleCentresPayeurs::nomCourant() const {
 }
 
 int ModeleCentresPayeurs::chercherNom(const QString& nom) const {
+    // Without regard to case, as the base compares names: "mgen" is MGEN.
     for (int i = 0; i < m_lignes.size(); ++i)
-        if (m_lignes[i].champs[ColNom] == nom) return i;
+        if (m_lignes[i].champs[ColNom].compare(nom, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

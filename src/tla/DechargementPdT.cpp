@@ -6,10 +6,12 @@
 #include "cards/ServicesLecteur.h"
 #include "common/ContexteExecution.h"
 #include "common/RemiseHote.h"
+#include "dashboard/ActionsTableau.h"
 #include "foundation/Nombres.h"
 #include "platform/db/TableParCle.h"
 #include "tla/FacturesVisite.h"
 #include "tla/GestionTLA.h"
+#include "tla/GroupesDechargement.h"
 #include "tla/ListesTLA.h"
 
 namespace tla {
@@ -25,12 +27,16 @@ struct FSESecurisee {
     QByteArray regroupement;
 };
 
-QList<FSESecurisee> FSESecurisees(const QByteArray& reponse) {
+// The sheets of the answer; nullopt when it is malformed (a group cut, or a
+// group 71 without its four fields or its number): nothing of it is taken.
+std::optional<QList<FSESecurisee>> FSESecurisees(const QByteArray& reponse) {
+    const auto groupes = GroupesDechargement(reponse);
+    if (!groupes) return std::nullopt;
     QList<FSESecurisee> liste;
-    for (const GroupeInformation& g : GroupesDeReponse(reponse)) {
+    for (const GroupeLu& g : *groupes) {
         if (g.numero != 71) continue;
-        const QList<QByteArray> champs = ChampsDeGroupe(g.donnees);
-        liste.append({QString::fromLatin1(champs.value(3)), champs.value(0), champs.value(1)});
+        if (g.champs.size() < 4 || g.champs.at(3).isEmpty()) return std::nullopt;
+        liste.append({QString::fromLatin1(g.champs.at(3)), g.champs.at(0), g.champs.at(1)});
     }
     return liste;
 }
@@ -52,8 +58,9 @@ bool GestionTLA::EffacementInfosTLA(const QString& typeInfos) {
     return false;
 }
 
-bool GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
-                                   const std::function<IssueEtape(RemiseHote&)>& etape) {
+GestionTLA::IssueDechargement
+GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
+                              const std::function<IssueEtape(RemiseHote&)>& etape) {
     ContexteExecution& ctx = m_s.contexte();
     db::BasesOuvertes& b = ctx.bases;
     RemiseHote remise;
@@ -70,9 +77,34 @@ bool GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSu
             AbandonnerRemise(remise);
         }
     }
+    IssueDechargement resultat{issue.ok, false};
     if (issue.ok) {
-        RemettreFichiers(b, ctx.requete, ctx.horloge, remise);
-        ajouterReponse(ligneSucces);
+        // The reader keeps what the host has not received: a text not
+        // written has no other copy once the reader is erased.
+        const bool remis = RemettreFichiers(b, ctx.requete, ctx.horloge, remise);
+        if (remis) {
+            SupprimerFactTLARemises(issue.completees);
+            ajouterReponse(ligneSucces);
+        } else {
+            QStringList fichiers;
+            for (const TexteRemis& t : remise.textes)
+                if (t.issue != IssueTexte::Ecrit && !fichiers.contains(t.fichier)) fichiers << t.fichier;
+            ctx.ihm().information(QStringLiteral("Déchargement ") + nature +
+                                      QStringLiteral(" enregistré dans la base, mais la remise au poste "
+                                                     "hôte est incomplète (") +
+                                      fichiers.join(QStringLiteral(", ")) +
+                                      QStringLiteral(") : les informations restent dans le TLA."),
+                                  QStringLiteral("Déchargement TLA"), dialogues::Icone::Exclamation);
+            ajouterReponse(QStringLiteral("ERR0999 Déchargement ") + nature +
+                           QStringLiteral(" enregistré, remise au poste hôte incomplète : ") +
+                           fichiers.join(QStringLiteral(", ")));
+        }
+        if (!issue.nonSures.isEmpty())
+            ctx.ihm().information(QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : ") +
+                                      issue.nonSures.join(QStringLiteral(", ")) +
+                                      QStringLiteral(".\r\nElles restent dans le TLA, qui n'est pas vidé."),
+                                  kTitreVidage, dialogues::Icone::Exclamation);
+        resultat.effacable = remis && issue.nonSures.isEmpty();
     } else if (!issue.reponseEcrite) {
         // What was unloaded stays in the reader for the next unloading.
         const int numero = issue.erreur.echec() ? issue.erreur.numero : 999;
@@ -89,7 +121,24 @@ bool GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSu
     }
     m_s.ecrireTrace(QStringLiteral("Déchargement ") + nature +
                     (issue.ok ? QStringLiteral(" validé") : QStringLiteral(" annulé")));
-    return issue.ok;
+    return resultat;
+}
+
+void GestionTLA::SupprimerFactTLARemises(const QStringList& numeros) {
+    if (numeros.isEmpty()) return;
+    ContexteExecution& ctx = m_s.contexte();
+    db::BasesOuvertes& b = ctx.bases;
+    // A record left (the base refused, or a kill) is never listed again:
+    // its sheet is completed, and the host has its text.
+    db::Erreur e = b.espace.commencerTransactionEcriture({&b.BaseGroupe});
+    if (e.ok()) {
+        for (const QString& numero : numeros)
+            tableau::SupprimerFactTLA(b.BaseGroupe, numero);
+        e = b.espace.validerTransaction(true);
+        if (e.echec()) b.espace.annulerTransaction();
+    }
+    if (e.echec())
+        m_s.ecrireTrace(QStringLiteral("FACT_TLA des FSE déchargées non supprimées : ") + e.description);
 }
 
 void GestionTLA::dechargement() {
@@ -116,18 +165,17 @@ void GestionTLA::dechargement() {
     for (std::size_t i = 0; i < 3; ++i) {
         const Genre& g = genres[i];
         if (!etat.cases[i].coche) continue;
-        const bool validee = etapeDechargement(g.nature, g.ligneSucces, g.etape);
-        if (validee) {
-            if (EffacementInfosTLA(g.typeInfos)) g.compteur = 0;
+        const IssueDechargement issue = etapeDechargement(g.nature, g.ligneSucces, g.etape);
+        if (issue.validee) {
+            if (issue.effacable && EffacementInfosTLA(g.typeInfos)) g.compteur = 0;
             PersonalisationFrameDechargement();
         }
         // The beneficiaries read are shown whatever their unloading gave.
-        if (!g.liste.isEmpty() && (validee || i == 0)) etat.ongletDechargementVisible[i + 1] = true;
+        if (!g.liste.isEmpty() && (issue.validee || i == 0)) etat.ongletDechargementVisible[i + 1] = true;
     }
     // The reader is identified anew: its counters after the unloading, or a
-    // refusal that closes the window.
+    // refusal that closes the window. The unloading is over either way.
     InitTLA();
-    if (etat.fermee) return;
     m_s.contexte().ihm().information(QStringLiteral("Déchargement du T.L.A Terminé pour le PS ") +
                                          etat.NomPSTLA + QStringLiteral(" !"),
                                      QString(), dialogues::Icone::Aucune);
@@ -159,7 +207,14 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
         issue.reponseEcrite = true;
         return issue;
     }
-    const QList<FSESecurisee> securisees = FSESecurisees(reponse);
+    const auto lues = FSESecurisees(reponse);
+    if (!lues) {
+        ctx.ihm().information(
+            QStringLiteral("Les FSE Pdt déchargées du TLA sont illisibles, elles restent dans le TLA."),
+            QStringLiteral("Fonction SSV : Dechargement FSE_PDT "), dialogues::Icone::Exclamation);
+        return issue;
+    }
+    const QList<FSESecurisee>& securisees = *lues;
 
     const ServicesFacture sf{groupe, ctx.ihm(), ctx.requete, ctx.horloge};
     // Every sheet the reader gave back must be completed: a sheet whose
@@ -175,8 +230,10 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
             ++etat.NB_FSE_OK;
             --etat.NB_FSE_NonSecurisees;
             db::Erreur e;
-            if (!ValideFactureTLA(sf, trouvee->numero, trouvee->factureB2, trouvee->regroupement, remise,
-                                  &e)) {
+            if (ValideFactureTLA(sf, trouvee->numero, trouvee->factureB2, trouvee->regroupement, remise,
+                                 &e)) {
+                issue.completees << trouvee->numero;
+            } else {
                 issue.ok = false;
                 if (e.echec()) issue.erreur = e;
             }
@@ -204,10 +261,11 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
                             {QStringLiteral("StatutTLA"), QStringLiteral("IDLot"),
                              QStringLiteral("Date facture"), QStringLiteral("Nom Beneficiaire"),
                              QStringLiteral("Matricule Assure"), QStringLiteral("Cotation"),
-                             QStringLiteral("Montant Total")},
+                             QStringLiteral("Montant Total"), QStringLiteral("Monnaie")},
                             fse);
         if (!fse) {
             ++etat.NB_FSE_Erreur;
+            issue.nonSures << f.numero;
             liste.append(
                 {{QStringLiteral(" "), QStringLiteral("FSE ") + f.numero, QStringLiteral("Non Raprochée"),
                   QStringLiteral("Inconnue"), QStringLiteral("Inconnu"), f.numero, QStringLiteral("0")},
@@ -216,21 +274,42 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
         }
         const auto texte = [&fse](int i) { return fse->at(i).texte(); };
         LigneListe ligne =
-            LigneFSE(texte(2), texte(3), texte(4), texte(5), TexteMontant(fse->at(6)), f.numero);
+            LigneFSE(texte(2), texte(3), texte(4), texte(5), TexteMontant(fse->at(6), fse->at(7)), f.numero);
         // A Null state or lot is neither 2 nor 0, nor another lot.
-        const bool securisee = !fse->at(0).estNul() && ValEntier(fse->at(0).texte()) == kStatutSecurise;
+        const int statut = fse->at(0).estNul() ? -1 : ValEntier(fse->at(0).texte());
         const bool horsLot = !fse->at(1).estNul() && ValEntier(fse->at(1).texte()) == 0;
         const bool enLot = !fse->at(1).estNul() && ValEntier(fse->at(1).texte()) != 0;
-        if (securisee && horsLot) {
+        if (statut == kStatutSecurise && horsLot) {
+            // Its invoice was handed over at its completion: answering Yes
+            // takes the reader's secured data again, never the text.
             if (ctx.ihm().message(
                     {QStringLiteral("La FSE ") + f.numero +
                          QStringLiteral(" a déjà été sécurisée et déchargée du TLA, Voulez vous remettre à "
                                         "jour ces informations ?"),
                      kTitreVidage, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) ==
-                dialogues::Reponse::Oui)
-                ValideFactureTLA(sf, f.numero, f.factureB2, f.regroupement, remise);
+                dialogues::Reponse::Oui) {
+                db::Erreur e;
+                if (!ActualiseFSE(sf, f.numero, f.factureB2, f.regroupement, &e) && e.echec()) {
+                    issue.ok = false;
+                    issue.erreur = e;
+                }
+            }
             ligne.couleur = kCouleurOK;
             ++etat.NB_FSE_OK;
+        } else if (statut == kStatutEnAttente && horsLot) {
+            // Loaded into this reader by a loading whose commit failed: the
+            // reader secured it, so it is completed as if it were listed.
+            db::Erreur e;
+            if (ValideFactureTLA(sf, f.numero, f.factureB2, f.regroupement, remise, &e)) {
+                issue.completees << f.numero;
+                ligne.couleur = kCouleurOK;
+                ++etat.NB_FSE_OK;
+            } else {
+                issue.ok = false;
+                if (e.echec()) issue.erreur = e;
+                ligne.couleur = kCouleurErreur;
+                ++etat.NB_FSE_Erreur;
+            }
         } else {
             if (enLot)
                 ctx.ihm().information(
@@ -238,6 +317,10 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
                         QStringLiteral(" a déjà été sécurisée et déchargée du TLA et mise en lot, le "
                                        "vidage de cette FSE ne sera pas pris en compte."),
                     kTitreVidage);
+            // Secured and in a lot is safe; any other state would lose the
+            // reader's securing.
+            else
+                issue.nonSures << f.numero;
             ligne.couleur = kCouleurErreur;
             ++etat.NB_FSE_Erreur;
         }

@@ -28,6 +28,7 @@ namespace {
 
 const QString kFichierDroits = QStringLiteral("B_TLABEN.FAC");
 const QString kFichierContextes = QStringLiteral("B_TLACON.FAC");
+constexpr qsizetype kLigneAssure = 16; // line 17 of a rights block
 
 QString Bloc(const QStringList& lignes) {
     QString t;
@@ -129,7 +130,6 @@ IssueEtape GestionTLA::DechargementBeneficiaires(RemiseHote& remise) {
                 return issue;
             }
             d.NoBeneficiaire = 1;
-            remise.ajouter(kFichierDroits, Bloc(EcritDroitsBeneficiaire(ctx)));
             const LigneBeneficiaireCarte& b = d.BeneficiaireCarte[1];
             const QString immat = Texte(d.AssureCarte.Champ[4]);
             QString affiche = immat;
@@ -141,11 +141,24 @@ IssueEtape GestionTLA::DechargementBeneficiaires(RemiseHote& remise) {
                   affiche + u' ' + Format2(d.AssureCarte.Champ[5]),
                   LibelleCodeSSV(ctx.bases.BaseDico, QStringLiteral("QUA"), QString::number(b.Qualite))},
                  kCouleurDefaut});
-            if (db::Erreur e = EnregistrerBeneficiaireTLA(ctx, brut40, brut41, brut42); e.echec()) {
+            bool deja = false;
+            if (db::Erreur e = EnregistrerBeneficiaireTLA(ctx, brut40, brut41, brut42, &deja); e.echec()) {
                 issue.erreur = e;
                 return issue;
             }
-            remise.ajouter(kFichierContextes, Bloc(EcritContexteTLA(ctx)));
+            // The very groups already taken: an unloading whose reader was
+            // not erased after its commit (a kill) gives them again; the
+            // host has their blocks.
+            if (!deja) {
+                // The reader's table holds this beneficiary alone, its other
+                // rows empty, of quality 0: without an insured of quality 0
+                // the line names an empty row.
+                QStringList droits = EcritDroitsBeneficiaire(ctx);
+                if (droits.size() > kLigneAssure && droits.at(kLigneAssure).isEmpty())
+                    droits[kLigneAssure] = QStringLiteral(",,00/00/0000");
+                remise.ajouter(kFichierDroits, Bloc(droits));
+                remise.ajouter(kFichierContextes, Bloc(EcritContexteTLA(ctx)));
+            }
             assure = beneficiaire = false;
         }
     }

@@ -30,8 +30,9 @@ void Avertir(dialogues::Dialogues& ihm, const QString& texte, const QString& tit
 
 bool LireFactTLA(const ServicesFacture& s, const QString& noFacture, QString& factFS, QString& infoRecette) {
     db::Recordset rs;
-    if (db::chercherParCle(s.groupe, kTableFactTLA, {noFacture}, rs).echec()) {
-        Avertir(s.ihm, QStringLiteral("Impossible d'accéder à la table FACT_TLA."), kTitreLecture);
+    if (const db::Erreur e = db::chercherParCle(s.groupe, kTableFactTLA, {noFacture}, rs); e.echec()) {
+        Avertir(s.ihm, QStringLiteral("Impossible d'accéder à la table FACT_TLA.") + LignesErreur(e),
+                kTitreLecture);
         return false;
     }
     if (rs.aucuneCorrespondance()) {
@@ -97,7 +98,6 @@ bool ValideFactureTLA(const ServicesFacture& s, const QString& noFacture, const 
     // Handed over once the caller's transaction holds the sheet completed:
     // a rolled-back unloading never gives the host a sheet it gives again.
     remise.ajouter(kFichierFacturesPdT, factFS);
-    tableau::SupprimerFactTLA(s.groupe, noFacture);
     return true;
 }
 

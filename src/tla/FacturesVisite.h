@@ -44,9 +44,10 @@ bool ActualiseFSE(const ServicesFacture& s, const QString& noFacture, const QByt
 
 // Completes a sheet the reader gave back secured: its FSE row updated, its
 // invoice text handed over to the host (appended to B_TLAPDT.FAC by
-// `remise` once the caller's transaction is committed), its pending record
-// deleted. False, with nothing changed, when the record is missing or holds
-// no text, or the FSE row could not be updated.
+// `remise` once the caller's transaction is committed). Its pending record
+// stays: the caller deletes it once the text has reached the host. False,
+// with nothing changed, when the record is missing or holds no text, or the
+// FSE row could not be updated.
 bool ValideFactureTLA(const ServicesFacture& s, const QString& noFacture, const QByteArray& factureB2,
                       const QByteArray& regroupement, RemiseHote& remise, db::Erreur* erreur = nullptr);
 

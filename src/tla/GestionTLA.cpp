@@ -381,12 +381,16 @@ void GestionTLA::suppressionFSEErreur() {
              QStringLiteral("Suppression d'une FSE TLA"), dialogues::Icone::Question,
              dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return;
-    if (ctx.bases.BaseGroupe
-            .executer(
-                QStringLiteral("DELETE FROM FACT_TLA_ERRONEES WHERE NumPSfacturation = ? AND NoFacture = ?"),
-                {etat.NumFacturationPS, numero})
-            .echec())
+    if (const db::Erreur e = ctx.bases.BaseGroupe.executer(
+            QStringLiteral("DELETE FROM FACT_TLA_ERRONEES WHERE NumPSfacturation = ? AND NoFacture = ?"),
+            {etat.NumFacturationPS, numero});
+        e.echec()) {
+        ctx.ihm().information(QStringLiteral("La FSE TLA ") + numero +
+                                  QStringLiteral(" n'a pas pu être supprimée de la base.\r\nErreur ") +
+                                  QString::number(e.numero) + QStringLiteral("\r\n") + e.description,
+                              QStringLiteral("Suppression d'une FSE TLA"), dialogues::Icone::Exclamation);
         return;
+    }
     etat.fpListeFSE_TLA.removeAt(ligneFSE_TLA);
     selectionFSE_TLA(-1);
 }

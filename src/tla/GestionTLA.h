@@ -40,6 +40,12 @@ struct IssueEtape {
     // The step has appended its own failure line (a card-services code).
     bool reponseEcrite = false;
     db::Erreur erreur; // why the database work failed, when it did
+    // Sheets the reader gave back that the base does not hold safe: the
+    // reader is then not erased, so that their securing is not lost.
+    QStringList nonSures;
+    // Sheets completed: their pending records go once their texts reached
+    // the host, never before (they are the other copy of those texts).
+    QStringList completees;
 };
 
 class GestionTLA {
@@ -123,11 +129,15 @@ private:
     // A card-services failure: its error dialog under that title, and its
     // answer line.
     void echecLecteur(std::int32_t code, const QString& titre);
-    // One unloading step in its transaction, its answer line and the
-    // erasing of that kind once committed; true when it was committed.
-    bool etapeDechargement(const QString& nature, const QString& ligneSucces,
-                           const std::function<IssueEtape(RemiseHote&)>& etape);
+    // One unloading step in its transaction and its answer line.
+    struct IssueDechargement {
+        bool validee = false;   // committed
+        bool effacable = false; // and all it took is safe: the reader may be erased
+    };
+    IssueDechargement etapeDechargement(const QString& nature, const QString& ligneSucces,
+                                        const std::function<IssueEtape(RemiseHote&)>& etape);
     bool ligneErroneeChoisie(QString& numero);
+    void SupprimerFactTLARemises(const QStringList& numeros);
 
     ServicesLecteur& m_s;
 };

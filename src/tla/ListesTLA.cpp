@@ -12,15 +12,18 @@ LigneListe LigneFSE(const QString& dateAAAAMMJJ, const QString& nom, const QStri
         {FormatDateAAAAMMJJ(dateAAAAMMJJ), nom, matricule, cotation, montant, numero, QStringLiteral("0")}};
 }
 
-QString TexteMontant(const db::Valeur& montant) {
-    return FormatMontantGroupe(montant.montant()) + QStringLiteral(" €");
+QString TexteMontant(const db::Valeur& montant, const db::Valeur& monnaie) {
+    // A sheet keeps the currency it was made in.
+    const bool francs = !monnaie.estNul() && monnaie.texte().trimmed() == u"F";
+    return FormatMontantGroupe(montant.montant()) + (francs ? QStringLiteral(" F") : QStringLiteral(" €"));
 }
 
 Liste RechercheFSEPDT(const db::Base& groupe, int statut, const QString& numeroPS, const QString& noSerie) {
     QString sql = QStringLiteral(
         "SELECT FSE.\"Date facture\" AS DateFSE, FSE.\"Nom Beneficiaire\" AS Nom, FSE.\"Matricule Assure\" "
         "AS "
-        "Matricule, FSE.Cotation AS Cotation, FSE.\"Montant Total\" AS Montant, FACT_TLA.No_Facture AS NoFSE "
+        "Matricule, FSE.Cotation AS Cotation, FSE.\"Montant Total\" AS Montant, FSE.Monnaie AS Monnaie, "
+        "FACT_TLA.No_Facture AS NoFSE "
         "FROM FACT_TLA INNER JOIN FSE ON FACT_TLA.No_Facture = FSE.No_Facture "
         "WHERE FSE.StatutTLA = ? AND FACT_TLA.NumFacturation = ?");
     QList<db::Valeur> parametres = {statut, numeroPS};
@@ -37,8 +40,10 @@ Liste RechercheFSEPDT(const db::Base& groupe, int statut, const QString& numeroP
     if (rs.premier().echec()) return liste;
     for (; rs.courant(); rs.suivant()) {
         const auto texte = [&rs](const char* nom) { return rs.champ(QString::fromLatin1(nom)).texte(); };
-        liste.append(LigneFSE(texte("DateFSE"), texte("Nom"), texte("Matricule"), texte("Cotation"),
-                              TexteMontant(rs.champ(QStringLiteral("Montant"))), texte("NoFSE")));
+        liste.append(
+            LigneFSE(texte("DateFSE"), texte("Nom"), texte("Matricule"), texte("Cotation"),
+                     TexteMontant(rs.champ(QStringLiteral("Montant")), rs.champ(QStringLiteral("Monnaie"))),
+                     texte("NoFSE")));
     }
     return liste;
 }

@@ -25,8 +25,9 @@ inline constexpr int kStatutCharge = 4;
 // The numbers are bound to the query, whatever characters they hold.
 Liste RechercheFSEPDT(const db::Base& groupe, int statut, const QString& numeroPS, const QString& noSerie);
 
-// An amount of the FSE table as the lists show it ("1 234,50 €"; empty: 0).
-QString TexteMontant(const db::Valeur& montant);
+// An amount of the FSE table as the lists show it in its sheet's currency
+// ("1 234,50 €", "1 234,50 F" for a sheet in Francs; empty: 0).
+QString TexteMontant(const db::Valeur& montant, const db::Valeur& monnaie);
 
 // A line of a sheet as the lists show it, from the FSE row's fields.
 LigneListe LigneFSE(const QString& dateAAAAMMJJ, const QString& nom, const QString& matricule,

@@ -160,6 +160,29 @@ TEST(HistoriqueRun, UnPaiementSupprimeEtLesSoldes) {
     EXPECT_TRUE(soldes.startsWith(QStringLiteral("ERR0000 \r\n00012:"))) << soldes.toStdString();
 }
 
+// A patient file longer than the box is kept as read: it names no other
+// file (cut to "12345", it would list and offer that patient's payment).
+// The window then ends with its script, as every other window does.
+TEST(HistoriqueRun, UnDossierTropLongNeDesignePasUnAutrePatient) {
+    Cabinet c;
+    ASSERT_TRUE(c.pret);
+    ASSERT_TRUE(test::creerBase(
+        c.base(),
+        {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, "
+                        "RangGem, Monnaie, Honoraires_E, ResteDu_E) VALUES (30, '12345', "
+                        "'2026-03-12', 'C', '0', 'AUTRE', 'Patient', 1, 'E', 250000, 0)"),
+         QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant_E, Montant, Mode, "
+                        "NomPayeur, IdGroupePmt, IndexVorna) VALUES (130, 30, '2026-03-12', 'E', "
+                        "250000, 1639893, 2, 'AUTRE', 0, '000030')")}));
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_HPT.PAR"), "1234567\r\n01/03/2026\r\n31/03/2026\r\n"));
+    EXPECT_EQ(c.hpt({QStringLiteral("selection=130\tbtSupprimer"), QStringLiteral("Oui")}), 0)
+        << c.boites().toStdString();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE IdEnreg = 130")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(c.journalRecettes().isEmpty());
+    EXPECT_FALSE(c.boites().contains(QStringLiteral("AUTRE"))) << c.boites().toStdString();
+}
+
 TEST(HistoriqueRun, TroisTiersPayantsReglesParUnCheque) {
     Cabinet c;
     ASSERT_TRUE(c.pret);

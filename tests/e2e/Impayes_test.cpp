@@ -162,12 +162,15 @@ TEST(Impayes, ModeCTAFermeSansRien) {
 }
 
 // Through RSP: the third-party payments of an insured whose name holds an
-// apostrophe, found by name or number; each of the three choices, with the
-// question when the amounts differ, in the run's trace.
+// apostrophe, found by name (whatever its case, as the base compares names)
+// or number; each of the three choices, with the question when the amounts
+// differ, in the run's trace.
 TEST(Impayes, AffectationRSP) {
     const struct {
         QStringList script;
         const char* trace;
+        QString nom = QStringLiteral("D'ALMEIDA Ana");
+        QString facture = QStringLiteral("000000042");
     } cas[] = {
         {{QStringLiteral("lstOperations=0,1\tOKButton"), QStringLiteral("OK")},
          "Affectation RSP : validation -1, option 0, paiements [11,12]"},
@@ -176,6 +179,10 @@ TEST(Impayes, AffectationRSP) {
         {{QStringLiteral("OpAffect_2=true\tOKButton")},
          "Affectation RSP : validation -1, option 2, paiements []"},
         {{QStringLiteral("CancelButton")}, "Affectation RSP : validation 0, option 0, paiements []"},
+        {{QStringLiteral("lstOperations=0,1\tOKButton"), QStringLiteral("OK")},
+         "Affectation RSP : validation -1, option 0, paiements [11,12]",
+         QStringLiteral("d'almeida ana"),
+         QString()},
     };
     for (const auto& k : cas) {
         Impayes c;
@@ -189,11 +196,11 @@ TEST(Impayes, AffectationRSP) {
                             "(11, 7, 99, 'E', 161000, 1056091), (12, 7, 99, 'F', 152449, 100000), "
                             "(13, 7, 2, 'E', 10000, 65596), (14, 1, 99, 'E', 50000, 327979)")}));
         ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("VORARA.INI"), "[DIVERS]\r\nDBG=1\r\n"));
-        ASSERT_TRUE(
-            c.run.ecrireFichier(QStringLiteral("B_RSP.PAR"),
-                                cp1252::encoder(QStringLiteral("sNumFact=000000042\r\nsNumSS=\r\n"
-                                                               "sNomPrenom=D'ALMEIDA Ana\r\n"
-                                                               "dMontantRSP=20.00\r\niMonnaieRSP=1\r\n"))));
+        ASSERT_TRUE(c.run.ecrireFichier(
+            QStringLiteral("B_RSP.PAR"),
+            cp1252::encoder(QStringLiteral("sNumFact=") + k.facture +
+                            QStringLiteral("\r\nsNumSS=\r\nsNomPrenom=") + k.nom +
+                            QStringLiteral("\r\ndMontantRSP=20.00\r\niMonnaieRSP=1\r\n"))));
         QFile::remove(c.run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
         ASSERT_EQ(c.run.executerEntree(QStringLiteral("RSP"), k.script), 0) << c.trace().toStdString();
         QFile f(c.run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));

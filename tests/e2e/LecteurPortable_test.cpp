@@ -153,6 +153,62 @@ TEST_F(LecteurPortableRun, ChargementPuisDechargement) {
         << journal().toStdString();
 }
 
+// A loading whose database work failed after the reader took the sheets
+// (the base refuses them as loaded): they wait on the workstation, secured
+// in the reader. The next unloading completes them with their texts once,
+// and only then erases the reader.
+TEST_F(LecteurPortableRun, ChargementNonEnregistrePuisDechargement) {
+    partir(DepartDeuxVisites());
+    const QString base = run->cheminEchange(QStringLiteral("v_data3.mdb"));
+    QString erreur;
+    ASSERT_TRUE(
+        test::creerBase(base,
+                        {QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE OF StatutTLA ON FSE WHEN "
+                                        "NEW.StatutTLA = 4 BEGIN SELECT RAISE(ABORT, 'refusé'); END")},
+                        &erreur))
+        << erreur.toStdString();
+    const QString texte1 = texte(1), texte2 = texte(2);
+    EXPECT_EQ(tla(kCharger), 1) << journal().toStdString();
+    EXPECT_TRUE(fichier("B_TLA.REP").startsWith(QStringLiteral("ERR3022 ")))
+        << fichier("B_TLA.REP").toStdString();
+    EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("1"));
+    EXPECT_EQ(memoire().size(), 4);
+    ASSERT_TRUE(test::creerBase(base, {QStringLiteral("DROP TRIGGER refus")}, &erreur))
+        << erreur.toStdString();
+
+    EXPECT_EQ(tla(kDecharger), 0) << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLA.REP"), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("2"));
+    EXPECT_EQ(fse(2, "StatutTLA"), QStringLiteral("2"));
+    EXPECT_EQ(fichier("B_TLAPDT.FAC"), texte1 + texte2);
+    EXPECT_TRUE(memoire().isEmpty());
+}
+
+// A damaged answer of the reader (a group cut) is refused whole: nothing
+// completed, nothing handed over, the reader not erased; the next unloading
+// takes it all.
+TEST_F(LecteurPortableRun, ReponseAbimeeRefuseeEntiere) {
+    partir(DepartDeuxVisites());
+    const QString texte1 = texte(1), texte2 = texte(2);
+    ASSERT_EQ(tla(kCharger), 0) << journal().toStdString();
+    const QString zone = QStringLiteral("reponses/SSV_DechargerFSEPdT/zone1.bin");
+    lecteur.ecrire(zone, QByteArray("\x00\x47\x30", 3) + "\x09" + "000000001");
+    EXPECT_EQ(tla(kDecharger), 1) << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLA.REP").section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("ERR0999 Déchargement FSE_PDT non enregistré dans la base"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("Les FSE Pdt déchargées du TLA sont illisibles")))
+        << journal().toStdString();
+    EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("4"));
+    EXPECT_FALSE(run->existe(QStringLiteral("B_TLAPDT.FAC")));
+    EXPECT_EQ(memoire().size(), 4);
+
+    ASSERT_TRUE(QDir(lecteur.chemin(QStringLiteral("reponses"))).removeRecursively());
+    EXPECT_EQ(tla(kDecharger), 0) << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLAPDT.FAC"), texte1 + texte2);
+    EXPECT_TRUE(memoire().isEmpty());
+}
+
 // Without securing on loading, the sheet the reader secured is completed
 // and the other goes back to waiting, to be loaded again by the next run.
 TEST_F(LecteurPortableRun, FeuilleNonSecuriseeRechargee) {

@@ -202,6 +202,12 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
     ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()));
     run.ecrireParametre(64, QString());
+    ASSERT_TRUE(test::creerBase(
+        run.cheminEchange(kFichierBaseRecettes),
+        {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
+                        "Monnaie, Honoraires, Honoraires_E) VALUES (501, '00007', '2026-03-10', 'C', "
+                        "'000000501', 'SANSACTE', 'Luc', 1, 'E', 150000, 230000), (502, '00007', "
+                        "'2026-03-11', 'V', '000000000', 'MARTIN Pa', 'ul', 99, 'E', 150000, 230000)")}));
     const QString criteres = QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche");
     // STA: the detailed display, the acts of patient file 00007 in March.
     serveur.viderSortie();
@@ -226,10 +232,31 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
               0)
         << journal().toStdString();
     texte = imprime();
-    const QString actesRecettes = sql(QStringLiteral(
-        "SELECT COUNT(*) FROM FSOINS_ACTES A JOIN FSOINS F ON F.ID = A.ID_FSOINS WHERE F.Dossier = '00007' "
-        "AND F.DateFS >= '2026-03-01' AND F.DateFS <= '2026-03-15'"));
-    EXPECT_TRUE(texte.contains(actesRecettes + QStringLiteral(" acte(s)"))) << texte.right(300).toStdString();
+    // Every receipt the screen lists, those recorded without act rows (a
+    // care sheet's payment validation, a series' label cut over its two
+    // names) included, one line each.
+    const QString recettes = sql(
+        QStringLiteral("SELECT COUNT(*) FROM FSOINS WHERE Dossier = '00007' AND Cotation <> '' AND DateFS >= "
+                       "'2026-03-01' AND DateFS <= '2026-03-15'"));
+    EXPECT_TRUE(texte.contains(recettes + QStringLiteral(" recette(s)"))) << texte.right(300).toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("SANSACTE Luc"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("MARTIN Paul"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("MARTIN Pa ul")));
+
+    // The whole period in the classic display: the page count announced is
+    // the one printed.
+    serveur.viderSortie();
+    ASSERT_EQ(entree(QStringLiteral("STA"), true,
+                     {QStringLiteral("DateDeb=01/02/2026\tDateFin=31/03/2026\tBouton_Recherche"),
+                      QStringLiteral("cmdModeAffichage"), QStringLiteral("btImprimeListe"),
+                      QStringLiteral("Oui"), QStringLiteral("bt_quit")}),
+              0)
+        << journal().toStdString();
+    EXPECT_TRUE(journal().contains(QStringLiteral("Impression de la liste (7 pages) ?")))
+        << journal().toStdString();
+    texte = imprime();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 7 / 7"))) << texte.right(300).toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("Page 8")));
 
     // An empty base: nothing to print, the button disabled.
     ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi(true)));
@@ -239,4 +266,33 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
         0)
         << journal().toStdString();
     EXPECT_FALSE(serveur.attendreSortie().has_value());
+}
+
+// A patient file longer than the box is kept as read: it names no other
+// file (cut to "12345", it would list and print that patient's payment).
+// VIR and STA end when their script runs out, as every other window does.
+TEST_F(SuiviRun, DossierTropLongEtFenetresQuiFinissent) {
+    ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()));
+    ASSERT_TRUE(test::creerBase(
+        run.cheminEchange(kFichierBaseRecettes),
+        {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
+                        "Monnaie, Honoraires, Honoraires_E) VALUES (600, '12345', '2026-03-10', 'C', "
+                        "'000000600', 'AUTRE', 'Patient', 1, 'E', 150000, 230000)"),
+         QStringLiteral(
+             "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+             "Regime, Caisse, Centre, Mutuelle) VALUES (600, 600, '2026-03-14', 'E', 20000, 20000, "
+             "99, 'CPAM 9', '01', '751', '0001', '')")}));
+    run.ecrireParametre(64, QString());
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_VIR.PAR"), "123456\r\n01/02/2026\r\n15/03/2026\r\n"));
+    const bool cups = serveur.demarre();
+    if (cups) serveur.viderSortie();
+    EXPECT_EQ(entree(QStringLiteral("VIR"), false, {QStringLiteral("btImprimer")}), 0)
+        << journal().toStdString();
+    if (cups) {
+        const QString texte = imprime();
+        EXPECT_FALSE(texte.contains(QStringLiteral("AUTRE"))) << texte.toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("Dossier : 12345"))) << texte.toStdString();
+    }
+    EXPECT_EQ(entree(QStringLiteral("STA"), false, {}), 0) << journal().toStdString();
+    EXPECT_EQ(entree(QStringLiteral("STA"), true, {}), 0) << journal().toStdString();
 }

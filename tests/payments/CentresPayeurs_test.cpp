@@ -81,16 +81,16 @@ TEST(CentresPayeurs, FichierVide) {
     EXPECT_EQ(p.centres(), 0);
 }
 
-// One row refused: nothing of the file is kept, the box counts the
-// errors, the file goes all the same.
+// Two rows refused: nothing of the file is kept, the box counts every
+// refused row, the file goes all the same.
 TEST(CentresPayeurs, LigneRefuseeToutAnnule) {
     PostePRO p;
-    p.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON CENTRES_PAYEURS WHEN NEW.Nom = 'REFUS' "
-                              "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
-    p.ecrire(QStringLiteral("Premier\r\nREFUS\r\nTroisième\r\n"));
+    p.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON CENTRES_PAYEURS WHEN NEW.Nom LIKE "
+                              "'REFUS%' BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    p.ecrire(QStringLiteral("Premier\r\nREFUS\r\nTroisième\r\nREFUS 2\r\n"));
     p.ihm->attendreMessage(
         Reponse::OK,
-        QStringLiteral("1 erreur(s) survenue(s) lors de l'enregistrement des données dans la "
+        QStringLiteral("2 erreur(s) survenue(s) lors de l'enregistrement des données dans la "
                        "base.\r\nTraitement annulé."),
         QStringLiteral("Enregistrement des centres payeurs"));
     QString reponse;

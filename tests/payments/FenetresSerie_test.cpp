@@ -51,6 +51,9 @@ TEST_F(FenetreSerie, SerieDeTroisRecettes) {
         EXPECT_EQ(w.txtLibelle->text(), QStringLiteral("DUPONT Jean"));
         EXPECT_EQ(w.txtDossier->text(), QStringLiteral("00012"));
         EXPECT_EQ(w.fpcbCotation->currentText(), QStringLiteral("C"));
+        // The act codes alone, none of the table's spare room.
+        for (int i = 0; i < w.fpcbCotation->count(); ++i)
+            EXPECT_FALSE(w.fpcbCotation->itemText(i).trimmed().isEmpty()) << i;
         saisir(w, "txtMontant", QStringLiteral("25"));
         EXPECT_TRUE(w.OptModeRegl[0]->isChecked());
         EXPECT_TRUE(w.txtNumCheque->isEnabled());

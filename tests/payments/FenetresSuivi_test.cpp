@@ -32,6 +32,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -132,6 +133,12 @@ TEST_F(FenetresSuivi, StatistiquesDetailsEtGraphique) {
         EXPECT_EQ(f.fpListActes->item(0, 2)->text(), QStringLiteral("25,0"));
         EXPECT_EQ(f.fpListActes->item(1, 2)->text(), QStringLiteral("12,5"));
         f.show();
+        QCoreApplication::processEvents();
+        // At the window's fixed size, "% approximatif" stays in view.
+        const QTableWidget& l = *f.fpListActes;
+        EXPECT_LE(l.columnViewportPosition(2) + l.columnWidth(2), l.viewport()->width() + 1);
+        EXPECT_GT(l.columnWidth(2),
+                  l.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("% approximatif")));
         test::EnregistrerImage(f, QStringLiteral("InfosActes"));
         return 0;
     });
@@ -225,7 +232,8 @@ TEST_F(FenetresSuivi, StatistiquesDetailsEtGraphique) {
     EXPECT_TRUE(texte.contains(QStringLiteral("LISTE DES SOINS"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("PATIENT12 PRENOM")));
     EXPECT_FALSE(texte.contains(QStringLiteral("PATIENT13 PRENOM")));
-    EXPECT_TRUE(texte.contains(QStringLiteral("20 acte(s)"))) << texte.right(300).toStdString();
+    // The classic display prints its receipts, one line each.
+    EXPECT_TRUE(texte.contains(QStringLiteral("10 recette(s)"))) << texte.right(300).toStdString();
 }
 
 TEST_F(FenetresSuivi, ArretDUnLongChargementEtFermetureRefusee) {

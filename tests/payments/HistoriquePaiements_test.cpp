@@ -232,6 +232,19 @@ TEST_F(Historique, LesNeufClesDeTriDansLesDeuxOrdres) {
                 EXPECT_TRUE(ordre == 0 ? r <= 0 : r >= 0) << cles.join(u'|').toStdString();
             }
             EXPECT_EQ(h.modele().fusion(), cle == 0);
+            // Merged cells are drawn as one cell over their rows.
+            int etendues = 0;
+            for (int i = 0; i < h.modele().rowCount();) {
+                const int n = std::max(1, h.Liste_Facture->rowSpan(i, kColPatient));
+                if (n > 1) ++etendues;
+                for (int j = 1; j < n; ++j)
+                    EXPECT_TRUE(h.modele().fusionneeAvecPrecedente(i + j, kColPatient));
+                if (i + n < h.modele().rowCount()) {
+                    EXPECT_FALSE(h.modele().fusionneeAvecPrecedente(i + n, kColPatient));
+                }
+                i += n;
+            }
+            EXPECT_EQ(etendues > 0, cle == 0);
         }
     // 10.00 F counts 1.52 E: before the 2.00 E... here before 5.00 E.
     trier(h, TriMontant, 0);

@@ -118,6 +118,19 @@ TEST(DechargementLecteur, Beneficiaires) {
               (QStringList{"DURAND PIERRE", "15/01/1975", "1 75 01 75 123 456 14"}));
     EXPECT_TRUE(p.memoire(QStringLiteral("beneficiaires")).isEmpty());
     EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 Vidage Bénéficiaires TLA OK\r\n"));
+    // Line 17: the insured of quality 0, else the reader's empty row.
+    EXPECT_EQ(droits[16], QStringLiteral("DURAND,PIERRE,15/01/1975"));
+    EXPECT_EQ(droits[40 + 16], QStringLiteral(",,00/00/0000"));
+
+    // The reader not erased after that commit (a run killed meanwhile)
+    // gives the same beneficiaries again: the host has their blocks.
+    p.lecteur.ecrire(kMemoirePS + "beneficiaires/A.grp", Durand());
+    GestionTLA suite(p.s);
+    ASSERT_TRUE(suite.activer());
+    Decharger(p, suite);
+    EXPECT_EQ(Lignes(p.fichier(QStringLiteral("B_TLABEN.FAC"))), droits);
+    EXPECT_EQ(Lignes(p.fichier(QStringLiteral("B_TLACON.FAC"))).size(), 17);
+    EXPECT_TRUE(p.memoire(QStringLiteral("beneficiaires")).isEmpty());
 }
 
 // Line 8 of a context block, by the context group.

@@ -5,6 +5,7 @@
 // actions and the application download.
 #include "PosteTLA.h"
 #include "cardlib/ServicesSSV.h"
+#include "cards/GroupesInformation.h"
 #include "cards/LibellesSSV.h"
 #include "support/AutreProcessus.h"
 #include "tla/FacturesVisite.h"
@@ -451,25 +452,32 @@ TEST(DechargementTLA, BaseTenueParUnAutrePosteAnnulePuisReprise) {
 }
 
 // Sheets the reader gives back that were not listed: a number unknown to
-// the workstation, one already completed (the question answered No), one
-// already in a lot.
+// the workstation, one already completed (the question answered Yes: its
+// secured data taken again, its text not handed over twice), one already
+// in a lot. The unknown one is nowhere in the base: the reader keeps them.
 TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     PosteTLA p;
     p.preparer(QStringLiteral("000000003"));
     DeuxFeuillesChargees(p);
     GestionTLA g(p.s);
-    p.groupe(QStringLiteral("UPDATE FSE SET StatutTLA = 2, IDLot = 0 WHERE No_Facture = '000000001'"));
+    p.groupe(QStringLiteral("UPDATE FSE SET StatutTLA = 2, IDLot = 0, Securisation = '2' WHERE No_Facture = "
+                            "'000000001'"));
+    p.groupe(QStringLiteral("DELETE FROM FACT_TLA WHERE No_Facture = '000000001'"));
     p.groupe(QStringLiteral("UPDATE FSE SET StatutTLA = 2, IDLot = 7 WHERE No_Facture = '000000002'"));
     p.groupe(QStringLiteral("DELETE FROM FSE WHERE No_Facture = '000000003'"));
     ASSERT_TRUE(g.activer());
     g.changerOnglet(2);
-    p.ihm->attendreMessage(Reponse::Non,
+    p.ihm->attendreMessage(Reponse::Oui,
                            QStringLiteral("La FSE 000000001 a déjà été sécurisée et déchargée du TLA, "
                                           "Voulez vous remettre à jour ces informations ?"),
                            QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
     p.ihm->attendreMessage(Reponse::OK,
                            QStringLiteral("La FSE 000000002 a déjà été sécurisée et déchargée du TLA et "
                                           "mise en lot"));
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : 000000003.\r\n"
+                                          "Elles restent dans le TLA, qui n'est pas vidé."),
+                           QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
     g.dechargement();
     const Liste& l = g.etat.fpListeFSE_PDT_Dechargees;
@@ -482,8 +490,113 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     EXPECT_EQ(g.etat.NB_FSE_OK, 1);
     EXPECT_EQ(g.etat.NB_FSE_Erreur, 2);
     EXPECT_EQ(g.etat.NB_FSE_NonSecurisees, 0);
+    EXPECT_EQ(p.fse(QStringLiteral("000000001"), "Securisation"), QStringLiteral("3"));
+    EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("2"));
     EXPECT_FALSE(p.existe(QStringLiteral("B_TLAPDT.FAC")));
+    EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"));
+    EXPECT_EQ(p.memoire(QStringLiteral("pdt")).size(), 6) << "le TLA n'est pas vidé";
+    EXPECT_TRUE(g.etat.cases[1].coche);
+}
+
+// A loading whose commit failed after the reader took the sheets: they
+// wait on the workstation while the reader secured them. The unloading
+// completes them as if they were listed (in their own currency), hands
+// their texts over once, and only then erases the reader.
+TEST(DechargementTLA, FeuillesSecuriseesApresUnChargementNonEnregistre) {
+    PosteTLA p;
+    p.preparer(QStringLiteral("000000001"));
+    p.preparer(QStringLiteral("000000002"));
+    p.groupe(QStringLiteral("UPDATE FSE SET Monnaie = 'F' WHERE No_Facture = '000000002'"));
+    ASSERT_TRUE(
+        test::creerBase(p.cheminGroupe(), {QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE OF "
+                                                          "StatutTLA ON FSE WHEN NEW.StatutTLA = 4 "
+                                                          "BEGIN SELECT RAISE(ABORT, 'refusé'); END")}));
+    {
+        GestionTLA g(p.s);
+        ASSERT_TRUE(g.activer());
+        g.changerOnglet(1);
+        p.ihm->attendreMessage(Reponse::OK, QStringLiteral("n'a pas pu être enregistré dans la base"),
+                               QStringLiteral("Chargement TLA"));
+        g.chargementFSE();
+    }
+    ASSERT_TRUE(test::creerBase(p.cheminGroupe(), {QStringLiteral("DROP TRIGGER refus")}));
+    ASSERT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("1"));
+    ASSERT_EQ(p.memoire(QStringLiteral("pdt")).size(), 4) << "le TLA tient les feuilles";
+
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    g.changerOnglet(2);
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
+    g.dechargement();
+    for (const char* n : {"000000001", "000000002"}) {
+        EXPECT_EQ(p.fse(QString::fromLatin1(n), "StatutTLA"), QStringLiteral("2"));
+        EXPECT_EQ(p.fse(QString::fromLatin1(n), "Securisation"), QStringLiteral("3"));
+    }
+    EXPECT_EQ(p.fichier(QStringLiteral("B_TLAPDT.FAC")),
+              PosteTLA::TexteFacture(QStringLiteral("000000001")) +
+                  PosteTLA::TexteFacture(QStringLiteral("000000002")));
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA")), QStringLiteral("0"));
     EXPECT_TRUE(p.memoire(QStringLiteral("pdt")).isEmpty());
+    const Liste& l = g.etat.fpListeFSE_PDT_Dechargees;
+    EXPECT_EQ(Couleurs(l), (QList<Couleur>{kCouleurOK, kCouleurOK}));
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[0].cellules.value(4).endsWith(QStringLiteral(" €")))
+        << l[0].cellules.value(4).toStdString();
+    EXPECT_TRUE(l[1].cellules.value(4).endsWith(QStringLiteral(" F")))
+        << l[1].cellules.value(4).toStdString();
+    EXPECT_EQ(g.etat.NB_FSE_OK, 2);
+}
+
+// A damaged answer of the reader (its second group cut) is refused whole:
+// nothing completed, nothing handed over, the reader not erased.
+TEST(DechargementTLA, ReponseAbimeeRefuseeEntiere) {
+    PosteTLA p;
+    DeuxFeuillesChargees(p);
+    const QByteArray bonne = CoderGroupe(71, CoderChamp(QByteArray(20, 'B')) + CoderChamp("751123456S001") +
+                                                 CoderChamp("") + CoderChamp("000000001"));
+    p.lecteur.ecrire(QStringLiteral("reponses/SSV_DechargerFSEPdT/zone1.bin"),
+                     bonne + QByteArray("\x00\x47\x30", 3) + "\x09" + "000000002");
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    g.changerOnglet(2);
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("Les FSE Pdt déchargées du TLA sont illisibles, elles restent dans "
+                                          "le TLA."),
+                           QStringLiteral("Fonction SSV : Dechargement FSE_PDT "));
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
+    g.dechargement();
+    EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("4"));
+    EXPECT_EQ(p.fse(QStringLiteral("000000002"), "StatutTLA"), QStringLiteral("4"));
+    EXPECT_FALSE(p.existe(QStringLiteral("B_TLAPDT.FAC")));
+    EXPECT_EQ(p.memoire(QStringLiteral("pdt")).size(), 4);
+    EXPECT_EQ(p.fichier(kReponse).section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("ERR0999 Déchargement FSE_PDT non enregistré dans la base"));
+}
+
+// The host's file cannot be written after the commit: the answer and the
+// user say the hand-over is not complete, the pending records (the other
+// copy of the texts) stay, the reader is not erased.
+TEST(DechargementTLA, RemiseIncompleteLeLecteurGardeLesFeuilles) {
+    PosteTLA p;
+    DeuxFeuillesChargees(p);
+    ASSERT_TRUE(QDir().mkdir(p.chemin(QStringLiteral("B_TLAPDT.FAC"))));
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    g.changerOnglet(2);
+    p.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("Déchargement FSE_PDT enregistré dans la base, mais la remise au poste "
+                       "hôte est incomplète (B_TLAPDT.FAC) : les informations restent dans "
+                       "le TLA."),
+        QStringLiteral("Déchargement TLA"));
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
+    g.dechargement();
+    EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0999 Déchargement FSE_PDT enregistré, remise au poste "
+                                                  "hôte incomplète : B_TLAPDT.FAC\r\n"));
+    EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("2"));
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA")), QStringLiteral("2"));
+    EXPECT_EQ(p.memoire(QStringLiteral("pdt")).size(), 4);
+    EXPECT_EQ(g.etat.CompteurFSEPdT, 2);
 }
 
 // Each forced code of the reader's functions: its message and its line (the
@@ -631,6 +744,17 @@ TEST(ActionsTLA, FSETLAErronees) {
                            QStringLiteral("Suppression d'une FSE TLA"));
     g.suppressionFSEErreur();
     EXPECT_EQ(g.etat.fpListeFSE_TLA.size(), 3);
+    // Refused by the base: said, the row kept.
+    ASSERT_TRUE(test::creerBase(
+        p.cheminGroupe(), {QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON FACT_TLA_ERRONEES BEGIN "
+                                          "SELECT RAISE(ABORT, 'refusé'); END")}));
+    p.ihm->attendreMessage(Reponse::Oui, QStringLiteral("FSE TLA 900000001"));
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("La FSE TLA 900000001 n'a pas pu être supprimée de la base."),
+                           QStringLiteral("Suppression d'une FSE TLA"));
+    g.suppressionFSEErreur();
+    EXPECT_EQ(g.etat.fpListeFSE_TLA.size(), 3);
+    ASSERT_TRUE(test::creerBase(p.cheminGroupe(), {QStringLiteral("DROP TRIGGER refus")}));
     p.ihm->attendreMessage(Reponse::Oui, QStringLiteral("FSE TLA 900000001"));
     g.suppressionFSEErreur();
     EXPECT_EQ(Numeros(g.etat.fpListeFSE_TLA), (QStringList{"900000002", "900000009"}));

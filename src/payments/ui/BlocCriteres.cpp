@@ -114,8 +114,13 @@ void BlocCriteres::charger(const std::optional<QDate>& debutFichier, const std::
         CbPlages->setCurrentIndex(choix.periode);
         periodeChoisie(choix.periode);
     }
-    // Shown as read: the first search pads it.
-    if (m_param.numeroListe != 3) txtNumDossier->setText(dossierFichier);
+    // Shown as read: the first search pads it. A number longer than the box
+    // widens it: cut, it would name another patient's file.
+    if (m_param.numeroListe != 3) {
+        if (dossierFichier.size() > txtNumDossier->maxLength())
+            txtNumDossier->setMaxLength(static_cast<int>(dossierFichier.size()));
+        txtNumDossier->setText(dossierFichier);
+    }
 }
 
 void BlocCriteres::premiereActivation() {

@@ -112,6 +112,9 @@ void Graph::dessiner() {
         axeX->append(libelles);
         // Sixteen codes side by side: written upwards, each stays readable.
         axeX->setLabelsAngle(-90);
+        // The codes are short: written whole at the opening size rather
+        // than cut to the width of their bar.
+        axeX->setTruncateLabels(false);
         auto* axeY = new QValueAxis;
         axeY->setRange(0, static_cast<qreal>(std::max<std::int64_t>(plus, 1)));
         axeY->setLabelFormat(QStringLiteral("%d"));

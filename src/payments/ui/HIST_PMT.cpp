@@ -168,6 +168,8 @@ HIST_PMT::HIST_PMT(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(par
     Liste_Facture = new QTableView(this);
     Liste_Facture->setObjectName(QStringLiteral("Liste_Facture"));
     Liste_Facture->setModel(m_modele);
+    connect(m_modele, &QAbstractItemModel::modelReset, this, &HIST_PMT::appliquerFusions);
+    connect(m_modele, &QAbstractItemModel::layoutChanged, this, &HIST_PMT::appliquerFusions);
     Liste_Facture->setSelectionBehavior(QAbstractItemView::SelectRows);
     Liste_Facture->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Liste_Facture->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -412,6 +414,20 @@ void HIST_PMT::ChangerTri() {
         kColId, [cle, monnaie](const QStringList& cellules) { return TexteCleTri(cellules, cle, monnaie); });
     m_modele->sort(kColId, ordre == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_modele->definirFusion(cle == TriNaturel);
+    appliquerFusions();
+}
+
+void HIST_PMT::appliquerFusions() {
+    Liste_Facture->clearSpans();
+    const int n = m_modele->rowCount();
+    for (int c = kColId; c <= kColCotation; ++c) {
+        int debut = 0;
+        for (int l = 1; l <= n; ++l) {
+            if (l < n && m_modele->fusionneeAvecPrecedente(l, c)) continue;
+            if (l - debut > 1) Liste_Facture->setSpan(debut, c, l - debut, 1);
+            debut = l;
+        }
+    }
 }
 
 void HIST_PMT::afficherTotaux() {

@@ -94,6 +94,8 @@ private:
     void apresRecherche();
     void filtreChoisi(QComboBox* liste, std::int16_t& filtre, bool rechercher = true);
     void afficherTotaux();
+    // The merged cells of the natural order drawn as one cell each.
+    void appliquerFusions();
     void apresCorrection(int issue);
     void selectionner(int ligne);
 

@@ -20,7 +20,12 @@ InfosActes::InfosActes(QWidget* parent)
     fpListActes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fpListActes->setSelectionBehavior(QAbstractItemView::SelectRows);
     fpListActes->verticalHeader()->hide();
-    fpListActes->horizontalHeader()->setStretchLastSection(true);
+    // The three columns within the window's fixed size: "% approximatif"
+    // is never pushed out of sight.
+    fpListActes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    fpListActes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    fpListActes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    fpListActes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PresenterTableDeLignes(*fpListActes);
     OKButton = new QPushButton(QStringLiteral("&Fermer"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -29,6 +34,7 @@ InfosActes::InfosActes(QWidget* parent)
     bas->addStretch();
     bas->addWidget(OKButton);
     auto* tout = new QVBoxLayout(this);
+    tout->setContentsMargins(4, 4, 4, 4);
     tout->addWidget(fpListActes, 1);
     tout->addLayout(bas);
     resize(270, 245);

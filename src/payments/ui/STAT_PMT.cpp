@@ -40,10 +40,22 @@ const QString kTitre = QStringLiteral("Statistiques");
 constexpr std::int16_t kEtatListeSoins = 4;
 // The saved query the list of care reads: the same text for every
 // workstation, the criteria of a print being the report's own parameters.
-const QString kRequeteSoins = QStringLiteral(
-    "SELECT FSOINS.*, FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
-    "FSOINS_ACTES.MONTANT_ACTE FROM FSOINS INNER JOIN FSOINS_ACTES ON FSOINS.ID = FSOINS_ACTES.ID_FSOINS "
-    "WHERE FSOINS.Cotation <> ''");
+// Each act with its receipt (Detail 1: the detailed display), then each
+// receipt once (Detail 0: the classic display, which lists receipts whether
+// or not they have act rows, with its currency letter); the patient as the
+// list shows it. The acts come first: their columns keep their types.
+const QString kPatientSoins =
+    QStringLiteral("CASE WHEN FSOINS.RangGem = 99 THEN IFNULL(FSOINS.Nom, '') || IFNULL(FSOINS.Prenom, '') "
+                   "ELSE IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '') END AS Patient");
+const QString kRequeteSoins =
+    QStringLiteral("SELECT FSOINS.*, ") + kPatientSoins +
+    QStringLiteral(", FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
+                   "FSOINS_ACTES.MONTANT_ACTE, 1 AS Detail, '' AS MonnaieRecette FROM FSOINS INNER JOIN "
+                   "FSOINS_ACTES ON FSOINS.ID = FSOINS_ACTES.ID_FSOINS WHERE FSOINS.Cotation <> '' "
+                   "UNION ALL SELECT FSOINS.*, ") +
+    kPatientSoins +
+    QStringLiteral(", NULL, NULL, NULL, NULL, 0, CASE WHEN FSOINS.Monnaie = 'E' THEN 'E' ELSE 'F' END "
+                   "FROM FSOINS WHERE FSOINS.Cotation <> ''");
 
 } // namespace
 
@@ -250,6 +262,7 @@ void STAT_PMT::ImprimerListe() {
     ParametresEtat parametres = {
         {detaille ? QStringLiteral("DebutActes") : QStringLiteral("DebutFS"), m_criteres.debut},
         {detaille ? QStringLiteral("FinActes") : QStringLiteral("FinFS"), m_criteres.fin.addDays(1)},
+        {QStringLiteral("Detail"), detaille ? 1 : 0},
     };
     const QString dossier = criteres::CompleterDossier(txtNumDossier->text());
     if (!dossier.isEmpty()) parametres.append({QStringLiteral("Dossier"), dossier});

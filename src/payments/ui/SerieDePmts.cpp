@@ -169,10 +169,14 @@ SerieDePmts::SerieDePmts(ContexteExecution& ctx, QWidget* parent) : FenetreActiv
                QStringLiteral("Terminer en annulant toutes les informations saisies"), 7140, 660, 1260);
 
     // The opening.
-    OuvrirSerieDePmts(m_e, services(), [this](std::vector<ActeAutorise>& actes) {
-        ChargeTableActesAutorises(ServicesTarificationDe(m_ctx), m_ctx.requete.SpecialitePS, actes);
+    // The table has room beyond its acts: only the acts go to the list.
+    std::size_t nombreActes = 0;
+    OuvrirSerieDePmts(m_e, services(), [this, &nombreActes](std::vector<ActeAutorise>& actes) {
+        const std::int16_t n =
+            ChargeTableActesAutorises(ServicesTarificationDe(m_ctx), m_ctx.requete.SpecialitePS, actes);
+        nombreActes = n > 0 ? static_cast<std::size_t>(n) : 0;
     });
-    for (std::size_t i = 1; i < m_e.actes.size(); ++i)
+    for (std::size_t i = 1; i <= nombreActes && i < m_e.actes.size(); ++i)
         fpcbCotation->addItem(m_e.actes[i].CodeActe);
     cbMonnaie->addItems({QStringLiteral("Franc"), QStringLiteral("Euro")});
     cbMonnaie->setEnabled(m_e.monnaieModifiable);

@@ -209,6 +209,10 @@ void ajout_pmt::afficher() {
     m_liste->setEnabled(m_a.APpayeurActif);
     m_cadre->setEnabled(m_a.cadreModesActif);
     m_options[3]->setVisible(m_a.gratuitVisible);
+    // Without "Gratuit" the frame is shorter and the last option takes its
+    // place: no gap, nothing cut.
+    m_cadre->resize(m_cadre->width(), twips(m_a.gratuitVisible ? 1815 : 1815 - 155));
+    m_options[4]->move(m_options[4]->x(), twips(260 + (m_a.gratuitVisible ? 4 : 3) * 300));
     m_options[4]->setText(m_a.libelleOption4);
     const int mode = f.ModeReglement == 99 ? 4 : f.ModeReglement;
     if (mode >= 0 && mode <= 4) m_options[static_cast<std::size_t>(mode)]->setChecked(true);

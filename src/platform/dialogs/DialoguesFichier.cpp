@@ -152,9 +152,11 @@ int DialoguesFichier::fenetre(QObject& f) {
 }
 
 void DialoguesFichier::entreeAttendue(QObject& f) {
-    // Out of lines, the work goes on rather than be closed under it.
-    if (m_suivante >= m_lignes.size()) return;
-    if (!m_pile.isEmpty() && m_pile.last() == &f) agir(f);
+    if (m_pile.isEmpty() || m_pile.last() != &f) return;
+    // Out of lines, work still going on is not closed under it; a window
+    // whose work is done is closed as any other, so that the run ends.
+    if (m_suivante >= m_lignes.size() && f.property(kFenetreOccupee).toBool()) return;
+    agir(f);
 }
 
 void DialoguesFichier::agirAuPremierPlan(QObject* f) {

@@ -298,6 +298,25 @@ TEST(DialoguesFichier, UneFenetreOccupeeNePrendUneLigneQueSurDemande) {
     EXPECT_EQ(lignesDe(journal).size(), 4);
 }
 
+// A window that loads while it is first shown, its script already out of
+// lines: once its work is done and it asks for an input, it is closed as
+// cancelled, so that the run ends.
+TEST(DialoguesFichier, UneFenetreChargeeSansLigneEstFermee) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "");
+    DialoguesFichier d(script, journal);
+    QDialog f;
+    f.setObjectName(QStringLiteral("LISTE"));
+    f.setProperty(kFenetreOccupee, true);
+    QTimer::singleShot(0, &f, [&] {
+        QCoreApplication::processEvents();
+        f.setProperty(kFenetreOccupee, false);
+        d.entreeAttendue(f);
+    });
+    EXPECT_EQ(d.fenetre(f), QDialog::Rejected);
+}
+
 // A key of a secret code's keypad is pressed by its name in the script and
 // never named in the journal.
 TEST(DialoguesFichier, UneToucheMasqueeNEstPasJournalisee) {
