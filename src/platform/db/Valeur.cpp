@@ -16,30 +16,12 @@ QString dateVersTexte(const QDateTime& d) {
 }
 
 namespace {
-// The `n` digits from `debut` as a number; -1 when one is not a digit.
-int nombreEcrit(QStringView s, qsizetype debut, qsizetype n) {
-    int v = 0;
-    for (qsizetype i = debut; i < debut + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// "YYYY-MM-DD" at the start of the text; invalid otherwise.
-QDate jourEcrit(QStringView s) {
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
-    const int a = nombreEcrit(s, 0, 4), m = nombreEcrit(s, 5, 2), j = nombreEcrit(s, 8, 2);
-    if (a < 0 || m < 0 || j < 0) return {};
-    return QDate(a, m, j);
-}
-
 // The midnight of a calendar day, in local time as every date the program
 // makes. Making one looks the time zone up (the C library checks the zone
 // file each time), so the days met are kept: a base's dates fall on a few
 // thousand days.
 QDateTime minuit(const QDate& d) {
+    if (!d.isValid()) return {};
     thread_local QHash<qint64, QDateTime> jours;
     const qint64 cle = d.toJulianDay();
     if (const auto it = jours.constFind(cle); it != jours.cend()) return *it;
@@ -49,19 +31,15 @@ QDateTime minuit(const QDate& d) {
 } // namespace
 
 QDateTime dateDepuisTexte(const QString& t) {
-    // Read by hand: every date cell of a list comes here, and Qt's format
-    // parser works through local time.
-    const QStringView s = QStringView(t).trimmed();
-    const QDate jour = jourEcrit(s);
-    if (!jour.isValid()) return {};
-    if (s.size() == 10) return minuit(jour);
-    // "YYYY-MM-DD HH:MM:SS" (or with a "T"), anything after the seconds left.
-    if (s.size() < 19 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':') return {};
-    const int h = nombreEcrit(s, 11, 2), mn = nombreEcrit(s, 14, 2), sec = nombreEcrit(s, 17, 2);
-    if (h < 0 || mn < 0 || sec < 0) return {};
-    const QTime heure(h, mn, sec);
-    if (!heure.isValid()) return {};
-    return heure == QTime(0, 0) ? minuit(jour) : QDateTime(jour, heure);
+    const QString s = t.trimmed();
+    if (s.size() == 10) return minuit(LireDateAuFormat(s, FormatDate::Iso));
+    QString iso = s.left(19);
+    iso.replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (iso.endsWith(QLatin1String(" 00:00:00"))) {
+        const QDate jour = LireDateAuFormat(iso.left(10), FormatDate::Iso);
+        if (jour.isValid()) return minuit(jour);
+    }
+    return LireDateHeureAuFormat(iso, FormatDateHeure::Iso);
 }
 
 namespace {
