@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -103,7 +104,33 @@ std::optional<QDate> LireDateLibre(const QString& texte, std::optional<int> anne
     return d;
 }
 
+namespace {
+// The `n` digits from `debut` as a number; -1 when one is not a digit.
+int nombreEcrit(const QString& s, qsizetype debut, qsizetype n) {
+    int v = 0;
+    for (qsizetype i = debut; i < debut + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" (and "yyyy-MM-dd HH:mm:ss") read by hand when written with
+// every digit, as the bases hold them: Qt's format parser works through
+// local time, which looks the time zone up at each call, for every date
+// cell of a list. Nullopt when the text is not written so.
+std::optional<QDate> jourIso(const QString& t) {
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-') return std::nullopt;
+    const int a = nombreEcrit(t, 0, 4), m = nombreEcrit(t, 5, 2), j = nombreEcrit(t, 8, 2);
+    if (a < 0 || m < 0 || j < 0) return std::nullopt;
+    return QDate(a, m, j);
+}
+} // namespace
+
 QDate LireDateAuFormat(const QString& texte, FormatDate format) {
+    if (format == FormatDate::Iso && texte.size() == 10)
+        if (const auto jour = jourIso(texte)) return *jour;
     // In the order of FormatDate.
     static const char* const kEcritures[] = {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd",
                                              "yyyy-MM-dd", "yyyyMMdd", "ddMMyyyy"};
@@ -111,6 +138,16 @@ QDate LireDateAuFormat(const QString& texte, FormatDate format) {
 }
 
 QDateTime LireDateHeureAuFormat(const QString& texte, FormatDateHeure format) {
+    if (format == FormatDateHeure::Iso && texte.size() == 19 && texte[10] == u' ' && texte[13] == u':' &&
+        texte[16] == u':')
+        if (const auto jour = jourIso(texte)) {
+            const int h = nombreEcrit(texte, 11, 2), m = nombreEcrit(texte, 14, 2),
+                      s = nombreEcrit(texte, 17, 2);
+            if (h >= 0 && m >= 0 && s >= 0) {
+                const QTime heure(h, m, s);
+                return jour->isValid() && heure.isValid() ? QDateTime(*jour, heure) : QDateTime();
+            }
+        }
     // In the order of FormatDateHeure.
     static const char* const kEcritures[] = {"yyyyMMddHHmm", "yyyy-MM-dd HH:mm:ss"};
     return QDateTime::fromString(texte, QString::fromLatin1(kEcritures[static_cast<int>(format)]));

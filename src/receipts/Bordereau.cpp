@@ -12,7 +12,9 @@
 #include "receipts/TablesEdition.h"
 #include "receipts/TextePaiement.h"
 
+#include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace bordereau {
 
@@ -98,31 +100,49 @@ void ajouter(Liste& liste, Ligne ligne) {
 }
 
 // Each group met, whole: every part whatever its mode, date or mark, the
-// part read last giving the row's cells.
+// part read last giving the row's cells. The groups' parts are read by a few
+// queries of many groups each, in the order of the group index (by group,
+// then as stored), rather than by one seek per group.
 void ajouterGroupes(db::BasesOuvertes& bases, dialogues::Dialogues& ihm, const QList<std::int32_t>& groupes,
                     const Criteres& criteres, const QDate& aujourdhui, Liste& liste) {
-    db::Recordset rs;
-    db::Erreur e = bases.BaseCompta.ouvrirTable(kTablePaiements, rs);
-    if (e.ok()) e = rs.definirIndex(QStringLiteral("IndexGroupe"));
-    if (e.echec()) {
-        avertir(ihm, e, QStringLiteral("Lecture des paiements groupés"));
-        return;
-    }
-    const Champs c(rs);
-    for (const std::int32_t groupe : groupes) {
-        if (rs.chercher(QStringLiteral("="), {groupe}).echec() || rs.aucuneCorrespondance()) continue;
+    constexpr qsizetype kParRequete = 500;
+    struct Groupe {
         QString id;
         Montant somme;
         std::optional<Ligne> ligne;
-        for (; rs.courant() && rs.champ(c.IdGroupePmt).entier() == groupe; rs.suivant()) {
-            id += QString::number(rs.champ(c.IdEnreg).entier()) + u',';
-            ligne = construire(rs, c, id, criteres, aujourdhui, liste);
-            somme += ligne->montant;
+    };
+    QHash<std::int32_t, Groupe> lus;
+    for (qsizetype debut = 0; debut < groupes.size(); debut += kParRequete) {
+        const QList<std::int32_t> tranche = groupes.mid(debut, kParRequete);
+        QList<db::Valeur> valeurs;
+        valeurs.reserve(tranche.size());
+        for (const std::int32_t g : tranche)
+            valeurs << g;
+        QStringList marques(tranche.size(), QStringLiteral("?"));
+        db::Recordset rs;
+        if (const db::Erreur e = bases.BaseCompta.ouvrirRequete(
+                QStringLiteral("SELECT * FROM ") + kTablePaiements +
+                    QStringLiteral(" WHERE IdGroupePmt IN (") + marques.join(u',') +
+                    QStringLiteral(") ORDER BY IdGroupePmt, rowid"),
+                valeurs, rs, db::TypeRecordset::Snapshot);
+            e.echec()) {
+            avertir(ihm, e, QStringLiteral("Lecture des paiements groupés"));
+            return;
         }
-        if (!ligne) continue;
-        ligne->cellules[kColMontant] = FormatMontant2(somme);
-        ligne->montant = somme;
-        ajouter(liste, std::move(*ligne));
+        const Champs c(rs);
+        for (; rs.courant(); rs.suivant()) {
+            Groupe& g = lus[static_cast<std::int32_t>(rs.champ(c.IdGroupePmt).entier())];
+            g.id += QString::number(rs.champ(c.IdEnreg).entier()) + u',';
+            g.ligne = construire(rs, c, g.id, criteres, aujourdhui, liste);
+            g.somme += g.ligne->montant;
+        }
+    }
+    for (const std::int32_t groupe : groupes) {
+        const auto it = lus.find(groupe);
+        if (it == lus.end() || !it->ligne) continue;
+        it->ligne->cellules[kColMontant] = FormatMontant2(it->somme);
+        it->ligne->montant = it->somme;
+        ajouter(liste, std::move(*it->ligne));
     }
 }
 

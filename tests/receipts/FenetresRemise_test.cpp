@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +127,12 @@ TEST_F(Remise, ChaqueBordereauImpriméMarqueSesPaiements) {
     // On-the-spot cheques in Euros: 1000 alone, and a group of two as one row.
     choisir(w, 0, 1);
     EXPECT_EQ(w.liste().lignes.size(), 1001);
+    const auto& lignes = w.liste().lignes;
+    const auto groupe = std::find_if(lignes.begin(), lignes.end(), [](const bordereau::Ligne& l) {
+        return l.cellules[bordereau::kColID].count(u',') == 2;
+    });
+    ASSERT_NE(groupe, lignes.end());
+    EXPECT_EQ(groupe->montant, ConvertirEnMontant(QStringLiteral("35")));
     test::EnregistrerImage(w, QStringLiteral("BordRemise"));
 
     // The first row left out: it stays for a later slip.

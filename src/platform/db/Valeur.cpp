@@ -3,6 +3,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 
+#include <QHash>
 #include <charconv>
 #include <cmath>
 
@@ -14,15 +15,31 @@ QString dateVersTexte(const QDateTime& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+// The midnight of a calendar day, in local time as every date the program
+// makes. Making one looks the time zone up (the C library checks the zone
+// file each time), so the days met are kept: a base's dates fall on a few
+// thousand days.
+QDateTime minuit(const QDate& d) {
+    if (!d.isValid()) return {};
+    thread_local QHash<qint64, QDateTime> jours;
+    const qint64 cle = d.toJulianDay();
+    if (const auto it = jours.constFind(cle); it != jours.cend()) return *it;
+    if (jours.size() >= 50000) jours.clear();
+    return *jours.insert(cle, QDateTime(d, QTime(0, 0)));
+}
+} // namespace
+
 QDateTime dateDepuisTexte(const QString& t) {
     const QString s = t.trimmed();
-    if (s.size() == 10) {
-        const QDate d = LireDateAuFormat(s, FormatDate::Iso);
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    }
-    QString iso = s;
+    if (s.size() == 10) return minuit(LireDateAuFormat(s, FormatDate::Iso));
+    QString iso = s.left(19);
     iso.replace(QLatin1Char('T'), QLatin1Char(' '));
-    return LireDateHeureAuFormat(iso.left(19), FormatDateHeure::Iso);
+    if (iso.endsWith(QLatin1String(" 00:00:00"))) {
+        const QDate jour = LireDateAuFormat(iso.left(10), FormatDate::Iso);
+        if (jour.isValid()) return minuit(jour);
+    }
+    return LireDateHeureAuFormat(iso, FormatDateHeure::Iso);
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "platform/report/Donnees.h"
 
+#include <QDataStream>
+#include <QTemporaryFile>
+
 namespace etats {
 
 namespace {
@@ -29,7 +32,7 @@ QString BaseEtat::nomReel(const QString& nom) const {
 
 db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
                                    db::TypeRecordset type, db::Recordset& rs, QString* manquant,
-                                   const std::optional<std::pair<qint64, qint64>>& tranche) const {
+                                   bool ordreComplet) const {
     bool requete = false;
     const QString reel = m_espace ? m_base.nomReel(t.nom, &requete) : QString();
     if (reel.isEmpty()) return db::erreur(db::code::ObjetIntrouvable, t.nom);
@@ -57,14 +60,8 @@ db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Vale
                 ordre << identifiant(c);
         }
     }
-    // A slice of the rows: a table's order made whole by its rowid, so
-    // that the slices meet without a row twice or left out.
-    if (tranche && !requete) ordre << QStringLiteral("rowid");
+    if (ordreComplet && !requete) ordre << QStringLiteral("rowid");
     if (!ordre.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", "));
-    if (tranche) {
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
-        valeurs << db::Valeur(tranche->first) << db::Valeur(tranche->second);
-    }
     return m_base.ouvrirRequete(sql, valeurs, rs, type);
 }
 
@@ -82,6 +79,146 @@ db::Erreur BaseEtat::lire(const Table& t, const QHash<QString, db::Valeur>& para
         if (const db::Erreur e = rs.suivant(); e.echec()) return e;
     }
     return {};
+}
+
+namespace {
+// A value as written in the reserve: its kind, then what it holds, so that
+// it is read back the same.
+void ecrireValeur(QDataStream& f, const db::Valeur& v) {
+    using S = db::Valeur::Sorte;
+    f << quint8(v.sorte());
+    switch (v.sorte()) {
+    case S::Null:
+        break;
+    case S::OuiNon:
+        f << v.oui();
+        break;
+    case S::Entier:
+        f << qint64(v.entier());
+        break;
+    case S::Reel:
+        f << v.reel();
+        break;
+    case S::Monnaie:
+        f << qint64(v.montant().dixMilliemes());
+        break;
+    case S::Date:
+        f << v.date();
+        break;
+    case S::Texte:
+        f << v.texte();
+        break;
+    case S::Octets:
+        f << v.octets();
+        break;
+    case S::Decimal:
+        f << qint64(v.taux().millioniemes());
+        break;
+    }
+}
+
+db::Valeur lireValeur(QDataStream& f) {
+    using S = db::Valeur::Sorte;
+    quint8 sorte = 0;
+    f >> sorte;
+    switch (S(sorte)) {
+    case S::Null:
+        return {};
+    case S::OuiNon: {
+        bool b = false;
+        f >> b;
+        return b;
+    }
+    case S::Entier: {
+        qint64 n = 0;
+        f >> n;
+        return n;
+    }
+    case S::Reel: {
+        double d = 0;
+        f >> d;
+        return d;
+    }
+    case S::Monnaie: {
+        qint64 n = 0;
+        f >> n;
+        return Montant::depuisDixMilliemes(n);
+    }
+    case S::Date: {
+        QDateTime d;
+        f >> d;
+        return d;
+    }
+    case S::Texte: {
+        QString t;
+        f >> t;
+        return t;
+    }
+    case S::Octets: {
+        QByteArray o;
+        f >> o;
+        return o;
+    }
+    case S::Decimal: {
+        qint64 n = 0;
+        f >> n;
+        return Taux::depuisMillioniemes(n);
+    }
+    }
+    f.setStatus(QDataStream::ReadCorruptData);
+    return {};
+}
+} // namespace
+
+struct LignesEnReserve::Etat {
+    QTemporaryFile fichier;
+    QDataStream flux;
+};
+
+LignesEnReserve::LignesEnReserve() : m_e(std::make_unique<Etat>()) {}
+LignesEnReserve::~LignesEnReserve() = default;
+
+db::Erreur LignesEnReserve::remplir(const BaseEtat& base, const Table& t,
+                                    const QHash<QString, db::Valeur>& parametres, QString* manquant) {
+    m_champs.clear();
+    m_nombre = 0;
+    m_lues = 0;
+    if (!m_e->fichier.open()) return db::erreur(db::code::AccesChemin, m_e->fichier.errorString());
+    m_e->flux.setDevice(&m_e->fichier);
+    db::Recordset rs;
+    if (const db::Erreur e =
+            base.ouvrirLecture(t, parametres, db::TypeRecordset::EnAvant, rs, manquant, true);
+        e.echec())
+        return e;
+    for (int i = 0; i < rs.nombreChamps(); ++i)
+        m_champs << rs.nomChamp(i);
+    while (rs.courant()) {
+        for (int i = 0; i < rs.nombreChamps(); ++i)
+            ecrireValeur(m_e->flux, rs.champ(i));
+        ++m_nombre;
+        if (const db::Erreur e = rs.suivant(); e.echec()) return e;
+    }
+    rs.fermer();
+    if (m_e->flux.status() != QDataStream::Ok || !m_e->fichier.flush())
+        return db::erreur(db::code::DisqueSature, m_e->fichier.errorString());
+    return {};
+}
+
+bool LignesEnReserve::rembobiner() {
+    m_lues = 0;
+    m_e->flux.resetStatus();
+    return m_e->fichier.seek(0);
+}
+
+bool LignesEnReserve::suivante(QList<db::Valeur>& ligne) {
+    if (m_lues >= m_nombre) return false;
+    ligne.clear();
+    ligne.reserve(m_champs.size());
+    for (qsizetype i = 0; i < m_champs.size(); ++i)
+        ligne << lireValeur(m_e->flux);
+    if (m_e->flux.status() != QDataStream::Ok) return false;
+    ++m_lues;
+    return true;
 }
 
 QList<db::Valeur> ligneCourante(const db::Recordset& rs) {

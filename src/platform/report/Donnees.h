@@ -7,8 +7,6 @@
 
 #include <QHash>
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace etats {
 
@@ -31,16 +29,46 @@ public:
     // optional; otherwise the read fails and `manquant` names the parameter.
     db::Erreur lire(const Table& t, const QHash<QString, db::Valeur>& parametres, Jeu& jeu,
                     QString* manquant) const;
-    // The same rows through a recordset of that type; with `tranche`
-    // (count, offset), only that slice of them.
+    // The same rows through a recordset of that type; `ordreComplet` makes a
+    // table's order whole by its rowid, so that rows with the same sort key
+    // always come in the same order.
     db::Erreur ouvrirLecture(const Table& t, const QHash<QString, db::Valeur>& parametres,
                              db::TypeRecordset type, db::Recordset& rs, QString* manquant,
-                             const std::optional<std::pair<qint64, qint64>>& tranche = std::nullopt) const;
+                             bool ordreComplet = false) const;
 
 private:
     std::unique_ptr<db::Espace> m_espace;
     db::Base m_base;
     QString m_chemin;
+};
+
+// The rows of a table read by one statement walked forward and kept in a
+// temporary file: the base's read lock (which holds back the other
+// workstations' writes) lasts only while they are read, never while pages
+// are laid out or painted, a long report's rows are not held in memory, and
+// every pass of a layout reads the same rows.
+class LignesEnReserve {
+public:
+    LignesEnReserve();
+    ~LignesEnReserve();
+    LignesEnReserve(const LignesEnReserve&) = delete;
+    LignesEnReserve& operator=(const LignesEnReserve&) = delete;
+
+    db::Erreur remplir(const BaseEtat& base, const Table& t, const QHash<QString, db::Valeur>& parametres,
+                       QString* manquant);
+    const QStringList& champs() const { return m_champs; }
+    qint64 nombre() const { return m_nombre; }
+    // Back before the first row; false when the file cannot be read.
+    bool rembobiner();
+    // The next row; false after the last one.
+    bool suivante(QList<db::Valeur>& ligne);
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> m_e;
+    QStringList m_champs;
+    qint64 m_nombre = 0;
+    qint64 m_lues = 0;
 };
 
 // Every field of the recordset's current row.

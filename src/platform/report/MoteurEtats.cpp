@@ -313,47 +313,30 @@ bool MoteurEtats::echecLecture(Travail& t, qsizetype table, const db::Erreur& er
 }
 
 std::optional<Document> MoteurEtats::composerParPages(Travail& t, EntreesComposition& e,
+                                                      LignesEnReserve& lignes,
                                                       const std::function<void(Page&&)>& page) {
-    // The rows read a slice at a time, each slice's read over before its
-    // pages are painted: a long report neither holds all its rows nor keeps
-    // its base's read lock (which holds back other workstations' writes)
-    // while it paints.
-    constexpr qint64 kTranche = 2000;
-    db::Recordset rs;
-    qint64 lues = 0;
-    qint64 dansTranche = 0;
-    db::Erreur lecture;
-    QString manquant;
-    const auto ouvrir = [&] {
-        lecture = t.tables[0]->ouvrirLecture(t.modele.tables[0], t.parametres, db::TypeRecordset::Snapshot,
-                                             rs, &manquant, std::pair{kTranche, lues});
-        dansTranche = 0;
-        return lecture.ok();
-    };
-    if (!ouvrir()) {
-        echecLecture(t, 0, lecture, manquant);
+    if (!lignes.rembobiner()) {
+        echec(&t, erreurs::LectureDonnees,
+              QStringLiteral("Les données de « %1 » ne peuvent pas être lues : fichier temporaire illisible.")
+                  .arg(t.modele.tables[0].nom));
         return std::nullopt;
     }
     e.principal = Jeu{};
-    for (int i = 0; i < rs.nombreChamps(); ++i)
-        e.principal.champs << rs.nomChamp(i);
+    e.principal.champs = lignes.champs();
     QString raison;
+    qint64 lues = 0;
     auto document = composerEnFlux(
         e,
         [&](QList<db::Valeur>& ligne) {
-            if (!rs.courant()) {
-                // A full slice is followed by the next one.
-                if (dansTranche < kTranche || !ouvrir() || !rs.courant()) return false;
-            }
-            ligne = ligneCourante(rs);
-            rs.suivant();
+            if (!lignes.suivante(ligne)) return false;
             ++lues;
-            ++dansTranche;
             return true;
         },
         page, &raison);
-    if (lecture.echec()) {
-        echecLecture(t, 0, lecture, manquant);
+    if (lues < lignes.nombre()) {
+        echec(&t, erreurs::LectureDonnees,
+              QStringLiteral("Les données de « %1 » ne peuvent pas être lues : fichier temporaire illisible.")
+                  .arg(t.modele.tables[0].nom));
         return std::nullopt;
     }
     if (!document)
@@ -367,10 +350,18 @@ bool MoteurEtats::imprimerParPages(Travail& t, EntreesComposition& e) {
     // Laid out twice, a page at a time: the first time for the page count
     // that the pages show, the second to paint each page into the file as
     // it is finished. So a slip of thousands of pages holds no more than
-    // one of them.
-    const auto compte = composerParPages(t, e, [](Page&&) {});
+    // one of them, and both passes read the same rows, read once.
+    LignesEnReserve lignes;
+    {
+        QString manquant;
+        if (const db::Erreur err = lignes.remplir(*t.tables[0], t.modele.tables[0], t.parametres, &manquant);
+            err.echec())
+            return echecLecture(t, 0, err, manquant);
+    }
+    const auto compte = composerParPages(t, e, lignes, [](Page&&) {});
     if (!compte) return false;
-    if (t.fileRefusee || t.file.isEmpty())
+    const bool imprimante = t.sortie == Travail::Sortie::Imprimante;
+    if (imprimante && (t.fileRefusee || t.file.isEmpty()))
         return echec(
             &t, erreurs::ImprimanteInconnue,
             QStringLiteral("Le document n'a pas été imprimé : l'imprimante « %1 » n'est pas utilisable.")
@@ -378,16 +369,30 @@ bool MoteurEtats::imprimerParPages(Travail& t, EntreesComposition& e) {
     e.nombrePages = compte->pagesDonnees;
     t.erreur = 0;
     t.texte.clear();
-    ModeImprimante mode = t.mode;
-    mode.copies = static_cast<qint16>(t.copies);
-    if (!imprimerPdf(t, compte->nom, t.file, mode, [&](const QString& chemin, QString* raison) {
-            PdfParPages pdf;
-            if (!pdf.ouvrir(chemin, compte->nom, miseEnPage(*compte), raison)) return false;
-            const bool compose =
-                composerParPages(t, e, [&pdf](Page&& page) { pdf.ajouter(page); }).has_value();
-            return pdf.fermer(raison) && compose;
-        }))
-        return false;
+    // A file keeps its first page as the job's document (for pictures).
+    Document garde = *compte;
+    const auto ecrire = [&](const QString& chemin, QString* raison) {
+        PdfParPages pdf;
+        if (!pdf.ouvrir(chemin, compte->nom, miseEnPage(*compte), raison)) return false;
+        const bool compose = composerParPages(t, e, lignes, [&](Page&& page) {
+                                 pdf.ajouter(page);
+                                 if (!imprimante && garde.pages.isEmpty()) garde.pages << std::move(page);
+                             }).has_value();
+        return pdf.fermer(raison) && compose;
+    };
+    if (imprimante) {
+        ModeImprimante mode = t.mode;
+        mode.copies = static_cast<qint16>(t.copies);
+        if (!imprimerPdf(t, compte->nom, t.file, mode, ecrire)) return false;
+    } else {
+        QString raison;
+        if (!ecrire(t.fichier, &raison)) {
+            if (t.erreur != 0) return false;
+            return echec(&t, erreurs::EcritureFichier,
+                         QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(t.fichier, raison));
+        }
+        t.document = std::move(garde);
+    }
     t.info.enregistrements = compte->enregistrements;
     t.info.enregistrementsSelectionnes = compte->enregistrements;
     t.info.enregistrementsImprimes = compte->enregistrements;
@@ -417,9 +422,10 @@ bool MoteurEtats::demarrer(int numero, dialogues::Dialogues& ihm) {
     e.dateImpression = t->date;
     if (t->sortie == Travail::Sortie::Imprimante && (t->mode.masque & 0x1))
         e.orientation = t->mode.orientation == 2 ? Orientation::Paysage : Orientation::Portrait;
-    // A printer takes the pages as they are laid out; the other outputs show
-    // or write the whole document.
-    const bool parPages = t->sortie == Travail::Sortie::Imprimante;
+    // A printer and a PDF file take the pages as they are laid out; the
+    // other outputs show or write the whole document.
+    const bool parPages = t->sortie == Travail::Sortie::Imprimante ||
+                          (t->sortie == Travail::Sortie::Fichier && t->format == FormatExport::Etat);
     if (!lireTables(*t, e, !parPages)) return false;
     if (parPages) return imprimerParPages(*t, e);
     QString raison;

@@ -23,6 +23,7 @@ class Dialogues;
 namespace etats {
 
 struct EntreesComposition;
+class LignesEnReserve;
 
 // What a printer receives, in the old device-mode terms: the mask tells the
 // fields set (0x1 orientation, 0x2 paper size, 0x100 copies, 0x200 source,
@@ -160,9 +161,9 @@ private:
     // The tables read whole: every one, or all but the first.
     bool lireTables(Travail& t, EntreesComposition& e, bool principale);
     bool echecLecture(Travail& t, qsizetype table, const db::Erreur& err, const QString& manquant);
-    // The report laid out over its first table read as it goes; each page
-    // handed to `page`. The document holds no page.
-    std::optional<Document> composerParPages(Travail& t, EntreesComposition& e,
+    // The report laid out over its first table's rows read back from
+    // `lignes`; each page handed to `page`. The document holds no page.
+    std::optional<Document> composerParPages(Travail& t, EntreesComposition& e, LignesEnReserve& lignes,
                                              const std::function<void(Page&&)>& page);
     bool imprimerParPages(Travail& t, EntreesComposition& e);
 

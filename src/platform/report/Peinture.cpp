@@ -1,12 +1,14 @@
 #include "platform/report/Peinture.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <memory>
+#include <optional>
 
 namespace etats {
 
@@ -32,6 +34,22 @@ QPen trait(double epaisseurMm, double k) {
     return pen;
 }
 
+bool memePolice(const Police& a, const Police& b) {
+    return a.famille == b.famille && a.taille == b.taille && a.gras == b.gras && a.italique == b.italique;
+}
+
+// A text of one line that fits its width with room to spare is drawn as it
+// is; only the others are laid out as word-wrapped text, which costs more.
+// The room left covers any difference between the measure and the layout,
+// so that a text wraps exactly where it did.
+bool tientSurUneLigne(const QFontMetricsF& m, const QString& texte, double largeur) {
+    if (texte.contains(u'\n') || texte.contains(u'\r') || texte.contains(u'\t')) return false;
+    const double marge = largeur - 2;
+    // Most cells are short: no glyph is wider than the widest one.
+    if (double(texte.size()) * m.maxWidth() <= marge) return true;
+    return m.horizontalAdvance(texte) <= marge;
+}
+
 } // namespace
 
 QPageLayout miseEnPage(const Document& d) {
@@ -45,6 +63,9 @@ void peindrePage(QPainter& p, const Page& page, double k) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    // The font of the texts met last: a page's texts share a few fonts.
+    std::optional<Police> police;
+    std::optional<QFontMetricsF> mesure;
     for (const Objet& o : page.objets) {
         const QRectF r = enPixels(o.zone, k);
         switch (o.sorte) {
@@ -65,14 +86,21 @@ void peindrePage(QPainter& p, const Page& page, double k) {
                 p.drawRect(r);
             }
             p.setPen(Qt::black);
-            p.setFont(fontDe(o.police));
-            int drapeaux = Qt::TextWordWrap | Qt::AlignVCenter;
+            if (!police || !memePolice(*police, o.police)) {
+                police = o.police;
+                const QFont f = fontDe(o.police);
+                p.setFont(f);
+                mesure.emplace(f, p.device());
+            }
+            // A framed text keeps its words off the frame.
+            const double retrait = o.encadre ? 0.8 * k : 0;
+            const QRectF zone = r.adjusted(retrait, 0, -retrait, 0);
+            int drapeaux = Qt::AlignVCenter;
+            if (!tientSurUneLigne(*mesure, o.texte, zone.width())) drapeaux |= Qt::TextWordWrap;
             drapeaux |= o.alignement == Alignement::Droite   ? Qt::AlignRight
                         : o.alignement == Alignement::Centre ? Qt::AlignHCenter
                                                              : Qt::AlignLeft;
-            // A framed text keeps its words off the frame.
-            const double retrait = o.encadre ? 0.8 * k : 0;
-            p.drawText(r.adjusted(retrait, 0, -retrait, 0), drapeaux, o.texte);
+            p.drawText(zone, drapeaux, o.texte);
             break;
         }
         }

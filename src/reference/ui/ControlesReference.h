@@ -1,11 +1,40 @@
 #pragma once
 // What the windows of the act catalogue share: a list of rows of several
 // columns that a script selects by its row number.
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+
+// The rows of such a list: tab-separated texts kept as they are and cut
+// into cells only when a cell is shown, so that ten thousand act codes
+// load without an object per cell.
+class ModeleLignesCodes : public QAbstractTableModel {
+public:
+    ModeleLignesCodes(const QStringList& titres, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void remplir(QStringList lignes);
+    void ajouter(const QString& texte);
+    void remplacer(int ligne, const QString& texte);
+    void supprimer(int ligne);
+    QString cellule(int ligne, int colonne) const;
+    void aligner(int colonne, Qt::Alignment alignement);
+    // Even rows pale yellow, odd rows white.
+    void colorier() { m_couleurs = true; }
+
+private:
+    QStringList m_titres;
+    QStringList m_lignes;
+    QList<Qt::Alignment> m_alignements;
+    bool m_couleurs = false;
+};
 
 // A list of tab-separated rows with column titles; its selected row (from
 // 0, -1 none) is what a script sets.
-class GrilleCodes : public QTableWidget {
+class GrilleCodes : public QTableView {
     Q_OBJECT
     Q_PROPERTY(int ligneChoisie READ ligneChoisie WRITE choisirLigne USER true)
 public:
@@ -18,11 +47,19 @@ public:
     void supprimerLigne(int ligne);
     QString cellule(int ligne, int colonne) const;
     QStringList codes() const;
+    int rowCount() const;
+    int columnCount() const;
     int ligneChoisie() const;
     void choisirLigne(int ligne);
-    void colonnesMontants(QList<int> colonnes) { m_montants = std::move(colonnes); }
+    void colonnesMontants(const QList<int>& colonnes);
+    void colonneCentree(int colonne);
+    // Even rows pale yellow, odd rows white; the last row left chosen.
+    void colorierLignes();
+
+signals:
+    void selectionChangee();
+    void ligneDoubleCliquee(int ligne);
 
 private:
-    void ecrireLigne(int ligne, const QString& texte);
-    QList<int> m_montants;
+    ModeleLignesCodes* m_modele;
 };

@@ -63,7 +63,7 @@ FenetreListeEtSaisie::FenetreListeEtSaisie(ContexteExecution& ctx, const QString
     l->addWidget(Frame_App);
     l->addLayout(bas);
 
-    connect(fpListe, &QTableWidget::itemSelectionChanged, this, [this] {
+    connect(fpListe, &GrilleCodes::selectionChangee, this, [this] {
         const int ligne = fpListe->ligneChoisie();
         Bouton_Modif->setEnabled(ligne >= 0);
         Bouton_Suppr->setEnabled(ligne >= 0);

@@ -127,12 +127,12 @@ GestionRegimes::GestionRegimes(ContexteExecution& ctx, QWidget* parent) : QDialo
     g->addWidget(Bouton_Modif, 2, 1);
     g->addWidget(Bouton_Retour, 4, 1);
 
-    connect(Liste_REGIMES, &QTableWidget::itemSelectionChanged, this, [this] {
+    connect(Liste_REGIMES, &GrilleCodes::selectionChangee, this, [this] {
         const bool choisie = Liste_REGIMES->ligneChoisie() >= 0;
         Bouton_Supp->setEnabled(choisie);
         Bouton_Modif->setEnabled(choisie);
     });
-    connect(Liste_REGIMES, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(Liste_REGIMES, &GrilleCodes::ligneDoubleCliquee, this, [this] {
         if (Liste_REGIMES->ligneChoisie() >= 0) saisie(false);
     });
     connect(Bouton_Ajout, &QPushButton::clicked, this, [this] { saisie(true); });
@@ -150,10 +150,9 @@ void GestionRegimes::INIT_ListeCodeResgimes() {
         m_ctx.ihm().message({QStringLiteral("Problème de lecture la liste des Codes Régimes."),
                              QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Aucune,
                              Boutons::OK, 0});
+    Liste_REGIMES->colonneCentree(2);
     Liste_REGIMES->remplir(lignes);
-    for (int l = 0; l < Liste_REGIMES->rowCount(); ++l)
-        if (QTableWidgetItem* i = Liste_REGIMES->item(l, 2)) i->setTextAlignment(Qt::AlignCenter);
-    ColorieLignesGrille(*Liste_REGIMES);
+    Liste_REGIMES->colorierLignes();
 }
 
 void GestionRegimes::saisie(bool creation) {

@@ -140,10 +140,10 @@ M_CODACT::M_CODACT(ContexteExecution& ctx, QWidget* parent)
     selectionActes();
     selectionDepassements();
 
-    connect(fpListe_Actes, &QTableWidget::itemSelectionChanged, this, &M_CODACT::selectionActes);
-    connect(fpListe_suppl, &QTableWidget::itemSelectionChanged, this, &M_CODACT::selectionDepassements);
-    connect(fpListe_Actes, &QTableWidget::cellDoubleClicked, this, &M_CODACT::modifierActe);
-    connect(fpListe_suppl, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(fpListe_Actes, &GrilleCodes::selectionChangee, this, &M_CODACT::selectionActes);
+    connect(fpListe_suppl, &GrilleCodes::selectionChangee, this, &M_CODACT::selectionDepassements);
+    connect(fpListe_Actes, &GrilleCodes::ligneDoubleCliquee, this, &M_CODACT::modifierActe);
+    connect(fpListe_suppl, &GrilleCodes::ligneDoubleCliquee, this, [this] {
         if (Supp_modifier->isEnabled()) modifierDepassement();
     });
     connect(Nouveau, &QPushButton::clicked, this, &M_CODACT::nouvelActe);

@@ -216,7 +216,7 @@ M_VORARAP::M_VORARAP(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
             afficherCentre();
         };
     };
-    connect(fpListNumFac, &QTableWidget::itemSelectionChanged, this, [this, centre] {
+    connect(fpListNumFac, &GrilleCodes::selectionChangee, this, [this, centre] {
         centre([this](int l) { SelectionNumFac(m_ctx, m_p, l); })(fpListNumFac->ligneChoisie());
     });
     connect(fpCbSpecialite, &QComboBox::currentIndexChanged, this,

@@ -960,6 +960,35 @@ TEST(Valeur, ConversionsDesValeurs) {
     EXPECT_EQ(Valeur().entier(), 0);
 }
 
+// The dates a base holds are read as calendar dates and times, local as
+// every date the program makes; anything else is no date.
+TEST(Valeur, DatesLuesDepuisLeTexteDUneBase) {
+    const struct {
+        const char* texte;
+        QDateTime attendu;
+    } cas[] = {
+        {"2024-02-29", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {" 2024-02-29 ", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"2024-02-29 00:00:00", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"2024-02-29 08:05:01", QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1))},
+        {"2024-02-29T08:05:01.250Z", QDateTime(QDate(2024, 2, 29), QTime(8, 5, 1))},
+        {"1899-12-30", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {"2023-02-29", {}},
+        {"2024-13-01", {}},
+        {"2024-1-015", {}},
+        {"20240229", {}},
+        {"29/02/2024", {}},
+        {"2024-02-29 24:00:00", {}},
+        {"2024-02-29 08:05", {}},
+        {"", {}},
+    };
+    for (const auto& c : cas) {
+        const QDateTime lu = dateDepuisTexte(QString::fromUtf8(c.texte));
+        EXPECT_EQ(lu, c.attendu) << c.texte;
+        EXPECT_EQ(lu.timeSpec(), c.attendu.timeSpec()) << c.texte;
+    }
+}
+
 // A floating number becomes money or an exact number by its shortest decimal
 // writing: the double nearest 1,005 is 1,00499999999999989…, which binary
 // arithmetic would round to 1,0049 or to 1,00 €.

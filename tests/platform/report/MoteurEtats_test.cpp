@@ -214,41 +214,33 @@ TEST_F(MoteurEtatsTest, UneFileQuiRefuseLesTravauxFaitEchouerLImpression) {
     EXPECT_TRUE(texte.contains(QStringLiteral("48,20"))) << texte.toStdString();
 }
 
-// A printed report of many rows is read and painted a slice at a time:
-// every row once, in the layout's order (rows of equal keys in stored
-// order across the slices), and every page showing the page count.
-TEST_F(MoteurEtatsTest, UnLongEtatImprimeGardeChaqueLigneUneFoisEtLeNombreDePages) {
-    test::ServeurCups serveur;
-    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    constexpr int kLignes = 4500;
-    ASSERT_TRUE(test::creerBase(
+namespace {
+constexpr int kLignesLongEtat = 4500;
+
+// A long report over rows of seven equal keys; the layout's path.
+QString preparerLongEtat(const QTemporaryDir& dossier, const QString& base) {
+    EXPECT_TRUE(test::creerBase(
         base, {QStringLiteral("CREATE TABLE Grand (Numero LONG, Patient TEXT(60))"),
                QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
                               "INSERT INTO Grand SELECT v % 7, printf('PATIENT%05d', v) FROM n")
-                   .arg(kLignes)}));
+                   .arg(kLignesLongEtat)}));
     const QString grand = dossier.filePath(QStringLiteral("grand.rpt"));
     QFile f(grand);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"(<etat nom="Grand" papier="A4"><table nom="Grand" tri="Numero"/>
   <detail hauteur="6"><texte x="0" y="0" l="60" h="5">{Patient}</texte></detail>
   <piedPage hauteur="6"><texte x="0" y="0" l="60" h="5">Page {#Page} / {#Pages}</texte></piedPage>
 </etat>)");
-    f.close();
-    const int t = moteur.ouvrirTravail(grand);
-    ASSERT_TRUE(moteur.localiserTable(t, 0, base));
-    moteur.sortieImprimante(t, 1);
-    ASSERT_TRUE(moteur.choisirImprimante(t, {}, QStringLiteral("PDF"), {}, ModeImprimante{}));
-    serveur.viderSortie();
-    ASSERT_TRUE(moteur.demarrer(t, ihm)) << moteur.texteErreur(t).toStdString();
-    InfoTravailImpression info;
-    moteur.etatTravail(t, info);
-    EXPECT_EQ(info.enregistrementsImprimes, kLignes);
-    const auto pdf = serveur.attendreSortie(120000);
-    ASSERT_TRUE(pdf.has_value());
-    const QString texte = test::textePdf(*pdf);
+    return grand;
+}
+
+// Every row once, in the layout's order (rows of equal keys in stored
+// order), and every page showing the page count.
+void verifierLongEtat(const QString& texte, const InfoTravailImpression& info) {
+    EXPECT_EQ(info.enregistrementsImprimes, kLignesLongEtat);
     QList<int> attendus;
     for (int reste = 0; reste < 7; ++reste)
-        for (int v = 1; v <= kLignes; ++v)
+        for (int v = 1; v <= kLignesLongEtat; ++v)
             if (v % 7 == reste) attendus << v;
     QList<int> lus;
     for (qsizetype p = texte.indexOf(QStringLiteral("PATIENT")); p >= 0;
@@ -259,4 +251,38 @@ TEST_F(MoteurEtatsTest, UnLongEtatImprimeGardeChaqueLigneUneFoisEtLeNombreDePage
     EXPECT_GT(info.dernierePage, 50);
     EXPECT_EQ(texte.count(QStringLiteral(" / ") + total), info.dernierePage);
     EXPECT_TRUE(texte.contains(QStringLiteral("Page %1 / %1").arg(total)));
+}
+} // namespace
+
+TEST_F(MoteurEtatsTest, UnLongEtatImprimeGardeChaqueLigneUneFoisEtLeNombreDePages) {
+    test::ServeurCups serveur;
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    const int t = moteur.ouvrirTravail(preparerLongEtat(dossier, base));
+    ASSERT_TRUE(moteur.localiserTable(t, 0, base));
+    moteur.sortieImprimante(t, 1);
+    ASSERT_TRUE(moteur.choisirImprimante(t, {}, QStringLiteral("PDF"), {}, ModeImprimante{}));
+    serveur.viderSortie();
+    ASSERT_TRUE(moteur.demarrer(t, ihm)) << moteur.texteErreur(t).toStdString();
+    InfoTravailImpression info;
+    moteur.etatTravail(t, info);
+    const auto pdf = serveur.attendreSortie(120000);
+    ASSERT_TRUE(pdf.has_value());
+    verifierLongEtat(test::textePdf(*pdf), info);
+}
+
+// A PDF file is written a page at a time as a printer's job is; the job
+// keeps its first page for pictures.
+TEST_F(MoteurEtatsTest, UnLongEtatEnFichierPdfGardeChaqueLigneUneFoisEtLeNombreDePages) {
+    const int t = moteur.ouvrirTravail(preparerLongEtat(dossier, base));
+    ASSERT_TRUE(moteur.localiserTable(t, 0, base));
+    const QString sortie = dossier.filePath(QStringLiteral("grand.pdf"));
+    ASSERT_TRUE(moteur.exporterVersDisque(t, sortie, FormatExport::Etat));
+    ASSERT_TRUE(moteur.demarrer(t, ihm)) << moteur.texteErreur(t).toStdString();
+    InfoTravailImpression info;
+    EXPECT_EQ(moteur.etatTravail(t, info), 3);
+    verifierLongEtat(test::textePdf(sortie), info);
+    const Document* d = moteur.document(t);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->pages.size(), 1);
+    EXPECT_EQ(d->pagesDonnees, info.dernierePage);
 }
