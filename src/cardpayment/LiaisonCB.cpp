@@ -84,19 +84,20 @@ QString TexteMontantNonTransmissibleCB(Montant montant, std::int32_t devise) {
         .arg(FormatMontant2(montant), devise == 0 ? QStringLiteral("F") : QStringLiteral("E"));
 }
 
-bool TicketDansDossierCB(const QString& chemin, const QString& dossier) {
+std::optional<QString> TicketDansDossierCB(const QString& chemin, const QString& dossier) {
     const QFileInfo d(dossier);
-    if (chemin.isEmpty() || dossier.trimmed().isEmpty() || !d.isDir()) return false;
+    if (chemin.isEmpty() || dossier.trimmed().isEmpty() || !d.isDir()) return std::nullopt;
     const QString base = QDir::cleanPath(d.absoluteFilePath());
     const QString complet = QDir::cleanPath(QDir(base).absoluteFilePath(chemin));
-    if (!complet.startsWith(base + u'/')) return false;
+    if (!complet.startsWith(base + u'/')) return std::nullopt;
     // Each step below the folder, the file included, is no link.
     QString courant = base;
     for (const QString& partie : complet.mid(base.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
         courant += u'/' + partie;
-        if (QFileInfo(courant).isSymLink()) return false;
+        if (QFileInfo(courant).isSymLink()) return std::nullopt;
     }
-    return QFileInfo(complet).isFile();
+    if (!QFileInfo(complet).isFile()) return std::nullopt;
+    return complet;
 }
 
 QString LireIniCB(const EtatRequete& requete, const QString& cle) {
@@ -321,12 +322,14 @@ namespace {
 // ticket count say.
 void imprimerTicketDuServeur(ModuleCB_Dassault& m) {
     // A path is bytes of the file system, not text of the code page.
-    const QString chemin = QFile::decodeName(m.TamponTypeCB.left(m.TamponTypeCB.indexOf('\0'))).trimmed();
-    if (chemin.isEmpty()) return;
+    const QString donne = QFile::decodeName(m.TamponTypeCB.left(m.TamponTypeCB.indexOf('\0'))).trimmed();
+    if (donne.isEmpty()) return;
     ReglagesCB& g = m.reglages;
     // The server names the file: only its own ticket folder is read, never
     // another file of the workstation.
-    if (!TicketDansDossierCB(chemin, g.DossierTickets)) return;
+    const std::optional<QString> ticket = TicketDansDossierCB(donne, g.DossierTickets);
+    if (!ticket) return;
+    const QString& chemin = *ticket;
     bool imprimer = true;
     bool duplicata = m.NombreTicketsCB > 1;
     if (estDebit(m.CodeServiceCB)) {

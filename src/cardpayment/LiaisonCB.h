@@ -102,7 +102,8 @@ ReglagesCB LireParamsCB(const EtatRequete& requete);
 // The ticket path the server handed over names a regular file inside the
 // folder (a relative path is taken from the folder), with no link on the
 // way from the folder to it.
-bool TicketDansDossierCB(const QString& chemin, const QString& dossier);
+// Its whole path, or nullopt when it is not one.
+std::optional<QString> TicketDansDossierCB(const QString& chemin, const QString& dossier);
 
 // The 28-character request of the service held in the module.
 QByteArray ConstruireRequeteCB(const ModuleCB_Dassault& m, Montant montant, std::int16_t devise);

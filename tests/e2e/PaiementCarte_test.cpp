@@ -334,6 +334,9 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
                                             "(SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
             .split(u',', Qt::SkipEmptyParts);
     };
+    // A first run makes the record's table: the traced one and the killed
+    // ones then make the same calls.
+    ASSERT_EQ(pcb("12,34\r\nE\r\n", script), 0);
     run.envelopper(
         arrets::Traceur(journalAppels, arrets::kAppelsStockage + QStringLiteral(",sendto,recvfrom")));
     ASSERT_EQ(pcb("12,34\r\nE\r\n", script), 0);
@@ -348,24 +351,36 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
     std::cout << "[ arrêts ] PCB : " << points.size() << " points sur " << candidats.size() << ", "
               << test::TexteGraine(graine) << std::endl;
     int faits = 0;
+    int demandees = 0;
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         const qsizetype avant = debits().size();
+        const qsizetype demandes = serveur.requetes().size();
         run.envelopper(arrets::TueAu(lignes, n));
         pcb("12,34\r\nE\r\n", script);
         run.envelopper({});
         const QStringList d = debits();
-        ASSERT_EQ(d.size(), avant + 1);
+        const bool demande = serveur.requetes().size() > demandes;
         const QByteArray reponse = run.fichier(QStringLiteral("B_PCB.REP"));
-        EXPECT_TRUE(reponse == kEchec || reponse == succes("12.34", "E")) << reponse.toStdString();
-        EXPECT_TRUE(d.last() == u"1234:0" || d.last() == u"1234:1") << d.last().toStdString();
-        if (d.last() == u"1234:1") {
+        // Killed before the command wrote its answer, the run leaves none.
+        EXPECT_TRUE(reponse.isEmpty() || reponse == kEchec || (demande && reponse == succes("12.34", "E")))
+            << reponse.toStdString();
+        demandees += demande;
+        // A request that reached the terminal is noted, asked or done.
+        if (demande) {
+            ASSERT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
+            EXPECT_TRUE(d.last() == u"1234:0" || d.last() == u"1234:1") << d.last().toStdString();
+        }
+        if (d.size() > avant && d.last() == u"1234:1") {
             ++faits;
             EXPECT_EQ(reponse, succes("12.34", "E"));
         }
+        // The next run repairs what the kill left, so that the next kill
+        // point falls at the same call.
+        run.executer(QStringLiteral("VER@") + run.echange());
     }
-    std::cout << "[ arrêts ] PCB : " << faits << " débit(s) noté(s) effectué(s) sur " << points.size()
-              << std::endl;
+    std::cout << "[ arrêts ] PCB : " << demandees << " arrêt(s) après la demande, " << faits
+              << " débit(s) noté(s) effectué(s) sur " << points.size() << std::endl;
 }
 
 } // namespace

@@ -229,7 +229,10 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     if (debit) {
         NoterDebutDebitCB(m_ctx, montant, m_contrat.lDeviseUtilisee);
         fenetre.ResultatRecu = [this] {
-            const bool fait = m_module.StatutCB >= 0 && m_module.StatutCB <= 2;
+            // A result not understood tells nothing of the debit: it stays
+            // noted as asked.
+            if (m_module.StatutCB < 0) return;
+            const bool fait = m_module.StatutCB <= 2;
             NoterFinDebitCB(m_ctx, fait, m_module.MontantResultatCB, deviseDebit(),
                             m_module.NumeroAutorisationCB);
         };
