@@ -9,8 +9,10 @@
 #include "foundation/Textes.h"
 #include "platform/sys/FichierIni.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -22,16 +24,13 @@ const QString kCRLF = QStringLiteral("\r\n");
 // The constant the library's request and result calls take.
 constexpr std::int32_t kConstanteWim = 20;
 constexpr int kPeriodeMs = 100;
-
-// A number of [CB] as the link reads it: a decimal fraction rounded, 0 for
-// a text that is no number.
-std::int64_t nombreCB(const QString& valeur) {
-    return ConvertirEnNombre(valeur.trimmed()).entierBorne(INT32_MIN, INT32_MAX, Arrondi::DemiPair);
-}
+// No result of the protocol comes near: its main part is some forty
+// characters, its currency part a dozen.
+constexpr qsizetype kTailleMaxResultat = 256;
 
 // Workstation and operator numbers: outside 1 to 99999, 1.
 std::int32_t numeroCB(const QString& valeur) {
-    const std::int64_t n = nombreCB(valeur);
+    const std::int64_t n = NombreCB(valeur);
     return n >= 1 && n <= 99999 ? static_cast<std::int32_t>(n) : 1;
 }
 
@@ -41,6 +40,10 @@ std::int16_t chiffreA(const QString& texte, qsizetype position) {
     if (position >= texte.size()) return 0;
     const QChar c = texte.at(position);
     return c.isDigit() ? static_cast<std::int16_t>(c.unicode() - u'0') : 0;
+}
+
+bool chiffreAscii(QChar c) {
+    return c >= u'0' && c <= u'9';
 }
 
 // The text a buffer holds, up to its NUL, blanks trimmed.
@@ -63,6 +66,39 @@ QString quatreDerniers(const QString& numero) {
 }
 
 } // namespace
+
+std::int64_t NombreCB(const QString& valeur) {
+    const QString texte = valeur.trimmed();
+    return LireNombre(texte)
+        .value_or(NombreEnTete(texte))
+        .entierBorne(INT32_MIN, INT32_MAX, Arrondi::DemiPair);
+}
+
+bool MontantTransmissibleCB(Montant montant) {
+    return montant > Montant() && montant <= kMontantMaximalCB;
+}
+
+QString TexteMontantNonTransmissibleCB(Montant montant, std::int32_t devise) {
+    return QStringLiteral("Montant de %1 %2 non transmissible au terminal (de 0,01 à 999 999,99) : aucun "
+                          "débit demandé.")
+        .arg(FormatMontant2(montant), devise == 0 ? QStringLiteral("F") : QStringLiteral("E"));
+}
+
+std::optional<QString> TicketDansDossierCB(const QString& chemin, const QString& dossier) {
+    const QFileInfo d(dossier);
+    if (chemin.isEmpty() || dossier.trimmed().isEmpty() || !d.isDir()) return std::nullopt;
+    const QString base = QDir::cleanPath(d.absoluteFilePath());
+    const QString complet = QDir::cleanPath(QDir(base).absoluteFilePath(chemin));
+    if (!complet.startsWith(base + u'/')) return std::nullopt;
+    // Each step below the folder, the file included, is no link.
+    QString courant = base;
+    for (const QString& partie : complet.mid(base.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+        courant += u'/' + partie;
+        if (QFileInfo(courant).isSymLink()) return std::nullopt;
+    }
+    if (!QFileInfo(complet).isFile()) return std::nullopt;
+    return complet;
+}
 
 QString LireIniCB(const EtatRequete& requete, const QString& cle) {
     const QString fichier = CheminVoraraIni(requete);
@@ -93,9 +129,11 @@ ReglagesCB LireParamsCB(const EtatRequete& r) {
     g.ImprimanteTicket = LireIniCB(r, QStringLiteral("Imprimante")).trimmed();
     g.PoliceTicket = LireIniCB(r, QStringLiteral("Police")).trimmed();
     g.TaillePoliceTicket = static_cast<std::int16_t>(std::clamp<std::int64_t>(
-        nombreCB(LireIniCB(r, QStringLiteral("TaillePolice"))), INT16_MIN, INT16_MAX));
-    const std::int64_t delai = nombreCB(LireIniCB(r, QStringLiteral("DelaiServeur")));
+        NombreCB(LireIniCB(r, QStringLiteral("TaillePolice"))), INT16_MIN, INT16_MAX));
+    const std::int64_t delai = NombreCB(LireIniCB(r, QStringLiteral("DelaiServeur")));
     g.DelaiServeur = delai > 0 ? static_cast<std::int32_t>(delai) : kDelaiServeurParDefaut;
+    g.DossierTickets = LireIniCB(r, QStringLiteral("DossierTickets")).trimmed();
+    if (g.DossierTickets.isEmpty()) g.DossierTickets = r.RepEchange;
     return g;
 }
 
@@ -152,6 +190,17 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
     m.TypeCarteCB = -1;
     m.StatutCB = -1;
     m.TexteResultatMasqueCB.clear();
+    m.MontantResultatCB = Montant();
+
+    // A result the protocol cannot give is no outcome: a status that is no
+    // digit, an amount that is no eight digits, or a size no result has
+    // would otherwise read as an operation done.
+    const auto incompris = [&m] {
+        m.StatutCB = -1;
+        m.TexteResultatMasqueCB = kResultatIncomprisCB;
+        return m.TexteResultatMasqueCB;
+    };
+    if (resultat.size() > kTailleMaxResultat) return incompris();
 
     QString principale = resultat;
     if (const qsizetype iM = principale.indexOf(u'M', 2); iM >= 0) {
@@ -163,8 +212,16 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
         m.TexteResultatMasqueCB = QStringLiteral("Erreur, opération non effectuée");
         return m.TexteResultatMasqueCB;
     }
+    if (!chiffreAscii(principale.at(2))) return incompris();
     m.StatutCB = chiffreA(principale, 2);
     if (principale.size() >= 5) m.TypeCarteCB = chiffreA(principale, 4);
+    const bool avecMontant = estDebit(m.CodeServiceCB) || m.CodeServiceCB == u"2";
+    if (m.StatutCB <= 2 && avecMontant) {
+        const QString chiffres = principale.mid(5, 8);
+        if (chiffres.size() != 8 || !std::all_of(chiffres.cbegin(), chiffres.cend(), chiffreAscii))
+            return incompris();
+        m.MontantResultatCB = Montant::depuisCentimes(chiffres.toLongLong());
+    }
 
     QString texte;
     QString masque;
@@ -175,8 +232,8 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
                                    ? QStringLiteral("E")
                                    : QString();
         const QString s = m.CodeServiceCB;
-        if (estDebit(s) || s == u"2") {
-            const Montant montant = Montant::depuisCentimes(ValEntier(principale.mid(5, 8)));
+        if (avecMontant) {
+            const Montant montant = m.MontantResultatCB;
             texte = (s == u"2" ? QStringLiteral("Crédit de ") : QStringLiteral("Débit de ")) +
                     FormatMontant2(montant) + u' ' + lettre + u' ';
             if (s == u"8") texte.prepend(QStringLiteral("(Mode dégradé) "));
@@ -265,9 +322,14 @@ namespace {
 // ticket count say.
 void imprimerTicketDuServeur(ModuleCB_Dassault& m) {
     // A path is bytes of the file system, not text of the code page.
-    const QString chemin = QFile::decodeName(m.TamponTypeCB.left(m.TamponTypeCB.indexOf('\0'))).trimmed();
-    if (chemin.isEmpty()) return;
+    const QString donne = QFile::decodeName(m.TamponTypeCB.left(m.TamponTypeCB.indexOf('\0'))).trimmed();
+    if (donne.isEmpty()) return;
     ReglagesCB& g = m.reglages;
+    // The server names the file: only its own ticket folder is read, never
+    // another file of the workstation.
+    const std::optional<QString> ticket = TicketDansDossierCB(donne, g.DossierTickets);
+    if (!ticket) return;
+    const QString& chemin = *ticket;
     bool imprimer = true;
     bool duplicata = m.NombreTicketsCB > 1;
     if (estDebit(m.CodeServiceCB)) {
@@ -287,7 +349,6 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
     m.ToucheAttendue = false;
     m.CodeServiceCB = service.size() == 1 ? service : QStringLiteral("1");
     m.reglages = LireParamsCB(requete);
-    const QByteArray chaine = ConstruireRequeteCB(m, montant, devise);
     m.StatutCB = -1;
     m.TexteResultatCB.clear();
     m.TexteResultatMasqueCB.clear();
@@ -300,17 +361,26 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
         return m.StatutCB;
     };
 
+    // The request keeps eight digits of cents: any other amount would be
+    // debited as another one.
+    const bool avecMontant = estDebit(m.CodeServiceCB) || m.CodeServiceCB == u"2";
+    if (avecMontant && !MontantTransmissibleCB(montant)) {
+        m.TexteResultatCB = TexteMontantNonTransmissibleCB(montant, devise);
+        m.TexteResultatMasqueCB = m.TexteResultatCB;
+        return m.StatutCB;
+    }
+    const QByteArray chaine = ConstruireRequeteCB(m, montant, devise);
     terminaux::LiaisonServeurMonetique& wim = m.bibliotheque;
     const std::int32_t poste = m.reglages.PosteCB;
     if (m.reglages.AutoriserForcage) wim.activerForcage(1);
     std::int16_t code = wim.envoyerRequete(poste, kConstanteWim, chaine);
     if (code != 1) return echec(nullptr, code);
 
-    // A server that says nothing any more ends the operation as a stopped
-    // one once the delay has passed since its last sign of life.
+    // The delay bounds the whole operation, messages and result: a server
+    // that keeps talking, or says nothing, ends it as a stopped one.
     const qint64 delai = static_cast<qint64>(m.reglages.DelaiServeur) * 1000;
-    QElapsedTimer calme;
-    calme.start();
+    QElapsedTimer duree;
+    duree.start();
     QString genre;
     do {
         QThread::msleep(kPeriodeMs);
@@ -318,8 +388,6 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
         remplir(m.TamponTexteCB, terminaux::kTailleTamponTexte);
         const bool attendue = m.ToucheAttendue;
         if (fenetre.TraiterSaisies) fenetre.TraiterSaisies(attendue);
-        // A key sent is a sign of life too: the server now works on it.
-        if (attendue && !m.ToucheAttendue) calme.restart();
         code = wim.lireMessage(poste, m.TamponTypeCB, m.TamponTexteCB);
         genre = texteTampon(m.TamponTypeCB);
         if (code == 0 || code == 1 || code < 0) {
@@ -329,24 +397,23 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
             } else if (genre == u"K") {
                 m.ToucheAttendue = true;
             }
-            if (!genre.isEmpty()) calme.restart();
         }
-        if (genre != u"E" && code != 5 && code != 6 && calme.elapsed() > delai) code = 6;
+        if (genre != u"E" && code != 5 && code != 6 && duree.elapsed() > delai) code = 6;
     } while (genre != u"E" && code != 5 && code != 6);
     m.ToucheAttendue = false;
 
     if (code == 0) {
-        calme.restart();
         do {
             QThread::msleep(kPeriodeMs);
             code = wim.lireResultat(poste, kConstanteWim, m.TamponTexteCB, m.TamponTypeCB);
-            if (code == 1 && calme.elapsed() > delai) code = 6;
+            if (code == 1 && duree.elapsed() > delai) code = 6;
         } while (code == 1);
     }
     if (code != 0) return echec("Exécution de la transaction", code);
 
     m.EtapeTransaction = QStringLiteral("Résultat de la transaction");
     m.TexteResultatCB = AnalyserResultatCB(m, texteTampon(m.TamponTexteCB));
+    if (fenetre.ResultatRecu) fenetre.ResultatRecu();
     // Only an operation done has a ticket to print: a result without status
     // is no operation.
     if (m.StatutCB >= 0 && m.StatutCB <= 2) {

@@ -33,6 +33,10 @@ struct ReglagesCB {
     // Seconds the link waits for a server that says nothing before it ends
     // the operation as stopped ([CB] DelaiServeur).
     std::int32_t DelaiServeur = 120;
+    // The folder the server writes its tickets into ([CB] DossierTickets,
+    // else the exchange directory, the server's working directory): a
+    // ticket is read only there.
+    QString DossierTickets;
 };
 
 inline constexpr std::int32_t kDelaiServeurParDefaut = 120;
@@ -52,6 +56,8 @@ struct ModuleCB_Dassault {
     std::int16_t StatutCB = -1;
     std::int16_t TypeCarteCB = -1;
     QString MonnaieResultatCB;
+    // The amount of a debit's or a credit's result: what the terminal did.
+    Montant MontantResultatCB;
     QString NumeroAutorisationCB;
     QString NumeroCarteCB;
     std::int16_t NombreTicketsCB = 1;
@@ -72,6 +78,9 @@ struct FenetreLiaisonCB {
     // EnvoyerToucheCB from here); `toucheAttendue` says the server waits
     // for a key.
     std::function<void(bool toucheAttendue)> TraiterSaisies;
+    // The result has just been decoded (StatutCB and the outcome set),
+    // before anything else happens (the ticket's printing).
+    std::function<void()> ResultatRecu;
 };
 
 // [CB] of the VORARA.INI in force (the exchange directory's, else the
@@ -80,11 +89,21 @@ struct FenetreLiaisonCB {
 // created, when there is no VORARA.INI.
 QString LireIniCB(const EtatRequete& requete, const QString& cle);
 void EcrireIniCB(const EtatRequete& requete, const QString& cle, const std::optional<QString>& valeur);
+// A number of [CB]: the whole text when it is a number (a decimal fraction
+// rounded), else the number at its start ("4 ; poste accueil" and "4a2"
+// give 4), 0 when it starts with none.
+std::int64_t NombreCB(const QString& valeur);
 // A "yes" value: first character, once trimmed, "O" in either case, or a
 // number other than 0.
 bool ValeurOuiCB(const QString& valeur);
 
 ReglagesCB LireParamsCB(const EtatRequete& requete);
+
+// The ticket path the server handed over names a regular file inside the
+// folder (a relative path is taken from the folder), with no link on the
+// way from the folder to it.
+// Its whole path, or nullopt when it is not one.
+std::optional<QString> TicketDansDossierCB(const QString& chemin, const QString& dossier);
 
 // The 28-character request of the service held in the module.
 QByteArray ConstruireRequeteCB(const ModuleCB_Dassault& m, Montant montant, std::int16_t devise);
@@ -102,6 +121,18 @@ QString DefinirRepertoireCB(ModuleCB_Dassault& m, const QString& repertoire);
 // Relays a key of the keypad when the server waits for one; true when the
 // server took it.
 bool EnvoyerToucheCB(ModuleCB_Dassault& m, const QString& touche);
+// The largest amount the request carries (eight digits of cents).
+inline constexpr Montant kMontantMaximalCB = Montant::depuisCentimes(99999999);
+// An amount a debit's or a credit's request can carry: above 0 and at most
+// eight digits of cents.
+bool MontantTransmissibleCB(Montant montant);
+// What is said of an amount the request cannot carry.
+QString TexteMontantNonTransmissibleCB(Montant montant, std::int32_t devise);
+
+// The outcome of a result that is not the terminal's protocol.
+inline const QString kResultatIncomprisCB =
+    QStringLiteral("Réponse du serveur monétique non comprise : opération non effectuée");
+
 // Runs one operation of the service ("1" debit, "2" credit, "3" cancel the
 // last transaction, "4" duplicate ticket, "5" summary, "8" degraded debit;
 // any argument not one character long runs "1"). Returns the status: 0, 1

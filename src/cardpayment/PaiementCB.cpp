@@ -1,6 +1,7 @@
 #include "cardpayment/PaiementCB.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
@@ -12,7 +13,7 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kFichierReponse = QStringLiteral("B_PCB.REP");
-const Montant kMontantMaximal = Montant::depuisCentimes(99999999);
+const Montant kMontantMaximal = kMontantMaximalCB;
 
 bool commenceParO(const QString& texte) {
     return texte.trimmed().startsWith(u'O', Qt::CaseInsensitive);
@@ -35,15 +36,16 @@ void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& m
     montant = Montant();
     monnaie = 0;
     saisieMontant = false;
-    FichierLignes f(requete.RepEchange + QStringLiteral("B_PCB.PAR"));
-    if (!f.estOuvert()) return;
-    QString valeur, commentaire;
-    LireLigneValeurCommentaire(f, valeur, commentaire);
-    if (!valeur.isEmpty()) montant = Arrondi2Decimales(ConvertirEnMontant(valeur));
-    LireLigneValeurCommentaire(f, valeur, commentaire);
-    if (!valeur.isEmpty()) monnaie = EstMontantEuro(valeur);
-    LireLigneValeurCommentaire(f, valeur, commentaire);
-    if (!valeur.isEmpty()) saisieMontant = commenceParO(valeur);
+    // Bounded like every exchange file: a huge or special file reads as none.
+    const std::optional<QStringList> lignes =
+        LireLignesBornees(requete.RepEchange + QStringLiteral("B_PCB.PAR"));
+    if (!lignes) return;
+    const auto valeur = [&lignes](qsizetype i) {
+        return SansCommentaire(QString(lignes->value(i)).replace(u'\t', u' ')).trimmed();
+    };
+    if (!valeur(0).isEmpty()) montant = Arrondi2Decimales(ConvertirEnMontant(valeur(0)));
+    if (!valeur(1).isEmpty()) monnaie = EstMontantEuro(valeur(1));
+    if (!valeur(2).isEmpty()) saisieMontant = commenceParO(valeur(2));
 }
 
 std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantCB, Montant total,
@@ -55,6 +57,17 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
     const std::int16_t type =
         parametres::LireParametreEntier(s.bases, CodeParametre::TypeTerminalCarteBancaire);
     if (type < 1 || type > 2) return -1;
+    // An amount the request cannot carry is refused before any window or
+    // request: the terminal would debit another amount than the one asked.
+    // 0 is no amount: the window asks for it.
+    if (!montantCB.estNul() && !MontantTransmissibleCB(montantCB)) {
+        const QString texte = TexteMontantNonTransmissibleCB(montantCB, devise);
+        EcrireReponse(s.requete, s.horloge, {kReponseEchecPCB, texte}, kFichierReponse);
+        EcrireTrace(s.requete, s.horloge, texte);
+        s.ihm.information(texte, QStringLiteral("Paiement par Carte Bancaire"),
+                          dialogues::Icone::Exclamation);
+        return 0;
+    }
     const bool serveur = type == 2;
     EcrireTrace(s.requete, s.horloge,
                 serveur ? QStringLiteral("Paiement CB avec Lecteur DASSAULT.")
@@ -74,6 +87,29 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
         return 0;
     }
     return s.contrat.bTransactionOk ? 1 : 0;
+}
+
+void NoterDebutDebitCB(ContexteExecution& ctx, Montant montant, std::int32_t devise) {
+    DebitCB d;
+    d.montant = montant;
+    d.devise = devise;
+    d.numero = NoterDemandeDebitCB(ctx.bases, ctx.requete, ctx.horloge, montant, devise);
+    PaiementCB(ctx).dernierDebit = d;
+}
+
+void NoterFinDebitCB(ContexteExecution& ctx, bool fait, Montant debite, std::int32_t devise,
+                     const QString& autorisation) {
+    std::optional<DebitCB>& d = PaiementCB(ctx).dernierDebit;
+    if (!d) d = DebitCB{};
+    if (fait) {
+        // The host's answer first: a run killed from here on still tells it.
+        EcrireReponseDebitCB(ctx.requete, ctx.horloge, TexteReponseDebitCB(debite, devise));
+        d->montant = debite;
+        d->devise = devise;
+    }
+    d->etat = fait ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
+    d->autorisation = autorisation;
+    NoterResultatDebitCB(ctx.bases, ctx.requete, ctx.horloge, *d);
 }
 
 QString LibelleDeviseCB(std::int32_t devise) {

@@ -4,6 +4,7 @@
 // command's parameter file B_PCB.PAR, the contract both card windows offer
 // their opener, the answer B_PCB.REP they write after a debit, and the
 // check of a card amount typed in them.
+#include "cardpayment/DebitsCB.h"
 #include "cardpayment/LiaisonCB.h"
 #include "foundation/Montant.h"
 
@@ -42,6 +43,9 @@ void ChargerContratCB(ContratFenetreCB& contrat);
 struct EtatPaiementCB {
     ContratFenetreCB contrat;
     ModuleCB_Dassault module;
+    // The debit of the last card payment of the run, as recorded: what its
+    // opener takes over (empty until a debit was asked).
+    std::optional<DebitCB> dernierDebit;
 };
 EtatPaiementCB& PaiementCB(ContexteExecution& ctx);
 
@@ -84,6 +88,14 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
 QString TexteReponseDebitCB(Montant montant, std::int32_t devise);
 // B_PCB.REP after a debit: the success line, then those lines.
 void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QString& texteReponse);
+
+// A card window's debit: noted before its request, and as soon as the
+// terminal has answered, B_PCB.REP then the record (done or not) before
+// anything else happens, so that a run killed at any point leaves either
+// no debit or a debit told.
+void NoterDebutDebitCB(ContexteExecution& ctx, Montant montant, std::int32_t devise);
+void NoterFinDebitCB(ContexteExecution& ctx, bool fait, Montant debite, std::int32_t devise,
+                     const QString& autorisation = {});
 
 // "Euros" or "Francs".
 QString LibelleDeviseCB(std::int32_t devise);

@@ -13,9 +13,10 @@
 
 namespace {
 
-// A number of [CB] as the dialog reads it (0 when there is none).
+// A number of [CB] as the link reads it, so that what the dialog shows,
+// and saves, is what the debits use.
 std::int64_t nombre(const QString& texte) {
-    return ConvertirEnNombre(texte.trimmed()).entierBorne(INT32_MIN, INT32_MAX, Arrondi::DemiPair);
+    return NombreCB(texte);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "receipts/TropPercus.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -100,7 +101,9 @@ void StockerIdGrpMode(GroupePaiements* g, std::int32_t IdEnreg, std::int32_t IdG
 // The receipt, its journal line and the list's rows (the patient's payments
 // only with `paiements`), inside the caller's transaction. False after the
 // message of what failed: the caller rolls everything back.
-bool EnregistrerPaiementsFS(EtatValidPmts& e, const ServicesValidPmts& s, bool paiements,
+enum class PaiementsPatient { Aucun, Carte, Tous };
+
+bool EnregistrerPaiementsFS(EtatValidPmts& e, const ServicesValidPmts& s, PaiementsPatient paiements,
                             RemiseHote& remise) {
     EtatRecettes& recettes = s.recettes;
     const bool enEuros = euros(e);
@@ -129,7 +132,8 @@ bool EnregistrerPaiementsFS(EtatValidPmts& e, const ServicesValidPmts& s, bool p
             EcrireLigneRecettes(recettes, remise, LigneJournalPaiement(pmt, e.IdFsoin, IdEnreg, texte, 0));
             continue;
         }
-        if (!paiements || l.textePaiement.isEmpty()) continue;
+        if (paiements == PaiementsPatient::Aucun || l.textePaiement.isEmpty()) continue;
+        if (paiements == PaiementsPatient::Carte && l.mode != mode_paiement::CarteBancaire) continue;
         if (l.genre == genre_ligne::Regularisation) {
             if (!programme)
                 EcrireLigneRecettes(recettes, remise,
@@ -302,9 +306,23 @@ void RAZ_ListePmts(EtatValidPmts& e) {
     MajMontantsPmts(e, 0, {}, -1);
 }
 
-void LireTropPercuSaisi(EtatValidPmts& e) {
+bool TropPercuSaisiValide(const QString& texte) {
+    // What the box's key filter lets through: digits, one separator, a
+    // currency letter at the end; blank is no trop-percu.
+    static const QRegularExpression montant(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)[EeFf]?$"));
+    const QString t = texte.trimmed();
+    return t.isEmpty() || montant.match(t).hasMatch();
+}
+
+bool LireTropPercuSaisi(EtatValidPmts& e) {
+    // A text that is no amount changes nothing: the value known stays.
+    if (!TropPercuSaisiValide(e.txtTropPercu)) return false;
     e.txtTropPercu = ConvertirMontantSaisi(e.txtTropPercu, e.entrees.MonnaieRecettes);
-    e.TropPercuDossier = ConvertirEnMontant(e.txtTropPercu);
+    // The value shown, untouched, keeps its digits beyond the cent (a
+    // Franc display of a trop-percu kept in Euros).
+    if (e.txtTropPercu != FormatMontant2(e.TropPercuDossier))
+        e.TropPercuDossier = ConvertirEnMontant(e.txtTropPercu);
+    return true;
 }
 
 void ReaffecterTropPercu(EtatValidPmts& e, Montant montant, std::int16_t liste) {
@@ -389,6 +407,8 @@ void ChoisirModeReglement(EtatValidPmts& e, const ServicesValidPmts& s, std::int
 
 void ChangerMultiples(EtatValidPmts& e, const ServicesValidPmts& s, bool coche) {
     e.ReponseTropPercuFS = 0;
+    e.ReponseTropPercuListe[0] = 0;
+    e.ReponseTropPercuListe[1] = 0;
     e.multiples = coche;
     if (coche) ChoisirModeReglement(e, s, 4);
     RAZ_ListePmts(e);
@@ -570,26 +590,25 @@ bool EnregistrerRegularisations(EtatValidPmts& e, const ServicesValidPmts& s, st
 
 } // namespace
 
-IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
-    EtatRecettes& recettes = s.recettes;
-    if (!e.modeCTA && e.entrees.MontantARegler > Montant()) {
-        const QString texte =
-            QStringLiteral("Attention:\r\nIl restera un impayé de %1 %2 pour cette feuille de "
-                           "soins.\r\n\r\nContinuer malgré tout ?")
-                .arg(FormatMontant2(e.entrees.MontantARegler), lettre(e, s.requete));
-        if (s.ihm.message({texte, QStringLiteral("Paiement incomplet ou non effectué"), Icone::Question,
-                           Boutons::OuiNon, 0}) != Reponse::Oui)
-            return IssueValidPmts::Ouverte;
-    }
-    TotauxParModePmt(e);
+namespace {
+
+Montant totalCarte(const EtatValidPmts& e) {
     Montant carte;
     for (const GroupePaiements& g : e.groupes)
         if (g.mode == mode_paiement::CarteBancaire) carte += g.total;
-    if (carte > Montant() && s.paiementCarte &&
-        s.paiementCarte(carte, e.MontantTotalRegle, e.entrees.MonnaieRecettes) == 0 &&
-        ChoisirOptionPaiementCB(s.communs) != 1)
-        return IssueValidPmts::Ouverte;
+    return carte;
+}
 
+QString texteDebit(const EtatValidPmts& e, const EtatRequete& requete) {
+    return QStringLiteral("La carte bancaire du patient a déjà été débitée de %1 %2.")
+        .arg(FormatMontant2(e.debitCarte->montant), lettre(e, requete));
+}
+
+// Everything OK records, in one transaction: all of it or none. With
+// `carteSeule` (a cancel after a debit), the receipt with its third-party
+// rows and the card payment alone, the rest left due.
+bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool carteSeule) {
+    EtatRecettes& recettes = s.recettes;
     // The receipt with everything it holds, or nothing: a half-recorded
     // care sheet would show a debt already paid, or payments of no receipt.
     OuvrirBasePaiements(recettes, s.bases, s.requete, s.ihm, false);
@@ -602,15 +621,18 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
             avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
                     kTitreTables);
         if (ok && !e.modeCTA) {
-            ok = EnregistrerPaiementsFS(e, s, true, remise);
-            if (ok && !MajResteDu(recettes, s.bases, false, e.IdFsoin, e.entrees.MontantARegler, euros(e))) {
+            ok = EnregistrerPaiementsFS(e, s, carteSeule ? PaiementsPatient::Carte : PaiementsPatient::Tous,
+                                        remise);
+            const Montant reste =
+                carteSeule ? e.MontantInitialARegler - e.carteDebitee : e.entrees.MontantARegler;
+            if (ok && !MajResteDu(recettes, s.bases, false, e.IdFsoin, reste, euros(e))) {
                 avertir(s.ihm, QStringLiteral("Impossible de mettre à jour les données comptables de la FSE"),
                         kTitreTables);
                 ok = false;
             }
         }
         // The unpaid items settled go with the care sheet, or nothing does.
-        for (std::int16_t liste = 0; ok && liste < 2; ++liste)
+        for (std::int16_t liste = 0; ok && !carteSeule && liste < 2; ++liste)
             if (!EnregistrerRegularisations(e, s, liste, remise)) {
                 avertir(
                     s.ihm,
@@ -620,7 +642,7 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
                     kTitreTables);
                 ok = false;
             }
-        if (ok && e.RegrouperPmts && TypeExportCompta(recettes) != export_compta::Aucun) {
+        if (ok && !carteSeule && e.RegrouperPmts && TypeExportCompta(recettes) != export_compta::Aucun) {
             for (const GroupePaiements& g : e.groupes) {
                 const DetailPaiement d = DecomposerPaiement(g.dernierTexte);
                 const QString texte =
@@ -631,15 +653,17 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
                                                          g.nombre >= 2 ? g.IdGroupe : 0));
             }
         }
-        if (ok) {
-            LireTropPercuSaisi(e);
+        if (ok && !carteSeule) {
             if (e.TropPercuDossier != e.TropPercuInitial &&
                 !EnregistrerTropPercu(recettes, s.bases, s.ihm, false, e.NumDossierTexte, e.TropPercuDossier,
                                       euros(e)))
                 ok = false;
         }
+        // The card debit is taken over by this receipt, in its transaction.
+        if (ok && e.debitCarte && !MarquerDebitEnregistreCB(s.bases, e.debitCarte->numero, e.IdFsoin))
+            ok = false;
         if (ok) {
-            remise.remplacer(kFichierReponseCTA, QStringLiteral("ERR0000 \r\n"));
+            if (!carteSeule) remise.remplacer(kFichierReponseCTA, QStringLiteral("ERR0000 \r\n"));
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
             if (!ok)
                 avertir(s.ihm, QStringLiteral("Problème d'enregistrement des informations paiement."),
@@ -650,16 +674,65 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     if (!ok) {
         AbandonnerRemise(remise);
         e.IdFsoin = 0;
-        return IssueValidPmts::Ouverte;
+        return false;
     }
+    e.debitCarte.reset();
     RemettreFichiers(s.bases, s.requete, s.horloge, remise);
     ExporterRecettes(s);
+    return true;
+}
+
+} // namespace
+
+IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
+    // Before anything is debited or recorded: a trop-percu that is no
+    // amount would be saved as 0.
+    if (!LireTropPercuSaisi(e)) {
+        avertir(s.ihm, QStringLiteral("Le trop perçu saisi n'est pas un montant."), e.titre);
+        return IssueValidPmts::Ouverte;
+    }
+    if (!e.modeCTA && e.entrees.MontantARegler > Montant()) {
+        const QString texte =
+            QStringLiteral("Attention:\r\nIl restera un impayé de %1 %2 pour cette feuille de "
+                           "soins.\r\n\r\nContinuer malgré tout ?")
+                .arg(FormatMontant2(e.entrees.MontantARegler), lettre(e, s.requete));
+        if (s.ihm.message({texte, QStringLiteral("Paiement incomplet ou non effectué"), Icone::Question,
+                           Boutons::OuiNon, 0}) != Reponse::Oui)
+            return IssueValidPmts::Ouverte;
+    }
+    TotauxParModePmt(e);
+    const Montant carte = totalCarte(e);
+    if (e.debitCarte) {
+        // A debit is never asked twice: the list must still hold the card
+        // payment it was done for.
+        if (carte != e.carteDebitee) {
+            avertir(s.ihm,
+                    texteDebit(e, s.requete) +
+                        QStringLiteral("\r\nLe paiement par carte de la liste doit rester de %1 %2.")
+                            .arg(FormatMontant2(e.carteDebitee), lettre(e, s.requete)),
+                    kTitrePaiement);
+            return IssueValidPmts::Ouverte;
+        }
+    } else if (carte > Montant() && s.paiementCarte) {
+        const std::int16_t r = s.paiementCarte(carte, e.MontantTotalRegle, e.entrees.MonnaieRecettes);
+        if (r == 1) {
+            e.debitCarte = (s.debitCarte ? s.debitCarte() : std::nullopt).value_or(DebitCB{});
+            if (e.debitCarte->numero == 0 && e.debitCarte->montant.estNul()) {
+                e.debitCarte->montant = carte;
+                e.debitCarte->devise = e.entrees.MonnaieRecettes == 1 ? 1 : 0;
+            }
+            e.carteDebitee = carte;
+        } else if (r == 0 && ChoisirOptionPaiementCB(s.communs) != 1) {
+            return IssueValidPmts::Ouverte;
+        }
+    }
+    if (!EnregistrerValidation(e, s, false)) return IssueValidPmts::Ouverte;
     e.ValidationFaite = true;
     return IssueValidPmts::Fermee;
 }
 
 bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
-    if (e.modeCTA && e.MontantTotalRegle <= Montant()) return true;
+    if (e.modeCTA && e.MontantTotalRegle <= Montant() && !e.debitCarte) return true;
     QString texte = QStringLiteral("Voulez-vous vraiment annuler la saisie");
     if (e.MontantTotalRegle > Montant())
         texte += QStringLiteral(" du paiement de ") + FormatMontant2(e.MontantTotalRegle) + u' ' +
@@ -668,8 +741,25 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     if (!e.modeCTA)
         texte += QStringLiteral("\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la feuille de "
                                 "soins venant d'être saisie.");
+    // The debit is done: cancelling cannot undo it, so it is recorded (in
+    // the CTA mode with the unpaid items it settles).
+    if (e.debitCarte)
+        texte += QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +
+                 (e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
+                            : QStringLiteral("\r\nCe débit sera enregistré avec la feuille de soins."));
     if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return false;
+    if (e.debitCarte) {
+        if (!EnregistrerValidation(e, s, !e.modeCTA)) {
+            avertir(s.ihm,
+                    texteDebit(e, s.requete) +
+                        QStringLiteral("\r\nCe débit n'a pas pu être enregistré : il reste noté, "
+                                       "valider à nouveau pour l'enregistrer."),
+                    kTitrePaiement);
+            return false;
+        }
+        return true;
+    }
     if (e.modeCTA) {
         ExporterRecettes(s);
         return true;
@@ -683,7 +773,7 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         if (!ok)
             avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
                     kTitreTables);
-        if (ok) ok = EnregistrerPaiementsFS(e, s, false, remise);
+        if (ok) ok = EnregistrerPaiementsFS(e, s, PaiementsPatient::Aucun, remise);
         if (ok)
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
         if (!ok) transaction.annuler();

@@ -7,6 +7,7 @@
 // The list's rows keep their amount as money and their mode as a code: what
 // the list shows is made from them and never read back, so no amount passes
 // through the text of the run's number conventions.
+#include "cardpayment/DebitsCB.h"
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 #include "payments/DetailPaiements.h"
@@ -102,6 +103,10 @@ struct EtatValidPmts {
     QList<GroupePaiements> groupes;
     bool FenetreActivee = false;
     bool ValidationFaite = false;
+    // The card debit done at an OK whose recording then failed: the next OK
+    // records it without a new request, and a cancel records it too.
+    std::optional<DebitCB> debitCarte;
+    Montant carteDebitee; // the card total of the list it was asked for
 
     // The unpaid tab. The CTA mode (command "CTA") settles unpaid items
     // alone: no care sheet, no receipt.
@@ -121,6 +126,8 @@ struct EtatValidPmts {
 // 1 done, -1 none set up).
 struct ServicesValidPmts : ServicesRecettes {
     std::function<std::int16_t(Montant carte, Montant total, std::int16_t monnaie)> paiementCarte;
+    // After a debit done: the debit as the card payment recorded it.
+    std::function<std::optional<DebitCB>()> debitCarte;
     // The payment detail of one unpaid row (voir_pmt): what it keeps, or
     // nullopt when it was not closed with OK.
     std::function<std::optional<ResultatDetailPmt>(const QString& donnees, const QString& liens)>
@@ -150,7 +157,11 @@ void RAZ_ListePmts(EtatValidPmts& e);
 void ReaffecterTropPercu(EtatValidPmts& e, Montant montant, std::int16_t liste);
 QString LigneRegularisation(const EtatValidPmts& e, const EtatRequete& requete, Montant montant,
                             std::int16_t journal);
-void LireTropPercuSaisi(EtatValidPmts& e);
+// The trop-percu box's text is an amount (or blank).
+bool TropPercuSaisiValide(const QString& texte);
+// The box read into TropPercuDossier; false, nothing changed, when its
+// text is no amount.
+bool LireTropPercuSaisi(EtatValidPmts& e);
 bool DemanderIntegrationTropPercu(EtatValidPmts& e, dialogues::Dialogues& ihm, std::int16_t& reponse);
 
 // The option of single entry: 0 cheque, 1 card, 2 cash, 3 free, 4 other.
@@ -196,7 +207,10 @@ enum class IssueValidPmts {
 // committed, then the journal is exported.
 IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s);
 // Closing without OK: true when the window closes (the receipt recorded
-// without the patient's payments after Yes).
+// without the patient's payments after Yes). A card debit done is never
+// dropped: the question says it, and the card payment is recorded (with
+// the receipt, or with the unpaid items it settles); the window stays when
+// that recording fails.
 bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s);
 // The window unloads: the balances of the changed patient files.
 void FermerValidPmts(const ServicesValidPmts& s);

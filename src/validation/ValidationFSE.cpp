@@ -1041,6 +1041,12 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
         definirPointeur(Pointeur::Sablier);
     };
     if (visu) visualiser(f.GroupesFSE);
+    // A sheet paid by card may write B_PCB.REP: its failure line goes first,
+    // before anything leaves the run, so that an earlier run's debit is
+    // never read as this one's.
+    if (f.ModeSecurisation != 2 && TypeModeReglementSaisi(f) == 2)
+        EcrireReponse(ctx.requete, ctx.horloge, {QStringLiteral("ERR0999 Traitement non effectué")},
+                      QStringLiteral("B_PCB.REP"));
     QByteArray reponse;
     if (!Formatage(ctx, f, reponse)) {
         f.FermetureSansQuestion = true;

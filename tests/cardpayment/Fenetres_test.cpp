@@ -262,6 +262,13 @@ TEST_F(DialogueParams, AllerRetourDeLaSectionCB) {
         EXPECT_TRUE(enfant<QRadioButton>(d, c.option)->isChecked()) << c.cles;
         EXPECT_EQ(enfant<ChampSaisie>(d, "txtPoste")->text(), QStringLiteral("40000"));
     }
+    // A number followed by a comment or a letter shows as the debits read
+    // it: saving never writes 1 over it.
+    for (const char* poste : {"4 ; poste accueil", "4a2"}) {
+        cc.ecrire(QStringLiteral("VORARA.INI"), QByteArray("[CB]\r\nPOSTE=") + poste + "\r\n");
+        Params_CB d(cc.ctx);
+        EXPECT_EQ(enfant<ChampSaisie>(d, "txtPoste")->text(), QStringLiteral("4")) << poste;
+    }
     // A letter or a comma typed does nothing; what is typed is saved as is.
     cc.ecrire(QStringLiteral("VORARA.INI"), "[CB]\r\nPOSTE=40000\r\nImprimerTicket=Oui\r\nDupTicket=1\r\n");
     Params_CB d(cc.ctx);

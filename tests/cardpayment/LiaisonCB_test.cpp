@@ -79,8 +79,12 @@ TEST_F(ReglagesTest, NumerosDePosteEtDOperateur) {
         const char* valeur;
         std::int32_t numero;
     };
-    const Cas cas[] = {{"0", 1},     {"abc", 1},       {"100000", 1}, {"42", 42},
-                       {"12,6", 13}, {"99999", 99999}, {"-5", 1},     {"", 1}};
+    // The number at the start of the text: a comment or a letter after it
+    // is not part of it.
+    const Cas cas[] = {{"0", 1},   {"abc", 1},   {"100000", 1},
+                       {"42", 42}, {"12,6", 13}, {"99999", 99999},
+                       {"-5", 1},  {"", 1},      {"4 ; poste accueil", 4},
+                       {"4a2", 4}, {"7x", 7}};
     for (const Cas& c : cas) {
         vorara("echange", QByteArray("POSTE=") + c.valeur + "\r\nOPERATEUR=" + c.valeur + "\r\n");
         const ReglagesCB g = LireParamsCB(r);
@@ -185,6 +189,37 @@ TEST(ResultatCB, DecodeStatutMontantCarteEtAutorisation) {
         EXPECT_EQ(m.StatutCB, c.statut) << c.resultat.toStdString();
         EXPECT_EQ(m.NombreTicketsCB, c.tickets) << c.resultat.toStdString();
     }
+}
+
+// A result the protocol cannot give is a failure that says so, never an
+// operation done; the amount of a debit is the one the result carries.
+TEST(ResultatCB, UnResultatHorsProtocoleNEstPasUneOperationFaite) {
+    const QString incompris =
+        QStringLiteral("Réponse du serveur monétique non comprise : opération non effectuée");
+    const QString bon = resultat("00001", 1234, "4970101234567890", "12345678", '1', "M978978");
+    const struct {
+        const char* service;
+        QString resultat;
+    } cas[] = {
+        {"1", QStringLiteral("00X01000012344970101234567890123456781M978978")},
+        {"1", QStringLiteral("00 01000012344970101234567890123456781M978978")},
+        {"1", QStringLiteral("00001000A12344970101234567890123456781M978978")},
+        {"8", QStringLiteral("000010000")},
+        {"1", bon + QString(7000, u'0')},
+        {"4", QStringLiteral("00\u0661")},
+    };
+    for (const auto& c : cas) {
+        ModuleCB_Dassault m;
+        m.CodeServiceCB = QString::fromLatin1(c.service);
+        EXPECT_EQ(AnalyserResultatCB(m, c.resultat), incompris) << c.resultat.left(60).toStdString();
+        EXPECT_EQ(m.StatutCB, -1) << c.resultat.left(60).toStdString();
+        EXPECT_EQ(m.MontantResultatCB, Montant());
+    }
+    ModuleCB_Dassault m;
+    m.CodeServiceCB = QStringLiteral("1");
+    AnalyserResultatCB(m, bon);
+    EXPECT_EQ(m.StatutCB, 0);
+    EXPECT_EQ(m.MontantResultatCB, Montant::depuisCentimes(1234));
 }
 
 TEST(ResultatCB, ChampsDecodesEtRemisAZero) {

@@ -98,6 +98,54 @@ TEST_F(LiaisonServeur, ChaqueStatutEtSonResume) {
     }
 }
 
+// An amount the request cannot carry is refused before any request: the
+// request would keep the last eight digits of the cents, or 0.
+TEST_F(LiaisonServeur, UnMontantQueLaRequeteNePortePasNEstPasDemande) {
+    const struct {
+        const char* service;
+        std::int64_t centimes;
+        std::int16_t statut;
+    } cas[] = {
+        {"1", -500, -1}, {"1", 0, -1}, {"8", 100000000, -1}, {"2", 9999999999900, -1}, {"1", 99999999, 0},
+    };
+    for (const auto& c : cas) {
+        const qsizetype avant = serveur.requetes().size();
+        EXPECT_EQ(lancer(QString::fromLatin1(c.service), Montant::depuisCentimes(c.centimes)), c.statut)
+            << c.centimes;
+        EXPECT_EQ(serveur.requetes().size(), avant + (c.statut == 0 ? 1 : 0)) << c.centimes;
+        if (c.statut != 0) {
+            EXPECT_TRUE(m.TexteResultatCB.contains(QStringLiteral("non transmissible au terminal")))
+                << m.TexteResultatCB.toStdString();
+        }
+    }
+    // A cancel carries no amount.
+    EXPECT_EQ(lancer(QStringLiteral("3"), Montant()), 0);
+}
+
+// A result that is not the protocol's is a failure that says so.
+TEST_F(LiaisonServeur, UnResultatIncomprisEstUnEchec) {
+    for (const char* resultat : {"00X010000123449701M978978", "00001000A1234M978978"}) {
+        serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nResultat=") + QLatin1String(resultat));
+        EXPECT_EQ(lancer(), -1) << resultat;
+        EXPECT_EQ(MessageEtatCB(m), QStringLiteral("Résultat de la transaction : ") + kResultatIncomprisCB)
+            << resultat;
+    }
+}
+
+// A server that keeps sending messages is bounded like a silent one: the
+// delay bounds the whole operation.
+TEST_F(LiaisonServeur, UnServeurBavardFinitAuDelai) {
+    cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
+    QStringList messages;
+    for (int i = 0; i < 100; ++i)
+        messages << QStringLiteral("A:Lecture %1").arg(i);
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMessages=") + messages.join(u'|') +
+                     QStringLiteral("|E\r\n"));
+    EXPECT_EQ(lancer(), -1);
+    EXPECT_EQ(MessageEtatCB(m), QStringLiteral("Exécution de la transaction : Serveur monétique arrêté."));
+    EXPECT_LT(affiches.size(), 60);
+}
+
 TEST_F(LiaisonServeur, ChaqueCodeDeLaBibliothequeEtSonTexte) {
     struct Cas {
         const char* scenario;

@@ -3,6 +3,7 @@
 // success answer, and the check of a typed card amount.
 #include "cardpayment/PaiementCB.h"
 #include "common/Parametres.h"
+#include "foundation/Cp1252.h"
 #include "foundation/Nombres.h"
 #include "support/ContexteCartes.h"
 #include "support/TexteQt.h"
@@ -41,6 +42,16 @@ TEST(ParametresPCB, TroisPremieresLignes) {
         EXPECT_EQ(monnaie, c.monnaie) << (c.contenu ? c.contenu : "(absent)");
         EXPECT_EQ(saisie, c.saisie) << (c.contenu ? c.contenu : "(absent)");
     }
+    // Bounded like every exchange file: a huge one reads as none.
+    ContexteCartes cc;
+    cc.ecrire(QStringLiteral("B_PCB.PAR"), "12,5\r\nE\r\nO\r\n" + QByteArray(17 * 1024 * 1024, ' '));
+    Montant montant;
+    std::int32_t monnaie = 9;
+    bool saisie = true;
+    LireParamsPCB(cc.ctx.requete, montant, monnaie, saisie);
+    EXPECT_EQ(montant, Montant());
+    EXPECT_EQ(monnaie, 0);
+    EXPECT_FALSE(saisie);
 }
 
 struct CasMontant {
@@ -109,7 +120,7 @@ struct Procedure : ::testing::Test {
     bool debit = false;
 
     Procedure() { cc.ctx.requete.CodeCommande = QStringLiteral("PCB"); }
-    std::int16_t payer(const char* terminal) {
+    std::int16_t payer(const char* terminal, Montant montant = Montant::depuisCentimes(3000)) {
         if (terminal)
             parametres::EcrireParametre(cc.ctx.bases, CodeParametre::TypeTerminalCarteBancaire,
                                         QString::fromLatin1(terminal));
@@ -130,8 +141,7 @@ struct Procedure : ::testing::Test {
                                        contrat.bTransactionOk = debit;
                                        return std::optional<EchecChargementCB>();
                                    }};
-        return PaiementCarteBancaire(s, Montant::depuisCentimes(3000), Montant::depuisCentimes(5000), 1,
-                                     true);
+        return PaiementCarteBancaire(s, montant, Montant::depuisCentimes(5000), 1, true);
     }
 };
 
@@ -154,6 +164,31 @@ TEST_F(Procedure, LeServeurMonetiqueRecoitLesMontants) {
     EXPECT_TRUE(contrat.bSaisieSomme);
     debit = false;
     EXPECT_EQ(payer("2"), 0);
+}
+
+// An amount the terminal's request cannot carry: refused before any
+// window, the answer and a box saying why.
+TEST_F(Procedure, UnMontantNonTransmissibleEstRefuseAvantToutDebit) {
+    const struct {
+        std::int64_t centimes;
+        const char* texte;
+    } cas[] = {
+        {-500,
+         "Montant de -5,00 E non transmissible au terminal (de 0,01 à 999 999,99) : aucun débit demandé."},
+        {100000000, "Montant de 1000000,00 E non transmissible au terminal (de 0,01 à 999 999,99) : aucun "
+                    "débit demandé."},
+        {9999999999900, "Montant de 99999999999,00 E non transmissible au terminal (de 0,01 à 999 999,99) : "
+                        "aucun débit demandé."},
+    };
+    for (const auto& c : cas) {
+        cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(c.texte),
+                                QStringLiteral("Paiement par Carte Bancaire"));
+        EXPECT_EQ(payer("2", Montant::depuisCentimes(c.centimes)), 0) << c.centimes;
+        EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")),
+                  QByteArray("ERR0999 Traitement non effectu\xE9\r\n") +
+                      cp1252::encoder(QString::fromUtf8(c.texte)) + "\r\n");
+    }
+    EXPECT_TRUE(ouvertes.isEmpty());
 }
 
 TEST_F(Procedure, UneFenetreQuiNeSeChargePasLeDit) {

@@ -11,6 +11,7 @@
 #include "support/TexteQt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ TEST(TicketDuServeur, ImprimeSelonLeServiceLesReglagesEtLeStatut) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(c.cb) + " / " + c.scenario + " / " + c.service);
         test::ecrireOctets(r.RepEchange + QStringLiteral("VORARA.INI"),
-                           QByteArray("[CB]\r\n") + c.cb + "\r\n");
+                           QByteArray("[CB]\r\nDossierTickets=") + QFile::encodeName(serveur.dossier()) +
+                               "/tickets\r\n" + c.cb + "\r\n");
         serveur.scenario(QStringLiteral("[Defaut]\r\n") + QString::fromLatin1(c.scenario) +
                          QStringLiteral("\r\n"));
         cups.viderSortie();
@@ -80,13 +82,37 @@ TEST(TicketDuServeur, ImprimeSelonLeServiceLesReglagesEtLeStatut) {
         EXPECT_EQ(merci, c.exemplaires);
     }
 
-    // A path that names a link, or a folder, is no ticket.
-    for (const QString& chemin : {lien, dossier.path()}) {
-        test::ecrireOctets(r.RepEchange + QStringLiteral("VORARA.INI"), "[CB]\r\n");
-        serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=") + chemin + QStringLiteral("\r\n"));
+    // Only a regular file of the ticket folder (the exchange directory
+    // unless [CB] names another) is read: not a link, a folder, a file
+    // reached through a linked folder or one outside the folder.
+    QTemporaryDir ailleurs;
+    test::ecrireOctets(ailleurs.filePath(QStringLiteral("secret.txt")), "MERCI\r\n");
+    ASSERT_EQ(::symlink(QFile::encodeName(ailleurs.path()).constData(),
+                        QFile::encodeName(dossier.filePath(QStringLiteral("sous"))).constData()),
+              0);
+    const struct {
+        QString chemin;
+        QByteArray cb;
+        int travaux;
+    } chemins[] = {
+        {dossier.filePath(QStringLiteral("vrai.txt")), "[CB]\r\n", 1},
+        {QStringLiteral("vrai.txt"), "[CB]\r\n", 1},
+        {lien, "[CB]\r\n", 0},
+        {dossier.path(), "[CB]\r\n", 0},
+        {dossier.filePath(QStringLiteral("sous/secret.txt")), "[CB]\r\n", 0},
+        {ailleurs.filePath(QStringLiteral("secret.txt")), "[CB]\r\n", 0},
+        {dossier.filePath(QStringLiteral("../") + QFileInfo(ailleurs.path()).fileName() +
+                          QStringLiteral("/secret.txt")),
+         "[CB]\r\n", 0},
+        {dossier.filePath(QStringLiteral("vrai.txt")),
+         "[CB]\r\nDossierTickets=" + QFile::encodeName(ailleurs.path()) + "\r\n", 0},
+    };
+    for (const auto& c : chemins) {
+        test::ecrireOctets(r.RepEchange + QStringLiteral("VORARA.INI"), c.cb);
+        serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=") + c.chemin + QStringLiteral("\r\n"));
         const int avant = travaux();
         EXPECT_EQ(LancerTransactionCB(m, r, Montant::depuisCentimes(1234), 1, QStringLiteral("1"), {}), 0);
-        EXPECT_EQ(travaux(), avant) << chemin.toStdString();
+        EXPECT_EQ(travaux() - avant, c.travaux) << c.chemin.toStdString() << " " << c.cb.toStdString();
     }
 }
 

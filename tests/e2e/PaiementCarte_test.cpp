@@ -4,10 +4,13 @@
 // server receives; a server killed, or gone silent, in the middle of a
 // debit; a care sheet paid by card; and no card number beyond its last four
 // digits in anything these runs leave behind.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
+#include "support/Graine.h"
 #include "support/ServeurMonetique.h"
 #include "support/TexteQt.h"
 
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -308,6 +312,75 @@ TEST_F(PaiementCarteE2E, AucunNumeroDeCarteAuDelaDeSesQuatreDerniersChiffres) {
     }
     EXPECT_GT(lus, 3);
     EXPECT_TRUE(traces().contains(QStringLiteral("1828")));
+}
+
+// Killed at any call from the fetch of the terminal's result to the end of
+// the run: the debit is never done without a trace of it. The record holds
+// the debit asked (state 0) or done (state 1), a debit noted done has its
+// success answer, and an answer is the failure or the debit made, never an
+// earlier one.
+TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QString journalAppels = run.cheminEchange(QStringLiteral("appels.log"));
+    const QStringList script = {QStringLiteral("OKButton")};
+    const auto debits = [this] {
+        // A journal the kill left on the local base is played back first.
+        test::creerBase(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                        {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
+        return test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                             QStringLiteral("SELECT group_concat(Centimes || ':' || Etat, ',') FROM "
+                                            "(SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
+            .split(u',', Qt::SkipEmptyParts);
+    };
+    // A first run makes the record's table: the traced one and the killed
+    // ones then make the same calls.
+    ASSERT_EQ(pcb("12,34\r\nE\r\n", script), 0);
+    run.envelopper(
+        arrets::Traceur(journalAppels, arrets::kAppelsStockage + QStringLiteral(",sendto,recvfrom")));
+    ASSERT_EQ(pcb("12,34\r\nE\r\n", script), 0);
+    run.envelopper({});
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E"));
+    QList<int> candidats;
+    for (int i = arrets::Appel(lignes, QStringLiteral("RES ")); i > 0 && i <= lignes.size(); ++i)
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat"))) candidats << i;
+    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(8), graine);
+    std::cout << "[ arrêts ] PCB : " << points.size() << " points sur " << candidats.size() << ", "
+              << test::TexteGraine(graine) << std::endl;
+    int faits = 0;
+    int demandees = 0;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        const qsizetype avant = debits().size();
+        const qsizetype demandes = serveur.requetes().size();
+        run.envelopper(arrets::TueAu(lignes, n));
+        pcb("12,34\r\nE\r\n", script);
+        run.envelopper({});
+        const QStringList d = debits();
+        const bool demande = serveur.requetes().size() > demandes;
+        const QByteArray reponse = run.fichier(QStringLiteral("B_PCB.REP"));
+        // Killed before the command wrote its answer, the run leaves none.
+        EXPECT_TRUE(reponse.isEmpty() || reponse == kEchec || (demande && reponse == succes("12.34", "E")))
+            << reponse.toStdString();
+        demandees += demande;
+        // A request that reached the terminal is noted, asked or done.
+        if (demande) {
+            ASSERT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
+            EXPECT_TRUE(d.last() == u"1234:0" || d.last() == u"1234:1") << d.last().toStdString();
+        }
+        if (d.size() > avant && d.last() == u"1234:1") {
+            ++faits;
+            EXPECT_EQ(reponse, succes("12.34", "E"));
+        }
+        // The next run repairs what the kill left, so that the next kill
+        // point falls at the same call.
+        run.executer(QStringLiteral("VER@") + run.echange());
+    }
+    std::cout << "[ arrêts ] PCB : " << demandees << " arrêt(s) après la demande, " << faits
+              << " débit(s) noté(s) effectué(s) sur " << points.size() << std::endl;
 }
 
 } // namespace

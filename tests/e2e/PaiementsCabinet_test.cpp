@@ -6,14 +6,20 @@
 // anyway); and the journal sent to the Vorna accounting program. Each run is
 // checked in the receipts base, the journal, B_CTA.REP and B_SLD.REP.
 #include "ExecutionCarvonel.h"
+#include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
+#include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 #include "support/ServeurMonetique.h"
 #include "support/TexteQt.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -338,6 +344,33 @@ struct CarteCabinet : ::testing::Test {
         EXPECT_TRUE(j[3].contains(QStringLiteral("|4.90|E|CB|DUPONT Jean|||||0")));
         EXPECT_EQ(c->solde(), QStringLiteral("ERR0000 |00012:-3.50 E"));
     }
+    // Runs `executer` while another workstation holds the receipts base,
+    // until the run says its recording failed: then the base is let go.
+    int receptesTenuesJusquAuPremierEchec(const std::function<int()>& executer) {
+        test::AutreProcessus autre;
+        EXPECT_TRUE(autre.prendre(c->run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
+                                  test::AutreProcessus::Verrou::Ecriture));
+        std::atomic<bool> fin = false;
+        std::thread guetteur([&] {
+            const QDeadlineTimer delai(60000);
+            while (!fin && !delai.hasExpired() &&
+                   c->run.journal().filter(QStringLiteral("Problème d'enregistrement")).isEmpty())
+                QThread::msleep(50);
+            autre.relacher();
+        });
+        const int code = executer();
+        fin = true;
+        guetteur.join();
+        return code;
+    }
+    // The debits the local base holds: "cents:state:receipt".
+    QString debits() const {
+        return test::lireSql(
+            c->run.cheminEchange(QStringLiteral("v_data3.mdb")),
+            QStringLiteral("SELECT group_concat(Centimes || ':' || Etat || ':' || (IdFsoin = %1), "
+                           "',') FROM DEBITS_CB")
+                .arg(c->id()));
+    }
 };
 
 TEST_F(CarteCabinet, DebitFait) {
@@ -350,6 +383,50 @@ TEST_F(CarteCabinet, DebitFait) {
     // The card part only, in cents.
     EXPECT_EQ(requetes.first().section(u'\t', 2).mid(1, 8), QStringLiteral("00000490"));
     carteEnregistree();
+    EXPECT_EQ(debits(), QStringLiteral("490:3:1"));
+}
+
+// The receipts base held by another workstation when OK records the card
+// payment: the debit is done, the recording fails; OK again records the
+// debit already made, without a second request.
+TEST_F(CarteCabinet, EnregistrementEchoueApresLeDebitPuisOKDeNouveau) {
+    const int code = receptesTenuesJusquAuPremierEchec([&] {
+        return c->run.executerEntree(QStringLiteral("FSP"),
+                                     {QStringLiteral("OKButton"), QStringLiteral("OKButton"),
+                                      QStringLiteral("OK"), QStringLiteral("OKButton")});
+    });
+    ASSERT_EQ(code, 0) << c->trace().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 1) << c->trace().toStdString();
+    EXPECT_EQ(c->run.fichier(QStringLiteral("B_PCB.REP")), pcb::succes("4.90", "E"));
+    carteEnregistree();
+    EXPECT_EQ(debits(), QStringLiteral("490:3:1"));
+}
+
+// Cancelled after a debit whose recording failed: the question says the
+// card was debited, and the debit is recorded with the receipt, nothing
+// left due.
+TEST_F(CarteCabinet, AnnulationApresLeDebitLEnregistre) {
+    const int code = receptesTenuesJusquAuPremierEchec([&] {
+        return c->run.executerEntree(QStringLiteral("FSP"),
+                                     {QStringLiteral("OKButton"), QStringLiteral("OKButton"),
+                                      QStringLiteral("OK"), QStringLiteral("btAnnuler"),
+                                      QStringLiteral("Oui")});
+    });
+    ASSERT_EQ(code, 0) << c->trace().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 1) << c->trace().toStdString();
+    const QStringList question = c->run.journal().filter(QStringLiteral("Voulez-vous vraiment annuler"));
+    ASSERT_EQ(question.size(), 1) << c->trace().toStdString();
+    EXPECT_TRUE(question.first().contains(
+        QStringLiteral("La carte bancaire du patient a déjà été débitée de 4,90 E.")))
+        << question.first().toStdString();
+    c->anciensIntacts();
+    EXPECT_EQ(c->paiementsRecette(),
+              QStringLiteral("99:161000:AMO 01/751/0001::0:01/751/0001/,"
+                             "99:20000:AMC 88123456 01/751/0001::0:01/751/0001/88123456,"
+                             "1:49000:DUPONT Jean::0:///"));
+    EXPECT_EQ(c->sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS WHERE ID = ") + c->id()),
+              QStringLiteral("0"));
+    EXPECT_EQ(debits(), QStringLiteral("490:3:1"));
 }
 
 // Refused: option 0 of the choice brings the window back, nothing

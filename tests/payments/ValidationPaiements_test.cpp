@@ -41,7 +41,7 @@ struct Validation : test::PosteExport {
     QStringList fenetres;
     std::int16_t carte = 1;
     QList<Montant> debits;
-    ServicesValidPmts v{{recettes, bases, requete, horloge, *ihm, communs}, {}, {}};
+    ServicesValidPmts v{{recettes, bases, requete, horloge, *ihm, communs}, {}, {}, {}};
 
     Validation() {
         communs.ouvrirFenetre = [this](const QString& nom, const std::function<void(QObject&)>&) {
@@ -375,6 +375,73 @@ TEST(ValidationPaiements, EchecDUnPaiementToutAnnule) {
     EXPECT_EQ(t.compte("DOSSIERS"), 0);
     EXPECT_EQ(t.journal().size(), 5);
     EXPECT_EQ(t.reponse(), QByteArray("ERR0000 \r\n"));
+}
+
+// A card debit done, then a recording the base refuses: OK again records
+// the debit already made without a second request; a cancel instead says
+// the card was debited and records the card payment, the rest left due.
+TEST(ValidationPaiements, UnDebitCarteNiDeuxFoisNiOublie) {
+    for (const bool annuler : {false, true}) {
+        Validation t;
+        t.charger();
+        t.saisies = {saisie(1, "20"), saisie(2, "3")};
+        AjouterPaiementPartiel(t.e, t.v);
+        AjouterPaiementPartiel(t.e, t.v);
+        t.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON PAIEMENTS WHEN NEW.Mode = 2 "
+                                  "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+        t.ihm->attendreMessage(
+            Reponse::OK, QStringLiteral("Problème d'enregistrement des informations paiement de la FSE"),
+            QStringLiteral("Mise à jour des tables"));
+        EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte);
+        EXPECT_EQ(t.compte("PAIEMENTS"), 0);
+        if (annuler) {
+            t.ihm->attendreMessage(
+                Reponse::Oui,
+                QStringLiteral("Voulez-vous vraiment annuler la saisie du paiement de 23,00 E ?"
+                               "\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la "
+                               "feuille de soins venant d'être saisie.\r\n\r\nLa carte bancaire du "
+                               "patient a déjà été débitée de 20,00 E.\r\nCe débit sera enregistré "
+                               "avec la feuille de soins."),
+                QStringLiteral("Sortie"));
+            EXPECT_TRUE(AnnulerValidPmts(t.e, t.v));
+            EXPECT_EQ(t.modesStockes(), QStringList{QStringLiteral("1:") + centimes("20")});
+            EXPECT_EQ(t.sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS")), centimes("3"));
+        } else {
+            t.executer(QStringLiteral("DROP TRIGGER refus"));
+            EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
+            EXPECT_EQ(t.modesStockes(), (QStringList{QStringLiteral("1:") + centimes("20"),
+                                                     QStringLiteral("2:") + centimes("3")}));
+        }
+        EXPECT_EQ(t.debits, QList<Montant>{montant("20")}) << annuler;
+        EXPECT_EQ(t.compte("FSOINS"), 1);
+    }
+}
+
+// The trop-percu box: a text that is no amount is refused at OK, before
+// any debit, and the patient file's trop-percu stays; an untouched value
+// keeps its digits beyond the cent.
+TEST(ValidationPaiements, TropPercuSaisi) {
+    for (const char* texte : {"abc", "-5", "1 200,50", "5E5"}) {
+        Validation t;
+        t.tropPercu("30");
+        t.charger();
+        t.e.txtTropPercu = QString::fromLatin1(texte);
+        t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le trop perçu saisi n'est pas un montant."));
+        EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte) << texte;
+        EXPECT_TRUE(t.debits.isEmpty()) << texte;
+        EXPECT_EQ(t.compte("FSOINS"), 0) << texte;
+        EXPECT_EQ(t.sql(QStringLiteral("SELECT TropPercu_E FROM DOSSIERS")), centimes("30")) << texte;
+    }
+    Validation t;
+    t.tropPercu("30");
+    t.charger();
+    t.e.TropPercuDossier = t.e.TropPercuInitial = Montant::depuisDixMilliemes(1967871);
+    t.e.txtTropPercu = QStringLiteral("196,79");
+    EXPECT_TRUE(LireTropPercuSaisi(t.e));
+    EXPECT_EQ(t.e.TropPercuDossier, Montant::depuisDixMilliemes(1967871));
+    t.e.txtTropPercu = QStringLiteral("196,80");
+    EXPECT_TRUE(LireTropPercuSaisi(t.e));
+    EXPECT_EQ(t.e.TropPercuDossier, montant("196.80"));
 }
 
 // A confirmed cancel records the receipt with its third-party rows, not the

@@ -45,6 +45,7 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
         QStringLiteral("PaiementCarteBancaire"),
         [](ContexteExecution& c, Appel a) -> int {
             const AppelGestionnaire::Paiement p = a.paiement.value_or(AppelGestionnaire::Paiement{});
+            PaiementCB(c).dernierDebit.reset();
             const ServicesPaiementCB s{c.requete,        c.horloge, c.bases, c.ihm(), PaiementCB(c).contrat,
                                        montrerFenetre(c)};
             return PaiementCarteBancaire(s, p.montantCarte, p.montantTotal, p.monnaie, p.saisieMontant);

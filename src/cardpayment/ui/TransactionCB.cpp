@@ -158,13 +158,23 @@ void TransactionCB::transaction() {
     if (!m_lecteur->lire(acb::SessionOuverte)) return;
     ContratFenetreCB& c = m_contrat;
     if (c.bSaisieSomme && !ControlerMontantSaisiCB(m_ctx.ihm(), c, montants.txtMontant, true)) return;
+    if (!MontantTransmissibleCB(c.dMontantCB)) {
+        m_ctx.ihm().information(TexteMontantNonTransmissibleCB(c.dMontantCB, c.lDeviseUtilisee),
+                                QStringLiteral("Montant saisi"), dialogues::Icone::Exclamation);
+        return;
+    }
+    // Noted before the request, and the terminal's answer as soon as it
+    // is back, before the session is closed.
+    NoterDebutDebitCB(m_ctx, c.dMontantCB, c.lDeviseUtilisee);
     // The terminal may change the amount and the currency it debited.
-    if (!m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee)) return;
+    const bool fait = m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee);
+    NoterFinDebitCB(m_ctx, fait, c.dMontantCB, c.lDeviseUtilisee);
+    if (!fait) return;
+    if (sTexteReponse.isEmpty()) sTexteReponse = TexteReponseDebitCB(c.dMontantCB, c.lDeviseUtilisee);
+    c.bTransactionOk = true;
     OKButton->setEnabled(false);
     btFonction->setEnabled(false);
     FermerSessionLecteur();
-    if (sTexteReponse.isEmpty()) sTexteReponse = TexteReponseDebitCB(c.dMontantCB, c.lDeviseUtilisee);
-    c.bTransactionOk = true;
     fermer();
 }
 

@@ -197,8 +197,9 @@ void TransactionCB_WP::FinTransac(bool bDebit, std::int16_t Iret, bool bQuit) {
     // The summary is traced with the card number cut to its last digits.
     EcrireTrace(m_ctx.requete, m_ctx.horloge, MessageEtatCB(m_module, true));
     if (faite && bDebit) {
+        // What the terminal debited, as its result says.
         if (sTexteReponse.isEmpty())
-            sTexteReponse = TexteReponseDebitCB(m_contrat.dMontantCB, m_contrat.lDeviseUtilisee);
+            sTexteReponse = TexteReponseDebitCB(m_module.MontantResultatCB, deviseDebit());
         m_contrat.bTransactionOk = true;
     }
     for (QPushButton* b : {btConfig, btFonction, OKButton, btAnnuler})
@@ -220,11 +221,34 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     FenetreLiaisonCB fenetre;
     fenetre.AfficheMessage = [this](const QString& texte) { AfficheMessage(texte, 0); };
     fenetre.TraiterSaisies = [this](bool attendue) { traiterSaisies(attendue); };
+    const Montant montant = op.avecMontant ? m_contrat.dMontantCB : Montant();
+    // A debit is noted before its request (an amount the request cannot
+    // carry is refused by the link, before any request), and its answer as
+    // soon as it is decoded, before its ticket is printed.
+    const bool debit = op.debit && MontantTransmissibleCB(montant);
+    if (debit) {
+        NoterDebutDebitCB(m_ctx, montant, m_contrat.lDeviseUtilisee);
+        fenetre.ResultatRecu = [this] {
+            // A result not understood tells nothing of the debit: it stays
+            // noted as asked.
+            if (m_module.StatutCB < 0) return;
+            const bool fait = m_module.StatutCB <= 2;
+            NoterFinDebitCB(m_ctx, fait, m_module.MontantResultatCB, deviseDebit(),
+                            m_module.NumeroAutorisationCB);
+        };
+    }
     const std::int16_t statut =
-        LancerTransactionCB(m_module, m_ctx.requete, op.avecMontant ? m_contrat.dMontantCB : Montant(),
+        LancerTransactionCB(m_module, m_ctx.requete, montant,
                             static_cast<std::int16_t>(m_contrat.lDeviseUtilisee), op.service, fenetre);
     AfficheMessage(MessageEtatCB(m_module), 0);
     FinTransac(op.debit, statut, op.quitter);
+}
+
+std::int32_t TransactionCB_WP::deviseDebit() const {
+    // The result's currency when it names one, else the one asked.
+    if (m_module.MonnaieResultatCB.startsWith(QStringLiteral("978978"))) return 1;
+    if (m_module.MonnaieResultatCB.startsWith(QStringLiteral("250250"))) return 0;
+    return m_contrat.lDeviseUtilisee;
 }
 
 void TransactionCB_WP::traiterSaisies(bool toucheAttendue) {

@@ -47,6 +47,7 @@ private:
     // The window's share of the link's waits: its pending input, and in a
     // scripted run the script's next line when the server waits for a key.
     void traiterSaisies(bool toucheAttendue);
+    std::int32_t deviseDebit() const;
     void sortieMontant();
     void changerMonnaie();
     void toucheClavier(int index);

@@ -1,9 +1,11 @@
 #include "payments/ui/valid_pmts.h"
 
+#include "cardpayment/PaiementCB.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/Gestionnaires.h"
 #include "common/Parametres.h"
+#include "common/ui/ChampSaisie.h"
 #include "common/ui/Listes.h"
 #include "common/ui/SelecTypeImp.h"
 #include "foundation/Dates.h"
@@ -148,6 +150,15 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
     connect(m_multiples, &QCheckBox::toggled, this, [this](bool coche) {
         if (!m_miseAJour) multiplesChange(coche);
     });
+    // Hidden, as the window has always had it: the payments of one mode
+    // are grouped.
+    auto* regrouper = new QCheckBox(QStringLiteral("Regrouper les paiements"), cadre);
+    regrouper->setObjectName(QStringLiteral("ChkRegrouperPmts"));
+    regrouper->setToolTip(
+        QStringLiteral("Regrouper les différents paiements de même type (Chèque, CB, espèces)"));
+    regrouper->setChecked(m_e.RegrouperPmts);
+    regrouper->hide();
+    connect(regrouper, &QCheckBox::toggled, this, [this](bool coche) { m_e.RegrouperPmts = coche; });
     m_ajout = new QPushButton(QStringLiteral("+"), fs);
     m_ajout->setObjectName(QStringLiteral("btAjout"));
     m_ajout->setToolTip(QStringLiteral("Ajouter un paiement partiel des honoraires"));
@@ -172,9 +183,20 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
     construireImpayes(impayes);
 
     m_labelTropPercu = etiquettePaiement(this, QStringLiteral("Trop perçu :"), 120, 4800, 1200);
-    m_tropPercu = zone(this, "txtTropPercu", 1320, 4800, 1400, false);
-    m_tropPercu->setMaxLength(20);
-    m_tropPercu->setAlignment(Qt::AlignCenter);
+    auto* tropPercu = new ChampSaisie(this, "txtTropPercu", 20);
+    tropPercu->setGeometry(twips(1320), twips(4800), twips(1400), twips(315));
+    tropPercu->setAlignment(Qt::AlignCenter);
+    FiltrerMontant(tropPercu);
+    // Leaving the box converts what was typed; what is no amount is said
+    // and never taken.
+    connect(tropPercu, &ChampSaisie::sortie, this, [this] {
+        lire();
+        if (!LireTropPercuSaisi(m_e))
+            m_ctx.ihm().message({QStringLiteral("Le trop perçu saisi n'est pas un montant."), m_e.titre,
+                                 dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+        afficher();
+    });
+    m_tropPercu = tropPercu;
     m_labelTotal = etiquettePaiement(this, QStringLiteral("Montant total à régler :"), 2900, 4800, 2100);
     m_total = zone(this, "MontantRegle", 5000, 4800, 1900);
     QFont gras = m_total->font();
@@ -196,13 +218,14 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
 
 ServicesValidPmts valid_pmts::services() {
     ServicesValidPmts s{
-        {Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), m_ctx.communs}, {}, {}};
+        {Recettes(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), m_ctx.communs}, {}, {}, {}};
     // The card payment is a procedure of its own, run by name: its answer
     // B_PCB.REP tells the host of the debit, the run's own stays.
     if (PaiementCarteNomme paiement = PaiementCarteParNom(m_ctx))
         s.paiementCarte = [paiement](Montant carte, Montant total, std::int16_t monnaie) -> std::int16_t {
             return static_cast<std::int16_t>(paiement(carte, total, monnaie).value_or(-1));
         };
+    s.debitCarte = [this] { return PaiementCB(m_ctx).dernierDebit; };
     s.voirPaiements = [this](const QString& donnees,
                              const QString& liens) -> std::optional<ResultatDetailPmt> {
         voir_pmt v(this);
