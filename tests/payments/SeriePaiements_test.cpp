@@ -181,6 +181,13 @@ TEST(SeriePaiements, ControlesDeLaSaisie) {
         {"03/01/2003", "A", 0, "5", "45/45/2003", "La date d'encaissement différé indiquée n'est pas valide"},
         {"03/01/2003", "A", 1, "5", "45/45/2003", ""},
         {"03/01/2003", "A", 2, "-5", "", ""},
+        // Beyond what the fields hold, in either currency: refused, never
+        // stored wrapped.
+        {"03/01/2003", "A", 0, "922337203685477", "", "Montant trop élevé"},
+        {"03/01/2003", "A", 0, "9999999999999999999", "", "Montant trop élevé"},
+        {"03/01/2003", "A", 0, "-922337203685477 E", "", "Montant trop élevé"},
+        {"03/01/2003", "A", 0, "15244901723", "", ""},
+        {"03/01/2003", "A", 0, "15244901724", "", "Montant trop élevé"},
         {"310303", "A", 0, "5", "1/2/03", ""},
     };
     Serie t;
