@@ -13,7 +13,6 @@
 #include "support/Pdf.h"
 #include "support/ServeurCups.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -219,15 +218,8 @@ TEST(HistoriqueRun, SuppressionEtReglementTPVersVorna) {
     Cabinet c;
     ASSERT_TRUE(c.pret);
     if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
-    const QString vorna = c.run.cheminEchange(QStringLiteral("vorna"));
-    ASSERT_TRUE(QDir().mkpath(vorna));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/comptabilite/VORNA_DB.EXE"),
-                            vorna + QStringLiteral("/VORNA_DB.EXE")));
-    ASSERT_TRUE(QFile::setPermissions(vorna + QStringLiteral("/VORNA_DB.EXE"),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    c.run.ecrireParametre(68, QStringLiteral("1"));
-    c.run.ecrireParametre(70, vorna);
-    c.run.ecrireParametre(88, QStringLiteral("0"));
+    const QString vorna = c.run.installerVorna();
+    ASSERT_FALSE(vorna.isEmpty());
     c.run.ecrireParametre(1, QStringLiteral("12345678901"));
     c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean"));
     ASSERT_EQ(
