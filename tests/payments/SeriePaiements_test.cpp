@@ -374,9 +374,19 @@ TEST(SeriePaiements, SerieComplete) {
     t.e.zone.cbMonnaie = 0;
     t.e.zone.txtDossier = QStringLiteral("7");
     ASSERT_TRUE(AjouterPmt(t.e, t.s));
-    // The fifth, begun and never completed (no amount), is dropped.
+    // The fifth, begun and never completed (no amount): the user is told,
+    // keeps it to fix it (nothing stored), then drops it.
     t.e.zone.txtLibelle = QStringLiteral("X");
     t.e.zone.txtMontant.clear();
+    t.ihm->attendreMessage(Reponse::Non, {}, kTitrePaiementEnCours);
+    ASSERT_FALSE(ValiderSerieDePmts(t.e, t.s));
+    EXPECT_EQ(t.compte("PAIEMENTS"), 0);
+    EXPECT_EQ(t.e.zone.txtLibelle, QStringLiteral("X"));
+    t.ihm->attendreMessage(Reponse::Oui,
+                           QStringLiteral("Montant du règlement non indiqué\r\n\r\nLe paiement en cours de "
+                                          "saisie n'a pas été ajouté.\r\nL'abandonner et enregistrer les "
+                                          "autres paiements ?"),
+                           kTitrePaiementEnCours);
     ASSERT_TRUE(ValiderSerieDePmts(t.e, t.s));
     EXPECT_EQ(t.e.NbPmts(), 4);
     EXPECT_EQ(t.reponse(), cp1252::encoder(QStringLiteral("ERR0000 OK, 4 paiement(s) enregistré(s)\r\n")));
