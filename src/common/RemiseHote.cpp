@@ -27,7 +27,13 @@ enum Etat : std::int16_t {
     kAEcrire = 0,
     kEnCours = 1, // an append whose file size before it is noted
     kRemis = 2,   // written, or given up
+    // Not written when its run tried (a file that could not take it): a
+    // later run writes it, never forgotten.
+    kEnAttente = 3,
 };
+
+// What became of one text.
+enum class Ecriture { Faite, Echec, Abandon };
 
 // The engine reads the old types from the declaration; "PrimaryKey" is the
 // key's index.
@@ -106,7 +112,7 @@ bool noterTailles(db::BasesOuvertes& bases, const EtatRequete& requete, RemiseHo
     QHash<QString, qint64> suivante; // a file's size once the texts before are in
     QList<std::pair<TexteRemis*, qint64>> tailles;
     for (TexteRemis& t : remise.textes) {
-        if (t.mode != ModeRemise::Ajouter || t.etat != kAEcrire) continue;
+        if (t.mode != ModeRemise::Ajouter || (t.etat != kAEcrire && t.etat != kEnAttente)) continue;
         const QString chemin = cheminDans(requete.RepEchange, t.fichier);
         std::optional<qint64> taille;
         if (const auto it = suivante.constFind(t.fichier); it != suivante.cend())
@@ -144,47 +150,72 @@ bool noterTailles(db::BasesOuvertes& bases, const EtatRequete& requete, RemiseHo
 
 // The text's bytes after the file's noted size, what is already there left
 // alone. An append that fails leaves the file as it was before the text.
-bool ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, const EtatRequete& requete,
-             const Horloge& horloge) {
+Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, const EtatRequete& requete,
+                 const Horloge& horloge) {
     const QByteArray octets = cp1252::encoder(t.texte);
-    if (!enregistree) return AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable);
+    if (!enregistree)
+        return AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable) ? Ecriture::Faite
+                                                                           : Ecriture::Echec;
     // Without its size on the disk, a replay could not tell it was added.
-    if (t.etat != kEnCours || !t.tailleAvant) return false;
+    if (t.etat != kEnCours || !t.tailleAvant) return Ecriture::Echec;
     const std::optional<qsizetype> deja = dejaAjoute(chemin, *t.tailleAvant, octets);
     if (!deja) {
         EcrireTrace(requete, horloge,
                     QStringLiteral("%1 modifié depuis l'exécution interrompue : texte non ajouté de nouveau")
                         .arg(chemin));
-        return false;
+        return Ecriture::Abandon;
     }
-    if (*deja == octets.size()) return true;
-    if (AjouterOctetsAuFichier(chemin, octets.sliced(*deja), Durabilite::Durable)) return true;
+    if (*deja == octets.size()) return Ecriture::Faite;
+    if (AjouterOctetsAuFichier(chemin, octets.sliced(*deja), Durabilite::Durable)) return Ecriture::Faite;
     if (*deja > 0) {
         const int coupe = ::truncate(QFile::encodeName(chemin).constData(), *t.tailleAvant);
         static_cast<void>(coupe);
     }
-    return false;
+    return Ecriture::Echec;
 }
 
-bool ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enregistree,
-                 const EtatRequete& requete, const Horloge& horloge) {
+Ecriture ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enregistree,
+                     const EtatRequete& requete, const Horloge& horloge) {
+    const auto issue = [](bool ok) { return ok ? Ecriture::Faite : Ecriture::Echec; };
     switch (t.mode) {
     case ModeRemise::Remplacer: {
         const QString temporaire = std::exchange(t.temporaire, QString());
-        if (!temporaire.isEmpty() && !repli) return PublierFichier(temporaire, chemin);
+        if (!temporaire.isEmpty() && !repli) return issue(PublierFichier(temporaire, chemin));
         AbandonnerFichier(temporaire);
-        return EcrireFichier(chemin, repli ? *t.texteSiIncomplet : t.texte);
+        return issue(EcrireFichier(chemin, repli ? *t.texteSiIncomplet : t.texte));
     }
     case ModeRemise::Supprimer:
-        return ::unlink(QFile::encodeName(chemin).constData()) == 0 || errno == ENOENT;
+        return issue(::unlink(QFile::encodeName(chemin).constData()) == 0 || errno == ENOENT);
     case ModeRemise::Ajouter:
         return ajouter(chemin, t, enregistree, requete, horloge);
     }
-    return false;
+    return Ecriture::Echec;
 }
 
+// Each text marked as done or as waiting for a later run, a waiting
+// append's noted size cleared (none of its bytes stayed, and the file may
+// change before the next try).
+void noterEnAttente(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                    const RemiseHote& remise) {
+    for (const TexteRemis& t : remise.textes) {
+        const bool attente = t.enAttente;
+        if (bases.BaseLocale
+                .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ?, TailleAvant = ? WHERE NoRemise = ? AND "
+                                         "Ordre = ?")
+                              .arg(kTable),
+                          {static_cast<int>(attente ? kEnAttente : kRemis),
+                           attente || !t.tailleAvant ? db::Valeur() : db::Valeur(*t.tailleAvant),
+                           remise.numero, t.ordre})
+                .echec())
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Remise %1 non notée comme faite").arg(remise.numero));
+    }
+}
+
+// `enEchec`: the files whose earlier texts wait for a later run, so that a
+// text never lands before one that came first.
 bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-              RemiseHote& remise, bool reprise) {
+              RemiseHote& remise, bool reprise, QSet<QString>& enEchec) {
     const bool enregistree = remise.numero != 0;
     const bool ajouts = std::any_of(remise.textes.cbegin(), remise.textes.cend(),
                                     [](const TexteRemis& t) { return t.mode == ModeRemise::Ajouter; });
@@ -192,31 +223,92 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
     const bool notees = !enregistree || !ajouts || noterTailles(bases, requete, remise);
     if (!notees) EcrireTrace(requete, horloge, QStringLiteral("Tailles des fichiers à compléter non notées"));
     bool incomplet = false;
-    QSet<QString> enEchec;
+    bool attente = false;
+    // The files of a text given up: the later texts of the transaction
+    // follow it, as they would have followed it into the file.
+    QSet<QString> abandonnes;
     for (TexteRemis& t : remise.textes) {
         const QString chemin = cheminDans(requete.RepEchange, t.fichier);
         const bool repli = incomplet && t.texteSiIncomplet.has_value();
-        const bool ecrit = !chemin.isEmpty() && !enEchec.contains(t.fichier) &&
-                           ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
+        Ecriture ecriture = Ecriture::Abandon; // a name no file may have
+        if (abandonnes.contains(t.fichier))
+            ecriture = Ecriture::Abandon;
+        else if (enEchec.contains(t.fichier))
+            ecriture = Ecriture::Echec;
+        else if (!chemin.isEmpty())
+            ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
+        const bool ecrit = ecriture == Ecriture::Faite;
         t.issue = !ecrit ? IssueTexte::NonEcrit : repli ? IssueTexte::EcritSiIncomplet : IssueTexte::Ecrit;
+        // Kept in the record: a later run writes it.
+        t.enAttente = enregistree && ecriture == Ecriture::Echec;
         if (!ecrit) {
             AbandonnerFichier(std::exchange(t.temporaire, QString()));
             EcrireTrace(requete, horloge,
-                        QStringLiteral("Fichier %1 non écrit")
+                        QString::fromUtf8(t.enAttente ? "Fichier %1 non écrit : gardé pour un nouvel essai"
+                                                      : "Fichier %1 non écrit")
                             .arg(chemin.isEmpty() ? requete.RepEchange + t.fichier : chemin));
             incomplet = true;
-            enEchec.insert(t.fichier);
+            attente = attente || t.enAttente;
+            (t.enAttente ? enEchec : abandonnes).insert(t.fichier);
         }
     }
+    if (enregistree && notees && attente) noterEnAttente(bases, requete, horloge, remise);
     // Whole files written again hold the same text: only appends, and a
     // replay, are worth a commit.
-    if (enregistree && notees && (ajouts || reprise) &&
-        bases.BaseLocale
-            .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ? WHERE NoRemise = ?").arg(kTable),
-                      {static_cast<int>(kRemis), remise.numero})
-            .echec())
+    else if (enregistree && notees && (ajouts || reprise) &&
+             bases.BaseLocale
+                 .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ? WHERE NoRemise = ?").arg(kTable),
+                           {static_cast<int>(kRemis), remise.numero})
+                 .echec())
         EcrireTrace(requete, horloge, QStringLiteral("Remise %1 non notée comme faite").arg(remise.numero));
     return !incomplet;
+}
+
+// The records not written yet, in their order: all of them, or (`avant`)
+// only the texts an earlier hand-over of a finished run could not write.
+void reprendre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+               std::optional<std::int32_t> avant, QSet<QString>& enEchec) {
+    const db::Base& locale = bases.BaseLocale;
+    db::Recordset rs;
+    const db::Erreur e =
+        avant
+            ? locale.ouvrirRequete(
+                  QStringLiteral(
+                      "SELECT * FROM \"%1\" WHERE Etat = ? AND NoRemise < ? ORDER BY NoRemise, Ordre")
+                      .arg(kTable),
+                  {static_cast<int>(kEnAttente), *avant}, rs)
+            : locale.ouvrirRequete(
+                  QStringLiteral("SELECT * FROM \"%1\" WHERE Etat <> ? ORDER BY NoRemise, Ordre").arg(kTable),
+                  {static_cast<int>(kRemis)}, rs);
+    if (e.echec()) {
+        EcrireTrace(requete, horloge, QStringLiteral("Table %1 illisible : %2").arg(kTable, e.description));
+        return;
+    }
+    QList<RemiseHote> remises;
+    for (; rs.courant(); rs.suivant()) {
+        const auto numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier());
+        if (remises.isEmpty() || remises.last().numero != numero) {
+            remises.append(RemiseHote());
+            remises.last().numero = numero;
+        }
+        TexteRemis t = nouveauTexte(rs.champ(QStringLiteral("Fichier")).texte(),
+                                    static_cast<ModeRemise>(rs.champ(QStringLiteral("Mode")).entier()),
+                                    rs.champ(QStringLiteral("Texte")).texte());
+        if (const db::Valeur v = rs.champ(QStringLiteral("TexteSiIncomplet")); !v.estNul())
+            t.texteSiIncomplet = v.texte();
+        t.ordre = static_cast<std::int32_t>(rs.champ(QStringLiteral("Ordre")).entier());
+        t.etat = static_cast<std::int16_t>(rs.champ(QStringLiteral("Etat")).entier());
+        if (const db::Valeur v = rs.champ(QStringLiteral("TailleAvant")); !v.estNul())
+            t.tailleAvant = v.entier();
+        remises.last().textes.append(t);
+    }
+    rs.fermer();
+    for (RemiseHote& remise : remises) {
+        EcrireTrace(
+            requete, horloge,
+            QStringLiteral("Fichiers de la remise %1 d'une exécution précédente écrits").arg(remise.numero));
+        remettre(bases, requete, horloge, remise, true, enEchec);
+    }
 }
 
 } // namespace
@@ -307,7 +399,11 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
 
 bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                       RemiseHote& remise) {
-    return remettre(bases, requete, horloge, remise, false);
+    QSet<QString> enEchec;
+    // What an earlier hand-over could not write goes first, once its file
+    // takes it.
+    if (remise.numero != 0) reprendre(bases, requete, horloge, remise.numero, enEchec);
+    return remettre(bases, requete, horloge, remise, false, enEchec);
 }
 
 void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
@@ -315,47 +411,18 @@ void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, cons
     // Left for a run that may write the base: without the marks, a replay
     // would add its texts again at every run.
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
-    db::Recordset rs;
-    if (const db::Erreur e = locale.ouvrirRequete(
-            QStringLiteral("SELECT * FROM \"%1\" WHERE Etat <> ? ORDER BY NoRemise, Ordre").arg(kTable),
-            {static_cast<int>(kRemis)}, rs);
-        e.echec()) {
-        EcrireTrace(requete, horloge, QStringLiteral("Table %1 illisible : %2").arg(kTable, e.description));
-        return;
-    }
-    QList<RemiseHote> remises;
-    for (; rs.courant(); rs.suivant()) {
-        const auto numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier());
-        if (remises.isEmpty() || remises.last().numero != numero) {
-            remises.append(RemiseHote());
-            remises.last().numero = numero;
-        }
-        TexteRemis t = nouveauTexte(rs.champ(QStringLiteral("Fichier")).texte(),
-                                    static_cast<ModeRemise>(rs.champ(QStringLiteral("Mode")).entier()),
-                                    rs.champ(QStringLiteral("Texte")).texte());
-        if (const db::Valeur v = rs.champ(QStringLiteral("TexteSiIncomplet")); !v.estNul())
-            t.texteSiIncomplet = v.texte();
-        t.ordre = static_cast<std::int32_t>(rs.champ(QStringLiteral("Ordre")).entier());
-        t.etat = static_cast<std::int16_t>(rs.champ(QStringLiteral("Etat")).entier());
-        if (const db::Valeur v = rs.champ(QStringLiteral("TailleAvant")); !v.estNul())
-            t.tailleAvant = v.entier();
-        remises.last().textes.append(t);
-    }
-    rs.fermer();
-    for (RemiseHote& remise : remises) {
-        EcrireTrace(
-            requete, horloge,
-            QStringLiteral("Fichiers de la remise %1 d'une exécution interrompue écrits").arg(remise.numero));
-        remettre(bases, requete, horloge, remise, true);
-    }
+    QSet<QString> enEchec;
+    reprendre(bases, requete, horloge, std::nullopt, enEchec);
 }
 
 void OublierRemises(const db::Base& locale) {
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
-    // An append not made yet (its size could not be noted) waits for a
-    // later run; whole files are written, a run's own ones or a replay's.
-    const QString faits = QStringLiteral("Mode <> ? OR Etat = ?");
-    const QList<db::Valeur> valeurs = {static_cast<int>(ModeRemise::Ajouter), static_cast<int>(kRemis)};
+    // An append not made yet (its size could not be noted) and a text its
+    // file could not take wait for a later run; other whole files are
+    // written, a run's own ones or a replay's.
+    const QString faits = QStringLiteral("(Mode <> ? AND Etat <> ?) OR Etat = ?");
+    const QList<db::Valeur> valeurs = {static_cast<int>(ModeRemise::Ajouter), static_cast<int>(kEnAttente),
+                                       static_cast<int>(kRemis)};
     // Nothing written when there is nothing to forget: outside the end
     // step's grouped writes, a write costs a commit of its own.
     db::Recordset rs;

@@ -17,13 +17,17 @@
 //   its command runs (ReprendreRemises, called by the start-up once the
 //   bases are open);
 // - the texts of one transaction are written in their order. A text that
-//   cannot be written is traced and given up, the later texts of its file
-//   in that transaction with it, and the texts after it take their text
-//   "si incomplet" when they have one: an answer then does not say that a
-//   file is there;
+//   cannot be written (its file cannot take it) stays recorded, the later
+//   texts of its file with it: the next hand-over of the run, or the next
+//   run, writes them first, in their order, once the file takes them. The
+//   texts after it take their text "si incomplet" when they have one: an
+//   answer then does not say that a file is there. Only a name no file may
+//   have, or an appended file the host rewrote since a kill, is given up
+//   (traced);
 // - the end step of a run that ended properly forgets the records of the
 //   texts written or given up; appends whose sizes could not be noted (the
-//   base refused the commit) are left for a later run.
+//   base refused the commit) and texts not written are left for a later
+//   run.
 //
 // How a subsystem hands files over:
 //     RemiseHote remise;
@@ -77,6 +81,8 @@ struct TexteRemis {
     std::optional<QString> texteSiIncomplet;
     IssueTexte issue = IssueTexte::AFaire;
     QString temporaire; // the whole file written under its hidden name
+    // Not written, kept in the record: a later hand-over writes it.
+    bool enAttente = false;
 
     // As the record holds it.
     std::int32_t ordre = 0;
@@ -107,8 +113,11 @@ void AbandonnerRemise(RemiseHote& remise);
 db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                              RemiseHote& remise);
 
-// After the commit: the texts written in their order. True when each was
-// written as given.
+// After the commit: the texts an earlier hand-over could not write, then
+// these, written in their order. True when each of these was written as
+// given; false tells that the hand-over is not complete (each text's
+// `issue` and `enAttente` say which texts are missing, and which a later
+// run will still write).
 bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                       RemiseHote& remise);
 

@@ -81,6 +81,22 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
     return FormatMontant2(Montant::depuisCentimes(centimes));
 }
 
+bool MontantSaisiTropGrand(const QString& texte) {
+    constexpr std::int64_t kCentimesMaxi = 9'999'999'999'999;
+    QString t = texte.trimmed().toUpper();
+    qsizetype lettre = t.indexOf(u'F');
+    if (lettre < 0) lettre = t.indexOf(u'E');
+    if (lettre >= 0) t = t.left(lettre);
+    const std::optional<NombreDecimal> n = LireNombre(t);
+    if (!n || n->estNul()) return false;
+    // Read as typed, and as the Francs it would be if it were Euros (the
+    // larger of its two values); far beyond any amount, nothing is read.
+    const std::int64_t tel = ConvertirEnCentimes(t);
+    const std::int64_t francs = ConvertirEnCentimes(t, kFrancsParEuro.millioniemes(), Taux::kEchelle);
+    if (tel == 0 && francs == 0) return true;
+    return francs > kCentimesMaxi || francs < -kCentimesMaxi;
+}
+
 void PartieEntiere(QString& texte) {
     int p = texte.indexOf(u',');
     if (p < 0) p = texte.indexOf(u'.');

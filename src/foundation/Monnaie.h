@@ -42,6 +42,11 @@ MontantExact ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, 
 // the empty text for a blank input. A text without letter is taken to be in
 // the target currency already.
 QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible);
+// A typed amount (as ConvertirMontantSaisi reads it) above 99 999 999 999,99
+// in its currency or once converted: beyond it, the other currency's value
+// or a sum of such amounts would no longer fit the stored fields, and a
+// stored amount would wrap.
+bool MontantSaisiTropGrand(const QString& texte);
 // Cuts the text before its first "," or else its first "."; empty gives "0".
 void PartieEntiere(QString& texte);
 // The key code an amount field receives (0 refuses the key).

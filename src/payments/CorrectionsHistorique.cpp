@@ -84,12 +84,15 @@ bool modeGroupe(std::int16_t mode) {
 
 // The commit of a correction and the files it hands over: the journal
 // lines recorded in its transaction, written after the commit, and the
-// export after them. False, nothing written, when the commit failed.
-bool validerAvecJournal(const ServicesRecettes& s, TransactionRecettes& t, RemiseHote& remise) {
+// export after them. False, nothing written, when the commit failed;
+// `journalEcrit` false when a line could not be written yet (it stays
+// recorded for a later run).
+bool validerAvecJournal(const ServicesRecettes& s, TransactionRecettes& t, RemiseHote& remise,
+                        bool& journalEcrit) {
     bool ok = true;
     if (!remise.textes.isEmpty()) ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok();
     if (!ok || t.valider().echec()) return false;
-    if (!remise.textes.isEmpty()) RemettreFichiers(s.bases, s.requete, s.horloge, remise);
+    if (!remise.textes.isEmpty()) journalEcrit = RemettreFichiers(s.bases, s.requete, s.horloge, remise);
     return true;
 }
 
@@ -196,30 +199,33 @@ IssueCorrection SupprimerLigneHistorique(const ServicesRecettes& s, ModeleHistor
             supprimes.append(id);
             ok = MajResteDu(s.recettes, s.bases, true, p->recette, p->d.montant, p->euros()) && ok;
             if (!exportGroupe) {
-                journalOk =
-                    EcrireLigneRecettes(s.recettes, remise,
-                                        LigneJournalPaiement(QStringLiteral("SUP"), p->recette, id,
-                                                             texte(s, *p, p->d.montant), choisi->groupe)) &&
-                    journalOk;
+                journalOk = EcrireLigneRecettes(
+                                s.recettes, remise,
+                                LignesJournalAvecExport(
+                                    s, LigneJournalPaiement(QStringLiteral("SUP"), p->recette, id,
+                                                            texte(s, *p, p->d.montant), choisi->groupe))) &&
+                            journalOk;
             } else if (premiereLigne) {
                 // With an accounting program the group is one line: the
                 // whole cheque, under the group's first payment.
                 premiereLigne = false;
                 const Montant total =
                     Arrondi2Decimales(TotalGroupePaiements(s.bases, choisi->groupe, p->euros()));
-                journalOk = EcrireLigneRecettes(
-                                s.recettes, remise,
-                                LigneJournalPaiement(QStringLiteral("SUP"),
-                                                     IdFSoinsDuPaiement(s.recettes, s.bases, choisi->groupe),
-                                                     choisi->groupe, texte(s, *p, total), choisi->groupe)) &&
-                            journalOk;
+                journalOk =
+                    EcrireLigneRecettes(
+                        s.recettes, remise,
+                        LignesJournalAvecExport(
+                            s, LigneJournalPaiement(QStringLiteral("SUP"),
+                                                    IdFSoinsDuPaiement(s.recettes, s.bases, choisi->groupe),
+                                                    choisi->groupe, texte(s, *p, total), choisi->groupe))) &&
+                    journalOk;
             }
         }
         if (ok)
             ok =
                 SupprimerPaiementGroupe(s.recettes, s.bases, dernier, groupe, MonnaieCourante(s.requete) == 1)
                     .has_value();
-        ok = ok && validerAvecJournal(s, t, remise);
+        ok = ok && validerAvecJournal(s, t, remise, journalOk);
         if (!ok) {
             t.annuler();
             AbandonnerRemise(remise);
@@ -359,7 +365,7 @@ IssueCorrection EditerPaiementHistorique(const ServicesRecettes& s, ModeleHistor
                 ligneJournal = LigneJournalPaiement(QStringLiteral("MOD"), recetteLigne, idLigne,
                                                     nouveauTexte(montantNouveau), ancien->groupe);
         }
-        journalOk = EcrireLigneRecettes(s.recettes, remise, ligneJournal);
+        journalOk = EcrireLigneRecettes(s.recettes, remise, LignesJournalAvecExport(s, ligneJournal));
         if (reporter) {
             for (const QString& m : autres) {
                 if (!baseOk) break;
@@ -377,7 +383,7 @@ IssueCorrection EditerPaiementHistorique(const ServicesRecettes& s, ModeleHistor
                                 journalOk;
             }
         }
-        baseOk = baseOk && validerAvecJournal(s, t, remise);
+        baseOk = baseOk && validerAvecJournal(s, t, remise, journalOk);
         if (!baseOk) {
             t.annuler();
             AbandonnerRemise(remise);
@@ -478,10 +484,15 @@ IssueCorrection ChangerModeReglementHistorique(const ServicesRecettes& s, Modele
     OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, false);
     RemiseHote remise;
     bool ok = false;
+    bool journalOk = true;
     std::int32_t groupe = 0;
     {
         TransactionRecettes t(s.bases);
         ok = t.commencee() && BaseComptaEstOuverte(s.recettes);
+        // The settled payments' records as the program holds them: their
+        // own export indexes, before the rewrite gives them the new one.
+        const QString lignesAnciennes =
+            ok && journal ? LignesJournalAvecExport(s, anciennes.join(QStringLiteral("\r\n"))) : QString();
         const QString index =
             ok && n.mode != mode_paiement::Virement ? NouvelIndexVorna(s.recettes, s.bases) : QString();
         for (const auto& [recette, id] : paiements) {
@@ -511,10 +522,11 @@ IssueCorrection ChangerModeReglementHistorique(const ServicesRecettes& s, Modele
             }
             // The settled payments go out as deleted third-party payments and
             // come back in their new mode, in one write, with the change.
-            EcrireLigneRecettes(s.recettes, remise, anciennes.join(QStringLiteral("\r\n")));
-            EcrireLigneRecettes(s.recettes, remise, nouvelles.join(QStringLiteral("\r\n")));
+            EcrireLigneRecettes(s.recettes, remise, lignesAnciennes);
+            EcrireLigneRecettes(s.recettes, remise,
+                                LignesJournalAvecExport(s, nouvelles.join(QStringLiteral("\r\n"))));
         }
-        ok = ok && validerAvecJournal(s, t, remise);
+        ok = ok && validerAvecJournal(s, t, remise, journalOk);
         if (!ok) {
             t.annuler();
             AbandonnerRemise(remise);
@@ -526,6 +538,9 @@ IssueCorrection ChangerModeReglementHistorique(const ServicesRecettes& s, Modele
         boite(s, m, kTitreModification, Icone::Exclamation);
         return IssueCorrection::Echec;
     }
+    if (!journalOk)
+        boite(s, QStringLiteral("Problème d'enregistrement des informations paiement."), kTitreRecettes,
+              Icone::Exclamation);
     if (filtreMode >= 0 && filtreMode != n.mode) {
         for (int i = static_cast<int>(lignes.size()) - 1; i >= 0; --i)
             liste.removeRow(lignes[i]);

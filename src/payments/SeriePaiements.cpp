@@ -193,6 +193,7 @@ QString ControlerSaisiePmt(EtatSerieDePmts& e, const Horloge& horloge) {
     z.txtDate = date;
     if (z.txtLibelle.trimmed().isEmpty()) return QStringLiteral("Libellé non indiqué");
     if (e.ModeReglEnCours < 0) return QStringLiteral("Mode de règlement non indiqué");
+    if (MontantSaisiTropGrand(z.txtMontant)) return QStringLiteral("Montant trop élevé");
     if (montantSaisi(z).estNul())
         return e.ModeReglEnCours == option_serie::Impaye ? QStringLiteral("Montant de l'impayé non indiqué")
                                                          : QStringLiteral("Montant du règlement non indiqué");
@@ -426,8 +427,17 @@ std::int32_t EnregistrerSerie(EtatSerieDePmts& e, const ServicesRecettes& s, QSt
 bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     if (!e.Pmts.value(e.PmtEnCours - 1).Libelle.isEmpty() || e.NbPmts() == 1) {
         if (!EnregistrerPmtEnCours(e, s)) return false;
-    } else if (!ControlerSaisiePmt(e, s.horloge).isEmpty()) {
-        // An entry begun and never completed, among others, is dropped.
+    } else if (const QString message = ControlerSaisiePmt(e, s.horloge); !message.isEmpty()) {
+        // An entry begun and never added, among others: dropped only when
+        // nothing was typed in it, or when the user says so; otherwise the
+        // window stays open for it to be completed.
+        const bool vide = e.zone.txtLibelle.trimmed().isEmpty() && e.zone.txtMontant.trimmed().isEmpty();
+        if (!vide && !question(s.ihm,
+                               message + QStringLiteral("\r\n\r\nLe paiement en cours de saisie n'a pas été "
+                                                        "ajouté.\r\nL'abandonner et enregistrer les autres "
+                                                        "paiements ?"),
+                               kTitrePaiementEnCours))
+            return false;
         SupprimerPmtEnCours(e);
     } else {
         MemoriserPmt(e, e.PmtEnCours);

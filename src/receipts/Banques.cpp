@@ -63,8 +63,13 @@ std::int32_t EcrireBanque(const db::BasesOuvertes& bases, std::int32_t cle, cons
     if (!rs.aucuneCorrespondance()) {
         if (rs.modifier().echec()) return 0;
     } else {
-        if (rs.ajouter().echec()) return 0;
-        rs.definir(QStringLiteral("Libelle"), nouveauLibelle.isEmpty() ? kInconnu : nouveauLibelle);
+        // A new bank is never stored without its label.
+        if (rs.ajouter().echec() ||
+            rs.definir(QStringLiteral("Libelle"), nouveauLibelle.isEmpty() ? kInconnu : nouveauLibelle)
+                .echec()) {
+            rs.annulerMiseAJour();
+            return 0;
+        }
     }
     Banque valeurs = banque;
     if (valeurs.Titulaire.isEmpty()) valeurs.Titulaire = titulaireParDefaut;

@@ -68,18 +68,30 @@ struct Export {
     void tracer(const QString& texte) const { EcrireTrace(s.requete, s.horloge, texte); }
 };
 
-// The records of a set of journal lines, each ended by CR LF.
+// A journal line of the forms Vorna and CLM take.
+bool lignePaiement(const QString& genre) {
+    return genre == u"PMT" || genre == u"SUP" || genre == u"MOD";
+}
+
+QString recordVorna(const Export& x, TablesExport& tables, const QString& corps) {
+    return ConstruireLigneExportVorna(x.s.bases, tables, x.identite, corps, x.type == export_compta::CLM,
+                                      x.s.recettes.SaisieVirement == 1);
+}
+
+// The records of a set of journal lines, each ended by CR LF. A line
+// followed by its record built when it was journalled takes that record.
 QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
     QString texte;
-    for (const QString& ligne : lignes) {
-        if (ligne.trimmed().isEmpty()) continue;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const QString& ligne = lignes[i];
+        if (ligne.trimmed().isEmpty() || ligne.startsWith(kPrefixeRecordExport)) continue;
         const QString genre = ligne.left(3).toUpper();
         const QString corps = ligne.mid(4);
         if (formeVorna(x.type)) {
-            if (genre != u"PMT" && genre != u"SUP" && genre != u"MOD") continue;
+            if (!lignePaiement(genre)) continue;
+            const bool pret = i + 1 < lignes.size() && lignes[i + 1].startsWith(kPrefixeRecordExport);
             const QString r =
-                ConstruireLigneExportVorna(x.s.bases, tables, x.identite, corps, x.type == export_compta::CLM,
-                                           x.s.recettes.SaisieVirement == 1);
+                pret ? lignes[i + 1].mid(kPrefixeRecordExport.size()) : recordVorna(x, tables, corps);
             if (r.isEmpty()) continue;
             x.tracer(QStringLiteral("Ajout d'une ligne d'export dans ") + x.fichier);
             texte += genre + u':' + r + kCrLf;
@@ -118,9 +130,9 @@ bool exporterLot(Export& x, TablesExport& tables, const QString& lot) {
     }
     RemiseHote remise;
     remise.ajouter(x.fichier, texte);
-    // Emptied with the records, or given back its lines when they could not
-    // be added.
-    remise.remplacer(lot, QString(), lignes->join(kCrLf) + kCrLf);
+    // Emptied with the records: records the program's file cannot take yet
+    // stay recorded, and a later hand-over adds them.
+    remise.remplacer(lot, QString());
     if (!EnregistrerEtRemettre(x.s, remise, false)) {
         x.avertir(
             x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf +
@@ -134,6 +146,9 @@ bool exporterLot(Export& x, TablesExport& tables, const QString& lot) {
         SupprimerFichier(lot);
         return true;
     }
+    // A base that could not hold the record: the lines go back to the set,
+    // for a later export.
+    if (!ajout.enAttente) EcrireFichier(lot, lignes->join(kCrLf) + kCrLf);
     // Its size not noted, the record waits for the next run, which adds the
     // records first: exporting the same lines again before would add them
     // twice.
@@ -213,6 +228,28 @@ QString programme(const QString& repertoire, const QString& nom) {
 }
 
 } // namespace
+
+QString LignesJournalAvecExport(const ServicesRecettes& s, const QString& lignes) {
+    const std::int16_t type = s.recettes.TypeExport;
+    if (!formeVorna(type)) return lignes;
+    const IdentitePS identite = LireIdentifiantPS(s.bases);
+    // The export says what is missing, and stops, when it runs.
+    if (!identite.manquants.isEmpty()) return lignes;
+    TablesExport tables;
+    if (OuvrirTablesExport(s.bases, tables).echec()) {
+        FermerTablesExport(tables);
+        return lignes;
+    }
+    Export x{s, type, {}, {}, {}, identite.texte, {}};
+    QStringList avecRecords;
+    for (const QString& ligne : lignes.split(kCrLf)) {
+        avecRecords << ligne;
+        if (lignePaiement(ligne.left(3).toUpper()))
+            avecRecords << kPrefixeRecordExport + recordVorna(x, tables, ligne.mid(4));
+    }
+    FermerTablesExport(tables);
+    return avecRecords.join(kCrLf);
+}
 
 QString NomFichierExportVorna(const QString& repertoire) {
     for (int n = 0; n <= 99; ++n) {

@@ -35,3 +35,13 @@ bool ExporterRecettes(const ServicesRecettes& s);
 QString NomFichierExportVorna(const QString& repertoire);
 
 inline const QString kLotExportEnCours = QStringLiteral("EXPORT_EN_COURS.TMP");
+
+// For Vorna and Comptabilité CLM: each payment line of the journal text
+// (lines joined by CR LF) followed by its record, built now from the base
+// as the caller's transaction sees it, before the change it journals: a
+// deleted payment, or a third-party payment settled since, then leaves with
+// what the program holds of it (its own export index). The export sends
+// that record. The text as given for the other targets, or when the records
+// cannot be built (the export then tells why).
+QString LignesJournalAvecExport(const ServicesRecettes& s, const QString& lignes);
+inline const QString kPrefixeRecordExport = QStringLiteral("EXP:");

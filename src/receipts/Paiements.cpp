@@ -6,6 +6,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/Compteurs.h"
 #include "platform/db/TableParCle.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
@@ -77,7 +78,14 @@ QString NouvelIndexVorna(EtatRecettes& recettes, const db::BasesOuvertes& bases)
         return {};
     const std::int64_t stocke = rs.champ(0).entier();
     rs.fermer();
-    const std::int64_t suivant = std::max<std::int64_t>(stocke, recettes.DernierIndexVorna) + 1;
+    // Above every index given before, by any run or workstation, the one of
+    // a payment deleted since included: the accounting program would take
+    // a number given again for the deleted payment.
+    std::int64_t suivant = 0;
+    if (db::NumeroSuivant(bases.BaseCompta, QStringLiteral("PAIEMENTS.IndexVorna"),
+                          std::max<std::int64_t>(stocke, recettes.DernierIndexVorna), suivant)
+            .echec())
+        return {};
     if (suivant > kDernierIndexVorna) return {};
     recettes.DernierIndexVorna = static_cast<std::int32_t>(suivant);
     return QString::number(suivant).rightJustified(6, u'0');

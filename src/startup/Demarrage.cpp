@@ -65,8 +65,9 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     // success. The old answers go first and for good (the folder synced):
     // a run stopped while the failure answer replaces one leaves nothing.
     if (!etat.commande.repEchangeVide) {
-        s.retirerReponses(ReponsesDeLaCommande(r.CodeCommande));
-        if (const auto prealable = ReponsePrealableCommande(r.CodeCommande, r.OptionCommande))
+        s.retirerReponses(ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
+        if (const auto prealable =
+                ReponsePrealableCommande(r.CodeCommande, r.OptionCommande, r.ModeConsoleTest))
             s.ecrireReponsePrealable({prealable->ligne}, prealable->fichier);
     }
 

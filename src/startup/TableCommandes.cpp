@@ -313,7 +313,8 @@ void aPropos(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispat
 
 } // namespace
 
-std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option) {
+std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option,
+                                                         bool modeConsoleTest) {
     struct Prealable {
         const char* code;
         bool seulementSansOption;
@@ -335,10 +336,16 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
         Prealable{"LDH", false, "ERR0999 Lecture Date et Heure du Lecteur Vorara interrompue"},
         Prealable{"EDH", true, "ERR0999 Mise a Jour Date et Heure du Lecteur Vorara interrompue"},
         Prealable{"NOE", false, "ERR0999 Traitement des retours interrompu"},
+        // The console's entries that answer: the transfer of "#1" too, whose
+        // window closed without storing leaves no earlier success.
+        Prealable{"FAC", false, "ERR0999 Abandon du traitement par l'utilisateur"},
+        Prealable{"CTA", false, "ERR0999 Traitement non effectué"},
     };
-    const LigneTable* ligne = TrouverCommande(code);
-    if (!ligne || !ligne->fichierReponse) return std::nullopt;
-    const QString fichier = nom(ligne->fichierReponse);
+    const LigneTable* ligne = TrouverCommande(code, modeConsoleTest);
+    if (!ligne) return std::nullopt;
+    const QString fichier = ligne->fichierReponse ? nom(ligne->fichierReponse)
+                                                  : QStringLiteral("B_") + code + QStringLiteral(".REP");
+    if (!ligne->fichierReponse && code != u"FAC" && code != u"CTA") return std::nullopt;
     // MED: the identity entry, or with "#n" the set-up without card.
     if (code == u"MED")
         return ReponsePrealable{fichier, option == 0 ? QStringLiteral("ERR0999  Abandon de la saisie")
@@ -349,10 +356,13 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
     return std::nullopt;
 }
 
-QStringList ReponsesDeLaCommande(const QString& code) {
-    const LigneTable* ligne = TrouverCommande(code);
+QStringList ReponsesDeLaCommande(const QString& code, bool modeConsoleTest) {
+    const LigneTable* ligne = TrouverCommande(code, modeConsoleTest);
     if (!ligne || code.isEmpty()) return {};
     QStringList fichiers{ligne->fichierReponse ? nom(ligne->fichierReponse) : NomFichierReponse(code)};
+    // The balances of the patient files a payment window changed: a run
+    // stopped before it closes leaves none rather than an earlier run's.
+    if (code == u"FSP" || code == u"CTA" || code == u"HPT") fichiers << QStringLiteral("B_SLD.REP");
     if (code == u"CFL" || code == u"CHN") fichiers << QStringLiteral("B_XMD.REP");
     if (code == u"CFL" || code == u"CHN" || code == u"XMD") fichiers << QStringLiteral("B_NOE.REP");
     return fichiers;

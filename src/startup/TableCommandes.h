@@ -93,11 +93,14 @@ struct ReponsePrealable {
     QString fichier; // the answer file's name in the exchange directory
     QString ligne;
 };
-std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option);
+// `modeConsoleTest`: the console's entries (FAC, CTA…) count as commands.
+std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, std::int16_t option,
+                                                         bool modeConsoleTest = false);
 
 // The answer files a run of the command may write (the row's, else
-// B_<command>.REP; CFL and CHN go on to XMD and NOE, XMD to NOE), which the
+// B_<command>.REP; CFL and CHN go on to XMD and NOE, XMD to NOE; the
+// payment windows' B_SLD.REP), which the
 // start-up removes before anything else: a run killed before it answers
 // leaves nothing rather than an earlier run's answer. Empty for a code the
 // table does not hold.
-QStringList ReponsesDeLaCommande(const QString& code);
+QStringList ReponsesDeLaCommande(const QString& code, bool modeConsoleTest = false);

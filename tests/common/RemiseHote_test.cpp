@@ -214,7 +214,8 @@ TEST_F(Remise, RienApresUneAnnulation) {
 
 // A text that cannot be written (a folder under its name, a name outside
 // the exchange directory): the later texts of its file are not written
-// either, and an answer after it takes its text for that case.
+// either, and an answer after it takes its text for that case. The text
+// its file could not take is kept; a name no file may have is given up.
 TEST_F(Remise, UnTexteNonEcritEtCeuxQuiLeSuivent) {
     ASSERT_TRUE(QDir(dossier.path()).mkdir(QStringLiteral("B_TLABEN.FAC")));
     ecrireOctets(chemin(QStringLiteral("B_TLATLA.FAC")), "0\r\n");
@@ -237,10 +238,69 @@ TEST_F(Remise, UnTexteNonEcritEtCeuxQuiLeSuivent) {
     EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("ERR0999 incomplet\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(dossier.path()).filePath(QStringLiteral("../B_TLA.REP"))));
     EXPECT_EQ(caches(), QStringList());
-    // Given up, not tried again.
+    EXPECT_EQ(r.textes[1].enAttente, true);
+    EXPECT_EQ(r.textes[3].enAttente, false);
+    // The file takes it at the next run: written there, once.
+    OublierRemises(bases.BaseLocale);
     ASSERT_TRUE(QDir(dossier.path()).rmdir(QStringLiteral("B_TLABEN.FAC")));
     reprendre();
-    EXPECT_EQ(fichier(QStringLiteral("B_TLABEN.FAC")), std::nullopt);
+    reprendre();
+    EXPECT_EQ(fichier(QStringLiteral("B_TLABEN.FAC")), QByteArray("droits\r\nsuite\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), QByteArray("0\r\n1\r\n2\r\n"));
+    EXPECT_FALSE(QFile::exists(QDir(dossier.path()).filePath(QStringLiteral("../B_TLA.REP"))));
+}
+
+// A host file that cannot be written, then can again: every text the run
+// could not write is kept over the end step, and reaches the file once, in
+// its order, whether the run's next hand-over or the next run finds the
+// file writable; the answer of the failed run says it is incomplete.
+TEST_F(Remise, UnFichierNonInscriptiblePuisInscriptible) {
+    const QString journal = QStringLiteral("B_COMPTA.REP");
+    struct Cas {
+        const char* nom;
+        bool parLaRemiseSuivante; // else by the next run
+    };
+    for (const Cas c : {Cas{"remise suivante", true}, Cas{"exécution suivante", false}}) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(chemin(journal));
+        ecrireOctets(chemin(journal), "0\r\n");
+        // Unwritable: a link is never followed.
+        const QString cible = chemin(QStringLiteral("ailleurs"));
+        ASSERT_TRUE(QFile::rename(chemin(journal), cible));
+        ASSERT_TRUE(QFile::link(cible, chemin(journal)));
+        for (const char* ligne : {"SUP:1\r\n", "MOD:2\r\n"}) {
+            RemiseHote r;
+            r.ajouter(journal, QString::fromLatin1(ligne));
+            r.remplacer(QStringLiteral("B_FAC.REP"), QStringLiteral("ERR0000 OK\r\n"),
+                        QStringLiteral("ERR0999 incomplet\r\n"));
+            enregistrer(r);
+            EXPECT_FALSE(RemettreFichiers(bases, requete, horloge, r));
+            EXPECT_EQ(issues(r), (QList{IssueTexte::NonEcrit, IssueTexte::EcritSiIncomplet}));
+            EXPECT_TRUE(r.textes[0].enAttente);
+            EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), QByteArray("ERR0999 incomplet\r\n"));
+            OublierRemises(bases.BaseLocale);
+            reprendre(); // the link still there: nothing written
+        }
+        EXPECT_EQ(lireOctets(cible), QByteArray("0\r\n"));
+        ASSERT_TRUE(QFile::remove(chemin(journal)));
+        ASSERT_TRUE(QFile::rename(cible, chemin(journal)));
+        if (c.parLaRemiseSuivante) {
+            RemiseHote r;
+            r.ajouter(journal, QStringLiteral("PMT:3\r\n"));
+            enregistrer(r);
+            EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, r));
+        } else {
+            reprendre();
+        }
+        OublierRemises(bases.BaseLocale);
+        reprendre();
+        const QByteArray attendu =
+            c.parLaRemiseSuivante ? "0\r\nSUP:1\r\nMOD:2\r\nPMT:3\r\n" : "0\r\nSUP:1\r\nMOD:2\r\n";
+        EXPECT_EQ(fichier(journal), attendu);
+        EXPECT_EQ(test::lireSql(chemin(QStringLiteral("v_data3.mdb")),
+                                QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")),
+                  QStringLiteral("0"));
+    }
 }
 
 // A file an outside program takes from a folder of its own, named by its

@@ -58,6 +58,10 @@ public:
     std::optional<QString> parametre(int code) const;
     void ecrireParametre(int code, const QString& valeur);
     bool baseLocalePresente() const { return existe(QStringLiteral("v_data3.mdb")); }
+    // The export to Vorna through the tests' command program, copied into
+    // the folder "vorna" of the exchange directory (PARAMETRES 68, 70, 88);
+    // that folder, empty when the program could not be put there.
+    QString installerVorna();
 
     // One line per box: kind, title, text, answer, separated by tabs.
     QStringList journal() const;

@@ -319,6 +319,21 @@ std::optional<QString> ExecutionCarvonel::parametre(int code) const {
     return table.champ(QStringLiteral("Libelle")).texte();
 }
 
+QString ExecutionCarvonel::installerVorna() {
+    const QString vorna = cheminEchange(QStringLiteral("vorna"));
+    const QString programme = vorna + QStringLiteral("/VORNA_DB.EXE");
+    QFile::remove(programme);
+    if (!QDir().mkpath(vorna) ||
+        !QFile::copy(QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/comptabilite/VORNA_DB.EXE"),
+                     programme) ||
+        !QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    ecrireParametre(68, QStringLiteral("1"));
+    ecrireParametre(70, vorna);
+    ecrireParametre(88, QStringLiteral("0"));
+    return vorna;
+}
+
 void ExecutionCarvonel::ecrireParametre(int code, const QString& valeur) {
     ContexteExecution ctx;
     if (ctx.bases.espace

@@ -203,6 +203,73 @@ TEST(HistoriqueRun, TroisTiersPayantsReglesParUnCheque) {
     EXPECT_EQ(j[5], QStringLiteral("PMT:8|109|18/03/2026|5.00|E|CHQ|CPAM 75|7654321|SP|||107"));
 }
 
+// The journal file unwritable (a link, never followed): the deletion is
+// stored and the box says the line is missing; the next run writes it,
+// once, before its own.
+TEST(HistoriqueRun, JournalNonInscriptiblePuisInscriptible) {
+    Cabinet c;
+    ASSERT_TRUE(c.pret);
+    const QString journal = c.run.cheminEchange(QStringLiteral("B_COMPTA.REP"));
+    const QString ailleurs = c.run.cheminEchange(QStringLiteral("ailleurs.txt"));
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("ailleurs.txt"), ""));
+    ASSERT_TRUE(QFile::link(ailleurs, journal));
+    ASSERT_EQ(c.hpt({QStringLiteral("selection=101\tbtSupprimer"), QStringLiteral("Oui"),
+                     QStringLiteral("bt_quit")}),
+              0)
+        << c.boites().toStdString();
+    EXPECT_TRUE(c.boites().contains(QStringLiteral("Problème d'enregistrement des informations paiement.")))
+        << c.boites().toStdString();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE IdEnreg = 101")),
+              QStringLiteral("0"));
+    EXPECT_EQ(c.run.fichier(QStringLiteral("ailleurs.txt")), QByteArray());
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_EQ(c.hpt({QStringLiteral("selection=104\tbtSupprimer"), QStringLiteral("Oui"),
+                     QStringLiteral("bt_quit")}),
+              0)
+        << c.boites().toStdString();
+    EXPECT_EQ(c.journalRecettes(),
+              (QStringList{QStringLiteral("SUP:1|101|02/03/2026|5.00|E|ESP|DUPONT Jean|||||0"),
+                           QStringLiteral("SUP:2|104|05/03/2026|10.00|F|CB|MARTIN|||||0")}));
+    ASSERT_EQ(c.hpt({QStringLiteral("bt_quit")}), 0);
+    EXPECT_EQ(c.journalRecettes().size(), 2);
+}
+
+// With Vorna: a deleted payment and third-party payments settled by one
+// cheque reach its command program with their own export indexes, each
+// once; the settlement's cheque under the new index.
+TEST(HistoriqueRun, SuppressionEtReglementTPVersVorna) {
+    Cabinet c;
+    ASSERT_TRUE(c.pret);
+    if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    const QString vorna = c.run.installerVorna();
+    ASSERT_FALSE(vorna.isEmpty());
+    c.run.ecrireParametre(1, QStringLiteral("12345678901"));
+    c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean"));
+    ASSERT_EQ(
+        c.hpt({QStringLiteral("selection=101\tbtSupprimer"), QStringLiteral("Oui"),
+               QStringLiteral("selection=107,108,109\tbtModifModeRgl"),
+               QStringLiteral("OptModeRegl_0=true\tNumCheque=7654321\tOKButton"), QStringLiteral("bt_quit")}),
+        0)
+        << c.boites().toStdString();
+    QFile appels(vorna + QStringLiteral("/APPELS.LOG"));
+    ASSERT_TRUE(appels.open(QIODevice::ReadOnly));
+    const QStringList a = QString::fromUtf8(appels.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList vus; // command number, export index, payment
+    for (const QString& appel : a) {
+        const QStringList champs = appel.section(u'\t', 3).split(u'|');
+        ASSERT_GE(champs.size(), 5) << appel.toStdString();
+        vus << appel.section(u'\t', 1, 1) + u' ' + champs[2] + u' ' + champs[4];
+    }
+    const QString nouvel =
+        c.sql(QStringLiteral("SELECT IndexVorna FROM PAIEMENTS WHERE IdEnreg = 107")).trimmed();
+    EXPECT_GT(nouvel.toInt(), 10);
+    // 3: SUPPRIMER, 1: AJOUTER.
+    EXPECT_EQ(vus, (QStringList{QStringLiteral("3 000002 101"), QStringLiteral("3 000008 107"),
+                                QStringLiteral("3 000009 108"), QStringLiteral("3 000010 109"),
+                                QStringLiteral("1 ") + nouvel + QStringLiteral(" 107")}))
+        << a.join(u'\n').toStdString();
+}
+
 // "HPT#1": deletions, an edit and a settlement asked for, nothing changes:
 // the base, the journal and the answer files.
 TEST(HistoriqueRun, LaLectureSeuleNeChangeRien) {

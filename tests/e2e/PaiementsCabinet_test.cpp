@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kOutilsComptabilite = QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/comptabilite/");
-
 // Patient 00012's care sheet of the day: 23.00 of fees, the compulsory
 // insurer's share 16.10 and the complementary's 2.00, 4.90 left to pay.
 const QByteArray kParametresFSP = "NoDossierPatient=12\r\n"
@@ -273,16 +271,8 @@ TEST(PaiementsCabinet, ExportVersVorna) {
     Cabinet c("ModePmtPropose=3\r\n");
     ASSERT_TRUE(c.pret) << c.erreur.toStdString();
     if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
-    const QString vorna = c.run.cheminEchange(QStringLiteral("vorna"));
-    ASSERT_TRUE(QDir().mkpath(vorna));
-    QFile::remove(vorna + QStringLiteral("/VORNA_DB.EXE"));
-    ASSERT_TRUE(QFile::copy(kOutilsComptabilite + QStringLiteral("VORNA_DB.EXE"),
-                            vorna + QStringLiteral("/VORNA_DB.EXE")));
-    ASSERT_TRUE(QFile::setPermissions(vorna + QStringLiteral("/VORNA_DB.EXE"),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    c.run.ecrireParametre(68, QStringLiteral("1"));
-    c.run.ecrireParametre(70, vorna);
-    c.run.ecrireParametre(88, QStringLiteral("0"));
+    const QString vorna = c.run.installerVorna();
+    ASSERT_FALSE(vorna.isEmpty());
     c.run.ecrireParametre(1, QStringLiteral("12345678901"));
     c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean-Paul"));
     ASSERT_EQ(c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton")}), 0)

@@ -181,6 +181,13 @@ TEST(SeriePaiements, ControlesDeLaSaisie) {
         {"03/01/2003", "A", 0, "5", "45/45/2003", "La date d'encaissement différé indiquée n'est pas valide"},
         {"03/01/2003", "A", 1, "5", "45/45/2003", ""},
         {"03/01/2003", "A", 2, "-5", "", ""},
+        // Beyond what the fields hold, in either currency: refused, never
+        // stored wrapped.
+        {"03/01/2003", "A", 0, "922337203685477", "", "Montant trop élevé"},
+        {"03/01/2003", "A", 0, "9999999999999999999", "", "Montant trop élevé"},
+        {"03/01/2003", "A", 0, "-922337203685477 E", "", "Montant trop élevé"},
+        {"03/01/2003", "A", 0, "15244901723", "", ""},
+        {"03/01/2003", "A", 0, "15244901724", "", "Montant trop élevé"},
         {"310303", "A", 0, "5", "1/2/03", ""},
     };
     Serie t;
@@ -367,9 +374,19 @@ TEST(SeriePaiements, SerieComplete) {
     t.e.zone.cbMonnaie = 0;
     t.e.zone.txtDossier = QStringLiteral("7");
     ASSERT_TRUE(AjouterPmt(t.e, t.s));
-    // The fifth, begun and never completed (no amount), is dropped.
+    // The fifth, begun and never completed (no amount): the user is told,
+    // keeps it to fix it (nothing stored), then drops it.
     t.e.zone.txtLibelle = QStringLiteral("X");
     t.e.zone.txtMontant.clear();
+    t.ihm->attendreMessage(Reponse::Non, {}, kTitrePaiementEnCours);
+    ASSERT_FALSE(ValiderSerieDePmts(t.e, t.s));
+    EXPECT_EQ(t.compte("PAIEMENTS"), 0);
+    EXPECT_EQ(t.e.zone.txtLibelle, QStringLiteral("X"));
+    t.ihm->attendreMessage(Reponse::Oui,
+                           QStringLiteral("Montant du règlement non indiqué\r\n\r\nLe paiement en cours de "
+                                          "saisie n'a pas été ajouté.\r\nL'abandonner et enregistrer les "
+                                          "autres paiements ?"),
+                           kTitrePaiementEnCours);
     ASSERT_TRUE(ValiderSerieDePmts(t.e, t.s));
     EXPECT_EQ(t.e.NbPmts(), 4);
     EXPECT_EQ(t.reponse(), cp1252::encoder(QStringLiteral("ERR0000 OK, 4 paiement(s) enregistré(s)\r\n")));

@@ -194,6 +194,19 @@ TEST_F(Remise, FenetreDesBanques) {
     QCoreApplication::processEvents();
     test::EnregistrerImage(w, QStringLiteral("InfosBanques"));
     EXPECT_EQ(LireBanque(c.ctx.bases, 1)->Titulaire, QStringLiteral("DOCTEUR MARTIN"));
+    // A label longer than its field: no bank without a name.
+    const auto banques = [this] {
+        db::Recordset rs;
+        EXPECT_TRUE(
+            c.ctx.bases.BaseCompta.ouvrirRequete(QStringLiteral("SELECT COUNT(*) FROM BANQUES"), {}, rs)
+                .ok());
+        return rs.champ(0).entier();
+    };
+    const std::int64_t avant = banques();
+    EXPECT_EQ(EcrireBanque(c.ctx.bases, 0, test::BanqueDuCabinet(), QString(51, u'B'), {}), 0);
+    EXPECT_EQ(banques(), avant);
+    EXPECT_NE(EcrireBanque(c.ctx.bases, 0, test::BanqueDuCabinet(), QString(50, u'B'), {}), 0);
+    EXPECT_EQ(banques(), avant + 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundation/Dates.h"
 #include "receipts/GroupesPaiements.h"
 #include "receipts/Paiements.h"
+#include "receipts/Recettes.h"
 
 namespace {
 
@@ -276,6 +277,47 @@ TEST(IndexVorna, JamaisDonneDeuxFois) {
         EnregistrerPaiement(poste.recettes, poste.bases, cle, 1, paiement("E", "1", 2), {}, 0, groupe));
     EXPECT_EQ(poste.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE IndexVorna IS NULL")),
               QStringLiteral("1"));
+}
+
+// The newest receipt and payment deleted, then another stored: new keys
+// and a new export index, never those of the deleted ones, in the same run
+// or the next; a write rolled back gives back nothing it did not store.
+TEST(Compteurs, UnNumeroSupprimeNestJamaisRedonne) {
+    PosteRecettes poste;
+    poste.recettes.feuilleSoinsPaiement.Nom = QStringLiteral("MARTIN");
+    const auto recette = [&poste] {
+        return EnregistrerRecetteFS(poste.recettes, poste.bases, QStringLiteral("E"), QString());
+    };
+    const std::int32_t r1 = recette();
+    const std::int32_t r2 = recette();
+    ASSERT_NE(r1, 0);
+    ASSERT_GT(r2, r1);
+    nouveau(poste, r1, paiement("E", "10", 0));
+    const std::int32_t p2 = nouveau(poste, r2, paiement("E", "20", 0));
+    const QString index2 = champ(poste, p2, "IndexVorna");
+    ASSERT_TRUE(SupprimerRecette(poste.recettes, poste.bases, *poste.ihm, r2));
+    ASSERT_EQ(poste.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE IdEnreg = %1").arg(p2)),
+              QStringLiteral("0"));
+
+    const std::int32_t r3 = recette();
+    const std::int32_t p3 = nouveau(poste, r3, paiement("E", "30", 0));
+    EXPECT_GT(r3, r2);
+    EXPECT_GT(p3, p2);
+    EXPECT_GT(champ(poste, p3, "IndexVorna").toInt(), index2.toInt());
+
+    // The next run (the run's own last index forgotten) after deleting the
+    // newest again.
+    ASSERT_TRUE(SupprimerRecette(poste.recettes, poste.bases, *poste.ihm, r3));
+    poste.recettes.DernierIndexVorna = 0;
+    const std::int32_t r4 = recette();
+    const std::int32_t p4 = nouveau(poste, r4, paiement("E", "40", 0));
+    EXPECT_GT(r4, r3);
+    EXPECT_GT(p4, p3);
+    EXPECT_GT(champ(poste, p4, "IndexVorna").toInt(), champ(poste, p3, "IndexVorna").toInt());
+
+    // A row written by a program that keeps no mark stays below the next.
+    poste.executer(QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, IndexVorna) VALUES (500, '000900')"));
+    EXPECT_EQ(nouveau(poste, r4, paiement("E", "1", 0)), 501);
 }
 
 TEST(ChoisirOptionPaiementCB, OptionDeLaFenetreOuZeroSansElle) {

@@ -253,3 +253,38 @@ TEST_F(TableCommandesTest, LesEntreesDeLaConsoleNeServentQuALaConsole) {
 }
 
 } // namespace
+
+// The console's entries that answer start as the commands do: their
+// earlier answers removed (the payment windows' balances too), then their
+// failure line, whatever the option; outside the console they are no
+// commands.
+TEST(TableCommandes, LesEntreesDeLaConsoleCommencentParLeurEchec) {
+    struct Cas {
+        const char* code;
+        std::int16_t option;
+        QStringList retirees;
+        const char* echec; // nullptr: none
+    };
+    const Cas cas[] = {
+        {"FAC", 0, {QStringLiteral("B_FAC.REP")}, "ERR0999 Abandon du traitement par l'utilisateur"},
+        {"FAC", 1, {QStringLiteral("B_FAC.REP")}, "ERR0999 Abandon du traitement par l'utilisateur"},
+        {"CTA",
+         0,
+         {QStringLiteral("B_CTA.REP"), QStringLiteral("B_SLD.REP")},
+         "ERR0999 Traitement non effectué"},
+        {"FSP", 0, {QStringLiteral("B_FSP.REP"), QStringLiteral("B_SLD.REP")}, nullptr},
+        {"HPT", 0, {QStringLiteral("B_HPT.REP"), QStringLiteral("B_SLD.REP")}, nullptr},
+    };
+    for (const Cas& c : cas) {
+        const QString code = QString::fromLatin1(c.code);
+        SCOPED_TRACE(code.toStdString() + "#" + std::to_string(c.option));
+        EXPECT_EQ(ReponsesDeLaCommande(code, true), c.retirees);
+        EXPECT_TRUE(ReponsesDeLaCommande(code, false).isEmpty());
+        EXPECT_FALSE(ReponsePrealableCommande(code, c.option, false).has_value());
+        const auto prealable = ReponsePrealableCommande(code, c.option, true);
+        ASSERT_EQ(prealable.has_value(), c.echec != nullptr);
+        if (!prealable) continue;
+        EXPECT_EQ(prealable->fichier, c.retirees.first());
+        EXPECT_EQ(prealable->ligne, QString::fromUtf8(c.echec));
+    }
+}

@@ -1,5 +1,7 @@
 #include "platform/db/Interne.h"
 
+#include "platform/db/Compteurs.h"
+
 #include <QHash>
 #include <QVarLengthArray>
 #include <utility>
@@ -977,6 +979,46 @@ Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& p
     if (changes) *changes = sqlite3_changes(c.db);
     return {};
 }
+// A counter's number taken with the row's write (Compteurs.h): above its
+// mark and above every value the table holds. The caller holds a savepoint
+// around it and the row's write.
+Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
+                     std::int64_t& numero) {
+    const QString compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
+    if (Erreur e = c.executerSimple(kDefinitionCompteurs.arg(compteurs)); e.echec()) return e;
+    if (Erreur e = executerEcriture(
+            c, QStringLiteral("INSERT OR IGNORE INTO %1 (cle, dernier) VALUES (?, 0)").arg(compteurs), {cle});
+        e.echec())
+        return e;
+    if (Erreur e = executerEcriture(
+            c,
+            QStringLiteral("UPDATE %1 SET dernier = MAX(dernier, COALESCE((%2), 0)) + 1 WHERE cle = ?")
+                .arg(compteurs, plancherSql),
+            {cle});
+        e.echec())
+        return e;
+    Erreur e;
+    sqlite3_stmt* st = c.preparer(QStringLiteral("SELECT dernier FROM %1 WHERE cle = ?").arg(compteurs), e,
+                                  Contexte::Ecriture);
+    if (!st) return e;
+    Remise r{st};
+    lier(st, 1, Valeur(cle));
+    if (sqlite3_step(st) != SQLITE_ROW) return erreur(code::PasEnregistrementCourant);
+    numero = sqlite3_column_int64(st, 0);
+    return {};
+}
+
+// The row written with its counter's number, both or neither.
+template <typename F>
+Erreur avecNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
+                  std::int64_t& numero, F ecrire) {
+    if (Erreur e = c.executerSimple(QStringLiteral("SAVEPOINT compteur")); e.echec()) return e;
+    Erreur e = prendreNumero(c, schema, cle, plancherSql, numero);
+    if (e.ok()) e = ecrire();
+    if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO compteur"));
+    if (Erreur fin = c.executerSimple(QStringLiteral("RELEASE compteur")); e.ok() && fin.echec()) return fin;
+    return e;
+}
 } // namespace
 
 Erreur Recordset::miseAJour() {
@@ -1009,10 +1051,20 @@ Erreur Recordset::miseAJour() {
     if (ajout) {
         QStringList cols, vals;
         QList<Valeur> params;
+        const Colonne* compteur = nullptr; // a counter the row takes its number from
+        qsizetype rangCompteur = 0;        // its parameter
         for (std::size_t ci = 0; ci < t.colonnes.size(); ++ci) {
             const Colonne& c = t.colonnes[ci];
             if (c.compteur && valeursTable[ci].estNul()) {
                 if (c.aliasRowid) continue;
+                if (!compteur) {
+                    compteur = &c;
+                    rangCompteur = params.size();
+                    cols << guillemets(c.nom);
+                    vals << QStringLiteral("?");
+                    params << Valeur();
+                    continue;
+                }
                 cols << guillemets(c.nom);
                 vals << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
                             .arg(guillemets(c.nom), t.source);
@@ -1027,7 +1079,21 @@ Erreur Recordset::miseAJour() {
                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                  .arg(t.source, cols.join(QStringLiteral(", ")),
                                                       vals.join(QStringLiteral(", ")));
-        if (Erreur x = executerEcriture(*e.cnx, sql, params); x.echec()) return x;
+        if (compteur) {
+            std::int64_t numero = 0;
+            const auto inserer = [&] {
+                params[rangCompteur] = Valeur(numero);
+                return executerEcriture(*e.cnx, sql, params);
+            };
+            if (Erreur x = avecNumero(
+                    *e.cnx, t.schema, t.nom + u'.' + compteur->nom,
+                    QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(compteur->nom), t.source), numero,
+                    inserer);
+                x.echec())
+                return x;
+        } else if (Erreur x = executerEcriture(*e.cnx, sql, params); x.echec()) {
+            return x;
+        }
         rowid = sqlite3_last_insert_rowid(e.cnx->db);
     } else {
         QStringList sets;

@@ -257,6 +257,9 @@ void InfosBanques::nouvelleBanque() {
     ChargerSaisieInfo(communs);
     communs.saisieInfo.sTitreFen = QStringLiteral("Nouvelle banque");
     communs.saisieInfo.sTitrezone = QStringLiteral("Libellé de la banque :");
+    // A longer label would be refused by the table: a bank without a name.
+    if (const int n = LargeurChampBanque(m_ctx.bases, QStringLiteral("Libelle")); n > 0)
+        communs.saisieInfo.iNbCaracteresMaxi = static_cast<std::int16_t>(n);
     const QString libelle = MontrerSaisieInfo(communs).trimmed();
     if (libelle.isEmpty()) return;
     m_nouveauLibelle = libelle;

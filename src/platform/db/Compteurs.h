@@ -1,0 +1,23 @@
+#pragma once
+// Numbers never given twice, as the old engine's counters gave them: a
+// deleted row's number included. Each counter keeps its high-water mark in
+// the hidden table "__compteurs" of its base (one row per counter, named
+// "TABLE.Champ"); a table's own counter fields take theirs when a row is
+// added (Recordset), other numbers (an export index) through NumeroSuivant.
+#include "platform/db/Moteur.h"
+
+#include <cstdint>
+
+namespace db {
+
+inline const QString kTableCompteurs = QStringLiteral("__compteurs");
+inline const QString kDefinitionCompteurs =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (cle TEXT NOT NULL PRIMARY KEY, dernier INTEGER NOT NULL)");
+
+// A number of the counter `cle` above its mark and above `plancher` (the
+// greatest number stored, for rows written by a program that keeps no
+// mark); the mark raised to it. Inside the caller's write transaction: a
+// rolled-back write gives the number back, and another workstation waits.
+Erreur NumeroSuivant(const Base& base, const QString& cle, std::int64_t plancher, std::int64_t& numero);
+
+} // namespace db
