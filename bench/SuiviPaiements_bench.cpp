@@ -7,7 +7,7 @@
 //
 // The same on 10,000 receipts for the payment history (HIST_PMT), the
 // journal and the statistics, each opening paired with raw SQLite running
-// the statements the window ran (traced at a first, untimed opening; the
+// the statements the window ran (traced at an untimed opening; the
 // read-only ones, every row stepped and every column fetched): "rapport" is
 // the median pair (goal: 3 at most), e.g.
 // ./SuiviPaiements_bench --benchmark_filter=Contre
@@ -198,7 +198,9 @@ void contreSQLiteBrut(benchmark::State& state, const std::function<int(ContexteE
     sqlite3* db = b.ctx.bases.espace.connexion();
     std::vector<std::string> requetes;
     int ecritures = 0;
-    int lignes = 0;
+    // The first opening loads what the run keeps (its settings): the
+    // statements of the second are those of every opening.
+    int lignes = ouvrirFenetre(b.ctx);
     {
         const TraceRequetes trace(db);
         lignes = ouvrirFenetre(b.ctx);
