@@ -4,8 +4,20 @@
 // first search run and its list painted. Target: under 2 s to the first
 // painted list for each of the journal (jnlRecettes), the third-party
 // follow-up (POINTAGE_TP) and the statistics (STAT_PMT).
+//
+// The same on 10,000 receipts for the payment history (HIST_PMT), the
+// journal and the statistics, each opening paired with raw SQLite running
+// the statements the window ran (traced at an untimed opening; the
+// read-only ones, every row stepped and every column fetched): "rapport" is
+// the median pair (goal: 3 at most), e.g.
+// ./SuiviPaiements_bench --benchmark_filter=Contre
 #include "BasesDemoBanc.h"
+#include "InstallationBench.h"
+#include "MesurePairee.h"
 #include "common/MonnaieCourante.h"
+#include "payments/ModeleHistorique.h"
+#include "payments/ui/BlocCriteres.h"
+#include "payments/ui/HIST_PMT.h"
 #include "payments/ui/POINTAGE_TP.h"
 #include "payments/ui/STAT_PMT.h"
 #include "receipts/BaseRecettes.h"
@@ -14,21 +26,33 @@
 
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
+// `nombre` receipts; the dictionary is there for the history, and its
+// period is March (B_HPT.PAR).
 struct Base : banc::BasesDemo {
     bool ok = false;
-    Base() : banc::BasesDemo(banc::AvecRecettes) {
+    explicit Base(int nombre) : banc::BasesDemo(banc::AvecDictionnaire | banc::AvecRecettes) {
         if (!pretes) return;
         db::BasesOuvertes& b = ctx.bases;
         // Euros: the journal's first list is in the current currency.
         FixeMonnaie(ctx.requete, 1);
+        QFile par(dir.filePath(QStringLiteral("B_HPT.PAR")));
+        if (!par.open(QIODevice::WriteOnly) || par.write("\r\n01/03/2026\r\n31/03/2026\r\n") < 0) return;
+        par.close();
         OuvrirBasePaiements(Recettes(ctx), b, ctx.requete, ctx.ihm(), false);
         if (!BaseComptaEstOuverte(Recettes(ctx))) return;
         const QString recus =
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                           "i < 25000) ");
+                           "i < %1) ")
+                .arg(nombre);
         ok = b.BaseCompta
                  .executer(recus + QStringLiteral(
                                        "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, "
@@ -60,17 +84,17 @@ struct Base : banc::BasesDemo {
     }
 };
 
-Base& base() {
+Base& base(int nombre = 25000) {
     banc::ApplicationHorsEcran();
-    static Base b;
-    return b;
+    static std::map<int, Base> bases;
+    return bases.try_emplace(nombre, nombre).first->second;
 }
 
 // The window shown, its first search (run at its first turn of the event
 // loop) done, its list painted.
 template <class Fenetre> int ouvrir(Fenetre& f, QTableView* liste, const std::function<int()>& lignes) {
     f.show();
-    for (int i = 0; i < 4 && lignes() == 0; ++i)
+    for (int i = 0; i < 1000 && lignes() == 0; ++i)
         QCoreApplication::processEvents();
     const QPixmap image = liste->viewport()->grab();
     benchmark::DoNotOptimize(image);
@@ -112,5 +136,114 @@ void BM_OuvertureStatistiques(benchmark::State& state) {
     state.counters["lignes"] = lignes;
 }
 BENCHMARK(BM_OuvertureStatistiques)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The read-only statements run on a connection, as SQLite expanded them
+// with their bound values (the statements of triggers left out).
+class TraceRequetes {
+public:
+    explicit TraceRequetes(sqlite3* db) : m_db(db) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &TraceRequetes::noter, this);
+    }
+    ~TraceRequetes() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    TraceRequetes(const TraceRequetes&) = delete;
+    TraceRequetes& operator=(const TraceRequetes&) = delete;
+
+    std::vector<std::string> lectures;
+    int ecritures = 0;
+
+private:
+    static int noter(unsigned, void* moi, void* st, void* texte) {
+        auto* t = static_cast<TraceRequetes*>(moi);
+        auto* stmt = static_cast<sqlite3_stmt*>(st);
+        if (std::string_view(static_cast<const char*>(texte)).starts_with("--")) return 0;
+        if (!sqlite3_stmt_readonly(stmt)) {
+            ++t->ecritures;
+            return 0;
+        }
+        char* sql = sqlite3_expanded_sql(stmt);
+        if (sql != nullptr) t->lectures.emplace_back(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+    sqlite3* m_db;
+};
+
+// The statements run by the C API on the same connection, every row
+// stepped and every column fetched; false when one fails.
+bool executerBrut(sqlite3* db, const std::vector<std::string>& requetes, double& secondes) {
+    const auto debut = std::chrono::steady_clock::now();
+    long octets = 0;
+    for (const std::string& sql : requetes) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                octets += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) != nullptr);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return false;
+    }
+    benchmark::DoNotOptimize(octets);
+    secondes = bench::secondesDepuis(debut);
+    return true;
+}
+
+// A window's opening on 10,000 receipts against raw SQLite running the
+// statements it ran. `ouvrirFenetre` builds the window, opens it and
+// answers its rows.
+void contreSQLiteBrut(benchmark::State& state, const std::function<int(ContexteExecution&)>& ouvrirFenetre) {
+    Base& b = base(10000);
+    if (!b.ok) return state.SkipWithError("base impossible");
+    sqlite3* db = b.ctx.bases.espace.connexion();
+    std::vector<std::string> requetes;
+    int ecritures = 0;
+    // The first opening loads what the run keeps (its settings): the
+    // statements of the second are those of every opening.
+    int lignes = ouvrirFenetre(b.ctx);
+    {
+        const TraceRequetes trace(db);
+        lignes = ouvrirFenetre(b.ctx);
+        requetes = trace.lectures;
+        ecritures = trace.ecritures;
+    }
+    bench::MesurePairee mesure;
+    for (auto _ : state) {
+        const auto debut = std::chrono::steady_clock::now();
+        lignes = ouvrirFenetre(b.ctx);
+        const double fenetre = bench::secondesDepuis(debut);
+        double brut = 0;
+        if (!executerBrut(db, requetes, brut)) return state.SkipWithError(sqlite3_errmsg(db));
+        mesure.ajouter(fenetre, brut);
+    }
+    mesure.publier(state, "fenetre", "sqlite");
+    state.counters["lignes"] = lignes;
+    state.counters["requetes"] = static_cast<double>(requetes.size());
+    state.counters["ecritures"] = ecritures;
+}
+
+void BM_HistoriqueDixMilleRecusContreSQLiteBrut(benchmark::State& state) {
+    contreSQLiteBrut(state, [](ContexteExecution& ctx) {
+        HIST_PMT f(ctx);
+        return ouvrir(f, f.Liste_Facture, [&f] { return f.bloc->enCours() ? 0 : f.modele().rowCount(); });
+    });
+}
+BENCHMARK(BM_HistoriqueDixMilleRecusContreSQLiteBrut)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_JournalDixMilleRecusContreSQLiteBrut(benchmark::State& state) {
+    contreSQLiteBrut(state, [](ContexteExecution& ctx) {
+        jnlRecettes f(ctx);
+        return ouvrir(f, f.lstOperations, [&f] { return static_cast<int>(f.liste().nbLignes); });
+    });
+}
+BENCHMARK(BM_JournalDixMilleRecusContreSQLiteBrut)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_StatistiquesDixMilleRecusContreSQLiteBrut(benchmark::State& state) {
+    contreSQLiteBrut(state, [](ContexteExecution& ctx) {
+        STAT_PMT f(ctx, true);
+        return ouvrir(f, f.Liste_Facture, [&f] { return static_cast<int>(f.liste().lignes.size()); });
+    });
+}
+BENCHMARK(BM_StatistiquesDixMilleRecusContreSQLiteBrut)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

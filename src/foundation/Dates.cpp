@@ -27,6 +27,17 @@ QString deuxChiffres(int n) {
     return QString::number(n).rightJustified(2, u'0');
 }
 
+// `n`, from 0 to 10^largeur - 1, on `largeur` digits: the lists write
+// thousands of dates, and the text built whole costs one allocation.
+void ecrireChiffres(QChar* p, int n, int largeur) {
+    for (int i = largeur - 1; i >= 0; --i, n /= 10)
+        p[i] = QChar(u'0' + n % 10);
+}
+
+bool entre(int n, int plafond) {
+    return n >= 0 && n < plafond;
+}
+
 int moisNomme(const QString& mot) {
     static const QStringList noms = {
         QStringLiteral("janvier"), QStringLiteral("février"),  QStringLiteral("mars"),
@@ -56,6 +67,16 @@ DateValeur Maintenant(const Horloge& horloge) {
 }
 
 QString FormatJJMMAAAA(int jour, int mois, int annee) {
+    if (entre(jour, 100) && entre(mois, 100) && entre(annee, 10000)) {
+        QString s(10, Qt::Uninitialized);
+        QChar* p = s.data();
+        ecrireChiffres(p, jour, 2);
+        p[2] = u'/';
+        ecrireChiffres(p + 3, mois, 2);
+        p[5] = u'/';
+        ecrireChiffres(p + 6, annee, 4);
+        return s;
+    }
     return deuxChiffres(jour) + u'/' + deuxChiffres(mois) + u'/' +
            QString::number(annee).rightJustified(4, u'0');
 }
@@ -67,6 +88,14 @@ QString FormatJJMMAAAA(const QDate& date) {
 
 QString FormatAAAAMMJJ(const QDate& date) {
     if (date.isNull()) return {};
+    if (entre(date.year(), 10000)) {
+        QString s(8, Qt::Uninitialized);
+        QChar* p = s.data();
+        ecrireChiffres(p, date.year(), 4);
+        ecrireChiffres(p + 4, date.month(), 2);
+        ecrireChiffres(p + 6, date.day(), 2);
+        return s;
+    }
     return QString::number(date.year()).rightJustified(4, u'0') + deuxChiffres(date.month()) +
            deuxChiffres(date.day());
 }

@@ -12,12 +12,12 @@ using arrondi::diviser;
 QString texteEchelle(Large valeur, Large echelle, int chiffres) {
     const Large absolu = valeur < 0 ? -valeur : valeur;
     QString s = QString::number(static_cast<std::int64_t>(absolu / echelle));
-    const auto fraction = static_cast<std::int64_t>(absolu % echelle);
+    auto fraction = static_cast<std::int64_t>(absolu % echelle);
     if (fraction != 0) {
-        QString f = QStringLiteral("%1").arg(fraction, chiffres, 10, QLatin1Char('0'));
-        while (f.endsWith(u'0'))
-            f.chop(1);
-        s += u',' + f;
+        // The trailing zeros dropped before the digits are written.
+        for (; fraction % 10 == 0; fraction /= 10)
+            --chiffres;
+        s += u',' + QString::number(fraction).rightJustified(chiffres, u'0');
     }
     return valeur < 0 ? u'-' + s : s;
 }

@@ -13,8 +13,6 @@ namespace statistiques {
 
 namespace {
 
-const QString kFormatDate = QStringLiteral("dd/MM/yyyy");
-
 bool codeDeplacement(const QString& code) {
     static const QStringList kCodes = {QStringLiteral("ID"), QStringLiteral("IF"),  QStringLiteral("IFA"),
                                        QStringLiteral("IK"), QStringLiteral("IKS"), QStringLiteral("IKM")};
@@ -170,7 +168,7 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
         Ligne l;
         const QDate d = rs.champ(cDate).estNul() ? QDate() : rs.champ(cDate).date().date();
         l[0] = d.isValid() ? FormatAAAAMMJJ(d) : QString();
-        l[1] = d.isValid() ? d.toString(kFormatDate) : QString();
+        l[1] = d.isValid() ? FormatJJMMAAAA(d) : QString();
         const QString nom = rs.champ(cNom).texte();
         const QString prenom = rs.champ(cPrenom).texte();
         // A receipt of a payment series keeps one name cut over two fields.
