@@ -466,8 +466,16 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
     const QByteArray parametres = run.fichier(QStringLiteral("B_FSP.PAR"));
     const QString idDepart = c->id();
     const QString journalAppels = run.cheminEchange(QStringLiteral("appels.log"));
+    // Each run from the same bases, so that the killed runs make the traced
+    // run's calls.
+    QByteArray localeDepart;
     const auto payer = [&] {
         QFile::remove(recettes + QStringLiteral("-journal"));
+        if (!localeDepart.isEmpty()) {
+            QFile::remove(locale + QStringLiteral("-journal"));
+            EXPECT_TRUE(run.ecrireFichier(QStringLiteral("v_data3.mdb"), localeDepart));
+        }
+        QFile::remove(run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
         EXPECT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), depart));
         EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametres));
         return run.executerEntree(QStringLiteral("FSP"),
@@ -486,6 +494,8 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
     // A first run makes the record's table: the traced one and the killed
     // ones then make the same calls.
     ASSERT_EQ(payer(), 0) << c->trace().toStdString();
+    localeDepart = run.fichier(QStringLiteral("v_data3.mdb"));
+    const qsizetype avant = debits().size();
     run.envelopper(
         arrets::Traceur(journalAppels, arrets::kAppelsStockage + QStringLiteral(",sendto,recvfrom")));
     ASSERT_EQ(payer(), 0) << c->trace().toStdString();
@@ -495,8 +505,11 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
     // From the request on: the kills before it leave nothing to check.
     const int requete = arrets::Appel(lignes, QStringLiteral("sendto"));
     QList<int> candidats;
-    for (int i = requete; i > 0 && i <= lignes.size(); ++i)
-        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat"))) candidats << i;
+    for (int i = requete + 1; requete > 0 && i <= lignes.size(); ++i)
+        // The opens and plain writes (logs, events) vary from run to run.
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
+            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
+            candidats << i;
     ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
     const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(8), graine);
     std::cout << "[ arrêts ] FSP : " << points.size() << " points sur " << candidats.size() << ", "
@@ -505,7 +518,6 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
     QMap<QString, int> issues;
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
-        const qsizetype avant = debits().size();
         const qsizetype demandes = serveur.requetes().size();
         run.envelopper(arrets::TueAu(lignes, n));
         payer();
@@ -518,6 +530,8 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
                 .toInt();
         const QString etat = d.size() > avant ? d.last().section(u':', 1) : QStringLiteral("-");
         demandees += demande;
+        std::cout << "[ arrêts ] FSP : " << n << " " << etat.toStdString() << " "
+                  << lignes.at(n - 1).left(60).toStdString() << std::endl;
         issues[(demande ? QStringLiteral("demandé") : QStringLiteral("non demandé")) +
                QStringLiteral(", état ") + etat + QStringLiteral(", paiement ") + QString::number(cartes)] +=
             1;
