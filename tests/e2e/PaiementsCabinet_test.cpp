@@ -5,20 +5,24 @@
 // terminal server (debit done; refused, back to the window, then recorded
 // anyway); and the journal sent to the Vorna accounting program. Each run is
 // checked in the receipts base, the journal, B_CTA.REP and B_SLD.REP.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
 #include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
+#include "support/Graine.h"
 #include "support/ServeurMonetique.h"
 #include "support/TexteQt.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -434,6 +438,110 @@ TEST_F(CarteCabinet, DebitRefuseRetourPuisEnregistre) {
                                             << c->run.sortieErreur().toStdString() << "\n"
                                             << c->run.fichier(QStringLiteral("B_CTA.REP")).toStdString();
     carteEnregistree();
+}
+
+// Killed at any call from the debit's request to the end of the run, each
+// run from the same receipts base: a debit the server took is never left
+// with nothing anywhere. Its record holds it asked (state 0, killed before
+// the answer was noted), done (1) or taken over by its payment (3); a card
+// payment stored has its debit at the server and its record in state 3.
+TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    ExecutionCarvonel& run = c->run;
+    const QString recettes = run.cheminEchange(QStringLiteral("V_CTA3.MDB"));
+    const QString locale = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    const QByteArray depart = run.fichier(QStringLiteral("V_CTA3.MDB"));
+    const QByteArray parametres = run.fichier(QStringLiteral("B_FSP.PAR"));
+    const QString idDepart = c->id();
+    const QString journalAppels = run.cheminEchange(QStringLiteral("appels.log"));
+    // Each run from the same bases, so that the killed runs make the traced
+    // run's calls.
+    QByteArray localeDepart;
+    const auto payer = [&] {
+        QFile::remove(recettes + QStringLiteral("-journal"));
+        if (!localeDepart.isEmpty()) {
+            QFile::remove(locale + QStringLiteral("-journal"));
+            EXPECT_TRUE(run.ecrireFichier(QStringLiteral("v_data3.mdb"), localeDepart));
+        }
+        QFile::remove(run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
+        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), depart));
+        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametres));
+        return run.executerEntree(QStringLiteral("FSP"),
+                                  {QStringLiteral("OKButton"), QStringLiteral("OKButton")});
+    };
+    // A journal a kill left on a base is played back before it is read.
+    const auto lire = [](const QString& base, const QString& requete) {
+        test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
+        return test::lireSql(base, requete);
+    };
+    const auto debits = [&] {
+        return lire(locale, QStringLiteral("SELECT group_concat(Centimes || ':' || Etat, ',') FROM "
+                                           "(SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
+            .split(u',', Qt::SkipEmptyParts);
+    };
+    // A first run makes the record's table: the traced one and the killed
+    // ones then make the same calls.
+    ASSERT_EQ(payer(), 0) << c->trace().toStdString();
+    localeDepart = run.fichier(QStringLiteral("v_data3.mdb"));
+    const qsizetype avant = debits().size();
+    run.envelopper(
+        arrets::Traceur(journalAppels, arrets::kAppelsStockage + QStringLiteral(",sendto,recvfrom")));
+    ASSERT_EQ(payer(), 0) << c->trace().toStdString();
+    run.envelopper({});
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    carteEnregistree();
+    // From the request on: the kills before it leave nothing to check.
+    const int requete = arrets::Appel(lignes, QStringLiteral("sendto"));
+    QList<int> candidats;
+    for (int i = requete + 1; requete > 0 && i <= lignes.size(); ++i)
+        // The opens and plain writes (logs, events) vary from run to run.
+        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
+            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
+            candidats << i;
+    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(8), graine);
+    std::cout << "[ arrêts ] FSP : " << points.size() << " points sur " << candidats.size() << ", "
+              << test::TexteGraine(graine) << std::endl;
+    int demandees = 0;
+    QMap<QString, int> issues;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        const qsizetype demandes = serveur.requetes().size();
+        run.envelopper(arrets::TueAu(lignes, n));
+        payer();
+        run.envelopper({});
+        const QStringList d = debits();
+        const bool demande = serveur.requetes().size() > demandes;
+        const int cartes =
+            lire(recettes,
+                 QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 1 AND ID > %1").arg(idDepart))
+                .toInt();
+        const QString etat = d.size() > avant ? d.last().section(u':', 1) : QStringLiteral("-");
+        demandees += demande;
+        std::cout << "[ arrêts ] FSP : " << n << " " << etat.toStdString() << " "
+                  << lignes.at(n - 1).left(60).toStdString() << std::endl;
+        issues[(demande ? QStringLiteral("demandé") : QStringLiteral("non demandé")) +
+               QStringLiteral(", état ") + etat + QStringLiteral(", paiement ") + QString::number(cartes)] +=
+            1;
+        EXPECT_LE(cartes, 1);
+        if (cartes > 0) {
+            EXPECT_TRUE(demande);
+            EXPECT_EQ(etat, QStringLiteral("3"));
+        }
+        if (demande) {
+            ASSERT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
+            EXPECT_TRUE(d.last() == u"490:0" || d.last() == u"490:1" || d.last() == u"490:3")
+                << d.last().toStdString();
+        }
+        // The next run repairs what the kill left.
+        run.executer(QStringLiteral("VER@") + run.echange());
+    }
+    std::cout << "[ arrêts ] FSP : " << demandees << " arrêt(s) après la demande sur " << points.size()
+              << std::endl;
+    for (auto it = issues.cbegin(); it != issues.cend(); ++it)
+        std::cout << "[ arrêts ] FSP : " << it.key().toStdString() << " : " << it.value() << std::endl;
 }
 
 } // namespace
