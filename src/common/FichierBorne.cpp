@@ -71,9 +71,30 @@ std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleM
     return octets;
 }
 
+namespace {
+
+QStringList lignes(const QByteArray& octets) {
+    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+    return cp1252::decoder(octets).split(finDeLigne);
+}
+
+} // namespace
+
 std::optional<QStringList> LireLignesBornees(const QString& chemin, RefusFichier* refus) {
     const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, refus);
     if (!octets) return std::nullopt;
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    return cp1252::decoder(*octets).split(finDeLigne);
+    return lignes(*octets);
+}
+
+std::optional<QStringList> LireTexteBorne(const QString& chemin, Liens liens, RefusFichier* refus) {
+    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, refus, liens);
+    if (!octets) return std::nullopt;
+    for (const char o : *octets) {
+        const auto u = static_cast<unsigned char>(o);
+        if (u < 0x20 && o != '\t' && o != '\r' && o != '\n') {
+            if (refus) *refus = RefusFichier::Binaire;
+            return std::nullopt;
+        }
+    }
+    return lignes(*octets);
 }

@@ -35,7 +35,8 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
     OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, true);
     if (!BaseComptaEstOuverte(s.recettes)) return -1;
     RefusFichier refus = RefusFichier::Aucun;
-    const std::optional<QStringList> lues = LireLignesBornees(chemin, &refus);
+    // The host's file itself, as text: a link, binary or UTF-16 is refused.
+    const std::optional<QStringList> lues = LireTexteBorne(chemin, Liens::Refuses, &refus);
     if (!lues) {
         const bool absent = refus == RefusFichier::Absent;
         s.ihm.message({QStringLiteral("Erreur N° %1\r\n%2")

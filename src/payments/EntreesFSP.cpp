@@ -29,10 +29,10 @@ QDate date(const QString& v) {
 bool LireEntreesFSP(const QString& chemin, EntreesPaiementFS& in, FeuilleSoinsPaiement& f) {
     in = EntreesPaiementFS{};
     f = FeuilleSoinsPaiement{};
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
-    if (!octets) return false;
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    for (const QString& ligne : cp1252::decoder(*octets).split(finDeLigne)) {
+    // The host's file itself, as text: a link, binary or UTF-16 fills nothing.
+    const std::optional<QStringList> lignes = LireTexteBorne(chemin, Liens::Refuses);
+    if (!lignes) return false;
+    for (const QString& ligne : *lignes) {
         const qsizetype egal = ligne.indexOf(u'=');
         if (egal <= 0) continue;
         const QString nom = ligne.left(egal).trimmed();

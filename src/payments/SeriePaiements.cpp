@@ -83,7 +83,8 @@ std::int16_t ModeStockeSerie(std::int16_t option, bool virement) {
 
 bool LireParamsFAC(const QString& chemin, ParamsFAC& p) {
     p = ParamsFAC{};
-    const std::optional<QStringList> lues = LireLignesBornees(chemin);
+    // The host's file itself, as text: a link, binary or UTF-16 fills nothing.
+    const std::optional<QStringList> lues = LireTexteBorne(chemin, Liens::Refuses);
     if (!lues) return false;
     const QStringList& lignes = *lues;
     const auto valeur = [&lignes](int n) {

@@ -296,8 +296,9 @@ bool ImprimerSurImprimante(const ServicesImpression& s, const QString& cheminEta
 }
 
 bool AfficherApercu(const ServicesImpression& s, const QString& cheminEtat, const QString& cheminBase,
-                    bool paysage, const ParametresEtat& parametres) {
+                    bool paysage, const ParametresEtat& parametres, bool* imprimeDepuisApercu) {
     EtatImpressions& e = s.impressions;
+    if (imprimeDepuisApercu) *imprimeDepuisApercu = false;
     if (!OuvrirMoteurImpression(e, s.ihm)) return false;
     const int travail =
         preparerTravail(s, cheminEtat, cheminBase, parametres,
@@ -315,6 +316,8 @@ bool AfficherApercu(const ServicesImpression& s, const QString& cheminEtat, cons
     etats::InfoTravailImpression info;
     EtatTravailImpression(e, travail, info);
     m.fermerTravail(travail);
+    // The engine counts records only when the window's print button printed.
+    if (imprimeDepuisApercu) *imprimeDepuisApercu = montre && info.enregistrementsImprimes > 0;
     return montre;
 }
 
@@ -350,9 +353,10 @@ bool ExporterEtat(const ServicesImpression& s, const QString& cheminEtat, qint16
 }
 
 bool ImprimerEtat(const ServicesImpression& s, qint16 type, QString& destination, QString& repEtats,
-                  QString& repBase, const ParametresEtat& parametres) {
+                  QString& repBase, const ParametresEtat& parametres, bool* sorti) {
     EtatImpressions& e = s.impressions;
     e.MargesEdition.MargesActives = false;
+    if (sorti) *sorti = false;
     const auto entree = EntreeCatalogueEtat(type);
     if (!entree) return false;
 
@@ -386,7 +390,7 @@ bool ImprimerEtat(const ServicesImpression& s, qint16 type, QString& destination
     e.TypeEtatCourant = type;
 
     if (destination == u"A")
-        return AfficherApercu(s, cheminEtat, cheminBase, entree->orientation == 2, parametres);
+        return AfficherApercu(s, cheminEtat, cheminBase, entree->orientation == 2, parametres, sorti);
 
     etats::ModeImprimante mode;
     mode.masque = 0x101;
@@ -459,10 +463,15 @@ bool ImprimerEtat(const ServicesImpression& s, qint16 type, QString& destination
         EcrireTrace(s.requete, s.horloge,
                     QStringLiteral("Export ") + entree->libelle + QStringLiteral(". Format: ") +
                         QString::number(format) + QStringLiteral("  Modèle: ") + entree->fichier);
-        return ExporterEtat(s, cheminEtat, format, fichier, cheminBase, parametres);
+        const bool exporte = ExporterEtat(s, cheminEtat, format, fichier, cheminBase, parametres);
+        if (sorti) *sorti = exporte;
+        return exporte;
     }
     EcrireTrace(s.requete, s.horloge,
                 QStringLiteral("Impression ") + entree->libelle + QStringLiteral(".  Modèle: ") +
                     entree->fichier);
-    return ImprimerSurImprimante(s, cheminEtat, peripherique, pilote, port, cheminBase, mode, parametres);
+    const bool imprime =
+        ImprimerSurImprimante(s, cheminEtat, peripherique, pilote, port, cheminBase, mode, parametres);
+    if (sorti) *sorti = imprime;
+    return imprime;
 }

@@ -75,16 +75,18 @@ using ParametresEtat = QList<QPair<QString, db::Valeur>>;
 
 // True when the report was printed, previewed or exported. The destination
 // may be rewritten (the printer chosen, the default printer, "<1><1>FILE:"),
-// and both directories get a final "/" when they lack one.
+// and both directories get a final "/" when they lack one. `sorti`, when
+// given, says whether the report left as paper or a file: a preview only
+// when its own print button printed it.
 bool ImprimerEtat(const ServicesImpression& services, qint16 type, QString& destination, QString& repEtats,
-                  QString& repBase, const ParametresEtat& parametres = {});
+                  QString& repBase, const ParametresEtat& parametres = {}, bool* sorti = nullptr);
 
 bool ImprimerSurImprimante(const ServicesImpression& services, const QString& cheminEtat,
                            const QString& peripherique, const QString& pilote, const QString& port,
                            const QString& cheminBase, const etats::ModeImprimante& mode,
                            const ParametresEtat& parametres = {});
 bool AfficherApercu(const ServicesImpression& services, const QString& cheminEtat, const QString& cheminBase,
-                    bool paysage, const ParametresEtat& parametres = {});
+                    bool paysage, const ParametresEtat& parametres = {}, bool* imprimeDepuisApercu = nullptr);
 bool ExporterEtat(const ServicesImpression& services, const QString& cheminEtat, qint16 format,
                   const QString& fichier, const QString& cheminBase, const ParametresEtat& parametres = {});
 bool LocaliserTablesEtat(EtatImpressions& impressions, dialogues::Dialogues& ihm, int travail,

@@ -30,14 +30,9 @@ QString centimes(const Montant& m) {
 // than tab, CR and LF: binary, or UTF-16's zero bytes), so that a damaged
 // file is answered as a parameter error, never as a list of no acts.
 std::optional<QStringList> lignesParametres(const QString& chemin) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
-    if (!octets) return std::nullopt;
-    for (const char o : *octets) {
-        const auto u = static_cast<unsigned char>(o);
-        if (u < 0x20 && o != '\t' && o != '\r' && o != '\n') return std::nullopt;
-    }
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    QStringList lignes = cp1252::decoder(*octets).split(finDeLigne);
+    std::optional<QStringList> lues = LireTexteBorne(chemin, Liens::Suivis);
+    if (!lues) return std::nullopt;
+    QStringList& lignes = *lues;
     if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
     return lignes;
 }

@@ -1,15 +1,21 @@
 // The host's import of paying centres (B_PRO.PAR): lines skipped, fields
 // cut and trimmed, the whole file or nothing, the answers and the file's
-// deletion; a file that is no regular file is not read.
+// deletion; a file that is no regular file is not read. The host's other
+// parameter files of the payments (B_FAC.PAR, B_FSP.PAR) are read alike:
+// a link, binary or UTF-16 is refused, never taken as values.
 #include "receipts/BaseRecettesTest.h"
 
 #include "foundation/Cp1252.h"
 #include "payments/CentresPayeurs.h"
+#include "payments/EntreesFSP.h"
+#include "payments/SeriePaiements.h"
+#include "payments/ValidationPaiements.h"
 #include "receipts/ServicesRecettes.h"
 #include "receipts/TropPercus.h"
 #include "support/OctetsFichier.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +121,61 @@ TEST(CentresPayeurs, SansFichierOuPasUnFichier) {
     EXPECT_EQ(p.reponse(), ligne(kReponseEchecPRO));
     EXPECT_TRUE(QFileInfo(p.par()).exists());
     EXPECT_EQ(p.centres(), 0);
+}
+
+// The three files × a good text, binary, UTF-16 and a link to a good text:
+// only the good text fills the values; PRO answers its failure.
+TEST(CentresPayeurs, FichiersDeLHoteLusEnTexte) {
+    const struct {
+        const char* nom;
+        QByteArray bon;
+    } fichiers[] = {
+        {"FAC", "DUPONT\r\n123\r\nC\r\nCB\r\n"},
+        {"PRO", "DUPONT|1 rue A\r\n"},
+        {"FSP", "NomPatientPmt=DUPONT\r\n"},
+    };
+    enum class Genre { Bon, Binaire, Utf16, Lien };
+    for (const auto& f : fichiers) {
+        for (const Genre g : {Genre::Bon, Genre::Binaire, Genre::Utf16, Genre::Lien}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(f.nom)).arg(int(g)).toStdString());
+            PostePRO p;
+            const QString chemin = p.dossier.filePath(QStringLiteral("B_%1.PAR").arg(QLatin1String(f.nom)));
+            if (g == Genre::Lien) {
+                const QString cible = p.dossier.filePath(QStringLiteral("cible.txt"));
+                ecrireOctets(cible, f.bon);
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(cible).constData(), QFile::encodeName(chemin).constData()),
+                    0);
+            } else if (g == Genre::Utf16) {
+                const QString texte = QString::fromLatin1(f.bon);
+                ecrireOctets(chemin,
+                             QByteArray("\xFF\xFE") +
+                                 QByteArray(reinterpret_cast<const char*>(texte.utf16()), texte.size() * 2));
+            } else {
+                ecrireOctets(chemin, g == Genre::Binaire ? f.bon + QByteArray("\x01\x02\0x", 4) : f.bon);
+            }
+            const bool bon = g == Genre::Bon;
+            const QString nom = QString::fromLatin1(f.nom);
+            if (nom == u"FAC") {
+                ParamsFAC params;
+                EXPECT_EQ(LireParamsFAC(chemin, params), bon);
+                EXPECT_EQ(params.NomPatientFAC, bon ? QStringLiteral("DUPONT") : QString());
+            } else if (nom == u"FSP") {
+                EntreesPaiementFS entrees;
+                FeuilleSoinsPaiement feuille;
+                EXPECT_EQ(LireEntreesFSP(chemin, entrees, feuille), bon);
+                EXPECT_EQ(entrees.NomPatientPmt, bon ? QStringLiteral("DUPONT") : QString());
+            } else {
+                if (!bon)
+                    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur N° "),
+                                           QStringLiteral("Ouverture du fichier de données"));
+                QString reponse;
+                EXPECT_TRUE(ImportPRO(p.s, reponse));
+                EXPECT_EQ(p.reponse(), ligne(bon ? kReponseImportPRO : kReponseEchecPRO));
+                EXPECT_EQ(p.centres(), bon ? 1 : 0);
+            }
+        }
+    }
 }
 
 } // namespace

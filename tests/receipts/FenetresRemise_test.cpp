@@ -2,13 +2,15 @@
 // both currencies, a group, cash, card payments, transfers) and the bank
 // details window: the list, an exclusion, the slip of each report kind
 // printed through the tests' CUPS server and its payments marked, then
-// absent from the next list; a preview marks nothing. A picture of each
+// absent from the next list; a preview only looked at marks nothing, one
+// printed from its own button marks like a print. A picture of each
 // window goes with the test's artefacts.
 #include "PostesRecettes.h"
 
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Nombres.h"
+#include "platform/report/ui/ApercuEtat.h"
 #include "printing/Impressions.h"
 #include "printing/ui/Enregistrement.h"
 #include "receipts/Banques.h"
@@ -149,23 +151,31 @@ TEST_F(Remise, ChaqueBordereauImpriméMarqueSesPaiements) {
     EXPECT_EQ(marques(), QStringLiteral("0"));
     EXPECT_TRUE(w.paiementsAMarquer());
 
-    parametre(CodeParametre::ImprimanteRecettes, QString());
+    // The preview's own print button sends the slip to the bank all the same.
+    c.ihm->surFenetre(QStringLiteral("ApercuEtat"), [](QObject& o) {
+        auto* imprimer = static_cast<ApercuEtat&>(o).findChild<QObject*>(QStringLiteral("bouton_imprimer"));
+        EXPECT_TRUE(imprimer && QMetaObject::invokeMethod(imprimer, "click"));
+        return 0;
+    });
     const struct {
         std::int16_t type;
         int monnaie;
         const char* titre;
         int marques; // payments marked so far
+        bool apercu; // printed from the preview
     } cas[] = {
-        {0, 1, "BORDEREAU DE REMISE DE CHÈQUES", 1001},
-        {bordereau::kEspeces, 0, "BORDEREAU DE REMISE D'ESPÈCES", 1001 + 300},
-        {8, 1, "BORDEREAU DE REMISE EN BANQUE", 1001 + 300 + 30},
-        {12, 1, "BORDEREAU DE REMISE EN BANQUE", 1001 + 300 + 60},
+        {0, 1, "BORDEREAU DE REMISE DE CHÈQUES", 1001, false},
+        {bordereau::kEspeces, 0, "BORDEREAU DE REMISE D'ESPÈCES", 1001 + 300, false},
+        {8, 1, "BORDEREAU DE REMISE EN BANQUE", 1001 + 300 + 30, true},
+        {12, 1, "BORDEREAU DE REMISE EN BANQUE", 1001 + 300 + 60, false},
     };
     for (const auto& k : cas) {
         SCOPED_TRACE(k.type);
         if (k.type != 0) choisir(w, k.type, k.monnaie);
         if (k.type == bordereau::kEspeces) w.txtTotal->setText(QStringLiteral("1234,50"));
         ASSERT_TRUE(w.btImprimer->isEnabled());
+        parametre(CodeParametre::ImprimanteRecettes, k.apercu ? QStringLiteral("A") : QString());
+        if (k.apercu) c.ihm->attendre(dialogues::Genre::Imprimante, QStringLiteral("PDF"));
         serveur.viderSortie();
         w.ImprimerBordereau(true);
         const auto pdf = serveur.attendreSortie();

@@ -570,15 +570,16 @@ void BordRemise::ImprimerBordereau(bool noms) {
         return;
 
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
-    // A preview is no slip handed to the bank: it marks nothing.
-    const bool apercu = destination == u"A";
     QString etats = m_ctx.requete.RepApplication;
     QString base = m_ctx.requete.RepBaseGroupe;
+    // A preview only looked at is no slip handed to the bank; one printed
+    // from the preview's own button is, and marks its payments likewise.
+    bool sorti = false;
     const bool imprime =
         ImprimerEtat(ServicesImpressionDe(m_ctx), NatureEtat(m_criteres.typePaiement), destination, etats,
-                     base, {{kChampEdition, CleEditionRecettes(m_recettes)}});
+                     base, {{kChampEdition, CleEditionRecettes(m_recettes)}}, &sorti);
     ViderEditionRecettes(m_recettes, m_ctx.bases, QStringLiteral("PMTBORDREM"));
-    if (!imprime || apercu || !m_marquer) return;
+    if (!imprime || !sorti || !m_marquer) return;
 
     const QString confirmation =
         parametres::LireParametre(m_ctx.bases, CodeParametre::ConfirmerMarquagePaiements);
