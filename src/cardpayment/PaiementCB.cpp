@@ -89,27 +89,29 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
     return s.contrat.bTransactionOk ? 1 : 0;
 }
 
-void NoterDebutDebitCB(ContexteExecution& ctx, Montant montant, std::int32_t devise) {
+void NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                       const Horloge& horloge, Montant montant, std::int32_t devise) {
     DebitCB d;
     d.montant = montant;
     d.devise = devise;
-    d.numero = NoterDemandeDebitCB(ctx.bases, ctx.requete, ctx.horloge, montant, devise);
-    PaiementCB(ctx).dernierDebit = d;
+    d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise);
+    etat.dernierDebit = d;
 }
 
-void NoterFinDebitCB(ContexteExecution& ctx, bool fait, Montant debite, std::int32_t devise,
+void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                     const Horloge& horloge, bool fait, Montant debite, std::int32_t devise,
                      const QString& autorisation) {
-    std::optional<DebitCB>& d = PaiementCB(ctx).dernierDebit;
+    std::optional<DebitCB>& d = etat.dernierDebit;
     if (!d) d = DebitCB{};
     if (fait) {
         // The host's answer first: a run killed from here on still tells it.
-        EcrireReponseDebitCB(ctx.requete, ctx.horloge, TexteReponseDebitCB(debite, devise));
+        EcrireReponseDebitCB(requete, horloge, TexteReponseDebitCB(debite, devise));
         d->montant = debite;
         d->devise = devise;
     }
     d->etat = fait ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
     d->autorisation = autorisation;
-    NoterResultatDebitCB(ctx.bases, ctx.requete, ctx.horloge, *d);
+    NoterResultatDebitCB(bases, requete, horloge, *d);
 }
 
 QString LibelleDeviseCB(std::int32_t devise) {

@@ -93,8 +93,10 @@ void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QS
 // terminal has answered, B_PCB.REP then the record (done or not) before
 // anything else happens, so that a run killed at any point leaves either
 // no debit or a debit told.
-void NoterDebutDebitCB(ContexteExecution& ctx, Montant montant, std::int32_t devise);
-void NoterFinDebitCB(ContexteExecution& ctx, bool fait, Montant debite, std::int32_t devise,
+void NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                       const Horloge& horloge, Montant montant, std::int32_t devise);
+void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                     const Horloge& horloge, bool fait, Montant debite, std::int32_t devise,
                      const QString& autorisation = {});
 
 // "Euros" or "Francs".

@@ -165,10 +165,12 @@ void TransactionCB::transaction() {
     }
     // Noted before the request, and the terminal's answer as soon as it
     // is back, before the session is closed.
-    NoterDebutDebitCB(m_ctx, c.dMontantCB, c.lDeviseUtilisee);
+    NoterDebutDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, c.dMontantCB,
+                      c.lDeviseUtilisee);
     // The terminal may change the amount and the currency it debited.
     const bool fait = m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee);
-    NoterFinDebitCB(m_ctx, fait, c.dMontantCB, c.lDeviseUtilisee);
+    NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, fait, c.dMontantCB,
+                    c.lDeviseUtilisee);
     if (!fait) return;
     if (sTexteReponse.isEmpty()) sTexteReponse = TexteReponseDebitCB(c.dMontantCB, c.lDeviseUtilisee);
     c.bTransactionOk = true;

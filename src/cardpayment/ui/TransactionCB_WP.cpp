@@ -227,14 +227,15 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     // soon as it is decoded, before its ticket is printed.
     const bool debit = op.debit && MontantTransmissibleCB(montant);
     if (debit) {
-        NoterDebutDebitCB(m_ctx, montant, m_contrat.lDeviseUtilisee);
+        NoterDebutDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, montant,
+                          m_contrat.lDeviseUtilisee);
         fenetre.ResultatRecu = [this] {
             // A result not understood tells nothing of the debit: it stays
             // noted as asked.
             if (m_module.StatutCB < 0) return;
             const bool fait = m_module.StatutCB <= 2;
-            NoterFinDebitCB(m_ctx, fait, m_module.MontantResultatCB, deviseDebit(),
-                            m_module.NumeroAutorisationCB);
+            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, fait,
+                            m_module.MontantResultatCB, deviseDebit(), m_module.NumeroAutorisationCB);
         };
     }
     const std::int16_t statut =
