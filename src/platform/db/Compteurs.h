@@ -13,6 +13,20 @@ namespace db {
 inline const QString kTableCompteurs = QStringLiteral("__compteurs");
 inline const QString kDefinitionCompteurs =
     QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (cle TEXT NOT NULL PRIMARY KEY, dernier INTEGER NOT NULL)");
+// The three steps of a number, the same for a row's counter and for
+// NumeroSuivant: the counter's row made, its mark raised above `plancher`
+// (an SQL expression; NULL counts as 0), the mark read. `table`: the
+// counters' table as the statement names it; `cle` bound to each "?".
+inline QString SqlCreerCompteur(const QString& table) {
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (cle, dernier) VALUES (?, 0)").arg(table);
+}
+inline QString SqlAvancerCompteur(const QString& table, const QString& plancher) {
+    return QStringLiteral("UPDATE %1 SET dernier = MAX(dernier, COALESCE((%2), 0)) + 1 WHERE cle = ?")
+        .arg(table, plancher);
+}
+inline QString SqlLireCompteur(const QString& table) {
+    return QStringLiteral("SELECT dernier FROM %1 WHERE cle = ?").arg(table);
+}
 
 // A number of the counter `cle` above its mark and above `plancher` (the
 // greatest number stored, for rows written by a program that keeps no

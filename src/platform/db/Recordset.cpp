@@ -986,20 +986,11 @@ Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, co
                      std::int64_t& numero) {
     const QString compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
     if (Erreur e = c.executerSimple(kDefinitionCompteurs.arg(compteurs)); e.echec()) return e;
-    if (Erreur e = executerEcriture(
-            c, QStringLiteral("INSERT OR IGNORE INTO %1 (cle, dernier) VALUES (?, 0)").arg(compteurs), {cle});
-        e.echec())
-        return e;
-    if (Erreur e = executerEcriture(
-            c,
-            QStringLiteral("UPDATE %1 SET dernier = MAX(dernier, COALESCE((%2), 0)) + 1 WHERE cle = ?")
-                .arg(compteurs, plancherSql),
-            {cle});
-        e.echec())
+    if (Erreur e = executerEcriture(c, SqlCreerCompteur(compteurs), {cle}); e.echec()) return e;
+    if (Erreur e = executerEcriture(c, SqlAvancerCompteur(compteurs, plancherSql), {cle}); e.echec())
         return e;
     Erreur e;
-    sqlite3_stmt* st = c.preparer(QStringLiteral("SELECT dernier FROM %1 WHERE cle = ?").arg(compteurs), e,
-                                  Contexte::Ecriture);
+    sqlite3_stmt* st = c.preparer(SqlLireCompteur(compteurs), e, Contexte::Ecriture);
     if (!st) return e;
     Remise r{st};
     lier(st, 1, Valeur(cle));

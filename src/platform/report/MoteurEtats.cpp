@@ -315,12 +315,13 @@ bool MoteurEtats::echecLecture(Travail& t, qsizetype table, const db::Erreur& er
 std::optional<Document> MoteurEtats::composerParPages(Travail& t, EntreesComposition& e,
                                                       LignesEnReserve& lignes,
                                                       const std::function<void(Page&&)>& page) {
-    if (!lignes.rembobiner()) {
+    const auto illisible = [this, &t]() -> std::optional<Document> {
         echec(&t, erreurs::LectureDonnees,
               QStringLiteral("Les données de « %1 » ne peuvent pas être lues : fichier temporaire illisible.")
                   .arg(t.modele.tables[0].nom));
         return std::nullopt;
-    }
+    };
+    if (!lignes.rembobiner()) return illisible();
     e.principal = Jeu{};
     e.principal.champs = lignes.champs();
     QString raison;
@@ -333,12 +334,7 @@ std::optional<Document> MoteurEtats::composerParPages(Travail& t, EntreesComposi
             return true;
         },
         page, &raison);
-    if (lues < lignes.nombre()) {
-        echec(&t, erreurs::LectureDonnees,
-              QStringLiteral("Les données de « %1 » ne peuvent pas être lues : fichier temporaire illisible.")
-                  .arg(t.modele.tables[0].nom));
-        return std::nullopt;
-    }
+    if (lues < lignes.nombre()) return illisible();
     if (!document)
         echec(&t,
               t.modele.refuserSansDonnees && lues == 0 ? erreurs::AucuneDonnee : erreurs::ModeleIncoherent,
