@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -33,6 +34,25 @@ void Connexion::viderCaches() {
     nomsReels.clear();
     nomsEcrits.clear();
     ++generation;
+}
+
+namespace {
+// SQLite's own wait sleeps up to 100 ms between two tries: beside a process
+// that commits one short transaction after another, a workstation keeps
+// waking inside the next commit and runs out of its delay without ever
+// getting in. Short, even tries find the gaps between the commits.
+int attendreVerrou(void* donnees, int essais) {
+    auto& c = *static_cast<Connexion*>(donnees);
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (essais == 0) c.debutAttente = maintenant;
+    if (maintenant - c.debutAttente >= std::chrono::milliseconds(c.delai)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
+}
+} // namespace
+
+void Connexion::reglerAttente() {
+    if (db) sqlite3_busy_handler(db, delai > 0 ? attendreVerrou : nullptr, this);
 }
 
 void Connexion::fermerConnexion() {

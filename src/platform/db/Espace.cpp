@@ -24,7 +24,7 @@ sqlite3* Espace::connexion() const {
 
 void Espace::definirDelaiAttente(int ms) {
     m_cnx->delai = ms;
-    if (m_cnx->db) sqlite3_busy_timeout(m_cnx->db, ms);
+    m_cnx->reglerAttente();
 }
 
 void Espace::definirAttenteMaintenance(int ms) {
@@ -66,7 +66,7 @@ Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
         c.db = nullptr;
         return e;
     }
-    sqlite3_busy_timeout(c.db, c.delai);
+    c.reglerAttente();
     sqlite3_extended_result_codes(c.db, 1);
     return {};
 }

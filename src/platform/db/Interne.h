@@ -6,6 +6,7 @@
 #include "platform/db/VerrouUtilisation.h"
 
 #include <QHash>
+#include <chrono>
 #include <sqlite3.h>
 #include <vector>
 
@@ -158,9 +159,13 @@ struct Connexion {
     int recordsets = 0;
     int delai = 5000;
     int attenteMaintenance = 60000;
+    // When the current wait for another process's lock began.
+    std::chrono::steady_clock::time_point debutAttente;
 
     ~Connexion();
     void fermerConnexion();
+    // Waits up to `delai` for another process's lock, on this connection.
+    void reglerAttente();
     void viderCaches();
     // A prepared statement from the cache; nullptr and `e` set on failure.
     sqlite3_stmt* preparer(const QString& sql, Erreur& e, Contexte c = Contexte::Lecture);
