@@ -4,6 +4,7 @@
 #include "platform/db/TableParCle.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/Paiements.h"
 
 #include <functional>
 
@@ -36,7 +37,7 @@ std::optional<Montant> SupprimerPaiementGroupe(EtatRecettes& recettes, db::Bases
                                                std::int32_t IdEnreg, bool groupeEntier, bool euros) {
     if (!BaseComptaEstOuverte(recettes)) return std::nullopt;
     TransactionRecettes transaction(bases);
-    if (!transaction.commencee()) return std::nullopt;
+    if (!transaction.commencee() || GarderIndexVorna(bases).echec()) return std::nullopt;
     db::Recordset rs;
     if (db::chercherParCle(bases.BaseCompta, kTable, {IdEnreg}, rs).echec() || rs.aucuneCorrespondance())
         return std::nullopt;

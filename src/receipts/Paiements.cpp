@@ -66,15 +66,22 @@ bool reecrire(const EtatRecettes& recettes, db::BasesOuvertes& bases, std::int32
 
 } // namespace
 
+namespace {
+// Indexes of other forms (the old "HHNNcc" ones are six digits too) are
+// compared by their value; anything that is no six digits is ignored.
+const QString kPlusGrandIndexVorna =
+    QStringLiteral("SELECT MAX(CAST(IndexVorna AS INTEGER)) AS Plus FROM PAIEMENTS "
+                   "WHERE IndexVorna GLOB '[0-9][0-9][0-9][0-9][0-9][0-9]'");
+const QString kCompteurIndexVorna = QStringLiteral("PAIEMENTS.IndexVorna");
+} // namespace
+
+db::Erreur GarderIndexVorna(const db::BasesOuvertes& bases) {
+    return db::GarderMarque(bases.BaseCompta, kCompteurIndexVorna, kPlusGrandIndexVorna);
+}
+
 QString NouvelIndexVorna(EtatRecettes& recettes, const db::BasesOuvertes& bases) {
     db::Recordset rs;
-    // Indexes of other forms (the old "HHNNcc" ones are six digits too) are
-    // compared by their value; anything that is no six digits is ignored.
-    if (bases.BaseCompta
-            .ouvrirRequete(QStringLiteral("SELECT MAX(CAST(IndexVorna AS INTEGER)) AS Plus FROM PAIEMENTS "
-                                          "WHERE IndexVorna GLOB '[0-9][0-9][0-9][0-9][0-9][0-9]'"),
-                           {}, rs, db::TypeRecordset::Snapshot)
-            .echec())
+    if (bases.BaseCompta.ouvrirRequete(kPlusGrandIndexVorna, {}, rs, db::TypeRecordset::Snapshot).echec())
         return {};
     const std::int64_t stocke = rs.champ(0).entier();
     rs.fermer();
@@ -82,7 +89,7 @@ QString NouvelIndexVorna(EtatRecettes& recettes, const db::BasesOuvertes& bases)
     // a payment deleted since included: the accounting program would take
     // a number given again for the deleted payment.
     std::int64_t suivant = 0;
-    if (db::NumeroSuivant(bases.BaseCompta, QStringLiteral("PAIEMENTS.IndexVorna"),
+    if (db::NumeroSuivant(bases.BaseCompta, kCompteurIndexVorna,
                           std::max<std::int64_t>(stocke, recettes.DernierIndexVorna), suivant)
             .echec())
         return {};

@@ -15,6 +15,7 @@
 // workstations apart, so no index is ever given twice.
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
+#include "platform/db/Erreur.h"
 #include "receipts/TextePaiement.h"
 
 #include <QDate>
@@ -77,6 +78,10 @@ std::int16_t NbPaiementsFS(const EtatRecettes& recettes, const db::BasesOuvertes
 // stores it (TransactionRecettes): another workstation then cannot take the
 // same. Empty when the base cannot be read, or once 999999 is given.
 QString NouvelIndexVorna(EtatRecettes& recettes, const db::BasesOuvertes& bases);
+// Before payments go, inside the deletion's transaction: the export index
+// counter kept above their indexes, which a base written by a program that
+// kept no mark holds only in the rows.
+db::Erreur GarderIndexVorna(const db::BasesOuvertes& bases);
 
 // After a failed card debit: 0 go back and change the payment mode, 1
 // record the payment anyway. Shows the window "pbPmtCB" (opened by name

@@ -8,6 +8,7 @@
 #include "printing/TableEditionFSE.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/Paiements.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ bool SupprimerRecette(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogue
         etapes(db::ouvrirSurCle(bases.BaseCompta, kTable, fsoins));
         etapes(bases.BaseCompta.ouvrirTable(QStringLiteral("PAIEMENTS"), paiements));
         etapes(paiements.definirIndex(QStringLiteral("IndexFSE")));
+        etapes(GarderIndexVorna(bases));
         if (etapes.ok()) {
             // The payments of one receipt follow one another in the index.
             etapes(paiements.chercher(QStringLiteral("="), {IdFSoins}));

@@ -320,6 +320,33 @@ TEST(Compteurs, UnNumeroSupprimeNestJamaisRedonne) {
     EXPECT_EQ(nouveau(poste, r4, paiement("E", "1", 0)), 501);
 }
 
+// A base the old program numbered holds no mark: its newest receipt and
+// payment deleted (as a receipt, and as a payment alone), the next take
+// numbers and an export index above theirs all the same.
+TEST(Compteurs, UneBaseSansMarqueNeRedonnePasLesNumerosDesLignesSupprimees) {
+    for (const bool recuEntier : {true, false}) {
+        SCOPED_TRACE(recuEntier ? "reçu supprimé" : "paiement supprimé");
+        PosteRecettes poste;
+        poste.executer(QStringLiteral("INSERT INTO FSOINS (ID, Nom) VALUES (700, 'ANCIEN')"));
+        poste.executer(QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Monnaie, Montant, Montant_E, "
+                                      "IndexVorna) VALUES (900, 700, 'E', 10000, 10000, '000900')"));
+        if (recuEntier) {
+            ASSERT_TRUE(SupprimerRecette(poste.recettes, poste.bases, *poste.ihm, 700));
+        } else {
+            ASSERT_TRUE(SupprimerPaiementGroupe(poste.recettes, poste.bases, 900, false, true).has_value());
+        }
+        poste.recettes.feuilleSoinsPaiement.Nom = QStringLiteral("MARTIN");
+        const std::int32_t recu =
+            EnregistrerRecetteFS(poste.recettes, poste.bases, QStringLiteral("E"), QString());
+        const std::int32_t id = nouveau(poste, recu, paiement("E", "30", 0));
+        if (recuEntier) {
+            EXPECT_GT(recu, 700);
+        }
+        EXPECT_GT(id, 900);
+        EXPECT_GT(champ(poste, id, "IndexVorna").toInt(), 900);
+    }
+}
+
 TEST(ChoisirOptionPaiementCB, OptionDeLaFenetreOuZeroSansElle) {
     DialoguesCommuns communs;
     EXPECT_EQ(ChoisirOptionPaiementCB(communs), 0);

@@ -16,4 +16,11 @@ Erreur NumeroSuivant(const Base& base, const QString& cle, std::int64_t plancher
     return {};
 }
 
+Erreur GarderMarque(const Base& base, const QString& cle, const QString& plancherSql) {
+    const QString table = QStringLiteral("\"%1\"").arg(kTableCompteurs);
+    if (Erreur e = base.executer(kDefinitionCompteurs.arg(table)); e.echec()) return e;
+    if (Erreur e = base.executer(SqlCreerCompteur(table), {cle}); e.echec()) return e;
+    return base.executer(SqlGarderMarque(table, plancherSql), {cle});
+}
+
 } // namespace db

@@ -24,6 +24,13 @@ inline QString SqlAvancerCompteur(const QString& table, const QString& plancher)
     return QStringLiteral("UPDATE %1 SET dernier = MAX(dernier, COALESCE((%2), 0)) + 1 WHERE cle = ?")
         .arg(table, plancher);
 }
+// The mark raised to `plancher` without a number taken: before a row goes,
+// so that a number another program gave (and kept no mark of) is not given
+// again once its row is deleted.
+inline QString SqlGarderMarque(const QString& table, const QString& plancher) {
+    return QStringLiteral("UPDATE %1 SET dernier = MAX(dernier, COALESCE((%2), 0)) WHERE cle = ?")
+        .arg(table, plancher);
+}
 inline QString SqlLireCompteur(const QString& table) {
     return QStringLiteral("SELECT dernier FROM %1 WHERE cle = ?").arg(table);
 }
@@ -33,5 +40,9 @@ inline QString SqlLireCompteur(const QString& table) {
 // mark); the mark raised to it. Inside the caller's write transaction: a
 // rolled-back write gives the number back, and another workstation waits.
 Erreur NumeroSuivant(const Base& base, const QString& cle, std::int64_t plancher, std::int64_t& numero);
+
+// The mark of `cle` kept at least at `plancherSql`'s value (an SQL statement
+// giving the greatest number stored), before rows holding numbers go.
+Erreur GarderMarque(const Base& base, const QString& cle, const QString& plancherSql);
 
 } // namespace db

@@ -982,11 +982,17 @@ Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& p
 // A counter's number taken with the row's write (Compteurs.h): above its
 // mark and above every value the table holds. The caller holds a savepoint
 // around it and the row's write.
+// The counters' table of `schema` with the row of `cle` in it; its name.
+Erreur preparerCompteur(Connexion& c, const QString& schema, const QString& cle, QString& compteurs) {
+    compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
+    if (Erreur e = c.executerSimple(kDefinitionCompteurs.arg(compteurs)); e.echec()) return e;
+    return executerEcriture(c, SqlCreerCompteur(compteurs), {cle});
+}
+
 Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
                      std::int64_t& numero) {
-    const QString compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
-    if (Erreur e = c.executerSimple(kDefinitionCompteurs.arg(compteurs)); e.echec()) return e;
-    if (Erreur e = executerEcriture(c, SqlCreerCompteur(compteurs), {cle}); e.echec()) return e;
+    QString compteurs;
+    if (Erreur e = preparerCompteur(c, schema, cle, compteurs); e.echec()) return e;
     if (Erreur e = executerEcriture(c, SqlAvancerCompteur(compteurs, plancherSql), {cle}); e.echec())
         return e;
     Erreur e;
@@ -1009,6 +1015,24 @@ Erreur avecNumero(Connexion& c, const QString& schema, const QString& cle, const
     if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO compteur"));
     if (Erreur fin = c.executerSimple(QStringLiteral("RELEASE compteur")); e.ok() && fin.echec()) return fin;
     return e;
+}
+
+// Before a row of a table with a counter goes: the counter's mark kept at
+// the greatest number stored, which the old engine's counter knew even for
+// rows it numbered before any mark was kept here.
+Erreur garderMarque(Connexion& c, const TableInfo& t) {
+    for (const Colonne& col : t.colonnes) {
+        if (!col.compteur) continue;
+        const QString cle = t.nom + u'.' + col.nom;
+        QString compteurs;
+        if (Erreur e = preparerCompteur(c, t.schema, cle, compteurs); e.echec()) return e;
+        return executerEcriture(
+            c,
+            SqlGarderMarque(compteurs,
+                            QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(col.nom), t.source)),
+            {cle});
+    }
+    return {};
 }
 } // namespace
 
@@ -1185,6 +1209,7 @@ Erreur Recordset::supprimer() {
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(e); x.echec()) return x;
     if (!e.aLigne()) return erreur(code::PasEnregistrementCourant);
+    if (Erreur x = garderMarque(*e.cnx, e.table ? *e.table : *e.origine); x.echec()) return x;
     if (e.table) {
         if (Erreur x = executerEcriture(*e.cnx,
                                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(e.table->source),
