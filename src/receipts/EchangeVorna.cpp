@@ -35,46 +35,18 @@ struct Resultat {
     QString erreur; // the error text of a refused line
 };
 
-// One line handed over: the exchange file written, the command run, its own
-// report read.
-Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QString& texte,
-                  const Commande& c) {
-    const QString echange = repVorna + kFichierEchangeVorna;
+// The command's own report read: its number, and the error text of a
+// refused line.
+Resultat lireRapport(const ServicesRecettes& s, const QString& repVorna, const QString& texteCmd,
+                     const Commande& c) {
     const QString rapport = repVorna + kRapportVorna;
     const QString nom = QString::fromLatin1(c.nom);
-    EcrireTrace(s.requete, s.horloge, QStringLiteral("Création du fichier d'échange ") + echange);
-    SupprimerFichier(echange);
-    EcrireFichier(echange, texte + kCrLf);
-    // Only a program found in the Vorna folder is started, never a name
-    // that a setting could turn into another command.
-    const QString programme = TrouverFichierSansCasse(repVorna, kProgrammeVorna);
-    const QStringList commande = {programme.isEmpty() ? repVorna + kProgrammeVorna : programme,
-                                  QString::number(c.numero), kFichierEchangeVorna};
-    const QString texteCmd = texteCommande(commande);
-    const auto echec = [&](const QString& debut) {
-        return Resultat{kNumeroEchecCommande, debut + texteCmd + kCrLf + QStringLiteral("Commande ") + nom +
-                                                  QStringLiteral(" non effectuée")};
-    };
-    // A report left by an earlier command must never pass for this one's.
-    SupprimerFichier(rapport);
-    if (FichierExiste(rapport))
-        return echec(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
-                     QStringLiteral(") ne peut être supprimé : "));
-    EcrireTrace(s.requete, s.horloge, QStringLiteral("Lancement de la commande : ") + texteCmd);
-    if (programme.isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
-    EtatProcessus etat;
-    const std::optional<FinProgramme> fin =
-        LancerProgrammeAvecDelai(etat, commande, s.recettes.DelaiCommandeVornaMs);
-    if (!fin) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
-    if (*fin == FinProgramme::Arretee)
-        return echec(
-            QStringLiteral("Erreur, la commande n'a pas répondu dans les %1 secondes et a été arrêtée : ")
-                .arg(s.recettes.DelaiCommandeVornaMs / 1000));
-
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Examen du compte-rendu de la commande "));
     if (!QFileInfo(rapport).isFile())
-        return echec(QStringLiteral("Erreur, aucun compte-rendu (") + kRapportVorna +
-                     QStringLiteral(") n'a été écrit par : "));
+        return Resultat{kNumeroEchecCommande, QStringLiteral("Erreur, aucun compte-rendu (") + kRapportVorna +
+                                                  QStringLiteral(") n'a été écrit par : ") + texteCmd +
+                                                  kCrLf + QStringLiteral("Commande ") + nom +
+                                                  QStringLiteral(" non effectuée")};
     Resultat r;
     r.numero = static_cast<std::int16_t>(
         ConvertirEntier(LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO")),
@@ -94,6 +66,71 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
         r.erreur += QStringLiteral("Message d'VORNA :") + kCrLf + u'\'' +
                     LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("MESSAGE")) + u'\'';
     return r;
+}
+
+// The command line of a line's command, by the program found in the Vorna
+// folder (empty first item when it is not there).
+QStringList ligneCommande(const QString& repVorna, const Commande& c) {
+    // Only a program found in the Vorna folder is started, never a name
+    // that a setting could turn into another command.
+    const QString programme = TrouverFichierSansCasse(repVorna, kProgrammeVorna);
+    return {programme, QString::number(c.numero), kFichierEchangeVorna};
+}
+
+QString texteLigneCommande(const QString& repVorna, const QStringList& commande) {
+    QStringList affichee = commande;
+    if (affichee.first().isEmpty()) affichee.first() = repVorna + kProgrammeVorna;
+    return texteCommande(affichee);
+}
+
+// One line handed over: the exchange file written, the line noted as begun
+// (`enCours`, with the text of the line), the command run, its own report
+// read.
+Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QString& enCours,
+                  const QString& ligne, const Commande& c) {
+    const QString echange = repVorna + kFichierEchangeVorna;
+    const QString rapport = repVorna + kRapportVorna;
+    const QString nom = QString::fromLatin1(c.nom);
+    EcrireTrace(s.requete, s.horloge, QStringLiteral("Création du fichier d'échange ") + echange);
+    SupprimerFichier(echange);
+    EcrireFichier(echange, ligne.mid(4) + kCrLf);
+    const QStringList commande = ligneCommande(repVorna, c);
+    const QString texteCmd = texteLigneCommande(repVorna, commande);
+    const auto echec = [&](const QString& debut) {
+        return Resultat{kNumeroEchecCommande, debut + texteCmd + kCrLf + QStringLiteral("Commande ") + nom +
+                                                  QStringLiteral(" non effectuée")};
+    };
+    // A report left by an earlier command must never pass for this one's.
+    SupprimerFichier(rapport);
+    if (FichierExiste(rapport))
+        return echec(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
+                     QStringLiteral(") ne peut être supprimé : "));
+    EcrireTrace(s.requete, s.horloge, QStringLiteral("Lancement de la commande : ") + texteCmd);
+    if (commande.first().isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
+    // Noted before the command starts: a run killed before the line's log
+    // is handed over lets the next one read the report this command wrote
+    // rather than hand the line to Vorna again.
+    if (!EcrireFichier(enCours, ligne + kCrLf))
+        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours +
+                     QStringLiteral(" : "));
+    EtatProcessus etat;
+    const std::optional<FinProgramme> fin =
+        LancerProgrammeAvecDelai(etat, commande, s.recettes.DelaiCommandeVornaMs);
+    if (!fin) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
+    if (*fin == FinProgramme::Arretee)
+        return echec(
+            QStringLiteral("Erreur, la commande n'a pas répondu dans les %1 secondes et a été arrêtée : ")
+                .arg(s.recettes.DelaiCommandeVornaMs / 1000));
+    return lireRapport(s, repVorna, texteCmd, c);
+}
+
+// The text of the line whose command a killed run had begun; empty when
+// none.
+QString ligneCommencee(const QString& enCours) {
+    if (!FichierPresent(enCours)) return {};
+    ErreurFichier erreur;
+    const std::optional<QStringList> lues = LireLignesFichier(enCours, erreur);
+    return lues && !lues->isEmpty() ? lues->first() : QString();
 }
 
 } // namespace
@@ -122,12 +159,27 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
     QStringList lignes;
     for (const QString& l : *lues)
         if (!l.trimmed().isEmpty()) lignes << l;
+    const QString enCours = QFileInfo(fichierExport).absolutePath() + u'/' + kVornaEnCours;
+    // The first line's command begun by a killed run, its report written:
+    // that report is the line's result, the line is not handed again. With
+    // no report the command may not have run: the line is handed again.
+    const QString commencee = ligneCommencee(enCours);
+    const bool reprise = !commencee.isEmpty() && !lignes.isEmpty() && commencee == lignes.first() &&
+                         QFileInfo(repVorna + kRapportVorna).isFile();
+    if (!commencee.isEmpty() && !reprise) SupprimerFichier(enCours);
     QString rapport;
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         const QString& ligne = lignes.at(i);
         Resultat r;
-        if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper()))
-            r = executer(s, repVorna, ligne.mid(4), *c);
+        if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper())) {
+            if (i == 0 && reprise) {
+                EcrireTrace(s.requete, s.horloge,
+                            QStringLiteral("Commande déjà lancée par une exécution interrompue : ") + ligne);
+                r = lireRapport(s, repVorna, texteLigneCommande(repVorna, ligneCommande(repVorna, *c)), *c);
+            } else {
+                r = executer(s, repVorna, enCours, ligne, *c);
+            }
+        }
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
         const bool refusee = r.numero > 1;
         RemiseHote remise;
@@ -137,6 +189,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             remise.supprimer(fichierExport);
         else
             remise.remplacer(fichierExport, reste.join(kCrLf) + kCrLf);
+        remise.supprimer(enCours);
         EnregistrerEtRemettre(s, remise, true);
         if (refusee) rapport += LibelleLigneRejetee(ligne) + r.erreur + kCrLf + kCrLf;
     }

@@ -14,8 +14,12 @@
 //
 // Each line's log and what is left of VORNA.EXP are handed over together
 // (RemiseHote): a run killed between two lines starts again at the first
-// line not logged, and only a line whose command had begun may reach Vorna
-// a second time.
+// line not logged. Before its command starts, a line is noted in
+// VORNA_EN_COURS.TMP beside VORNA.EXP (removed with its log): a run killed
+// after the command wrote its report leaves the next run that report to
+// log the line by, without a second command. Only a command stopped before
+// its report (the machine stopped, the command killed) may give its line
+// to Vorna a second time.
 #include <QString>
 #include <cstdint>
 
@@ -26,6 +30,7 @@ inline const QString kFichierEchangeVorna = QStringLiteral("VORNA_DB.ECH");
 inline const QString kRapportVorna = QStringLiteral("VORNA_DB.ERR");
 inline const QString kJournalVornaAcceptees = QStringLiteral("VORNA_EXP.OK");
 inline const QString kJournalVornaRefusees = QStringLiteral("VORNA_EXP.RJT");
+inline const QString kVornaEnCours = QStringLiteral("VORNA_EN_COURS.TMP");
 // The result number the system gives a line whose command did not run to
 // a report of its own.
 inline constexpr std::int16_t kNumeroEchecCommande = 99;

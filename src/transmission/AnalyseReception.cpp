@@ -39,6 +39,29 @@ bool CopierEntier(const QString& source, const QString& chemin) {
     return f.commit();
 }
 
+// Two files of the same bytes, read in slices.
+bool MemesOctets(const QString& a, const QString& b) {
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    for (;;) {
+        const QByteArray ta = fa.read(1024 * 1024);
+        const QByteArray tb = fb.read(1024 * 1024);
+        if (ta != tb) return false;
+        if (ta.isEmpty()) return !fa.error() && !fb.error();
+    }
+}
+
+// The file of the folder that already holds the entry's bytes; empty when
+// none does.
+QString DejaConserve(const QString& dossier, const QString& brut) {
+    const qint64 taille = QFileInfo(brut).size();
+    for (const QFileInfo& f : QDir(dossier).entryInfoList({QStringLiteral("*.eml")}, QDir::Files))
+        if (f.size() == taille && MemesOctets(f.absoluteFilePath(), brut)) return f.absoluteFilePath();
+    return {};
+}
+
 // A return the analysis cannot read whole is kept as it came, in the
 // teletransmission directory's folder of unreadable messages, before it may
 // leave the mailbox; false when it could not be. `libelle` begins the
@@ -48,6 +71,14 @@ bool ConserverIllisible(SessionTransmission& s, const QString& brut, std::int32_
     ContexteExecution& ctx = s.contexte();
     const QString dossier = s.parametres.RepTeletransmission + kDossierMessagesIllisibles + u'/';
     QDir().mkpath(dossier);
+    // A session killed after keeping it, before the mailbox forgot it,
+    // leaves the entry to the next one: it is kept once, under its first
+    // name. (Every entry the server gives carries its own headers, so two
+    // returns never share all their bytes.)
+    if (const QString garde = DejaConserve(dossier, brut); !garde.isEmpty()) {
+        s.Ajout_Rapport(libelle + garde, true);
+        return true;
+    }
     const QString racine = QStringLiteral("Message_") +
                            ctx.horloge.maintenant().toString(QStringLiteral("yyyyMMdd_HHmmss")) + u'_' +
                            Numero(i);

@@ -62,6 +62,11 @@ public:
     // the folder "vorna" of the exchange directory (PARAMETRES 68, 70, 88);
     // that folder, empty when the program could not be put there.
     QString installerVorna();
+    // The export to Comptabilité CLM: its file dw6cpta.txt in the folder
+    // "clm" of the exchange directory, where the tests' stand-in of its
+    // program is copied (PARAMETRES 68, 100); that folder, empty when the
+    // program could not be put there.
+    QString installerCLM();
 
     // One line per box: kind, title, text, answer, separated by tabs.
     QStringList journal() const;

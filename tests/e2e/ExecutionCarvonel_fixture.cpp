@@ -319,19 +319,41 @@ std::optional<QString> ExecutionCarvonel::parametre(int code) const {
     return table.champ(QStringLiteral("Libelle")).texte();
 }
 
-QString ExecutionCarvonel::installerVorna() {
-    const QString vorna = cheminEchange(QStringLiteral("vorna"));
-    const QString programme = vorna + QStringLiteral("/VORNA_DB.EXE");
-    QFile::remove(programme);
-    if (!QDir().mkpath(vorna) ||
-        !QFile::copy(QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/comptabilite/VORNA_DB.EXE"),
-                     programme) ||
-        !QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+namespace {
+
+// The tests' stand-in `outil` copied as `programme` into the exchange
+// directory's folder `dossier`; that folder, empty when it could not be.
+QString installerComptabilite(const ExecutionCarvonel& run, const char* dossier, const char* outil,
+                              const char* programme) {
+    const QString cible = run.cheminEchange(QString::fromLatin1(dossier));
+    const QString chemin = cible + u'/' + QString::fromLatin1(programme);
+    QFile::remove(chemin);
+    if (!QDir().mkpath(cible) ||
+        !QFile::copy(QStringLiteral(CARVONEL_SOURCE_DIR "/tests/outils/comptabilite/") +
+                         QString::fromLatin1(outil),
+                     chemin) ||
+        !QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return {};
+    return cible;
+}
+
+} // namespace
+
+QString ExecutionCarvonel::installerVorna() {
+    const QString vorna = installerComptabilite(*this, "vorna", "VORNA_DB.EXE", "VORNA_DB.EXE");
+    if (vorna.isEmpty()) return {};
     ecrireParametre(68, QStringLiteral("1"));
     ecrireParametre(70, vorna);
     ecrireParametre(88, QStringLiteral("0"));
     return vorna;
+}
+
+QString ExecutionCarvonel::installerCLM() {
+    const QString clm = installerComptabilite(*this, "clm", "lancement.sh", "Recette7.exe");
+    if (clm.isEmpty()) return {};
+    ecrireParametre(68, QStringLiteral("5"));
+    ecrireParametre(100, clm);
+    return clm;
 }
 
 void ExecutionCarvonel::ecrireParametre(int code, const QString& valeur) {

@@ -234,40 +234,69 @@ TEST(HistoriqueRun, JournalNonInscriptiblePuisInscriptible) {
     EXPECT_EQ(c.journalRecettes().size(), 2);
 }
 
-// With Vorna: a deleted payment and third-party payments settled by one
-// cheque reach its command program with their own export indexes, each
-// once; the settlement's cheque under the new index.
-TEST(HistoriqueRun, SuppressionEtReglementTPVersVorna) {
-    Cabinet c;
-    ASSERT_TRUE(c.pret);
-    if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
-    const QString vorna = c.run.installerVorna();
-    ASSERT_FALSE(vorna.isEmpty());
-    c.run.ecrireParametre(1, QStringLiteral("12345678901"));
-    c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean"));
-    ASSERT_EQ(
-        c.hpt({QStringLiteral("selection=101\tbtSupprimer"), QStringLiteral("Oui"),
-               QStringLiteral("selection=107,108,109\tbtModifModeRgl"),
-               QStringLiteral("OptModeRegl_0=true\tNumCheque=7654321\tOKButton"), QStringLiteral("bt_quit")}),
-        0)
-        << c.boites().toStdString();
-    QFile appels(vorna + QStringLiteral("/APPELS.LOG"));
-    ASSERT_TRUE(appels.open(QIODevice::ReadOnly));
-    const QStringList a = QString::fromUtf8(appels.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    QStringList vus; // command number, export index, payment
-    for (const QString& appel : a) {
-        const QStringList champs = appel.section(u'\t', 3).split(u'|');
-        ASSERT_GE(champs.size(), 5) << appel.toStdString();
-        vus << appel.section(u'\t', 1, 1) + u' ' + champs[2] + u' ' + champs[4];
+// With each accounting program that takes deletions (Vorna's command
+// program, Comptabilité CLM's file): a deleted payment and third-party
+// payments settled by one cheque reach it with their own export indexes,
+// each once; the settlement's cheque under the new index.
+TEST(HistoriqueRun, SuppressionEtReglementTPExportes) {
+    const struct {
+        const char* nom;
+        QString (ExecutionCarvonel::*installer)();
+        // What the program received: one item a line, its kind ("SUP",
+        // "PMT") and the record.
+        QStringList (*recus)(const QString& dossier);
+    } cibles[] = {
+        {"Vorna", &ExecutionCarvonel::installerVorna,
+         [](const QString& dossier) {
+             QFile appels(dossier + QStringLiteral("/APPELS.LOG"));
+             QStringList r;
+             // Command 3: SUPPRIMER, 1: AJOUTER.
+             if (appels.open(QIODevice::ReadOnly))
+                 for (const QString& a : QString::fromUtf8(appels.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                     r << (a.section(u'\t', 1, 1) == u"3" ? QStringLiteral("SUP:") : QStringLiteral("PMT:")) +
+                              a.section(u'\t', 3);
+             return r;
+         }},
+        {"Comptabilité CLM", &ExecutionCarvonel::installerCLM,
+         [](const QString& dossier) {
+             QFile f(dossier + QStringLiteral("/dw6cpta.txt"));
+             return f.open(QIODevice::ReadOnly)
+                        ? cp1252::decoder(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                        : QStringList();
+         }},
+    };
+    for (const auto& cible : cibles) {
+        SCOPED_TRACE(cible.nom);
+        Cabinet c;
+        ASSERT_TRUE(c.pret);
+        if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        const QString dossier = (c.run.*cible.installer)();
+        ASSERT_FALSE(dossier.isEmpty());
+        c.run.ecrireParametre(1, QStringLiteral("12345678901"));
+        c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean"));
+        ASSERT_EQ(c.hpt({QStringLiteral("selection=101\tbtSupprimer"), QStringLiteral("Oui"),
+                         QStringLiteral("selection=107,108,109\tbtModifModeRgl"),
+                         QStringLiteral("OptModeRegl_0=true\tNumCheque=7654321\tOKButton"),
+                         QStringLiteral("bt_quit")}),
+                  0)
+            << c.boites().toStdString();
+        const QStringList recus = cible.recus(dossier);
+        QStringList vus; // kind, export index, payment
+        for (const QString& r : recus) {
+            const QStringList champs = r.split(u'|');
+            ASSERT_GE(champs.size(), 5) << r.toStdString();
+            vus << r.left(3) + u' ' + champs[2] + u' ' + champs[4];
+        }
+        const QString nouvel =
+            c.sql(QStringLiteral("SELECT IndexVorna FROM PAIEMENTS WHERE IdEnreg = 107")).trimmed();
+        EXPECT_GT(nouvel.toInt(), 10);
+        EXPECT_EQ(vus, (QStringList{QStringLiteral("SUP 000002 101"), QStringLiteral("SUP 000008 107"),
+                                    QStringLiteral("SUP 000009 108"), QStringLiteral("SUP 000010 109"),
+                                    QStringLiteral("PMT ") + nouvel + QStringLiteral(" 107")}))
+            << recus.join(u'\n').toStdString();
+        // The journal was emptied into the program's file.
+        EXPECT_FALSE(c.run.existe(QStringLiteral("EXPORT.TMP")));
     }
-    const QString nouvel =
-        c.sql(QStringLiteral("SELECT IndexVorna FROM PAIEMENTS WHERE IdEnreg = 107")).trimmed();
-    EXPECT_GT(nouvel.toInt(), 10);
-    // 3: SUPPRIMER, 1: AJOUTER.
-    EXPECT_EQ(vus, (QStringList{QStringLiteral("3 000002 101"), QStringLiteral("3 000008 107"),
-                                QStringLiteral("3 000009 108"), QStringLiteral("3 000010 109"),
-                                QStringLiteral("1 ") + nouvel + QStringLiteral(" 107")}))
-        << a.join(u'\n').toStdString();
 }
 
 // "HPT#1": deletions, an edit and a settlement asked for, nothing changes:

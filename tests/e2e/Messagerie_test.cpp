@@ -32,9 +32,18 @@ const QString kEmetteur = QStringLiteral("75101234500000");
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 using test::ServeurMessagerie;
 
+// An acknowledgement whose base64 is garbage: a return that cannot be read,
+// kept whole.
+const QByteArray kRetourIllisible =
+    "From: assureur@carvonel.test\r\nTo: poste@carvonel.test\r\nSubject: SV/" + kEmetteur.toLatin1() +
+    "/ARL/00001/001\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+    "Content-Type: application/EDI-consent; name=ARL.TXT\r\nContent-Transfer-Encoding: base64\r\n"
+    "Content-Description: ARL/B2\r\n\r\n!!#% ceci n'est pas du base64 ~~\r\n--b--\r\n";
+
 // A workstation with one file waiting (F_000001.TXT, its bytes returned)
-// and the insurer's rejections of an earlier file in its mailbox.
-QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur) {
+// and the insurer's rejections of an earlier file in its mailbox; with
+// `illisible`, an unreadable return after them.
+QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur, bool illisible = false) {
     const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
     EXPECT_TRUE(QDir().mkpath(teletrans));
     run.ecrireParametre(2, QStringLiteral("2"));
@@ -67,7 +76,11 @@ QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur) {
         "Content-Description: RSP/NOEMIE\r\n\r\n" +
         fichiers::FichierRejets().toBase64() + "\r\n--b--\r\n";
     EXPECT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, retour));
-    EXPECT_EQ(serveur.attendre(ServeurMessagerie::kPoste, 1), 1);
+    if (illisible) {
+        EXPECT_TRUE(
+            serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, kRetourIllisible));
+    }
+    EXPECT_EQ(serveur.attendre(ServeurMessagerie::kPoste, illisible ? 2 : 1), illisible ? 2 : 1);
     return contenu;
 }
 
@@ -135,7 +148,7 @@ TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
 // gives their number, 0 every point) from the POP3 reception to the end of
 // the SMTP send: the return is stored or still in the mailbox, the file sent
 // and stamped or still waiting whole; the next run finishes both, the return
-// stored once.
+// stored once and an unreadable return that followed it kept once.
 TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
@@ -153,7 +166,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         serveur.vider(ServeurMessagerie::kPoste);
         serveur.vider(ServeurMessagerie::kAssureur);
         run = std::make_unique<ExecutionCarvonel>();
-        contenu = Preparer(*run, serveur);
+        contenu = Preparer(*run, serveur, true);
     };
     const auto xmd = [&](const QStringList& enveloppe) {
         run->envelopper(enveloppe.isEmpty() ? enveloppe : enveloppe + heure);
@@ -227,5 +240,12 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         EXPECT_GE(serveur.attendre(ServeurMessagerie::kAssureur, 1, 5000), 1);
         // Nothing is left of an entry the killed run was reading.
         EXPECT_FALSE(QFile::exists(dossier + kFichierEntreeEnCours));
+        // The unreadable return is kept once, whole.
+        const QStringList gardes =
+            QDir(dossier + kDossierMessagesIllisibles).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        ASSERT_EQ(gardes.size(), 1) << gardes.join(u' ').toStdString();
+        QFile garde(dossier + kDossierMessagesIllisibles + u'/' + gardes.first());
+        EXPECT_TRUE(garde.open(QIODevice::ReadOnly) &&
+                    garde.readAll().contains("!!#% ceci n'est pas du base64 ~~"));
     }
 }

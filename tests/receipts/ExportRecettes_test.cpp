@@ -252,6 +252,51 @@ TEST(ExportRecettes, VornaRepondLigneParLigne) {
                            QStringLiteral("Message d'VORNA :"), QStringLiteral("'Exercice clos'")}));
 }
 
+// A run killed once a line's command had begun, before the line was
+// logged, leaves the line first in VORNA.EXP and noted in
+// VORNA_EN_COURS.TMP: the next export logs it by the report that command
+// wrote, without a second command; with no report (the command stopped
+// before it) or a note of another line, the line is handed again.
+TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
+    const struct {
+        const char* nom;
+        const char* rapport; // nullptr: none
+        bool noteDeLaLigne;
+        int appels;
+        int acceptees;
+    } cas[] = {
+        {"compte-rendu accepté", "[RAPPORT]\r\nNUMERO=0\r\n", true, 3, 4},
+        {"compte-rendu refusé", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n", true, 3, 3},
+        {"sans compte-rendu", nullptr, true, 4, 4},
+        {"note d'une autre ligne", "[RAPPORT]\r\nNUMERO=0\r\n", false, 4, 4},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ExportVorna p;
+        p.journaliser(p.journal());
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        // The lines as the export handed them, put back as a killed run
+        // leaves them.
+        const QStringList lignes = p.lignes(kJournalVornaAcceptees);
+        ASSERT_EQ(lignes.size(), 4);
+        QFile::remove(p.dansEchange(kJournalVornaAcceptees));
+        QFile::remove(p.dansCible(QStringLiteral("APPELS.LOG")));
+        const QString exp = p.dansEchange(QStringLiteral("VORNA.EXP"));
+        ecrireOctets(exp, cp1252::encoder(lignes.join(kCrLf) + kCrLf));
+        ecrireOctets(p.dansEchange(kVornaEnCours),
+                     cp1252::encoder((c.noteDeLaLigne ? lignes.first() : lignes.last()) + kCrLf));
+        QFile::remove(p.dansCible(kRapportVorna));
+        if (c.rapport) ecrireOctets(p.dansCible(kRapportVorna), c.rapport);
+
+        TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
+        EXPECT_EQ(p.appels().size(), c.appels);
+        EXPECT_EQ(p.lignes(kJournalVornaAcceptees).size(), c.acceptees);
+        EXPECT_EQ(p.lignes(kJournalVornaRefusees).size(), 4 - c.acceptees);
+        EXPECT_FALSE(QFile::exists(exp));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kVornaEnCours)));
+    }
+}
+
 // A command that writes no report of its own is refused, even with a
 // report of an earlier command left in the folder; one that never ends is
 // stopped at the limit and refused; without the program every line is

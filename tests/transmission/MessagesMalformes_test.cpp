@@ -285,6 +285,44 @@ QStringList Fichiers(const QString& dossier, const QStringList& filtres = {}) {
 
 } // namespace
 
+// A session killed after keeping an unreadable return, before the mailbox
+// forgot it, leaves the entry to the next session: it is kept once, and the
+// report names the file that holds it. Another unreadable return of the
+// same size is kept beside it.
+TEST(MessagesMalformes, RetourIllisibleConserveUneFoisSiLaBoiteLeRedonne) {
+    ContexteTransmission t(kEmetteur);
+    const QString dossier = t.teletrans + kDossierMessagesIllisibles;
+    SessionTransmission s(t.c.ctx, {});
+    s.charger();
+    s.activer();
+    const auto entree = [](char c) {
+        return Entete("SV/" + kEmetteur.toLatin1() + "/ARL/00001/001",
+                      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Transfer-Encoding: "
+                      "base64\r\nContent-Description: ARL/B2\r\n\r\n!!#% " +
+                          QByteArray(40, c) + " ~~\r\n--b--\r\n");
+    };
+    BoiteMemoire boite; // what it is told to delete stays in it
+    boite.entrees << entree('x');
+    AnalyseReception_INTSTD(s, boite);
+    const QStringList premiers = Fichiers(dossier);
+    ASSERT_EQ(premiers.size(), 1) << s.RapportReponse.toStdString();
+    s.RapportReponse.clear();
+    boite.entrees << entree('y');
+    AnalyseReception_INTSTD(s, boite);
+    const QStringList gardes = Fichiers(dossier);
+    ASSERT_EQ(gardes.size(), 2) << gardes.join(u' ').toStdString();
+    EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Message illisible conservé entier : ") + dossier +
+                                          u'/' + premiers.first()))
+        << s.RapportReponse.toStdString();
+    EXPECT_EQ(boite.effacees, (QList<std::int32_t>{1, 1, 2}));
+    for (const QString& g : gardes) {
+        QFile f(dossier + u'/' + g);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray octets = f.readAll();
+        EXPECT_TRUE(octets == entree('x') || octets == entree('y')) << g.toStdString();
+    }
+}
+
 // An entry larger than what the analysis decodes in memory: this emitter's
 // return is kept whole with the unreadable messages, reported and removed
 // from the mailbox; any other entry that large stays there; a smaller one

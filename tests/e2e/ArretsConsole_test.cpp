@@ -1,0 +1,258 @@
+// The console's payment entries FAC, CTA, FSP and HPT killed at a write
+// drawn from the receipts base's first journal to the end of the run (its
+// export to the tests' Vorna program included), over an exchange directory
+// that holds an earlier run's success answers: that answer never outlives
+// the kill, and once the next runs have handed over and exported what was
+// left, Vorna holds each payment line of the killed run exactly once, or
+// none when the base does not hold the recording.
+#include "ArretsTraces.h"
+#include "ExecutionCarvonel.h"
+#include "ParametresFSP.h"
+#include "support/BaseTemporaire.h"
+#include "support/Graine.h"
+
+#include <QFile>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+const QString kDate = QStringLiteral("2026-03-18 10:00:00");
+// Balances no run of these cases writes: a run that leaves them leaves an
+// earlier run's.
+const QByteArray kSoldesAnciens = "ERR0000 \r\n00099:-99,99 E\r\n";
+
+// Patient file 12 owes 50.00 E (receipt 1); receipts 2 to 4 are each paid
+// by a third party (payments 100 to 102), receipt 2 also in cash (103,
+// whose export index is not the newest).
+QStringList baseRecettes() {
+    return {
+        "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, Monnaie, "
+        "Honoraires_E, ResteDu_E, Honoraires, ResteDu, PayeurParDefaut) VALUES "
+        "(1, '00012', '2026-03-02', 'C', '0', 'DUPONT', 'Jean', 1, 'E', 500000, 500000, 3279785, 3279785, "
+        "'DUPONT Jean'),"
+        "(2, '00070', '2026-03-14', 'C', '43', 'TIERS', 'Un', 1, 'E', 150000, 0, 983936, 0, 'TIERS'),"
+        "(3, '00071', '2026-03-14', 'C', '44', 'TIERS', 'Deux', 1, 'E', 100000, 0, 655957, 0, 'TIERS'),"
+        "(4, '00072', '2026-03-15', 'C', '45', 'TIERS', 'Trois', 1, 'E', 100000, 0, 655957, 0, 'TIERS')",
+        "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant_E, Montant, Mode, NomPayeur, NumCheque, "
+        "IdGroupePmt, IndexVorna) VALUES "
+        "(100, 2, '2026-03-14', 'E', 100000, 655957, 99, 'CPAM 75', '', 0, '000001'),"
+        "(101, 3, '2026-03-14', 'E', 100000, 655957, 99, 'CPAM 75', '', 0, '000002'),"
+        "(102, 4, '2026-03-15', 'E', 100000, 655957, 99, 'CPAM 91', '', 0, '000004'),"
+        "(103, 2, '2026-03-14', 'E', 50000, 327979, 2, 'TIERS Un', '', 0, '000003')",
+    };
+}
+
+struct Entree {
+    const char* code;
+    const char* fichierParametres;
+    QByteArray parametres;
+    QStringList script;
+    // The answer of the entry and the success an earlier run left in it
+    // (empty: the entry answers nothing but the balances).
+    const char* reponse;
+    QByteArray succes;
+    QByteArray succesAncien;
+    bool soldes; // the entry writes B_SLD.REP
+    // What the recording changes in the base, counted: at each state the
+    // base may hold (the first before the run, the last after it), the
+    // count and how many of the whole run's calls of Vorna it has sent.
+    const char* compte;
+    QList<std::pair<int, int>> etats;
+};
+
+const Entree kEntrees[] = {
+    {"FAC",
+     "B_FAC.PAR",
+     "DUPONT Jean ; patient\r\n12\r\nC\r\nCHQ\r\n",
+     {QStringLiteral("txtMontant=25\ttxtNumCheque=0012345\tbtNouveau"),
+      QStringLiteral("txtLibelle=PETIT Luc\ttxtMontant=20\tOptModeRegl_2=true\tbtValider")},
+     "B_FAC.REP",
+     "ERR0000 OK, 2 paiement(s) enregistr\xe9(s)\r\n",
+     "ERR0000 OK, 7 paiement(s) enregistr\xe9(s)\r\n",
+     false,
+     "SELECT COUNT(*) FROM FSOINS",
+     {{4, 0}, {6, -1}}},
+    {"CTA",
+     "B_COMPTA.PAR",
+     "[COMPTA]\r\nDossier\r\n12\r\n",
+     {QStringLiteral("fpListImpayes_0=0\tbtPmt"),
+      QStringLiteral("OptModeRegl_0=true\tNumCheque=0000001\tOKButton"), QStringLiteral("OKButton")},
+     "B_CTA.REP",
+     "ERR0000 \r\n",
+     "ERR0000 \r\n",
+     true,
+     "SELECT COUNT(*) FROM PAIEMENTS",
+     {{4, 0}, {5, -1}}},
+    {"FSP",
+     "B_FSP.PAR",
+     test::kParametresFSP,
+     {QStringLiteral("btAjout"),
+      QStringLiteral("OptModeRegl_0=true\tAPpaiement=4,00\tNumCheque=0012345\tOKButton"),
+      QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"), QStringLiteral("OKButton")},
+     "B_CTA.REP",
+     "ERR0000 \r\n",
+     "ERR0000 \r\n",
+     true,
+     "SELECT COUNT(*) FROM FSOINS",
+     {{4, 0}, {5, -1}}},
+    // A payment deleted, then the three third-party payments settled by one
+    // cheque: two corrections, each its own transaction, the deletion's one
+    // call of Vorna first.
+    {"HPT",
+     "B_HPT.PAR",
+     "\r\n01/03/2026\r\n31/03/2026\r\n",
+     {QStringLiteral("selection=103\tbtSupprimer"), QStringLiteral("Oui"),
+      QStringLiteral("selection=100,101,102\tbtModifModeRgl"),
+      QStringLiteral("OptModeRegl_0=true\tNumCheque=7654321\tOKButton"), QStringLiteral("bt_quit")},
+     nullptr,
+     {},
+     {},
+     true,
+     "SELECT (SELECT COUNT(*) FROM PAIEMENTS WHERE IdEnreg = 103) * 10 + "
+     "(SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 0)",
+     {{10, 0}, {0, 1}, {3, -1}}},
+};
+
+struct Caisse {
+    ExecutionCarvonel run;
+    QString vorna;
+    bool pret = false;
+    explicit Caisse(const Entree& e) {
+        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
+        pret = run.baseLocalePresente() && modele.open(QIODevice::ReadOnly) &&
+               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
+               test::creerBase(base(), baseRecettes()) &&
+               run.ecrireFichier(QString::fromLatin1(e.fichierParametres), e.parametres);
+        if (e.reponse) pret = pret && run.ecrireFichier(QString::fromLatin1(e.reponse), e.succesAncien);
+        if (e.soldes) pret = pret && run.ecrireFichier(QStringLiteral("B_SLD.REP"), kSoldesAnciens);
+        if (!pret) return;
+        vorna = run.installerVorna();
+        run.ecrireParametre(1, QStringLiteral("12345678901"));
+        run.ecrireParametre(12, QStringLiteral("Dupont@Jean"));
+        pret = !vorna.isEmpty();
+    }
+    QString base() const { return run.cheminEchange(QStringLiteral("V_CTA3.MDB")); }
+    // -1 when the base cannot be read.
+    int compte(const char* requete) const {
+        bool ok = false;
+        const int n = test::lireSql(base(), QString::fromLatin1(requete)).trimmed().toInt(&ok);
+        return ok ? n : -1;
+    }
+    // Each call of Vorna's program: its command, the export index and the
+    // payment of its line.
+    QStringList appelsVorna() const {
+        QFile f(vorna + QStringLiteral("/APPELS.LOG"));
+        QStringList vus;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& appel : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+                const QStringList champs = appel.section(u'\t', 3).split(u'|');
+                vus << appel.section(u'\t', 1, 1) + u' ' + champs.value(2) + u' ' + champs.value(4);
+            }
+        return vus;
+    }
+    // A payment series of one cash payment: its export takes along what an
+    // earlier run left to export. The call of its own line, which the
+    // series' payment is the newest of the base.
+    QString exporterParUneAutreSaisie() {
+        run.executerEntree(
+            QStringLiteral("FAC"),
+            {QStringLiteral("txtLibelle=REPRISE\ttxtMontant=1\tOptModeRegl_2=true\tbtValider")}, kDate);
+        return QStringLiteral("1 ") +
+               test::lireSql(base(), QStringLiteral("SELECT IndexVorna || ' ' || IdEnreg FROM PAIEMENTS "
+                                                    "ORDER BY IdEnreg DESC LIMIT 1"))
+                   .trimmed();
+    }
+};
+
+void PrintTo(const Entree& e, std::ostream* os) {
+    *os << e.code;
+}
+
+class ArretsConsole : public testing::TestWithParam<Entree> {};
+
+TEST_P(ArretsConsole, NiReponseAncienneNiPaiementDouble) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const Entree& e = GetParam();
+    const QString code = QString::fromLatin1(e.code);
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    auto c = std::make_unique<Caisse>(e);
+    if (!c->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(c->pret);
+
+    // The whole run, traced: the kill points and the calls Vorna must get.
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
+    ASSERT_EQ(c->run.executerEntree(code, e.script, kDate), 0);
+    c->run.envelopper({});
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(c->compte(e.compte), e.etats.last().first) << c->run.journal().join(u'\n').toStdString();
+    if (e.reponse) {
+        ASSERT_EQ(c->run.fichier(QString::fromLatin1(e.reponse)), e.succes);
+    }
+    const QStringList appels = c->appelsVorna();
+    ASSERT_FALSE(appels.isEmpty()) << c->run.journal().join(u'\n').toStdString();
+    const auto attendus = [&appels](int n) {
+        QStringList a = n < 0 ? appels : appels.mid(0, n);
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+
+    const QList<int> candidats = arrets::PointsDepuis(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(6), graine);
+    std::cout << "[ arrêts ] " << e.code << " : " << points.size() << " points sur " << candidats.size()
+              << ", " << test::TexteGraine(graine) << std::endl;
+    int enregistres = 0;
+    for (int n : points) {
+        SCOPED_TRACE(n);
+        c = std::make_unique<Caisse>(e);
+        ASSERT_TRUE(c->pret);
+        c->run.envelopper(arrets::TueAu(lignes, n));
+        c->run.executerEntree(code, e.script, kDate);
+        c->run.envelopper({});
+        // A journal the kill left on the receipts base is played back, as its
+        // next opening would.
+        ASSERT_TRUE(test::creerBase(c->base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        const int compte = c->compte(e.compte);
+        const auto etat = std::find_if(e.etats.begin(), e.etats.end(),
+                                       [compte](const std::pair<int, int>& p) { return p.first == compte; });
+        ASSERT_NE(etat, e.etats.end()) << compte;
+        const bool enregistre = etat->second < 0;
+        enregistres += enregistre;
+        if (e.soldes) {
+            EXPECT_NE(c->run.fichier(QStringLiteral("B_SLD.REP")), kSoldesAnciens);
+        }
+        const QString reponse = QString::fromLatin1(e.reponse ? e.reponse : "");
+        if (e.reponse) {
+            // Its failure line, or its own success once it has stored.
+            const QByteArray r = c->run.fichier(reponse);
+            EXPECT_TRUE(!r.startsWith("ERR0000") || (enregistre && r == e.succes)) << r.toStdString();
+        }
+
+        // The next run in the exchange directory hands over what is left.
+        c->run.executer(QStringLiteral("VER@") + c->run.echange(), {}, kDate);
+        if (e.reponse) {
+            if (enregistre)
+                EXPECT_EQ(c->run.fichier(reponse), e.succes);
+            else
+                EXPECT_FALSE(c->run.fichier(reponse).startsWith("ERR0000"));
+        }
+        const QString autre = c->exporterParUneAutreSaisie();
+        QStringList recus = c->appelsVorna();
+        EXPECT_EQ(recus.count(autre), 1) << recus.join(u'\n').toStdString();
+        recus.removeAll(autre);
+        std::sort(recus.begin(), recus.end());
+        EXPECT_EQ(recus.join(u'\n').toStdString(), attendus(etat->second).join(u'\n').toStdString());
+    }
+    std::cout << "[ arrêts ] " << e.code << " : " << enregistres << " enregistrement(s) sur " << points.size()
+              << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, ArretsConsole, testing::ValuesIn(kEntrees),
+                         [](const testing::TestParamInfo<Entree>& i) { return std::string(i.param.code); });
+
+} // namespace
