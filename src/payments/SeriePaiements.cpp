@@ -194,7 +194,7 @@ QString ControlerSaisiePmt(EtatSerieDePmts& e, const Horloge& horloge) {
     z.txtDate = date;
     if (z.txtLibelle.trimmed().isEmpty()) return QStringLiteral("Libellé non indiqué");
     if (e.ModeReglEnCours < 0) return QStringLiteral("Mode de règlement non indiqué");
-    if (MontantSaisiTropGrand(z.txtMontant)) return QStringLiteral("Montant trop élevé");
+    if (MontantSaisiTropGrand(z.txtMontant)) return kMessageMontantTropEleve;
     if (montantSaisi(z).estNul())
         return e.ModeReglEnCours == option_serie::Impaye ? QStringLiteral("Montant de l'impayé non indiqué")
                                                          : QStringLiteral("Montant du règlement non indiqué");
