@@ -322,11 +322,13 @@ void reprendre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlo
     db::Recordset rs;
     const db::Erreur e =
         avant
+            // The texts owed their mark stand at another state: only
+            // then is every text not done read.
             ? locale.ouvrirRequete(
                   QStringLiteral(
-                      "SELECT * FROM \"%1\" WHERE Etat <> ? AND NoRemise < ? ORDER BY NoRemise, Ordre")
-                      .arg(kTable),
-                  {static_cast<int>(kRemis), *avant}, rs)
+                      "SELECT * FROM \"%1\" WHERE Etat %2 ? AND NoRemise < ? ORDER BY NoRemise, Ordre")
+                      .arg(kTable, dues.isEmpty() ? QStringLiteral("=") : QStringLiteral("<>")),
+                  {static_cast<int>(dues.isEmpty() ? kEnAttente : kRemis), *avant}, rs)
             : locale.ouvrirRequete(
                   QStringLiteral("SELECT * FROM \"%1\" WHERE Etat <> ? ORDER BY NoRemise, Ordre").arg(kTable),
                   {static_cast<int>(kRemis)}, rs);
