@@ -35,6 +35,19 @@ enum Etat : std::int16_t {
 // What became of one text.
 enum class Ecriture { Faite, Echec, Abandon };
 
+// Texts of this process left waiting whose mark the base refused (a commit
+// that failed, the sizes not noted): their record still says where they
+// stood before, which the end step would take for a whole file written and
+// a later hand-over for a text already tried. Held here, by the local
+// base's file, they are replayed in their order before the later texts of
+// their file, their mark is tried again by each hand-over and by the end
+// step, and the end step keeps their record until it is marked.
+using CleTexte = std::pair<std::int32_t, std::int32_t>; // NoRemise, Ordre
+QSet<CleTexte>& marquesDues(const db::Base& locale) {
+    static QHash<QString, QSet<CleTexte>> dues;
+    return dues[locale.chemin()];
+}
+
 // The engine reads the old types from the declaration; "PrimaryKey" is the
 // key's index.
 const QString kDefinition = QStringLiteral(
@@ -197,19 +210,44 @@ Ecriture ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enre
 // change before the next try).
 void noterEnAttente(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                     const RemiseHote& remise) {
+    QSet<CleTexte>& dues = marquesDues(bases.BaseLocale);
     for (const TexteRemis& t : remise.textes) {
         const bool attente = t.enAttente;
-        if (bases.BaseLocale
+        const bool notee =
+            bases.BaseLocale
                 .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ?, TailleAvant = ? WHERE NoRemise = ? AND "
                                          "Ordre = ?")
                               .arg(kTable),
                           {static_cast<int>(attente ? kEnAttente : kRemis),
                            attente || !t.tailleAvant ? db::Valeur() : db::Valeur(*t.tailleAvant),
                            remise.numero, t.ordre})
-                .echec())
+                .ok();
+        if (!notee)
             EcrireTrace(requete, horloge,
                         QStringLiteral("Remise %1 non notée comme faite").arg(remise.numero));
+        if (attente && !notee)
+            dues.insert({remise.numero, t.ordre});
+        else
+            dues.remove({remise.numero, t.ordre});
     }
+}
+
+// The marks owed, tried again; false when some are still owed.
+bool noterMarquesDues(const db::Base& locale) {
+    QSet<CleTexte>& dues = marquesDues(locale);
+    for (auto it = dues.begin(); it != dues.end();) {
+        if (locale
+                .executer(
+                    QStringLiteral("UPDATE \"%1\" SET Etat = ?, TailleAvant = NULL WHERE NoRemise = ? AND "
+                                   "Ordre = ? AND Etat <> ?")
+                        .arg(kTable),
+                    {static_cast<int>(kEnAttente), it->first, it->second, static_cast<int>(kRemis)})
+                .ok())
+            it = dues.erase(it);
+        else
+            ++it;
+    }
+    return dues.isEmpty();
 }
 
 // `enEchec`: the files whose earlier texts wait for a later run, so that a
@@ -252,6 +290,15 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
             (t.enAttente ? enEchec : abandonnes).insert(t.fichier);
         }
     }
+    // Each waiting text owes its mark until one is committed.
+    if (enregistree) {
+        QSet<CleTexte>& dues = marquesDues(bases.BaseLocale);
+        for (const TexteRemis& t : remise.textes)
+            if (t.enAttente)
+                dues.insert({remise.numero, t.ordre});
+            else
+                dues.remove({remise.numero, t.ordre});
+    }
     if (enregistree && notees && attente) noterEnAttente(bases, requete, horloge, remise);
     // Whole files written again hold the same text: only appends, and a
     // replay, are worth a commit.
@@ -269,14 +316,19 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
 void reprendre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                std::optional<std::int32_t> avant, QSet<QString>& enEchec) {
     const db::Base& locale = bases.BaseLocale;
+    // Marked now if the base takes it; else known waiting all the same.
+    noterMarquesDues(locale);
+    const QSet<CleTexte>& dues = marquesDues(locale);
     db::Recordset rs;
     const db::Erreur e =
         avant
+            // The texts owed their mark stand at another state: only
+            // then is every text not done read.
             ? locale.ouvrirRequete(
                   QStringLiteral(
-                      "SELECT * FROM \"%1\" WHERE Etat = ? AND NoRemise < ? ORDER BY NoRemise, Ordre")
-                      .arg(kTable),
-                  {static_cast<int>(kEnAttente), *avant}, rs)
+                      "SELECT * FROM \"%1\" WHERE Etat %2 ? AND NoRemise < ? ORDER BY NoRemise, Ordre")
+                      .arg(kTable, dues.isEmpty() ? QStringLiteral("=") : QStringLiteral("<>")),
+                  {static_cast<int>(dues.isEmpty() ? kEnAttente : kRemis), *avant}, rs)
             : locale.ouvrirRequete(
                   QStringLiteral("SELECT * FROM \"%1\" WHERE Etat <> ? ORDER BY NoRemise, Ordre").arg(kTable),
                   {static_cast<int>(kRemis)}, rs);
@@ -287,6 +339,11 @@ void reprendre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlo
     QList<RemiseHote> remises;
     for (; rs.courant(); rs.suivant()) {
         const auto numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier());
+        const auto ordre = static_cast<std::int32_t>(rs.champ(QStringLiteral("Ordre")).entier());
+        const auto etat = static_cast<std::int16_t>(rs.champ(QStringLiteral("Etat")).entier());
+        const bool due = dues.contains({numero, ordre});
+        // Within the run, only the texts an earlier hand-over left waiting.
+        if (avant && etat != kEnAttente && !due) continue;
         if (remises.isEmpty() || remises.last().numero != numero) {
             remises.append(RemiseHote());
             remises.last().numero = numero;
@@ -296,9 +353,10 @@ void reprendre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlo
                                     rs.champ(QStringLiteral("Texte")).texte());
         if (const db::Valeur v = rs.champ(QStringLiteral("TexteSiIncomplet")); !v.estNul())
             t.texteSiIncomplet = v.texte();
-        t.ordre = static_cast<std::int32_t>(rs.champ(QStringLiteral("Ordre")).entier());
-        t.etat = static_cast<std::int16_t>(rs.champ(QStringLiteral("Etat")).entier());
-        if (const db::Valeur v = rs.champ(QStringLiteral("TailleAvant")); !v.estNul())
+        t.ordre = ordre;
+        // A text owed its mark stands as its mark would have left it.
+        t.etat = due ? static_cast<std::int16_t>(kEnAttente) : etat;
+        if (const db::Valeur v = rs.champ(QStringLiteral("TailleAvant")); !v.estNul() && !due)
             t.tailleAvant = v.entier();
         remises.last().textes.append(t);
     }
@@ -419,10 +477,16 @@ void OublierRemises(const db::Base& locale) {
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
     // An append not made yet (its size could not be noted) and a text its
     // file could not take wait for a later run; other whole files are
-    // written, a run's own ones or a replay's.
-    const QString faits = QStringLiteral("(Mode <> ? AND Etat <> ?) OR Etat = ?");
-    const QList<db::Valeur> valeurs = {static_cast<int>(ModeRemise::Ajouter), static_cast<int>(kEnAttente),
-                                       static_cast<int>(kRemis)};
+    // written, a run's own ones or a replay's. A waiting text whose mark
+    // the base still refuses is kept as it stands: the next run writes it.
+    QString faits = QStringLiteral("((Mode <> ? AND Etat <> ?) OR Etat = ?)");
+    QList<db::Valeur> valeurs = {static_cast<int>(ModeRemise::Ajouter), static_cast<int>(kEnAttente),
+                                 static_cast<int>(kRemis)};
+    if (!noterMarquesDues(locale))
+        for (const CleTexte& cle : marquesDues(locale)) {
+            faits += QStringLiteral(" AND NOT (NoRemise = ? AND Ordre = ?)");
+            valeurs << cle.first << cle.second;
+        }
     // Nothing written when there is nothing to forget: outside the end
     // step's grouped writes, a write costs a commit of its own.
     db::Recordset rs;

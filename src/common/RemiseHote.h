@@ -27,7 +27,9 @@
 // - the end step of a run that ended properly forgets the records of the
 //   texts written or given up; appends whose sizes could not be noted (the
 //   base refused the commit) and texts not written are left for a later
-//   run.
+//   run; a text not written whose mark the base refused too is held by the
+//   run as waiting (replayed in its order, its mark tried again), and kept
+//   by the end step until marked.
 //
 // How a subsystem hands files over:
 //     RemiseHote remise;

@@ -1,13 +1,12 @@
 #include "dashboard/ActionsTableau.h"
 
-#include "common/FichiersEchange.h"
+#include "common/RemiseHote.h"
 #include "dashboard/EnregistrementsLot.h"
-#include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
+#include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace tableau {
@@ -15,13 +14,6 @@ namespace tableau {
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-// The whole current content of an exchange file; empty when it is missing.
-QString Contenu(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return cp1252::decoder(f.readAll());
-}
 
 bool Executer(const db::Base& g, const QString& sql, const QList<db::Valeur>& p, int* lignes = nullptr) {
     return g.executer(sql, p, lignes).ok();
@@ -82,25 +74,25 @@ bool SupprimerFactTLA(const db::Base& g, const QString& numero) {
            lignes > 0;
 }
 
-bool SupprimerFacture(db::BasesOuvertes& bases, const QString& repEchange, const QString& numero,
-                      bool marquer, bool visite, const QDate& aujourdhui) {
+bool SupprimerFacture(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      const QString& numero, bool marquer, bool visite) {
     const db::Base& g = bases.BaseGroupe;
-    if (bases.espace.commencerTransactionEcriture({&g}).echec()) return false;
-    bool ok = SupprimerLignesFacture(g, numero, marquer, visite, aujourdhui);
-    // The host learns of the deletion from the file: it appears with the
-    // commit, never for a sheet that is still there.
-    const QString chemin = repEchange + kFichierSuppressions;
-    std::optional<QString> temporaire;
-    if (ok) {
-        temporaire = PreparerFichier(chemin, Contenu(chemin) + numero + kCRLF);
-        ok = temporaire.has_value();
-    }
-    if (!ok || bases.espace.validerTransaction(true).echec()) {
-        if (temporaire) AbandonnerFichier(*temporaire);
+    // The local base holds the record of the line.
+    if (bases.espace.commencerTransactionEcriture({&g, &bases.BaseLocale}).echec()) return false;
+    // The host learns of the deletion from the file: its line is recorded
+    // with the deletion and written after the commit, by this run or, when
+    // it is killed or the file cannot take it yet, by a later one; never for
+    // a sheet that is still there.
+    RemiseHote remise;
+    remise.ajouter(kFichierSuppressions, numero + kCRLF);
+    if (!SupprimerLignesFacture(g, numero, marquer, visite, horloge.aujourdhui()) ||
+        EnregistrerRemise(bases, requete, horloge, remise).echec() ||
+        bases.espace.validerTransaction(true).echec()) {
         bases.espace.annulerTransaction();
         return false;
     }
-    PublierFichier(*temporaire, chemin);
+    // Not told to the user: the line stays recorded until it is written.
+    RemettreFichiers(bases, requete, horloge, remise);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+class Horloge;
+struct EtatRequete;
 namespace db {
 class Base;
 struct BasesOuvertes;
@@ -31,10 +33,12 @@ QString QuestionDeformatageLot(const QString& description, const QString& noLot)
 // Deletes the sheet (its FSE row, its EditionFacture row and, for a visit
 // sheet, its FACT_TLA row) or, when `marquer`, marks it deleted ("SP",
 // acknowledged today), and adds its number to B_FSESUP.REP of the exchange
-// directory: the base and the file change together or not at all. False,
-// nothing changed, when the FSE row is not there or cannot be written.
-bool SupprimerFacture(db::BasesOuvertes& bases, const QString& repEchange, const QString& numero,
-                      bool marquer, bool visite, const QDate& aujourdhui);
+// directory through the after-commit hand-over: once the deletion is
+// committed, the line is written by this run or a later one, exactly once.
+// False, nothing changed, when the FSE row is not there or cannot be
+// written.
+bool SupprimerFacture(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      const QString& numero, bool marquer, bool visite);
 
 // StatutTLA of a visit sheet prepared on the workstation and not yet loaded
 // into the portable reader.

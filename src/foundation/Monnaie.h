@@ -47,6 +47,8 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible);
 // or a sum of such amounts would no longer fit the stored fields, and a
 // stored amount would wrap.
 bool MontantSaisiTropGrand(const QString& texte);
+// What an entry refused by it is told.
+inline const QString kMessageMontantTropEleve = QStringLiteral("Montant trop élevé");
 // Cuts the text before its first "," or else its first "."; empty gives "0".
 void PartieEntiere(QString& texte);
 // The key code an amount field receives (0 refuses the key).

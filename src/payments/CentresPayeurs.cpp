@@ -17,6 +17,16 @@ void ecrireReponse(const ServicesRecettes& s, const QString& ligne, Durabilite d
     EcrireFichier(s.requete.RepEchange + kFichierReponsePRO, ligne + QStringLiteral("\r\n"), durabilite);
 }
 
+void signalerFichierRefuse(dialogues::Dialogues& ihm, RefusFichier refus) {
+    const bool absent = refus == RefusFichier::Absent;
+    ihm.message({QStringLiteral("Erreur N° %1\r\n%2")
+                     .arg(absent ? 53 : 75)
+                     .arg(absent ? QStringLiteral("Fichier introuvable")
+                                 : QStringLiteral("Erreur d'accès au chemin ou au fichier")),
+                 QStringLiteral("Ouverture du fichier de données"), dialogues::Icone::Critique,
+                 dialogues::Boutons::OK, 0});
+}
+
 } // namespace
 
 CentrePayeur DecouperLigneCentre(const QString& ligne) {
@@ -38,13 +48,7 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
     // The host's file itself, as text: a link, binary or UTF-16 is refused.
     const std::optional<QStringList> lues = LireTexteBorne(chemin, Liens::Refuses, &refus);
     if (!lues) {
-        const bool absent = refus == RefusFichier::Absent;
-        s.ihm.message({QStringLiteral("Erreur N° %1\r\n%2")
-                           .arg(absent ? 53 : 75)
-                           .arg(absent ? QStringLiteral("Fichier introuvable")
-                                       : QStringLiteral("Erreur d'accès au chemin ou au fichier")),
-                       QStringLiteral("Ouverture du fichier de données"), dialogues::Icone::Critique,
-                       dialogues::Boutons::OK, 0});
+        signalerFichierRefuse(s.ihm, refus);
         return -1;
     }
     const QStringList& lignes = *lues;
@@ -86,6 +90,15 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
     }
     RemettreFichiers(s.bases, s.requete, s.horloge, remise);
     return ajoutes;
+}
+
+bool ParametresHoteRefuses(dialogues::Dialogues& ihm, const QString& chemin) {
+    RefusFichier refus = RefusFichier::Aucun;
+    if (LireTexteBorne(chemin, Liens::Refuses, &refus) || refus == RefusFichier::Absent ||
+        refus == RefusFichier::Illisible)
+        return false;
+    signalerFichierRefuse(ihm, refus);
+    return true;
 }
 
 bool ImportPRO(const ServicesRecettes& s, QString& ligneReponse) {

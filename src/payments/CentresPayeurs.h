@@ -30,6 +30,14 @@ inline constexpr int kLongueurMaxNotes = 32000;
 // line break, a tenth field and beyond ignored.
 CentrePayeur DecouperLigneCentre(const QString& ligne);
 
+// A parameter file of the host for a payment window (B_FAC.PAR, B_FSP.PAR)
+// that is there but cannot be taken as text: a link, a folder, binary,
+// UTF-16, over 16 MB. Told in the import's box ("Ouverture du fichier de
+// données"); true when refused, and the window is then not opened: the
+// caller answers kReponseEchecPRO. A missing file, or one the user may not
+// read, is no refusal: the window opens without its values.
+bool ParametresHoteRefuses(dialogues::Dialogues& ihm, const QString& chemin);
+
 struct ServicesRecettes;
 // Imports the file: the number of centres added, or -1 when nothing was
 // kept (the receipts base or the file could not be opened, or a row was

@@ -91,7 +91,9 @@ FocusAjoutPmt FocusInitialAjoutPmt(const EtatAjoutPmt& a, const ServicesAjoutPmt
 
 void ChangerMonnaieAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
     ChampsAjoutPmt& f = s.recettes.ajoutPmt;
-    if (!f.BloquerMnt) a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);
+    // An amount too large to convert stays as typed, refused at OK.
+    const bool tropGrand = !f.BloquerMnt && MontantSaisiTropGrand(a.APpaiement);
+    if (!f.BloquerMnt && !tropGrand) a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);
     const std::int16_t nouvelle = f.iMonnaiePmt == 0 ? 1 : 0;
     f.iMonnaiePmt = nouvelle;
     a.LabelMonnaie = LibelleMonnaie(1, nouvelle, s.requete);
@@ -106,7 +108,7 @@ void ChangerMonnaieAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
         f.BloquerMnt
             ? (nouvelle == a.MonnaieInitiale ? f.MontantPmt : ConvertirFrancEuro(f.MontantPmt, nouvelle))
             : ConvertirFrancEuro(ConvertirEnMontant(a.APpaiement), nouvelle);
-    a.APpaiement = montant >= Montant() ? FormatMontant2(montant) : QString();
+    if (!tropGrand) a.APpaiement = montant >= Montant() ? FormatMontant2(montant) : QString();
 }
 
 void QuitterDateAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
@@ -124,7 +126,7 @@ void QuitterDateAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
 }
 
 void QuitterMontantAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
-    if (!a.APpaiement.isEmpty())
+    if (!a.APpaiement.isEmpty() && !MontantSaisiTropGrand(a.APpaiement))
         a.APpaiement = ConvertirMontantSaisi(a.APpaiement, s.recettes.ajoutPmt.iMonnaiePmt);
 }
 
@@ -179,6 +181,11 @@ bool ValiderAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
     f.DatePmt = LireDateAuFormat(date, FormatDate::JJMMAAAA);
     if (a.APpaiement.trimmed().isEmpty()) {
         avertir(s, QStringLiteral("Le montant du paiement n'est pas indiqué."));
+        return false;
+    }
+    // Beyond what the fields hold, the conversion would wrap.
+    if (MontantSaisiTropGrand(a.APpaiement)) {
+        avertir(s, kMessageMontantTropEleve);
         return false;
     }
     a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);

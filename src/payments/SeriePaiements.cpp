@@ -194,7 +194,7 @@ QString ControlerSaisiePmt(EtatSerieDePmts& e, const Horloge& horloge) {
     z.txtDate = date;
     if (z.txtLibelle.trimmed().isEmpty()) return QStringLiteral("Libellé non indiqué");
     if (e.ModeReglEnCours < 0) return QStringLiteral("Mode de règlement non indiqué");
-    if (MontantSaisiTropGrand(z.txtMontant)) return QStringLiteral("Montant trop élevé");
+    if (MontantSaisiTropGrand(z.txtMontant)) return kMessageMontantTropEleve;
     if (montantSaisi(z).estNul())
         return e.ModeReglEnCours == option_serie::Impaye ? QStringLiteral("Montant de l'impayé non indiqué")
                                                          : QStringLiteral("Montant du règlement non indiqué");
@@ -479,14 +479,20 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     RemettreFichiers(s.bases, s.requete, s.horloge, remise);
     const QString fichierJournal = FichierJournalRecettes(TypeExportCompta(s.recettes));
     bool journalEcrit = true;
+    bool journalGarde = true; // kept in the record, written by a later hand-over
     for (const TexteRemis& t : remise.textes)
-        if (t.fichier == fichierJournal && t.issue == IssueTexte::NonEcrit) journalEcrit = false;
+        if (t.fichier == fichierJournal && t.issue == IssueTexte::NonEcrit) {
+            journalEcrit = false;
+            journalGarde = journalGarde && t.enAttente;
+        }
     if (journalEcrit)
         ExporterRecettes(s);
     else
         avertir(s.ihm,
-                QStringLiteral("Impossible d'enregistrer les informations dans le fichier d'export.\r\n"
-                               "Les informations saisies ne seront pas exportées."),
+                QStringLiteral("Impossible d'enregistrer les informations dans le fichier d'export.\r\n") +
+                    (journalGarde ? QStringLiteral("Les informations saisies sont conservées et y seront "
+                                                   "enregistrées au plus tard au prochain lancement.")
+                                  : QStringLiteral("Les informations saisies ne seront pas exportées.")),
                 QStringLiteral("Mise à jour du fichier recettes"));
     e.bValidationOk = true;
     return true;

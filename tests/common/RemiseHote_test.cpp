@@ -303,6 +303,61 @@ TEST_F(Remise, UnFichierNonInscriptiblePuisInscriptible) {
     }
 }
 
+// A text its file cannot take, whose mark as waiting the base refuses too
+// (a trigger): never forgotten. A whole file is kept by the end step, the
+// mark committed there or, still refused, the record left as it stood; an
+// append is replayed in its order before the next text of its file. Each
+// text lands once.
+TEST_F(Remise, TexteEnAttenteDontLaMarqueEstRefusee) {
+    struct Cas {
+        const char* nom;
+        bool ajout;
+        bool refusALaFin;    // the mark still refused by the end step
+        bool remiseSuivante; // another text of the file handed over in the run
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"fichier entier, marqué à la fin", false, false, false, "1\r\n"},
+        {"fichier entier, toujours refusé", false, true, false, "1\r\n"},
+        {"ajout suivi d'un autre", true, false, true, "0\r\n1\r\n2\r\n"},
+        {"ajout suivi d'un autre, toujours refusé", true, true, true, "0\r\n1\r\n2\r\n"},
+    };
+    int n = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString nom = QStringLiteral("B_ESSAI%1.REP").arg(++n);
+        // Unwritable: a folder under its name.
+        ASSERT_TRUE(QDir().mkdir(chemin(nom)));
+        RemiseHote r;
+        if (c.ajout)
+            r.ajouter(nom, QStringLiteral("1\r\n"));
+        else
+            r.remplacer(nom, QStringLiteral("1\r\n"));
+        enregistrer(r);
+        ASSERT_TRUE(bases.BaseLocale
+                        .executer(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON REMISES_HOTE WHEN "
+                                                 "NEW.Etat = 3 BEGIN SELECT RAISE(ABORT, 'refus'); END"))
+                        .ok());
+        EXPECT_FALSE(RemettreFichiers(bases, requete, horloge, r));
+        EXPECT_TRUE(r.textes[0].enAttente);
+        ASSERT_TRUE(QDir().rmdir(chemin(nom)));
+        if (c.ajout) ecrireOctets(chemin(nom), "0\r\n");
+        if (c.remiseSuivante) {
+            RemiseHote suivante;
+            suivante.ajouter(nom, QStringLiteral("2\r\n"));
+            enregistrer(suivante);
+            EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, suivante));
+        }
+        if (!c.refusALaFin) bases.BaseLocale.executer(QStringLiteral("DROP TRIGGER refus"));
+        OublierRemises(bases.BaseLocale); // the end step
+        bases.BaseLocale.executer(QStringLiteral("DROP TRIGGER IF EXISTS refus"));
+        reprendre(); // the next run
+        OublierRemises(bases.BaseLocale);
+        reprendre();
+        EXPECT_EQ(fichier(nom), QByteArray(c.attendu));
+    }
+}
+
 // A file an outside program takes from a folder of its own, named by its
 // whole path: written, and replayed, there; a path that climbs out of a
 // folder or names a hidden file is never written.

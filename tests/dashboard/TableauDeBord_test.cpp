@@ -6,6 +6,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/Parametres.h"
 #include "common/Periodes.h"
+#include "common/RemiseHote.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/Enregistrement.h"
 #include "dashboard/ActionsTableau.h"
@@ -1090,14 +1091,37 @@ TEST_F(Tableau, ImpressionsDuTableauEnPDF) {
     EXPECT_TRUE(ouverte);
 }
 
+// B_FSESUP.REP cannot take the line (a folder under its name): the sheet is
+// deleted all the same, its line kept; once the name is free, the next
+// deletion writes the kept line first, then its own, each once.
+TEST_F(Tableau, LigneDeSuppressionGardeeJusquaCeQueLeFichierLaPrenne) {
+    fse({.no = "000000001"});
+    fse({.no = "000000002"});
+    const QString chemin = c.ctx.requete.RepEchange + kFichierSuppressions;
+    ASSERT_TRUE(QDir().mkdir(chemin));
+    EXPECT_TRUE(SupprimerFacture(c.ctx.bases, c.ctx.requete, c.ctx.horloge, QStringLiteral("000000001"),
+                                 false, false));
+    EXPECT_EQ(Lire(groupe(), QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture = '000000001'")), "0");
+    ASSERT_TRUE(QDir().rmdir(chemin));
+    EXPECT_TRUE(SupprimerFacture(c.ctx.bases, c.ctx.requete, c.ctx.horloge, QStringLiteral("000000002"),
+                                 false, false));
+    EXPECT_EQ(c.fichier(kFichierSuppressions), "000000001\r\n000000002\r\n");
+    // A later run's start finds nothing left to write.
+    ReprendreRemises(c.ctx.bases, c.ctx.requete, c.ctx.horloge);
+    EXPECT_EQ(c.fichier(kFichierSuppressions), "000000001\r\n000000002\r\n");
+}
+
 // A run killed while it resets a lot and deletes a sheet: the lot is whole
-// (its row and its three sheets) or gone (its sheets in no lot), the sheet
-// is there without its line in B_FSESUP.REP or gone with it.
-// CARVONEL_ESSAIS_INTERRUPTION asks for more kills than CI's.
+// (its row and its three sheets) or gone (its sheets in no lot); once the
+// next run has started (it writes what a killed run left for the host), the
+// sheet is there without its line in B_FSESUP.REP or gone with it, once.
+// Half the kills fall in the deletion itself, where its commit and the line
+// written after it are. CARVONEL_ESSAIS_INTERRUPTION asks for more kills
+// than CI's.
 TEST_F(Tableau, ActionsInterrompuesAnciennesOuNouvelles) {
     const int essais = qEnvironmentVariableIsSet("CARVONEL_ESSAIS_INTERRUPTION")
                            ? qEnvironmentVariableIntValue("CARVONEL_ESSAIS_INTERRUPTION")
-                           : 6;
+                           : 8;
     lot(1, 0, QStringLiteral("00000000"), 0, 3);
     for (const char* no : {"000000001", "000000002", "000000003"})
         fse({.no = no, .archive = 1, .idLot = 1, .noLot = "001", .etat = "EP"});
@@ -1112,38 +1136,55 @@ TEST_F(Tableau, ActionsInterrompuesAnciennesOuNouvelles) {
             QFile::remove(f);
         return QFile::copy(modele, base);
     };
-    auto agir = [&] {
+    // `lotFini`, when given, learns when the lot is reset (µs from the start).
+    auto agir = [&](qint64* lotFini = nullptr) {
+        QElapsedTimer chrono;
+        chrono.start();
         db::BasesOuvertes b;
         if (b.espace.ouvrir(base, QStringLiteral("main"), b.BaseLocale).echec()) return false;
         b.BaseGroupe = b.BaseLocale;
-        const bool ok = SupprimerLot(b, 1) && SupprimerFacture(b, rep, QStringLiteral("000000009"), false,
-                                                               false, QDate(2026, 3, 16));
+        bool ok = SupprimerLot(b, 1);
+        if (lotFini) *lotFini = chrono.nsecsElapsed() / 1000;
+        ok = ok &&
+             SupprimerFacture(b, c.ctx.requete, c.ctx.horloge, QStringLiteral("000000009"), false, false);
         b.espace.fermerTout();
         return ok;
     };
     qint64 duree = 0;
+    qint64 lotFini = 0;
     {
         ASSERT_TRUE(preparer());
         QElapsedTimer chrono;
         chrono.start();
-        ASSERT_TRUE(agir());
+        ASSERT_TRUE(agir(&lotFini));
         duree = std::max<qint64>(chrono.nsecsElapsed() / 1000, 1000);
+        lotFini = std::min(lotFini, duree - 1);
+        ASSERT_EQ(c.fichier(kFichierSuppressions), "000000009\r\n");
     }
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
     std::cout << test::TexteGraine(graine) << std::endl;
     QRandomGenerator hasard(graine);
+    // Kills that left the sheet deleted and its line not yet written.
+    int entreDeux = 0;
     for (int essai = 0; essai < essais; ++essai) {
         ASSERT_TRUE(preparer());
+        const qint64 debut = essai % 2 ? lotFini : 0;
+        const qint64 attente = debut + hasard.bounded(static_cast<int>(duree * 5 / 4 - debut));
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) _exit(agir() ? 0 : 1);
-        ::usleep(static_cast<useconds_t>(hasard.bounded(static_cast<int>(duree * 5 / 4))));
+        ::usleep(static_cast<useconds_t>(attente));
         ::kill(pid, SIGKILL);
         int statut = 0;
         ::waitpid(pid, &statut, 0);
         db::BasesOuvertes b;
         ASSERT_TRUE(b.espace.ouvrir(base, QStringLiteral("main"), b.BaseLocale).ok());
+        entreDeux += Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture = "
+                                                       "'000000009'")) == u"0" &&
+                     c.fichier(kFichierSuppressions).isEmpty();
+        // The next run's start.
+        ReprendreRemises(b, c.ctx.requete, c.ctx.horloge);
         const QString lot = Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE_LOT"));
         const QString dansLeLot =
             Lire(b.BaseLocale, QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot = 1 AND Archive = 1 AND "
@@ -1163,4 +1204,5 @@ TEST_F(Tableau, ActionsInterrompuesAnciennesOuNouvelles) {
             << "essai " << essai << " feuille " << feuille.toStdString() << " " << ligne.toStdString();
         b.espace.fermerTout();
     }
+    std::cout << "arrêts entre la suppression et sa ligne : " << entreDeux << "/" << essais << std::endl;
 }

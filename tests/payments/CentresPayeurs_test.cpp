@@ -124,7 +124,8 @@ TEST(CentresPayeurs, SansFichierOuPasUnFichier) {
 }
 
 // The three files × a good text, binary, UTF-16 and a link to a good text:
-// only the good text fills the values; PRO answers its failure.
+// only the good text fills the values; PRO answers its failure, and the
+// others are refused with its box.
 TEST(CentresPayeurs, FichiersDeLHoteLusEnTexte) {
     const struct {
         const char* nom;
@@ -156,6 +157,13 @@ TEST(CentresPayeurs, FichiersDeLHoteLusEnTexte) {
             }
             const bool bon = g == Genre::Bon;
             const QString nom = QString::fromLatin1(f.nom);
+            // The payment windows' files are refused before any window.
+            if (nom != u"PRO") {
+                if (!bon)
+                    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Erreur N° 75"),
+                                           QStringLiteral("Ouverture du fichier de données"));
+                EXPECT_EQ(ParametresHoteRefuses(*p.ihm, chemin), !bon);
+            }
             if (nom == u"FAC") {
                 ParamsFAC params;
                 EXPECT_EQ(LireParamsFAC(chemin, params), bon);

@@ -118,6 +118,13 @@ TEST_F(Fenetres, ControlesDeLaSaisie) {
         {"0", 2, "Le montant d'un paiement ne peut pas être égal à zéro."},
         {"12", -2, "Vous n'avez pas indiqué le mode de paiement "},
         {"30", 1, "Le montant du paiement ne peut être supérieur au montant dû."},
+        // Beyond what the fields hold, in either currency: refused before
+        // any conversion could wrap; just below, the usual checks.
+        {"922337203685477", 2, "Montant trop élevé"},
+        {"-922337203685477 E", 2, "Montant trop élevé"},
+        {"9999999999999999999", 2, "Montant trop élevé"},
+        {"15244901724 E", 2, "Montant trop élevé"},
+        {"15244901723 E", 2, "Le montant du paiement ne peut être supérieur au montant dû."},
     };
     for (const auto& k : cas) {
         ChargerAjoutPmt(r, c.ctx.horloge);
@@ -130,6 +137,19 @@ TEST_F(Fenetres, ControlesDeLaSaisie) {
         c.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(k.message));
         EXPECT_FALSE(ValiderAjoutPmt(a, s)) << k.message;
         EXPECT_EQ(r.paiementSaisi.Mode, -1);
+    }
+    // Leaving the field or switching the currency never shows such an
+    // amount wrapped: it stays as typed.
+    {
+        ChargerAjoutPmt(r, c.ctx.horloge);
+        EtatAjoutPmt a;
+        ActiverAjoutPmt(a, s);
+        const QString grand = QStringLiteral("922337203685477 E");
+        a.APpaiement = grand;
+        QuitterMontantAjoutPmt(a, s);
+        EXPECT_EQ(a.APpaiement, grand);
+        ChangerMonnaieAjoutPmt(a, s);
+        EXPECT_EQ(a.APpaiement, grand);
     }
     // Free: the amount due, payer "Aucun"; a payer's separators become blanks.
     ChargerAjoutPmt(r, c.ctx.horloge);

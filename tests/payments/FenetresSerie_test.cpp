@@ -3,7 +3,11 @@
 // test's artefacts.
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/FichierBorne.h"
+#include "common/Gestionnaires.h"
 #include "common/ui/ChampSaisie.h"
+#include "foundation/Cp1252.h"
+#include "payments/CentresPayeurs.h"
 #include "payments/ui/Enregistrement.h"
 #include "payments/ui/SerieDePmts.h"
 #include "receipts/EtatRecettes.h"
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +132,83 @@ TEST_F(FenetreSerie, Virement) {
     EXPECT_EQ(Recettes(c.ctx).SaisieVirement, 0);
     EXPECT_EQ(sql(QStringLiteral("SELECT Mode || ':' || NomPayeur FROM PAIEMENTS")),
               QStringLiteral("4:CPAM de l'Yonne"));
+}
+
+// The host's parameter file of the series (FAC) and of the payment window
+// (FSP), as the console's entries take it: missing, the window opens
+// without its values; a link, binary, UTF-16 or over 16 MB, the import's
+// box and failure answer, no window, nothing stored.
+TEST(ParametresHote, UnFichierRefuseNOuvreAucuneFenetre) {
+    const struct {
+        const char* code;
+        const char* procedure;
+        const char* fenetre;
+        const char* boiteSansFichier; // the window's own box without the file's values
+    } entrees[] = {
+        {"FAC", "EssaiSerieDePmts", "SerieDePmts", nullptr},
+        {"FSP", "EssaiValidPmts", "valid_pmts", "N° de dossier patient inconnu"},
+    };
+    enum class Genre { Absent, Lien, Binaire, Utf16, TropGrand };
+    const QByteArray bon = "DUPONT Jean\r\n";
+    for (const auto& e : entrees) {
+        for (const Genre g : {Genre::Absent, Genre::Lien, Genre::Binaire, Genre::Utf16, Genre::TropGrand}) {
+            const QString code = QString::fromLatin1(e.code);
+            SCOPED_TRACE(code.toStdString() + " " + std::to_string(int(g)));
+            ContexteCartes c;
+            c.ctx.requete.SpecialitePS = 1;
+            ASSERT_TRUE(test::PreparerRecettes(c.ctx, c.chemin(QString()),
+                                               QDateTime(QDate(2026, 3, 16), QTime(10, 0)), code));
+            EnregistrerPaiements(c.ctx);
+            InstallerSaisieDates(c.ctx.communs, c.ctx.horloge);
+            const QString par = QStringLiteral("B_%1.PAR").arg(code);
+            switch (g) {
+            case Genre::Absent:
+                break;
+            case Genre::Lien:
+                c.ecrire(QStringLiteral("cible.txt"), bon);
+                ASSERT_EQ(::symlink(QFile::encodeName(c.chemin(QStringLiteral("cible.txt"))).constData(),
+                                    QFile::encodeName(c.chemin(par)).constData()),
+                          0);
+                break;
+            case Genre::Binaire:
+                c.ecrire(par, bon + QByteArray("\x01\x02\0x", 4));
+                break;
+            case Genre::Utf16: {
+                const QString texte = QString::fromLatin1(bon);
+                c.ecrire(par, QByteArray("\xFF\xFE") +
+                                  QByteArray(reinterpret_cast<const char*>(texte.utf16()), texte.size() * 2));
+                break;
+            }
+            case Genre::TropGrand:
+                c.ecrire(par, QByteArray(kTailleMaxFichierEchange + 1, 'A'));
+                break;
+            }
+            const bool refuse = g != Genre::Absent;
+            int ouvertures = 0;
+            c.ihm->surFenetre(QString::fromLatin1(e.fenetre), [&ouvertures](QObject&) {
+                ++ouvertures;
+                return 0;
+            });
+            if (refuse)
+                c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur N° 75"),
+                                       QStringLiteral("Ouverture du fichier de données"));
+            else if (e.boiteSansFichier)
+                c.ihm->attendreMessage(dialogues::Reponse::OK, QString::fromUtf8(e.boiteSansFichier));
+            EXPECT_TRUE(
+                c.ctx.gestionnaires.executer(c.ctx, AppelGestionnaire(QString::fromLatin1(e.procedure))));
+            EXPECT_EQ(ouvertures, refuse ? 0 : 1);
+            if (refuse) {
+                EXPECT_EQ(c.fichier(QStringLiteral("B_%1.REP").arg(code)),
+                          cp1252::encoder(kReponseEchecPRO + QStringLiteral("\r\n")));
+                EXPECT_EQ(c.ctx.requete.StatutReponse, kReponseEchecPRO);
+            }
+            EXPECT_EQ(
+                test::lireSql(c.chemin(QStringLiteral("V_CTA3.MDB")),
+                              QStringLiteral("SELECT (SELECT COUNT(*) FROM FSOINS) + (SELECT COUNT(*) FROM "
+                                             "PAIEMENTS)")),
+                QStringLiteral("0"));
+        }
+    }
 }
 
 } // namespace

@@ -454,7 +454,8 @@ TEST(SeriePaiements, VirementExporteVersVorna) {
 
 // An act row refused is told by its own box and the series is stored
 // without it; a journal that cannot be written is told, nothing is
-// exported, and the series and its answer stay.
+// exported, and the series and its answer stay. The box says the line is
+// kept: once the journal takes it, the next run's start writes it, once.
 TEST(SeriePaiements, EchecsQuiNAnnulentPasLaSerie) {
     Serie t;
     t.ouvrir();
@@ -467,13 +468,21 @@ TEST(SeriePaiements, EchecsQuiNAnnulentPasLaSerie) {
     t.ihm->attendreMessage(
         Reponse::OK,
         QStringLiteral("Impossible d'enregistrer les informations dans le fichier d'export.\r\n"
-                       "Les informations saisies ne seront pas exportées."),
+                       "Les informations saisies sont conservées et y seront enregistrées au plus tard au "
+                       "prochain lancement."),
         QStringLiteral("Mise à jour du fichier recettes"));
     ASSERT_TRUE(ValiderSerieDePmts(t.e, t.s));
     EXPECT_EQ(t.compte("FSOINS"), 1);
     EXPECT_EQ(t.compte("FSOINS_ACTES"), 0);
     EXPECT_EQ(t.compte("PAIEMENTS"), 1);
     EXPECT_EQ(t.reponse(), cp1252::encoder(QStringLiteral("ERR0000 OK, 1 paiement(s) enregistré(s)\r\n")));
+    ASSERT_TRUE(QDir().rmdir(t.dansEchange(kJournalHote)));
+    for (int run = 0; run < 2; ++run)
+        ReprendreRemises(t.bases, t.requete, t.horloge);
+    const QStringList lignes = t.journal();
+    ASSERT_EQ(lignes.size(), 2) << lignes.join(u'/').toStdString();
+    EXPECT_TRUE(lignes[0].startsWith(QStringLiteral("FSE:"))) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[1].startsWith(QStringLiteral("PMT:"))) << lignes[1].toStdString();
 }
 
 // The second of three receipts refused: nothing stays, the message names

@@ -674,8 +674,7 @@ void VISU_FSE::SupprimerFSE() {
         MajMenusSelection();
         return;
     }
-    if (!SupprimerFacture(m_ctx.bases, m_ctx.requete.RepEchange, numero, degrade, visite,
-                          m_ctx.horloge.aujourdhui())) {
+    if (!SupprimerFacture(m_ctx.bases, m_ctx.requete, m_ctx.horloge, numero, degrade, visite)) {
         m_ctx.ihm().information(QStringLiteral("Impossible de supprimer la facture."),
                                 QStringLiteral("Erreur"));
         MajMenusSelection();

@@ -9,6 +9,7 @@
 #include "payments/AffectationRSP.h"
 #include "payments/CentresPayeurs.h"
 #include "payments/EntreesFSP.h"
+#include "payments/SeriePaiements.h"
 #include "payments/ui/AffecteRSP.h"
 #include "payments/ui/Attribuer_Pmt.h"
 #include "payments/ui/EditFac.h"
@@ -28,6 +29,15 @@
 
 namespace {
 using Appel = const AppelGestionnaire&;
+
+// A parameter file of the host that cannot be taken as text: the import's
+// box and failure answer, and no window, rather than a window that would
+// silently ignore it.
+bool refuserParametresHote(ContexteExecution& c, const QString& fichier) {
+    if (!ParametresHoteRefuses(c.ihm(), c.requete.RepEchange + fichier)) return false;
+    EcrireReponse(c.requete, c.horloge, {kReponseEchecPRO});
+    return true;
+}
 } // namespace
 
 void EnregistrerPaiements(ContexteExecution& ctx) {
@@ -58,6 +68,7 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
     r.procedure(
         QStringLiteral("EssaiValidPmts"),
         [](ContexteExecution& c, Appel) {
+            if (refuserParametresHote(c, kFichierParamsFSP)) return 0;
             valid_pmts fenetre(c, QApplication::activeModalWidget());
             LireEntreesFSP(c.requete.RepEchange + kFichierParamsFSP, fenetre.entrees(),
                            Recettes(c).feuilleSoinsPaiement);
@@ -103,6 +114,8 @@ void EnregistrerPaiements(ContexteExecution& ctx) {
         QStringLiteral("EssaiSerieDePmts"),
         [](ContexteExecution& c, Appel) {
             Recettes(c).SaisieVirement = c.requete.OptionCommande == 1 ? 1 : 0;
+            // The transfer mode does not read the file.
+            if (Recettes(c).SaisieVirement == 0 && refuserParametresHote(c, kFichierParamsFAC)) return 0;
             SerieDePmts fenetre(c, QApplication::activeModalWidget());
             c.ihm().fenetre(fenetre);
             return 0;
