@@ -1,5 +1,6 @@
 #include "payments/ValidationPaiements.h"
 
+#include "cardpayment/LiaisonCB.h"
 #include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
@@ -226,6 +227,14 @@ void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     MajMontantsPmts(e, 0, {}, -1);
     e.ModeReglementChoisi = e.DernierModePmt = -1;
     ChangerMultiples(e, s, true);
+
+    // A run killed after the debit left it open: it is this payment's, and
+    // OK records it without a new request; the others are said.
+    e.debitCarte =
+        RevoirDebitsOuvertsCB(s.bases, s.requete, s.horloge, s.ihm,
+                              {s.requete.CodeCommande, in.NoDossierPatient,
+                               e.modeCTA ? kMontantMaximalCB : e.MontantInitialARegler, euros(e) ? 1 : 0});
+    e.carteDebitee = e.debitCarte ? e.debitCarte->montant : Montant();
 }
 
 void ActiverValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
@@ -604,6 +613,12 @@ QString texteDebit(const EtatValidPmts& e, const EtatRequete& requete) {
         .arg(FormatMontant2(e.debitCarte->montant), lettre(e, requete));
 }
 
+QString texteCarteARetrouver(const EtatValidPmts& e, const EtatRequete& requete) {
+    return texteDebit(e, requete) +
+           QStringLiteral("\r\nLe paiement par carte de la liste doit rester de %1 %2.")
+               .arg(FormatMontant2(e.carteDebitee), lettre(e, requete));
+}
+
 // Everything OK records, in one transaction: all of it or none. With
 // `carteSeule` (a cancel after a debit), the receipt with its third-party
 // rows and the card payment alone, the rest left due.
@@ -706,11 +721,7 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         // A debit is never asked twice: the list must still hold the card
         // payment it was done for.
         if (carte != e.carteDebitee) {
-            avertir(s.ihm,
-                    texteDebit(e, s.requete) +
-                        QStringLiteral("\r\nLe paiement par carte de la liste doit rester de %1 %2.")
-                            .arg(FormatMontant2(e.carteDebitee), lettre(e, s.requete)),
-                    kTitrePaiement);
+            avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
             return IssueValidPmts::Ouverte;
         }
     } else if (carte > Montant() && s.paiementCarte) {
@@ -750,6 +761,13 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return false;
     if (e.debitCarte) {
+        // Recorded with the list's card payment: without it the debit
+        // would be closed and recorded nowhere.
+        TotauxParModePmt(e);
+        if (totalCarte(e) != e.carteDebitee) {
+            avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
+            return false;
+        }
         if (!EnregistrerValidation(e, s, !e.modeCTA)) {
             avertir(s.ihm,
                     texteDebit(e, s.requete) +
