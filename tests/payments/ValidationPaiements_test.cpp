@@ -650,6 +650,37 @@ TEST(ValidationPaiements, ModeCTA) {
     EXPECT_TRUE(j[2].startsWith(QStringLiteral("PMT:104|")));
 }
 
+// The unpaid list's trop-percu answer is kept until "Multiples" is
+// toggled: then it is asked again.
+TEST(ValidationPaiements, MultiplesRedemandeLeTropPercuDesImpayes) {
+    Validation t;
+    impayes(t);
+    t.tropPercu("10");
+    t.charger();
+    const auto definir = [&t] {
+        choisir(t.e.impayes[0], {2});
+        t.saisies = {saisie(2, "5")};
+        DefinirPaiementImpayes(t.e, t.v);
+        choisir(t.e.impayes[0], {2});
+        AnnulerTraitementImpayes(t.e);
+    };
+    t.ihm->attendreMessage(Reponse::Non, QStringLiteral("Doit on intégrer le trop perçu"));
+    definir();
+    EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    definir(); // the answer kept: nothing asked
+    EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    t.e.ReponseTropPercuListe[1] = 7;
+    for (const bool coche : {false, true}) {
+        SCOPED_TRACE(coche);
+        ChangerMultiples(t.e, t.v, coche);
+        EXPECT_EQ(t.e.ReponseTropPercuListe[1], 0);
+        t.ihm->attendreMessage(Reponse::Non, QStringLiteral("Doit on intégrer le trop perçu"));
+        definir();
+        EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    }
+    EXPECT_EQ(t.e.TropPercuDossier, montant("10"));
+}
+
 // More than the selection owes is refused: nothing is defined.
 TEST(ValidationPaiements, PaiementDImpayesTropGrand) {
     Validation t;
