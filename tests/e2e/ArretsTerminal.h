@@ -38,7 +38,8 @@ inline std::string TextePoint(const PointTerminal& p) {
 
 // `n` points: a quarter from the start (within `avantDemandeMs`, the time
 // an unkilled run takes to reach its request), a quarter from the request
-// (within 100 ms), half from the result (within `apresResultatMs`).
+// (within 100 ms), a quarter just after the result (within 20 ms, while
+// its answer is being noted), a quarter later on (within `apresResultatMs`).
 inline QList<PointTerminal> PointsTerminal(int n, int avantDemandeMs, int apresResultatMs, quint32 graine) {
     QRandomGenerator gen(graine);
     QList<PointTerminal> points;
@@ -49,6 +50,9 @@ inline QList<PointTerminal> PointsTerminal(int n, int avantDemandeMs, int apresR
             break;
         case 1:
             points << PointTerminal{Repere::Demande, static_cast<int>(gen.bounded(101))};
+            break;
+        case 2:
+            points << PointTerminal{Repere::Resultat, static_cast<int>(gen.bounded(21))};
             break;
         default:
             points << PointTerminal{Repere::Resultat, static_cast<int>(gen.bounded(apresResultatMs + 1))};

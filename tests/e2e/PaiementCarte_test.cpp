@@ -440,10 +440,12 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
                 ++inconnus;
             }
         }
-        if (succesEcrit) continue;
+        if (etat == u"3") continue;
         // The host asks again: a debit noted asked is checked by the user
         // (who sees on the terminal whether it was done), one done is taken
-        // without a new request.
+        // without a new request. Killed after the success answer but before
+        // the debit was noted, it is asked about all the same: never debited
+        // again, though the host is told of it twice.
         QStringList reprise;
         if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
         if (!(etat == u"0" && fait)) reprise << script;
@@ -457,7 +459,8 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
     }
     run.envelopper({});
     std::cout << "[ arrêts ] PCB : " << apresResultat << " arrêt(s) après le résultat envoyé, dont "
-              << inconnus << " avant sa réponse notée, sur " << points.size() << std::endl;
+              << inconnus << " sans réponse ni débit noté (à vérifier au terminal), sur " << points.size()
+              << std::endl;
 }
 
 } // namespace

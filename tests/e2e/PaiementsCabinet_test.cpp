@@ -604,11 +604,9 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
             ASSERT_EQ(d.size(), avant + 1);
             EXPECT_EQ(d.last().section(u':', 0, 0), QStringLiteral("490"));
             EXPECT_TRUE(etat == u"0" || etat == u"1" || etat == u"3") << etat.toStdString();
-            // Noted asked only: killed between the result and its noting.
-            if (etat == u"0") {
-                EXPECT_FALSE(succesEcrit);
-                ++inconnus;
-            }
+            // Noted asked only, nothing told: killed between the result and
+            // its answer (the answer written and not yet noted tells it).
+            inconnus += etat == u"0" && !succesEcrit;
         }
         if (stockes > 0) continue;
         // The next run of the care sheet.
@@ -627,7 +625,8 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
     }
     run.envelopper({});
     std::cout << "[ arrêts ] FSP : " << apresResultat << " arrêt(s) après le résultat envoyé, dont "
-              << inconnus << " avant sa réponse notée, sur " << points.size() << std::endl;
+              << inconnus << " sans réponse ni débit noté (à vérifier au terminal), sur " << points.size()
+              << std::endl;
 }
 
 } // namespace
