@@ -326,6 +326,14 @@ struct CarteCabinet : ::testing::Test {
         ASSERT_TRUE(c->run.ecrireFichier(QStringLiteral("VORARA.INI"), "[CB]\r\nImprimerTicket=N\r\n"));
         c->run.ecrireParametre(55, QStringLiteral("2"));
         serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+        parametresFSP = c->run.fichier(QStringLiteral("B_FSP.PAR"));
+    }
+    // One FSP run of the care sheet, as the host starts it again.
+    QByteArray parametresFSP;
+    int saisir(const QStringList& reponses) {
+        QFile::remove(c->run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
+        EXPECT_TRUE(c->run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametresFSP));
+        return c->run.executerEntree(QStringLiteral("FSP"), reponses);
     }
     void carteEnregistree() {
         EXPECT_EQ(c->run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
@@ -475,14 +483,8 @@ TEST_F(CarteCabinet, RunTueApresLeDebitPuisNouvelleSaisie) {
     ExecutionCarvonel& run = c->run;
     const QByteArray recettes = run.fichier(QStringLiteral("V_CTA3.MDB"));
     const QByteArray locale = run.fichier(QStringLiteral("v_data3.mdb"));
-    const QByteArray parametres = run.fichier(QStringLiteral("B_FSP.PAR"));
     const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
     const QString idDepart = c->id();
-    const auto saisir = [&](const QStringList& reponses) {
-        QFile::remove(run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
-        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametres));
-        return run.executerEntree(QStringLiteral("FSP"), reponses);
-    };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.nom);
         ASSERT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), recettes));
@@ -523,15 +525,9 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
     const QString recettes = run.cheminEchange(QStringLiteral("V_CTA3.MDB"));
     const QString locale = run.cheminEchange(QStringLiteral("v_data3.mdb"));
     const QByteArray depart = run.fichier(QStringLiteral("V_CTA3.MDB"));
-    const QByteArray parametres = run.fichier(QStringLiteral("B_FSP.PAR"));
     const QString idDepart = c->id();
     const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
     const QStringList script = {QStringLiteral("OKButton"), QStringLiteral("OKButton")};
-    const auto saisir = [&](const QStringList& reponses) {
-        QFile::remove(run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
-        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametres));
-        run.executerEntree(QStringLiteral("FSP"), reponses);
-    };
     // Each point from the same bases.
     QByteArray localeDepart;
     const auto repartir = [&] {
