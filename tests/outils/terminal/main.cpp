@@ -448,8 +448,9 @@ int main(int argc, char** argv) {
             // A program gone (killed) leaves no operation running: the
             // next one's request is not refused as busy.
             QObject::connect(s, &QTcpSocket::disconnected, s, [s] {
-                for (auto& [numero, poste] : gPostes)
-                    if (poste.operation && poste.operation->connexion == s) poste.operation.reset();
+                for (auto& entree : gPostes)
+                    if (entree.second.operation && entree.second.operation->connexion == s)
+                        entree.second.operation.reset();
             });
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             QObject::connect(s, &QTcpSocket::readyRead, s, [s, forcage] {
