@@ -753,21 +753,22 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         texte += QStringLiteral("\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la feuille de "
                                 "soins venant d'être saisie.");
     // The debit is done: cancelling cannot undo it, so it is recorded (in
-    // the CTA mode with the unpaid items it settles).
+    // the CTA mode with the unpaid items it settles) with the list's card
+    // payment. A list that no longer holds it would record it nowhere: it
+    // stays noted instead, offered again at the patient's next payment.
+    TotauxParModePmt(e);
+    const bool debitListe = e.debitCarte && totalCarte(e) == e.carteDebitee;
     if (e.debitCarte)
-        texte += QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +
-                 (e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
-                            : QStringLiteral("\r\nCe débit sera enregistré avec la feuille de soins."));
+        texte +=
+            QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +
+            (!debitListe ? QStringLiteral("\r\nIl n'est pas dans la liste des paiements : il restera noté, "
+                                          "proposé au prochain paiement de ce patient.")
+             : e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
+                         : QStringLiteral("\r\nCe débit sera enregistré avec la feuille de soins."));
     if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return false;
+    if (e.debitCarte && !debitListe) e.debitCarte.reset();
     if (e.debitCarte) {
-        // Recorded with the list's card payment: without it the debit
-        // would be closed and recorded nowhere.
-        TotauxParModePmt(e);
-        if (totalCarte(e) != e.carteDebitee) {
-            avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
-            return false;
-        }
         if (!EnregistrerValidation(e, s, !e.modeCTA)) {
             avertir(s.ihm,
                     texteDebit(e, s.requete) +

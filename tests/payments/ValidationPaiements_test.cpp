@@ -418,34 +418,40 @@ TEST(ValidationPaiements, UnDebitCarteNiDeuxFoisNiOublie) {
 }
 
 // A debit a killed run made for this patient file, noted done: taken at
-// the opening, kept when a cancel would record it nowhere, recorded at OK
-// without asking the terminal.
+// the opening and recorded at OK without asking the terminal; cancelled
+// with a list that does not hold it, it stays noted, never closed unrecorded.
 TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
-    Validation t;
-    t.requete.CodeCommande = QStringLiteral("FSP");
-    DebitCB d;
-    d.montant = montant("23");
-    d.numero = NoterDemandeDebitCB(t.bases, t.requete, t.horloge, d.montant, 1, 12);
-    ASSERT_NE(d.numero, 0);
-    d.etat = etat_debit_cb::Effectue;
-    NoterResultatDebitCB(t.bases, t.requete, t.horloge, d);
-    t.ihm->attendreMessage(Reponse::OK,
-                           QStringLiteral("La carte bancaire du patient a déjà été débitée de 23,00 E"));
-    t.charger();
-    ASSERT_TRUE(t.e.debitCarte);
-    t.ihm->attendreMessage(Reponse::Oui, QStringLiteral("Voulez-vous vraiment annuler"),
-                           QStringLiteral("Sortie"));
-    t.ihm->attendreMessage(Reponse::OK,
-                           QStringLiteral("Le paiement par carte de la liste doit rester de 23,00 E."));
-    EXPECT_FALSE(AnnulerValidPmts(t.e, t.v));
-    EXPECT_EQ(t.compte("FSOINS"), 0);
-    ChangerMultiples(t.e, t.v, false);
-    ChoisirModeReglement(t.e, t.v, mode_paiement::CarteBancaire);
-    EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
-    EXPECT_TRUE(t.debits.isEmpty());
-    EXPECT_EQ(t.modesStockes(), QStringList{QStringLiteral("1:") + centimes("23")});
-    EXPECT_EQ(LireDebitCB(t.bases, d.numero).etat, etat_debit_cb::Enregistre);
-    EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    for (const bool annuler : {false, true}) {
+        SCOPED_TRACE(annuler);
+        Validation t;
+        t.requete.CodeCommande = QStringLiteral("FSP");
+        DebitCB d;
+        d.montant = montant("23");
+        d.numero = NoterDemandeDebitCB(t.bases, t.requete, t.horloge, d.montant, 1, 12);
+        ASSERT_NE(d.numero, 0);
+        d.etat = etat_debit_cb::Effectue;
+        NoterResultatDebitCB(t.bases, t.requete, t.horloge, d);
+        t.ihm->attendreMessage(Reponse::OK,
+                               QStringLiteral("La carte bancaire du patient a déjà été débitée de 23,00 E"));
+        t.charger();
+        ASSERT_TRUE(t.e.debitCarte);
+        if (annuler) {
+            t.ihm->attendreMessage(
+                Reponse::Oui, QStringLiteral("Il n'est pas dans la liste des paiements : il restera noté"),
+                QStringLiteral("Sortie"));
+            EXPECT_TRUE(AnnulerValidPmts(t.e, t.v));
+            EXPECT_EQ(t.modesStockes(), QStringList());
+            EXPECT_EQ(LireDebitCB(t.bases, d.numero).etat, etat_debit_cb::Effectue);
+        } else {
+            ChangerMultiples(t.e, t.v, false);
+            ChoisirModeReglement(t.e, t.v, mode_paiement::CarteBancaire);
+            EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
+            EXPECT_EQ(t.modesStockes(), QStringList{QStringLiteral("1:") + centimes("23")});
+            EXPECT_EQ(LireDebitCB(t.bases, d.numero).etat, etat_debit_cb::Enregistre);
+        }
+        EXPECT_TRUE(t.debits.isEmpty());
+        EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    }
 }
 
 // The trop-percu box: a text that is no amount is refused at OK, before
