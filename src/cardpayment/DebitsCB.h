@@ -8,8 +8,15 @@
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+namespace dialogues {
+class Dialogues;
+}
 
 namespace etat_debit_cb {
 inline constexpr std::int16_t Demande = 0;     // asked; no answer noted (a killed run)
@@ -24,12 +31,16 @@ struct DebitCB {
     std::int32_t devise = 1; // 1 euro, 0 franc
     std::int16_t etat = etat_debit_cb::Demande;
     QString autorisation;
+    // Who it was for, as the row keeps it.
+    QDateTime dateHeure;
+    QString commande;
+    std::int32_t dossier = 0; // the patient file of the payment window; 0 none
 };
 
 // Before the request: the debit asked, committed. Its number, 0 when the
 // base could not take it (traced).
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                 Montant montant, std::int32_t devise);
+                                 Montant montant, std::int32_t devise, std::int32_t dossier = 0);
 // The terminal's answer, committed at once.
 void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit);
@@ -38,3 +49,27 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin);
 // The row as the base holds it; numero 0 when there is none.
 DebitCB LireDebitCB(const db::BasesOuvertes& bases, std::int32_t numero);
+
+// The debits a killed run left open: asked with no answer noted (0), or
+// done and recorded nowhere (1), oldest first.
+QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases);
+
+// The payment about to be made. With a patient file, a debit of the same
+// file and the same kind of window (the unpaid items' collection or a care
+// sheet's payment) of at most `montant` is its own; without one, a debit of
+// the same command, without a file, of exactly `montant` (0: not known yet).
+struct PaiementAttenduCB {
+    QString commande;
+    std::int32_t dossier = 0;
+    Montant montant;
+    std::int32_t devise = 1;
+};
+
+// Before a new payment can ask the terminal: the open debits are read. An
+// unknown one that may be this payment's is asked about (the terminal is to
+// be checked), the answer noted so that it is asked once; a done one that
+// is this payment's is returned, to be taken as the debit already made; the
+// done ones that are not are shown, and stay noted.
+std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const EtatRequete& requete,
+                                             const Horloge& horloge, dialogues::Dialogues& ihm,
+                                             const PaiementAttenduCB& paiement);

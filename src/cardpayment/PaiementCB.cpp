@@ -68,6 +68,10 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
                           dialogues::Icone::Exclamation);
         return 0;
     }
+    if (s.reprendreDebit && s.reprendreDebit(montantCB, devise != 0 ? 1 : 0)) {
+        s.contrat.bTransactionOk = true;
+        return 1;
+    }
     const bool serveur = type == 2;
     EcrireTrace(s.requete, s.horloge,
                 serveur ? QStringLiteral("Paiement CB avec Lecteur DASSAULT.")
@@ -94,7 +98,8 @@ void NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReque
     DebitCB d;
     d.montant = montant;
     d.devise = devise;
-    d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise);
+    d.dossier = etat.dossierFenetre.value_or(0);
+    d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier);
     etat.dernierDebit = d;
 }
 
@@ -109,9 +114,27 @@ void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete
         d->montant = debite;
         d->devise = devise;
     }
-    d->etat = fait ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
+    // Without a window to record it, the answer just written is its record.
+    d->etat = !fait                 ? etat_debit_cb::NonEffectue
+              : etat.dossierFenetre ? etat_debit_cb::Effectue
+                                    : etat_debit_cb::Enregistre;
     d->autorisation = autorisation;
     NoterResultatDebitCB(bases, requete, horloge, *d);
+}
+
+bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                            const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
+                            std::int32_t devise) {
+    std::optional<DebitCB> d =
+        RevoirDebitsOuvertsCB(bases, requete, horloge, ihm, {requete.CodeCommande, 0, montant, devise});
+    if (!d) return false;
+    // The host's answer first: killed before the record is closed, the
+    // debit is still told, and offered again.
+    EcrireReponseDebitCB(requete, horloge, TexteReponseDebitCB(d->montant, d->devise));
+    d->etat = etat_debit_cb::Enregistre;
+    NoterResultatDebitCB(bases, requete, horloge, *d);
+    etat.dernierDebit = d;
+    return true;
 }
 
 QString LibelleDeviseCB(std::int32_t devise) {

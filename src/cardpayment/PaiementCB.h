@@ -46,6 +46,9 @@ struct EtatPaiementCB {
     // The debit of the last card payment of the run, as recorded: what its
     // opener takes over (empty until a debit was asked).
     std::optional<DebitCB> dernierDebit;
+    // Set while a payment window asks for a debit that it records itself:
+    // its patient file. Unset, the answer B_PCB.REP is the debit's record.
+    std::optional<std::int32_t> dossierFenetre;
 };
 EtatPaiementCB& PaiementCB(ContexteExecution& ctx);
 
@@ -72,6 +75,10 @@ struct ServicesPaiementCB {
     dialogues::Dialogues& ihm;
     ContratFenetreCB& contrat;
     MontrerFenetreCB montrer;
+    // Before any window: a debit an earlier run made for this amount and
+    // currency, taken over (true) with its answer written; empty when the
+    // opener reviews the open debits itself.
+    std::function<bool(Montant montant, std::int32_t devise)> reprendreDebit = {};
 };
 
 inline const QString kReponseEchecPCB = QStringLiteral("ERR0999 Traitement non effectué");
@@ -98,6 +105,14 @@ void NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReque
 void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                      const Horloge& horloge, bool fait, Montant debite, std::int32_t devise,
                      const QString& autorisation = {});
+
+// Without a payment window (PCB, a care sheet paid by card): the open
+// debits reviewed, and a done one of this command and amount taken as the
+// debit made: its success answer written, then its record closed. True
+// when one was taken.
+bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                            const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
+                            std::int32_t devise);
 
 // "Euros" or "Francs".
 QString LibelleDeviseCB(std::int32_t devise);

@@ -1,5 +1,6 @@
 #include "payments/ValidationPaiements.h"
 
+#include "cardpayment/LiaisonCB.h"
 #include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
@@ -226,6 +227,14 @@ void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     MajMontantsPmts(e, 0, {}, -1);
     e.ModeReglementChoisi = e.DernierModePmt = -1;
     ChangerMultiples(e, s, true);
+
+    // A run killed after the debit left it open: it is this payment's, and
+    // OK records it without a new request; the others are said.
+    e.debitCarte =
+        RevoirDebitsOuvertsCB(s.bases, s.requete, s.horloge, s.ihm,
+                              {s.requete.CodeCommande, in.NoDossierPatient,
+                               e.modeCTA ? kMontantMaximalCB : e.MontantInitialARegler, euros(e) ? 1 : 0});
+    e.carteDebitee = e.debitCarte ? e.debitCarte->montant : Montant();
 }
 
 void ActiverValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
@@ -604,6 +613,12 @@ QString texteDebit(const EtatValidPmts& e, const EtatRequete& requete) {
         .arg(FormatMontant2(e.debitCarte->montant), lettre(e, requete));
 }
 
+QString texteCarteARetrouver(const EtatValidPmts& e, const EtatRequete& requete) {
+    return texteDebit(e, requete) +
+           QStringLiteral("\r\nLe paiement par carte de la liste doit rester de %1 %2.")
+               .arg(FormatMontant2(e.carteDebitee), lettre(e, requete));
+}
+
 // Everything OK records, in one transaction: all of it or none. With
 // `carteSeule` (a cancel after a debit), the receipt with its third-party
 // rows and the card payment alone, the rest left due.
@@ -706,11 +721,7 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         // A debit is never asked twice: the list must still hold the card
         // payment it was done for.
         if (carte != e.carteDebitee) {
-            avertir(s.ihm,
-                    texteDebit(e, s.requete) +
-                        QStringLiteral("\r\nLe paiement par carte de la liste doit rester de %1 %2.")
-                            .arg(FormatMontant2(e.carteDebitee), lettre(e, s.requete)),
-                    kTitrePaiement);
+            avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
             return IssueValidPmts::Ouverte;
         }
     } else if (carte > Montant() && s.paiementCarte) {
@@ -742,13 +753,21 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         texte += QStringLiteral("\r\n\r\nAttention:\r\nl'annulation du paiement n'annulera pas la feuille de "
                                 "soins venant d'être saisie.");
     // The debit is done: cancelling cannot undo it, so it is recorded (in
-    // the CTA mode with the unpaid items it settles).
+    // the CTA mode with the unpaid items it settles) with the list's card
+    // payment. A list that no longer holds it would record it nowhere: it
+    // stays noted instead, offered again at the patient's next payment.
+    TotauxParModePmt(e);
+    const bool debitListe = e.debitCarte && totalCarte(e) == e.carteDebitee;
     if (e.debitCarte)
-        texte += QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +
-                 (e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
-                            : QStringLiteral("\r\nCe débit sera enregistré avec la feuille de soins."));
+        texte +=
+            QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +
+            (!debitListe ? QStringLiteral("\r\nIl n'est pas dans la liste des paiements : il restera noté, "
+                                          "proposé au prochain paiement de ce patient.")
+             : e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
+                         : QStringLiteral("\r\nCe débit sera enregistré avec la feuille de soins."));
     if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)
         return false;
+    if (e.debitCarte && !debitListe) e.debitCarte.reset();
     if (e.debitCarte) {
         if (!EnregistrerValidation(e, s, !e.modeCTA)) {
             avertir(s.ihm,

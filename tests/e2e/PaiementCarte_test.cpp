@@ -4,7 +4,7 @@
 // server receives; a server killed, or gone silent, in the middle of a
 // debit; a care sheet paid by card; and no card number beyond its last four
 // digits in anything these runs leave behind.
-#include "ArretsTraces.h"
+#include "ArretsTerminal.h"
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <csignal>
@@ -231,11 +232,15 @@ TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
             QThread::msleep(20);
         if (!fin) ::kill(static_cast<pid_t>(serveur.pid()), SIGKILL);
     });
-    EXPECT_EQ(pcb("12,34\r\nE\r\n", script), kSansDebit) << run.sortieErreur().toStdString();
+    // The first debit, its answer unknown, is checked on the terminal first.
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", QStringList{QStringLiteral("Non")} + script), kSansDebit)
+        << run.sortieErreur().toStdString();
     fin = true;
     tueur.join();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
-    EXPECT_EQ(dernier().size(), 3) << journal().toStdString();
+    EXPECT_EQ(dernier().size(), 4) << journal().toStdString();
+    EXPECT_TRUE(dernier().value(0).contains(QStringLiteral("Ce débit a-t-il été effectué ?")))
+        << journal().toStdString();
     // The server logs the request before it answers it: the kill may land
     // before its answer to the launch is read, and the operation then ends
     // at its launch, as stopped all the same.
@@ -244,19 +249,25 @@ TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
     EXPECT_TRUE(traces().contains(arrete) || traces().contains(arreteAuLancement)) << traces().toStdString();
 }
 
+// Durand's care sheet paid by card: its B_SFC.PAR, and the answers of its
+// run. The card mode is the third of the list; the sheet's printing,
+// without a printer here, says so twice before the payment.
+QByteArray ParametresFeuilleCarte() {
+    QStringList l = ParametresDurand();
+    l[1] = QStringLiteral("C");
+    return cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+const QStringList kScriptFeuilleCarte = {QStringLiteral("Accident_DC_NON"),
+                                         QStringLiteral("Liste_reglt=2\tValidation"), QStringLiteral("OK"),
+                                         QStringLiteral("OK"), QStringLiteral("OKButton")};
+
 // A secured sheet whose payment mode is the card: the validation opens the
 // terminal server's window for the patient's share; without a terminal
 // kind set, nothing is shown and B_PCB.REP holds the failure line.
 TEST_F(PaiementCarteE2E, FeuillePayeeParCarte) {
     const LecteurDemo lecteur;
-    QStringList l = ParametresDurand();
-    l[1] = QStringLiteral("C");
-    const QByteArray par = cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    // The card mode is the third of the list; the sheet's printing, without
-    // a printer here, says so twice before the payment.
-    const QStringList script = {QStringLiteral("Accident_DC_NON"),
-                                QStringLiteral("Liste_reglt=2\tValidation"), QStringLiteral("OK"),
-                                QStringLiteral("OK"), QStringLiteral("OKButton")};
+    const QByteArray par = ParametresFeuilleCarte();
+    const QStringList& script = kScriptFeuilleCarte;
 
     ExecutionCarvonel sansTerminal;
     ASSERT_TRUE(sansTerminal.partirDe(DepartCartesLues()));
@@ -289,6 +300,48 @@ TEST_F(PaiementCarteE2E, FeuillePayeeParCarte) {
     EXPECT_TRUE(run.journal().contains(ligneFenetre(QStringLiteral("OKButton")))) << journal().toStdString();
 }
 
+// A care sheet paid by card never leaves an earlier run's success answer
+// beside its own: killed once its sheet is stored, before its debit or
+// while the terminal works, B_PCB.REP holds the failure.
+TEST_F(PaiementCarteE2E, FeuilleParCarteNeLaissePasUneAncienneReponse) {
+    const LecteurDemo lecteur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QByteArray ancienne = "ERR0000 Transaction d\xE9"
+                                "bit effectu\xE9"
+                                "e\r\n99.99\r\nE\r\n";
+    const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
+    const auto saisir = [&] {
+        EXPECT_TRUE(run.partirDe(DepartCartesLues()));
+        run.ecrireParametre(55, QStringLiteral("2"));
+        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_SFC.PAR"), ParametresFeuilleCarte()));
+        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_PCB.REP"), ancienne));
+        QFile::remove(run.cheminEchange(QStringLiteral("B_SFC.REP")));
+        run.executer(QStringLiteral("SFC@") + run.echange(), kScriptFeuilleCarte, kDateDemo);
+    };
+    run.envelopper(arrets::EnveloppePid(pid));
+    const int avantDemande = arrets::DelaiAvantDemande(serveur, pid, saisir);
+    ASSERT_GT(avantDemande, 0) << journal().toStdString();
+    // The terminal slow to answer: the kills from the request fall while it
+    // works.
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nPause=400\r\n"));
+    QList<arrets::PointTerminal> points = {{arrets::Repere::Demande, 0}, {arrets::Repere::Demande, 300}};
+    for (const arrets::PointTerminal& p : arrets::PointsTerminal(8, avantDemande, 0, graine))
+        if (p.repere == arrets::Repere::Depart) points << p;
+    int apresFeuille = 0;
+    for (const arrets::PointTerminal& p : points) {
+        SCOPED_TRACE(arrets::TextePoint(p));
+        arrets::TuerAuPoint(serveur, pid, p, saisir);
+        if (!run.fichier(QStringLiteral("B_SFC.REP")).startsWith("ERR0000 Facture")) continue;
+        ++apresFeuille;
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    }
+    run.envelopper({});
+    std::cout << "[ arrêts ] SFC : " << apresFeuille << " arrêt(s) après la feuille enregistrée sur "
+              << points.size() << std::endl;
+    EXPECT_GE(apresFeuille, 2);
+}
+
 // Every file of the runs, their journal and traces included: a card number
 // appears by its last four digits at most.
 TEST_F(PaiementCarteE2E, AucunNumeroDeCarteAuDelaDeSesQuatreDerniersChiffres) {
@@ -314,16 +367,17 @@ TEST_F(PaiementCarteE2E, AucunNumeroDeCarteAuDelaDeSesQuatreDerniersChiffres) {
     EXPECT_TRUE(traces().contains(QStringLiteral("1828")));
 }
 
-// Killed at any call from the fetch of the terminal's result to the end of
-// the run: the debit is never done without a trace of it. The record holds
-// the debit asked (state 0) or done (state 1), a debit noted done has its
-// success answer, and an answer is the failure or the debit made, never an
-// earlier one.
+// Killed around the terminal's answer, at times taken from the server's
+// own log (from the start, the request, or the result sent): no debit is
+// done without a trace of it. A request the server received has its record;
+// a record closed (3) or a success answer has the server's debit; a debit
+// the server made is closed with its answer, or still noted asked (killed
+// before its answer was noted: the next run asks the user). The host's
+// retry then ends with exactly one debit for the payment, and its answer.
 TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
-    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
-    const QString journalAppels = run.cheminEchange(QStringLiteral("appels.log"));
+    const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
     const QStringList script = {QStringLiteral("OKButton")};
     const auto debits = [this] {
         // A journal the kill left on the local base is played back first.
@@ -334,53 +388,79 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
                                             "(SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
             .split(u',', Qt::SkipEmptyParts);
     };
-    // A first run makes the record's table: the traced one and the killed
-    // ones then make the same calls.
-    ASSERT_EQ(pcb("12,34\r\nE\r\n", script), 0);
-    run.envelopper(
-        arrets::Traceur(journalAppels, arrets::kAppelsStockage + QStringLiteral(",sendto,recvfrom")));
-    ASSERT_EQ(pcb("12,34\r\nE\r\n", script), 0);
-    run.envelopper({});
-    const QStringList lignes = arrets::LireJournal(journalAppels);
+    run.envelopper(arrets::EnveloppePid(pid));
+    int avantDemande = 0;
+    avantDemande = arrets::DelaiAvantDemande(serveur, pid, [&] { pcb("12,34\r\nE\r\n", script); });
+    ASSERT_GT(avantDemande, 0) << journal().toStdString();
     ASSERT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E"));
-    QList<int> candidats;
-    for (int i = arrets::Appel(lignes, QStringLiteral("RES ")); i > 0 && i <= lignes.size(); ++i)
-        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat"))) candidats << i;
-    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
-    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(8), graine);
-    std::cout << "[ arrêts ] PCB : " << points.size() << " points sur " << candidats.size() << ", "
+    const QList<arrets::PointTerminal> points =
+        arrets::PointsTerminal(arrets::NombrePoints(8), avantDemande, 1500, graine);
+    std::cout << "[ arrêts ] PCB : " << points.size() << " points, demande à " << avantDemande << " ms, "
               << test::TexteGraine(graine) << std::endl;
-    int faits = 0;
-    int demandees = 0;
-    for (int n : points) {
-        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+    int apresResultat = 0;
+    int inconnus = 0;
+    for (const arrets::PointTerminal& p : points) {
+        SCOPED_TRACE(arrets::TextePoint(p));
         const qsizetype avant = debits().size();
         const qsizetype demandes = serveur.requetes().size();
-        run.envelopper(arrets::TueAu(lignes, n));
-        pcb("12,34\r\nE\r\n", script);
-        run.envelopper({});
+        const qsizetype resultats = serveur.resultats().size();
+        // The host has taken the last answer away.
+        QFile::remove(run.cheminEchange(QStringLiteral("B_PCB.REP")));
+        const bool tue = arrets::TuerAuPoint(serveur, pid, p, [&] { pcb("12,34\r\nE\r\n", script); });
         const QStringList d = debits();
         const bool demande = serveur.requetes().size() > demandes;
+        const bool fait = serveur.resultats().size() > resultats;
+        const QString etat = d.size() > avant ? d.last().section(u':', 1) : QStringLiteral("-");
         const QByteArray reponse = run.fichier(QStringLiteral("B_PCB.REP"));
+        const bool succesEcrit = reponse == succes("12.34", "E");
+        apresResultat += fait;
+        std::cout << "[ arrêts ] PCB : " << arrets::TextePoint(p) << (tue ? "" : " (fini avant)")
+                  << ", demandé " << demande << ", débité " << fait << ", état " << etat.toStdString()
+                  << ", réponse "
+                  << (succesEcrit         ? "débit"
+                      : reponse.isEmpty() ? "aucune"
+                                          : "échec")
+                  << std::endl;
         // Killed before the command wrote its answer, the run leaves none.
-        EXPECT_TRUE(reponse.isEmpty() || reponse == kEchec || (demande && reponse == succes("12.34", "E")))
-            << reponse.toStdString();
-        demandees += demande;
-        // A request that reached the terminal is noted, asked or done.
+        EXPECT_TRUE(reponse.isEmpty() || reponse == kEchec || succesEcrit) << reponse.toStdString();
+        EXPECT_LE(d.size(), avant + 1);
         if (demande) {
-            ASSERT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
-            EXPECT_TRUE(d.last() == u"1234:0" || d.last() == u"1234:1") << d.last().toStdString();
+            EXPECT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
         }
-        if (d.size() > avant && d.last() == u"1234:1") {
-            ++faits;
-            EXPECT_EQ(reponse, succes("12.34", "E"));
+        if (succesEcrit || etat == u"3") {
+            EXPECT_TRUE(fait);
         }
-        // The next run repairs what the kill left, so that the next kill
-        // point falls at the same call.
-        run.executer(QStringLiteral("VER@") + run.echange());
+        if (fait) {
+            ASSERT_EQ(d.size(), avant + 1);
+            EXPECT_EQ(d.last().section(u':', 0, 0), QStringLiteral("1234"));
+            EXPECT_TRUE(etat == u"3" || etat == u"0") << etat.toStdString();
+            // Noted asked only: killed between the result and its answer.
+            if (!succesEcrit) {
+                EXPECT_EQ(etat, QStringLiteral("0"));
+                ++inconnus;
+            }
+        }
+        if (etat == u"3") continue;
+        // The host asks again: a debit noted asked is checked by the user
+        // (who sees on the terminal whether it was done), one done is taken
+        // without a new request. Killed after the success answer but before
+        // the debit was noted, it is asked about all the same: never debited
+        // again, though the host is told of it twice.
+        QStringList reprise;
+        if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
+        if (!(etat == u"0" && fait)) reprise << script;
+        EXPECT_EQ(pcb("12,34\r\nE\r\n", reprise), 0) << journal().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E")) << journal().toStdString();
+        EXPECT_EQ(serveur.resultats().size(), resultats + 1) << journal().toStdString();
+        const QStringList apres = debits();
+        ASSERT_FALSE(apres.isEmpty());
+        EXPECT_EQ(apres.last(), QStringLiteral("1234:3"));
+        EXPECT_EQ(apres.filter(QRegularExpression(QStringLiteral(":[01]$"))), QStringList());
     }
-    std::cout << "[ arrêts ] PCB : " << demandees << " arrêt(s) après la demande, " << faits
-              << " débit(s) noté(s) effectué(s) sur " << points.size() << std::endl;
+    run.envelopper({});
+    std::cout << "[ arrêts ] PCB : " << apresResultat << " arrêt(s) après le résultat envoyé, dont "
+              << inconnus << " sans réponse ni débit noté (à vérifier au terminal), sur " << points.size()
+              << std::endl;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // terminal server (debit done; refused, back to the window, then recorded
 // anyway); and the journal sent to the Vorna accounting program. Each run is
 // checked in the receipts base, the journal, B_CTA.REP and B_SLD.REP.
-#include "ArretsTraces.h"
+#include "ArretsTerminal.h"
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -325,6 +326,14 @@ struct CarteCabinet : ::testing::Test {
         ASSERT_TRUE(c->run.ecrireFichier(QStringLiteral("VORARA.INI"), "[CB]\r\nImprimerTicket=N\r\n"));
         c->run.ecrireParametre(55, QStringLiteral("2"));
         serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+        parametresFSP = c->run.fichier(QStringLiteral("B_FSP.PAR"));
+    }
+    // One FSP run of the care sheet, as the host starts it again.
+    QByteArray parametresFSP;
+    int saisir(const QStringList& reponses) {
+        QFile::remove(c->run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
+        EXPECT_TRUE(c->run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametresFSP));
+        return c->run.executerEntree(QStringLiteral("FSP"), reponses);
     }
     void carteEnregistree() {
         EXPECT_EQ(c->run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
@@ -440,108 +449,180 @@ TEST_F(CarteCabinet, DebitRefuseRetourPuisEnregistre) {
     carteEnregistree();
 }
 
-// Killed at any call from the debit's request to the end of the run, each
-// run from the same receipts base: a debit the server took is never left
-// with nothing anywhere. Its record holds it asked (state 0, killed before
-// the answer was noted), done (1) or taken over by its payment (3); a card
-// payment stored has its debit at the server and its record in state 3.
+// A run killed after the debit, then the next FSP run of that care sheet:
+// a debit noted done is offered and recorded without a new request; a debit
+// noted asked is checked by the user first (here: not done), then asked.
+// Either way one debit at the server, one card payment stored.
+TEST_F(CarteCabinet, RunTueApresLeDebitPuisNouvelleSaisie) {
+    struct Cas {
+        const char* nom;
+        const char* scenario;
+        arrets::PointTerminal point;
+        const char* etat;    // the record the kill leaves
+        QStringList reprise; // the next run's answers
+        const char* boite;   // a text of its first box
+    };
+    const Cas cas[] = {
+        // Killed while the card window shows its result: the debit is done
+        // and noted, nothing recorded.
+        {"après le débit noté",
+         "[Defaut]\r\nTicket=non\r\n",
+         {arrets::Repere::Resultat, 300},
+         "490:1:0",
+         {QStringLiteral("OK"), QStringLiteral("OKButton")},
+         "Il est repris pour ce paiement, sans nouvelle demande au terminal."},
+        // Killed while the terminal works: asked, no answer; the terminal
+        // shows nothing done.
+        {"avant la réponse",
+         "[Defaut]\r\nTicket=non\r\nPause=400\r\n",
+         {arrets::Repere::Demande, 0},
+         "490:0:0",
+         {QStringLiteral("Non"), QStringLiteral("OKButton"), QStringLiteral("OKButton")},
+         "Ce débit a-t-il été effectué ?"},
+    };
+    ExecutionCarvonel& run = c->run;
+    const QByteArray recettes = run.fichier(QStringLiteral("V_CTA3.MDB"));
+    const QByteArray locale = run.fichier(QStringLiteral("v_data3.mdb"));
+    const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
+    const QString idDepart = c->id();
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), recettes));
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("v_data3.mdb"), locale));
+        serveur.scenario(QString::fromUtf8(k.scenario));
+        const qsizetype resultats = serveur.resultats().size();
+        run.envelopper(arrets::EnveloppePid(pid));
+        ASSERT_TRUE(arrets::TuerAuPoint(serveur, pid, k.point, [&] {
+            saisir({QStringLiteral("OKButton"), QStringLiteral("OKButton")});
+        }));
+        run.envelopper({});
+        EXPECT_EQ(debits(), QString::fromUtf8(k.etat));
+        EXPECT_EQ(
+            c->sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 1 AND ID > %1").arg(idDepart)),
+            QStringLiteral("0"));
+        const qsizetype journal = run.journal().size();
+        ASSERT_EQ(saisir(k.reprise), 0) << c->trace().toStdString();
+        EXPECT_TRUE(run.journal().mid(journal).join(u'\n').contains(QString::fromUtf8(k.boite)))
+            << c->trace().toStdString();
+        EXPECT_EQ(serveur.resultats().size(), resultats + 1) << c->trace().toStdString();
+        carteEnregistree();
+        EXPECT_TRUE(debits().endsWith(QStringLiteral("490:3:1"))) << debits().toStdString();
+    }
+}
+
+// Killed around the terminal's answer, at times taken from the server's
+// own log (from the start, the request, or the result sent), each run from
+// the same bases: a debit the server made is never left with nothing
+// anywhere. A request the server received has its record; a record noted
+// done (1) or closed (3), a success answer or a card payment stored have
+// the server's debit; a debit the server made is noted done, or still
+// noted asked (killed before its answer was noted: the next run asks the
+// user). The next FSP run then ends with one debit and one card payment.
 TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
-    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
     ExecutionCarvonel& run = c->run;
     const QString recettes = run.cheminEchange(QStringLiteral("V_CTA3.MDB"));
     const QString locale = run.cheminEchange(QStringLiteral("v_data3.mdb"));
     const QByteArray depart = run.fichier(QStringLiteral("V_CTA3.MDB"));
-    const QByteArray parametres = run.fichier(QStringLiteral("B_FSP.PAR"));
     const QString idDepart = c->id();
-    const QString journalAppels = run.cheminEchange(QStringLiteral("appels.log"));
-    // Each run from the same bases, so that the killed runs make the traced
-    // run's calls.
+    const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
+    const QStringList script = {QStringLiteral("OKButton"), QStringLiteral("OKButton")};
+    // Each point from the same bases.
     QByteArray localeDepart;
-    const auto payer = [&] {
+    const auto repartir = [&] {
         QFile::remove(recettes + QStringLiteral("-journal"));
+        QFile::remove(locale + QStringLiteral("-journal"));
+        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), depart));
         if (!localeDepart.isEmpty()) {
-            QFile::remove(locale + QStringLiteral("-journal"));
             EXPECT_TRUE(run.ecrireFichier(QStringLiteral("v_data3.mdb"), localeDepart));
         }
-        QFile::remove(run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
-        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), depart));
-        EXPECT_TRUE(run.ecrireFichier(QStringLiteral("B_FSP.PAR"), parametres));
-        return run.executerEntree(QStringLiteral("FSP"),
-                                  {QStringLiteral("OKButton"), QStringLiteral("OKButton")});
     };
     // A journal a kill left on a base is played back before it is read.
     const auto lire = [](const QString& base, const QString& requete) {
         test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
         return test::lireSql(base, requete);
     };
-    const auto debits = [&] {
+    const auto etats = [&] {
         return lire(locale, QStringLiteral("SELECT group_concat(Centimes || ':' || Etat, ',') FROM "
                                            "(SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
             .split(u',', Qt::SkipEmptyParts);
     };
-    // A first run makes the record's table: the traced one and the killed
-    // ones then make the same calls.
-    ASSERT_EQ(payer(), 0) << c->trace().toStdString();
+    const auto cartes = [&] {
+        return lire(recettes,
+                    QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 1 AND ID > %1").arg(idDepart))
+            .toInt();
+    };
+    // A first run makes the record's table; the timed one from the same bases.
+    run.envelopper(arrets::EnveloppePid(pid));
+    saisir(script);
     localeDepart = run.fichier(QStringLiteral("v_data3.mdb"));
-    const qsizetype avant = debits().size();
-    run.envelopper(
-        arrets::Traceur(journalAppels, arrets::kAppelsStockage + QStringLiteral(",sendto,recvfrom")));
-    ASSERT_EQ(payer(), 0) << c->trace().toStdString();
-    run.envelopper({});
-    const QStringList lignes = arrets::LireJournal(journalAppels);
+    repartir();
+    const int avantDemande = arrets::DelaiAvantDemande(serveur, pid, [&] { saisir(script); });
+    ASSERT_GT(avantDemande, 0) << c->trace().toStdString();
     carteEnregistree();
-    // From the request on: the kills before it leave nothing to check.
-    const int requete = arrets::Appel(lignes, QStringLiteral("sendto"));
-    QList<int> candidats;
-    for (int i = requete + 1; requete > 0 && i <= lignes.size(); ++i)
-        // The opens and plain writes (logs, events) vary from run to run.
-        if (!lignes.at(i - 1).startsWith(QStringLiteral("openat")) &&
-            !lignes.at(i - 1).startsWith(QStringLiteral("write(")))
-            candidats << i;
-    ASSERT_FALSE(candidats.isEmpty()) << lignes.join(u'\n').toStdString();
-    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(8), graine);
-    std::cout << "[ arrêts ] FSP : " << points.size() << " points sur " << candidats.size() << ", "
+    const QList<arrets::PointTerminal> points =
+        arrets::PointsTerminal(arrets::NombrePoints(8), avantDemande, 1500, graine);
+    std::cout << "[ arrêts ] FSP : " << points.size() << " points, demande à " << avantDemande << " ms, "
               << test::TexteGraine(graine) << std::endl;
-    int demandees = 0;
-    QMap<QString, int> issues;
-    for (int n : points) {
-        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+    int apresResultat = 0;
+    int inconnus = 0;
+    for (const arrets::PointTerminal& p : points) {
+        SCOPED_TRACE(arrets::TextePoint(p));
+        repartir();
+        const qsizetype avant = etats().size();
+        QFile::remove(run.cheminEchange(QStringLiteral("B_PCB.REP")));
         const qsizetype demandes = serveur.requetes().size();
-        run.envelopper(arrets::TueAu(lignes, n));
-        payer();
-        run.envelopper({});
-        const QStringList d = debits();
+        const qsizetype resultats = serveur.resultats().size();
+        const bool tue = arrets::TuerAuPoint(serveur, pid, p, [&] { saisir(script); });
+        const QStringList d = etats();
         const bool demande = serveur.requetes().size() > demandes;
-        const int cartes =
-            lire(recettes,
-                 QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 1 AND ID > %1").arg(idDepart))
-                .toInt();
+        const bool fait = serveur.resultats().size() > resultats;
+        const int stockes = cartes();
         const QString etat = d.size() > avant ? d.last().section(u':', 1) : QStringLiteral("-");
-        demandees += demande;
-        std::cout << "[ arrêts ] FSP : " << n << " " << etat.toStdString() << " "
-                  << lignes.at(n - 1).left(60).toStdString() << std::endl;
-        issues[(demande ? QStringLiteral("demandé") : QStringLiteral("non demandé")) +
-               QStringLiteral(", état ") + etat + QStringLiteral(", paiement ") + QString::number(cartes)] +=
-            1;
-        EXPECT_LE(cartes, 1);
-        if (cartes > 0) {
-            EXPECT_TRUE(demande);
+        const bool succesEcrit = run.fichier(QStringLiteral("B_PCB.REP")) == pcb::succes("4.90", "E");
+        apresResultat += fait;
+        std::cout << "[ arrêts ] FSP : " << arrets::TextePoint(p) << (tue ? "" : " (fini avant)")
+                  << ", demandé " << demande << ", débité " << fait << ", état " << etat.toStdString()
+                  << ", paiement " << stockes << std::endl;
+        EXPECT_LE(d.size(), avant + 1);
+        EXPECT_LE(stockes, 1);
+        if (demande) {
+            EXPECT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
+        }
+        if (stockes > 0 || succesEcrit || etat == u"1" || etat == u"3") {
+            EXPECT_TRUE(fait);
+        }
+        if (stockes > 0) {
             EXPECT_EQ(etat, QStringLiteral("3"));
         }
-        if (demande) {
-            ASSERT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
-            EXPECT_TRUE(d.last() == u"490:0" || d.last() == u"490:1" || d.last() == u"490:3")
-                << d.last().toStdString();
+        if (fait) {
+            ASSERT_EQ(d.size(), avant + 1);
+            EXPECT_EQ(d.last().section(u':', 0, 0), QStringLiteral("490"));
+            EXPECT_TRUE(etat == u"0" || etat == u"1" || etat == u"3") << etat.toStdString();
+            // Noted asked only, nothing told: killed between the result and
+            // its answer (the answer written and not yet noted tells it).
+            inconnus += etat == u"0" && !succesEcrit;
         }
-        // The next run repairs what the kill left.
-        run.executer(QStringLiteral("VER@") + run.echange());
+        if (stockes > 0) continue;
+        // The next run of the care sheet.
+        QStringList reprise;
+        if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
+        if (etat == u"1") reprise << QStringLiteral("OK");
+        reprise << QStringLiteral("OKButton");
+        if (!fait) reprise << QStringLiteral("OKButton");
+        saisir(reprise);
+        EXPECT_EQ(serveur.resultats().size(), resultats + 1) << c->trace().toStdString();
+        EXPECT_EQ(cartes(), 1) << c->trace().toStdString();
+        const QStringList apres = etats();
+        ASSERT_FALSE(apres.isEmpty());
+        EXPECT_EQ(apres.last(), QStringLiteral("490:3"));
+        EXPECT_EQ(apres.filter(QRegularExpression(QStringLiteral(":[01]$"))), QStringList());
     }
-    std::cout << "[ arrêts ] FSP : " << demandees << " arrêt(s) après la demande sur " << points.size()
+    run.envelopper({});
+    std::cout << "[ arrêts ] FSP : " << apresResultat << " arrêt(s) après le résultat envoyé, dont "
+              << inconnus << " sans réponse ni débit noté (à vérifier au terminal), sur " << points.size()
               << std::endl;
-    for (auto it = issues.cbegin(); it != issues.cend(); ++it)
-        std::cout << "[ arrêts ] FSP : " << it.key().toStdString() << " : " << it.value() << std::endl;
 }
 
 } // namespace

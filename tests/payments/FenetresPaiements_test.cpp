@@ -23,6 +23,7 @@
 #include "support/ServeurCups.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -69,6 +70,10 @@ TEST_F(Fenetres, ValidationAvecUnCheque) {
         auto& w = static_cast<valid_pmts&>(o);
         w.show();
         QCoreApplication::processEvents();
+        // Built hidden and checked: the payments of one mode are grouped.
+        const auto* regrouper = enfant<QCheckBox>(w, "ChkRegrouperPmts");
+        EXPECT_FALSE(regrouper->isVisible());
+        EXPECT_TRUE(regrouper->isChecked());
         enfant<QPushButton>(w, "btAjout")->click();
         EXPECT_EQ(enfant<QLineEdit>(w, "FSaRegler")->text(), QStringLiteral("2,90"));
         EXPECT_EQ(enfant<QLineEdit>(w, "MontantRegle")->text(), QStringLiteral("4,00  Euros"));

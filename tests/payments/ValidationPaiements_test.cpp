@@ -417,6 +417,43 @@ TEST(ValidationPaiements, UnDebitCarteNiDeuxFoisNiOublie) {
     }
 }
 
+// A debit a killed run made for this patient file, noted done: taken at
+// the opening and recorded at OK without asking the terminal; cancelled
+// with a list that does not hold it, it stays noted, never closed unrecorded.
+TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
+    for (const bool annuler : {false, true}) {
+        SCOPED_TRACE(annuler);
+        Validation t;
+        t.requete.CodeCommande = QStringLiteral("FSP");
+        DebitCB d;
+        d.montant = montant("23");
+        d.numero = NoterDemandeDebitCB(t.bases, t.requete, t.horloge, d.montant, 1, 12);
+        ASSERT_NE(d.numero, 0);
+        d.etat = etat_debit_cb::Effectue;
+        NoterResultatDebitCB(t.bases, t.requete, t.horloge, d);
+        t.ihm->attendreMessage(Reponse::OK,
+                               QStringLiteral("La carte bancaire du patient a déjà été débitée de 23,00 E"));
+        t.charger();
+        ASSERT_TRUE(t.e.debitCarte);
+        if (annuler) {
+            t.ihm->attendreMessage(
+                Reponse::Oui, QStringLiteral("Il n'est pas dans la liste des paiements : il restera noté"),
+                QStringLiteral("Sortie"));
+            EXPECT_TRUE(AnnulerValidPmts(t.e, t.v));
+            EXPECT_EQ(t.modesStockes(), QStringList());
+            EXPECT_EQ(LireDebitCB(t.bases, d.numero).etat, etat_debit_cb::Effectue);
+        } else {
+            ChangerMultiples(t.e, t.v, false);
+            ChoisirModeReglement(t.e, t.v, mode_paiement::CarteBancaire);
+            EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
+            EXPECT_EQ(t.modesStockes(), QStringList{QStringLiteral("1:") + centimes("23")});
+            EXPECT_EQ(LireDebitCB(t.bases, d.numero).etat, etat_debit_cb::Enregistre);
+        }
+        EXPECT_TRUE(t.debits.isEmpty());
+        EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    }
+}
+
 // The trop-percu box: a text that is no amount is refused at OK, before
 // any debit, and the patient file's trop-percu stays; an untouched value
 // keeps its digits beyond the cent.
@@ -648,6 +685,37 @@ TEST(ValidationPaiements, ModeCTA) {
     EXPECT_TRUE(j[1].startsWith(QStringLiteral("PMT:103|")));
     EXPECT_TRUE(j[1].contains(QStringLiteral("|40.00|E|ESP|")));
     EXPECT_TRUE(j[2].startsWith(QStringLiteral("PMT:104|")));
+}
+
+// The unpaid list's trop-percu answer is kept until "Multiples" is
+// toggled: then it is asked again.
+TEST(ValidationPaiements, MultiplesRedemandeLeTropPercuDesImpayes) {
+    Validation t;
+    impayes(t);
+    t.tropPercu("10");
+    t.charger();
+    const auto definir = [&t] {
+        choisir(t.e.impayes[0], {2});
+        t.saisies = {saisie(2, "5")};
+        DefinirPaiementImpayes(t.e, t.v);
+        choisir(t.e.impayes[0], {2});
+        AnnulerTraitementImpayes(t.e);
+    };
+    t.ihm->attendreMessage(Reponse::Non, QStringLiteral("Doit on intégrer le trop perçu"));
+    definir();
+    EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    definir(); // the answer kept: nothing asked
+    EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    t.e.ReponseTropPercuListe[1] = 7;
+    for (const bool coche : {false, true}) {
+        SCOPED_TRACE(coche);
+        ChangerMultiples(t.e, t.v, coche);
+        EXPECT_EQ(t.e.ReponseTropPercuListe[1], 0);
+        t.ihm->attendreMessage(Reponse::Non, QStringLiteral("Doit on intégrer le trop perçu"));
+        definir();
+        EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    }
+    EXPECT_EQ(t.e.TropPercuDossier, montant("10"));
 }
 
 // More than the selection owes is refused: nothing is defined.

@@ -68,6 +68,10 @@ QStringList ServeurMonetique::requetes() const {
     return lignesSansHeure(m_dossier.filePath(QStringLiteral("requetes.log")));
 }
 
+QStringList ServeurMonetique::resultats() const {
+    return lignesSansHeure(m_dossier.filePath(QStringLiteral("resultats.log")));
+}
+
 QStringList ServeurMonetique::touches() const {
     return lignesSansHeure(m_dossier.filePath(QStringLiteral("touches.log")));
 }

@@ -31,6 +31,9 @@ public:
     // "poste\ttouche\tcode".
     QStringList requetes() const;
     QStringList touches() const;
+    // The results sent, logged once written to the program:
+    // "poste\tresultat".
+    QStringList resultats() const;
     // The terminal's log of the ACBSante control's sessions: "SESSION",
     // "DEBIT centimes devise", "FIN".
     QStringList terminal() const;

@@ -45,9 +45,15 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
         QStringLiteral("PaiementCarteBancaire"),
         [](ContexteExecution& c, Appel a) -> int {
             const AppelGestionnaire::Paiement p = a.paiement.value_or(AppelGestionnaire::Paiement{});
-            PaiementCB(c).dernierDebit.reset();
-            const ServicesPaiementCB s{c.requete,        c.horloge, c.bases, c.ihm(), PaiementCB(c).contrat,
-                                       montrerFenetre(c)};
+            EtatPaiementCB& etat = PaiementCB(c);
+            etat.dernierDebit.reset();
+            ServicesPaiementCB s{c.requete, c.horloge, c.bases, c.ihm(), etat.contrat, montrerFenetre(c)};
+            // A payment window reviews the open debits when it opens.
+            if (!etat.dossierFenetre)
+                s.reprendreDebit = [&c, &etat](Montant montant, std::int32_t devise) {
+                    return ReprendreDebitOuvertCB(etat, c.bases, c.requete, c.horloge, c.ihm(), montant,
+                                                  devise);
+                };
             return PaiementCarteBancaire(s, p.montantCarte, p.montantTotal, p.monnaie, p.saisieMontant);
         },
         RegistreGestionnaires::Ouverture::AvecFenetres);

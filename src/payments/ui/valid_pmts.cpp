@@ -222,8 +222,13 @@ ServicesValidPmts valid_pmts::services() {
     // The card payment is a procedure of its own, run by name: its answer
     // B_PCB.REP tells the host of the debit, the run's own stays.
     if (PaiementCarteNomme paiement = PaiementCarteParNom(m_ctx))
-        s.paiementCarte = [paiement](Montant carte, Montant total, std::int16_t monnaie) -> std::int16_t {
-            return static_cast<std::int16_t>(paiement(carte, total, monnaie).value_or(-1));
+        s.paiementCarte = [this, paiement](Montant carte, Montant total,
+                                           std::int16_t monnaie) -> std::int16_t {
+            // The debit is this window's to record, for its patient file.
+            PaiementCB(m_ctx).dossierFenetre = m_e.entrees.NoDossierPatient;
+            const std::int16_t r = static_cast<std::int16_t>(paiement(carte, total, monnaie).value_or(-1));
+            PaiementCB(m_ctx).dossierFenetre.reset();
+            return r;
         };
     s.debitCarte = [this] { return PaiementCB(m_ctx).dernierDebit; };
     s.voirPaiements = [this](const QString& donnees,

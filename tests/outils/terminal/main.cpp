@@ -104,6 +104,7 @@ struct Operation {
     QString touches;
     int statutForce = -1; // 6 when the key wait ran out
     int appelsResultat = 0;
+    const void* connexion = nullptr; // the connection that asked it
 };
 
 struct Transaction {
@@ -120,6 +121,8 @@ struct Poste {
 };
 
 std::map<qint32, Poste> gPostes;
+// The connection whose line is being answered.
+const void* gConnexion = nullptr;
 
 QByteArray reponse(int code, const QByteArray& a = {}, const QByteArray& b = {}, bool avecChamps = false) {
     QByteArray r = QByteArray::number(code);
@@ -160,6 +163,7 @@ QByteArray requete(qint32 numero, const QByteArray& texte, bool forcage) {
     op->messages = op->scenario.cle("Messages", QStringLiteral("A:Transaction en cours|E"))
                        .split(u'|', Qt::SkipEmptyParts);
     op->depuis.start();
+    op->connexion = gConnexion;
     p.operation = std::move(op);
     return reponse(1);
 }
@@ -441,14 +445,31 @@ int main(int argc, char** argv) {
     QObject::connect(&serveur, &QTcpServer::newConnection, &serveur, [&serveur] {
         while (QTcpSocket* s = serveur.nextPendingConnection()) {
             auto forcage = std::make_shared<bool>(false);
+            // A program gone (killed) leaves no operation running: the
+            // next one's request is not refused as busy.
+            QObject::connect(s, &QTcpSocket::disconnected, s, [s] {
+                for (auto& entree : gPostes)
+                    if (entree.second.operation && entree.second.operation->connexion == s)
+                        entree.second.operation.reset();
+            });
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             QObject::connect(s, &QTcpSocket::readyRead, s, [s, forcage] {
                 while (s->canReadLine()) {
                     const QByteArray ligne = s->readLine().trimmed();
                     if (ligne.startsWith("DEBIT "))
                         debiter(s, ligne);
-                    else
-                        s->write(traiter(ligne, *forcage) + '\n');
+                    else {
+                        gConnexion = s;
+                        const QByteArray r = traiter(ligne, *forcage);
+                        s->write(r + '\n');
+                        // Logged once it has gone: kill tests time their
+                        // kills from the result the program was sent.
+                        if (ligne.startsWith("RES ") && r.startsWith("0 ")) {
+                            s->flush();
+                            journaliser("resultats.log",
+                                        ligne.split(' ').value(1) + '\t' + decoder(r.split(' ').value(1)));
+                        }
+                    }
                 }
             });
         }

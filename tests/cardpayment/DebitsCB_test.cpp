@@ -1,0 +1,196 @@
+// The debits a killed run left open, read back before a new payment: which
+// are asked about, which is taken as the payment's own, which are shown and
+// kept; and the answer of a command without a payment window that takes one.
+#include "cardpayment/DebitsCB.h"
+#include "cardpayment/PaiementCB.h"
+#include "support/ContexteCartes.h"
+#include "support/TexteQt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialogues::Reponse;
+
+struct Ligne {
+    const char* commande;
+    std::int32_t dossier;
+    std::int64_t centimes;
+    std::int16_t etat;
+};
+
+// A row as a run leaves it: asked, then answered unless still asked.
+std::int32_t noter(ContexteCartes& cc, const Ligne& l) {
+    cc.ctx.requete.CodeCommande = QString::fromLatin1(l.commande);
+    DebitCB d;
+    d.montant = Montant::depuisCentimes(l.centimes);
+    d.numero = NoterDemandeDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d.montant, 1, l.dossier);
+    d.etat = l.etat;
+    if (l.etat != etat_debit_cb::Demande)
+        NoterResultatDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d);
+    return d.numero;
+}
+
+struct Boite {
+    Reponse reponse;
+    const char* contient;
+};
+
+struct Cas {
+    const char* nom;
+    QList<Ligne> lignes;
+    PaiementAttenduCB paiement;
+    QList<Boite> boites;
+    int pris;          // the row (from 1) taken; 0 none
+    const char* etats; // the rows' states after
+};
+
+const QString kQuestion = QStringLiteral("Ce débit a-t-il été effectué ?");
+const char* const kRepris = "Il est repris pour ce paiement, sans nouvelle demande au terminal.";
+const char* const kAutres = "Ils ne sont pas ceux de ce paiement et restent notés";
+
+TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
+    const PaiementAttenduCB fsp12{QStringLiteral("FSP"), 12, Montant::depuisCentimes(490), 1};
+    const PaiementAttenduCB pcb{QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1};
+    const Cas cas[] = {
+        {"le débit fait de ce dossier", {{"FSP", 12, 490, 1}}, fsp12, {{Reponse::OK, kRepris}}, 1, "1"},
+        {"une part plus petite qu'un débit fait n'est pas lui",
+         {{"FSP", 12, 490, 1}},
+         {QStringLiteral("FSP"), 12, Montant::depuisCentimes(400), 1},
+         {{Reponse::OK, kAutres}},
+         0,
+         "1"},
+        {"un autre dossier, montré et gardé", {{"FSP", 13, 490, 1}}, fsp12, {{Reponse::OK, kAutres}}, 0, "1"},
+        {"la collecte des impayés n'est pas la feuille",
+         {{"CTA", 12, 490, 1}},
+         fsp12,
+         {{Reponse::OK, kAutres}},
+         0,
+         "1"},
+        {"une autre monnaie",
+         {{"FSP", 12, 490, 1}},
+         {QStringLiteral("FSP"), 12, Montant::depuisCentimes(490), 0},
+         {{Reponse::OK, kAutres}},
+         0,
+         "1"},
+        {"sans réponse, fait selon le terminal : repris sans autre boîte",
+         {{"FSP", 12, 490, 0}},
+         fsp12,
+         {{Reponse::Oui, "Vérifiez sur le terminal"}},
+         1,
+         "1"},
+        {"sans réponse, non fait", {{"FSP", 12, 490, 0}}, fsp12, {{Reponse::Non, "4,90 E"}}, 0, "2"},
+        {"sans réponse d'un autre dossier : rien demandé", {{"FSP", 13, 490, 0}}, fsp12, {}, 0, "0"},
+        {"les débits clos ou refusés ne comptent plus",
+         {{"FSP", 12, 490, 2}, {"FSP", 12, 490, 3}},
+         fsp12,
+         {},
+         0,
+         "2,3"},
+        {"PCB : le même montant sans réponse, fait",
+         {{"PCB", 0, 1234, 0}},
+         pcb,
+         {{Reponse::Oui, "12,34 E"}},
+         1,
+         "1"},
+        {"PCB : montant à saisir, fait mais pas repris",
+         {{"PCB", 0, 1234, 0}},
+         {QStringLiteral("PCB"), 0, Montant(), 1},
+         {{Reponse::Oui, "12,34 E"}, {Reponse::OK, kAutres}},
+         0,
+         "1"},
+        {"PCB : un autre montant sans réponse n'est pas demandé", {{"PCB", 0, 999, 0}}, pcb, {}, 0, "0"},
+        {"un seul repris, le suivant montré",
+         {{"FSP", 12, 490, 1}, {"FSP", 12, 300, 1}},
+         fsp12,
+         {{Reponse::OK, kRepris}, {Reponse::OK, "3,00 E"}},
+         1,
+         "1,1"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ContexteCartes cc;
+        QList<std::int32_t> numeros;
+        for (const Ligne& l : k.lignes)
+            numeros << noter(cc, l);
+        for (const Boite& b : k.boites)
+            cc.ihm->attendreMessage(b.reponse, QString::fromUtf8(b.contient));
+        cc.ctx.requete.CodeCommande = k.paiement.commande;
+        const std::optional<DebitCB> pris =
+            RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, k.paiement);
+        EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+        EXPECT_EQ(pris ? pris->numero : 0, k.pris ? numeros.at(k.pris - 1) : 0);
+        QStringList etats;
+        for (std::int32_t n : numeros)
+            etats << QString::number(LireDebitCB(cc.ctx.bases, n).etat);
+        EXPECT_EQ(etats.join(u','), QString::fromLatin1(k.etats));
+    }
+}
+
+// The answer is noted: the next opening does not ask again.
+TEST(DebitsOuverts, DemandeUneFois) {
+    ContexteCartes cc;
+    noter(cc, {"PCB", 0, 1234, 0});
+    noter(cc, {"PCB", 0, 500, 0});
+    cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+    const PaiementAttenduCB saisi{QStringLiteral("PCB"), 0, Montant(), 1};
+    cc.ihm->attendreMessage(Reponse::Non, QStringLiteral("12,34 E"));
+    cc.ihm->attendreMessage(Reponse::Oui, QStringLiteral("5,00 E"));
+    cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(kAutres));
+    EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    // The one done is still shown; nothing is asked.
+    cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(kAutres));
+    EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+}
+
+// A table made before it kept the patient file is given the column, its
+// rows read with none.
+TEST(DebitsOuverts, TableSansDossier) {
+    ContexteCartes cc;
+    ASSERT_TRUE(
+        cc.ctx.bases.BaseLocale
+            .executer(QStringLiteral(
+                "CREATE TABLE DEBITS_CB (NoDebit LONG NOT NULL, DateHeure TEXT(19), Commande TEXT(3), "
+                "Centimes LONG, Devise SHORT, Etat SHORT, Autorisation TEXT(16), IdFsoin LONG, "
+                "CONSTRAINT PrimaryKey PRIMARY KEY (NoDebit))"))
+            .ok());
+    ASSERT_TRUE(cc.ctx.bases.BaseLocale
+                    .executer(QStringLiteral("INSERT INTO DEBITS_CB VALUES (1, '2026-03-15 10:00:00', 'PCB', "
+                                             "900, 1, 1, '', 0)"))
+                    .ok());
+    EXPECT_EQ(noter(cc, {"FSP", 12, 490, 1}), 2);
+    const QList<DebitCB> ouverts = LireDebitsOuvertsCB(cc.ctx.bases);
+    ASSERT_EQ(ouverts.size(), 2);
+    EXPECT_EQ(ouverts[0].dossier, 0);
+    EXPECT_EQ(ouverts[0].dateHeure, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+    EXPECT_EQ(ouverts[1].dossier, 12);
+    EXPECT_EQ(ouverts[1].commande, QStringLiteral("FSP"));
+}
+
+// PCB takes a debit its killed run made: the success answer with the
+// debit's amount, then the record closed; none taken, the answer stays.
+TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
+    ContexteCartes cc;
+    const std::int32_t numero = noter(cc, {"PCB", 0, 1234, 0});
+    cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+    EtatPaiementCB etat;
+    cc.ihm->attendreMessage(Reponse::Oui, kQuestion);
+    EXPECT_TRUE(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                       Montant::depuisCentimes(1234), 1));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0000 Transaction d\xE9"
+                                                                  "bit effectu\xE9"
+                                                                  "e\r\n12.34\r\nE\r\n"));
+    EXPECT_EQ(LireDebitCB(cc.ctx.bases, numero).etat, etat_debit_cb::Enregistre);
+    ASSERT_TRUE(etat.dernierDebit);
+    EXPECT_EQ(etat.dernierDebit->numero, numero);
+
+    cc.ecrire(QStringLiteral("B_PCB.REP"), "ERR0999 Traitement non effectu\xE9\r\n");
+    EXPECT_FALSE(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                        Montant::depuisCentimes(1234), 1));
+    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
+}
+
+} // namespace
