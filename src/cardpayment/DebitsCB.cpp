@@ -2,6 +2,7 @@
 
 #include "common/EtatRequete.h"
 #include "common/Trace.h"
+#include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -124,7 +125,7 @@ DebitCB ligneDebit(const db::Recordset& rs) {
     d.devise = static_cast<std::int32_t>(rs.champ(QStringLiteral("Devise")).entier());
     d.etat = static_cast<std::int16_t>(rs.champ(QStringLiteral("Etat")).entier());
     d.autorisation = rs.champ(QStringLiteral("Autorisation")).texte();
-    d.dateHeure = QDateTime::fromString(rs.champ(QStringLiteral("DateHeure")).texte(), kFormatDate);
+    d.dateHeure = LireDateHeureAuFormat(rs.champ(QStringLiteral("DateHeure")).texte(), FormatDateHeure::Iso);
     d.commande = rs.champ(QStringLiteral("Commande")).texte();
     if (rs.indiceChamp(kDossier) >= 0) d.dossier = static_cast<std::int32_t>(rs.champ(kDossier).entier());
     return d;
