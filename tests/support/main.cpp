@@ -1,7 +1,23 @@
 // One main for every test executable: a QApplication on the offscreen
 // platform so windows can be built and driven without a screen.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+namespace {
+// The application takes its keyboard state from the last key pressed: a
+// test that sends Ctrl+Up leaves Ctrl held for every later test of the
+// process, where a row chosen in a list then toggles instead of being
+// chosen. Each test starts with no modifier held, whatever ran before it.
+class ModificateursRelaches : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QWidget neutre;
+        QKeyEvent sansModificateur(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+        QCoreApplication::sendEvent(&neutre, &sansModificateur);
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,5 +33,6 @@ int main(int argc, char** argv) {
         qputenv("CARVONEL_WIM", CARVONEL_PROGDIR "/libwim_dlls.so");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModificateursRelaches);
     return RUN_ALL_TESTS();
 }
