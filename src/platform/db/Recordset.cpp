@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace db {
@@ -277,10 +279,31 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
         rs.m_aucuneCorrespondance = false;
         return {};
     }
+    // A text met again just below in its column (a receipt's patient on
+    // each of its acts, a date, a currency) takes the value read above,
+    // sharing its characters: neither decoded nor parsed again.
+    std::vector<std::string> textesAuDessus(static_cast<std::size_t>(n));
+    std::vector<char> texteAuDessus(static_cast<std::size_t>(n), 0);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Valeur> l(n);
-        for (int i = 0; i < n; ++i)
-            l[i] = lireColonne(st, i, etat->types[i]);
+        const std::vector<Valeur>* dessus = etat->lignes.empty() ? nullptr : &etat->lignes.back();
+        for (int i = 0; i < n; ++i) {
+            const auto c = std::size_t(i);
+            if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+                texteAuDessus[c] = 0;
+                l[c] = lireColonne(st, i, etat->types[c]);
+                continue;
+            }
+            const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(st, i)));
+            if (dessus && texteAuDessus[c] && textesAuDessus[c] == texte) {
+                l[c] = (*dessus)[c];
+                continue;
+            }
+            textesAuDessus[c].assign(texte);
+            texteAuDessus[c] = 1;
+            l[c] = lireColonne(st, i, etat->types[c]);
+        }
         etat->lignes.push_back(std::move(l));
     }
     if (rc != SQLITE_DONE) return m_cnx->erreurSqlite(rc, Contexte::Lecture);

@@ -377,6 +377,51 @@ TEST_F(MoteurTest, UnChampSeLitPareilParTableEtParRequeteQuoiQuIlTienne) {
     }
 }
 
+// A query read whole shares a text met again just below in its column:
+// each row still reads as when read alone, whatever the rows above held
+// (the same text, a longer one, nothing, a number of the same writing).
+TEST_F(MoteurTest, UneLigneLueAvecLesAutresSeLitCommeSeule) {
+    Erreur e = bl.executer(QStringLiteral(
+        "CREATE TABLE \"REPETES\" (\"N\" LONG, \"Nom\" TEXT(20), \"Quand\" DATETIME, \"Prix\" CURRENCY, "
+        "\"Oui\" YESNO)"));
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    const char* lignes[] = {
+        "1, 'DUPONT', '2026-03-02', '12,50', 'Vrai'",
+        "2, 'DUPONT', '2026-03-02', '12,50', 'Vrai'",
+        "3, 'DUPONTE', '2026-03-02 10:00:00', '12,5', 'Faux'",
+        "4, NULL, NULL, NULL, NULL",
+        "5, 'DUPONT', 'pas une date', 125000, -1",
+        "6, 'DUPONT', 'pas une date', '125000', '-1'",
+        "7, '', '', '', ''",
+        "8, '', '', '', ''",
+        "9, 12, 20240315, 12, 0",
+        "10, '12', '20240315', '12', '0'",
+    };
+    for (const char* l : lignes) {
+        e = bl.executer(QStringLiteral("INSERT INTO \"REPETES\" VALUES (%1)").arg(QLatin1String(l)));
+        ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    }
+    Recordset toutes;
+    ASSERT_TRUE(bl.ouvrirRequete(QStringLiteral("SELECT * FROM \"REPETES\" ORDER BY \"N\""), {}, toutes,
+                                 TypeRecordset::Snapshot)
+                    .ok());
+    int n = 0;
+    for (; toutes.courant(); toutes.suivant()) {
+        ++n;
+        Recordset seule;
+        ASSERT_TRUE(bl.ouvrirRequete(QStringLiteral("SELECT * FROM \"REPETES\" WHERE \"N\" = ?"), {n}, seule,
+                                     TypeRecordset::Snapshot)
+                        .ok());
+        for (const char* champ : {"Nom", "Quand", "Prix", "Oui"}) {
+            const QString nom = QString::fromLatin1(champ);
+            EXPECT_TRUE(toutes.champ(nom) == seule.champ(nom))
+                << "ligne " << n << " " << champ << " : " << toutes.champ(nom).texte().toStdString() << " / "
+                << seule.champ(nom).texte().toStdString();
+        }
+    }
+    EXPECT_EQ(n, int(std::size(lignes)));
+}
+
 // Look-ups that open, seek and close recordsets on one table, some still
 // open: each keeps its own row, and a move goes on from it.
 TEST_F(MoteurTest, DesRecordsetsSurUneTableGardentChacunLeurLigne) {
