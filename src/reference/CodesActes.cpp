@@ -120,10 +120,11 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
                                          const QDate& jour) {
     ListesCodesActes l;
     // Both lists read under one read lock, not one taken at every row; given
-    // up before any box is shown.
+    // up before any box is shown. Each list is read by one statement in its
+    // key's order: thousands of codes are not sought one by one.
     std::optional<db::LecturesGroupees> lectures(std::in_place, groupe);
     db::Recordset rs;
-    if (db::ouvrirSurCle(groupe, kTableDepassements, rs).echec()) {
+    if (db::lireToutSurCle(groupe, kTableDepassements, rs).echec()) {
         lectures.reset();
         avertir(ihm, QStringLiteral("Impossible de lire la table 'Depassements'."),
                 QStringLiteral("Chargement des dépassements"));
@@ -152,15 +153,44 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     }
     l.MAJ_N = majoration(rs, kMajorationNuit, jour);
     l.MAJ_F = majoration(rs, kMajorationFerie, jour);
+    if (db::lireToutSurCle(groupe, kTableCodesActes, rs).echec()) {
+        lectures.reset();
+        avertir(ihm, QStringLiteral("Impossible de lire la table 'CODES ACTES'."),
+                QStringLiteral("Chargement des codes actes"));
+        return l;
+    }
+    // The fields found once by name, then read by place on each row.
+    const auto indice = [&rs](const char* nom) { return rs.indiceChamp(QString::fromUtf8(nom)); };
+    const int cCode = indice("Code Acte");
+    const int cLibelle = indice("Libellé");
+    const int cLettre = indice("Lettre Clef");
+    const int cDate = indice("Dateapplication");
+    const int cBase1 = indice("Base secu_1");
+    const int cBase2 = indice("Base secu_2");
+    const int cMontant1 = indice("Montant_1");
+    const int cMontant2 = indice("Montant_2");
+    const auto texte = [&rs](int c) {
+        const db::Valeur v = rs.champ(c);
+        return v.estNul() ? QString() : v.texte();
+    };
+    const auto somme = [&rs](int c) {
+        const db::Valeur v = rs.champ(c);
+        return v.estNul() ? Montant() : v.montant().arrondiCentime();
+    };
+    // Most codes share their date of application: read once per run of it.
+    db::Valeur dateLue;
+    bool second = false;
+    bool dateConnue = false;
     for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const QString code = texteChamp(rs, QStringLiteral("Code Acte"));
+        const QString code = texte(cCode);
         if (code.startsWith(u'*')) continue;
-        const TarifEnVigueur t =
-            tarifALaDate(rs, QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"), jour);
-        l.actes << QStringList{code, texteChamp(rs, QStringLiteral("Libellé")),
-                               FormatMontantGroupe(t.base.arrondiCentime()),
-                               FormatMontantGroupe(t.montant.arrondiCentime()),
-                               texteChamp(rs, QStringLiteral("Lettre Clef"))}
+        if (const db::Valeur date = rs.champ(cDate); !dateConnue || !(date == dateLue)) {
+            second = SecondTarifApplicable(DateApplicationTarif(date), jour);
+            dateLue = date;
+            dateConnue = true;
+        }
+        l.actes << QStringList{code, texte(cLibelle), FormatMontantGroupe(somme(second ? cBase2 : cBase1)),
+                               FormatMontantGroupe(somme(second ? cMontant2 : cMontant1)), texte(cLettre)}
                        .join(u'\t');
     }
     return l;

@@ -501,6 +501,27 @@ Erreur Recordset::definirIndex(const QString& nom) {
     return erreur(code::IndexIntrouvable, nom);
 }
 
+Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const {
+    rs.fermer();
+    if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
+    bool requete = false;
+    Erreur lecture;
+    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
+    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
+    if (requete) return erreur(code::OperationInvalide, reel);
+    Erreur e;
+    const auto t = m_cnx->table(m_schema, reel, e);
+    if (!t) return e;
+    for (int i = 0; i < int(t->index.size()); ++i)
+        if (t->index[i].nom == index || memeNom(t->index[i].nom, index))
+            // The rows a table-type recordset on the index walks, in its
+            // order: the same filter and order as its moves.
+            return ouvrirRequete(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                                     .arg(guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
+                                 {}, rs, TypeRecordset::Snapshot);
+    return erreur(code::IndexIntrouvable, index);
+}
+
 QString Recordset::index() const {
     if (!m_e || !m_e->table || m_e->index < 0) return {};
     return m_e->table->index[m_e->index].nom;

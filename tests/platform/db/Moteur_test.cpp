@@ -1,4 +1,5 @@
 // The base engine against real SQLite files.
+#include "foundation/Dates.h"
 #include "platform/db/Interne.h"
 #include "support/BaseTemporaire.h"
 
@@ -245,6 +246,39 @@ TEST_F(MoteurTest, DeplacementsEnOrdreDIndexEtEnOrdreStocke) {
     EXPECT_TRUE(vide.finFichier() && vide.debutFichier());
     EXPECT_EQ(vide.premier().numero, 3021);
     EXPECT_EQ(vide.modifier().numero, 3021);
+}
+
+// A table read at once in an index's order gives the rows a table-type
+// walk on that index gives, in the same order: keys differing by case or
+// by their second field, and the index "ParTarif" with equal tariffs.
+TEST_F(MoteurTest, UneTableLueDUnCoupSuitLOrdreDeSonIndex) {
+    ajouterActe(bg, QStringLiteral("b"), QDate(2021, 1, 1), Montant::depuisDixMilliemes(300));
+    ajouterActe(bg, QStringLiteral("C"), QDate(2020, 1, 1), Montant::depuisDixMilliemes(100));
+    ajouterActe(bg, QStringLiteral("A"), QDate(2022, 1, 1), Montant::depuisDixMilliemes(300));
+    ajouterActe(bg, QStringLiteral("B"), QDate(2020, 1, 1), Montant::depuisDixMilliemes(200));
+    ajouterActe(bg, QStringLiteral("A"), QDate(2020, 6, 1), Montant::depuisDixMilliemes(100));
+    const auto lignes = [](Recordset& rs) {
+        QStringList l;
+        for (rs.premier(); !rs.finFichier(); rs.suivant())
+            l << rs.champ(QStringLiteral("Code Acte")).texte() + u' ' +
+                     FormatAAAAMMJJ(rs.champ(QStringLiteral("Date Effet")).date().date());
+        return l;
+    };
+    for (const char* index : {"PrimaryKey", "ParTarif"}) {
+        SCOPED_TRACE(index);
+        Recordset table;
+        ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), table).ok());
+        ASSERT_TRUE(table.definirIndex(QString::fromLatin1(index)).ok());
+        Recordset dUnCoup;
+        ASSERT_TRUE(bg.ouvrirSelonIndex(QStringLiteral("actes"), QString::fromLatin1(index), dUnCoup).ok());
+        EXPECT_EQ(dUnCoup.type(), TypeRecordset::Snapshot);
+        const QStringList attendues = lignes(table);
+        EXPECT_EQ(attendues.size(), 5);
+        EXPECT_EQ(lignes(dUnCoup), attendues);
+    }
+    Recordset rs;
+    EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ACTES"), QStringLiteral("Aucun"), rs).numero, 3800);
+    EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ABSENTE"), QStringLiteral("PrimaryKey"), rs).numero, 3011);
 }
 
 TEST_F(MoteurTest, AjoutModificationSuppressionEtDernierModifie) {
