@@ -27,14 +27,21 @@ void avertir(dialogues::Dialogues& ihm, const QString& texte, const QString& tit
     ihm.message({texte, titre, icone, Boutons::OK, 0});
 }
 
-Montant montant(const db::Recordset& rs, const QString& champ) {
+// A field by its place (-1, none: Null) or by its name.
+Montant montant(const db::Recordset& rs, int champ) {
     const db::Valeur v = rs.champ(champ);
     return v.estNul() ? Montant() : v.montant();
 }
+Montant montant(const db::Recordset& rs, const QString& champ) {
+    return montant(rs, rs.indiceChamp(champ));
+}
 
-QString texteChamp(const db::Recordset& rs, const QString& champ) {
+QString texteChamp(const db::Recordset& rs, int champ) {
     const db::Valeur v = rs.champ(champ);
     return v.estNul() ? QString() : v.texte();
+}
+QString texteChamp(const db::Recordset& rs, const QString& champ) {
+    return texteChamp(rs, rs.indiceChamp(champ));
 }
 
 // The tariff of the current row in force at the date.
@@ -169,28 +176,23 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     const int cBase2 = indice("Base secu_2");
     const int cMontant1 = indice("Montant_1");
     const int cMontant2 = indice("Montant_2");
-    const auto texte = [&rs](int c) {
-        const db::Valeur v = rs.champ(c);
-        return v.estNul() ? QString() : v.texte();
-    };
-    const auto somme = [&rs](int c) {
-        const db::Valeur v = rs.champ(c);
-        return v.estNul() ? Montant() : v.montant().arrondiCentime();
-    };
     // Most codes share their date of application: read once per run of it.
     db::Valeur dateLue;
     bool second = false;
     bool dateConnue = false;
     for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const QString code = texte(cCode);
+        const QString code = texteChamp(rs, cCode);
         if (code.startsWith(u'*')) continue;
         if (const db::Valeur date = rs.champ(cDate); !dateConnue || !(date == dateLue)) {
             second = SecondTarifApplicable(DateApplicationTarif(date), jour);
             dateLue = date;
             dateConnue = true;
         }
-        l.actes << QStringList{code, texte(cLibelle), FormatMontantGroupe(somme(second ? cBase2 : cBase1)),
-                               FormatMontantGroupe(somme(second ? cMontant2 : cMontant1)), texte(cLettre)}
+        l.actes << QStringList{code, texteChamp(rs, cLibelle),
+                               FormatMontantGroupe(montant(rs, second ? cBase2 : cBase1).arrondiCentime()),
+                               FormatMontantGroupe(
+                                   montant(rs, second ? cMontant2 : cMontant1).arrondiCentime()),
+                               texteChamp(rs, cLettre)}
                        .join(u'\t');
     }
     return l;

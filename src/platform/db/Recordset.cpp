@@ -108,17 +108,33 @@ TypeRecordset Recordset::type() const {
 
 // ---------------------------------------------------------------- opening
 
+namespace {
+// The table named `table` of a base, its real name in `reel`; none, with
+// the error in `e`, for a saved query or a name the base does not hold.
+auto tableNommee(Connexion& cnx, const QString& schema, const QString& table, QString& reel, Erreur& e)
+    -> decltype(cnx.table(schema, table, e)) {
+    bool requete = false;
+    Erreur lecture;
+    reel = cnx.nomReel(schema, table, &requete, &lecture);
+    // A base that cannot be read (locked, damaged) says so rather than "no such table".
+    if (reel.isEmpty()) {
+        e = lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
+        return {};
+    }
+    if (requete) {
+        e = erreur(code::OperationInvalide, reel);
+        return {};
+    }
+    return cnx.table(schema, reel, e);
+}
+} // namespace
+
 Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
-    bool requete = false;
-    Erreur lecture;
-    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
-    // A base that cannot be read (locked, damaged) says so rather than "no such table".
-    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
-    if (requete) return erreur(code::OperationInvalide, reel);
+    QString reel;
     Erreur e;
-    auto t = m_cnx->table(m_schema, reel, e);
+    auto t = tableNommee(*m_cnx, m_schema, table, reel, e);
     if (!t) return e;
     auto etat = std::make_unique<Recordset::Etat>();
     etat->cnx = m_cnx;
@@ -504,13 +520,9 @@ Erreur Recordset::definirIndex(const QString& nom) {
 Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
-    bool requete = false;
-    Erreur lecture;
-    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
-    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
-    if (requete) return erreur(code::OperationInvalide, reel);
+    QString reel;
     Erreur e;
-    const auto t = m_cnx->table(m_schema, reel, e);
+    const auto t = tableNommee(*m_cnx, m_schema, table, reel, e);
     if (!t) return e;
     for (int i = 0; i < int(t->index.size()); ++i)
         if (t->index[i].nom == index || memeNom(t->index[i].nom, index))
