@@ -13,10 +13,12 @@
 extern char** environ;
 
 // Its exit code (-1 when it did not start or did not exit), its duration
-// in seconds and its peak resident memory in KiB.
+// in seconds, the CPU time it used (user and system, in seconds) and its
+// peak resident memory in KiB.
 struct Duree {
     int code = -1;
     double secondes = 0;
+    double cpuSecondes = 0;
     long memoireMaxKio = 0;
 };
 
@@ -36,6 +38,8 @@ inline Duree executer(const QStringList& commande) {
     wait4(pid, &statut, 0, &usage);
     Duree d;
     d.memoireMaxKio = usage.ru_maxrss;
+    d.cpuSecondes = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     d.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     d.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
     return d;

@@ -1,6 +1,7 @@
 // Whole runs of the windows that list a growing practice's rows, as the
 // host starts them, each against a run of VER in the same exchange
-// directory (the two in turn; "rapport" the median pair):
+// directory (the two in turn; "rapport" the median pair, "rapport_cpu" that
+// of their CPU times):
 // - ACT over 10,000 act codes, quit as soon as its lists are shown
 //   (goal: 2 at most);
 // - TAB over 10,000 care sheets of the period, in every state over 100
@@ -32,6 +33,7 @@ void comparerAVer(benchmark::State& state, const char* lignes, const QString& co
             return;
         }
         mesure.ajouter(fenetre.secondes, ver.secondes);
+        mesure.ajouterCpu(fenetre.cpuSecondes, ver.cpuSecondes);
     }
     mesure.publier(state, commande.toLower().toStdString(), "ver");
 }

@@ -9,7 +9,8 @@
 // journal and the statistics, each opening paired with raw SQLite running
 // the statements the window ran (traced at an untimed opening; the
 // read-only ones, every row stepped and every column fetched): "rapport" is
-// the median pair (goal: 3 at most), e.g.
+// the median pair (goal: 3 at most), "rapport_cpu" that of their CPU times
+// (both run on this thread), e.g.
 // ./SuiviPaiements_bench --benchmark_filter=Contre
 #include "BasesDemoBanc.h"
 #include "InstallationBench.h"
@@ -170,8 +171,9 @@ private:
 
 // The statements run by the C API on the same connection, every row
 // stepped and every column fetched; false when one fails.
-bool executerBrut(sqlite3* db, const std::vector<std::string>& requetes, double& secondes) {
+bool executerBrut(sqlite3* db, const std::vector<std::string>& requetes, double& secondes, double& cpu) {
     const auto debut = std::chrono::steady_clock::now();
+    const double debutCpu = bench::tempsCpuFil();
     long octets = 0;
     for (const std::string& sql : requetes) {
         sqlite3_stmt* st = nullptr;
@@ -186,6 +188,7 @@ bool executerBrut(sqlite3* db, const std::vector<std::string>& requetes, double&
     }
     benchmark::DoNotOptimize(octets);
     secondes = bench::secondesDepuis(debut);
+    cpu = bench::tempsCpuFil() - debutCpu;
     return true;
 }
 
@@ -210,11 +213,13 @@ void contreSQLiteBrut(benchmark::State& state, const std::function<int(ContexteE
     bench::MesurePairee mesure;
     for (auto _ : state) {
         const auto debut = std::chrono::steady_clock::now();
-        lignes = ouvrirFenetre(b.ctx);
+        const double fenetreCpu = bench::chronometrerCpu([&] { lignes = ouvrirFenetre(b.ctx); });
         const double fenetre = bench::secondesDepuis(debut);
         double brut = 0;
-        if (!executerBrut(db, requetes, brut)) return state.SkipWithError(sqlite3_errmsg(db));
+        double brutCpu = 0;
+        if (!executerBrut(db, requetes, brut, brutCpu)) return state.SkipWithError(sqlite3_errmsg(db));
         mesure.ajouter(fenetre, brut);
+        mesure.ajouterCpu(fenetreCpu, brutCpu);
     }
     mesure.publier(state, "fenetre", "sqlite");
     state.counters["lignes"] = lignes;

@@ -195,21 +195,49 @@ std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num, std::in
     return static_cast<std::int64_t>(arrondi::diviser(a * 100 * num, b * den, Arrondi::DemiLoinDeZero));
 }
 
-QString FormatMontant2(Montant m) {
+void TexteDepuisLaFin::chiffres(unsigned __int128 n, int largeur) {
+    // 128-bit divisions are slow: only the digits beyond 64 bits take them.
+    while (n > UINT64_MAX || largeur > 19) {
+        caractere(static_cast<char16_t>(u'0' + static_cast<int>(n % 10)));
+        n /= 10;
+        --largeur;
+    }
+    auto petit = static_cast<std::uint64_t>(n);
+    do {
+        caractere(static_cast<char16_t>(u'0' + static_cast<int>(petit % 10)));
+        petit /= 10;
+    } while (--largeur > 0 || petit != 0);
+}
+
+namespace {
+// The amount in cents, its thousands separated by `groupe` unless it is 0.
+QString texteCentimes(Montant m, char16_t groupe) {
     const std::int64_t centimes = m.centimesArrondis();
-    const std::int64_t absolu = centimes < 0 ? -centimes : centimes;
-    return (centimes < 0 ? QStringLiteral("-") : QString()) + QString::number(absolu / 100) + u',' +
-           QString::number(absolu % 100).rightJustified(2, u'0');
+    std::uint64_t absolu = centimes < 0 ? 0 - static_cast<std::uint64_t>(centimes) : centimes;
+    TexteDepuisLaFin t;
+    t.chiffres(absolu % 100, 2);
+    t.caractere(u',');
+    absolu /= 100;
+    if (groupe == 0) {
+        t.chiffres(absolu);
+    } else {
+        for (; absolu >= 1000; absolu /= 1000) {
+            t.chiffres(absolu % 1000, 3);
+            t.caractere(groupe);
+        }
+        t.chiffres(absolu);
+    }
+    if (centimes < 0) t.caractere(u'-');
+    return t.texte();
+}
+} // namespace
+
+QString FormatMontant2(Montant m) {
+    return texteCentimes(m, 0);
 }
 
 QString FormatMontantGroupe(Montant m) {
-    const std::int64_t centimes = m.centimesArrondis();
-    const std::int64_t absolu = centimes < 0 ? -centimes : centimes;
-    QString entier = QString::number(absolu / 100);
-    for (qsizetype i = entier.size() - 3; i > 0; i -= 3)
-        entier.insert(i, u' ');
-    return (centimes < 0 ? QStringLiteral("-") : QString()) + entier + u',' +
-           QString::number(absolu % 100).rightJustified(2, u'0');
+    return texteCentimes(m, u' ');
 }
 
 std::int64_t ValEntier(const QString& texte) {

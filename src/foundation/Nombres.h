@@ -91,6 +91,24 @@ std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num = 1, std
 // gives 3, "abc" gives 0.
 std::int64_t ValEntier(const QString& texte);
 
+// A text written from its end into a buffer of its own, made a QString in
+// one allocation: the lists write thousands of amounts and rates, and one
+// text per piece joined costs more than their painting.
+class TexteDepuisLaFin {
+public:
+    // `n` in decimal, on `largeur` digits at least (zeros in front).
+    void chiffres(unsigned __int128 n, int largeur = 1);
+    void caractere(char16_t c) { m_t[--m_debut] = c; }
+    QString texte() const {
+        return QString(reinterpret_cast<const QChar*>(m_t + m_debut), kTaille - m_debut);
+    }
+
+private:
+    static constexpr int kTaille = 96; // a sign, 39 digits, a comma and 39 more
+    char16_t m_t[kTaille] = {};
+    int m_debut = kTaille;
+};
+
 // "#0.00" with the French decimal separator: at least one integer digit,
 // exactly 2 decimals, rounded half away from zero, no grouping ("-1234,50").
 QString FormatMontant2(Montant m);

@@ -10,16 +10,24 @@ using arrondi::diviser;
 // A value counted in 1/`echelle`: its whole part, then "," and its fraction
 // of `chiffres` digits without the trailing zeros when it has one.
 QString texteEchelle(Large valeur, Large echelle, int chiffres) {
-    const Large absolu = valeur < 0 ? -valeur : valeur;
-    QString s = QString::number(static_cast<std::int64_t>(absolu / echelle));
-    auto fraction = static_cast<std::int64_t>(absolu % echelle);
+    using Positif = unsigned __int128;
+    const Positif absolu = valeur < 0 ? Positif(0) - Positif(valeur) : Positif(valeur);
+    // A rate fits 64 bits: its division then takes no 128-bit routine.
+    const bool court = absolu <= UINT64_MAX;
+    const Positif entier = court ? std::uint64_t(absolu) / std::uint64_t(echelle) : absolu / Positif(echelle);
+    auto fraction = static_cast<std::uint64_t>(court ? std::uint64_t(absolu) % std::uint64_t(echelle)
+                                                     : absolu % Positif(echelle));
+    TexteDepuisLaFin t;
     if (fraction != 0) {
         // The trailing zeros dropped before the digits are written.
         for (; fraction % 10 == 0; fraction /= 10)
             --chiffres;
-        s += u',' + QString::number(fraction).rightJustified(chiffres, u'0');
+        t.chiffres(fraction, chiffres);
+        t.caractere(u',');
     }
-    return valeur < 0 ? u'-' + s : s;
+    t.chiffres(entier);
+    if (valeur < 0) t.caractere(u'-');
+    return t.texte();
 }
 
 } // namespace

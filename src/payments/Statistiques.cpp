@@ -9,6 +9,10 @@
 #include "receipts/EtatRecettes.h"
 #include "tariff/Cotations.h"
 
+#include <optional>
+#include <tuple>
+#include <utility>
+
 namespace statistiques {
 
 namespace {
@@ -24,6 +28,24 @@ EntreeActe* trouver(TableActes& table, const QString& code) {
         if (e.code == code) return &e;
     return nullptr;
 }
+
+// The text last written for a key, written again only when the key
+// changes: a receipt's acts follow one another with the same date, patient,
+// coefficient or amount, and thousands of lines would each build it anew.
+template <class Cle> class DernierTexte {
+public:
+    template <class Ecrire> const QString& pour(const Cle& cle, Ecrire&& ecrire) {
+        if (!m_cle || !(*m_cle == cle)) {
+            m_texte = ecrire();
+            m_cle = cle;
+        }
+        return m_texte;
+    }
+
+private:
+    std::optional<Cle> m_cle;
+    QString m_texte;
+};
 
 } // namespace
 
@@ -164,15 +186,20 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
     const int cHonoraires = rs.indiceChamp(QStringLiteral("Honoraires"));
     const int cHonorairesE = rs.indiceChamp(QStringLiteral("Honoraires_E"));
     int lus = 0;
+    DernierTexte<QDate> triDate, dateFr;
+    DernierTexte<std::tuple<QString, QString, bool>> patient;
+    DernierTexte<db::Valeur> coefficient;
+    DernierTexte<std::pair<db::Valeur, QString>> montants;
     for (; rs.courant(); rs.suivant()) {
         Ligne l;
         const QDate d = rs.champ(cDate).estNul() ? QDate() : rs.champ(cDate).date().date();
-        l[0] = d.isValid() ? FormatAAAAMMJJ(d) : QString();
-        l[1] = d.isValid() ? FormatJJMMAAAA(d) : QString();
+        l[0] = triDate.pour(d, [&] { return d.isValid() ? FormatAAAAMMJJ(d) : QString(); });
+        l[1] = dateFr.pour(d, [&] { return d.isValid() ? FormatJJMMAAAA(d) : QString(); });
         const QString nom = rs.champ(cNom).texte();
         const QString prenom = rs.champ(cPrenom).texte();
         // A receipt of a payment series keeps one name cut over two fields.
-        l[2] = rs.champ(cRang).entier() == 99 ? nom + prenom : nom + u' ' + prenom;
+        const bool serie = rs.champ(cRang).entier() == 99;
+        l[2] = patient.pour({nom, prenom, serie}, [&] { return serie ? nom + prenom : nom + u' ' + prenom; });
         const QString code = rs.champ(cCode).texte();
         l[3] = code;
         const QString lettre = rs.champ(cMonnaie).estNul() ? QStringLiteral("F") : rs.champ(cMonnaie).texte();
@@ -180,12 +207,16 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
         const QString numero = numFSE == u"000000000" ? QStringLiteral("Acte Hors FSE") : numFSE;
         const auto montant = [&](int champ) {
             const db::Valeur v = rs.champ(champ);
-            return FormatMontant2(v.estNul() ? Montant() : v.montant()) + u' ' + lettre;
+            return montants.pour({v, lettre}, [&] {
+                return FormatMontant2(v.estNul() ? Montant() : v.montant()) + u' ' + lettre;
+            });
         };
         if (detaille) {
             // The coefficient as stored, written the French way.
             const db::Valeur coeff = rs.champ(cCoeff);
-            l[4] = coeff.sorte() == db::Valeur::Sorte::Decimal ? coeff.taux().texte() : coeff.texte();
+            l[4] = coefficient.pour(coeff, [&] {
+                return coeff.sorte() == db::Valeur::Sorte::Decimal ? coeff.taux().texte() : coeff.texte();
+            });
             l[5] = montant(cMontantActe);
             l[6] = numero;
         } else {

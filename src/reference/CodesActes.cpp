@@ -27,14 +27,21 @@ void avertir(dialogues::Dialogues& ihm, const QString& texte, const QString& tit
     ihm.message({texte, titre, icone, Boutons::OK, 0});
 }
 
-Montant montant(const db::Recordset& rs, const QString& champ) {
+// A field by its place (-1, none: Null) or by its name.
+Montant montant(const db::Recordset& rs, int champ) {
     const db::Valeur v = rs.champ(champ);
     return v.estNul() ? Montant() : v.montant();
 }
+Montant montant(const db::Recordset& rs, const QString& champ) {
+    return montant(rs, rs.indiceChamp(champ));
+}
 
-QString texteChamp(const db::Recordset& rs, const QString& champ) {
+QString texteChamp(const db::Recordset& rs, int champ) {
     const db::Valeur v = rs.champ(champ);
     return v.estNul() ? QString() : v.texte();
+}
+QString texteChamp(const db::Recordset& rs, const QString& champ) {
+    return texteChamp(rs, rs.indiceChamp(champ));
 }
 
 // The tariff of the current row in force at the date.
@@ -120,10 +127,11 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
                                          const QDate& jour) {
     ListesCodesActes l;
     // Both lists read under one read lock, not one taken at every row; given
-    // up before any box is shown.
+    // up before any box is shown. Each list is read by one statement in its
+    // key's order: thousands of codes are not sought one by one.
     std::optional<db::LecturesGroupees> lectures(std::in_place, groupe);
     db::Recordset rs;
-    if (db::ouvrirSurCle(groupe, kTableDepassements, rs).echec()) {
+    if (db::lireToutSurCle(groupe, kTableDepassements, rs).echec()) {
         lectures.reset();
         avertir(ihm, QStringLiteral("Impossible de lire la table 'Depassements'."),
                 QStringLiteral("Chargement des dépassements"));
@@ -152,15 +160,39 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     }
     l.MAJ_N = majoration(rs, kMajorationNuit, jour);
     l.MAJ_F = majoration(rs, kMajorationFerie, jour);
+    if (db::lireToutSurCle(groupe, kTableCodesActes, rs).echec()) {
+        lectures.reset();
+        avertir(ihm, QStringLiteral("Impossible de lire la table 'CODES ACTES'."),
+                QStringLiteral("Chargement des codes actes"));
+        return l;
+    }
+    // The fields found once by name, then read by place on each row.
+    const auto indice = [&rs](const char* nom) { return rs.indiceChamp(QString::fromUtf8(nom)); };
+    const int cCode = indice("Code Acte");
+    const int cLibelle = indice("Libellé");
+    const int cLettre = indice("Lettre Clef");
+    const int cDate = indice("Dateapplication");
+    const int cBase1 = indice("Base secu_1");
+    const int cBase2 = indice("Base secu_2");
+    const int cMontant1 = indice("Montant_1");
+    const int cMontant2 = indice("Montant_2");
+    // Most codes share their date of application: read once per run of it.
+    db::Valeur dateLue;
+    bool second = false;
+    bool dateConnue = false;
     for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const QString code = texteChamp(rs, QStringLiteral("Code Acte"));
+        const QString code = texteChamp(rs, cCode);
         if (code.startsWith(u'*')) continue;
-        const TarifEnVigueur t =
-            tarifALaDate(rs, QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"), jour);
-        l.actes << QStringList{code, texteChamp(rs, QStringLiteral("Libellé")),
-                               FormatMontantGroupe(t.base.arrondiCentime()),
-                               FormatMontantGroupe(t.montant.arrondiCentime()),
-                               texteChamp(rs, QStringLiteral("Lettre Clef"))}
+        if (const db::Valeur date = rs.champ(cDate); !dateConnue || !(date == dateLue)) {
+            second = SecondTarifApplicable(DateApplicationTarif(date), jour);
+            dateLue = date;
+            dateConnue = true;
+        }
+        l.actes << QStringList{code, texteChamp(rs, cLibelle),
+                               FormatMontantGroupe(montant(rs, second ? cBase2 : cBase1).arrondiCentime()),
+                               FormatMontantGroupe(
+                                   montant(rs, second ? cMontant2 : cMontant1).arrondiCentime()),
+                               texteChamp(rs, cLettre)}
                        .join(u'\t');
     }
     return l;

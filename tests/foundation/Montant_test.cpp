@@ -1,6 +1,8 @@
 #include "foundation/Montant.h"
+#include "foundation/Nombres.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Montant, CentimesArrondisDemiLoinDeZero) {
     struct Cas {
@@ -33,4 +35,28 @@ TEST(Montant, FractionParZeroRefusee) {
     // A product beyond 64 bits on the way: 10 million euros times 6 559 570 / 1 000 000.
     EXPECT_EQ(Montant::depuisUnites(10'000'000).fraction(6'559'570, 1'000'000)->dixMilliemes(),
               655'957'000'000);
+}
+
+// Both writings of an amount: the cents rounded half away from zero, the
+// sign only before a non-zero amount, the thousands grouped by a blank in
+// the second; up to the extremes of the stored range.
+TEST(Montant, EcrituresADeuxDecimales) {
+    struct Cas {
+        std::int64_t dixMilliemes;
+        const char* simple;
+        const char* groupe;
+    };
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    for (const Cas& c :
+         {Cas{0, "0,00", "0,00"}, Cas{50, "0,01", "0,01"}, Cas{-49, "0,00", "0,00"},
+          Cas{-50, "-0,01", "-0,01"}, Cas{2300, "0,23", "0,23"}, Cas{9999949, "999,99", "999,99"},
+          Cas{9999950, "1000,00", "1 000,00"}, Cas{-12345000, "-1234,50", "-1 234,50"},
+          Cas{12345678900, "1234567,89", "1 234 567,89"},
+          Cas{kMax, "922337203685477,58", "922 337 203 685 477,58"},
+          Cas{kMin, "-922337203685477,58", "-922 337 203 685 477,58"}}) {
+        const Montant m = Montant::depuisDixMilliemes(c.dixMilliemes);
+        EXPECT_EQ(FormatMontant2(m), QString::fromLatin1(c.simple)) << c.dixMilliemes;
+        EXPECT_EQ(FormatMontantGroupe(m), QString::fromLatin1(c.groupe)) << c.dixMilliemes;
+    }
 }

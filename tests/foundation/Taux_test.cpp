@@ -1,6 +1,7 @@
 #include "foundation/Taux.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -33,6 +34,25 @@ TEST(Taux, TexteLePlusCourt) {
     EXPECT_EQ(Taux::lire(QStringLiteral("6,50"))->texte(), QStringLiteral("6,5"));
     EXPECT_EQ(Taux::depuisEntier(70).texte(), QStringLiteral("70"));
     EXPECT_EQ(Taux::depuisMillioniemes(-250'000).texte(), QStringLiteral("-0,25"));
+    // The zeros inside the fraction kept, the ones after it dropped; the
+    // extremes of a rate and an exact amount beyond 64 bits written whole.
+    struct Cas {
+        QString ecrit;
+        const char* attendu;
+    };
+    for (const Cas& c :
+         {Cas{Taux::depuisMillioniemes(1'000'001).texte(), "1,000001"},
+          Cas{Taux::depuisMillioniemes(-5).texte(), "-0,000005"},
+          Cas{Taux::depuisMillioniemes(1'050'000).texte(), "1,05"}, Cas{Taux().texte(), "0"},
+          Cas{Taux::depuisMillioniemes(std::numeric_limits<std::int64_t>::min()).texte(),
+              "-9223372036854,775808"},
+          Cas{MontantExact::depuisCentMilliemes(std::numeric_limits<std::int64_t>::max()).texte(),
+              "92233720368547,75807"},
+          Cas{MontantExact::depuisCentMilliemes(-std::numeric_limits<std::int64_t>::max()).fois(1000).texte(),
+              "-92233720368547758,07"},
+          Cas{MontantExact::depuisCentMilliemes(1'524'490).texte(), "15,2449"}}) {
+        EXPECT_EQ(c.ecrit, QString::fromLatin1(c.attendu)) << c.attendu;
+    }
 }
 
 // The integer conversion: halves to the even number by default, away from

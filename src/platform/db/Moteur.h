@@ -133,6 +133,11 @@ public:
                          TypeRecordset type = TypeRecordset::Dynaset) const;
     Erreur executer(const QString& sql, const QList<Valeur>& parametres = {},
                     int* lignesTouchees = nullptr) const;
+    // Every row of a table read at once, read-only, in the order a
+    // table-type recordset on the index walks them: a list filled whole
+    // takes one statement, not one seek per row (3011 without the table,
+    // 3800 without the index).
+    Erreur ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const;
 
     QStringList tables() const;   // user tables, in stored order
     QStringList requetes() const; // saved queries

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace db {
@@ -106,17 +108,33 @@ TypeRecordset Recordset::type() const {
 
 // ---------------------------------------------------------------- opening
 
+namespace {
+// The table named `table` of a base, its real name in `reel`; none, with
+// the error in `e`, for a saved query or a name the base does not hold.
+auto tableNommee(Connexion& cnx, const QString& schema, const QString& table, QString& reel, Erreur& e)
+    -> decltype(cnx.table(schema, table, e)) {
+    bool requete = false;
+    Erreur lecture;
+    reel = cnx.nomReel(schema, table, &requete, &lecture);
+    // A base that cannot be read (locked, damaged) says so rather than "no such table".
+    if (reel.isEmpty()) {
+        e = lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
+        return {};
+    }
+    if (requete) {
+        e = erreur(code::OperationInvalide, reel);
+        return {};
+    }
+    return cnx.table(schema, reel, e);
+}
+} // namespace
+
 Erreur Base::ouvrirTable(const QString& table, Recordset& rs) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
-    bool requete = false;
-    Erreur lecture;
-    const QString reel = m_cnx->nomReel(m_schema, table, &requete, &lecture);
-    // A base that cannot be read (locked, damaged) says so rather than "no such table".
-    if (reel.isEmpty()) return lecture.echec() ? lecture : erreur(code::ObjetIntrouvable, table);
-    if (requete) return erreur(code::OperationInvalide, reel);
+    QString reel;
     Erreur e;
-    auto t = m_cnx->table(m_schema, reel, e);
+    auto t = tableNommee(*m_cnx, m_schema, table, reel, e);
     if (!t) return e;
     auto etat = std::make_unique<Recordset::Etat>();
     etat->cnx = m_cnx;
@@ -277,10 +295,31 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
         rs.m_aucuneCorrespondance = false;
         return {};
     }
+    // A text met again just below in its column (a receipt's patient on
+    // each of its acts, a date, a currency) takes the value read above,
+    // sharing its characters: neither decoded nor parsed again.
+    std::vector<std::string> textesAuDessus(static_cast<std::size_t>(n));
+    std::vector<char> texteAuDessus(static_cast<std::size_t>(n), 0);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<Valeur> l(n);
-        for (int i = 0; i < n; ++i)
-            l[i] = lireColonne(st, i, etat->types[i]);
+        const std::vector<Valeur>* dessus = etat->lignes.empty() ? nullptr : &etat->lignes.back();
+        for (int i = 0; i < n; ++i) {
+            const auto c = std::size_t(i);
+            if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+                texteAuDessus[c] = 0;
+                l[c] = lireColonne(st, i, etat->types[c]);
+                continue;
+            }
+            const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(st, i)));
+            if (dessus && texteAuDessus[c] && textesAuDessus[c] == texte) {
+                l[c] = (*dessus)[c];
+                continue;
+            }
+            textesAuDessus[c].assign(texte);
+            texteAuDessus[c] = 1;
+            l[c] = lireColonne(st, i, etat->types[c]);
+        }
         etat->lignes.push_back(std::move(l));
     }
     if (rc != SQLITE_DONE) return m_cnx->erreurSqlite(rc, Contexte::Lecture);
@@ -476,6 +515,23 @@ Erreur Recordset::definirIndex(const QString& nom) {
             return {};
         }
     return erreur(code::IndexIntrouvable, nom);
+}
+
+Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const {
+    rs.fermer();
+    if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
+    QString reel;
+    Erreur e;
+    const auto t = tableNommee(*m_cnx, m_schema, table, reel, e);
+    if (!t) return e;
+    for (int i = 0; i < int(t->index.size()); ++i)
+        if (t->index[i].nom == index || memeNom(t->index[i].nom, index))
+            // The rows a table-type recordset on the index walks, in its
+            // order: the same filter and order as its moves.
+            return ouvrirRequete(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                                     .arg(guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
+                                 {}, rs, TypeRecordset::Snapshot);
+    return erreur(code::IndexIntrouvable, index);
 }
 
 QString Recordset::index() const {

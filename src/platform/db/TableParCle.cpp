@@ -7,6 +7,10 @@ Erreur ouvrirSurCle(const Base& base, const QString& table, Recordset& rs) {
     return rs.definirIndex(kIndexPrimaire);
 }
 
+Erreur lireToutSurCle(const Base& base, const QString& table, Recordset& rs) {
+    return base.ouvrirSelonIndex(table, kIndexPrimaire, rs);
+}
+
 bool trouverCle(Recordset& rs, const QList<Valeur>& cle) {
     return rs.chercher(QStringLiteral("="), cle).ok() && !rs.aucuneCorrespondance();
 }

@@ -1,4 +1,5 @@
 // The base engine against real SQLite files.
+#include "foundation/Dates.h"
 #include "platform/db/Interne.h"
 #include "support/BaseTemporaire.h"
 
@@ -247,6 +248,39 @@ TEST_F(MoteurTest, DeplacementsEnOrdreDIndexEtEnOrdreStocke) {
     EXPECT_EQ(vide.modifier().numero, 3021);
 }
 
+// A table read at once in an index's order gives the rows a table-type
+// walk on that index gives, in the same order: keys differing by case or
+// by their second field, and the index "ParTarif" with equal tariffs.
+TEST_F(MoteurTest, UneTableLueDUnCoupSuitLOrdreDeSonIndex) {
+    ajouterActe(bg, QStringLiteral("b"), QDate(2021, 1, 1), Montant::depuisDixMilliemes(300));
+    ajouterActe(bg, QStringLiteral("C"), QDate(2020, 1, 1), Montant::depuisDixMilliemes(100));
+    ajouterActe(bg, QStringLiteral("A"), QDate(2022, 1, 1), Montant::depuisDixMilliemes(300));
+    ajouterActe(bg, QStringLiteral("B"), QDate(2020, 1, 1), Montant::depuisDixMilliemes(200));
+    ajouterActe(bg, QStringLiteral("A"), QDate(2020, 6, 1), Montant::depuisDixMilliemes(100));
+    const auto lignes = [](Recordset& rs) {
+        QStringList l;
+        for (rs.premier(); !rs.finFichier(); rs.suivant())
+            l << rs.champ(QStringLiteral("Code Acte")).texte() + u' ' +
+                     FormatAAAAMMJJ(rs.champ(QStringLiteral("Date Effet")).date().date());
+        return l;
+    };
+    for (const char* index : {"PrimaryKey", "ParTarif"}) {
+        SCOPED_TRACE(index);
+        Recordset table;
+        ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), table).ok());
+        ASSERT_TRUE(table.definirIndex(QString::fromLatin1(index)).ok());
+        Recordset dUnCoup;
+        ASSERT_TRUE(bg.ouvrirSelonIndex(QStringLiteral("actes"), QString::fromLatin1(index), dUnCoup).ok());
+        EXPECT_EQ(dUnCoup.type(), TypeRecordset::Snapshot);
+        const QStringList attendues = lignes(table);
+        EXPECT_EQ(attendues.size(), 5);
+        EXPECT_EQ(lignes(dUnCoup), attendues);
+    }
+    Recordset rs;
+    EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ACTES"), QStringLiteral("Aucun"), rs).numero, 3800);
+    EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ABSENTE"), QStringLiteral("PrimaryKey"), rs).numero, 3011);
+}
+
 TEST_F(MoteurTest, AjoutModificationSuppressionEtDernierModifie) {
     Recordset rs;
     ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
@@ -375,6 +409,51 @@ TEST_F(MoteurTest, UnChampSeLitPareilParTableEtParRequeteQuoiQuIlTienne) {
                 << requete.champ(nom).texte().toStdString();
         }
     }
+}
+
+// A query read whole shares a text met again just below in its column:
+// each row still reads as when read alone, whatever the rows above held
+// (the same text, a longer one, nothing, a number of the same writing).
+TEST_F(MoteurTest, UneLigneLueAvecLesAutresSeLitCommeSeule) {
+    Erreur e = bl.executer(QStringLiteral(
+        "CREATE TABLE \"REPETES\" (\"N\" LONG, \"Nom\" TEXT(20), \"Quand\" DATETIME, \"Prix\" CURRENCY, "
+        "\"Oui\" YESNO)"));
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    const char* lignes[] = {
+        "1, 'DUPONT', '2026-03-02', '12,50', 'Vrai'",
+        "2, 'DUPONT', '2026-03-02', '12,50', 'Vrai'",
+        "3, 'DUPONTE', '2026-03-02 10:00:00', '12,5', 'Faux'",
+        "4, NULL, NULL, NULL, NULL",
+        "5, 'DUPONT', 'pas une date', 125000, -1",
+        "6, 'DUPONT', 'pas une date', '125000', '-1'",
+        "7, '', '', '', ''",
+        "8, '', '', '', ''",
+        "9, 12, 20240315, 12, 0",
+        "10, '12', '20240315', '12', '0'",
+    };
+    for (const char* l : lignes) {
+        e = bl.executer(QStringLiteral("INSERT INTO \"REPETES\" VALUES (%1)").arg(QLatin1String(l)));
+        ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    }
+    Recordset toutes;
+    ASSERT_TRUE(bl.ouvrirRequete(QStringLiteral("SELECT * FROM \"REPETES\" ORDER BY \"N\""), {}, toutes,
+                                 TypeRecordset::Snapshot)
+                    .ok());
+    int n = 0;
+    for (; toutes.courant(); toutes.suivant()) {
+        ++n;
+        Recordset seule;
+        ASSERT_TRUE(bl.ouvrirRequete(QStringLiteral("SELECT * FROM \"REPETES\" WHERE \"N\" = ?"), {n}, seule,
+                                     TypeRecordset::Snapshot)
+                        .ok());
+        for (const char* champ : {"Nom", "Quand", "Prix", "Oui"}) {
+            const QString nom = QString::fromLatin1(champ);
+            EXPECT_TRUE(toutes.champ(nom) == seule.champ(nom))
+                << "ligne " << n << " " << champ << " : " << toutes.champ(nom).texte().toStdString() << " / "
+                << seule.champ(nom).texte().toStdString();
+        }
+    }
+    EXPECT_EQ(n, int(std::size(lignes)));
 }
 
 // Look-ups that open, seek and close recordsets on one table, some still
