@@ -60,6 +60,11 @@ bool estDebit(const QString& service) {
     return service == u"1" || service == u"8";
 }
 
+// A service whose request and result carry an amount: a debit or a credit.
+bool avecMontant(const QString& service) {
+    return estDebit(service) || service == u"2";
+}
+
 // The card number as a trace may show it: its last four characters.
 QString quatreDerniers(const QString& numero) {
     return QString(std::max<qsizetype>(0, numero.size() - 4), u'.') + numero.right(4);
@@ -215,8 +220,8 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
     if (!chiffreAscii(principale.at(2))) return incompris();
     m.StatutCB = chiffreA(principale, 2);
     if (principale.size() >= 5) m.TypeCarteCB = chiffreA(principale, 4);
-    const bool avecMontant = estDebit(m.CodeServiceCB) || m.CodeServiceCB == u"2";
-    if (m.StatutCB <= 2 && avecMontant) {
+    const bool montantPorte = avecMontant(m.CodeServiceCB);
+    if (m.StatutCB <= 2 && montantPorte) {
         const QString chiffres = principale.mid(5, 8);
         if (chiffres.size() != 8 || !std::all_of(chiffres.cbegin(), chiffres.cend(), chiffreAscii))
             return incompris();
@@ -232,7 +237,7 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
                                    ? QStringLiteral("E")
                                    : QString();
         const QString s = m.CodeServiceCB;
-        if (avecMontant) {
+        if (montantPorte) {
             const Montant montant = m.MontantResultatCB;
             texte = (s == u"2" ? QStringLiteral("Crédit de ") : QStringLiteral("Débit de ")) +
                     FormatMontant2(montant) + u' ' + lettre + u' ';
@@ -363,8 +368,8 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
 
     // The request keeps eight digits of cents: any other amount would be
     // debited as another one.
-    const bool avecMontant = estDebit(m.CodeServiceCB) || m.CodeServiceCB == u"2";
-    if (avecMontant && !MontantTransmissibleCB(montant)) {
+    const bool montantPorte = avecMontant(m.CodeServiceCB);
+    if (montantPorte && !MontantTransmissibleCB(montant)) {
         m.TexteResultatCB = TexteMontantNonTransmissibleCB(montant, devise);
         m.TexteResultatMasqueCB = m.TexteResultatCB;
         return m.StatutCB;

@@ -13,7 +13,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kFichierReponse = QStringLiteral("B_PCB.REP");
-const Montant kMontantMaximal = kMontantMaximalCB;
 
 bool commenceParO(const QString& texte) {
     return texte.trimmed().startsWith(u'O', Qt::CaseInsensitive);
@@ -172,7 +171,7 @@ bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& d
         if (!(valeur > Montant())) {
         } else if (valeur < minimum) {
             refuser(QStringLiteral("Erreur, somme minimale non atteinte."));
-        } else if (valeur > kMontantMaximal) {
+        } else if (valeur > kMontantMaximalCB) {
             refuser(QStringLiteral("Erreur, somme maximale dépassée."));
         } else {
             dMontantCB = valeur;

@@ -11,16 +11,6 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace {
-
-// A number of [CB] as the link reads it, so that what the dialog shows,
-// and saves, is what the debits use.
-std::int64_t nombre(const QString& texte) {
-    return NombreCB(texte);
-}
-
-} // namespace
-
 QList<LigneImprimanteCB> ChargerListeImprimantesCB(const QString& listeImprimantes) {
     QList<LigneImprimanteCB> lignes{{kImprimanteParDefautCB, QString()}};
     const QStringList enregistrements = listeImprimantes.split(QChar(2));
@@ -51,10 +41,12 @@ ParamsCB ChargerParamsCB(const EtatRequete& r, const QString& listeImprimantes) 
                 break;
             }
     if (const QString police = lire("Police"); !police.isEmpty()) p.txtPolice = police;
-    if (const std::int64_t taille = nombre(lire("TaillePolice")); taille != 0)
+    // Numbers read as the link reads them: what the dialog shows, and
+    // saves, is what the debits use.
+    if (const std::int64_t taille = NombreCB(lire("TaillePolice")); taille != 0)
         p.txtTaillePolice = QString::number(taille);
-    if (const std::int64_t poste = nombre(lire("POSTE")); poste > 0) p.txtPoste = QString::number(poste);
-    if (const std::int64_t operateur = nombre(lire("OPERATEUR")); operateur > 0)
+    if (const std::int64_t poste = NombreCB(lire("POSTE")); poste > 0) p.txtPoste = QString::number(poste);
+    if (const std::int64_t operateur = NombreCB(lire("OPERATEUR")); operateur > 0)
         p.txtOperateur = QString::number(operateur);
     return p;
 }
@@ -83,7 +75,7 @@ void EnregistrerParamsCB(const EtatRequete& r, const ParamsCB& p) {
 QString PoliceActuelleCB(const ParamsCB& p) {
     dialogues::Police police;
     police.famille = p.txtPolice;
-    police.taille = static_cast<double>(nombre(p.txtTaillePolice));
+    police.taille = static_cast<double>(NombreCB(p.txtTaillePolice));
     return dialogues::textePolice(police);
 }
 
@@ -134,7 +126,7 @@ void TesterTicketCB(dialogues::Dialogues& ihm, const EtatRequete& r, ModuleCB_Da
     QString imprimante = LireImprimanteChoisieCB(p).value_or(QString());
     QString police = p.txtPolice.trimmed();
     std::int16_t taille =
-        static_cast<std::int16_t>(std::clamp<std::int64_t>(nombre(p.txtTaillePolice), 0, 32767));
+        static_cast<std::int16_t>(std::clamp<std::int64_t>(NombreCB(p.txtTaillePolice), 0, 32767));
     ImprimerTicketCB(module.ImprimanteCourante, chemin, true, imprimante, police, taille);
     SupprimerFichier(chemin);
 }

@@ -251,3 +251,17 @@ bool MemeChemin(const QString& a, const QString& b) {
     if (statut(a, sa) && statut(b, sb)) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return cheminCanonique(a) == cheminCanonique(b);
 }
+
+bool MemesOctets(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty() || a == b) return false;
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    for (;;) {
+        const QByteArray ta = fa.read(1024 * 1024);
+        const QByteArray tb = fb.read(1024 * 1024);
+        if (ta != tb) return false;
+        if (ta.isEmpty()) return !fa.error() && !fb.error();
+    }
+}

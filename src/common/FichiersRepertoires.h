@@ -69,3 +69,7 @@ QString TrouverFichierSansCasse(const QString& repertoire, const QString& nom);
 // spelling ("a/../b", links, a trailing "/"). Paths are compared this way
 // wherever the old program upper-cased them to compare.
 bool MemeChemin(const QString& a, const QString& b);
+
+// True when two files, named by two different paths, hold the same bytes;
+// read a slice at a time, as either may be a large message.
+bool MemesOctets(const QString& a, const QString& b);

@@ -58,10 +58,11 @@ MontantExact ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, 
     return MontantExact(ConvertirFrancEuro(montant, 1));
 }
 
-QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
-    QString t = texte.trimmed().toUpper();
-    if (t.isEmpty()) return {};
-    int lettre = t.indexOf(u'F');
+namespace {
+// A typed amount's number, its currency letter (F first, else E) and what
+// follows it cut off; the letter's currency, -1 without one.
+std::int16_t RetirerMonnaie(QString& t) {
+    qsizetype lettre = t.indexOf(u'F');
     std::int16_t monnaie = -1;
     if (lettre >= 0) {
         monnaie = kMonnaieFranc;
@@ -69,6 +70,14 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
         monnaie = kMonnaieEuro;
     }
     if (lettre >= 0) t = t.left(lettre);
+    return monnaie;
+}
+} // namespace
+
+QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
+    QString t = texte.trimmed().toUpper();
+    if (t.isEmpty()) return {};
+    const std::int16_t monnaie = RetirerMonnaie(t);
     const bool versEuros = cible == kMonnaieEuro;
     std::int64_t centimes = 0;
     // The typed number goes to the cent in one rounding, converted or not.
@@ -84,9 +93,7 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
 bool MontantSaisiTropGrand(const QString& texte) {
     constexpr std::int64_t kCentimesMaxi = 9'999'999'999'999;
     QString t = texte.trimmed().toUpper();
-    qsizetype lettre = t.indexOf(u'F');
-    if (lettre < 0) lettre = t.indexOf(u'E');
-    if (lettre >= 0) t = t.left(lettre);
+    RetirerMonnaie(t);
     const std::optional<NombreDecimal> n = LireNombre(t);
     if (!n || n->estNul()) return false;
     // Read as typed, and as the Francs it would be if it were Euros (the

@@ -37,16 +37,22 @@ struct Resultat {
 
 // The command's own report read: its number, and the error text of a
 // refused line.
+// A command that did not do its work: what went wrong, the command line,
+// and the command named.
+Resultat echecCommande(const QString& debut, const QString& texteCmd, const Commande& c) {
+    return Resultat{kNumeroEchecCommande, debut + texteCmd + kCrLf + QStringLiteral("Commande ") +
+                                              QString::fromLatin1(c.nom) + QStringLiteral(" non effectuée")};
+}
+
 Resultat lireRapport(const ServicesRecettes& s, const QString& repVorna, const QString& texteCmd,
                      const Commande& c) {
     const QString rapport = repVorna + kRapportVorna;
     const QString nom = QString::fromLatin1(c.nom);
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Examen du compte-rendu de la commande "));
     if (!QFileInfo(rapport).isFile())
-        return Resultat{kNumeroEchecCommande, QStringLiteral("Erreur, aucun compte-rendu (") + kRapportVorna +
-                                                  QStringLiteral(") n'a été écrit par : ") + texteCmd +
-                                                  kCrLf + QStringLiteral("Commande ") + nom +
-                                                  QStringLiteral(" non effectuée")};
+        return echecCommande(QStringLiteral("Erreur, aucun compte-rendu (") + kRapportVorna +
+                                 QStringLiteral(") n'a été écrit par : "),
+                             texteCmd, c);
     Resultat r;
     r.numero = static_cast<std::int16_t>(
         ConvertirEntier(LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO")),
@@ -90,16 +96,12 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
                   const QString& ligne, const Commande& c) {
     const QString echange = repVorna + kFichierEchangeVorna;
     const QString rapport = repVorna + kRapportVorna;
-    const QString nom = QString::fromLatin1(c.nom);
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Création du fichier d'échange ") + echange);
     SupprimerFichier(echange);
     EcrireFichier(echange, ligne.mid(4) + kCrLf);
     const QStringList commande = ligneCommande(repVorna, c);
     const QString texteCmd = texteLigneCommande(repVorna, commande);
-    const auto echec = [&](const QString& debut) {
-        return Resultat{kNumeroEchecCommande, debut + texteCmd + kCrLf + QStringLiteral("Commande ") + nom +
-                                                  QStringLiteral(" non effectuée")};
-    };
+    const auto echec = [&](const QString& debut) { return echecCommande(debut, texteCmd, c); };
     // A report left by an earlier command must never pass for this one's.
     SupprimerFichier(rapport);
     if (FichierExiste(rapport))

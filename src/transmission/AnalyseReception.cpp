@@ -1,6 +1,7 @@
 #include "transmission/AnalyseReception.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "platform/messagerie/Module.h"
 #include "transmission/AvisNonRemise.h"
@@ -37,20 +38,6 @@ bool CopierEntier(const QString& source, const QString& chemin) {
         if (f.write(tranche.constData(), n) != n) return false;
     }
     return f.commit();
-}
-
-// Two files of the same bytes, read in slices.
-bool MemesOctets(const QString& a, const QString& b) {
-    QFile fa(a);
-    QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    for (;;) {
-        const QByteArray ta = fa.read(1024 * 1024);
-        const QByteArray tb = fb.read(1024 * 1024);
-        if (ta != tb) return false;
-        if (ta.isEmpty()) return !fa.error() && !fb.error();
-    }
 }
 
 // The file of the folder that already holds the entry's bytes; empty when

@@ -50,13 +50,6 @@ QStringList LireMarque(const QString& chemin) {
     return cp1252::decoder(f.readAll()).split(kCRLF);
 }
 
-bool MemesOctets(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty() || a == b) return false;
-    QFile fa(a), fb(b);
-    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.size() == fb.size() &&
-           fa.readAll() == fb.readAll();
-}
-
 struct Envoi {
     QString sujet;
     QString date;  // YYYYMMDD

@@ -2,10 +2,18 @@
 
 namespace db {
 
-Erreur NumeroSuivant(const Base& base, const QString& cle, std::int64_t plancher, std::int64_t& numero) {
-    const QString table = QStringLiteral("\"%1\"").arg(kTableCompteurs);
+namespace {
+// The counters' table with the row of `cle` in it; its name.
+Erreur preparer(const Base& base, const QString& cle, QString& table) {
+    table = QStringLiteral("\"%1\"").arg(kTableCompteurs);
     if (Erreur e = base.executer(kDefinitionCompteurs.arg(table)); e.echec()) return e;
-    if (Erreur e = base.executer(SqlCreerCompteur(table), {cle}); e.echec()) return e;
+    return base.executer(SqlCreerCompteur(table), {cle});
+}
+} // namespace
+
+Erreur NumeroSuivant(const Base& base, const QString& cle, std::int64_t plancher, std::int64_t& numero) {
+    QString table;
+    if (Erreur e = preparer(base, cle, table); e.echec()) return e;
     if (Erreur e = base.executer(SqlAvancerCompteur(table, QStringLiteral("?")), {plancher, cle}); e.echec())
         return e;
     Recordset rs;
@@ -17,9 +25,8 @@ Erreur NumeroSuivant(const Base& base, const QString& cle, std::int64_t plancher
 }
 
 Erreur GarderMarque(const Base& base, const QString& cle, const QString& plancherSql) {
-    const QString table = QStringLiteral("\"%1\"").arg(kTableCompteurs);
-    if (Erreur e = base.executer(kDefinitionCompteurs.arg(table)); e.echec()) return e;
-    if (Erreur e = base.executer(SqlCreerCompteur(table), {cle}); e.echec()) return e;
+    QString table;
+    if (Erreur e = preparer(base, cle, table); e.echec()) return e;
     return base.executer(SqlGarderMarque(table, plancherSql), {cle});
 }
 

@@ -1035,9 +1035,6 @@ Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& p
     if (changes) *changes = sqlite3_changes(c.db);
     return {};
 }
-// A counter's number taken with the row's write (Compteurs.h): above its
-// mark and above every value the table holds. The caller holds a savepoint
-// around it and the row's write.
 // The counters' table of `schema` with the row of `cle` in it; its name.
 Erreur preparerCompteur(Connexion& c, const QString& schema, const QString& cle, QString& compteurs) {
     compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
@@ -1045,6 +1042,9 @@ Erreur preparerCompteur(Connexion& c, const QString& schema, const QString& cle,
     return executerEcriture(c, SqlCreerCompteur(compteurs), {cle});
 }
 
+// A counter's number taken with the row's write (Compteurs.h): above its
+// mark and above every value the table holds. The caller holds a savepoint
+// around it and the row's write.
 Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
                      std::int64_t& numero) {
     QString compteurs;
@@ -1077,6 +1077,7 @@ Erreur avecNumero(Connexion& c, const QString& schema, const QString& cle, const
 // the greatest number stored, which the old engine's counter knew even for
 // rows it numbered before any mark was kept here.
 Erreur garderMarque(Connexion& c, const TableInfo& t) {
+    // A table has one counter at most, as in the old engine.
     for (const Colonne& col : t.colonnes) {
         if (!col.compteur) continue;
         const QString cle = t.nom + u'.' + col.nom;

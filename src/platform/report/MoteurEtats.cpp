@@ -231,6 +231,10 @@ bool MoteurEtats::exporterHtml(int numero, const QString& chemin) {
 }
 
 namespace {
+// What a print to a file says when the file could not take it, by either route.
+QString fichierNonEcrit(const QString& fichier, const QString& raison) {
+    return QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(fichier, raison);
+}
 
 cups::Options optionsCups(const ModeImprimante& m, int copies) {
     cups::Options o;
@@ -384,8 +388,7 @@ bool MoteurEtats::imprimerParPages(Travail& t, EntreesComposition& e) {
         QString raison;
         if (!ecrire(t.fichier, &raison)) {
             if (t.erreur != 0) return false;
-            return echec(&t, erreurs::EcritureFichier,
-                         QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(t.fichier, raison));
+            return echec(&t, erreurs::EcritureFichier, fichierNonEcrit(t.fichier, raison));
         }
         t.document = std::move(garde);
     }
@@ -445,8 +448,7 @@ bool MoteurEtats::demarrer(int numero, dialogues::Dialogues& ihm) {
         break;
     case Travail::Sortie::Fichier:
         if (!exporter(d, t->format, t->fichier, &raison))
-            return echec(t, erreurs::EcritureFichier,
-                         QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(t->fichier, raison));
+            return echec(t, erreurs::EcritureFichier, fichierNonEcrit(t->fichier, raison));
         break;
     case Travail::Sortie::Fenetre: {
         if (!m_services.apercu)
