@@ -320,7 +320,9 @@ bool TropPercuSaisiValide(const QString& texte) {
     // currency letter at the end; blank is no trop-percu.
     static const QRegularExpression montant(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)[EeFf]?$"));
     const QString t = texte.trimmed();
-    return t.isEmpty() || montant.match(t).hasMatch();
+    // Beyond what the fields hold, the conversion would give nothing and
+    // wipe the patient file's trop-percu.
+    return t.isEmpty() || (montant.match(t).hasMatch() && !MontantSaisiTropGrand(t));
 }
 
 bool LireTropPercuSaisi(EtatValidPmts& e) {

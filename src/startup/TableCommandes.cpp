@@ -343,8 +343,7 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
     };
     const LigneTable* ligne = TrouverCommande(code, modeConsoleTest);
     if (!ligne) return std::nullopt;
-    const QString fichier = ligne->fichierReponse ? nom(ligne->fichierReponse)
-                                                  : QStringLiteral("B_") + code + QStringLiteral(".REP");
+    const QString fichier = ligne->fichierReponse ? nom(ligne->fichierReponse) : NomFichierReponse(code);
     if (!ligne->fichierReponse && code != u"FAC" && code != u"CTA") return std::nullopt;
     // MED: the identity entry, or with "#n" the set-up without card.
     if (code == u"MED")
@@ -363,6 +362,8 @@ QStringList ReponsesDeLaCommande(const QString& code, bool modeConsoleTest) {
     // The balances of the patient files a payment window changed: a run
     // stopped before it closes leaves none rather than an earlier run's.
     if (code == u"FSP" || code == u"CTA" || code == u"HPT") fichiers << QStringLiteral("B_SLD.REP");
+    // The payment window answers in B_CTA.REP for FSP too.
+    if (code == u"FSP") fichiers << QStringLiteral("B_CTA.REP");
     if (code == u"CFL" || code == u"CHN") fichiers << QStringLiteral("B_XMD.REP");
     if (code == u"CFL" || code == u"CHN" || code == u"XMD") fichiers << QStringLiteral("B_NOE.REP");
     return fichiers;

@@ -82,7 +82,7 @@ const Entree kEntrees[] = {
       QStringLiteral("OptModeRegl_0=true\tNumCheque=0000001\tOKButton"), QStringLiteral("OKButton")},
      "B_CTA.REP",
      "ERR0000 \r\n",
-     "ERR0000 \r\n",
+     "ERR0000 ancien\r\n", // no run writes it: told apart from this run's
      true,
      "SELECT COUNT(*) FROM PAIEMENTS",
      {{4, 0}, {5, -1}}},
@@ -94,7 +94,7 @@ const Entree kEntrees[] = {
       QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"), QStringLiteral("OKButton")},
      "B_CTA.REP",
      "ERR0000 \r\n",
-     "ERR0000 \r\n",
+     "ERR0000 ancien\r\n", // no run writes it: told apart from this run's
      true,
      "SELECT COUNT(*) FROM FSOINS",
      {{4, 0}, {5, -1}}},

@@ -458,7 +458,7 @@ TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
 // any debit, and the patient file's trop-percu stays; an untouched value
 // keeps its digits beyond the cent.
 TEST(ValidationPaiements, TropPercuSaisi) {
-    for (const char* texte : {"abc", "-5", "1 200,50", "5E5"}) {
+    for (const char* texte : {"abc", "-5", "1 200,50", "5E5", "99999999999999999999"}) {
         Validation t;
         t.tropPercu("30");
         t.charger();

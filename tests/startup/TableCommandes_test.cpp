@@ -272,7 +272,10 @@ TEST(TableCommandes, LesEntreesDeLaConsoleCommencentParLeurEchec) {
          0,
          {QStringLiteral("B_CTA.REP"), QStringLiteral("B_SLD.REP")},
          "ERR0999 Traitement non effectué"},
-        {"FSP", 0, {QStringLiteral("B_FSP.REP"), QStringLiteral("B_SLD.REP")}, nullptr},
+        {"FSP",
+         0,
+         {QStringLiteral("B_FSP.REP"), QStringLiteral("B_SLD.REP"), QStringLiteral("B_CTA.REP")},
+         nullptr},
         {"HPT", 0, {QStringLiteral("B_HPT.REP"), QStringLiteral("B_SLD.REP")}, nullptr},
     };
     for (const Cas& c : cas) {
