@@ -1,5 +1,6 @@
 #include "cardpayment/DebitsCB.h"
 
+#include "common/Bases.h"
 #include "common/EtatRequete.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
@@ -49,9 +50,7 @@ db::Erreur executerSeul(db::BasesOuvertes& bases, const QString& sql, const QLis
         espace.annulerTransaction();
         return e;
     }
-    const db::Erreur e = espace.validerTransaction(true);
-    if (e.echec()) espace.annulerTransaction();
-    return e;
+    return bases::ValiderEcritures(bases, true);
 }
 
 } // namespace
@@ -86,9 +85,11 @@ std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& re
             {numero, horloge.maintenant().toString(kFormatDate), requete.CodeCommande,
              montant.centimesArrondis(), devise, static_cast<int>(etat_debit_cb::Demande), dossier});
     }
-    if (e.ok()) e = espace.validerTransaction(true);
-    if (e.echec()) {
+    if (e.ok())
+        e = bases::ValiderEcritures(bases, true);
+    else
         espace.annulerTransaction();
+    if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("demande"), e);
         return 0;
     }
