@@ -1,5 +1,6 @@
 #include "cardpayment/DebitsCB.h"
 
+#include "cardpayment/LiaisonCB.h"
 #include "common/Bases.h"
 #include "common/EtatRequete.h"
 #include "common/Trace.h"
@@ -166,10 +167,6 @@ bool estCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
     return d.commande == p.commande && !p.montant.estNul();
 }
 
-QString lettre(std::int32_t devise) {
-    return devise != 0 ? QStringLiteral("E") : QStringLiteral("F");
-}
-
 QString quand(const DebitCB& d) {
     return QStringLiteral("le %1 à %2")
         .arg(d.dateHeure.toString(QStringLiteral("dd/MM/yyyy")),
@@ -177,7 +174,7 @@ QString quand(const DebitCB& d) {
 }
 
 QString montant(const DebitCB& d) {
-    return FormatMontant2(d.montant) + u' ' + lettre(d.devise);
+    return FormatMontant2(d.montant) + u' ' + LettreDeviseCB(d.devise);
 }
 
 } // namespace

@@ -149,6 +149,16 @@ QByteArray ConstruireRequeteCB(const ModuleCB_Dassault& m, Montant montant, std:
     return cp1252::encoder(requete);
 }
 
+std::optional<std::int32_t> DeviseResultatCB(const ModuleCB_Dassault& m) {
+    if (m.MonnaieResultatCB.startsWith(QStringLiteral("978978"))) return 1;
+    if (m.MonnaieResultatCB.startsWith(QStringLiteral("250250"))) return 0;
+    return std::nullopt;
+}
+
+QString LettreDeviseCB(std::int32_t devise) {
+    return devise != 0 ? QStringLiteral("E") : QStringLiteral("F");
+}
+
 QString LibelleRetourRequeteCB(std::int16_t code) {
     switch (code) {
     case 0:
@@ -232,10 +242,8 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
     QString masque;
     bool detaille = false;
     if (m.StatutCB <= 2) {
-        const QString lettre = m.MonnaieResultatCB.startsWith(QStringLiteral("250250")) ? QStringLiteral("F")
-                               : m.MonnaieResultatCB.startsWith(QStringLiteral("978978"))
-                                   ? QStringLiteral("E")
-                                   : QString();
+        const std::optional<std::int32_t> devise = DeviseResultatCB(m);
+        const QString lettre = devise ? LettreDeviseCB(*devise) : QString();
         const QString s = m.CodeServiceCB;
         if (montantPorte) {
             const Montant montant = m.MontantResultatCB;

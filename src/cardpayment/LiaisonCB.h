@@ -109,6 +109,10 @@ std::optional<QString> TicketDansDossierCB(const QString& chemin, const QString&
 QByteArray ConstruireRequeteCB(const ModuleCB_Dassault& m, Montant montant, std::int16_t devise);
 // Decodes a result string into the module's fields; the outcome's text.
 QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat);
+// The currency the decoded result names (1 euro, 0 franc), if it names one.
+std::optional<std::int32_t> DeviseResultatCB(const ModuleCB_Dassault& m);
+// "E" for the euro (any currency but 0), "F" for the franc.
+QString LettreDeviseCB(std::int32_t devise);
 QString LibelleRetourRequeteCB(std::int16_t code);
 QString LibelleTypeCarte(std::int16_t code);
 // The summary of the last run; `masque`: with the card number cut to its

@@ -141,7 +141,7 @@ QString LibelleDeviseCB(std::int32_t devise) {
 }
 
 QString TexteReponseDebitCB(Montant montant, std::int32_t devise) {
-    QString texte = FormatMontant2(montant) + kCRLF + (devise != 0 ? u'E' : u'F') + kCRLF;
+    QString texte = FormatMontant2(montant) + kCRLF + LettreDeviseCB(devise) + kCRLF;
     texte.replace(u',', u'.');
     return texte;
 }

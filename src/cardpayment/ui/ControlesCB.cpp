@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kLigneAutresModes = 540;
 
-QString lettreMonnaie(std::int32_t devise) {
-    return devise != 0 ? QStringLiteral("E") : QStringLiteral("F");
-}
-
 } // namespace
 
 QLabel* EtiquetteCB(QWidget* parent, const char* nom, const QString& texte, int x, int y, int l, int h) {
@@ -87,7 +83,7 @@ QString AfficherMontantsCB(QDialog& fenetre, ContratFenetreCB& c, const Controle
         m.txtMontant->show();
         m.lblDevise->show();
         m.lblSommeCB->hide();
-        m.btMonnaie->setText(lettreMonnaie(c.lDeviseUtilisee));
+        m.btMonnaie->setText(LettreDeviseCB(c.lDeviseUtilisee));
         m.btMonnaie->setVisible(maintenant < kFinDuFrancCB);
         return libelle;
     }
@@ -117,5 +113,5 @@ bool ControlerMontantSaisiCB(dialogues::Dialogues& ihm, ContratFenetreCB& c, Cha
 void ChangerMonnaieCB(ContratFenetreCB& c, const ControlesMontantCB& m) {
     c.lDeviseUtilisee = c.lDeviseUtilisee != 0 ? 0 : 1;
     if (c.bSaisieSomme) m.lblDevise->setText(LibelleDeviseCB(c.lDeviseUtilisee));
-    m.btMonnaie->setText(lettreMonnaie(c.lDeviseUtilisee));
+    m.btMonnaie->setText(LettreDeviseCB(c.lDeviseUtilisee));
 }

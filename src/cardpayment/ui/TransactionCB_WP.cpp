@@ -247,9 +247,7 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
 
 std::int32_t TransactionCB_WP::deviseDebit() const {
     // The result's currency when it names one, else the one asked.
-    if (m_module.MonnaieResultatCB.startsWith(QStringLiteral("978978"))) return 1;
-    if (m_module.MonnaieResultatCB.startsWith(QStringLiteral("250250"))) return 0;
-    return m_contrat.lDeviseUtilisee;
+    return DeviseResultatCB(m_module).value_or(m_contrat.lDeviseUtilisee);
 }
 
 void TransactionCB_WP::traiterSaisies(bool toucheAttendue) {
