@@ -124,16 +124,21 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
         const std::int64_t numFSE = cf[F_NumFSE].entier();
         const bool garder = !(f.typeFS == 1 && numFSE != 0) && !(f.typeFS == 2 && numFSE == 0);
         if (garder) {
+            // The receipt's cells, shared by its rows.
             const QString idTexte = QString::number(id);
-            const QStringList commun{QString(), dateTexte(cf[F_DateFS]), patient(), cf[F_Cotation].texte()};
+            const QString dateSoins = dateTexte(cf[F_DateFS]);
+            const QString nomPatient = patient();
+            const QString cotation = cf[F_Cotation].texte();
+            const QString numFS = QString::number(numFSE);
             const auto ligne = [&](QString datePmt, QString montant, QString monnaie, QString mode,
                                    QString payeur, QString idPmt, QString pmtGr) {
                 LigneHistorique l;
                 l.electronique = numFSE != 0;
-                l.cellules = commun;
-                l.cellules << datePmt << montant << monnaie << mode << payeur << idPmt << QString()
-                           << QString() << idTexte << pmtGr << QString::number(numFSE);
-                l.cellules[kColId] = idTexte;
+                l.cellules.reserve(kNbColonnes);
+                l.cellules << idTexte << dateSoins << nomPatient << cotation << std::move(datePmt)
+                           << std::move(montant) << std::move(monnaie) << std::move(mode) << std::move(payeur)
+                           << std::move(idPmt) << QString() << QString() << idTexte << std::move(pmtGr)
+                           << numFS;
                 ajouter(std::move(l));
                 ++ajoutees;
                 ++depuisPause;
