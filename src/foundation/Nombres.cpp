@@ -146,7 +146,34 @@ NombreDecimal ConvertirEnNombre(const QString& texte) {
     return LireNombre(texte).value_or(NombreDecimal());
 }
 
+namespace {
+// An amount as the lists write it ("-1234,50": a sign, at most 14 digits,
+// a comma and at most 4 decimals), read without building its pieces: the
+// lists' totals read one per row. nullopt for any other writing.
+std::optional<Montant> montantSimple(const QString& texte) {
+    const qsizetype n = texte.size();
+    qsizetype i = n > 0 && texte[0] == u'-' ? 1 : 0;
+    const qsizetype debutEntiers = i;
+    std::int64_t v = 0;
+    for (; i < n && estChiffre(texte[i]); ++i)
+        v = v * 10 + (texte[i].unicode() - u'0');
+    const qsizetype entiers = i - debutEntiers;
+    if (entiers == 0 || entiers > 14) return std::nullopt;
+    int decimales = 0;
+    if (i < n) {
+        if (texte[i] != u',') return std::nullopt;
+        for (++i; i < n && decimales < 4 && estChiffre(texte[i]); ++i, ++decimales)
+            v = v * 10 + (texte[i].unicode() - u'0');
+        if (i < n) return std::nullopt;
+    }
+    for (; decimales < 4; ++decimales)
+        v *= 10;
+    return Montant::depuisDixMilliemes(debutEntiers == 1 ? -v : v);
+}
+} // namespace
+
 Montant ConvertirEnMontant(const QString& texte) {
+    if (const auto m = montantSimple(texte)) return *m;
     return ConvertirEnNombre(texte).montant().value_or(Montant());
 }
 

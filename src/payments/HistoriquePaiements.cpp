@@ -3,6 +3,7 @@
 #include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
+#include "payments/ModeleHistorique.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "receipts/TextePaiement.h"
@@ -32,6 +33,15 @@ struct Colonnes {
 
 QString dateTexte(const db::Valeur& v) {
     return v.estNul() ? QString() : FormatJJMMAAAA(v.date().date());
+}
+
+// A number on 10 digits at least, zeros in front, so that keys sort as
+// text in the order of their numbers.
+QString cleSurDixChiffres(std::int64_t n) {
+    if (n < 0) return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+    TexteDepuisLaFin t;
+    t.chiffres(static_cast<std::uint64_t>(n), 10);
+    return t.texte();
 }
 
 } // namespace
@@ -114,16 +124,21 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
         const std::int64_t numFSE = cf[F_NumFSE].entier();
         const bool garder = !(f.typeFS == 1 && numFSE != 0) && !(f.typeFS == 2 && numFSE == 0);
         if (garder) {
+            // The receipt's cells, shared by its rows.
             const QString idTexte = QString::number(id);
-            const QStringList commun{QString(), dateTexte(cf[F_DateFS]), patient(), cf[F_Cotation].texte()};
+            const QString dateSoins = dateTexte(cf[F_DateFS]);
+            const QString nomPatient = patient();
+            const QString cotation = cf[F_Cotation].texte();
+            const QString numFS = QString::number(numFSE);
             const auto ligne = [&](QString datePmt, QString montant, QString monnaie, QString mode,
                                    QString payeur, QString idPmt, QString pmtGr) {
                 LigneHistorique l;
                 l.electronique = numFSE != 0;
-                l.cellules = commun;
-                l.cellules << datePmt << montant << monnaie << mode << payeur << idPmt << QString()
-                           << QString() << idTexte << pmtGr << QString::number(numFSE);
-                l.cellules[kColId] = idTexte;
+                l.cellules.reserve(kNbColonnes);
+                l.cellules << idTexte << dateSoins << nomPatient << cotation << std::move(datePmt)
+                           << std::move(montant) << std::move(monnaie) << std::move(mode) << std::move(payeur)
+                           << std::move(idPmt) << QString() << QString() << idTexte << std::move(pmtGr)
+                           << numFS;
                 ajouter(std::move(l));
                 ++ajoutees;
                 ++depuisPause;
@@ -168,7 +183,7 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
 QString TexteCleTri(const QStringList& cellules, std::int16_t cle, std::int16_t monnaieCourante) {
     switch (cle) {
     case TriNaturel:
-        return QStringLiteral("%1").arg(ValEntier(cellules.value(kColIdSoins)), 10, 10, QLatin1Char('0'));
+        return cleSurDixChiffres(ValEntier(cellules.value(kColIdSoins)));
     case TriDateSoins:
     case TriDatePmt: {
         const QDate d = LireDateAuFormat(cellules.value(cle), FormatDate::JJMMAAAA);
@@ -177,7 +192,7 @@ QString TexteCleTri(const QStringList& cellules, std::int16_t cle, std::int16_t 
     case TriMontant: {
         const QString texte = cellules.value(kColMontant) + u' ' + cellules.value(kColMonnaie);
         const Montant m = ConvertirEnMontant(ConvertirMontantSaisi(texte, monnaieCourante));
-        return QStringLiteral("%1").arg(m.centimesArrondis(), 10, 10, QLatin1Char('0'));
+        return cleSurDixChiffres(m.centimesArrondis());
     }
     default:
         return cellules.value(cle);
@@ -226,10 +241,14 @@ QString Cellule(const QAbstractItemModel& liste, int ligne, int colonne) {
 }
 
 TotauxHistorique CalculerTotauxHistorique(const QAbstractItemModel& liste) {
+    // The history's own rows read in place, without a QVariant per cell.
+    const auto* modele = qobject_cast<const ModeleHistorique*>(&liste);
+    const auto cellule = [&](int ligne, int colonne) {
+        return modele ? modele->cellules(ligne).value(colonne) : Cellule(liste, ligne, colonne);
+    };
     TotauxHistorique t;
     for (int i = 0; i < liste.rowCount(); ++i)
-        t.ajouter(Cellule(liste, i, kColMode), Cellule(liste, i, kColMonnaie),
-                  Cellule(liste, i, kColMontant));
+        t.ajouter(cellule(i, kColMode), cellule(i, kColMonnaie), cellule(i, kColMontant));
     return t;
 }
 

@@ -7,6 +7,14 @@
 
 namespace historique {
 
+namespace {
+// A cell read in place: a row set through setData may hold fewer cells.
+const QString& celluleDe(const QStringList& cellules, int colonne) {
+    static const QString vide;
+    return colonne >= 0 && colonne < cellules.size() ? cellules.at(colonne) : vide;
+}
+} // namespace
+
 ModeleHistorique::ModeleHistorique(QObject* parent) : QAbstractTableModel(parent) {
     m_entetes = EntetesHistorique(false);
 }
@@ -19,13 +27,20 @@ int ModeleHistorique::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kNbColonnes;
 }
 
-bool ModeleHistorique::fusionneeAvecPrecedente(int ligne, int colonne) const {
-    if (!m_fusion || ligne <= 0 || ligne >= m_lignes.size() || colonne > kColCotation) return false;
+int ModeleHistorique::colonnesFusionnees(int ligne) const {
+    if (!m_fusion || ligne <= 0 || ligne >= m_lignes.size()) return 0;
     // Two receipts that follow each other never share a merged cell: a
     // column merges only where the one on its left does.
-    for (int c = kColId; c <= colonne; ++c)
-        if (m_lignes[ligne].cellules.value(c) != m_lignes[ligne - 1].cellules.value(c)) return false;
-    return true;
+    const QStringList& ici = m_lignes[ligne].cellules;
+    const QStringList& avant = m_lignes[ligne - 1].cellules;
+    int c = kColId;
+    while (c <= kColCotation && celluleDe(ici, c) == celluleDe(avant, c))
+        ++c;
+    return c;
+}
+
+bool ModeleHistorique::fusionneeAvecPrecedente(int ligne, int colonne) const {
+    return colonne >= kColId && colonne < colonnesFusionnees(ligne);
 }
 
 QVariant ModeleHistorique::data(const QModelIndex& index, int role) const {
@@ -34,9 +49,9 @@ QVariant ModeleHistorique::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (fusionneeAvecPrecedente(index.row(), index.column())) return QString();
-        return l.cellules.value(index.column());
+        return celluleDe(l.cellules, index.column());
     case Qt::EditRole:
-        return l.cellules.value(index.column());
+        return celluleDe(l.cellules, index.column());
     case Qt::BackgroundRole:
         if (index.column() >= kColDateSoins && index.column() <= kColCotation)
             return QColor::fromRgb(l.electronique ? kCouleurElectronique : kCouleurManuelle);
@@ -73,13 +88,16 @@ bool ModeleHistorique::removeRows(int row, int count, const QModelIndex& parent)
 }
 
 void ModeleHistorique::sort(int column, Qt::SortOrder order) {
+    const auto avant = [column, order](const LigneHistorique& a, const LigneHistorique& b) {
+        const int r = QString::compare(celluleDe(a.cellules, column), celluleDe(b.cellules, column),
+                                       Qt::CaseInsensitive);
+        return order == Qt::AscendingOrder ? r < 0 : r > 0;
+    };
+    // Rows read in the order asked (the receipts' own order, most often)
+    // stay as they are: a stable sort would not move one.
+    if (std::is_sorted(m_lignes.cbegin(), m_lignes.cend(), avant)) return;
     emit layoutAboutToBeChanged();
-    std::stable_sort(m_lignes.begin(), m_lignes.end(),
-                     [column, order](const LigneHistorique& a, const LigneHistorique& b) {
-                         const int r = QString::compare(a.cellules.value(column), b.cellules.value(column),
-                                                        Qt::CaseInsensitive);
-                         return order == Qt::AscendingOrder ? r < 0 : r > 0;
-                     });
+    std::stable_sort(m_lignes.begin(), m_lignes.end(), avant);
     emit layoutChanged();
 }
 

@@ -46,6 +46,9 @@ public:
     // The cell shows nothing: it continues the merged cell of the row above
     // (same "ID", and for columns 1 to 3 the column on its left merged too).
     bool fusionneeAvecPrecedente(int ligne, int colonne) const;
+    // How many of the first columns (0 to 4) of the row continue the merged
+    // cells of the row above.
+    int colonnesFusionnees(int ligne) const;
 
 private:
     QList<LigneHistorique> m_lignes;

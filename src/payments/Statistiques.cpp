@@ -223,7 +223,7 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
             l[4] = montant(lettre == u"E" ? cHonorairesE : cHonoraires);
             l[5] = numero;
         }
-        liste.lignes.append(l);
+        liste.lignes.append(std::move(l));
         CompterActes(liste.actes, code);
         if (++lus % 100 == 0 && pause && pause()) break;
     }

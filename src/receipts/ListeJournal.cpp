@@ -103,7 +103,7 @@ bool RechercherPaiementsJournal(EtatRecettes& recettes, db::BasesOuvertes& bases
             l.date = rs.champ(cDate).estNul() ? QDate() : rs.champ(cDate).date().date();
             cel[kColTri] = l.date.isValid() ? FormatAAAAMMJJ(l.date) : QString();
             cel[kColID] = QString::number(rs.champ(cId).entier());
-            cel[kColDate] = l.date.isValid() ? l.date.toString(kFormatDate) : QString();
+            cel[kColDate] = l.date.isValid() ? FormatJJMMAAAA(l.date) : QString();
             if (!rs.champ(cRecette).estNul()) {
                 const QString nom = rs.champ(cNom).texte();
                 const QString prenom = rs.champ(cPrenom).texte();
@@ -126,10 +126,13 @@ bool RechercherPaiementsJournal(EtatRecettes& recettes, db::BasesOuvertes& bases
         if (++lus % 100 == 0 && pause && pause()) break;
     }
     rs.fermer();
-    // Rows of one day keep the order they were read in.
-    std::stable_sort(liste.lignes.begin(), liste.lignes.end(), [](const Ligne& a, const Ligne& b) {
+    // Rows of one day keep the order they were read in; rows read in the
+    // order of their days (the query's own) stay as they are.
+    const auto avant = [](const Ligne& a, const Ligne& b) {
         return a.cellules[kColTri] < b.cellules[kColTri];
-    });
+    };
+    if (!std::is_sorted(liste.lignes.cbegin(), liste.lignes.cend(), avant))
+        std::stable_sort(liste.lignes.begin(), liste.lignes.end(), avant);
     return true;
 }
 

@@ -21,7 +21,8 @@ struct ModePaiement {
     const char* libelle;
 };
 
-const std::array<ModePaiement, 8> kModes = {{
+constexpr std::size_t kNbModes = 8;
+const std::array<ModePaiement, kNbModes> kModes = {{
     {mode_paiement::Cheque, "CHQ", "Chèque"},
     {mode_paiement::CarteBancaire, "CB", "Carte bancaire"},
     {mode_paiement::Especes, "ESP", "Espèces"},
@@ -47,17 +48,39 @@ QString formater(bool euro, Montant montant, const QDate& date, std::int16_t mod
     return champs.join(kSeparateur);
 }
 
+// The texts of kModes made once: the lists write and read one per row.
+struct TextesModes {
+    std::array<QString, kNbModes> abreges;
+    std::array<QString, kNbModes> libelles;
+    const std::array<QString, kNbModes>& de(std::int16_t abrege) const {
+        return abrege != 0 ? abreges : libelles;
+    }
+};
+
+const TextesModes& textesModes() {
+    static const TextesModes t = [] {
+        TextesModes r;
+        for (std::size_t i = 0; i < kNbModes; ++i) {
+            r.abreges[i] = QString::fromUtf8(kModes[i].abrege);
+            r.libelles[i] = QString::fromUtf8(kModes[i].libelle);
+        }
+        return r;
+    }();
+    return t;
+}
+
 } // namespace
 
 QString LibelleModePaiement(std::int16_t mode, std::int16_t abrege) {
-    for (const ModePaiement& m : kModes)
-        if (m.code == mode) return QString::fromUtf8(abrege != 0 ? m.abrege : m.libelle);
+    for (std::size_t i = 0; i < kNbModes; ++i)
+        if (kModes[i].code == mode) return textesModes().de(abrege)[i];
     return {};
 }
 
 std::int16_t CodeModePaiement(const QString& texte, std::int16_t abrege) {
-    for (const ModePaiement& m : kModes)
-        if (texte == QString::fromUtf8(abrege != 0 ? m.abrege : m.libelle)) return m.code;
+    const auto& textes = textesModes().de(abrege);
+    for (std::size_t i = 0; i < kNbModes; ++i)
+        if (texte == textes[i]) return kModes[i].code;
     return mode_paiement::Aucun;
 }
 

@@ -33,6 +33,15 @@ TEST(Nombres, LectureRegionalePuisSeparateurEchange) {
         {"-", std::nullopt, std::nullopt},
         {"1e3", std::nullopt, std::nullopt},
         {"12 ,5", std::nullopt, std::nullopt},
+        // The lists' own writings, read in one pass, and their neighbours.
+        {"0012,3400", 123400, 123400},
+        {"-0,01", -100, -100},
+        {"12,", 120000, 120000},
+        {"12,34565", 123456, 123456},
+        {"99999999999999,99", 999999999999999900, 999999999999999900},
+        {"123456789012345,5", 1234567890123455000, 1234567890123455000},
+        {"12,5-", std::nullopt, std::nullopt},
+        {"--5", std::nullopt, std::nullopt},
     };
     for (const Cas& c : cas) {
         const QString t = QString::fromUtf8(c.texte);

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <array>
 
 using namespace historique;
 
@@ -418,16 +419,21 @@ void HIST_PMT::ChangerTri() {
 }
 
 void HIST_PMT::appliquerFusions() {
+    // Each span asks the view for a repaint: one is enough for them all.
+    const bool repeindre = Liste_Facture->updatesEnabled();
+    Liste_Facture->setUpdatesEnabled(false);
     Liste_Facture->clearSpans();
     const int n = m_modele->rowCount();
-    for (int c = kColId; c <= kColCotation; ++c) {
-        int debut = 0;
-        for (int l = 1; l <= n; ++l) {
-            if (l < n && m_modele->fusionneeAvecPrecedente(l, c)) continue;
-            if (l - debut > 1) Liste_Facture->setSpan(debut, c, l - debut, 1);
-            debut = l;
+    // The first row of the merged cell each column is in.
+    std::array<int, kColCotation + 1> debut{};
+    for (int l = 1; l <= n; ++l) {
+        const int fusionnees = l < n ? m_modele->colonnesFusionnees(l) : 0;
+        for (int c = fusionnees; c <= kColCotation; ++c) {
+            if (l - debut[c] > 1) Liste_Facture->setSpan(debut[c], c, l - debut[c], 1);
+            debut[c] = l;
         }
     }
+    Liste_Facture->setUpdatesEnabled(repeindre);
 }
 
 void HIST_PMT::afficherTotaux() {
