@@ -517,19 +517,29 @@ Erreur Recordset::definirIndex(const QString& nom) {
     return erreur(code::IndexIntrouvable, nom);
 }
 
-Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const {
+Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs,
+                              const QStringList& colonnes) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     QString reel;
     Erreur e;
     const auto t = tableNommee(*m_cnx, m_schema, table, reel, e);
     if (!t) return e;
+    // The fields named as the table spells them: only the table's own
+    // names reach the statement's text.
+    QStringList champs;
+    for (const QString& nom : colonnes) {
+        const int c = t->indiceColonne(nom);
+        if (c < 0) return erreur(code::ElementIntrouvable, nom);
+        champs << guillemets(t->colonnes[std::size_t(c)].nom);
+    }
+    const QString liste = champs.isEmpty() ? QStringLiteral("*") : champs.join(QStringLiteral(", "));
     for (int i = 0; i < int(t->index.size()); ++i)
         if (t->index[i].nom == index || memeNom(t->index[i].nom, index))
             // The rows a table-type recordset on the index walks, in its
             // order: the same filter and order as its moves.
-            return ouvrirRequete(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
-                                     .arg(guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
+            return ouvrirRequete(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                     .arg(liste, guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
                                  {}, rs, TypeRecordset::Snapshot);
     return erreur(code::IndexIntrouvable, index);
 }
