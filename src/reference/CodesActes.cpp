@@ -167,8 +167,8 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     std::optional<Montant> montantEcrit;
     QString texteEcrit;
     const auto ecrire = [&](int champ) {
-        if (const Montant m = montant(rs, champ).arrondiCentime(); montantEcrit != m) {
-            texteEcrit = FormatMontantGroupe(m);
+        if (const Montant m = montant(rs, champ); montantEcrit != m) {
+            texteEcrit = FormatMontantGroupe(m.arrondiCentime());
             montantEcrit = m;
         }
         return texteEcrit;

@@ -301,24 +301,27 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
     std::vector<std::string> textesAuDessus(static_cast<std::size_t>(n));
     std::vector<char> texteAuDessus(static_cast<std::size_t>(n), 0);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<Valeur> l(n);
+        // Each value made in its place: ten thousand rows are not made
+        // empty first and then filled.
+        std::vector<Valeur> l;
+        l.reserve(std::size_t(n));
         const std::vector<Valeur>* dessus = etat->lignes.empty() ? nullptr : &etat->lignes.back();
         for (int i = 0; i < n; ++i) {
             const auto c = std::size_t(i);
             if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
                 texteAuDessus[c] = 0;
-                l[c] = lireColonne(st, i, etat->types[c]);
+                l.push_back(lireColonne(st, i, etat->types[c]));
                 continue;
             }
             const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(st, i)));
             if (dessus && texteAuDessus[c] && textesAuDessus[c] == texte) {
-                l[c] = (*dessus)[c];
+                l.push_back((*dessus)[c]);
                 continue;
             }
             textesAuDessus[c].assign(texte);
             texteAuDessus[c] = 1;
-            l[c] = lireColonne(st, i, etat->types[c]);
+            l.push_back(lireColonne(st, i, etat->types[c]));
         }
         etat->lignes.push_back(std::move(l));
     }
