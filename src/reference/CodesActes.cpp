@@ -59,13 +59,6 @@ QString texteDate(const db::Recordset& rs) {
     return v.estNul() ? QString() : v.texte();
 }
 
-QString majoration(db::Recordset& rs, const QString& code, const QDate& jour) {
-    if (!db::trouverCle(rs, {code})) return {};
-    return FormatMontantGroupe(
-        tarifALaDate(rs, QStringLiteral("Base Secu_1"), QStringLiteral("Base Secu_2"), jour)
-            .montant.arrondiCentime());
-}
-
 // The amount boxes as the editors store them: in the current currency,
 // "0,00" for an empty box.
 void formaterMontants(TarifsSaisis& t, const EtatRequete& requete) {
@@ -152,48 +145,59 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
         }
     }
     rs.fermer();
-    if (db::ouvrirSurCle(groupe, kTableCodesActes, rs).echec()) {
+    // One read of the fields the lists show, the majorations' rows taken on
+    // the way.
+    enum { cCode, cLibelle, cLettre, cDate, cBase1, cBase2, cMontant1, cMontant2 };
+    if (db::lireToutSurCle(groupe, kTableCodesActes, rs,
+                           {QStringLiteral("Code Acte"), QStringLiteral("Libellé"),
+                            QStringLiteral("Lettre Clef"), QStringLiteral("Dateapplication"),
+                            QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"),
+                            QStringLiteral("Montant_1"), QStringLiteral("Montant_2")})
+            .echec()) {
         lectures.reset();
         avertir(ihm, QStringLiteral("Impossible de lire la table 'CODES ACTES'."),
                 QStringLiteral("Chargement des codes actes"));
         return l;
     }
-    l.MAJ_N = majoration(rs, kMajorationNuit, jour);
-    l.MAJ_F = majoration(rs, kMajorationFerie, jour);
-    if (db::lireToutSurCle(groupe, kTableCodesActes, rs).echec()) {
-        lectures.reset();
-        avertir(ihm, QStringLiteral("Impossible de lire la table 'CODES ACTES'."),
-                QStringLiteral("Chargement des codes actes"));
-        return l;
-    }
-    // The fields found once by name, then read by place on each row.
-    const auto indice = [&rs](const char* nom) { return rs.indiceChamp(QString::fromUtf8(nom)); };
-    const int cCode = indice("Code Acte");
-    const int cLibelle = indice("Libellé");
-    const int cLettre = indice("Lettre Clef");
-    const int cDate = indice("Dateapplication");
-    const int cBase1 = indice("Base secu_1");
-    const int cBase2 = indice("Base secu_2");
-    const int cMontant1 = indice("Montant_1");
-    const int cMontant2 = indice("Montant_2");
-    // Most codes share their date of application: read once per run of it.
+    // Most codes share their date of application, and an act's base is
+    // mostly its billed amount: each read or written once per run of it.
     db::Valeur dateLue;
     bool second = false;
     bool dateConnue = false;
-    for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const QString code = texteChamp(rs, cCode);
-        if (code.startsWith(u'*')) continue;
+    std::optional<Montant> montantEcrit;
+    QString texteEcrit;
+    const auto ecrire = [&](int champ) {
+        if (const Montant m = montant(rs, champ); montantEcrit != m) {
+            texteEcrit = FormatMontantGroupe(m.arrondiCentime());
+            montantEcrit = m;
+        }
+        return texteEcrit;
+    };
+    const auto enVigueur = [&](int base1, int base2) {
         if (const db::Valeur date = rs.champ(cDate); !dateConnue || !(date == dateLue)) {
             second = SecondTarifApplicable(DateApplicationTarif(date), jour);
             dateLue = date;
             dateConnue = true;
         }
-        l.actes << QStringList{code, texteChamp(rs, cLibelle),
-                               FormatMontantGroupe(montant(rs, second ? cBase2 : cBase1).arrondiCentime()),
-                               FormatMontantGroupe(
-                                   montant(rs, second ? cMontant2 : cMontant1).arrondiCentime()),
-                               texteChamp(rs, cLettre)}
-                       .join(u'\t');
+        return ecrire(second ? base2 : base1);
+    };
+    l.actes.reserve(rs.nombreEnregistrements());
+    for (rs.premier(); !rs.finFichier(); rs.suivant()) {
+        const QString code = texteChamp(rs, cCode);
+        if (code.startsWith(u'*')) {
+            if (code == kMajorationNuit) l.MAJ_N = enVigueur(cMontant1, cMontant2);
+            if (code == kMajorationFerie) l.MAJ_F = enVigueur(cMontant1, cMontant2);
+            continue;
+        }
+        const QString libelle = texteChamp(rs, cLibelle);
+        const QString base = enVigueur(cBase1, cBase2);
+        const QString facture = ecrire(second ? cMontant2 : cMontant1);
+        const QString lettre = texteChamp(rs, cLettre);
+        QString ligne;
+        ligne.reserve(code.size() + libelle.size() + base.size() + facture.size() + lettre.size() + 4);
+        ligne.append(code).append(u'\t').append(libelle).append(u'\t').append(base).append(u'\t');
+        ligne.append(facture).append(u'\t').append(lettre);
+        l.actes << ligne;
     }
     return l;
 }

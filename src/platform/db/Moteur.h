@@ -136,8 +136,10 @@ public:
     // Every row of a table read at once, read-only, in the order a
     // table-type recordset on the index walks them: a list filled whole
     // takes one statement, not one seek per row (3011 without the table,
-    // 3800 without the index).
-    Erreur ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const;
+    // 3800 without the index). With `colonnes`, only those fields are read,
+    // in that order (3265 for a field the table lacks); every field without.
+    Erreur ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs,
+                            const QStringList& colonnes = {}) const;
 
     QStringList tables() const;   // user tables, in stored order
     QStringList requetes() const; // saved queries

@@ -301,24 +301,27 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
     std::vector<std::string> textesAuDessus(static_cast<std::size_t>(n));
     std::vector<char> texteAuDessus(static_cast<std::size_t>(n), 0);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<Valeur> l(n);
+        // Each value made in its place: ten thousand rows are not made
+        // empty first and then filled.
+        std::vector<Valeur> l;
+        l.reserve(std::size_t(n));
         const std::vector<Valeur>* dessus = etat->lignes.empty() ? nullptr : &etat->lignes.back();
         for (int i = 0; i < n; ++i) {
             const auto c = std::size_t(i);
             if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
                 texteAuDessus[c] = 0;
-                l[c] = lireColonne(st, i, etat->types[c]);
+                l.push_back(lireColonne(st, i, etat->types[c]));
                 continue;
             }
             const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(st, i)));
             if (dessus && texteAuDessus[c] && textesAuDessus[c] == texte) {
-                l[c] = (*dessus)[c];
+                l.push_back((*dessus)[c]);
                 continue;
             }
             textesAuDessus[c].assign(texte);
             texteAuDessus[c] = 1;
-            l[c] = lireColonne(st, i, etat->types[c]);
+            l.push_back(lireColonne(st, i, etat->types[c]));
         }
         etat->lignes.push_back(std::move(l));
     }
@@ -517,19 +520,29 @@ Erreur Recordset::definirIndex(const QString& nom) {
     return erreur(code::IndexIntrouvable, nom);
 }
 
-Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs) const {
+Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs,
+                              const QStringList& colonnes) const {
     rs.fermer();
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     QString reel;
     Erreur e;
     const auto t = tableNommee(*m_cnx, m_schema, table, reel, e);
     if (!t) return e;
+    // The fields named as the table spells them: only the table's own
+    // names reach the statement's text.
+    QStringList champs;
+    for (const QString& nom : colonnes) {
+        const int c = t->indiceColonne(nom);
+        if (c < 0) return erreur(code::ElementIntrouvable, nom);
+        champs << guillemets(t->colonnes[std::size_t(c)].nom);
+    }
+    const QString liste = champs.isEmpty() ? QStringLiteral("*") : champs.join(QStringLiteral(", "));
     for (int i = 0; i < int(t->index.size()); ++i)
         if (t->index[i].nom == index || memeNom(t->index[i].nom, index))
             // The rows a table-type recordset on the index walks, in its
             // order: the same filter and order as its moves.
-            return ouvrirRequete(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
-                                     .arg(guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
+            return ouvrirRequete(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                     .arg(liste, guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
                                  {}, rs, TypeRecordset::Snapshot);
     return erreur(code::IndexIntrouvable, index);
 }

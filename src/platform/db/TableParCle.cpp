@@ -7,8 +7,8 @@ Erreur ouvrirSurCle(const Base& base, const QString& table, Recordset& rs) {
     return rs.definirIndex(kIndexPrimaire);
 }
 
-Erreur lireToutSurCle(const Base& base, const QString& table, Recordset& rs) {
-    return base.ouvrirSelonIndex(table, kIndexPrimaire, rs);
+Erreur lireToutSurCle(const Base& base, const QString& table, Recordset& rs, const QStringList& colonnes) {
+    return base.ouvrirSelonIndex(table, kIndexPrimaire, rs, colonnes);
 }
 
 bool trouverCle(Recordset& rs, const QList<Valeur>& cle) {

@@ -250,7 +250,8 @@ TEST_F(MoteurTest, DeplacementsEnOrdreDIndexEtEnOrdreStocke) {
 
 // A table read at once in an index's order gives the rows a table-type
 // walk on that index gives, in the same order: keys differing by case or
-// by their second field, and the index "ParTarif" with equal tariffs.
+// by their second field, and the index "ParTarif" with equal tariffs; read
+// with a list of fields, only those.
 TEST_F(MoteurTest, UneTableLueDUnCoupSuitLOrdreDeSonIndex) {
     ajouterActe(bg, QStringLiteral("b"), QDate(2021, 1, 1), Montant::depuisDixMilliemes(300));
     ajouterActe(bg, QStringLiteral("C"), QDate(2020, 1, 1), Montant::depuisDixMilliemes(100));
@@ -275,10 +276,24 @@ TEST_F(MoteurTest, UneTableLueDUnCoupSuitLOrdreDeSonIndex) {
         const QStringList attendues = lignes(table);
         EXPECT_EQ(attendues.size(), 5);
         EXPECT_EQ(lignes(dUnCoup), attendues);
+        // Only the fields named, in their order, ordered on fields not read.
+        Recordset quelques;
+        ASSERT_TRUE(bg.ouvrirSelonIndex(QStringLiteral("actes"), QString::fromLatin1(index), quelques,
+                                        {QStringLiteral("date effet"), QStringLiteral("CODE ACTE")})
+                        .ok());
+        EXPECT_EQ(quelques.nombreChamps(), 2);
+        EXPECT_EQ(quelques.indiceChamp(QStringLiteral("Date Effet")), 0);
+        EXPECT_EQ(quelques.indiceChamp(QStringLiteral("Tarif")), -1);
+        EXPECT_EQ(lignes(quelques), attendues);
     }
     Recordset rs;
     EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ACTES"), QStringLiteral("Aucun"), rs).numero, 3800);
     EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ABSENTE"), QStringLiteral("PrimaryKey"), rs).numero, 3011);
+    // A field the table lacks is refused before any statement is written.
+    EXPECT_EQ(bg.ouvrirSelonIndex(QStringLiteral("ACTES"), QStringLiteral("PrimaryKey"), rs,
+                                  {QStringLiteral("Code Acte"), QStringLiteral("Tarif\" FROM ACTES; --")})
+                  .numero,
+              3265);
 }
 
 TEST_F(MoteurTest, AjoutModificationSuppressionEtDernierModifie) {
