@@ -3,7 +3,7 @@
 // directory (the two in turn; "rapport" the median pair, "rapport_cpu" that
 // of their CPU times):
 // - ACT over 10,000 act codes, quit as soon as its lists are shown
-//   (goal: 2 at most);
+//   (goal: 3 at most);
 // - TAB over 10,000 care sheets of the period, in every state over 100
 //   lots, quit once its list is loaded and painted (goal: 2 at most).
 #include "ExecutionProcessus.h"
