@@ -22,10 +22,6 @@ QString DateARL(const QString& aaaammjj) {
     return FormatDateAAAAMMJJ(t);
 }
 
-QString SurDixChiffres(std::int64_t n) {
-    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
-}
-
 // The state of an FSE in a lot whose own state is blank: its lot's state.
 void EtatDuLot(const ChampsFSE& f, const EtatLot& etatLot, QString& etat, QString& dateARL, Encre& encre) {
     QString dte1;

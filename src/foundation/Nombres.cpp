@@ -222,6 +222,13 @@ std::int64_t ConvertirEnCentimes(const QString& texte, std::int64_t num, std::in
     return static_cast<std::int64_t>(arrondi::diviser(a * 100 * num, b * den, Arrondi::DemiLoinDeZero));
 }
 
+QString SurDixChiffres(std::int64_t n) {
+    if (n < 0) return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+    TexteDepuisLaFin t;
+    t.chiffres(static_cast<std::uint64_t>(n), 10);
+    return t.texte();
+}
+
 void TexteDepuisLaFin::chiffres(unsigned __int128 n, int largeur) {
     // 128-bit divisions are slow: only the digits beyond 64 bits take them.
     while (n > UINT64_MAX || largeur > 19) {

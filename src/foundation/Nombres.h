@@ -109,6 +109,10 @@ private:
     int m_debut = kTaille;
 };
 
+// A whole number on ten digits at least, zeros in front (after a minus
+// sign): the lists' sort keys, which order numbers as texts.
+QString SurDixChiffres(std::int64_t n);
+
 // "#0.00" with the French decimal separator: at least one integer digit,
 // exactly 2 decimals, rounded half away from zero, no grouping ("-1234,50").
 QString FormatMontant2(Montant m);

@@ -35,15 +35,6 @@ QString dateTexte(const db::Valeur& v) {
     return v.estNul() ? QString() : FormatJJMMAAAA(v.date().date());
 }
 
-// A number on 10 digits at least, zeros in front, so that keys sort as
-// text in the order of their numbers.
-QString cleSurDixChiffres(std::int64_t n) {
-    if (n < 0) return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
-    TexteDepuisLaFin t;
-    t.chiffres(static_cast<std::uint64_t>(n), 10);
-    return t.texte();
-}
-
 } // namespace
 
 QStringList EntetesHistorique(bool dateFacture) {
@@ -183,7 +174,7 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
 QString TexteCleTri(const QStringList& cellules, std::int16_t cle, std::int16_t monnaieCourante) {
     switch (cle) {
     case TriNaturel:
-        return cleSurDixChiffres(ValEntier(cellules.value(kColIdSoins)));
+        return SurDixChiffres(ValEntier(cellules.value(kColIdSoins)));
     case TriDateSoins:
     case TriDatePmt: {
         const QDate d = LireDateAuFormat(cellules.value(cle), FormatDate::JJMMAAAA);
@@ -192,7 +183,7 @@ QString TexteCleTri(const QStringList& cellules, std::int16_t cle, std::int16_t 
     case TriMontant: {
         const QString texte = cellules.value(kColMontant) + u' ' + cellules.value(kColMonnaie);
         const Montant m = ConvertirEnMontant(ConvertirMontantSaisi(texte, monnaieCourante));
-        return cleSurDixChiffres(m.centimesArrondis());
+        return SurDixChiffres(m.centimesArrondis());
     }
     default:
         return cellules.value(cle);
@@ -240,15 +231,13 @@ QString Cellule(const QAbstractItemModel& liste, int ligne, int colonne) {
     return liste.index(ligne, colonne).data(Qt::EditRole).toString();
 }
 
-TotauxHistorique CalculerTotauxHistorique(const QAbstractItemModel& liste) {
-    // The history's own rows read in place, without a QVariant per cell.
-    const auto* modele = qobject_cast<const ModeleHistorique*>(&liste);
-    const auto cellule = [&](int ligne, int colonne) {
-        return modele ? modele->cellules(ligne).value(colonne) : Cellule(liste, ligne, colonne);
-    };
+TotauxHistorique CalculerTotauxHistorique(const ModeleHistorique& liste) {
+    // The rows read in place, without a QVariant per cell.
     TotauxHistorique t;
-    for (int i = 0; i < liste.rowCount(); ++i)
-        t.ajouter(cellule(i, kColMode), cellule(i, kColMonnaie), cellule(i, kColMontant));
+    for (int i = 0; i < liste.rowCount(); ++i) {
+        const QStringList& c = liste.cellules(i);
+        t.ajouter(c.value(kColMode), c.value(kColMonnaie), c.value(kColMontant));
+    }
     return t;
 }
 

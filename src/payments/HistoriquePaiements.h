@@ -25,6 +25,8 @@ struct BasesOuvertes;
 
 namespace historique {
 
+class ModeleHistorique;
+
 // The column titles; column 1 reads "Date Facture" when asked.
 QStringList EntetesHistorique(bool dateFacture);
 
@@ -76,7 +78,7 @@ struct TotauxHistorique {
 };
 // The column of a mode code: 0 to 4, or -1 for mode 3.
 int ColonneTotal(std::int16_t mode);
-TotauxHistorique CalculerTotauxHistorique(const QAbstractItemModel& liste);
+TotauxHistorique CalculerTotauxHistorique(const ModeleHistorique& liste);
 
 // The mode common to the selected rows (taken in list order) and their
 // indexes, each followed by ","; -1 and an empty list when they differ or

@@ -41,10 +41,6 @@ void condition(QString& sql, QList<db::Valeur>& valeurs, const QString& champ, c
     valeurs << texte;
 }
 
-QString dixChiffres(std::int64_t n) {
-    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
-}
-
 // The amount and the currency letter of a row's amount cell.
 std::pair<Montant, QChar> montantCellule(const QString& cellule) {
     const qsizetype blanc = cellule.indexOf(u' ');
@@ -208,7 +204,7 @@ bool RemplirListeTP(EtatRecettes& recettes, db::BasesOuvertes& bases, const Etat
             recu = id;
         }
         Ligne l;
-        l[kColID] = dixChiffres(id);
+        l[kColID] = SurDixChiffres(id);
         l[kColDateSoins] = date(cDateFS);
         const QString nom = rs.champ(cNom).texte();
         const QString prenom = rs.champ(cPrenom).texte();
@@ -254,7 +250,7 @@ const std::array<ChoixTri, 11>& ChoixTris() {
 QString CleTri(int code, const Ligne& ligne, std::int16_t monnaieCourante) {
     switch (code) {
     case 0:
-        return dixChiffres(ValEntier(ligne[kColIdFS]));
+        return SurDixChiffres(ValEntier(ligne[kColIdFS]));
     case 1: {
         const QDate d = LireDateAuFormat(ligne[kColDateSoins], FormatDate::JJMMAAAA);
         return d.isValid() ? FormatAAAAMMJJ(d) : QString();
@@ -263,7 +259,7 @@ QString CleTri(int code, const Ligne& ligne, std::int16_t monnaieCourante) {
         // "12,50 E" read as typed: converted into the current currency.
         const QString converti =
             ConvertirMontantSaisi(QString(ligne[kColMontant]).remove(u' '), monnaieCourante);
-        return dixChiffres(ConvertirEnMontant(converti).centimesArrondis());
+        return SurDixChiffres(ConvertirEnMontant(converti).centimesArrondis());
     }
     default:
         return code >= 0 && code < kNbColonnes ? ligne[static_cast<std::size_t>(code)] : QString();

@@ -32,11 +32,6 @@ void avertir(dialogues::Dialogues& ihm, const db::Erreur& e, const QString& titr
                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
 
-// Cents on ten digits, so that a text sort orders amounts.
-QString cleMontant(Montant m) {
-    return QStringLiteral("%1").arg(m.centimesArrondis(), 10, 10, QLatin1Char('0'));
-}
-
 // The fields of PAIEMENTS a row reads, found once for a whole load.
 struct Champs {
     int IdEnreg, IdGroupePmt, Date, Encaissement, NomPayeur, NumCheque, Montant, Montant_E;
@@ -67,7 +62,9 @@ Ligne construire(const db::Recordset& rs, const Champs& c, const QString& id, co
         cel[kColTri] = payeur;
         break;
     default:
-        cel[kColTri] = rs.champ(c.Montant).estNul() ? QString() : cleMontant(rs.champ(c.Montant).montant());
+        cel[kColTri] = rs.champ(c.Montant).estNul()
+                           ? QString()
+                           : SurDixChiffres(rs.champ(c.Montant).montant().centimesArrondis());
         break;
     }
     cel[kColID] = id;
@@ -242,7 +239,7 @@ QString CleTri(std::int16_t tri, const Ligne& ligne) {
     case 1:
         return cel[kColPayeur];
     default:
-        return cleMontant(ConvertirEnMontant(cel[kColMontant]));
+        return SurDixChiffres(ConvertirEnMontant(cel[kColMontant]).centimesArrondis());
     }
 }
 
