@@ -2,6 +2,7 @@
 
 #include "common/FichiersEchange.h"
 #include "foundation/Dates.h"
+#include "foundation/DernierTexte.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -9,7 +10,6 @@
 #include "receipts/EtatRecettes.h"
 #include "tariff/Cotations.h"
 
-#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -28,24 +28,6 @@ EntreeActe* trouver(TableActes& table, const QString& code) {
         if (e.code == code) return &e;
     return nullptr;
 }
-
-// The text last written for a key, written again only when the key
-// changes: a receipt's acts follow one another with the same date, patient,
-// coefficient or amount, and thousands of lines would each build it anew.
-template <class Cle> class DernierTexte {
-public:
-    template <class Ecrire> const QString& pour(const Cle& cle, Ecrire&& ecrire) {
-        if (!m_cle || !(*m_cle == cle)) {
-            m_texte = ecrire();
-            m_cle = cle;
-        }
-        return m_texte;
-    }
-
-private:
-    std::optional<Cle> m_cle;
-    QString m_texte;
-};
 
 } // namespace
 

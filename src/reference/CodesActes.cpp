@@ -4,6 +4,7 @@
 #include "common/DatesSaisies.h"
 #include "common/MonnaieCourante.h"
 #include "foundation/Dates.h"
+#include "foundation/DernierTexte.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
@@ -164,14 +165,10 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     db::Valeur dateLue;
     bool second = false;
     bool dateConnue = false;
-    std::optional<Montant> montantEcrit;
-    QString texteEcrit;
+    DernierTexte<Montant> montantEcrit;
     const auto ecrire = [&](int champ) {
-        if (const Montant m = montant(rs, champ); montantEcrit != m) {
-            texteEcrit = FormatMontantGroupe(m.arrondiCentime());
-            montantEcrit = m;
-        }
-        return texteEcrit;
+        const Montant m = montant(rs, champ);
+        return montantEcrit.pour(m, [&] { return FormatMontantGroupe(m.arrondiCentime()); });
     };
     const auto enVigueur = [&](int base1, int base2) {
         if (const db::Valeur date = rs.champ(cDate); !dateConnue || !(date == dateLue)) {
