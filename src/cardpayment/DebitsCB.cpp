@@ -169,8 +169,7 @@ bool estCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
 
 QString quand(const DebitCB& d) {
     return QStringLiteral("le %1 à %2")
-        .arg(d.dateHeure.toString(QStringLiteral("dd/MM/yyyy")),
-             d.dateHeure.toString(QStringLiteral("HH:mm")));
+        .arg(FormatJJMMAAAA(d.dateHeure.date()), d.dateHeure.toString(QStringLiteral("HH:mm")));
 }
 
 QString montant(const DebitCB& d) {

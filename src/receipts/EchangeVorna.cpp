@@ -35,8 +35,6 @@ struct Resultat {
     QString erreur; // the error text of a refused line
 };
 
-// The command's own report read: its number, and the error text of a
-// refused line.
 // A command that did not do its work: what went wrong, the command line,
 // and the command named.
 Resultat echecCommande(const QString& debut, const QString& texteCmd, const Commande& c) {
@@ -44,6 +42,8 @@ Resultat echecCommande(const QString& debut, const QString& texteCmd, const Comm
                                               QString::fromLatin1(c.nom) + QStringLiteral(" non effectuée")};
 }
 
+// The command's own report read: its number, and the error text of a
+// refused line.
 Resultat lireRapport(const ServicesRecettes& s, const QString& repVorna, const QString& texteCmd,
                      const Commande& c) {
     const QString rapport = repVorna + kRapportVorna;
