@@ -186,6 +186,9 @@ Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type);
 // its bytes `octets` already read: a walk over thousands of rows asks each
 // once.
 Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets);
+// The same, written over `v`, the value of that column in the row before: a
+// text field's text keeps its memory.
+void lireColonneSur(Valeur& v, sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets);
 
 // A value converted to what the column holds; size, type and range checked.
 Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie);

@@ -182,7 +182,7 @@ Erreur avancer(Recordset::Etat& e) {
             const int sorte = sqlite3_column_type(e.enAvant, int(i));
             if (sorte != SQLITE_TEXT) {
                 e.textePrecedent[i] = 0;
-                l[i] = lireColonne(e.enAvant, int(i), e.types[i], sorte, {});
+                lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, {});
                 continue;
             }
             // A text met again in its column (a date, a key letter shared by
@@ -193,7 +193,7 @@ Erreur avancer(Recordset::Etat& e) {
             if (e.textePrecedent[i] && e.textesPrecedents[i] == texte) continue;
             e.textesPrecedents[i].assign(texte);
             e.textePrecedent[i] = 1;
-            l[i] = lireColonne(e.enAvant, int(i), e.types[i], sorte, texte);
+            lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, texte);
         }
         e.curseur = 0;
         return {};

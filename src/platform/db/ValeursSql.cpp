@@ -135,6 +135,13 @@ Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::stri
     return naturelle(st, i, t, octets);
 }
 
+void lireColonneSur(Valeur& v, sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets) {
+    if (sorte == SQLITE_TEXT && (type == TypeChamp::Texte || type == TypeChamp::Memo))
+        v.devenirTexteUtf8(QByteArrayView(octets.data(), qsizetype(octets.size())));
+    else
+        v = lireColonne(st, i, type, sorte, octets);
+}
+
 namespace {
 // What a column of SQLite's kind `type` in a field of type `champ` keeps
 // unconverted in a raw row: the common pairs, converted below as
