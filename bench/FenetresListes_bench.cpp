@@ -46,7 +46,7 @@ void BM_ActDixMilleCodesContreVER(benchmark::State& state) {
                  "printf('Acte du banc %d', v), 'C', 250000, 250000, '01/01/2024' FROM n; COMMIT;",
                  QStringLiteral("ACT"), QStringLiteral("Bouton_Quitter"));
 }
-BENCHMARK(BM_ActDixMilleCodesContreVER)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ActDixMilleCodesContreVER)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The sheets dated within the last 25 days, so that the default period
 // shows them all.

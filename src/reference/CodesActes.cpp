@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogues.h"
 #include "reference/TarifsDates.h"
 
+#include <QStringBuilder>
 #include <optional>
 
 using dialogues::Boutons;
@@ -178,7 +179,6 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
         }
         return ecrire(second ? base2 : base1);
     };
-    l.actes.reserve(rs.nombreEnregistrements());
     for (rs.premier(); !rs.finFichier(); rs.suivant()) {
         const QString code = texteChamp(rs, cCode);
         if (code.startsWith(u'*')) {
@@ -190,11 +190,8 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
         const QString base = enVigueur(cBase1, cBase2);
         const QString facture = ecrire(second ? cMontant2 : cMontant1);
         const QString lettre = texteChamp(rs, cLettre);
-        QString ligne;
-        ligne.reserve(code.size() + libelle.size() + base.size() + facture.size() + lettre.size() + 4);
-        ligne.append(code).append(u'\t').append(libelle).append(u'\t').append(base).append(u'\t');
-        ligne.append(facture).append(u'\t').append(lettre);
-        l.actes << ligne;
+        // Sized once and copied once, not grown by each part.
+        l.actes.append(code % u'\t' % libelle % u'\t' % base % u'\t' % facture % u'\t' % lettre);
     }
     return l;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <chrono>
 #include <sqlite3.h>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -181,6 +182,13 @@ struct Connexion {
 QString guillemets(const QString& nom);
 void lier(sqlite3_stmt* st, int i, const Valeur& v);
 Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type);
+// The same, the column's SQLite kind `sorte` already asked and, for a text,
+// its bytes `octets` already read: a walk over thousands of rows asks each
+// once.
+Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets);
+// The same, written over `v`, the value of that column in the row before: a
+// text field's text keeps its memory.
+void lireColonneSur(Valeur& v, sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets);
 
 // A value converted to what the column holds; size, type and range checked.
 Erreur convertir(const Colonne& c, const Valeur& v, Valeur& sortie);

@@ -133,11 +133,14 @@ public:
                          TypeRecordset type = TypeRecordset::Dynaset) const;
     Erreur executer(const QString& sql, const QList<Valeur>& parametres = {},
                     int* lignesTouchees = nullptr) const;
-    // Every row of a table read at once, read-only, in the order a
-    // table-type recordset on the index walks them: a list filled whole
-    // takes one statement, not one seek per row (3011 without the table,
-    // 3800 without the index). With `colonnes`, only those fields are read,
-    // in that order (3265 for a field the table lacks); every field without.
+    // Every row of a table walked forward by one statement, read-only, in
+    // the order a table-type recordset on the index walks them: a list
+    // filled whole takes one statement, not one seek per row, and holds no
+    // copy of the rows (3011 without the table, 3800 without the index).
+    // The statement keeps the base's read lock until its last row is read
+    // or the recordset closed: walk it without waiting on the user. With
+    // `colonnes`, only those fields are read, in that order (3265 for a
+    // field the table lacks); every field without.
     Erreur ouvrirSelonIndex(const QString& table, const QString& index, Recordset& rs,
                             const QStringList& colonnes = {}) const;
 

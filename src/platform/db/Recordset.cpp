@@ -44,6 +44,10 @@ struct Recordset::Etat {
     std::vector<int> colonneOrigine;
     sqlite3_stmt* enAvant = nullptr;
     bool avance = false; // a forward-only recordset left its first row
+    // A forward-only recordset's texts of the row before, per column, and
+    // whether that value was a text.
+    std::vector<std::string> textesPrecedents;
+    std::vector<char> textePrecedent;
 
     enum class Mode { Aucun, Edition, Ajout } mode = Mode::Aucun;
     std::vector<Valeur> tampon;
@@ -172,8 +176,25 @@ Erreur avancer(Recordset::Etat& e) {
         e.lignes.resize(1);
         std::vector<Valeur>& l = e.lignes.front();
         l.resize(e.types.size());
-        for (std::size_t i = 0; i < e.types.size(); ++i)
-            l[i] = lireColonne(e.enAvant, int(i), e.types[i]);
+        e.textesPrecedents.resize(e.types.size());
+        e.textePrecedent.resize(e.types.size());
+        for (std::size_t i = 0; i < e.types.size(); ++i) {
+            const int sorte = sqlite3_column_type(e.enAvant, int(i));
+            if (sorte != SQLITE_TEXT) {
+                e.textePrecedent[i] = 0;
+                lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, {});
+                continue;
+            }
+            // A text met again in its column (a date, a key letter shared by
+            // thousands of rows) keeps the value made from it the row before:
+            // neither decoded nor parsed again.
+            const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(e.enAvant, int(i)));
+            const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(e.enAvant, int(i))));
+            if (e.textePrecedent[i] && e.textesPrecedents[i] == texte) continue;
+            e.textesPrecedents[i].assign(texte);
+            e.textePrecedent[i] = 1;
+            lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, texte);
+        }
         e.curseur = 0;
         return {};
     }
@@ -308,9 +329,10 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
         const std::vector<Valeur>* dessus = etat->lignes.empty() ? nullptr : &etat->lignes.back();
         for (int i = 0; i < n; ++i) {
             const auto c = std::size_t(i);
-            if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+            const int sorte = sqlite3_column_type(st, i);
+            if (sorte != SQLITE_TEXT) {
                 texteAuDessus[c] = 0;
-                l.push_back(lireColonne(st, i, etat->types[c]));
+                l.push_back(lireColonne(st, i, etat->types[c], sorte, {}));
                 continue;
             }
             const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -321,7 +343,7 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
             }
             textesAuDessus[c].assign(texte);
             texteAuDessus[c] = 1;
-            l.push_back(lireColonne(st, i, etat->types[c]));
+            l.push_back(lireColonne(st, i, etat->types[c], sorte, texte));
         }
         etat->lignes.push_back(std::move(l));
     }
@@ -543,7 +565,7 @@ Erreur Base::ouvrirSelonIndex(const QString& table, const QString& index, Record
             // order: the same filter and order as its moves.
             return ouvrirRequete(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                      .arg(liste, guillemets(reel), filtreIndex(*t, i), ordre(*t, i, false)),
-                                 {}, rs, TypeRecordset::Snapshot);
+                                 {}, rs, TypeRecordset::EnAvant);
     return erreur(code::IndexIntrouvable, index);
 }
 

@@ -14,8 +14,8 @@ inline const QString kIndexPrimaire = QStringLiteral("PrimaryKey");
 
 // The table opened as a table-type recordset ordered on its key.
 Erreur ouvrirSurCle(const Base& base, const QString& table, Recordset& rs);
-// Every row of the table read at once in its key's order (a snapshot);
-// only the fields `colonnes` names when it names any.
+// Every row of the table walked forward in its key's order (a forward-only
+// recordset); only the fields `colonnes` names when it names any.
 Erreur lireToutSurCle(const Base& base, const QString& table, Recordset& rs,
                       const QStringList& colonnes = {});
 // Seeks "=" the key on a recordset opened on an index; true when it stands

@@ -4,6 +4,7 @@
 #include "foundation/Nombres.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
 
@@ -82,6 +83,19 @@ std::optional<double> lireNombre(const QString& t) {
     return v;
 }
 } // namespace
+
+void Valeur::devenirTexteUtf8(QByteArrayView utf8) {
+    auto* s = std::get_if<QString>(&m_v);
+    if (!s || utf8.isEmpty() || !s->isDetached() || s->capacity() < utf8.size()) {
+        m_v = QString::fromUtf8(utf8);
+        return;
+    }
+    // UTF-16 never takes more characters than the UTF-8 takes bytes.
+    s->resize(utf8.size());
+    QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QChar* fin = decodeur.appendToBuffer(s->data(), utf8);
+    s->truncate(fin - s->constData());
+}
 
 QString Valeur::texte() const {
     switch (sorte()) {

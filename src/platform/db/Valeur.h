@@ -6,10 +6,12 @@
 #include "foundation/Taux.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace db {
@@ -29,6 +31,7 @@ public:
     Valeur(const QDateTime& v) : m_v(v) {}
     Valeur(const QDate& v) : m_v(QDateTime(v, QTime(0, 0))) {}
     Valeur(const QString& v) : m_v(v) {}
+    Valeur(QString&& v) : m_v(std::move(v)) {}
     Valeur(const char* v) : m_v(QString::fromUtf8(v)) {}
     Valeur(const QByteArray& v) : m_v(v) {}
 
@@ -51,6 +54,12 @@ public:
     qsizetype taille() const;
 
     bool operator==(const Valeur& o) const { return m_v == o.m_v; }
+
+    // Becomes the text those UTF-8 bytes write, read as QString::fromUtf8
+    // reads them, in the memory of the text it holds when no other value
+    // shares it: a walk over thousands of rows reuses a column's memory
+    // rather than making and freeing a text per row.
+    void devenirTexteUtf8(QByteArrayView utf8);
 
 private:
     std::variant<std::monostate, bool, std::int64_t, double, Montant, QDateTime, QString, QByteArray, Taux>

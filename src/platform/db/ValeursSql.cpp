@@ -59,14 +59,18 @@ QString texteColonne(sqlite3_stmt* st, int i) {
 }
 
 namespace {
-Valeur naturelle(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
+QString texteDe(std::string_view octets) {
+    return QString::fromUtf8(octets.data(), qsizetype(octets.size()));
+}
+
+Valeur naturelle(sqlite3_stmt* st, int i, int sorte, std::string_view octets) {
+    switch (sorte) {
     case SQLITE_INTEGER:
         return Valeur(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
     case SQLITE_FLOAT:
         return Valeur(sqlite3_column_double(st, i));
     case SQLITE_TEXT:
-        return Valeur(texteColonne(st, i));
+        return Valeur(texteDe(octets));
     case SQLITE_BLOB: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
         return Valeur(QByteArray(p, sqlite3_column_bytes(st, i)));
@@ -78,49 +82,64 @@ Valeur naturelle(sqlite3_stmt* st, int i) {
 } // namespace
 
 Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type) {
-    const int t = sqlite3_column_type(st, i);
+    const int sorte = sqlite3_column_type(st, i);
+    std::string_view octets;
+    if (sorte == SQLITE_TEXT)
+        octets = {reinterpret_cast<const char*>(sqlite3_column_text(st, i)), std::size_t(sqlite3_column_bytes(st, i))};
+    return lireColonne(st, i, type, sorte, octets);
+}
+
+Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets) {
+    const int t = sorte;
     if (t == SQLITE_NULL) return {};
     switch (type) {
     case TypeChamp::OuiNon:
         if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return Valeur(sqlite3_column_double(st, i) != 0.0);
-        return Valeur(naturelle(st, i).oui());
+        return Valeur(naturelle(st, i, t, octets).oui());
     case TypeChamp::Octet:
     case TypeChamp::Entier:
     case TypeChamp::Long:
         if (t == SQLITE_INTEGER) return Valeur(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
-        return Valeur(naturelle(st, i).entier());
+        return Valeur(naturelle(st, i, t, octets).entier());
     case TypeChamp::Simple:
     case TypeChamp::Double:
-        if (t == SQLITE_TEXT) return Valeur(naturelle(st, i).reel());
+        if (t == SQLITE_TEXT) return Valeur(naturelle(st, i, t, octets).reel());
         return Valeur(sqlite3_column_double(st, i));
     case TypeChamp::Monnaie:
         if (t == SQLITE_INTEGER) return Valeur(Montant::depuisDixMilliemes(sqlite3_column_int64(st, i)));
         if (t == SQLITE_FLOAT)
             return Valeur(Montant::depuisDixMilliemes(std::llround(sqlite3_column_double(st, i))));
-        return Valeur(naturelle(st, i).montant());
+        return Valeur(naturelle(st, i, t, octets).montant());
     case TypeChamp::Decimal:
         if (t == SQLITE_INTEGER) return Valeur(Taux::depuisMillioniemes(sqlite3_column_int64(st, i)));
         if (t == SQLITE_FLOAT)
             return Valeur(Taux::depuisMillioniemes(std::llround(sqlite3_column_double(st, i))));
-        return Valeur(naturelle(st, i).taux());
+        return Valeur(naturelle(st, i, t, octets).taux());
     case TypeChamp::DateHeure: {
-        const QString s = texteColonne(st, i);
+        const QString s = t == SQLITE_TEXT ? texteDe(octets) : texteColonne(st, i);
         const QDateTime d = dateDepuisTexte(s);
         return d.isValid() ? Valeur(d) : Valeur(s);
     }
     case TypeChamp::Texte:
     case TypeChamp::Memo:
-        if (t == SQLITE_BLOB) return Valeur(QString::fromUtf8(naturelle(st, i).octets()));
-        return Valeur(texteColonne(st, i));
+        if (t == SQLITE_BLOB) return Valeur(QString::fromUtf8(naturelle(st, i, t, octets).octets()));
+        return Valeur(t == SQLITE_TEXT ? texteDe(octets) : texteColonne(st, i));
     case TypeChamp::BinaireLong: {
-        if (t == SQLITE_TEXT) return Valeur(texteColonne(st, i).toUtf8());
+        if (t == SQLITE_TEXT) return Valeur(texteDe(octets).toUtf8());
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
         return Valeur(QByteArray(p, sqlite3_column_bytes(st, i)));
     }
     case TypeChamp::Inconnu:
         break;
     }
-    return naturelle(st, i);
+    return naturelle(st, i, t, octets);
+}
+
+void lireColonneSur(Valeur& v, sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets) {
+    if (sorte == SQLITE_TEXT && (type == TypeChamp::Texte || type == TypeChamp::Memo))
+        v.devenirTexteUtf8(QByteArrayView(octets.data(), qsizetype(octets.size())));
+    else
+        v = lireColonne(st, i, type, sorte, octets);
 }
 
 namespace {

@@ -272,7 +272,7 @@ TEST_F(MoteurTest, UneTableLueDUnCoupSuitLOrdreDeSonIndex) {
         ASSERT_TRUE(table.definirIndex(QString::fromLatin1(index)).ok());
         Recordset dUnCoup;
         ASSERT_TRUE(bg.ouvrirSelonIndex(QStringLiteral("actes"), QString::fromLatin1(index), dUnCoup).ok());
-        EXPECT_EQ(dUnCoup.type(), TypeRecordset::Snapshot);
+        EXPECT_EQ(dUnCoup.type(), TypeRecordset::EnAvant);
         const QStringList attendues = lignes(table);
         EXPECT_EQ(attendues.size(), 5);
         EXPECT_EQ(lignes(dUnCoup), attendues);
@@ -627,6 +627,84 @@ TEST_F(MoteurTest, EnAvantLesLignesUneAUneSansRetour) {
     EXPECT_EQ(rs.suivant().numero, 3021);
     // Its end gave up the read lock: another connection writes at once.
     EXPECT_TRUE(test::creerBase(groupe, {QStringLiteral("DELETE FROM ACTES")}));
+}
+
+// A forward-only read keeps a text's value from the row before only while
+// the column holds the same text: a Null, a number or another text between
+// equal texts is read as itself, and so is the text after it.
+TEST_F(MoteurTest, EnAvantUnTexteRevuDonneLaMemeValeur) {
+    struct Cas {
+        const char* code;
+        const char* date; // as stored
+        const char* note; // SQL literal
+        const char* attendue;
+    };
+    const Cas cas[] = {
+        {"A", "2020-01-01", "'x'", "x"},  {"B", "2020-01-01", "'x'", "x"},   {"C", "2021-02-03", "NULL", "<nul>"},
+        {"D", "2021-02-03", "'x'", "x"},  {"E", "2020-01-01", "12", "12"},   {"F", "2020-01-01", "'12'", "12"},
+        {"G", "2020-01-01", "'y'", "y"},  {"H", "2020-01-01", "'yy'", "yy"},
+    };
+    for (const Cas& c : cas)
+        ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO ACTES (\"Code Acte\", \"Date Effet\", Note) "
+                                               "VALUES ('%1', '%2', %3)")
+                                    .arg(QLatin1String(c.code), QLatin1String(c.date), QLatin1String(c.note)))
+                        .ok());
+    Recordset rs;
+    ASSERT_TRUE(bg.ouvrirSelonIndex(QStringLiteral("ACTES"), QStringLiteral("PrimaryKey"), rs,
+                                    {QStringLiteral("Code Acte"), QStringLiteral("Date Effet"),
+                                     QStringLiteral("Note")})
+                    .ok());
+    // A value the caller keeps is its own: the next rows' texts, written
+    // in the column's memory, do not reach it.
+    std::optional<Valeur> premierCode, premiereNote;
+    int i = 0;
+    for (rs.premier(); !rs.finFichier(); rs.suivant(), ++i) {
+        ASSERT_LT(i, int(std::size(cas)));
+        if (i == 0) {
+            premierCode = rs.champ(0);
+            premiereNote = rs.champ(2);
+        }
+        SCOPED_TRACE(cas[i].code);
+        EXPECT_EQ(rs.champ(0).texte(), QLatin1String(cas[i].code));
+        EXPECT_EQ(FormatAAAAMMJJ(rs.champ(1).date().date()), QString::fromLatin1(cas[i].date).remove(u'-'));
+        const Valeur note = rs.champ(2);
+        EXPECT_EQ(note.estNul() ? QStringLiteral("<nul>") : note.texte(), QLatin1String(cas[i].attendue));
+    }
+    EXPECT_EQ(i, int(std::size(cas)));
+    EXPECT_EQ(premierCode->texte(), QStringLiteral("A"));
+    EXPECT_EQ(premiereNote->texte(), QStringLiteral("x"));
+}
+
+// A value made the text of UTF-8 bytes reads them as QString::fromUtf8 does
+// (a leading byte-order mark dropped, a broken sequence replaced), whatever
+// it held before, and a text it shared with another value is left to that
+// value.
+TEST(ValeurTexte, DevenirTexteUtf8LitCommeFromUtf8) {
+    const QByteArray cas[] = {QByteArray("abc"),         QByteArray(""),
+                              QByteArray("\xEF\xBB\xBF" "abc"), QByteArray("a\xC3"),
+                              QByteArray("\xFF\xFEz"),    QByteArray("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
+                              QByteArray("a\0b", 3),      QByteArray("un texte plus long que le premier")};
+    for (const QByteArray& octets : cas) {
+        SCOPED_TRACE(octets.toHex().toStdString());
+        const Valeur attendue(QString::fromUtf8(octets));
+        const auto texteAlloue = [] {
+            QString t = QStringLiteral("0123456789");
+            t.detach();
+            return t;
+        };
+        Valeur seule(texteAlloue());
+        seule.devenirTexteUtf8(octets);
+        EXPECT_EQ(seule, attendue);
+        Valeur partagee(texteAlloue());
+        const Valeur autre = partagee;
+        partagee.devenirTexteUtf8(octets);
+        EXPECT_EQ(partagee, attendue);
+        EXPECT_EQ(autre.texte(), QStringLiteral("0123456789"));
+        Valeur nombre(Montant::depuisUnites(3));
+        nombre.devenirTexteUtf8(octets);
+        EXPECT_EQ(nombre, attendue);
+        EXPECT_EQ(nombre.sorte(), Valeur::Sorte::Texte);
+    }
 }
 
 TEST_F(MoteurTest, RequetesEnregistrees) {
