@@ -85,7 +85,8 @@ Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type) {
     const int sorte = sqlite3_column_type(st, i);
     std::string_view octets;
     if (sorte == SQLITE_TEXT)
-        octets = {reinterpret_cast<const char*>(sqlite3_column_text(st, i)), std::size_t(sqlite3_column_bytes(st, i))};
+        octets = {reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                  std::size_t(sqlite3_column_bytes(st, i))};
     return lireColonne(st, i, type, sorte, octets);
 }
 

@@ -640,9 +640,10 @@ TEST_F(MoteurTest, EnAvantUnTexteRevuDonneLaMemeValeur) {
         const char* attendue;
     };
     const Cas cas[] = {
-        {"A", "2020-01-01", "'x'", "x"},  {"B", "2020-01-01", "'x'", "x"},   {"C", "2021-02-03", "NULL", "<nul>"},
-        {"D", "2021-02-03", "'x'", "x"},  {"E", "2020-01-01", "12", "12"},   {"F", "2020-01-01", "'12'", "12"},
-        {"G", "2020-01-01", "'y'", "y"},  {"H", "2020-01-01", "'yy'", "yy"},
+        {"A", "2020-01-01", "'x'", "x"},      {"B", "2020-01-01", "'x'", "x"},
+        {"C", "2021-02-03", "NULL", "<nul>"}, {"D", "2021-02-03", "'x'", "x"},
+        {"E", "2020-01-01", "12", "12"},      {"F", "2020-01-01", "'12'", "12"},
+        {"G", "2020-01-01", "'y'", "y"},      {"H", "2020-01-01", "'yy'", "yy"},
     };
     for (const Cas& c : cas)
         ASSERT_TRUE(bg.executer(QStringLiteral("INSERT INTO ACTES (\"Code Acte\", \"Date Effet\", Note) "
@@ -650,9 +651,9 @@ TEST_F(MoteurTest, EnAvantUnTexteRevuDonneLaMemeValeur) {
                                     .arg(QLatin1String(c.code), QLatin1String(c.date), QLatin1String(c.note)))
                         .ok());
     Recordset rs;
-    ASSERT_TRUE(bg.ouvrirSelonIndex(QStringLiteral("ACTES"), QStringLiteral("PrimaryKey"), rs,
-                                    {QStringLiteral("Code Acte"), QStringLiteral("Date Effet"),
-                                     QStringLiteral("Note")})
+    ASSERT_TRUE(bg.ouvrirSelonIndex(
+                      QStringLiteral("ACTES"), QStringLiteral("PrimaryKey"), rs,
+                      {QStringLiteral("Code Acte"), QStringLiteral("Date Effet"), QStringLiteral("Note")})
                     .ok());
     // A value the caller keeps is its own: the next rows' texts, written
     // in the column's memory, do not reach it.
@@ -680,10 +681,15 @@ TEST_F(MoteurTest, EnAvantUnTexteRevuDonneLaMemeValeur) {
 // it held before, and a text it shared with another value is left to that
 // value.
 TEST(ValeurTexte, DevenirTexteUtf8LitCommeFromUtf8) {
-    const QByteArray cas[] = {QByteArray("abc"),         QByteArray(""),
-                              QByteArray("\xEF\xBB\xBF" "abc"), QByteArray("a\xC3"),
-                              QByteArray("\xFF\xFEz"),    QByteArray("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
-                              QByteArray("a\0b", 3),      QByteArray("un texte plus long que le premier")};
+    const QByteArray cas[] = {QByteArray("abc"),
+                              QByteArray(""),
+                              QByteArray("\xEF\xBB\xBF"
+                                         "abc"),
+                              QByteArray("a\xC3"),
+                              QByteArray("\xFF\xFEz"),
+                              QByteArray("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
+                              QByteArray("a\0b", 3),
+                              QByteArray("un texte plus long que le premier")};
     for (const QByteArray& octets : cas) {
         SCOPED_TRACE(octets.toHex().toStdString());
         const Valeur attendue(QString::fromUtf8(octets));
