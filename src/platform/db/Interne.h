@@ -196,6 +196,8 @@ QString declarationSql(const DefinitionChamp& c);
 QString litteralSql(const Valeur& v);
 QString qualifierSql(const QString& sql, const QString& schema);
 QString texteColonne(sqlite3_stmt* st, int i);
+// A column's text as SQLite holds it (UTF-8), valid until the statement moves.
+std::string_view octetsColonne(sqlite3_stmt* st, int i);
 
 // A token of an SQL text: its kind and where it lies in the text.
 struct Jeton {

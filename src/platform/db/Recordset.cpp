@@ -10,6 +10,32 @@
 
 namespace db {
 
+// The texts a read's columns held in the row before: a text met again just
+// below in its column (a receipt's patient on each of its acts, a date, a
+// key letter) takes the value made from it then, neither decoded nor parsed
+// again.
+class TextesLigneAvant {
+public:
+    explicit TextesLigneAvant(std::size_t colonnes = 0) { dimensionner(colonnes); }
+    void dimensionner(std::size_t colonnes) {
+        m_textes.resize(colonnes);
+        m_texte.resize(colonnes, 0);
+    }
+    void pasUnTexte(std::size_t c) { m_texte[c] = 0; }
+    // True when the column held that text in the row before; otherwise the
+    // text is kept for the next row.
+    bool revu(std::size_t c, std::string_view texte) {
+        if (m_texte[c] && m_textes[c] == texte) return true;
+        m_textes[c].assign(texte);
+        m_texte[c] = 1;
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_textes;
+    std::vector<char> m_texte;
+};
+
 struct Recordset::Etat {
     Connexion* cnx = nullptr;
     TypeRecordset type = TypeRecordset::Table;
@@ -43,11 +69,8 @@ struct Recordset::Etat {
     std::shared_ptr<TableInfo> origine; // the one table the rows come from, when editable
     std::vector<int> colonneOrigine;
     sqlite3_stmt* enAvant = nullptr;
-    bool avance = false; // a forward-only recordset left its first row
-    // A forward-only recordset's texts of the row before, per column, and
-    // whether that value was a text.
-    std::vector<std::string> textesPrecedents;
-    std::vector<char> textePrecedent;
+    bool avance = false;          // a forward-only recordset left its first row
+    TextesLigneAvant textesAvant; // of a forward-only recordset
 
     enum class Mode { Aucun, Edition, Ajout } mode = Mode::Aucun;
     std::vector<Valeur> tampon;
@@ -176,24 +199,18 @@ Erreur avancer(Recordset::Etat& e) {
         e.lignes.resize(1);
         std::vector<Valeur>& l = e.lignes.front();
         l.resize(e.types.size());
-        e.textesPrecedents.resize(e.types.size());
-        e.textePrecedent.resize(e.types.size());
+        e.textesAvant.dimensionner(e.types.size());
         for (std::size_t i = 0; i < e.types.size(); ++i) {
             const int sorte = sqlite3_column_type(e.enAvant, int(i));
             if (sorte != SQLITE_TEXT) {
-                e.textePrecedent[i] = 0;
+                e.textesAvant.pasUnTexte(i);
                 lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, {});
                 continue;
             }
-            // A text met again in its column (a date, a key letter shared by
-            // thousands of rows) keeps the value made from it the row before:
-            // neither decoded nor parsed again.
-            const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(e.enAvant, int(i)));
-            const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(e.enAvant, int(i))));
-            if (e.textePrecedent[i] && e.textesPrecedents[i] == texte) continue;
-            e.textesPrecedents[i].assign(texte);
-            e.textePrecedent[i] = 1;
-            lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, texte);
+            const std::string_view texte = octetsColonne(e.enAvant, int(i));
+            // A text seen again keeps its value, in place.
+            if (!e.textesAvant.revu(i, texte))
+                lireColonneSur(l[i], e.enAvant, int(i), e.types[i], sorte, texte);
         }
         e.curseur = 0;
         return {};
@@ -316,11 +333,8 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
         rs.m_aucuneCorrespondance = false;
         return {};
     }
-    // A text met again just below in its column (a receipt's patient on
-    // each of its acts, a date, a currency) takes the value read above,
-    // sharing its characters: neither decoded nor parsed again.
-    std::vector<std::string> textesAuDessus(static_cast<std::size_t>(n));
-    std::vector<char> texteAuDessus(static_cast<std::size_t>(n), 0);
+    // A text seen again shares the characters of the value above.
+    TextesLigneAvant textesAvant(static_cast<std::size_t>(n));
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         // Each value made in its place: ten thousand rows are not made
         // empty first and then filled.
@@ -331,19 +345,15 @@ Erreur Base::ouvrirRequete(const QString& sql, const QList<Valeur>& parametres, 
             const auto c = std::size_t(i);
             const int sorte = sqlite3_column_type(st, i);
             if (sorte != SQLITE_TEXT) {
-                texteAuDessus[c] = 0;
+                textesAvant.pasUnTexte(c);
                 l.push_back(lireColonne(st, i, etat->types[c], sorte, {}));
                 continue;
             }
-            const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            const std::string_view texte(octets, std::size_t(sqlite3_column_bytes(st, i)));
-            if (dessus && texteAuDessus[c] && textesAuDessus[c] == texte) {
+            const std::string_view texte = octetsColonne(st, i);
+            if (textesAvant.revu(c, texte) && dessus)
                 l.push_back((*dessus)[c]);
-                continue;
-            }
-            textesAuDessus[c].assign(texte);
-            texteAuDessus[c] = 1;
-            l.push_back(lireColonne(st, i, etat->types[c], sorte, texte));
+            else
+                l.push_back(lireColonne(st, i, etat->types[c], sorte, texte));
         }
         etat->lignes.push_back(std::move(l));
     }

@@ -53,15 +53,22 @@ void lier(sqlite3_stmt* st, int i, const Valeur& v) {
     }
 }
 
-QString texteColonne(sqlite3_stmt* st, int i) {
+std::string_view octetsColonne(sqlite3_stmt* st, int i) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+    return {p, std::size_t(sqlite3_column_bytes(st, i))};
 }
 
 namespace {
 QString texteDe(std::string_view octets) {
     return QString::fromUtf8(octets.data(), qsizetype(octets.size()));
 }
+} // namespace
+
+QString texteColonne(sqlite3_stmt* st, int i) {
+    return texteDe(octetsColonne(st, i));
+}
+
+namespace {
 
 Valeur naturelle(sqlite3_stmt* st, int i, int sorte, std::string_view octets) {
     switch (sorte) {
@@ -83,11 +90,7 @@ Valeur naturelle(sqlite3_stmt* st, int i, int sorte, std::string_view octets) {
 
 Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type) {
     const int sorte = sqlite3_column_type(st, i);
-    std::string_view octets;
-    if (sorte == SQLITE_TEXT)
-        octets = {reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                  std::size_t(sqlite3_column_bytes(st, i))};
-    return lireColonne(st, i, type, sorte, octets);
+    return lireColonne(st, i, type, sorte, sorte == SQLITE_TEXT ? octetsColonne(st, i) : std::string_view());
 }
 
 Valeur lireColonne(sqlite3_stmt* st, int i, TypeChamp type, int sorte, std::string_view octets) {
