@@ -4,7 +4,6 @@
 #include "common/DatesSaisies.h"
 #include "common/MonnaieCourante.h"
 #include "foundation/Dates.h"
-#include "foundation/DernierTexte.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
@@ -52,6 +51,22 @@ TarifEnVigueur tarifALaDate(const db::Recordset& rs, const QString& base1, const
     if (SecondTarifApplicable(DateApplicationTarif(rs.champ(QStringLiteral("Dateapplication"))), jour))
         return {montant(rs, base2), montant(rs, QStringLiteral("Montant_2"))};
     return {montant(rs, base1), montant(rs, QStringLiteral("Montant_1"))};
+}
+
+// The row of an act's code, and its tariff in force at the date; none when
+// the row is gone or the table unreadable.
+std::optional<TarifEnVigueur> acteALaDate(const db::Base& groupe, const QString& code, const QDate& jour,
+                                          db::Recordset& rs) {
+    if (db::chercherParCle(groupe, kTableCodesActes, {code}, rs).echec() || rs.aucuneCorrespondance())
+        return std::nullopt;
+    return tarifALaDate(rs, QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"), jour);
+}
+
+// A majoration's amount in force at the date; empty for a missing row.
+QString majorationEnVigueur(const db::Base& groupe, const QString& code, const QDate& jour) {
+    db::Recordset rs;
+    const std::optional<TarifEnVigueur> t = acteALaDate(groupe, code, jour, rs);
+    return t ? FormatMontantGroupe(t->montant.arrondiCentime()) : QString();
 }
 
 // A date box's text as stored: "DD/MM/YYYY" whatever the column holds.
@@ -147,53 +162,31 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
         }
     }
     rs.fermer();
-    // One read of the fields the lists show, the majorations' rows taken on
-    // the way.
-    enum { cCode, cLibelle, cLettre, cDate, cBase1, cBase2, cMontant1, cMontant2 };
-    if (db::lireToutSurCle(groupe, kTableCodesActes, rs,
-                           {QStringLiteral("Code Acte"), QStringLiteral("Libellé"),
-                            QStringLiteral("Lettre Clef"), QStringLiteral("Dateapplication"),
-                            QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"),
-                            QStringLiteral("Montant_1"), QStringLiteral("Montant_2")})
-            .echec()) {
+    // Only the codes are read whole, from the key's index alone: a list of
+    // thousands of acts shows a screenful, and each line is read when it is
+    // first shown or asked (LireLigneActe).
+    if (db::lireToutSurCle(groupe, kTableCodesActes, rs, {QStringLiteral("Code Acte")}).echec()) {
         lectures.reset();
         avertir(ihm, QStringLiteral("Impossible de lire la table 'CODES ACTES'."),
                 QStringLiteral("Chargement des codes actes"));
         return l;
     }
-    // Most codes share their date of application, and an act's base is
-    // mostly its billed amount: each read or written once per run of it.
-    db::Valeur dateLue;
-    bool second = false;
-    bool dateConnue = false;
-    DernierTexte<Montant> montantEcrit;
-    const auto ecrire = [&](int champ) {
-        const Montant m = montant(rs, champ);
-        return montantEcrit.pour(m, [&] { return FormatMontantGroupe(m.arrondiCentime()); });
-    };
-    const auto enVigueur = [&](int base1, int base2) {
-        if (const db::Valeur date = rs.champ(cDate); !dateConnue || !(date == dateLue)) {
-            second = SecondTarifApplicable(DateApplicationTarif(date), jour);
-            dateLue = date;
-            dateConnue = true;
-        }
-        return ecrire(second ? base2 : base1);
-    };
-    for (rs.premier(); !rs.finFichier(); rs.suivant()) {
-        const QString code = texteChamp(rs, cCode);
-        if (code.startsWith(u'*')) {
-            if (code == kMajorationNuit) l.MAJ_N = enVigueur(cMontant1, cMontant2);
-            if (code == kMajorationFerie) l.MAJ_F = enVigueur(cMontant1, cMontant2);
-            continue;
-        }
-        const QString libelle = texteChamp(rs, cLibelle);
-        const QString base = enVigueur(cBase1, cBase2);
-        const QString facture = ecrire(second ? cMontant2 : cMontant1);
-        const QString lettre = texteChamp(rs, cLettre);
-        // Sized once and copied once, not grown by each part.
-        l.actes.append(code % u'\t' % libelle % u'\t' % base % u'\t' % facture % u'\t' % lettre);
-    }
+    for (rs.premier(); !rs.finFichier(); rs.suivant())
+        if (QString code = texteChamp(rs, 0); !code.startsWith(u'*')) l.codesActes.append(std::move(code));
+    rs.fermer();
+    l.MAJ_N = majorationEnVigueur(groupe, kMajorationNuit, jour);
+    l.MAJ_F = majorationEnVigueur(groupe, kMajorationFerie, jour);
     return l;
+}
+
+std::optional<QString> LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour) {
+    db::Recordset rs;
+    const std::optional<TarifEnVigueur> t = acteALaDate(groupe, code, jour, rs);
+    if (!t) return std::nullopt;
+    return texteChamp(rs, QStringLiteral("Code Acte")) % u'\t' % texteChamp(rs, QStringLiteral("Libellé")) %
+           u'\t' % FormatMontantGroupe(t->base.arrondiCentime()) % u'\t' %
+           FormatMontantGroupe(t->montant.arrondiCentime()) % u'\t' %
+           texteChamp(rs, QStringLiteral("Lettre Clef"));
 }
 
 LectureLigne LireActe(const db::Base& groupe, const QString& code, ChampsM_MODACT& c) {

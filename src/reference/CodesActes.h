@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct ContexteExecution;
 struct EtatRequete;
@@ -127,7 +128,7 @@ struct TarifEnVigueur {
 // --- The act-code window ---------------------------------------------------
 
 struct ListesCodesActes {
-    QStringList actes;        // code, label, base, amount, key letter
+    QStringList codesActes;   // the acts' codes in order, their lines read by LireLigneActe
     QStringList depassements; // code, label, base, amount ("G" and "N" without amounts)
     QString MAJ_N, MAJ_F;     // the majorations in force, empty for a missing row
 };
@@ -135,6 +136,9 @@ struct ListesCodesActes {
 // message and leaves its part empty.
 ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dialogues& ihm,
                                          const QDate& jour);
+// An act's line in the window at that date: code, label, base, amount, key
+// letter; none when the row is gone or the table unreadable.
+std::optional<QString> LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour);
 
 enum class LectureLigne { Trouvee, Absente, TableIllisible };
 // The editor's boxes from a row of "CODES ACTES" (amounts "##0.00").

@@ -68,6 +68,11 @@ TEST_F(Fenetres, GestionDesCodesActes) {
     for (int l = 0; l < w.fpListe_Actes->rowCount(); ++l)
         EXPECT_FALSE(w.fpListe_Actes->cellule(l, 0).startsWith(u'*'));
     const int lignes = w.fpListe_Actes->rowCount();
+    // The lines read from the table when asked, in the key's order.
+    EXPECT_EQ(
+        Ligne(*w.fpListe_Actes, 0).mid(0, 2).join(u'|'),
+        lire(QStringLiteral("SELECT \"Code Acte\", \"Libellé\" FROM \"CODES ACTES\" WHERE \"Code Acte\" "
+                            "NOT LIKE '*%' ORDER BY \"Code Acte\" LIMIT 1")));
     Photographier(w, QStringLiteral("M_CODACT"));
 
     // A new act: the editor opens empty, code first; stored and appended.
@@ -191,6 +196,38 @@ TEST_F(Fenetres, GestionDesCodesActes) {
     for (int l = 0; l < w.fpListe_suppl->rowCount(); ++l)
         if (w.fpListe_suppl->cellule(l, 0) == u"N") w.fpListe_suppl->choisirLigne(l);
     EXPECT_FALSE(w.Supp_modifier->isEnabled());
+}
+
+// Rows given by their codes: a code is known without its line, a line is
+// read once, and the rows added, rewritten or removed keep every other row
+// with its own code.
+TEST(ModeleLignesCodes, LignesLuesParLeursCodesAuBesoin) {
+    QStringList lus;
+    ModeleLignesCodes m({QStringLiteral("Code"), QStringLiteral("Libellé")}, nullptr);
+    m.remplirParCodes(
+        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, [&](const QString& code) {
+            lus << code;
+            return code == u"B" ? code : code + QStringLiteral("\tlibellé ") + code; // B gone: its code alone
+        });
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.cellule(2, 0), QStringLiteral("C"));
+    EXPECT_TRUE(lus.isEmpty());
+    EXPECT_EQ(m.cellule(0, 1), QStringLiteral("libellé A"));
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("libellé A"));
+    EXPECT_EQ(m.cellule(1, 1), QString());
+    EXPECT_EQ(lus, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    m.supprimer(0); // B, C
+    m.remplacer(1, QStringLiteral("C\tmodifié"));
+    m.ajouter(QStringLiteral("D\tnouveau"));
+    EXPECT_EQ(m.cellule(0, 0), QStringLiteral("B"));
+    EXPECT_EQ(m.cellule(1, 1), QStringLiteral("modifié"));
+    EXPECT_EQ(m.cellule(2, 1), QStringLiteral("nouveau"));
+    EXPECT_EQ(lus, (QStringList{QStringLiteral("A"), QStringLiteral("B")})); // C rewritten, never read
+
+    m.remplir({QStringLiteral("X\tY")});
+    EXPECT_EQ(m.cellule(0, 1), QStringLiteral("Y"));
+    EXPECT_EQ(lus.size(), 2);
 }
 
 } // namespace

@@ -44,6 +44,16 @@ QVariant ModeleLignesCodes::headerData(int section, Qt::Orientation orientation,
 void ModeleLignesCodes::remplir(QStringList lignes) {
     beginResetModel();
     m_lignes = std::move(lignes);
+    m_aLire.clear();
+    m_lecteur = nullptr;
+    endResetModel();
+}
+
+void ModeleLignesCodes::remplirParCodes(QStringList codes, LecteurLigne lecteur) {
+    beginResetModel();
+    m_lignes = std::move(codes);
+    m_aLire.assign(std::size_t(m_lignes.size()), true);
+    m_lecteur = std::move(lecteur);
     endResetModel();
 }
 
@@ -51,12 +61,14 @@ void ModeleLignesCodes::ajouter(const QString& texte) {
     const int n = int(m_lignes.size());
     beginInsertRows({}, n, n);
     m_lignes << texte;
+    if (m_lecteur) m_aLire.push_back(false);
     endInsertRows();
 }
 
 void ModeleLignesCodes::remplacer(int ligne, const QString& texte) {
     if (ligne < 0 || ligne >= m_lignes.size()) return;
     m_lignes[ligne] = texte;
+    if (m_lecteur) m_aLire[std::size_t(ligne)] = false;
     emit dataChanged(index(ligne, 0), index(ligne, columnCount() - 1));
 }
 
@@ -64,12 +76,22 @@ void ModeleLignesCodes::supprimer(int ligne) {
     if (ligne < 0 || ligne >= m_lignes.size()) return;
     beginRemoveRows({}, ligne, ligne);
     m_lignes.removeAt(ligne);
+    if (m_lecteur) m_aLire.erase(m_aLire.begin() + ligne);
     endRemoveRows();
+}
+
+const QString& ModeleLignesCodes::ligne(int ligne) const {
+    if (m_lecteur && m_aLire[std::size_t(ligne)]) {
+        m_lignes[ligne] = m_lecteur(m_lignes.at(ligne));
+        m_aLire[std::size_t(ligne)] = false;
+    }
+    return m_lignes.at(ligne);
 }
 
 QString ModeleLignesCodes::cellule(int ligne, int colonne) const {
     if (ligne < 0 || ligne >= m_lignes.size() || colonne < 0 || colonne >= m_titres.size()) return {};
-    const QString& t = m_lignes.at(ligne);
+    // A row's code is known without its line.
+    const QString& t = colonne == 0 ? m_lignes.at(ligne) : this->ligne(ligne);
     qsizetype debut = 0;
     for (int c = 0; c < colonne; ++c) {
         const qsizetype tab = t.indexOf(u'\t', debut);
@@ -94,9 +116,19 @@ GrilleCodes::GrilleCodes(const QStringList& titres, QWidget* parent)
 }
 
 void GrilleCodes::remplir(const QStringList& lignes) {
-    // A reset drops the selection without a word: said as a removal would.
     const bool choisie = ligneChoisie() >= 0;
     m_modele->remplir(lignes);
+    selectionPerdue(choisie);
+}
+
+void GrilleCodes::remplirParCodes(const QStringList& codes, ModeleLignesCodes::LecteurLigne lecteur) {
+    const bool choisie = ligneChoisie() >= 0;
+    m_modele->remplirParCodes(codes, std::move(lecteur));
+    selectionPerdue(choisie);
+}
+
+void GrilleCodes::selectionPerdue(bool choisie) {
+    // A reset drops the selection without a word: said as a removal would.
     clearSelection();
     if (choisie) emit selectionChangee();
 }

@@ -4,12 +4,18 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
+#include <vector>
 
 // The rows of such a list: tab-separated texts kept as they are and cut
 // into cells only when a cell is shown, so that ten thousand act codes
-// load without an object per cell.
+// load without an object per cell. Rows may also be given by their codes
+// alone, each line read the first time one of its other cells is asked.
 class ModeleLignesCodes : public QAbstractTableModel {
 public:
+    // The whole line of a code (the code alone when there is none).
+    using LecteurLigne = std::function<QString(const QString& code)>;
+
     ModeleLignesCodes(const QStringList& titres, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -17,6 +23,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void remplir(QStringList lignes);
+    void remplirParCodes(QStringList codes, LecteurLigne lecteur);
     void ajouter(const QString& texte);
     void remplacer(int ligne, const QString& texte);
     void supprimer(int ligne);
@@ -26,8 +33,15 @@ public:
     void colorier() { m_couleurs = true; }
 
 private:
+    // The line of a row given by its code, read the first time.
+    const QString& ligne(int ligne) const;
+
     QStringList m_titres;
-    QStringList m_lignes;
+    // Lines, or codes whose bit in m_aLire is set until their line is read:
+    // reading one is not a change a view is told of.
+    mutable QStringList m_lignes;
+    mutable std::vector<bool> m_aLire;
+    LecteurLigne m_lecteur;
     QList<Qt::Alignment> m_alignements;
     bool m_couleurs = false;
 };
@@ -40,6 +54,7 @@ class GrilleCodes : public QTableView {
 public:
     GrilleCodes(const QStringList& titres, QWidget* parent);
     void remplir(const QStringList& lignes);
+    void remplirParCodes(const QStringList& codes, ModeleLignesCodes::LecteurLigne lecteur);
     // Appends a row or rewrites one; codes centred, amounts (the columns
     // given) right-aligned.
     void ajouterLigne(const QString& texte);
@@ -61,5 +76,7 @@ signals:
     void ligneDoubleCliquee(int ligne);
 
 private:
+    void selectionPerdue(bool choisie);
+
     ModeleLignesCodes* m_modele;
 };

@@ -131,10 +131,13 @@ M_CODACT::M_CODACT(ContexteExecution& ctx, QWidget* parent)
     l->addLayout(bas);
 
     m_etat.OrigineTableActes = kOrigineCODACT;
-    const ListesCodesActes listes =
-        ChargerListesCodesActes(ctx.bases.BaseGroupe, ctx.ihm(), ctx.horloge.aujourdhui());
+    const QDate jour = ctx.horloge.aujourdhui();
+    const ListesCodesActes listes = ChargerListesCodesActes(ctx.bases.BaseGroupe, ctx.ihm(), jour);
     fpListe_suppl->remplir(listes.depassements);
-    fpListe_Actes->remplir(listes.actes);
+    // A row gone since the codes were read shows its code alone.
+    fpListe_Actes->remplirParCodes(listes.codesActes, [&ctx, jour](const QString& code) {
+        return LireLigneActe(ctx.bases.BaseGroupe, code, jour).value_or(code);
+    });
     MAJ_N->setText(listes.MAJ_N);
     MAJ_F->setText(listes.MAJ_F);
     selectionActes();
