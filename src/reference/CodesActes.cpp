@@ -53,20 +53,21 @@ TarifEnVigueur tarifALaDate(const db::Recordset& rs, const QString& base1, const
     return {montant(rs, base1), montant(rs, QStringLiteral("Montant_1"))};
 }
 
-// The row of an act's code, and its tariff in force at the date; none when
-// the row is gone or the table unreadable.
-std::optional<TarifEnVigueur> acteALaDate(const db::Base& groupe, const QString& code, const QDate& jour,
-                                          db::Recordset& rs) {
-    if (db::chercherParCle(groupe, kTableCodesActes, {code}, rs).echec() || rs.aucuneCorrespondance())
-        return std::nullopt;
-    return tarifALaDate(rs, QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"), jour);
+// The row of an act's code, and its tariff in force at the date.
+LectureLigne acteALaDate(const db::Base& groupe, const QString& code, const QDate& jour, db::Recordset& rs,
+                         TarifEnVigueur& t) {
+    if (db::chercherParCle(groupe, kTableCodesActes, {code}, rs).echec()) return LectureLigne::TableIllisible;
+    if (rs.aucuneCorrespondance()) return LectureLigne::Absente;
+    t = tarifALaDate(rs, QStringLiteral("Base secu_1"), QStringLiteral("Base secu_2"), jour);
+    return LectureLigne::Trouvee;
 }
 
 // A majoration's amount in force at the date; empty for a missing row.
 QString majorationEnVigueur(const db::Base& groupe, const QString& code, const QDate& jour) {
     db::Recordset rs;
-    const std::optional<TarifEnVigueur> t = acteALaDate(groupe, code, jour, rs);
-    return t ? FormatMontantGroupe(t->montant.arrondiCentime()) : QString();
+    TarifEnVigueur t;
+    if (acteALaDate(groupe, code, jour, rs, t) != LectureLigne::Trouvee) return {};
+    return FormatMontantGroupe(t.montant.arrondiCentime());
 }
 
 // A date box's text as stored: "DD/MM/YYYY" whatever the column holds.
@@ -179,14 +180,16 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
     return l;
 }
 
-std::optional<QString> LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour) {
+LectureLigne LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour, QString& ligne) {
     db::Recordset rs;
-    const std::optional<TarifEnVigueur> t = acteALaDate(groupe, code, jour, rs);
-    if (!t) return std::nullopt;
-    return texteChamp(rs, QStringLiteral("Code Acte")) % u'\t' % texteChamp(rs, QStringLiteral("Libellé")) %
-           u'\t' % FormatMontantGroupe(t->base.arrondiCentime()) % u'\t' %
-           FormatMontantGroupe(t->montant.arrondiCentime()) % u'\t' %
-           texteChamp(rs, QStringLiteral("Lettre Clef"));
+    TarifEnVigueur t;
+    const LectureLigne lecture = acteALaDate(groupe, code, jour, rs, t);
+    if (lecture != LectureLigne::Trouvee) return lecture;
+    ligne = texteChamp(rs, QStringLiteral("Code Acte")) % u'\t' % texteChamp(rs, QStringLiteral("Libellé")) %
+            u'\t' % FormatMontantGroupe(t.base.arrondiCentime()) % u'\t' %
+            FormatMontantGroupe(t.montant.arrondiCentime()) % u'\t' %
+            texteChamp(rs, QStringLiteral("Lettre Clef"));
+    return lecture;
 }
 
 LectureLigne LireActe(const db::Base& groupe, const QString& code, ChampsM_MODACT& c) {

@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 struct ContexteExecution;
 struct EtatRequete;
@@ -136,11 +135,11 @@ struct ListesCodesActes {
 // message and leaves its part empty.
 ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dialogues& ihm,
                                          const QDate& jour);
-// An act's line in the window at that date: code, label, base, amount, key
-// letter; none when the row is gone or the table unreadable.
-std::optional<QString> LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour);
 
 enum class LectureLigne { Trouvee, Absente, TableIllisible };
+// An act's line in the window at that date: code, label, base, amount, key
+// letter.
+LectureLigne LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour, QString& ligne);
 // The editor's boxes from a row of "CODES ACTES" (amounts "##0.00").
 LectureLigne LireActe(const db::Base& groupe, const QString& code, ChampsM_MODACT& champs);
 LectureLigne LireDepassement(const db::Base& groupe, const QString& code, ChampsM_MODSUP& champs);

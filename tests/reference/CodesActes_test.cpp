@@ -468,12 +468,18 @@ TEST_F(Catalogue, ListesALaDate) {
     const ListesCodesActes l = ChargerListesCodesActes(c.ctx.bases.BaseGroupe, *c.ihm, jour("15/03/2026"));
     EXPECT_EQ(l.codesActes, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
     QStringList lignes;
-    for (const QString& code : l.codesActes)
-        lignes << LireLigneActe(c.ctx.bases.BaseGroupe, code, jour("15/03/2026")).value_or(QString());
+    for (const QString& code : l.codesActes) {
+        QString ligne;
+        EXPECT_EQ(LireLigneActe(c.ctx.bases.BaseGroupe, code, jour("15/03/2026"), ligne),
+                  LectureLigne::Trouvee);
+        lignes << ligne;
+    }
     EXPECT_EQ(lignes,
               (QStringList{QStringLiteral("A\tL\t2,00\t2,50\tC"), QStringLiteral("B\tL\t1,00\t1 500,00\tC"),
                            QStringLiteral("D\tL\t1,00\t1 500,00\tC")}));
-    EXPECT_FALSE(LireLigneActe(c.ctx.bases.BaseGroupe, QStringLiteral("Z"), jour("15/03/2026")));
+    QString ligne;
+    EXPECT_EQ(LireLigneActe(c.ctx.bases.BaseGroupe, QStringLiteral("Z"), jour("15/03/2026"), ligne),
+              LectureLigne::Absente);
     EXPECT_EQ(l.depassements,
               (QStringList{QStringLiteral("E\tExigence\t3,00\t4,00"),
                            QStringLiteral("F\tDéplacement\t1,00\t2,00"), QStringLiteral("G\tGratuit\t\t")}));

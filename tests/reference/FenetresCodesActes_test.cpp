@@ -199,23 +199,29 @@ TEST_F(Fenetres, GestionDesCodesActes) {
 }
 
 // Rows given by their codes: a code is known without its line, a line is
-// read once, and the rows added, rewritten or removed keep every other row
-// with its own code.
+// read once (asked again while it cannot be read), and the rows added,
+// rewritten or removed keep every other row with its own code.
 TEST(ModeleLignesCodes, LignesLuesParLeursCodesAuBesoin) {
     QStringList lus;
+    int echecs = 1;
     ModeleLignesCodes m({QStringLiteral("Code"), QStringLiteral("Libellé")}, nullptr);
-    m.remplirParCodes(
-        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, [&](const QString& code) {
-            lus << code;
-            return code == u"B" ? code : code + QStringLiteral("\tlibellé ") + code; // B gone: its code alone
-        });
+    m.remplirParCodes({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                      [&](const QString& code) -> std::optional<QString> {
+                          lus << code;
+                          if (code == u"A" && echecs-- > 0) return std::nullopt; // unreadable this once
+                          if (code == u"B") return code;                         // gone: its code alone
+                          return code + QStringLiteral("\tlibellé ") + code;
+                      });
     EXPECT_EQ(m.rowCount(), 3);
     EXPECT_EQ(m.cellule(2, 0), QStringLiteral("C"));
     EXPECT_TRUE(lus.isEmpty());
+    EXPECT_EQ(m.cellule(0, 1), QString());
+    EXPECT_EQ(m.cellule(0, 0), QStringLiteral("A"));
     EXPECT_EQ(m.cellule(0, 1), QStringLiteral("libellé A"));
     EXPECT_EQ(m.data(m.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("libellé A"));
     EXPECT_EQ(m.cellule(1, 1), QString());
-    EXPECT_EQ(lus, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(m.cellule(1, 1), QString());
+    EXPECT_EQ(lus, (QStringList{QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B")}));
 
     m.supprimer(0); // B, C
     m.remplacer(1, QStringLiteral("C\tmodifié"));
@@ -223,11 +229,11 @@ TEST(ModeleLignesCodes, LignesLuesParLeursCodesAuBesoin) {
     EXPECT_EQ(m.cellule(0, 0), QStringLiteral("B"));
     EXPECT_EQ(m.cellule(1, 1), QStringLiteral("modifié"));
     EXPECT_EQ(m.cellule(2, 1), QStringLiteral("nouveau"));
-    EXPECT_EQ(lus, (QStringList{QStringLiteral("A"), QStringLiteral("B")})); // C rewritten, never read
+    EXPECT_EQ(lus.size(), 3); // B read once, C rewritten before being read
 
     m.remplir({QStringLiteral("X\tY")});
     EXPECT_EQ(m.cellule(0, 1), QStringLiteral("Y"));
-    EXPECT_EQ(lus.size(), 2);
+    EXPECT_EQ(lus.size(), 3);
 }
 
 } // namespace

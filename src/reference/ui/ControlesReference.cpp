@@ -81,10 +81,11 @@ void ModeleLignesCodes::supprimer(int ligne) {
 }
 
 const QString& ModeleLignesCodes::ligne(int ligne) const {
-    if (m_lecteur && m_aLire[std::size_t(ligne)]) {
-        m_lignes[ligne] = m_lecteur(m_lignes.at(ligne));
-        m_aLire[std::size_t(ligne)] = false;
-    }
+    if (m_lecteur && m_aLire[std::size_t(ligne)])
+        if (std::optional<QString> lue = m_lecteur(m_lignes.at(ligne))) {
+            m_lignes[ligne] = std::move(*lue);
+            m_aLire[std::size_t(ligne)] = false;
+        }
     return m_lignes.at(ligne);
 }
 

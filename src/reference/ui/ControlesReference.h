@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The rows of such a list: tab-separated texts kept as they are and cut
@@ -13,8 +14,9 @@
 // alone, each line read the first time one of its other cells is asked.
 class ModeleLignesCodes : public QAbstractTableModel {
 public:
-    // The whole line of a code (the code alone when there is none).
-    using LecteurLigne = std::function<QString(const QString& code)>;
+    // The whole line of a code (the code alone when there is none); none
+    // when it cannot be read now, asked again the next time.
+    using LecteurLigne = std::function<std::optional<QString>(const QString& code)>;
 
     ModeleLignesCodes(const QStringList& titres, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
