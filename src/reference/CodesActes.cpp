@@ -184,6 +184,7 @@ LectureLigne LireLigneActe(const db::Base& groupe, const QString& code, const QD
     db::Recordset rs;
     TarifEnVigueur t;
     const LectureLigne lecture = acteALaDate(groupe, code, jour, rs, t);
+    if (lecture == LectureLigne::Absente) ligne = code;
     if (lecture != LectureLigne::Trouvee) return lecture;
     ligne = texteChamp(rs, QStringLiteral("Code Acte")) % u'\t' % texteChamp(rs, QStringLiteral("Libellé")) %
             u'\t' % FormatMontantGroupe(t.base.arrondiCentime()) % u'\t' %

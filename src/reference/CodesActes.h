@@ -138,7 +138,7 @@ ListesCodesActes ChargerListesCodesActes(const db::Base& groupe, dialogues::Dial
 
 enum class LectureLigne { Trouvee, Absente, TableIllisible };
 // An act's line in the window at that date: code, label, base, amount, key
-// letter.
+// letter; the code alone when its row is gone.
 LectureLigne LireLigneActe(const db::Base& groupe, const QString& code, const QDate& jour, QString& ligne);
 // The editor's boxes from a row of "CODES ACTES" (amounts "##0.00").
 LectureLigne LireActe(const db::Base& groupe, const QString& code, ChampsM_MODACT& champs);

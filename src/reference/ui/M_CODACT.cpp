@@ -134,21 +134,14 @@ M_CODACT::M_CODACT(ContexteExecution& ctx, QWidget* parent)
     const QDate jour = ctx.horloge.aujourdhui();
     const ListesCodesActes listes = ChargerListesCodesActes(ctx.bases.BaseGroupe, ctx.ihm(), jour);
     fpListe_suppl->remplir(listes.depassements);
-    // A row gone since the codes were read shows its code alone; one that
-    // cannot be read now is asked again when next shown.
-    fpListe_Actes->remplirParCodes(listes.codesActes,
-                                   [&ctx, jour](const QString& code) -> std::optional<QString> {
-                                       QString ligne;
-                                       switch (LireLigneActe(ctx.bases.BaseGroupe, code, jour, ligne)) {
-                                       case LectureLigne::Trouvee:
-                                           return ligne;
-                                       case LectureLigne::Absente:
-                                           return code;
-                                       case LectureLigne::TableIllisible:
-                                           break;
-                                       }
-                                       return std::nullopt;
-                                   });
+    // A line that cannot be read now is asked again when next shown.
+    fpListe_Actes->remplirParCodes(
+        listes.codesActes, [&ctx, jour](const QString& code) -> std::optional<QString> {
+            QString ligne;
+            if (LireLigneActe(ctx.bases.BaseGroupe, code, jour, ligne) == LectureLigne::TableIllisible)
+                return std::nullopt;
+            return ligne;
+        });
     MAJ_N->setText(listes.MAJ_N);
     MAJ_F->setText(listes.MAJ_F);
     selectionActes();
