@@ -3,7 +3,6 @@
 #include "cardpayment/LiaisonCB.h"
 #include "common/Bases.h"
 #include "common/EtatRequete.h"
-#include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
@@ -17,12 +16,14 @@ const QString kTable = QStringLiteral("DEBITS_CB");
 const QString kDefinition =
     QStringLiteral("CREATE TABLE \"%1\" (NoDebit LONG NOT NULL, DateHeure TEXT(19), Commande TEXT(3), "
                    "Centimes LONG, Devise SHORT, Etat SHORT, Autorisation TEXT(16), IdFsoin LONG, "
-                   "NoDossier LONG, NoRemise LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NoDebit))");
+                   "NoDossier LONG, ReponseNonRemise LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NoDebit))");
 const QString kDossier = QStringLiteral("NoDossier");
-// The hand-over of the host's answer that closed the row, until its run
-// has written the file: a row closed whose answer may not have reached the
-// host is open again for the next payment.
-const QString kRemise = QStringLiteral("NoRemise");
+// 1 from the row's closing with its host's answer until its run has said
+// the file written: a row closed whose answer may not have reached the host
+// is open again for the next payment. Not replayed by a later run as other
+// host files are: a stale success answer rewritten by a run that debits
+// nothing would tell the host of a payment never made.
+const QString kRemise = QStringLiteral("ReponseNonRemise");
 const QString kFormatDate = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kTitre = QStringLiteral("Paiement par Carte Bancaire");
 
@@ -131,27 +132,18 @@ bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std
 }
 
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit, RemiseHote& remise) {
+                       DebitCB& debit) {
     if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return false;
-    db::Espace& espace = bases.espace;
     db::Erreur e = preparerTable(bases.BaseLocale);
-    if (e.ok()) e = espace.commencerTransactionEcriture({&bases.BaseLocale});
-    if (e.ok()) {
-        e = EnregistrerRemise(bases, requete, horloge, remise);
-        if (e.ok())
-            e = bases.BaseLocale.executer(
-                QStringLiteral("UPDATE \"%1\" SET Centimes = ?, Devise = ?, Etat = ?, Autorisation = ?, "
-                               "NoRemise = ? WHERE NoDebit = ?")
-                    .arg(kTable),
-                {debit.montant.centimesArrondis(), debit.devise, static_cast<int>(etat_debit_cb::Enregistre),
-                 debit.autorisation, remise.numero != 0 ? remise.numero : -1, debit.numero});
-        if (e.ok())
-            e = bases::ValiderEcritures(bases, true);
-        else
-            espace.annulerTransaction();
-    }
+    if (e.ok())
+        e = executerSeul(
+            bases,
+            QStringLiteral("UPDATE \"%1\" SET Centimes = ?, Devise = ?, Etat = ?, Autorisation = ?, "
+                           "ReponseNonRemise = 1 WHERE NoDebit = ?")
+                .arg(kTable),
+            {debit.montant.centimesArrondis(), debit.devise, static_cast<int>(etat_debit_cb::Enregistre),
+             debit.autorisation, debit.numero});
     if (e.echec()) {
-        AbandonnerRemise(remise);
         tracer(requete, horloge, QStringLiteral("réponse"), e);
         return false;
     }
@@ -162,9 +154,9 @@ bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, con
 void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit) {
     if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return;
-    const db::Erreur e =
-        executerSeul(bases, QStringLiteral("UPDATE \"%1\" SET NoRemise = 0 WHERE NoDebit = ?").arg(kTable),
-                     {debit.numero});
+    const db::Erreur e = executerSeul(
+        bases, QStringLiteral("UPDATE \"%1\" SET ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
+        {debit.numero});
     if (e.echec()) tracer(requete, horloge, QStringLiteral("réponse remise"), e);
 }
 
@@ -263,10 +255,11 @@ QString texteFait(const DebitCB& d) {
 // A row closed with its answer for the host, whose run did not say the
 // file written: the host may never have been told of the debit.
 void rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
-    for (DebitCB d : lireDebits(bases, QStringLiteral("Etat = ? AND NoRemise <> 0"),
+    for (DebitCB d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise <> 0"),
                                 {static_cast<int>(etat_debit_cb::Enregistre)})) {
         const db::Erreur e = executerSeul(
-            bases, QStringLiteral("UPDATE \"%1\" SET Etat = ?, NoRemise = 0 WHERE NoDebit = ?").arg(kTable),
+            bases,
+            QStringLiteral("UPDATE \"%1\" SET Etat = ?, ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
             {static_cast<int>(etat_debit_cb::Effectue), d.numero});
         if (e.echec()) {
             tracer(requete, horloge, QStringLiteral("réouverture"), e);

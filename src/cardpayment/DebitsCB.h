@@ -17,7 +17,6 @@
 namespace dialogues {
 class Dialogues;
 }
-struct RemiseHote;
 
 namespace etat_debit_cb {
 inline constexpr std::int16_t Demande = 0;     // asked; no answer noted (a killed run)
@@ -51,13 +50,11 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 // Inside the caller's transaction: the debit taken over by the receipt
 // `IdFsoin` (0 for unpaid items alone). False when the base refused.
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin);
-// Without a payment window, the host's answer is the debit's record: inside
-// one transaction the row is closed and the answer recorded for hand-over
-// (`remise`, to be handed over by the caller once this returns true), and
-// marked as not yet written. False when the base refused (the row left as
-// it was).
+// Without a payment window, the host's answer is the debit's record: the
+// row is closed, marked as owing its answer, before the answer is written.
+// False when the base refused (the row left as it was).
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit, RemiseHote& remise);
+                       DebitCB& debit);
 // After the hand-over: the answer written, the host told.
 void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit);

@@ -29,15 +29,16 @@ QStringList lignesReponseDebit(const QString& texteReponse) {
 }
 
 // A debit done that no window records: its answer is its record. The row
-// is closed with the answer in one transaction, the file written after, and
-// the row told so; a run killed in between leaves the row to be asked about
-// again. A base that refuses still lets the host be told, the row left open.
+// is closed owing its answer, the file handed over (written whole or not at
+// all), then the row told so; a run killed in between leaves the row to be
+// asked about again. A base that refuses still lets the host be told, the
+// row left open.
 void remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge, DebitCB& d) {
     const QString texte = TexteReponseDebitCB(d.montant, d.devise);
     const QStringList lignes = lignesReponseDebit(texte);
     RemiseHote remise;
     remise.remplacer(kFichierReponse, TexteReponse(lignes));
-    if (!CloreDebitRemisCB(bases, requete, horloge, d, remise)) {
+    if (!CloreDebitRemisCB(bases, requete, horloge, d)) {
         EcrireReponseDebitCB(requete, horloge, texte);
         d.etat = etat_debit_cb::Effectue;
         NoterResultatDebitCB(bases, requete, horloge, d);

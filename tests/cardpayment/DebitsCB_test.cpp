@@ -270,8 +270,8 @@ TEST(DebitsOuverts, ReponseNonRemiseRouvreLeDebit) {
     const std::int32_t nonRemis = noter(cc, {"PCB", 0, 1234, 0});
     const std::int32_t remis = noter(cc, {"PCB", 0, 1234, 0});
     ASSERT_TRUE(cc.ctx.bases.BaseLocale
-                    .executer(QStringLiteral("UPDATE DEBITS_CB SET Etat = 3, NoRemise = CASE NoDebit WHEN ? "
-                                             "THEN 7 ELSE 0 END"),
+                    .executer(QStringLiteral("UPDATE DEBITS_CB SET Etat = 3, ReponseNonRemise = CASE NoDebit "
+                                             "WHEN ? THEN 1 ELSE 0 END"),
                               {nonRemis})
                     .ok());
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
