@@ -77,18 +77,7 @@ struct PaiementACBSanteE2E : ::testing::Test {
         return run.executer(QStringLiteral("PCB@") + run.echange(), script);
     }
     QString journal() const { return run.journal().join(u'\n'); }
-    // The local base's debits, "cents:state", oldest first; a row closed
-    // whose answer its run did not say written reads as done (1).
-    QStringList lignes() const {
-        const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
-        // A journal a kill left on the local base is played back first.
-        test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
-        return test::lireSql(
-                   base, QStringLiteral("SELECT group_concat(Centimes || ':' || CASE WHEN Etat = 3 "
-                                        "AND COALESCE(ReponseNonRemise, 0) <> 0 THEN 1 ELSE Etat END, ',') "
-                                        "FROM (SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
-            .split(u',', Qt::SkipEmptyParts);
-    }
+    QStringList lignes() const { return pcb::DebitsNotes(run.cheminEchange(QStringLiteral("v_data3.mdb"))); }
     QString traces() const {
         QFile f(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
         return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
