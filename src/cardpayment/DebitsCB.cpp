@@ -16,8 +16,14 @@ const QString kTable = QStringLiteral("DEBITS_CB");
 const QString kDefinition =
     QStringLiteral("CREATE TABLE \"%1\" (NoDebit LONG NOT NULL, DateHeure TEXT(19), Commande TEXT(3), "
                    "Centimes LONG, Devise SHORT, Etat SHORT, Autorisation TEXT(16), IdFsoin LONG, "
-                   "NoDossier LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NoDebit))");
+                   "NoDossier LONG, ReponseNonRemise LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NoDebit))");
 const QString kDossier = QStringLiteral("NoDossier");
+// 1 from the row's closing with its host's answer until its run has said
+// the file written: a row closed whose answer may not have reached the host
+// is open again for the next payment. Not replayed by a later run as other
+// host files are: a stale success answer rewritten by a run that debits
+// nothing would tell the host of a payment never made.
+const QString kRemise = QStringLiteral("ReponseNonRemise");
 const QString kFormatDate = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kTitre = QStringLiteral("Paiement par Carte Bancaire");
 
@@ -25,17 +31,20 @@ bool tableExiste(const db::Base& locale) {
     return locale.ouverte() && !locale.nomReel(kTable).isEmpty();
 }
 
-// The table as this version writes it: made, or given the patient file a
-// first version of it lacked.
+// The table as this version writes it: made, or given the columns a first
+// version of it lacked (the patient file, the hand-over of its answer).
 db::Erreur preparerTable(const db::Base& locale) {
     if (!tableExiste(locale)) return locale.executer(kDefinition.arg(kTable));
     db::DefinitionTable def;
     if (const db::Erreur e = locale.definitionTable(kTable, def); e.echec()) return e;
-    if (def.champ(kDossier)) return {};
-    db::DefinitionChamp dossier;
-    dossier.nom = kDossier;
-    dossier.type = db::TypeChamp::Long;
-    return locale.ajouterChamp(kTable, dossier);
+    for (const QString& nom : {kDossier, kRemise}) {
+        if (def.champ(nom)) continue;
+        db::DefinitionChamp champ;
+        champ.nom = nom;
+        champ.type = db::TypeChamp::Long;
+        if (const db::Erreur e = locale.ajouterChamp(kTable, champ); e.echec()) return e;
+    }
+    return {};
 }
 
 void tracer(const EtatRequete& requete, const Horloge& horloge, const QString& quoi, const db::Erreur& e) {
@@ -59,17 +68,21 @@ db::Erreur executerSeul(db::BasesOuvertes& bases, const QString& sql, const QLis
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                                  Montant montant, std::int32_t devise, std::int32_t dossier) {
     const db::Base& locale = bases.BaseLocale;
-    if (!locale.ouverte() || locale.lectureSeule()) return 0;
+    if (!locale.ouverte()) return 0;
+    if (locale.lectureSeule()) {
+        EcrireTrace(requete, horloge, QStringLiteral("Débit carte non noté : base locale en lecture seule."));
+        return -1;
+    }
     if (const db::Erreur e = preparerTable(locale); e.echec()) {
         tracer(requete, horloge, QStringLiteral("table"), e);
-        return 0;
+        return -1;
     }
     // The number is read and used under the write lock: two workstations on
     // one local base never share one.
     db::Espace& espace = bases.espace;
     if (const db::Erreur e = espace.commencerTransactionEcriture({&locale}); e.echec()) {
         tracer(requete, horloge, QStringLiteral("demande"), e);
-        return 0;
+        return -1;
     }
     db::Recordset rs;
     std::int32_t numero = 0;
@@ -92,14 +105,14 @@ std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& re
         espace.annulerTransaction();
     if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("demande"), e);
-        return 0;
+        return -1;
     }
     return numero;
 }
 
 void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit) {
-    if (debit.numero == 0 || !tableExiste(bases.BaseLocale)) return;
+    if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return;
     const db::Erreur e = executerSeul(
         bases,
         QStringLiteral(
@@ -111,11 +124,40 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 }
 
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin) {
-    if (numero == 0 || !tableExiste(bases.BaseLocale)) return true;
+    if (numero <= 0 || !tableExiste(bases.BaseLocale)) return true;
     return bases.BaseLocale
         .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ?, IdFsoin = ? WHERE NoDebit = ?").arg(kTable),
                   {static_cast<int>(etat_debit_cb::Enregistre), IdFsoin, numero})
         .ok();
+}
+
+bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                       DebitCB& debit) {
+    if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return false;
+    db::Erreur e = preparerTable(bases.BaseLocale);
+    if (e.ok())
+        e = executerSeul(
+            bases,
+            QStringLiteral("UPDATE \"%1\" SET Centimes = ?, Devise = ?, Etat = ?, Autorisation = ?, "
+                           "ReponseNonRemise = 1 WHERE NoDebit = ?")
+                .arg(kTable),
+            {debit.montant.centimesArrondis(), debit.devise, static_cast<int>(etat_debit_cb::Enregistre),
+             debit.autorisation, debit.numero});
+    if (e.echec()) {
+        tracer(requete, horloge, QStringLiteral("réponse"), e);
+        return false;
+    }
+    debit.etat = etat_debit_cb::Enregistre;
+    return true;
+}
+
+void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                          const DebitCB& debit) {
+    if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return;
+    const db::Erreur e = executerSeul(
+        bases, QStringLiteral("UPDATE \"%1\" SET ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
+        {debit.numero});
+    if (e.echec()) tracer(requete, horloge, QStringLiteral("réponse remise"), e);
 }
 
 namespace {
@@ -156,15 +198,18 @@ bool memeGenre(const QString& a, const QString& b) {
     return (a == u"CTA") == (b == u"CTA");
 }
 
-bool peutEtreCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
-    if (p.dossier != 0) return d.dossier == p.dossier && memeGenre(d.commande, p.commande);
-    return d.dossier == 0 && (p.montant.estNul() || d.montant == p.montant);
+// The patient file says the debit was made for this payment's patient.
+bool duDossier(const DebitCB& d, const PaiementAttenduCB& p) {
+    return p.dossier != 0 && d.dossier == p.dossier && memeGenre(d.commande, p.commande);
 }
 
-bool estCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
-    if (!peutEtreCeluiDe(d, p) || d.devise != p.devise) return false;
-    if (p.dossier != 0) return d.montant <= p.montant;
-    return d.commande == p.commande && !p.montant.estNul();
+// The user may say the debit is this payment's: one of its patient file (or
+// made without a file) within its amount, or, for a payment without a file,
+// one without a file of its amount (any, when the amount is still to type).
+bool peutEtreCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
+    if (d.devise != p.devise) return false;
+    if (p.dossier != 0) return (duDossier(d, p) || d.dossier == 0) && d.montant <= p.montant;
+    return d.dossier == 0 && (p.montant.estNul() || d.montant == p.montant);
 }
 
 QString quand(const DebitCB& d) {
@@ -188,57 +233,140 @@ QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases) {
                       {static_cast<int>(etat_debit_cb::Demande), static_cast<int>(etat_debit_cb::Effectue)});
 }
 
+namespace {
+
+QString pour(const DebitCB& d) {
+    return d.dossier != 0 ? QStringLiteral(" (dossier N° %1)").arg(d.dossier) : QString();
+}
+
+QString texteSansReponse(const DebitCB& d) {
+    return QStringLiteral("Un débit par carte bancaire de %1%2 a été demandé %3 sans que la réponse du "
+                          "terminal ait été notée.\r\nVérifiez sur le terminal (ou ses tickets) s'il a "
+                          "été effectué.\r\n\r\n")
+        .arg(montant(d), pour(d), quand(d));
+}
+
+QString texteFait(const DebitCB& d) {
+    return QStringLiteral("La carte bancaire a été débitée de %1%2 %3 ; ce débit n'a été enregistré avec "
+                          "aucun paiement.\r\n\r\n")
+        .arg(montant(d), pour(d), quand(d));
+}
+
+// A row closed with its answer for the host, whose run did not say the
+// file written: the host may never have been told of the debit.
+void rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
+    for (DebitCB d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise <> 0"),
+                                {static_cast<int>(etat_debit_cb::Enregistre)})) {
+        const db::Erreur e = executerSeul(
+            bases,
+            QStringLiteral("UPDATE \"%1\" SET Etat = ?, ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
+            {static_cast<int>(etat_debit_cb::Effectue), d.numero});
+        if (e.echec()) {
+            tracer(requete, horloge, QStringLiteral("réouverture"), e);
+            continue;
+        }
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Débit carte n° %1 de %2 : réponse au logiciel peut-être non remise, "
+                                   "débit à revoir.")
+                        .arg(d.numero)
+                        .arg(montant(d)));
+    }
+}
+
+void noter(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge, DebitCB& d,
+           std::int16_t etat, const QString& selon) {
+    d.etat = etat;
+    NoterResultatDebitCB(bases, requete, horloge, d);
+    EcrireTrace(requete, horloge,
+                QStringLiteral("Débit carte n° %1 de %2 : %3 selon l'utilisateur.")
+                    .arg(d.numero)
+                    .arg(montant(d), selon));
+}
+
+} // namespace
+
 std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const EtatRequete& requete,
                                              const Horloge& horloge, dialogues::Dialogues& ihm,
                                              const PaiementAttenduCB& paiement) {
     using namespace dialogues;
     std::optional<DebitCB> sien;
-    bool repondu = false; // taken on the user's word: no need to say it again
-    QStringList autres;
+    const auto demander = [&](const QString& texte, Boutons boutons) {
+        return ihm.message({texte, kTitre, Icone::Question, boutons, 0});
+    };
+    const QString effectue = QStringLiteral("effectué, pour ce paiement");
+    rouvrirNonRemis(bases, requete, horloge);
     for (DebitCB d : LireDebitsOuvertsCB(bases)) {
-        if (d.etat == etat_debit_cb::Demande) {
-            if (!peutEtreCeluiDe(d, paiement)) continue;
-            const QString texte =
-                QStringLiteral("Un débit par carte bancaire de %1 a été demandé %2 sans que la réponse du "
-                               "terminal ait été notée.\r\nVérifiez sur le terminal (ou ses tickets) s'il a "
-                               "été effectué.\r\n\r\nCe débit a-t-il été effectué ?")
-                    .arg(montant(d), quand(d));
-            const bool fait =
-                ihm.message({texte, kTitre, Icone::Question, Boutons::OuiNon, 0}) == Reponse::Oui;
-            d.etat = fait ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
-            NoterResultatDebitCB(bases, requete, horloge, d);
-            EcrireTrace(
-                requete, horloge,
-                QStringLiteral("Débit carte n° %1 de %2 sans réponse notée : %3 selon l'utilisateur.")
-                    .arg(d.numero)
-                    .arg(montant(d), fait ? QStringLiteral("effectué") : QStringLiteral("non effectué")));
-            if (!fait) continue;
-            if (!sien && estCeluiDe(d, paiement)) {
-                sien = d;
-                repondu = true;
+        const bool possible = !sien && peutEtreCeluiDe(d, paiement);
+        if (d.etat == etat_debit_cb::Demande && duDossier(d, paiement)) {
+            // The patient file says whose it is: only whether it was done is
+            // asked.
+            const bool fait = demander(texteSansReponse(d) + QStringLiteral("Ce débit a-t-il été effectué ?"),
+                                       Boutons::OuiNon) == Reponse::Oui;
+            if (!fait) {
+                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué"));
                 continue;
             }
-        } else if (!sien && estCeluiDe(d, paiement)) {
-            sien = d;
-            continue;
+            noter(bases, requete, horloge, d, etat_debit_cb::Effectue,
+                  possible ? effectue : QStringLiteral("effectué"));
+            if (possible) sien = d;
+        } else if (d.etat == etat_debit_cb::Demande && possible) {
+            // Only the user knows whose a debit without a file is.
+            const Reponse r =
+                demander(texteSansReponse(d) +
+                             QStringLiteral("Ce débit a-t-il été effectué pour ce paiement ?\r\n"
+                                            "Oui : effectué, pour ce paiement (sans nouvelle demande au "
+                                            "terminal).\r\nNon : non effectué.\r\nAnnuler : effectué, "
+                                            "pour un autre paiement (il reste noté)."),
+                         Boutons::OuiNonAnnuler);
+            if (r == Reponse::Non) {
+                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué"));
+            } else if (r == Reponse::Oui) {
+                noter(bases, requete, horloge, d, etat_debit_cb::Effectue, effectue);
+                sien = d;
+            } else {
+                noter(bases, requete, horloge, d, etat_debit_cb::Effectue,
+                      QStringLiteral("effectué, pour un autre paiement"));
+            }
+        } else if (d.etat == etat_debit_cb::Demande) {
+            const Reponse r =
+                demander(texteSansReponse(d) + QStringLiteral("Il n'est pas celui de ce paiement.\r\n"
+                                                              "Ce débit a-t-il été effectué ?\r\n"
+                                                              "Oui : effectué (il reste noté, à "
+                                                              "encaisser).\r\nNon : non effectué.\r\n"
+                                                              "Annuler : à vérifier plus tard."),
+                         Boutons::OuiNonAnnuler);
+            if (r == Reponse::Oui)
+                noter(bases, requete, horloge, d, etat_debit_cb::Effectue, QStringLiteral("effectué"));
+            else if (r == Reponse::Non)
+                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué"));
+        } else if (possible) {
+            const Reponse r =
+                demander(texteFait(d) + QStringLiteral("Est-il celui de ce paiement ?\r\n"
+                                                       "Oui : le reprendre pour ce paiement, sans nouvelle "
+                                                       "demande au terminal.\r\nNon : déjà encaissé "
+                                                       "autrement (il sera clos).\r\nAnnuler : plus tard "
+                                                       "(il reste noté)."),
+                         Boutons::OuiNonAnnuler);
+            if (r == Reponse::Oui) {
+                EcrireTrace(requete, horloge,
+                            QStringLiteral("Débit carte n° %1 de %2 : repris pour ce paiement selon "
+                                           "l'utilisateur.")
+                                .arg(d.numero)
+                                .arg(montant(d)));
+                sien = d;
+            } else if (r == Reponse::Non) {
+                noter(bases, requete, horloge, d, etat_debit_cb::Classe,
+                      QStringLiteral("déjà encaissé autrement"));
+            }
+        } else {
+            if (demander(texteFait(d) + QStringLiteral("Il n'est pas celui de ce paiement.\r\n"
+                                                       "A-t-il déjà été encaissé autrement ?\r\n"
+                                                       "Oui : il sera clos.\r\nNon : il reste noté, "
+                                                       "à vérifier plus tard."),
+                         Boutons::OuiNon) == Reponse::Oui)
+                noter(bases, requete, horloge, d, etat_debit_cb::Classe,
+                      QStringLiteral("déjà encaissé autrement"));
         }
-        autres << QStringLiteral("  %1 %2%3")
-                      .arg(montant(d), quand(d),
-                           d.dossier != 0 ? QStringLiteral(" (dossier N° %1)").arg(d.dossier) : QString());
     }
-    if (sien && !repondu)
-        ihm.information(
-            QStringLiteral("La carte bancaire du patient a déjà été débitée de %1 %2 ; ce débit n'a "
-                           "pas été enregistré.\r\nIl est repris pour ce paiement, sans nouvelle "
-                           "demande au terminal.")
-                .arg(montant(*sien), quand(*sien)),
-            kTitre);
-    if (!autres.isEmpty())
-        ihm.information(
-            QStringLiteral("Débit(s) par carte bancaire effectué(s) mais enregistré(s) nulle part "
-                           ":\r\n%1\r\n\r\nIls ne sont pas ceux de ce paiement et restent notés : "
-                           "vérifiez qu'ils ont été encaissés.")
-                .arg(autres.join(QStringLiteral("\r\n"))),
-            kTitre, Icone::Exclamation);
     return sien;
 }

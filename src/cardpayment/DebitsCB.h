@@ -23,6 +23,7 @@ inline constexpr std::int16_t Demande = 0;     // asked; no answer noted (a kill
 inline constexpr std::int16_t Effectue = 1;    // the terminal said done
 inline constexpr std::int16_t NonEffectue = 2; // refused, abandoned or not understood
 inline constexpr std::int16_t Enregistre = 3;  // recorded with its payment
+inline constexpr std::int16_t Classe = 4;      // collected otherwise, as the user said
 } // namespace etat_debit_cb
 
 struct DebitCB {
@@ -37,8 +38,10 @@ struct DebitCB {
     std::int32_t dossier = 0; // the patient file of the payment window; 0 none
 };
 
-// Before the request: the debit asked, committed. Its number, 0 when the
-// base could not take it (traced).
+// Before the request: the debit asked, committed. Its number; 0 when there
+// is no local base that keeps debits (none open, or read-only); -1 when the
+// base refused the row (another workstation holds it, traced): no request
+// may then be made.
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                                  Montant montant, std::int32_t devise, std::int32_t dossier = 0);
 // The terminal's answer, committed at once.
@@ -47,6 +50,14 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 // Inside the caller's transaction: the debit taken over by the receipt
 // `IdFsoin` (0 for unpaid items alone). False when the base refused.
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin);
+// Without a payment window, the host's answer is the debit's record: the
+// row is closed, marked as owing its answer, before the answer is written.
+// False when the base refused (the row left as it was).
+bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                       DebitCB& debit);
+// After the hand-over: the answer written, the host told.
+void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                          const DebitCB& debit);
 // The row as the base holds it; numero 0 when there is none.
 DebitCB LireDebitCB(const db::BasesOuvertes& bases, std::int32_t numero);
 
@@ -54,10 +65,8 @@ DebitCB LireDebitCB(const db::BasesOuvertes& bases, std::int32_t numero);
 // done and recorded nowhere (1), oldest first.
 QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases);
 
-// The payment about to be made. With a patient file, a debit of the same
-// file and the same kind of window (the unpaid items' collection or a care
-// sheet's payment) of at most `montant` is its own; without one, a debit of
-// the same command, without a file, of exactly `montant` (0: not known yet).
+// The payment about to be made: its command, its patient file (0 none), its
+// amount (0: not known yet) and currency.
 struct PaiementAttenduCB {
     QString commande;
     std::int32_t dossier = 0;
@@ -65,11 +74,14 @@ struct PaiementAttenduCB {
     std::int32_t devise = 1;
 };
 
-// Before a new payment can ask the terminal: the open debits are read. An
-// unknown one that may be this payment's is asked about (the terminal is to
-// be checked), the answer noted so that it is asked once; a done one that
-// is this payment's is returned, to be taken as the debit already made; the
-// done ones that are not are shown, and stay noted.
+// Before a new payment can ask the terminal: every open debit is put to the
+// user, one box each, and what they say is noted. A debit belongs to this
+// payment only when the user says so: without a patient file nothing tells
+// whose a debit is, and an amount alike proves nothing. An unknown one (no
+// answer noted) is asked whether it was done, and for which payment when it
+// may be this one; a done one is offered to be taken for this payment when
+// it may be, to be closed as collected otherwise, or to be left for later.
+// The one the user takes is returned: the debit already made.
 std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const EtatRequete& requete,
                                              const Horloge& horloge, dialogues::Dialogues& ihm,
                                              const PaiementAttenduCB& paiement);

@@ -98,6 +98,7 @@ LecteurACBSante::~LecteurACBSante() = default;
 void LecteurACBSante::evenement(std::int32_t numero, const QList<std::int32_t>& args) {
     std::optional<QString> texte;
     if (numero == 28 && !args.isEmpty()) {
+        if (args.at(0) >= -8 && args.at(0) <= -1) m_refus = true;
         texte = TexteResultatLecteurCB(args.at(0), [this](std::int32_t code) {
             std::vector<terminaux::ValeurACB> a{code};
             const terminaux::ValeurACB r = m_controle->invoquer(acb::TexteCode, a);
@@ -105,6 +106,7 @@ void LecteurACBSante::evenement(std::int32_t numero, const QList<std::int32_t>& 
             return t ? *t : QString();
         });
     } else if (numero == 32 && !args.isEmpty()) {
+        if (args.at(0) == 7 && (args.value(1) == 1 || args.value(1) == 2)) m_refus = true;
         texte = TexteEtatLecteurCB(args.at(0), args.value(1));
     }
     if (texte && m_etat) m_etat(*texte);
@@ -128,14 +130,16 @@ void LecteurACBSante::afficherAlertes(bool afficher) {
     m_controle->invoquer(acb::AlertesAffichees, {afficher});
 }
 
-bool LecteurACBSante::debiter(std::int32_t fenetre, Montant& montant, std::int32_t& devise) {
+IssueDebitCB LecteurACBSante::debiter(std::int32_t fenetre, Montant& montant, std::int32_t& devise) {
+    m_refus = false;
     std::vector<terminaux::ValeurACB> args{fenetre, montant, devise};
     const terminaux::ValeurACB r = m_controle->invoquer(acb::Debit, args);
     // Only what the control hands back as an amount and a currency counts.
     if (const Montant* m = std::get_if<Montant>(&args[1])) montant = *m;
     if (const std::int32_t* d = std::get_if<std::int32_t>(&args[2])) devise = *d;
-    const bool* b = std::get_if<bool>(&r);
-    return b && *b;
+    if (const bool* b = std::get_if<bool>(&r); b && *b) return IssueDebitCB::Effectue;
+    if (m_refus) return IssueDebitCB::Refuse;
+    return IssueDebitCB::Inconnue;
 }
 
 MenusLecteurCB LecteurACBSante::menus() {

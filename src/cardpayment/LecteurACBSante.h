@@ -90,8 +90,12 @@ public:
     bool avecFenetre(acb::Operation operation, std::int32_t fenetre);
     void configuration(acb::Operation operation); // 11 or 12, with "FSECB"
     void afficherAlertes(bool afficher);
-    // The debit: the amount and currency as the control leaves them.
-    bool debiter(std::int32_t fenetre, Montant& montant, std::int32_t& devise);
+    // The debit: the amount and currency as the control leaves them. Done
+    // when the control says so; refused when it says not and the terminal
+    // said so itself (event 28 with a code from -1 to -8, or state 7 "error
+    // or cancelled" or "busy"); anything else (no word, or a code only the
+    // control's text explains, as a terminal gone) is unknown.
+    IssueDebitCB debiter(std::int32_t fenetre, Montant& montant, std::int32_t& devise);
     MenusLecteurCB menus();
 
 private:
@@ -99,5 +103,6 @@ private:
     void evenement(std::int32_t numero, const QList<std::int32_t>& arguments);
 
     Etat m_etat;
+    bool m_refus = false; // the terminal said the debit running is not done
     std::unique_ptr<terminaux::ControleACBSante> m_controle;
 };

@@ -363,6 +363,7 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
     m.CodeServiceCB = service.size() == 1 ? service : QStringLiteral("1");
     m.reglages = LireParamsCB(requete);
     m.StatutCB = -1;
+    m.CodeRequeteCB = 0;
     m.TexteResultatCB.clear();
     m.TexteResultatMasqueCB.clear();
     m.IconeEtatCB = kIconeAvertissement;
@@ -387,6 +388,7 @@ std::int16_t LancerTransactionCB(ModuleCB_Dassault& m, const EtatRequete& requet
     const std::int32_t poste = m.reglages.PosteCB;
     if (m.reglages.AutoriserForcage) wim.activerForcage(1);
     std::int16_t code = wim.envoyerRequete(poste, kConstanteWim, chaine);
+    m.CodeRequeteCB = code;
     if (code != 1) return echec(nullptr, code);
 
     // The delay bounds the whole operation, messages and result: a server

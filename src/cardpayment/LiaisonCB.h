@@ -54,6 +54,8 @@ struct ModuleCB_Dassault {
     QString TexteResultatMasqueCB;
     std::int32_t IconeEtatCB = 48;
     std::int16_t StatutCB = -1;
+    // The answer of the last request's sending (1 accepted; 0 none sent).
+    std::int16_t CodeRequeteCB = 0;
     std::int16_t TypeCarteCB = -1;
     QString MonnaieResultatCB;
     // The amount of a debit's or a credit's result: what the terminal did.

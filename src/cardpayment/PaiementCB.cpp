@@ -5,17 +5,48 @@
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
+#include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kFichierReponse = QStringLiteral("B_PCB.REP");
+const QString kTitreCB = QStringLiteral("Paiement par Carte Bancaire");
 
 bool commenceParO(const QString& texte) {
     return texte.trimmed().startsWith(u'O', Qt::CaseInsensitive);
+}
+
+QStringList lignesReponseDebit(const QString& texteReponse) {
+    QStringList lignes{QStringLiteral("ERR0000 Transaction débit effectuée")};
+    lignes += texteReponse.split(kCRLF);
+    if (lignes.last().isEmpty()) lignes.removeLast();
+    return lignes;
+}
+
+// A debit done that no window records: its answer is its record. The row
+// is closed owing its answer, the file handed over (written whole or not at
+// all), then the row told so; a run killed in between leaves the row to be
+// asked about again. A base that refuses still lets the host be told, the
+// row left open.
+void remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge, DebitCB& d) {
+    const QString texte = TexteReponseDebitCB(d.montant, d.devise);
+    const QStringList lignes = lignesReponseDebit(texte);
+    RemiseHote remise;
+    remise.remplacer(kFichierReponse, TexteReponse(lignes));
+    if (!CloreDebitRemisCB(bases, requete, horloge, d)) {
+        EcrireReponseDebitCB(requete, horloge, texte);
+        d.etat = etat_debit_cb::Effectue;
+        NoterResultatDebitCB(bases, requete, horloge, d);
+        return;
+    }
+    const bool ecrite = RemettreFichiers(bases, requete, horloge, remise);
+    NoterReponse(requete, lignes, ecrite);
+    if (ecrite) NoterReponseRemiseCB(bases, requete, horloge, d);
 }
 
 } // namespace
@@ -92,33 +123,91 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
     return s.contrat.bTransactionOk ? 1 : 0;
 }
 
-void NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                       const Horloge& horloge, Montant montant, std::int32_t devise) {
+bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                       const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
+                       std::int32_t devise) {
     DebitCB d;
     d.montant = montant;
     d.devise = devise;
     d.dossier = etat.dossierFenetre.value_or(0);
-    d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier);
+    for (;;) {
+        d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier);
+        if (d.numero >= 0) break;
+        // Without its row, a debit killed or lost on the way would be
+        // known to nobody.
+        if (ihm.message({QStringLiteral("Le débit de %1 %2 n'a pas pu être noté dans la base locale (un "
+                                        "autre poste l'occupe peut-être) : il n'a pas été demandé au "
+                                        "terminal.\r\n\r\nRéessayer ?")
+                             .arg(FormatMontant2(montant), LettreDeviseCB(devise)),
+                         kTitreCB, dialogues::Icone::Exclamation, dialogues::Boutons::RecommencerAnnuler,
+                         0}) != dialogues::Reponse::Recommencer)
+            return false;
+    }
     etat.dernierDebit = d;
+    return true;
 }
 
 void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                     const Horloge& horloge, bool fait, Montant debite, std::int32_t devise,
+                     const Horloge& horloge, IssueDebitCB issue, Montant debite, std::int32_t devise,
                      const QString& autorisation) {
     std::optional<DebitCB>& d = etat.dernierDebit;
     if (!d) d = DebitCB{};
+    if (issue == IssueDebitCB::Inconnue) {
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Débit carte n° %1 de %2 %3 : issue inconnue, à vérifier au terminal.")
+                        .arg(d->numero)
+                        .arg(FormatMontant2(d->montant), LettreDeviseCB(d->devise)));
+        return;
+    }
+    const bool fait = issue == IssueDebitCB::Effectue;
+    d->autorisation = autorisation;
     if (fait) {
-        // The host's answer first: a run killed from here on still tells it.
-        EcrireReponseDebitCB(requete, horloge, TexteReponseDebitCB(debite, devise));
         d->montant = debite;
         d->devise = devise;
+        // Without a window to record it, the answer is its record.
+        if (!etat.dossierFenetre) {
+            remettreReponse(bases, requete, horloge, *d);
+            return;
+        }
+        // The host's answer first: a run killed from here on still tells it.
+        EcrireReponseDebitCB(requete, horloge, TexteReponseDebitCB(debite, devise));
     }
-    // Without a window to record it, the answer just written is its record.
-    d->etat = !fait                 ? etat_debit_cb::NonEffectue
-              : etat.dossierFenetre ? etat_debit_cb::Effectue
-                                    : etat_debit_cb::Enregistre;
-    d->autorisation = autorisation;
+    d->etat = fait ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
     NoterResultatDebitCB(bases, requete, horloge, *d);
+}
+
+bool DebitInconnuCB(const EtatPaiementCB& etat) {
+    return etat.dernierDebit && etat.dernierDebit->etat == etat_debit_cb::Demande;
+}
+
+QString TexteDebitInconnuCB(const DebitCB& debit) {
+    return QStringLiteral("Le terminal n'a pas dit si le débit de %1 %2 a été effectué : il reste noté, à "
+                          "vérifier sur le terminal (ou ses tickets) ; il sera demandé au prochain "
+                          "paiement.\r\n\r\n")
+        .arg(FormatMontant2(debit.montant), LettreDeviseCB(debit.devise));
+}
+
+std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                                         const Horloge& horloge, dialogues::Dialogues& ihm) {
+    if (!DebitInconnuCB(etat)) return false;
+    const DebitCB d = *etat.dernierDebit;
+    const dialogues::Reponse r = ihm.message(
+        {QStringLiteral("Le terminal n'a pas dit si le débit de %1 %2 a été effectué : il a pu l'être.\r\n"
+                        "Vérifiez sur le terminal (ou ses tickets).\r\n\r\nCe débit a-t-il été "
+                        "effectué ?\r\nOui : effectué.\r\nNon : non effectué, il peut être demandé à "
+                        "nouveau.\r\nAnnuler : pas encore vérifié (aucune nouvelle demande).")
+             .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise)),
+         kTitreCB, dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, 0});
+    if (r != dialogues::Reponse::Oui && r != dialogues::Reponse::Non) return std::nullopt;
+    const bool fait = r == dialogues::Reponse::Oui;
+    EcrireTrace(requete, horloge,
+                QStringLiteral("Débit carte n° %1 de %2 %3 : %4 selon l'utilisateur.")
+                    .arg(d.numero)
+                    .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise),
+                         fait ? QStringLiteral("effectué") : QStringLiteral("non effectué")));
+    NoterFinDebitCB(etat, bases, requete, horloge, fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
+                    d.montant, d.devise);
+    return fait;
 }
 
 bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
@@ -127,11 +216,7 @@ bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, Etat
     std::optional<DebitCB> d =
         RevoirDebitsOuvertsCB(bases, requete, horloge, ihm, {requete.CodeCommande, 0, montant, devise});
     if (!d) return false;
-    // The host's answer first: killed before the record is closed, the
-    // debit is still told, and offered again.
-    EcrireReponseDebitCB(requete, horloge, TexteReponseDebitCB(d->montant, d->devise));
-    d->etat = etat_debit_cb::Enregistre;
-    NoterResultatDebitCB(bases, requete, horloge, *d);
+    remettreReponse(bases, requete, horloge, *d);
     etat.dernierDebit = d;
     return true;
 }
@@ -147,10 +232,7 @@ QString TexteReponseDebitCB(Montant montant, std::int32_t devise) {
 }
 
 void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QString& texteReponse) {
-    QStringList lignes{QStringLiteral("ERR0000 Transaction débit effectuée")};
-    lignes += texteReponse.split(kCRLF);
-    if (lignes.last().isEmpty()) lignes.removeLast();
-    EcrireReponse(requete, horloge, lignes, kFichierReponse);
+    EcrireReponse(requete, horloge, lignesReponseDebit(texteReponse), kFichierReponse);
 }
 
 bool ControlerMontant(dialogues::Dialogues& ihm, QString& txtMontant, Montant& dMontantCB,

@@ -96,15 +96,33 @@ QString TexteReponseDebitCB(Montant montant, std::int32_t devise);
 // B_PCB.REP after a debit: the success line, then those lines.
 void EcrireReponseDebitCB(EtatRequete& requete, const Horloge& horloge, const QString& texteReponse);
 
+// What the terminal said of a debit: done, refused in so many words, or
+// nothing that tells (gone, slow, not understood): unknown, never taken as
+// not done.
+enum class IssueDebitCB { Effectue, Refuse, Inconnue };
+
 // A card window's debit: noted before its request, and as soon as the
 // terminal has answered, B_PCB.REP then the record (done or not) before
 // anything else happens, so that a run killed at any point leaves either
-// no debit or a debit told.
-void NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                       const Horloge& horloge, Montant montant, std::int32_t devise);
+// no debit or a debit told. False when the base would not take the row: the
+// user was told, offered to try again, and no request may be made.
+bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                       const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
+                       std::int32_t devise);
+// An unknown issue leaves the row as asked.
 void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                     const Horloge& horloge, bool fait, Montant debite, std::int32_t devise,
+                     const Horloge& horloge, IssueDebitCB issue, Montant debite, std::int32_t devise,
                      const QString& autorisation = {});
+// The run's last debit was asked and its outcome is not known.
+bool DebitInconnuCB(const EtatPaiementCB& etat);
+// Asks the user, who checks the terminal, whether that debit was done, and
+// notes the answer: true done (the debit as asked), false not done, nullopt
+// not known yet (no new request may be made).
+std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                                         const Horloge& horloge, dialogues::Dialogues& ihm);
+// What the closing of a card window says of a debit whose outcome is not
+// known, before its "Voulez-vous vraiment annuler ?".
+QString TexteDebitInconnuCB(const DebitCB& debit);
 
 // Without a payment window (PCB, a care sheet paid by card): the open
 // debits reviewed, and a done one of this command and amount taken as the

@@ -1,6 +1,7 @@
 #include "payments/ValidationPaiements.h"
 
 #include "cardpayment/LiaisonCB.h"
+#include "cardpayment/PaiementCB.h"
 #include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
@@ -610,14 +611,23 @@ Montant totalCarte(const EtatValidPmts& e) {
     return carte;
 }
 
-QString texteDebit(const EtatValidPmts& e, const EtatRequete& requete) {
+QString texteDebit(const EtatValidPmts& e, const EtatRequete&) {
     return QStringLiteral("La carte bancaire du patient a déjà été débitée de %1 %2.")
-        .arg(FormatMontant2(e.debitCarte->montant), lettre(e, requete));
+        .arg(FormatMontant2(e.debitCarte->montant), LettreDeviseCB(e.debitCarte->devise));
+}
+
+std::int32_t deviseRecettes(const EtatValidPmts& e) {
+    return e.entrees.MonnaieRecettes == 1 ? 1 : 0;
 }
 
 QString texteCarteARetrouver(const EtatValidPmts& e, const EtatRequete& requete) {
+    if (e.debitCarte->devise != deviseRecettes(e))
+        return texteDebit(e, requete) +
+               QStringLiteral("\r\nDébité dans une autre monnaie que celle du paiement, il ne peut pas être "
+                              "enregistré avec lui : en annulant la saisie, il restera noté.");
     return texteDebit(e, requete) +
-           QStringLiteral("\r\nLe paiement par carte de la liste doit rester de %1 %2.")
+           QStringLiteral("\r\nLe paiement par carte de la liste doit être de %1 %2 : c'est ce qui sera "
+                          "enregistré.")
                .arg(FormatMontant2(e.carteDebitee), lettre(e, requete));
 }
 
@@ -719,22 +729,35 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     }
     TotauxParModePmt(e);
     const Montant carte = totalCarte(e);
+    const std::int32_t devise = deviseRecettes(e);
     if (e.debitCarte) {
         // A debit is never asked twice: the list must still hold the card
         // payment it was done for.
-        if (carte != e.carteDebitee) {
+        if (carte != e.carteDebitee || e.debitCarte->devise != devise) {
             avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
             return IssueValidPmts::Ouverte;
         }
     } else if (carte > Montant() && s.paiementCarte) {
         const std::int16_t r = s.paiementCarte(carte, e.MontantTotalRegle, e.entrees.MonnaieRecettes);
+        const std::optional<DebitCB> dernier = s.debitCarte ? s.debitCarte() : std::nullopt;
         if (r == 1) {
-            e.debitCarte = (s.debitCarte ? s.debitCarte() : std::nullopt).value_or(DebitCB{});
+            e.debitCarte = dernier.value_or(DebitCB{});
             if (e.debitCarte->numero == 0 && e.debitCarte->montant.estNul()) {
                 e.debitCarte->montant = carte;
-                e.debitCarte->devise = e.entrees.MonnaieRecettes == 1 ? 1 : 0;
+                e.debitCarte->devise = devise;
             }
-            e.carteDebitee = carte;
+            // What is recorded is what the terminal debited: another amount
+            // or currency is said, and the list is to hold it first.
+            e.carteDebitee = e.debitCarte->montant;
+            if (e.carteDebitee != carte || e.debitCarte->devise != devise) {
+                avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
+                return IssueValidPmts::Ouverte;
+            }
+        } else if (r == 0 && dernier && dernier->etat == etat_debit_cb::Demande) {
+            // The card may have been debited: never recorded as not paid.
+            avertir(s.ihm, TexteDebitInconnuCB(*dernier) + QStringLiteral("Le paiement reste ouvert."),
+                    kTitrePaiement);
+            return IssueValidPmts::Ouverte;
         } else if (r == 0 && ChoisirOptionPaiementCB(s.communs) != 1) {
             return IssueValidPmts::Ouverte;
         }
@@ -759,7 +782,8 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     // payment. A list that no longer holds it would record it nowhere: it
     // stays noted instead, offered again at the patient's next payment.
     TotauxParModePmt(e);
-    const bool debitListe = e.debitCarte && totalCarte(e) == e.carteDebitee;
+    const bool debitListe =
+        e.debitCarte && totalCarte(e) == e.carteDebitee && e.debitCarte->devise == deviseRecettes(e);
     if (e.debitCarte)
         texte +=
             QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +

@@ -45,32 +45,57 @@ struct Cas {
     const char* etats; // the rows' states after
 };
 
-const QString kQuestion = QStringLiteral("Ce débit a-t-il été effectué ?");
-const char* const kRepris = "Il est repris pour ce paiement, sans nouvelle demande au terminal.";
-const char* const kAutres = "Ils ne sont pas ceux de ce paiement et restent notés";
+const char* const kPourCeluiCi = "Ce débit a-t-il été effectué pour ce paiement ?";
+const char* const kReprendre = "Est-il celui de ce paiement ?";
+const char* const kAutre = "Il n'est pas celui de ce paiement.";
+const char* const kEncaisse = "A-t-il déjà été encaissé autrement ?";
 
+// Every open debit is put to the user; only the user's word makes one this
+// payment's, never an amount alike.
 TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
     const PaiementAttenduCB fsp12{QStringLiteral("FSP"), 12, Montant::depuisCentimes(490), 1};
     const PaiementAttenduCB pcb{QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1};
     const Cas cas[] = {
-        {"le débit fait de ce dossier", {{"FSP", 12, 490, 1}}, fsp12, {{Reponse::OK, kRepris}}, 1, "1"},
+        {"le débit fait de ce dossier, repris sur la parole de l'utilisateur",
+         {{"FSP", 12, 490, 1}},
+         fsp12,
+         {{Reponse::Oui, kReprendre}},
+         1,
+         "1"},
+        {"le débit fait de ce dossier, laissé pour plus tard",
+         {{"FSP", 12, 490, 1}},
+         fsp12,
+         {{Reponse::Annuler, kReprendre}},
+         0,
+         "1"},
+        {"le débit fait de ce dossier, déjà encaissé autrement : clos",
+         {{"FSP", 12, 490, 1}},
+         fsp12,
+         {{Reponse::Non, kReprendre}},
+         0,
+         "4"},
         {"une part plus petite qu'un débit fait n'est pas lui",
          {{"FSP", 12, 490, 1}},
          {QStringLiteral("FSP"), 12, Montant::depuisCentimes(400), 1},
-         {{Reponse::OK, kAutres}},
+         {{Reponse::Non, kEncaisse}},
          0,
          "1"},
-        {"un autre dossier, montré et gardé", {{"FSP", 13, 490, 1}}, fsp12, {{Reponse::OK, kAutres}}, 0, "1"},
+        {"un autre dossier, encaissé autrement : clos",
+         {{"FSP", 13, 490, 1}},
+         fsp12,
+         {{Reponse::Oui, "4,90 E (dossier N° 13)"}},
+         0,
+         "4"},
         {"la collecte des impayés n'est pas la feuille",
          {{"CTA", 12, 490, 1}},
          fsp12,
-         {{Reponse::OK, kAutres}},
+         {{Reponse::Non, kAutre}},
          0,
          "1"},
         {"une autre monnaie",
          {{"FSP", 12, 490, 1}},
          {QStringLiteral("FSP"), 12, Montant::depuisCentimes(490), 0},
-         {{Reponse::OK, kAutres}},
+         {{Reponse::Non, kAutre}},
          0,
          "1"},
         {"sans réponse, fait selon le terminal : repris sans autre boîte",
@@ -80,30 +105,70 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
          1,
          "1"},
         {"sans réponse, non fait", {{"FSP", 12, 490, 0}}, fsp12, {{Reponse::Non, "4,90 E"}}, 0, "2"},
-        {"sans réponse d'un autre dossier : rien demandé", {{"FSP", 13, 490, 0}}, fsp12, {}, 0, "0"},
-        {"les débits clos ou refusés ne comptent plus",
-         {{"FSP", 12, 490, 2}, {"FSP", 12, 490, 3}},
+        {"sans réponse d'un autre dossier : montré, à vérifier plus tard",
+         {{"FSP", 13, 490, 0}},
+         fsp12,
+         {{Reponse::Annuler, "4,90 E (dossier N° 13)"}},
+         0,
+         "0"},
+        {"sans réponse d'un autre dossier, fait : il reste à encaisser",
+         {{"FSP", 13, 490, 0}},
+         fsp12,
+         {{Reponse::Oui, kAutre}},
+         0,
+         "1"},
+        {"les débits clos, refusés ou classés ne comptent plus",
+         {{"FSP", 12, 490, 2}, {"FSP", 12, 490, 3}, {"FSP", 12, 490, 4}},
          fsp12,
          {},
          0,
-         "2,3"},
-        {"PCB : le même montant sans réponse, fait",
+         "2,3,4"},
+        {"PCB : le même montant sans réponse, fait pour ce paiement",
          {{"PCB", 0, 1234, 0}},
          pcb,
+         {{Reponse::Oui, kPourCeluiCi}},
+         1,
+         "1"},
+        {"PCB : le même montant sans réponse, fait pour un autre paiement : jamais repris",
+         {{"PCB", 0, 1234, 0}},
+         pcb,
+         {{Reponse::Annuler, kPourCeluiCi}},
+         0,
+         "1"},
+        {"PCB : un débit fait du même montant n'est repris que sur la parole de l'utilisateur",
+         {{"PCB", 0, 1234, 1}},
+         pcb,
+         {{Reponse::Annuler, kReprendre}},
+         0,
+         "1"},
+        {"PCB : un autre montant sans réponse est montré",
+         {{"PCB", 0, 999, 0}},
+         pcb,
+         {{Reponse::Non, kAutre}},
+         0,
+         "2"},
+        {"PCB : montant à saisir, fait pour ce paiement",
+         {{"PCB", 0, 1234, 0}},
+         {QStringLiteral("PCB"), 0, Montant(), 1},
          {{Reponse::Oui, "12,34 E"}},
          1,
          "1"},
-        {"PCB : montant à saisir, fait mais pas repris",
-         {{"PCB", 0, 1234, 0}},
-         {QStringLiteral("PCB"), 0, Montant(), 1},
-         {{Reponse::Oui, "12,34 E"}, {Reponse::OK, kAutres}},
+        {"PCB : le débit inconnu d'une feuille d'un patient est montré",
+         {{"FSP", 13, 1234, 0}},
+         pcb,
+         {{Reponse::Oui, "(dossier N° 13)"}},
          0,
          "1"},
-        {"PCB : un autre montant sans réponse n'est pas demandé", {{"PCB", 0, 999, 0}}, pcb, {}, 0, "0"},
+        {"un débit sans dossier peut être celui d'un paiement de dossier",
+         {{"PCB", 0, 490, 1}},
+         fsp12,
+         {{Reponse::Oui, kReprendre}},
+         1,
+         "1"},
         {"un seul repris, le suivant montré",
          {{"FSP", 12, 490, 1}, {"FSP", 12, 300, 1}},
          fsp12,
-         {{Reponse::OK, kRepris}, {Reponse::OK, "3,00 E"}},
+         {{Reponse::Oui, "4,90 E"}, {Reponse::Non, "3,00 E"}},
          1,
          "1,1"},
     };
@@ -127,7 +192,8 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
     }
 }
 
-// The answer is noted: the next opening does not ask again.
+// The answer is noted: the next opening does not ask again whether it was
+// done; a debit left for later is offered again.
 TEST(DebitsOuverts, DemandeUneFois) {
     ContexteCartes cc;
     noter(cc, {"PCB", 0, 1234, 0});
@@ -135,12 +201,11 @@ TEST(DebitsOuverts, DemandeUneFois) {
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
     const PaiementAttenduCB saisi{QStringLiteral("PCB"), 0, Montant(), 1};
     cc.ihm->attendreMessage(Reponse::Non, QStringLiteral("12,34 E"));
-    cc.ihm->attendreMessage(Reponse::Oui, QStringLiteral("5,00 E"));
-    cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(kAutres));
+    cc.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("5,00 E"));
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
-    // The one done is still shown; nothing is asked.
-    cc.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(kAutres));
+    // The one done for another payment is offered, never taken unasked.
+    cc.ihm->attendreMessage(Reponse::Annuler, QString::fromUtf8(kReprendre));
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
 }
@@ -176,7 +241,7 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
     const std::int32_t numero = noter(cc, {"PCB", 0, 1234, 0});
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
     EtatPaiementCB etat;
-    cc.ihm->attendreMessage(Reponse::Oui, kQuestion);
+    cc.ihm->attendreMessage(Reponse::Oui, QString::fromUtf8(kPourCeluiCi));
     EXPECT_TRUE(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
                                        Montant::depuisCentimes(1234), 1));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
@@ -184,6 +249,10 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
                                                                   "bit effectu\xE9"
                                                                   "e\r\n12.34\r\nE\r\n"));
     EXPECT_EQ(LireDebitCB(cc.ctx.bases, numero).etat, etat_debit_cb::Enregistre);
+    // The answer written: the row stays closed at the next review.
+    EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                       {QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1}));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     ASSERT_TRUE(etat.dernierDebit);
     EXPECT_EQ(etat.dernierDebit->numero, numero);
 
@@ -191,6 +260,27 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
     EXPECT_FALSE(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
                                         Montant::depuisCentimes(1234), 1));
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
+}
+
+// A row closed with its answer for the host, whose run was killed before
+// it said the file written: the host may not have been told, so the debit
+// is open again, and only taken on the user's word.
+TEST(DebitsOuverts, ReponseNonRemiseRouvreLeDebit) {
+    ContexteCartes cc;
+    const std::int32_t nonRemis = noter(cc, {"PCB", 0, 1234, 0});
+    const std::int32_t remis = noter(cc, {"PCB", 0, 1234, 0});
+    ASSERT_TRUE(cc.ctx.bases.BaseLocale
+                    .executer(QStringLiteral("UPDATE DEBITS_CB SET Etat = 3, ReponseNonRemise = CASE NoDebit "
+                                             "WHEN ? THEN 1 ELSE 0 END"),
+                              {nonRemis})
+                    .ok());
+    cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+    cc.ihm->attendreMessage(Reponse::Annuler, QString::fromUtf8(kReprendre));
+    EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                       {QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1}));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    EXPECT_EQ(LireDebitCB(cc.ctx.bases, nonRemis).etat, etat_debit_cb::Effectue);
+    EXPECT_EQ(LireDebitCB(cc.ctx.bases, remis).etat, etat_debit_cb::Enregistre);
 }
 
 } // namespace

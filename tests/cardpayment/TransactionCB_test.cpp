@@ -277,11 +277,25 @@ TEST_F(FenetreACB, EvenementsPuisDebitModifieParLeTerminal) {
     cc.ctx.requete.TraceActive = true;
     cc.ctx.requete.RepTrace = cc.ctx.requete.RepEchange;
     auto f = ouvrir(Montant::depuisCentimes(2500), Montant::depuisCentimes(2500));
-    const char* attendus[] = {"Traitement annulé", "Transaction en cours", "Carte refusée par la banque",
-                              "Impossible de traiter la requête, un traitement est déjà en cours",
-                              "Transaction en cours"};
-    for (const char* attendu : attendus) {
+    // A refusal the terminal states is not done; a code only the control's
+    // text explains, or no word at all, is asked of the user (here: the
+    // terminal shows nothing done).
+    const struct {
+        const char* etat;
+        bool demande;
+    } attendus[] = {{"Traitement annulé", false},
+                    {"Transaction en cours", false},
+                    {"Carte refusée par la banque", true},
+                    {"Impossible de traiter la requête, un traitement est déjà en cours", false},
+                    {"Transaction en cours", true}};
+    for (const auto& [attendu, demande] : attendus) {
+        SCOPED_TRACE(attendu);
+        if (demande)
+            cc.ihm->attendreMessage(Reponse::Non,
+                                    QStringLiteral("Le terminal n'a pas dit si le débit de 25,00 E a été "
+                                                   "effectué"));
         enfant<QPushButton>(*f, "OKButton")->click();
+        EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
         EXPECT_EQ(etat(*f), QString::fromUtf8(attendu));
         EXPECT_TRUE(f->isVisible());
         EXPECT_TRUE(enfant<QPushButton>(*f, "OKButton")->isEnabled());
@@ -290,7 +304,12 @@ TEST_F(FenetreACB, EvenementsPuisDebitModifieParLeTerminal) {
     EXPECT_TRUE(debits().isEmpty());
     // One session for the five refusals.
     EXPECT_EQ(serveur.terminal().count(QStringLiteral("SESSION")), 1);
+    // Another amount and currency debited: said, and what is answered.
+    cc.ihm->attendreMessage(Reponse::OK,
+                            QStringLiteral("Le terminal a débité 163,99 Francs au lieu des 25,00 "
+                                           "Euros demandés."));
     enfant<QPushButton>(*f, "OKButton")->click();
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(contrat.dMontantCB, Montant::depuisCentimes(16399));
     EXPECT_EQ(contrat.lDeviseUtilisee, 0);
@@ -303,19 +322,30 @@ TEST_F(FenetreACB, EvenementsPuisDebitModifieParLeTerminal) {
 }
 
 // The terminal stops after its first event: the debit ends with the
-// control's event 28 and its text, nothing is debited, and "&Transaction"
-// opens a new session for the next try.
+// control's event 28 and its text; its outcome is unknown, asked before any
+// new request; once the user says not done, "&Transaction" opens a new
+// session for the next try.
 TEST_F(FenetreACB, TerminalArretePendantLeDebit) {
     serveur.scenario(QStringLiteral("[Terminal.1]\r\nEvenements=32:3:0,32:7:3\r\nArret=1\r\n"
                                     "[Terminal.2]\r\nEvenements=32:3:0\r\n"));
     auto f = ouvrir(Montant::depuisCentimes(2500), Montant::depuisCentimes(2500));
+    const QString question = QStringLiteral("Le terminal n'a pas dit si le débit de 25,00 E a été effectué");
+    // Its outcome unknown: asked at once, and again before any new request
+    // while the user has not checked the terminal.
+    cc.ihm->attendreMessage(Reponse::Annuler, question);
     enfant<QPushButton>(*f, "OKButton")->click();
     EXPECT_EQ(etat(*f), QStringLiteral("Le lecteur ne répond plus : transaction interrompue."));
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(contrat.bTransactionOk);
     EXPECT_TRUE(debits().isEmpty());
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
+    cc.ihm->attendreMessage(Reponse::Annuler, question);
     enfant<QPushButton>(*f, "OKButton")->click();
+    EXPECT_EQ(serveur.terminal().count(QStringLiteral("DEBIT 2500 1")), 1);
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    cc.ihm->attendreMessage(Reponse::Non, question);
+    enfant<QPushButton>(*f, "OKButton")->click();
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(serveur.terminal(), (QStringList{QStringLiteral("SESSION"), QStringLiteral("DEBIT 2500 1"),
                                                QStringLiteral("SESSION"), QStringLiteral("DEBIT 2500 1"),

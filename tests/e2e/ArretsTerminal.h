@@ -69,11 +69,33 @@ inline QStringList EnveloppePid(const QString& fichier) {
 }
 
 // Runs `executer` (its run started under EnveloppePid(fichierPid)) and
-// kills it with SIGKILL at the point, from another thread. False when the
-// run ended first.
+// kills it with SIGKILL `delaiMs` after `compte` (a log's size) has grown,
+// from another thread. False when the run ended first.
+inline bool TuerApres(const std::function<qsizetype()>& compte, int delaiMs, const QString& fichierPid,
+                      const std::function<void()>& executer) {
+    QFile::remove(fichierPid);
+    const qsizetype avant = compte();
+    std::atomic<bool> fin = false;
+    std::atomic<bool> tue = false;
+    std::thread tueur([&] {
+        const QDeadlineTimer delai(60000);
+        while (!fin && !delai.hasExpired() && compte() == avant)
+            QThread::usleep(200);
+        if (fin || delai.hasExpired()) return;
+        QThread::msleep(static_cast<unsigned long>(delaiMs));
+        QFile f(fichierPid);
+        const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+        if (pid > 0 && !fin) tue = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    });
+    executer();
+    fin = true;
+    tueur.join();
+    return tue;
+}
+
+// The same at a point of the terminal server's logs.
 inline bool TuerAuPoint(const test::ServeurMonetique& serveur, const QString& fichierPid,
                         const PointTerminal& p, const std::function<void()>& executer) {
-    QFile::remove(fichierPid);
     const auto compte = [&] {
         switch (p.repere) {
         case Repere::Depart:
@@ -85,23 +107,7 @@ inline bool TuerAuPoint(const test::ServeurMonetique& serveur, const QString& fi
         }
         return serveur.resultats().size();
     };
-    const qsizetype avant = compte();
-    std::atomic<bool> fin = false;
-    std::atomic<bool> tue = false;
-    std::thread tueur([&] {
-        const QDeadlineTimer delai(60000);
-        while (!fin && !delai.hasExpired() && compte() == avant)
-            QThread::usleep(200);
-        if (fin || delai.hasExpired()) return;
-        QThread::msleep(static_cast<unsigned long>(p.delaiMs));
-        QFile f(fichierPid);
-        const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
-        if (pid > 0 && !fin) tue = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
-    });
-    executer();
-    fin = true;
-    tueur.join();
-    return tue;
+    return TuerApres(compte, p.delaiMs, fichierPid, executer);
 }
 
 // How long an unkilled run under EnveloppePid takes from its start to the
@@ -125,6 +131,18 @@ inline int DelaiAvantDemande(const test::ServeurMonetique& serveur, const QStrin
     fin = true;
     chrono.join();
     return mesure;
+}
+
+// A PCB killed around its debit, then the next PCB of the same amount for
+// another patient: the answers of a user who looked at the terminal. The
+// killed debit's row as the kill left it ("0" asked, "1" done and not told,
+// "-" none), whether the terminal made it, whether the host was told: an
+// unknown one was done for another payment, or not done; a done one is not
+// this payment's, and is closed when the host had its answer.
+inline QStringList ReponsesAutrePaiement(const QString& etat, bool fait, bool dit) {
+    if (etat == u"0") return {fait ? QStringLiteral("Annuler") : QStringLiteral("Non")};
+    if (etat == u"1") return {dit ? QStringLiteral("Non") : QStringLiteral("Annuler")};
+    return {};
 }
 
 } // namespace arrets

@@ -5,20 +5,26 @@
 // cancelled, the control's library absent or its class not registered, a
 // terminal switched off before the session or killed during the debit, and
 // a care sheet paid by card.
+#include "ArretsTerminal.h"
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
+#include "support/Graine.h"
 #include "support/ServeurMonetique.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -71,6 +77,7 @@ struct PaiementACBSanteE2E : ::testing::Test {
         return run.executer(QStringLiteral("PCB@") + run.echange(), script);
     }
     QString journal() const { return run.journal().join(u'\n'); }
+    QStringList lignes() const { return pcb::DebitsNotes(run.cheminEchange(QStringLiteral("v_data3.mdb"))); }
     QString traces() const {
         QFile f(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
         return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
@@ -102,10 +109,15 @@ TEST_F(PaiementACBSanteE2E, DebitRefusePuisRetente) {
              QStringLiteral("[Textes]\r\n-9=Carte 4970100000271828 refusée, autorisation AUT98765\r\n"));
     serveur.scenario(
         QStringLiteral("[Terminal.1]\r\nResultat=0\r\nCode28=-9\r\n[Terminal.2]\r\nResultat=1\r\n"));
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("OKButton")}), 0)
+    // A code only the control's text explains: the user, asked, saw the
+    // terminal refuse.
+    EXPECT_EQ(
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Non"), QStringLiteral("OKButton")}),
+        0)
         << run.sortieErreur().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E")) << journal().toStdString();
     EXPECT_EQ(debits().size(), 1);
+    EXPECT_EQ(lignes(), (QStringList{QStringLiteral("2500:2"), QStringLiteral("2500:3")}));
     EXPECT_EQ(serveur.terminal().count(QStringLiteral("DEBIT 2500 1")), 2);
     EXPECT_FALSE(journal().contains(QStringLiteral("0000271828")));
     EXPECT_FALSE(journal().contains(QStringLiteral("AUT98765")));
@@ -170,8 +182,9 @@ TEST_F(PaiementACBSanteE2E, ControleQuiNeSeCreePas) {
 }
 
 // A terminal switched off before the session: the window says it cannot
-// reach it. Another killed in the middle of the debit: the debit ends, the
-// run ends with the failure answer and nothing debited.
+// reach it. Another killed in the middle of the debit: the debit ends, its
+// outcome unknown; the user, who sees the terminal dead, says not done, and
+// the run ends with the failure answer and nothing debited.
 TEST_F(PaiementACBSanteE2E, TerminalArreteAvantPuisTuePendant) {
     serveur.arreter();
     EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OK"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
@@ -196,16 +209,140 @@ TEST_F(PaiementACBSanteE2E, TerminalArreteAvantPuisTuePendant) {
             QThread::msleep(20);
         if (!fin) ::kill(static_cast<pid_t>(autre.pid()), SIGKILL);
     });
-    EXPECT_EQ(
-        pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
-        kSansDebit)
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Non"),
+                                  QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit)
         << run.sortieErreur().toStdString();
     fin = true;
     tueur.join();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
-    EXPECT_EQ(run.journal().size() - avant, 3) << journal().toStdString();
+    EXPECT_EQ(run.journal().size() - avant, 4) << journal().toStdString();
+    EXPECT_TRUE(
+        run.journal().value(avant + 1).contains(QStringLiteral("Le terminal n'a pas dit si le débit")))
+        << journal().toStdString();
     EXPECT_TRUE(debits().isEmpty());
     EXPECT_TRUE(traces().contains(QStringLiteral("*** Transaction non effectuée")));
+}
+
+// A terminal slower than the control waits ([Controle] Delai): the debit's
+// outcome is unknown. Asked at once, and again at the next click, no second
+// request goes while the user has not checked the terminal; closed, the
+// window says the debit stays noted. The next run asks about it: the user
+// saw it done, and it is answered without a new request.
+TEST_F(PaiementACBSanteE2E, TerminalLentAucuneSecondeDemande) {
+    reglages(serveur, QStringLiteral("[Controle]\r\nDelai=1\r\n"));
+    serveur.scenario(QStringLiteral("[Terminal]\r\nEvenements=32:3:0\r\nPause=1500\r\n"));
+    const QString question = QStringLiteral("Le terminal n'a pas dit si le débit de 25,00 E a été effectué");
+    EXPECT_EQ(
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Annuler"), QStringLiteral("OKButton"),
+                            QStringLiteral("Annuler"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+        kSansDebit)
+        << run.sortieErreur().toStdString();
+    EXPECT_EQ(serveur.terminal().filter(QStringLiteral("DEBIT")).size(), 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    const QStringList j = run.journal();
+    ASSERT_EQ(j.size(), 6) << journal().toStdString();
+    EXPECT_TRUE(j[1].contains(question)) << j[1].toStdString();
+    EXPECT_TRUE(j[3].contains(question)) << j[3].toStdString();
+    EXPECT_TRUE(j[5].contains(QStringLiteral("il reste noté"))) << j[5].toStdString();
+    EXPECT_EQ(lignes(), QStringList{QStringLiteral("2500:0")});
+
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_TRUE(run.journal().value(6).contains(QStringLiteral("pour ce paiement ?")))
+        << journal().toStdString();
+    EXPECT_EQ(serveur.terminal().filter(QStringLiteral("DEBIT")).size(), 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(lignes(), QStringList{QStringLiteral("2500:3")});
+}
+
+// The terminal debits another amount than the one asked: the user is told,
+// and the answer and the record hold what was debited.
+TEST_F(PaiementACBSanteE2E, UnAutreMontantDebiteEstDit) {
+    serveur.scenario(QStringLiteral("[Terminal]\r\nMontant=5.90\r\n"));
+    EXPECT_EQ(pcb("4,90\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("OK")}), 0)
+        << run.sortieErreur().toStdString();
+    ASSERT_EQ(run.journal().size(), 2) << journal().toStdString();
+    EXPECT_TRUE(
+        run.journal()[1].contains(QStringLiteral("Le terminal a débité 5,90 Euros au lieu des 4,90 Euros "
+                                                 "demandés.")))
+        << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("5.90", "E"));
+    EXPECT_EQ(lignes(), QStringList{QStringLiteral("590:3")});
+}
+
+// Killed around the terminal's debit, at times taken from the terminal's
+// own log (its debit asked, its result sent), with a logged seed: a debit
+// asked has its row; a row closed has the terminal's debit and its answer;
+// a debit made is closed, or open (asked, or closed without its answer said
+// written). The next PCB of the same amount, another patient's, is asked
+// about it as a user who looked at the terminal answers, and reaches the
+// terminal; the host's retry takes the debit made on the user's word, or
+// asks the terminal. Two debits at the terminal for the two payments.
+TEST_F(PaiementACBSanteE2E, ArretAutourDuDebit) {
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    serveur.scenario(QStringLiteral("[Terminal]\r\nEvenements=32:3:0,32:7:3\r\nPause=150\r\n"));
+    const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
+    const QStringList script = {QStringLiteral("OKButton")};
+    const auto demandes = [this] { return serveur.terminal().filter(QStringLiteral("DEBIT")).size(); };
+    const auto resultats = [this] { return serveur.resultatsTerminal().size(); };
+    // A first debit, not killed, makes the record's table.
+    ASSERT_EQ(pcb("25\r\nE\r\n", script), 0) << journal().toStdString();
+    ASSERT_EQ(lignes(), QStringList{QStringLiteral("2500:3")});
+    QRandomGenerator gen(graine);
+    const int n = arrets::NombrePoints(6);
+    std::cout << "[ arrêts ] ACB : " << n << " points, " << test::TexteGraine(graine) << std::endl;
+    for (int i = 0; i < n; ++i) {
+        // Half from the debit asked (events, result, answer noted), half just
+        // after the result sent (while it is noted and told).
+        const bool apresResultat = i % 2 == 1;
+        const int delai = static_cast<int>(apresResultat ? gen.bounded(41) : gen.bounded(501));
+        SCOPED_TRACE((apresResultat ? "résultat + " : "débit + ") + std::to_string(delai) + " ms");
+        const qsizetype avant = lignes().size();
+        const qsizetype demandesAvant = demandes();
+        const qsizetype resultatsAvant = resultats();
+        QFile::remove(run.cheminEchange(QStringLiteral("B_PCB.REP")));
+        run.envelopper(arrets::EnveloppePid(pid));
+        const bool tue = arrets::TuerApres(apresResultat ? std::function<qsizetype()>(resultats)
+                                                         : std::function<qsizetype()>(demandes),
+                                           delai, pid, [&] { pcb("25\r\nE\r\n", script); });
+        run.envelopper({});
+        const QStringList d = lignes();
+        const bool demande = demandes() > demandesAvant;
+        const bool fait = resultats() > resultatsAvant;
+        const QString etat = d.size() > avant ? d.last().section(u':', 1) : QStringLiteral("-");
+        const bool dit = run.fichier(QStringLiteral("B_PCB.REP")) == succes("25.00", "E");
+        std::cout << "[ arrêts ] ACB : " << (apresResultat ? "résultat + " : "débit + ") << delai << " ms"
+                  << (tue ? "" : " (fini avant)") << ", demandé " << demande << ", débité " << fait
+                  << ", état " << etat.toStdString() << ", réponse " << dit << std::endl;
+        if (demande) {
+            EXPECT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
+        }
+        if (etat == u"3") {
+            EXPECT_TRUE(dit);
+        }
+        if (dit || etat == u"3" || etat == u"1") {
+            EXPECT_TRUE(fait);
+        }
+        if (fait) {
+            ASSERT_EQ(d.size(), avant + 1);
+            EXPECT_EQ(d.last().section(u':', 0, 0), QStringLiteral("2500"));
+        }
+        if (etat == u"3") continue;
+        EXPECT_EQ(pcb("25\r\nE\r\n", arrets::ReponsesAutrePaiement(etat, fait, dit) + script), 0)
+            << journal().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E")) << journal().toStdString();
+        EXPECT_EQ(resultats(), resultatsAvant + (fait ? 2 : 1)) << journal().toStdString();
+        if (!dit) {
+            EXPECT_EQ(pcb("25\r\nE\r\n", fait ? QStringList{QStringLiteral("Oui")} : script), 0)
+                << journal().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"))
+                << journal().toStdString();
+        }
+        EXPECT_EQ(resultats(), resultatsAvant + 2) << journal().toStdString();
+        EXPECT_EQ(lignes().filter(QRegularExpression(QStringLiteral(":[01]$"))), QStringList())
+            << lignes().join(u',').toStdString();
+    }
 }
 
 // A secured sheet whose payment mode is the card opens the window of the

@@ -8,6 +8,7 @@
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
+#include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
 #include "support/Graine.h"
@@ -64,6 +65,7 @@ struct PaiementCarteE2E : ::testing::Test {
         }
         return run.executer(QStringLiteral("PCB@") + run.echange(), reponses);
     }
+    QStringList debits() const { return pcb::DebitsNotes(run.cheminEchange(QStringLiteral("v_data3.mdb"))); }
     qsizetype m_journalAvant = 0;
     QString journal() const { return run.journal().join(u'\n'); }
     QString traces() const {
@@ -203,19 +205,30 @@ TEST_F(PaiementCarteE2E, DebitAvecLeCodeTapeAuClavier) {
 }
 
 // A server that dies, or that says nothing more, in the middle of a debit:
-// the operation ends as a stopped server, the window can be closed and the
-// host finds the failure answer.
+// the operation ends as a stopped server, its outcome unknown. The user is
+// asked what the terminal did before any new request; not checked yet, no
+// request goes, the window closes saying the debit stays noted, and the
+// host finds the failure answer. The next run asks about it first.
 TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
     const QString arrete = QStringLiteral("Exécution de la transaction : Serveur monétique arrêté.");
-    const QStringList script = {QStringLiteral("OKButton"), QStringLiteral("btAnnuler"),
-                                QStringLiteral("Oui")};
+    const QString question = QStringLiteral("Le terminal n'a pas dit si le débit de 12,34 E a été effectué");
 
     cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
     serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
-    EXPECT_EQ(pcb("12,34\r\nE\r\n", script), kSansDebit) << run.sortieErreur().toStdString();
+    EXPECT_EQ(pcb("12,34\r\nE\r\n",
+                  {QStringLiteral("OKButton"), QStringLiteral("Annuler"), QStringLiteral("OKButton"),
+                   QStringLiteral("Annuler"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit)
+        << run.sortieErreur().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
-    EXPECT_EQ(dernier().size(), 3) << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 1);
+    const QStringList j = dernier();
+    ASSERT_EQ(j.size(), 6) << journal().toStdString();
+    EXPECT_TRUE(j[1].contains(question)) << j[1].toStdString();
+    EXPECT_TRUE(j[3].contains(question)) << j[3].toStdString();
+    EXPECT_TRUE(j[5].contains(QStringLiteral("il reste noté"))) << j[5].toStdString();
     EXPECT_TRUE(traces().contains(arrete)) << traces().toStdString();
+    EXPECT_EQ(debits(), QStringList{QStringLiteral("1234:0")});
 
     // Another workstation: the silent server still holds the first one's
     // operation.
@@ -232,21 +245,108 @@ TEST_F(PaiementCarteE2E, UnServeurTueOuMuetPendantLeDebit) {
             QThread::msleep(20);
         if (!fin) ::kill(static_cast<pid_t>(serveur.pid()), SIGKILL);
     });
-    // The first debit, its answer unknown, is checked on the terminal first.
-    EXPECT_EQ(pcb("12,34\r\nE\r\n", QStringList{QStringLiteral("Non")} + script), kSansDebit)
+    // The first debit, its answer unknown, is checked on the terminal first:
+    // the silent terminal did nothing. The second, its server killed, is
+    // asked about too: the terminal, dead, did nothing either.
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", {QStringLiteral("Non"), QStringLiteral("OKButton"), QStringLiteral("Non"),
+                                     QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit)
         << run.sortieErreur().toStdString();
     fin = true;
     tueur.join();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
-    EXPECT_EQ(dernier().size(), 4) << journal().toStdString();
-    EXPECT_TRUE(dernier().value(0).contains(QStringLiteral("Ce débit a-t-il été effectué ?")))
+    ASSERT_EQ(dernier().size(), 5) << journal().toStdString();
+    EXPECT_TRUE(
+        dernier().value(0).contains(QStringLiteral("Ce débit a-t-il été effectué pour ce paiement ?")))
         << journal().toStdString();
+    EXPECT_TRUE(dernier().value(2).contains(question)) << journal().toStdString();
+    EXPECT_TRUE(dernier().value(4).contains(QStringLiteral("La transaction débit n'a pas été effectuée.")))
+        << journal().toStdString();
+    EXPECT_EQ(debits(), (QStringList{QStringLiteral("1234:2"), QStringLiteral("1234:2")}));
     // The server logs the request before it answers it: the kill may land
     // before its answer to the launch is read, and the operation then ends
     // at its launch, as stopped all the same.
     const QString arreteAuLancement =
         QStringLiteral("Lancement de la transaction : Serveur monétique arrêté.");
     EXPECT_TRUE(traces().contains(arrete) || traces().contains(arreteAuLancement)) << traces().toStdString();
+}
+
+// A PCB without a patient file killed while the terminal works leaves an
+// unknown debit. Only the user says whose it is: the host's retry answered
+// "done, for this payment" takes it without a new request; the next PCB of
+// that amount, for another patient, reaches the terminal. Answered "done,
+// for another payment", the retry is debited, and that debit is never taken
+// by a later payment unasked: offered, it is closed as collected otherwise.
+TEST_F(PaiementCarteE2E, UnDebitSansDossierNEstPasPrisAuMontant) {
+    const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
+    const QStringList script = {QStringLiteral("OKButton")};
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nPause=600\r\n"));
+    const auto tuer = [&] {
+        run.envelopper(arrets::EnveloppePid(pid));
+        EXPECT_TRUE(arrets::TuerAuPoint(serveur, pid, {arrets::Repere::Demande, 50},
+                                        [&] { pcb("25\r\nE\r\n", script); }));
+        run.envelopper({});
+    };
+    const auto premiereBoite = [this] { return dernier().value(0); };
+
+    tuer();
+    EXPECT_EQ(debits(), QStringList{QStringLiteral("2500:0")});
+    EXPECT_EQ(serveur.requetes().size(), 1);
+    // The host asks again; the user saw the terminal debit it.
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_TRUE(premiereBoite().contains(QStringLiteral("pour ce paiement ?"))) << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(serveur.requetes().size(), 1);
+    EXPECT_EQ(debits(), QStringList{QStringLiteral("2500:3")});
+    // Another patient, the same amount: a request, nothing asked.
+    EXPECT_EQ(pcb("25\r\nE\r\n", script), 0) << journal().toStdString();
+    EXPECT_EQ(dernier(), QStringList{ligneFenetre(QStringLiteral("OKButton"))});
+    EXPECT_EQ(serveur.requetes().size(), 2);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+
+    // Killed again; this time the user says it was another payment's.
+    tuer();
+    EXPECT_EQ(serveur.requetes().size(), 3);
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Annuler"), QStringLiteral("OKButton")}), 0)
+        << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 4);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(debits().value(2), QStringLiteral("2500:1"));
+    // The next one of that amount: offered, never taken unasked; the user
+    // knows it was collected otherwise.
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Non"), QStringLiteral("OKButton")}), 0)
+        << journal().toStdString();
+    EXPECT_TRUE(premiereBoite().contains(QStringLiteral("Est-il celui de ce paiement ?")))
+        << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 5);
+    EXPECT_EQ(debits(),
+              (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3"), QStringLiteral("2500:4"),
+                           QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
+}
+
+// Another workstation holds the local base's write lock when the debit is
+// to be noted: no row, no request; the user is told and may try again.
+TEST_F(PaiementCarteE2E, BaseLocaleTenueAucuneDemande) {
+    // The table made by a first debit.
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    test::AutreProcessus autre;
+    ASSERT_TRUE(autre.prendre(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                              test::AutreProcessus::Verrou::Ecriture));
+    EXPECT_EQ(
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Recommencer"),
+                            QStringLiteral("Annuler"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+        kSansDebit)
+        << journal().toStdString();
+    autre.relacher();
+    EXPECT_EQ(serveur.requetes().size(), 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    const QStringList j = dernier();
+    ASSERT_EQ(j.size(), 5) << journal().toStdString();
+    EXPECT_TRUE(j[1].contains(QStringLiteral("n'a pas pu être noté dans la base locale")))
+        << j[1].toStdString();
+    EXPECT_TRUE(j[2].contains(QStringLiteral("n'a pas pu être noté dans la base locale")))
+        << j[2].toStdString();
+    EXPECT_EQ(debits(), QStringList{QStringLiteral("2500:3")});
 }
 
 // Durand's care sheet paid by card: its B_SFC.PAR, and the answers of its
@@ -370,24 +470,18 @@ TEST_F(PaiementCarteE2E, AucunNumeroDeCarteAuDelaDeSesQuatreDerniersChiffres) {
 // Killed around the terminal's answer, at times taken from the server's
 // own log (from the start, the request, or the result sent): no debit is
 // done without a trace of it. A request the server received has its record;
-// a record closed (3) or a success answer has the server's debit; a debit
-// the server made is closed with its answer, or still noted asked (killed
-// before its answer was noted: the next run asks the user). The host's
-// retry then ends with exactly one debit for the payment, and its answer.
+// a record closed (3) has the server's debit and its success answer; a
+// debit the server made is closed with its answer, or still open: noted
+// asked (killed before its answer was noted) or closed without its answer
+// said written (read as 1). The next PCB of the same amount, another
+// patient's, is asked about it, answered as a user who looked at the
+// terminal, and reaches the terminal; the host's retry then takes the
+// debit made on the user's word, or asks the terminal when none was made.
 TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
     const QString pid = run.cheminEchange(QStringLiteral("carvonel.pid"));
     const QStringList script = {QStringLiteral("OKButton")};
-    const auto debits = [this] {
-        // A journal the kill left on the local base is played back first.
-        test::creerBase(run.cheminEchange(QStringLiteral("v_data3.mdb")),
-                        {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
-        return test::lireSql(run.cheminEchange(QStringLiteral("v_data3.mdb")),
-                             QStringLiteral("SELECT group_concat(Centimes || ':' || Etat, ',') FROM "
-                                            "(SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
-            .split(u',', Qt::SkipEmptyParts);
-    };
     run.envelopper(arrets::EnveloppePid(pid));
     int avantDemande = 0;
     avantDemande = arrets::DelaiAvantDemande(serveur, pid, [&] { pcb("12,34\r\nE\r\n", script); });
@@ -406,7 +500,9 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
         const qsizetype resultats = serveur.resultats().size();
         // The host has taken the last answer away.
         QFile::remove(run.cheminEchange(QStringLiteral("B_PCB.REP")));
+        run.envelopper(arrets::EnveloppePid(pid));
         const bool tue = arrets::TuerAuPoint(serveur, pid, p, [&] { pcb("12,34\r\nE\r\n", script); });
+        run.envelopper({});
         const QStringList d = debits();
         const bool demande = serveur.requetes().size() > demandes;
         const bool fait = serveur.resultats().size() > resultats;
@@ -427,39 +523,44 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
         if (demande) {
             EXPECT_EQ(d.size(), avant + 1) << d.join(u',').toStdString();
         }
-        if (succesEcrit || etat == u"3") {
+        if (succesEcrit || etat == u"3" || etat == u"1") {
             EXPECT_TRUE(fait);
+        }
+        // Closed: its answer written.
+        if (etat == u"3") {
+            EXPECT_TRUE(succesEcrit);
+        }
+        if (succesEcrit) {
+            EXPECT_TRUE(etat == u"3" || etat == u"1") << etat.toStdString();
         }
         if (fait) {
             ASSERT_EQ(d.size(), avant + 1);
             EXPECT_EQ(d.last().section(u':', 0, 0), QStringLiteral("1234"));
-            EXPECT_TRUE(etat == u"3" || etat == u"0") << etat.toStdString();
-            // Noted asked only: killed between the result and its answer.
-            if (!succesEcrit) {
-                EXPECT_EQ(etat, QStringLiteral("0"));
-                ++inconnus;
-            }
+            EXPECT_TRUE(etat == u"3" || etat == u"0" || etat == u"1") << etat.toStdString();
+            inconnus += etat != u"3";
         }
         if (etat == u"3") continue;
-        // The host asks again: a debit noted asked is checked by the user
-        // (who sees on the terminal whether it was done), one done is taken
-        // without a new request. Killed after the success answer but before
-        // the debit was noted, it is asked about all the same: never debited
-        // again, though the host is told of it twice.
-        QStringList reprise;
-        if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
-        if (!(etat == u"0" && fait)) reprise << script;
-        EXPECT_EQ(pcb("12,34\r\nE\r\n", reprise), 0) << journal().toStdString();
+        // Another patient's payment of the same amount.
+        EXPECT_EQ(pcb("12,34\r\nE\r\n", arrets::ReponsesAutrePaiement(etat, fait, succesEcrit) + script), 0)
+            << journal().toStdString();
         EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E")) << journal().toStdString();
-        EXPECT_EQ(serveur.resultats().size(), resultats + 1) << journal().toStdString();
+        EXPECT_EQ(serveur.resultats().size(), resultats + (fait ? 2 : 1)) << journal().toStdString();
+        EXPECT_EQ(debits().value(avant + (etat == u"-" ? 0 : 1)), QStringLiteral("1234:3"));
+        // The host, told nothing, asks again for the killed payment: the
+        // debit made is taken on the user's word, without a new request.
+        if (!succesEcrit) {
+            EXPECT_EQ(pcb("12,34\r\nE\r\n", fait ? QStringList{QStringLiteral("Oui")} : script), 0)
+                << journal().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E"))
+                << journal().toStdString();
+        }
+        EXPECT_EQ(serveur.resultats().size(), resultats + 2) << journal().toStdString();
         const QStringList apres = debits();
-        ASSERT_FALSE(apres.isEmpty());
-        EXPECT_EQ(apres.last(), QStringLiteral("1234:3"));
-        EXPECT_EQ(apres.filter(QRegularExpression(QStringLiteral(":[01]$"))), QStringList());
+        EXPECT_EQ(apres.filter(QRegularExpression(QStringLiteral(":[01]$"))), QStringList())
+            << apres.join(u',').toStdString();
     }
-    run.envelopper({});
     std::cout << "[ arrêts ] PCB : " << apresResultat << " arrêt(s) après le résultat envoyé, dont "
-              << inconnus << " sans réponse ni débit noté (à vérifier au terminal), sur " << points.size()
+              << inconnus << " sans réponse remise (à vérifier au terminal), sur " << points.size()
               << std::endl;
 }
 

@@ -450,7 +450,8 @@ TEST_F(CarteCabinet, DebitRefuseRetourPuisEnregistre) {
 }
 
 // A run killed after the debit, then the next FSP run of that care sheet:
-// a debit noted done is offered and recorded without a new request; a debit
+// a debit noted done is offered, taken on the user's word and recorded
+// without a new request; a debit
 // noted asked is checked by the user first (here: not done), then asked.
 // Either way one debit at the server, one card payment stored.
 TEST_F(CarteCabinet, RunTueApresLeDebitPuisNouvelleSaisie) {
@@ -469,8 +470,8 @@ TEST_F(CarteCabinet, RunTueApresLeDebitPuisNouvelleSaisie) {
          "[Defaut]\r\nTicket=non\r\n",
          {arrets::Repere::Resultat, 300},
          "490:1:0",
-         {QStringLiteral("OK"), QStringLiteral("OKButton")},
-         "Il est repris pour ce paiement, sans nouvelle demande au terminal."},
+         {QStringLiteral("Oui"), QStringLiteral("OKButton")},
+         "Est-il celui de ce paiement ?"},
         // Killed while the terminal works: asked, no answer; the terminal
         // shows nothing done.
         {"avant la réponse",
@@ -608,7 +609,8 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
         // The next run of the care sheet.
         QStringList reprise;
         if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
-        if (etat == u"1") reprise << QStringLiteral("OK");
+        // Done and noted: taken on the user's word, who sees it is this one.
+        if (etat == u"1") reprise << QStringLiteral("Oui");
         reprise << QStringLiteral("OKButton");
         if (!fait) reprise << QStringLiteral("OKButton");
         saisir(reprise);

@@ -417,8 +417,53 @@ TEST(ValidationPaiements, UnDebitCarteNiDeuxFoisNiOublie) {
     }
 }
 
+// The terminal debited another amount than the list's card payment, or
+// the outcome is not known: nothing is recorded until the list holds what
+// was debited; an unknown debit is never recorded as not paid.
+TEST(ValidationPaiements, CeQuiEstEnregistreEstCeQuiAEteDebite) {
+    Validation t;
+    t.charger();
+    t.saisies = {saisie(1, "20"), saisie(2, "3")};
+    AjouterPaiementPartiel(t.e, t.v);
+    AjouterPaiementPartiel(t.e, t.v);
+    DebitCB fait;
+    fait.numero = 0;
+    fait.montant = montant("21");
+    fait.etat = etat_debit_cb::Effectue;
+    t.v.debitCarte = [&fait] { return std::optional<DebitCB>(fait); };
+    t.ihm->attendreMessage(Reponse::OK, QStringLiteral("La carte bancaire du patient a déjà été débitée de "
+                                                       "21,00 E.\r\nLe paiement par carte de la liste doit "
+                                                       "être de 21,00 E"));
+    EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte);
+    EXPECT_EQ(t.compte("FSOINS"), 0);
+    // Validated again with the list unchanged: no second request.
+    t.ihm->attendreMessage(Reponse::OK, QStringLiteral("doit être de 21,00 E"));
+    EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte);
+    EXPECT_EQ(t.debits, QList<Montant>{montant("20")});
+    EXPECT_EQ(t.compte("FSOINS"), 0);
+    EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+
+    Validation inconnu;
+    inconnu.charger();
+    inconnu.saisies = {saisie(1, "20"), saisie(2, "3")};
+    AjouterPaiementPartiel(inconnu.e, inconnu.v);
+    AjouterPaiementPartiel(inconnu.e, inconnu.v);
+    inconnu.carte = 0;
+    DebitCB demande;
+    demande.numero = 3;
+    demande.montant = montant("20");
+    inconnu.v.debitCarte = [&demande] { return std::optional<DebitCB>(demande); };
+    inconnu.ihm->attendreMessage(Reponse::OK,
+                                 QStringLiteral("Le terminal n'a pas dit si le débit de 20,00 E a "
+                                                "été effectué"));
+    EXPECT_EQ(ValiderPmts(inconnu.e, inconnu.v), IssueValidPmts::Ouverte);
+    EXPECT_EQ(inconnu.fenetres.count(QStringLiteral("pbPmtCB")), 0);
+    EXPECT_EQ(inconnu.compte("FSOINS"), 0);
+    EXPECT_EQ(inconnu.ihm->bilan().join(u'\n'), QString());
+}
+
 // A debit a killed run made for this patient file, noted done: taken at
-// the opening and recorded at OK without asking the terminal; cancelled
+// the opening on the user's word and recorded at OK without asking the terminal; cancelled
 // with a list that does not hold it, it stays noted, never closed unrecorded.
 TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
     for (const bool annuler : {false, true}) {
@@ -431,8 +476,9 @@ TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
         ASSERT_NE(d.numero, 0);
         d.etat = etat_debit_cb::Effectue;
         NoterResultatDebitCB(t.bases, t.requete, t.horloge, d);
-        t.ihm->attendreMessage(Reponse::OK,
-                               QStringLiteral("La carte bancaire du patient a déjà été débitée de 23,00 E"));
+        t.ihm->attendreMessage(Reponse::Oui,
+                               QStringLiteral("La carte bancaire a été débitée de 23,00 E (dossier "
+                                              "N° 12)"));
         t.charger();
         ASSERT_TRUE(t.e.debitCarte);
         if (annuler) {

@@ -80,6 +80,10 @@ QStringList ServeurMonetique::terminal() const {
     return lignesSansHeure(m_dossier.filePath(QStringLiteral("terminal.log")));
 }
 
+QStringList ServeurMonetique::resultatsTerminal() const {
+    return lignesSansHeure(m_dossier.filePath(QStringLiteral("resultats-terminal.log")));
+}
+
 QStringList ServeurMonetique::tickets() const {
     const QDir d(m_dossier.filePath(QStringLiteral("tickets")));
     QStringList chemins;

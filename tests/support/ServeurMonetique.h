@@ -37,6 +37,9 @@ public:
     // The terminal's log of the ACBSante control's sessions: "SESSION",
     // "DEBIT centimes devise", "FIN".
     QStringList terminal() const;
+    // The results the terminal sent the control, once written:
+    // "RESULTAT ok centimes devise".
+    QStringList resultatsTerminal() const;
     // Its address as a control's stored configuration names it.
     QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     // The ticket files the server wrote.

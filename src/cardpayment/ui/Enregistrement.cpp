@@ -46,7 +46,9 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
         [](ContexteExecution& c, Appel a) -> int {
             const AppelGestionnaire::Paiement p = a.paiement.value_or(AppelGestionnaire::Paiement{});
             EtatPaiementCB& etat = PaiementCB(c);
-            etat.dernierDebit.reset();
+            // A debit whose outcome is still unknown stays the run's last:
+            // the next window asks about it before any new request.
+            if (!DebitInconnuCB(etat)) etat.dernierDebit.reset();
             ServicesPaiementCB s{c.requete, c.horloge, c.bases, c.ihm(), etat.contrat, montrerFenetre(c)};
             // A payment window reviews the open debits when it opens.
             if (!etat.dossierFenetre)

@@ -154,9 +154,21 @@ void TransactionCB::configurer(acb::Operation dialogue, const QString& enCours) 
 }
 
 void TransactionCB::transaction() {
+    ContratFenetreCB& c = m_contrat;
+    EtatPaiementCB& etat = PaiementCB(m_ctx);
+    // A debit whose outcome is not known is settled by the user first: no
+    // new request while it may have been done.
+    if (DebitInconnuCB(etat)) {
+        const std::optional<bool> fait =
+            DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
+        if (!fait) return;
+        if (*fait) {
+            terminer(etat.dernierDebit->montant, etat.dernierDebit->devise);
+            return;
+        }
+    }
     OuvrirSessionLecteur();
     if (!m_lecteur->lire(acb::SessionOuverte)) return;
-    ContratFenetreCB& c = m_contrat;
     if (c.bSaisieSomme && !ControlerMontantSaisiCB(m_ctx.ihm(), c, montants.txtMontant, true)) return;
     if (!MontantTransmissibleCB(c.dMontantCB)) {
         m_ctx.ihm().information(TexteMontantNonTransmissibleCB(c.dMontantCB, c.lDeviseUtilisee),
@@ -165,14 +177,36 @@ void TransactionCB::transaction() {
     }
     // Noted before the request, and the terminal's answer as soon as it
     // is back, before the session is closed.
-    NoterDebutDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, c.dMontantCB,
-                      c.lDeviseUtilisee);
+    if (!NoterDebutDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), c.dMontantCB,
+                           c.lDeviseUtilisee))
+        return;
+    const Montant demande = c.dMontantCB;
+    const std::int32_t deviseDemandee = c.lDeviseUtilisee;
     // The terminal may change the amount and the currency it debited.
-    const bool fait = m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee);
-    NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, fait, c.dMontantCB,
-                    c.lDeviseUtilisee);
-    if (!fait) return;
-    if (sTexteReponse.isEmpty()) sTexteReponse = TexteReponseDebitCB(c.dMontantCB, c.lDeviseUtilisee);
+    const IssueDebitCB issue = m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee);
+    NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, c.dMontantCB, c.lDeviseUtilisee);
+    if (issue == IssueDebitCB::Refuse) return;
+    if (issue == IssueDebitCB::Inconnue) {
+        c.dMontantCB = demande;
+        c.lDeviseUtilisee = deviseDemandee;
+        const std::optional<bool> fait =
+            DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
+        if (!fait || !*fait) return;
+    } else if (c.dMontantCB != demande || (c.lDeviseUtilisee != 0) != (deviseDemandee != 0)) {
+        // What the host is told, and what is recorded, is what was debited.
+        m_ctx.ihm().information(QStringLiteral("Le terminal a débité %1 %2 au lieu des %3 %4 demandés.")
+                                    .arg(FormatMontant2(c.dMontantCB), LibelleDeviseCB(c.lDeviseUtilisee),
+                                         FormatMontant2(demande), LibelleDeviseCB(deviseDemandee)),
+                                QStringLiteral("Paiement par Carte Bancaire"), dialogues::Icone::Exclamation);
+    }
+    terminer(etat.dernierDebit->montant, etat.dernierDebit->devise);
+}
+
+void TransactionCB::terminer(Montant debite, std::int32_t devise) {
+    ContratFenetreCB& c = m_contrat;
+    c.dMontantCB = debite;
+    c.lDeviseUtilisee = devise;
+    if (sTexteReponse.isEmpty()) sTexteReponse = TexteReponseDebitCB(debite, devise);
     c.bTransactionOk = true;
     OKButton->setEnabled(false);
     btFonction->setEnabled(false);
@@ -233,15 +267,20 @@ void TransactionCB::AfficherAlertes(bool bAfficher) {
 
 bool TransactionCB::fermetureAcceptee() {
     if (m_fermee) return true;
+    const EtatPaiementCB& etat = PaiementCB(m_ctx);
+    const QString texte = DebitInconnuCB(etat)
+                              ? TexteDebitInconnuCB(*etat.dernierDebit)
+                              : QStringLiteral("La transaction n'a pas été effectuée.\r\n\r\n");
     if (!m_contrat.bTransactionOk &&
-        m_ctx.ihm().message({QStringLiteral("La transaction n'a pas été effectuée.\r\n\r\n"
-                                            "Voulez-vous vraiment annuler ?"),
+        m_ctx.ihm().message({texte + QStringLiteral("Voulez-vous vraiment annuler ?"),
                              QStringLiteral("Annulation de la transaction"), dialogues::Icone::Question,
                              dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return false;
     if (m_lecteur) FermerSessionLecteur();
     if (!m_contrat.bTransactionOk) {
-        EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("*** Transaction non effectuée"));
+        EcrireTrace(m_ctx.requete, m_ctx.horloge,
+                    DebitInconnuCB(etat) ? QStringLiteral("*** Transaction d'issue inconnue, à vérifier")
+                                         : QStringLiteral("*** Transaction non effectuée"));
     } else {
         EcrireTrace(m_ctx.requete, m_ctx.horloge,
                     TraceTransactionEffectueeCB(m_contrat.dMontantCB, m_contrat.lDeviseUtilisee));

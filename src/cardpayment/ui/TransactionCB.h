@@ -11,6 +11,7 @@
 // numeroErreurChargement and descriptionErreurChargement properties.
 #include "cardpayment/ui/ControlesCB.h"
 #include "common/ui/FenetreActivee.h"
+#include "foundation/Montant.h"
 
 #include <QString>
 #include <cstdint>
@@ -49,6 +50,8 @@ protected:
 private:
     void construire();
     void transaction();
+    // The debit done: its answer kept for the closing, and the window closed.
+    void terminer(Montant debite, std::int32_t devise);
     void sortieMontant();
     void afficherMenu();
     void configurer(acb::Operation dialogue, const QString& enCours);

@@ -202,15 +202,31 @@ void TransactionCB_WP::FinTransac(bool bDebit, std::int16_t Iret, bool bQuit) {
             sTexteReponse = TexteReponseDebitCB(m_module.MontantResultatCB, deviseDebit());
         m_contrat.bTransactionOk = true;
     }
+    liberer();
+    if (faite && bQuit) fermer();
+}
+
+void TransactionCB_WP::liberer() {
     for (QPushButton* b : {btConfig, btFonction, OKButton, btAnnuler})
         b->setEnabled(true);
     occuper(false);
-    if (faite && bQuit) fermer();
 }
 
 void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     if (bTransactionEnCours) return;
     const OperationCB op = OperationDe(declencheur);
+    EtatPaiementCB& etat = PaiementCB(m_ctx);
+    // A debit whose outcome is not known is settled by the user first: no
+    // new debit while it may have been done.
+    if (op.debit && DebitInconnuCB(etat)) {
+        const std::optional<bool> fait =
+            DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
+        if (!fait) return;
+        if (*fait) {
+            debitConfirme();
+            return;
+        }
+    }
     if (!op.question.isEmpty()) {
         if (m_ctx.ihm().message({op.question, op.titre, dialogues::Icone::Question,
                                  dialogues::Boutons::OKAnnuler, 0}) != dialogues::Reponse::OK)
@@ -227,22 +243,57 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     // soon as it is decoded, before its ticket is printed.
     const bool debit = op.debit && MontantTransmissibleCB(montant);
     if (debit) {
-        NoterDebutDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, montant,
-                          m_contrat.lDeviseUtilisee);
+        if (!NoterDebutDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), montant,
+                               m_contrat.lDeviseUtilisee)) {
+            liberer();
+            return;
+        }
         fenetre.ResultatRecu = [this] {
             // A result not understood tells nothing of the debit: it stays
             // noted as asked.
             if (m_module.StatutCB < 0) return;
-            const bool fait = m_module.StatutCB <= 2;
-            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, fait,
+            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge,
+                            m_module.StatutCB <= 2 ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
                             m_module.MontantResultatCB, deviseDebit(), m_module.NumeroAutorisationCB);
         };
     }
     const std::int16_t statut =
         LancerTransactionCB(m_module, m_ctx.requete, montant,
                             static_cast<std::int16_t>(m_contrat.lDeviseUtilisee), op.service, fenetre);
+    // A request the server turned down was never run; anything else with
+    // no status may have debited the card.
+    const bool refusee = m_module.CodeRequeteCB >= 2 && m_module.CodeRequeteCB <= 4;
+    if (debit && statut < 0 && DebitInconnuCB(etat) && refusee)
+        NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, IssueDebitCB::Refuse, montant,
+                        m_contrat.lDeviseUtilisee);
+    else if (debit && DebitInconnuCB(etat))
+        NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, IssueDebitCB::Inconnue, montant,
+                        m_contrat.lDeviseUtilisee);
     AfficheMessage(MessageEtatCB(m_module), 0);
+    if (debit && statut >= 0 && statut <= 2 &&
+        (m_module.MontantResultatCB != montant || (deviseDebit() != 0) != (m_contrat.lDeviseUtilisee != 0)))
+        // What the host is told, and what is recorded, is what was debited.
+        m_ctx.ihm().information(QStringLiteral("Le terminal a débité %1 %2 au lieu des %3 %4 demandés.")
+                                    .arg(FormatMontant2(m_module.MontantResultatCB),
+                                         LibelleDeviseCB(deviseDebit()), FormatMontant2(montant),
+                                         LibelleDeviseCB(m_contrat.lDeviseUtilisee)),
+                                QStringLiteral("Paiement par Carte Bancaire"), dialogues::Icone::Exclamation);
     FinTransac(op.debit, statut, op.quitter);
+    if (debit && DebitInconnuCB(etat)) {
+        AfficheMessage(MessageEtatCB(m_module) +
+                           QStringLiteral("\r\nDébit d'issue inconnue : vérifiez sur le terminal."),
+                       0);
+        const std::optional<bool> fait =
+            DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
+        if (fait && *fait) debitConfirme();
+    }
+}
+
+void TransactionCB_WP::debitConfirme() {
+    const DebitCB& d = *PaiementCB(m_ctx).dernierDebit;
+    sTexteReponse = TexteReponseDebitCB(d.montant, d.devise);
+    m_contrat.bTransactionOk = true;
+    fermer();
 }
 
 std::int32_t TransactionCB_WP::deviseDebit() const {
@@ -291,12 +342,18 @@ bool TransactionCB_WP::fermetureAcceptee() {
         EcrireReponseDebitCB(m_ctx.requete, m_ctx.horloge, sTexteReponse);
         return true;
     }
-    if (m_ctx.ihm().message({QStringLiteral("La transaction débit n'a pas été effectuée.\r\n\r\n"
-                                            "Voulez-vous vraiment annuler ?"),
-                             QStringLiteral("Annulation de la transaction"), dialogues::Icone::Question,
-                             dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
+    const EtatPaiementCB& etat = PaiementCB(m_ctx);
+    const bool inconnu = DebitInconnuCB(etat);
+    if (m_ctx.ihm().message(
+            {(inconnu ? TexteDebitInconnuCB(*etat.dernierDebit)
+                      : QStringLiteral("La transaction débit n'a pas été effectuée.\r\n\r\n")) +
+                 QStringLiteral("Voulez-vous vraiment annuler ?"),
+             QStringLiteral("Annulation de la transaction"), dialogues::Icone::Question,
+             dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return false;
-    EcrireTrace(m_ctx.requete, m_ctx.horloge, QStringLiteral("*** Transaction débit non effectuée"));
+    EcrireTrace(m_ctx.requete, m_ctx.horloge,
+                inconnu ? QStringLiteral("*** Transaction débit d'issue inconnue, à vérifier")
+                        : QStringLiteral("*** Transaction débit non effectuée"));
     return true;
 }
 

@@ -44,6 +44,9 @@ protected:
 private:
     void construire();
     void executer(DeclencheurCB declencheur);
+    // The user says the debit of unknown outcome was done: it is this
+    // window's debit, told to the opener.
+    void debitConfirme();
     // The window's share of the link's waits: its pending input, and in a
     // scripted run the script's next line when the server waits for a key.
     void traiterSaisies(bool toucheAttendue);
@@ -56,6 +59,8 @@ private:
     bool fermetureAcceptee();
     void fermer();
     void occuper(bool occupee);
+    // The buttons given back once no operation runs.
+    void liberer();
 
     ContexteExecution& m_ctx;
     ContratFenetreCB& m_contrat;

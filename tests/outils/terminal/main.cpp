@@ -13,8 +13,8 @@
 // (src/standins/terminals/acbsante) opens a session with: "SESSION",
 // "DEBIT centimes devise" answered by event lines and a result, "FIN", the
 // n-th debit played from [Terminal.n] (the last one given repeats) and
-// every line logged into D/terminal.log. docs/terminaux.md lists the
-// scenario keys.
+// every line logged into D/terminal.log, each result once sent into
+// D/resultats-terminal.log. docs/terminaux.md lists the scenario keys.
 #include "foundation/Cp1252.h"
 #include "platform/sys/FichierIni.h"
 
@@ -366,6 +366,8 @@ void envoyerTerminal(QPointer<QTcpSocket> s, const QList<QByteArray>& lignes, in
     }
     s->write(lignes.at(i) + '\n');
     s->flush();
+    // The terminal's result once sent: what the tests count as its doing.
+    if (lignes.at(i).startsWith("RESULTAT ")) journaliser("resultats-terminal.log", lignes.at(i));
     if (i + 1 < lignes.size())
         QTimer::singleShot(pause, s,
                            [s, lignes, i, pause, arret] { envoyerTerminal(s, lignes, i + 1, pause, arret); });
