@@ -33,10 +33,13 @@ bool echec(const char* etape) {
 }
 
 // SQLite's lock is not fair: a write kept waiting past the lock's wait
-// fails whole and is made again, as its user would after the message.
+// fails whole and is made again a moment later, as its user would after
+// the message.
 bool essayer(const std::function<bool()>& ecrire) {
-    for (int essai = 0; essai < 20; ++essai)
+    for (int essai = 0; essai < 20; ++essai) {
         if (ecrire()) return true;
+        QThread::msleep(20 * (essai + 1));
+    }
     return false;
 }
 
