@@ -228,10 +228,11 @@ TEST_F(Remise, LaReponseDUneExecutionPrecedenteNeRemplacePasCelleDeLaCommande) {
     EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, reponse));
     EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), QByteArray("ERR0000 OK, 1 paiement(s)\r\n"));
 
-    // The next run, killed before its end step forgot the records.
+    // This run killed before its end step forgot the records, then another
+    // command: its answer may be written again, never the older one.
     QFile::remove(chemin(QStringLiteral("B_FAC.REP")));
     reprendre();
-    EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), std::nullopt);
+    EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), QByteArray("ERR0000 OK, 1 paiement(s)\r\n"));
     EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), kOctets);
     EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), std::nullopt);
 }
