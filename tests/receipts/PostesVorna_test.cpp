@@ -43,6 +43,17 @@ bool essayer(const std::function<bool()>& ecrire) {
     return false;
 }
 
+// The three workstations meet before their exports of a round, so that
+// the exports run at the same time: without a lock of the Vorna folder,
+// one workstation's exchange file would be another's command's.
+void rendezVous(const QString& partage, const QString& etape) {
+    QFile(partage + QStringLiteral("rdv-%1-%2").arg(etape).arg(::getpid())).open(QIODevice::WriteOnly);
+    QDeadlineTimer limite(10000);
+    while (QDir(partage).entryList({QStringLiteral("rdv-%1-*").arg(etape)}, QDir::Files).size() < 3 &&
+           !limite.hasExpired())
+        QThread::msleep(1);
+}
+
 // One workstation's rounds; false when a step failed or the export said
 // anything (a report, a message).
 bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
@@ -102,6 +113,7 @@ bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
         }
         if (!journaliser(LignesJournalAvecExport(s, lignes.join(QStringLiteral("\r\n")))))
             return echec("journal");
+        rendezVous(run.requete.RepBaseGroupe, QStringLiteral("%1a").arg(tour));
         ExporterRecettes(s);
         if (tour % 2 == 1) {
             // The last payment deleted, its line and record written before.
@@ -113,6 +125,7 @@ bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
                 }))
                 return echec("suppression");
             if (!journaliser(sup)) return echec("journal de la suppression");
+            rendezVous(run.requete.RepBaseGroupe, QStringLiteral("%1b").arg(tour));
             ExporterRecettes(s);
         }
         QThread::usleep(hasard.bounded(2000));
