@@ -154,25 +154,34 @@ TEST(Demarrage, UneSecondeExecutionDansLeMemeEchangeEstRefusee) {
     ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
     const QByteArray reponse = premiere.fichier(QStringLiteral("B_TEL.REP"));
     ASSERT_FALSE(reponse.isEmpty());
-    // A file the live run has committed and not written yet.
+    // A file the live run has committed and not written yet (the run's
+    // start-up may still be writing the base: tried again for a while).
     QString message;
-    ASSERT_TRUE(test::creerBase(
-        premiere.cheminEchange(QStringLiteral("v_data3.mdb")),
-        {QStringLiteral("CREATE TABLE IF NOT EXISTS REMISES_HOTE (NoRemise LONG NOT NULL, Ordre LONG NOT "
-                        "NULL, Fichier TEXT(64), Mode SHORT, Texte LONGTEXT, TexteSiIncomplet LONGTEXT, "
-                        "TailleAvant LONG, Etat SHORT, CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))"),
-         QStringLiteral(
-             "INSERT INTO REMISES_HOTE (NoRemise, Ordre, Fichier, Mode, Texte, Etat) VALUES (1, 0, "
-             "'B_TLATLA.FAC', 1, '000000101' || char(13, 10), 0)")},
-        &message))
-        << message.toStdString();
+    const auto inscrire = [&] {
+        return test::creerBase(
+            premiere.cheminEchange(QStringLiteral("v_data3.mdb")),
+            {QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS REMISES_HOTE (NoRemise LONG NOT NULL, Ordre LONG NOT "
+                 "NULL, Fichier TEXT(64), Mode SHORT, Texte LONGTEXT, TexteSiIncomplet LONGTEXT, "
+                 "TailleAvant LONG, Etat SHORT, CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))"),
+             QStringLiteral(
+                 "INSERT INTO REMISES_HOTE (NoRemise, Ordre, Fichier, Mode, Texte, Etat) VALUES (1, 0, "
+                 "'B_TLATLA.FAC', 1, '000000101' || char(13, 10), 0)")},
+            &message);
+    };
+    bool inscrit = false;
+    while (!(inscrit = inscrire()) && !delai.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(inscrit) << message.toStdString();
 
+    int refus = 0;
     for (const QString& ligne : {QStringLiteral("VER@"), QStringLiteral("TEL@"), QStringLiteral("???@")}) {
         SCOPED_TRACE(ligne.toStdString());
         EXPECT_EQ(autrePoste.executer(ligne + premiere.echange()), 2)
             << autrePoste.sortieErreur().toStdString();
-        EXPECT_EQ(autrePoste.journal(),
-                  QStringList{QStringLiteral("Message\tAttention\t Boîte de Fonctions déjà chargée\tOK")});
+        // The journal of the boxes holds each run's, one box each here.
+        EXPECT_EQ(autrePoste.journal().value(refus++),
+                  QStringLiteral("Message\tAttention\t Boîte de Fonctions déjà chargée\tOK"));
         EXPECT_FALSE(premiere.existe(QStringLiteral("B_VER.REP")));
         EXPECT_FALSE(premiere.existe(QStringLiteral("B_TLATLA.FAC")));
         EXPECT_EQ(premiere.fichier(QStringLiteral("B_TEL.REP")), reponse);
