@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QThreadPool>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     ProtegerCreations();
@@ -57,7 +58,16 @@ int main(int argc, char** argv) {
         return kSortieRefus;
     }
     InstanceUnique instance(prive);
-    const bool autreInstance = !instance.acquerir();
+    bool autreInstance = !instance.acquerir();
+    // And one run at a time in the exchange directory, whoever starts it. A
+    // directory where no lock can be made (missing, closed) is left to the
+    // start-up, which refuses it when it cannot be used.
+    std::optional<InstanceUnique> echange;
+    if (const QString rep = RepEchangeDeLaLigne(arguments, services.repertoireProgramme());
+        !autreInstance && !rep.isEmpty()) {
+        echange.emplace(rep, kVerrouEchange, 0666);
+        autreInstance = echange->prendre() == InstanceUnique::Prise::Occupee;
+    }
 
     return Main(contexte, services, arguments, autreInstance, [&] {
         assurerApplication();

@@ -32,8 +32,9 @@ enum Etat : std::int16_t {
     kEnAttente = 3,
 };
 
-// What became of one text.
-enum class Ecriture { Faite, Echec, Abandon };
+// What became of one text. `Perimee`: an earlier run's text for a file
+// that answers this run's command, left unwritten.
+enum class Ecriture { Faite, Echec, Abandon, Perimee };
 
 // Texts of this process left waiting whose mark the base refused (a commit
 // that failed, the sizes not noted): their record still says where they
@@ -46,6 +47,26 @@ using CleTexte = std::pair<std::int32_t, std::int32_t>; // NoRemise, Ordre
 QSet<CleTexte>& marquesDues(const db::Base& locale) {
     static QHash<QString, QSet<CleTexte>> dues;
     return dues[locale.chemin()];
+}
+
+// By the local base's file: the last record an earlier run left, noted by
+// the start-up's replay before this run records any, and the answer files
+// of this run's command.
+struct RunCourante {
+    std::int32_t dernierePrecedente = 0;
+    QStringList reponses;
+};
+QHash<QString, RunCourante>& runsCourantes() {
+    static QHash<QString, RunCourante> runs;
+    return runs;
+}
+
+// A text of an earlier run for one of the answer files of this run's
+// command (ReprendreRemises).
+bool reponsePerimee(const db::Base& locale, std::int32_t numero, const QString& fichier) {
+    const auto it = runsCourantes().constFind(locale.chemin());
+    return it != runsCourantes().cend() && numero <= it->dernierePrecedente &&
+           it->reponses.contains(fichier, Qt::CaseInsensitive);
 }
 
 // The engine reads the old types from the declaration; "PrimaryKey" is the
@@ -271,10 +292,21 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
         Ecriture ecriture = Ecriture::Abandon; // a name no file may have
         if (abandonnes.contains(t.fichier))
             ecriture = Ecriture::Abandon;
+        else if (reprise && reponsePerimee(bases.BaseLocale, remise.numero, t.fichier))
+            ecriture = Ecriture::Perimee;
         else if (enEchec.contains(t.fichier))
             ecriture = Ecriture::Echec;
         else if (!chemin.isEmpty())
             ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
+        if (ecriture == Ecriture::Perimee) {
+            EcrireTrace(requete, horloge,
+                        QString::fromUtf8("Réponse %1 d'une exécution précédente non écrite : "
+                                          "elle est celle de cette commande")
+                            .arg(t.fichier));
+            t.issue = IssueTexte::NonEcrit;
+            t.enAttente = false;
+            continue;
+        }
         const bool ecrit = ecriture == Ecriture::Faite;
         t.issue = !ecrit ? IssueTexte::NonEcrit : repli ? IssueTexte::EcritSiIncomplet : IssueTexte::Ecrit;
         // Kept in the record: a later run writes it.
@@ -464,11 +496,19 @@ bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, cons
     return remettre(bases, requete, horloge, remise, false, enEchec);
 }
 
-void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
+void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      const QStringList& reponsesDeLaRun) {
     const db::Base& locale = bases.BaseLocale;
     // Left for a run that may write the base: without the marks, a replay
     // would add its texts again at every run.
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
+    db::Recordset rs;
+    if (locale
+            .ouvrirRequete(QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs)
+            .ok())
+        runsCourantes()[locale.chemin()] = {
+            static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier()), reponsesDeLaRun};
+    rs.fermer();
     QSet<QString> enEchec;
     reprendre(bases, requete, horloge, std::nullopt, enEchec);
 }

@@ -54,6 +54,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -124,8 +125,14 @@ bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, cons
                       RemiseHote& remise);
 
 // Once the bases are open, before the command: what a killed run recorded
-// and did not write, written now.
-void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge);
+// and did not write, written now. `reponsesDeLaRun`: the answer files of
+// this run's command, which the host reads as this run's answer: an
+// earlier run's text for one of them is given up (traced), by this replay
+// and by every later one of the run, as if it had been written and then
+// removed by this run's start (a run killed after its commit, then the
+// same command cancelled, never answers the killed run's success).
+void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                      const QStringList& reponsesDeLaRun = {});
 
 // The end step of a run that ended properly: the records go.
 void OublierRemises(const db::Base& locale);

@@ -500,6 +500,10 @@ IssueCorrection ChangerModeReglementHistorique(const ServicesRecettes& s, Modele
             if (groupe == 0 && lignes.size() >= 2) groupe = id;
             ok = RemplacerPaiement(s.recettes, s.bases, s.requete, id, n.date, eurosReglement ? 1 : 0, n.mode,
                                    n.payeur, n.numCheque, n.ccp, n.horsPlace, n.dateDiff, groupe, index);
+            // Settled by transfer, the payment keeps its index and stands in
+            // the accounting program as the third-party payment it was: a
+            // later deletion or edit must reach that record.
+            if (ok && n.mode == mode_paiement::Virement) ok = MarquerVirementTiersPayant(s.bases, id).ok();
         }
         if (ok && journal) {
             QStringList nouvelles;

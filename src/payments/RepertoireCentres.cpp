@@ -4,6 +4,7 @@
 #include "common/EtatRequete.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
@@ -178,8 +179,13 @@ void ModeleCentresPayeurs::supprimerCourant() {
                          QStringLiteral("Suppression"), dialogues::Icone::Question,
                          dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return;
-    const db::Erreur e = m_s.bases.BaseCompta.executer(
-        QStringLiteral("DELETE FROM CENTRES_PAYEURS WHERE ID = ?"), {db::Valeur(m_lignes[m_courant].id)});
+    // Through the row, whose deletion keeps the counter's mark: the
+    // deleted centre's number is never given to another.
+    db::Recordset rs;
+    db::Erreur e = db::chercherParCle(m_s.bases.BaseCompta, QStringLiteral("CENTRES_PAYEURS"),
+                                      {db::Valeur(m_lignes[m_courant].id)}, rs);
+    if (e.ok() && !rs.aucuneCorrespondance()) e = rs.supprimer();
+    rs.fermer();
     if (e.echec()) erreur(e, QStringLiteral("Suppression de centre"));
     db::Erreur relue;
     if (!lire(relue)) erreur(relue, QStringLiteral("Suppression de centre"));

@@ -411,7 +411,12 @@ std::int32_t EnregistrerSerie(EtatSerieDePmts& e, const ServicesRecettes& s, QSt
             p.DateDifferee.isValid() ? FormatJJMMAAAA(p.DateDifferee) : QString());
         std::int32_t IdEnreg = 0;
         std::int32_t groupe = 0;
-        if (!EnregistrerLignePaiement(recettes, s.bases, IdEnreg, id, texte, {}, 0, groupe) || IdEnreg == 0) {
+        // The series' transfer settles a paying body: noted with it, so that
+        // every export of it, now or after a deletion or an edit, sends it
+        // as the third-party payment it stands for.
+        const bool virementTP = ModeStockeSerie(p.ModeRegl, virement) == mode_paiement::Virement;
+        if (!EnregistrerLignePaiement(recettes, s.bases, IdEnreg, id, texte, {}, 0, groupe) || IdEnreg == 0 ||
+            (virementTP && MarquerVirementTiersPayant(s.bases, IdEnreg).echec())) {
             avertir(s.ihm,
                     QStringLiteral("Problème d'enregistrement des informations du paiement N°%1 dans la base")
                         .arg(i),
@@ -458,7 +463,10 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
         QStringList journal;
         ok = transaction.commencee() && EnregistrerSerie(e, s, journal) == 0;
         if (ok) {
-            EcrireLigneRecettes(s.recettes, remise, journal.join(QStringLiteral("\r\n")));
+            // Each payment line with its record as stored now: the export
+            // sends that, whichever run does it.
+            EcrireLigneRecettes(s.recettes, remise,
+                                LignesJournalAvecExport(s, journal.join(QStringLiteral("\r\n"))));
             remise.remplacer(kFichierReponseFAC,
                              QStringLiteral("ERR0000 OK, %1 paiement(s) enregistré(s)\r\n").arg(e.NbPmts()));
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();

@@ -88,7 +88,11 @@ std::int32_t EcrireBanque(const db::BasesOuvertes& bases, std::int32_t cle, cons
 }
 
 bool SupprimerBanque(const db::BasesOuvertes& bases, std::int32_t cle) {
-    return bases.BaseCompta.executer(QStringLiteral("DELETE FROM BANQUES WHERE IdAuto = ?"), {cle}).ok();
+    // Through the row, whose deletion keeps the counter's mark: a number
+    // given again would name the deleted account on a slip printed before.
+    db::Recordset rs;
+    if (db::chercherParCle(bases.BaseCompta, kTable, {cle}, rs).echec()) return false;
+    return rs.aucuneCorrespondance() || rs.supprimer().ok();
 }
 
 int LargeurChampBanque(const db::BasesOuvertes& bases, const QString& champ) {

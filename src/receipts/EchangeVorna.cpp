@@ -8,11 +8,14 @@
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
+#include "platform/db/Erreur.h"
+#include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ServicesRecettes.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 namespace {
 
@@ -33,13 +36,25 @@ std::optional<Commande> commandeDuGenre(const QString& genre) {
 struct Resultat {
     std::int16_t numero = 0;
     QString erreur; // the error text of a refused line
+    // Nothing handed over (the folder not ours, the exchange file not
+    // written): the line and those after it wait for a later export.
+    QString garde;
+};
+
+// What a killed run noted of the command it began: the line, and the
+// mark it left in the Vorna folder before starting it.
+struct Note {
+    QString ligne;
+    QString jeton;
 };
 
 // A command that did not do its work: what went wrong, the command line,
 // and the command named.
 Resultat echecCommande(const QString& debut, const QString& texteCmd, const Commande& c) {
-    return Resultat{kNumeroEchecCommande, debut + texteCmd + kCrLf + QStringLiteral("Commande ") +
-                                              QString::fromLatin1(c.nom) + QStringLiteral(" non effectuée")};
+    return Resultat{kNumeroEchecCommande,
+                    debut + texteCmd + kCrLf + QStringLiteral("Commande ") + QString::fromLatin1(c.nom) +
+                        QStringLiteral(" non effectuée"),
+                    {}};
 }
 
 // The command's own report read: its number, and the error text of a
@@ -89,16 +104,24 @@ QString texteLigneCommande(const QString& repVorna, const QStringList& commande)
     return texteCommande(affichee);
 }
 
-// One line handed over: the exchange file written, the line noted as begun
-// (`enCours`, with the text of the line), the command run, its own report
-// read.
+// One line handed over, the Vorna folder held: the exchange file written,
+// the line noted as begun (`enCours`: the text of the line and the mark
+// that this run started its command, left in the Vorna folder too), the
+// command run, its own report read.
 Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QString& enCours,
                   const QString& ligne, const Commande& c) {
     const QString echange = repVorna + kFichierEchangeVorna;
     const QString rapport = repVorna + kRapportVorna;
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Création du fichier d'échange ") + echange);
     SupprimerFichier(echange);
-    EcrireFichier(echange, ligne.mid(4) + kCrLf);
+    // A command run on an exchange file not written would give Vorna the
+    // line before, or none.
+    if (!EcrireFichier(echange, ligne.mid(4) + kCrLf)) {
+        SupprimerFichier(echange);
+        Resultat r;
+        r.garde = QStringLiteral("Erreur, impossible d'écrire le fichier d'échange ") + echange;
+        return r;
+    }
     const QStringList commande = ligneCommande(repVorna, c);
     const QString texteCmd = texteLigneCommande(repVorna, commande);
     const auto echec = [&](const QString& debut) { return echecCommande(debut, texteCmd, c); };
@@ -111,8 +134,13 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     if (commande.first().isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
     // Noted before the command starts: a run killed before the line's log
     // is handed over lets the next one read the report this command wrote
-    // rather than hand the line to Vorna again.
-    if (!EcrireFichier(enCours, ligne + kCrLf))
+    // rather than hand the line to Vorna again, once the mark in the Vorna
+    // folder tells that no other workstation's command ran since.
+    const QString jeton = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!EcrireFichier(repVorna + kPosteVorna, jeton + kCrLf))
+        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
+                     kPosteVorna + QStringLiteral(" : "));
+    if (!EcrireFichier(enCours, ligne + kCrLf + jeton + kCrLf))
         return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours +
                      QStringLiteral(" : "));
     EtatProcessus etat;
@@ -126,13 +154,32 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     return lireRapport(s, repVorna, texteCmd, c);
 }
 
-// The text of the line whose command a killed run had begun; empty when
-// none.
-QString ligneCommencee(const QString& enCours) {
+// The line whose command a killed run had begun; an empty line when none.
+Note ligneCommencee(const QString& enCours) {
     if (!FichierPresent(enCours)) return {};
     ErreurFichier erreur;
     const std::optional<QStringList> lues = LireLignesFichier(enCours, erreur);
-    return lues && !lues->isEmpty() ? lues->first() : QString();
+    if (!lues) return {};
+    return Note{lues->value(0), lues->value(1)};
+}
+
+// The report lying in the Vorna folder is the one of the command a killed
+// run began: written, and no command of another run (of this workstation
+// or another) started since.
+bool rapportDeLaNote(const QString& repVorna, const Note& note) {
+    if (note.jeton.isEmpty() || !QFileInfo(repVorna + kRapportVorna).isFile()) return false;
+    ErreurFichier erreur;
+    const std::optional<QStringList> lues = LireLignesFichier(repVorna + kPosteVorna, erreur);
+    return lues && lues->value(0) == note.jeton;
+}
+
+// The text of the report that tells why the lines from `ligne` on wait.
+QString texteGardees(const QString& raison, qsizetype restantes) {
+    return raison + kCrLf +
+           QStringLiteral("%1 ligne(s) restent à exporter vers VORNA ; elles le seront à la prochaine "
+                          "exportation.")
+               .arg(restantes) +
+           kCrLf + kCrLf;
 }
 
 } // namespace
@@ -162,24 +209,57 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
     for (const QString& l : *lues)
         if (!l.trimmed().isEmpty()) lignes << l;
     const QString enCours = QFileInfo(fichierExport).absolutePath() + u'/' + kVornaEnCours;
-    // The first line's command begun by a killed run, its report written:
-    // that report is the line's result, the line is not handed again. With
-    // no report the command may not have run: the line is handed again.
-    const QString commencee = ligneCommencee(enCours);
-    const bool reprise = !commencee.isEmpty() && !lignes.isEmpty() && commencee == lignes.first() &&
-                         QFileInfo(repVorna + kRapportVorna).isFile();
-    if (!commencee.isEmpty() && !reprise) SupprimerFichier(enCours);
+    // The first line's command begun by a killed run: its report, when it
+    // is that command's, is the line's result; otherwise the command may or
+    // may not have reached Vorna, and the line is handed again, said so.
+    Note note = ligneCommencee(enCours);
+    if (!note.ligne.isEmpty() && (lignes.isEmpty() || note.ligne != lignes.first())) {
+        SupprimerFichier(enCours);
+        note = {};
+    }
     QString rapport;
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         const QString& ligne = lignes.at(i);
         Resultat r;
+        bool renvoyee = false;
         if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper())) {
-            if (i == 0 && reprise) {
+            // One line at a time in the folder the workstations share, from
+            // the exchange file written to the report read.
+            db::VerrouUtilisation verrou;
+            if (const db::Erreur e =
+                    verrou.prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
+                                   s.recettes.AttenteDossierComptaMs);
+                e.echec()) {
+                const QString raison =
+                    e.numero == db::code::BaseOuverteExclusivement
+                        ? QStringLiteral("Le dossier de VORNA ") + repVorna +
+                              QStringLiteral(" est utilisé par un autre poste depuis plus de %1 secondes.")
+                                  .arg(s.recettes.AttenteDossierComptaMs / 1000)
+                        : QStringLiteral("Le dossier de VORNA ") + repVorna +
+                              QStringLiteral(" ne peut être réservé pour l'export (erreur %1 : %2).")
+                                  .arg(e.numero)
+                                  .arg(e.description);
+                EcrireTrace(s.requete, s.horloge, raison);
+                rapport += texteGardees(raison, lignes.size() - i);
+                break;
+            }
+            if (i == 0 && !note.ligne.isEmpty() && rapportDeLaNote(repVorna, note)) {
                 EcrireTrace(s.requete, s.horloge,
                             QStringLiteral("Commande déjà lancée par une exécution interrompue : ") + ligne);
                 r = lireRapport(s, repVorna, texteLigneCommande(repVorna, ligneCommande(repVorna, *c)), *c);
             } else {
+                renvoyee = i == 0 && !note.ligne.isEmpty();
+                if (renvoyee)
+                    EcrireTrace(s.requete, s.horloge,
+                                QStringLiteral("Commande interrompue avant son compte-rendu, lancée de "
+                                               "nouveau : ") +
+                                    ligne);
                 r = executer(s, repVorna, enCours, ligne, *c);
+            }
+            if (!r.garde.isEmpty()) {
+                EcrireTrace(s.requete, s.horloge, r.garde);
+                rapport += texteGardees(r.garde, lignes.size() - i);
+                break;
             }
         }
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
@@ -191,9 +271,23 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             remise.supprimer(fichierExport);
         else
             remise.remplacer(fichierExport, reste.join(kCrLf) + kCrLf);
-        remise.supprimer(enCours);
         EnregistrerEtRemettre(s, remise, true);
         if (refusee) rapport += LibelleLigneRejetee(ligne) + r.erreur + kCrLf + kCrLf;
+        if (renvoyee)
+            rapport += QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a été "
+                                      "interrompue avant son compte-rendu et a pu l'enregistrer déjà ; "
+                                      "vérifiez qu'elle n'y figure pas deux fois.") +
+                       kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
+        // The note goes once VORNA.EXP no longer holds the line: while it
+        // does, the next run must know the line's command was begun.
+        if (remise.textes.value(1).issue == IssueTexte::AFaire ||
+            remise.textes.value(1).issue == IssueTexte::NonEcrit) {
+            rapport += texteGardees(QStringLiteral("Erreur, impossible de mettre à jour ") + fichierExport,
+                                    reste.size());
+            break;
+        }
+        SupprimerFichier(enCours);
+        note = {};
     }
     return rapport;
 }

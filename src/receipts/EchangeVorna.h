@@ -15,11 +15,20 @@
 // Each line's log and what is left of VORNA.EXP are handed over together
 // (RemiseHote): a run killed between two lines starts again at the first
 // line not logged. Before its command starts, a line is noted in
-// VORNA_EN_COURS.TMP beside VORNA.EXP (removed with its log): a run killed
-// after the command wrote its report leaves the next run that report to
-// log the line by, without a second command. Only a command stopped before
-// its report (the machine stopped, the command killed) may give its line
-// to Vorna a second time.
+// VORNA_EN_COURS.TMP beside VORNA.EXP (removed once VORNA.EXP no longer
+// holds the line), with a mark that the run also leaves in the Vorna folder
+// (kPosteVorna): a run killed after the command wrote its report leaves the
+// next run that report to log the line by, without a second command, as
+// long as no other command ran since. Otherwise the command may or may not
+// have reached Vorna: the line is handed again and the report says that
+// it may now be there twice.
+//
+// Workstations share the Vorna folder: each line is handed over under an
+// exclusive lock of its exchange file, held from the exchange file written
+// to the report read, waited for at most
+// EtatRecettes::AttenteDossierComptaMs. A lock not had, or an exchange file
+// that cannot be written, stops the exchange: that line and the next ones
+// stay in VORNA.EXP for a later export, and the report says so.
 #include <QString>
 #include <cstdint>
 
@@ -31,13 +40,16 @@ inline const QString kRapportVorna = QStringLiteral("VORNA_DB.ERR");
 inline const QString kJournalVornaAcceptees = QStringLiteral("VORNA_EXP.OK");
 inline const QString kJournalVornaRefusees = QStringLiteral("VORNA_EXP.RJT");
 inline const QString kVornaEnCours = QStringLiteral("VORNA_EN_COURS.TMP");
+// In the Vorna folder: the mark of the run that started the last command.
+inline const QString kPosteVorna = QStringLiteral(".VORNA_DB.ECH-poste");
 // The result number the system gives a line whose command did not run to
 // a report of its own.
 inline constexpr std::int16_t kNumeroEchecCommande = 99;
 
 // Hands the lines of the export file over; the report of the refused
-// lines, empty when every line was accepted or when there was nothing to
-// hand over. `repVorna` ends with "/".
+// lines, of a line handed again and of the lines kept for later, empty
+// when every line was accepted or when there was nothing to hand over.
+// `repVorna` ends with "/".
 QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorna,
                                const QString& fichierExport);
 

@@ -139,6 +139,11 @@ struct EtatRecettes {
     // Our own: how long Vorna's command program may take over one line
     // before it is stopped and the line counted as refused.
     int DelaiCommandeVornaMs = 120000;
+    // Our own: how long an export waits for another workstation to let go
+    // of the accounting program's folder they share (one line of Vorna's
+    // exchange, one append to another program's file) before it keeps its
+    // lines for a later export.
+    int AttenteDossierComptaMs = 30000;
     // 1 while the payment series window runs in transfer mode (a payment
     // by bank transfer); that window sets it back to 0 when it closes.
     std::int32_t SaisieVirement = 0;

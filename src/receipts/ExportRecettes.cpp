@@ -8,6 +8,7 @@
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/VerrouUtilisation.h"
 #include "platform/dialogs/Dialogues.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EchangeVorna.h"
@@ -73,9 +74,9 @@ bool lignePaiement(const QString& genre) {
     return genre == u"PMT" || genre == u"SUP" || genre == u"MOD";
 }
 
-QString recordVorna(const Export& x, TablesExport& tables, const QString& corps) {
+QString recordVorna(const Export& x, TablesExport& tables, const QString& corps, QString* refus) {
     return ConstruireLigneExportVorna(x.s.bases, tables, x.identite, corps, x.type == export_compta::CLM,
-                                      x.s.recettes.SaisieVirement == 1);
+                                      refus);
 }
 
 // The records of a set of journal lines, each ended by CR LF. A line
@@ -90,8 +91,13 @@ QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
         if (formeVorna(x.type)) {
             if (!lignePaiement(genre)) continue;
             const bool pret = i + 1 < lignes.size() && lignes[i + 1].startsWith(kPrefixeRecordExport);
+            QString refus;
             const QString r =
-                pret ? lignes[i + 1].mid(kPrefixeRecordExport.size()) : recordVorna(x, tables, corps);
+                pret ? lignes[i + 1].mid(kPrefixeRecordExport.size()) : recordVorna(x, tables, corps, &refus);
+            if (!refus.isEmpty()) {
+                x.tracer(QStringLiteral("Ligne refusée : ") + refus);
+                x.refusees << refus;
+            }
             if (r.isEmpty()) continue;
             x.tracer(QStringLiteral("Ajout d'une ligne d'export dans ") + x.fichier);
             texte += genre + u':' + r + kCrLf;
@@ -128,6 +134,24 @@ bool exporterLot(Export& x, TablesExport& tables, const QString& lot) {
         SupprimerFichier(lot);
         return true;
     }
+    // The program's file of a folder the workstations share takes one
+    // export's records at a time, from the noting of its size to the end
+    // of the append; VORNA.EXP is the exchange directory's own.
+    db::VerrouUtilisation verrou;
+    if (x.type != export_compta::Vorna)
+        if (const db::Erreur e = verrou.prendre(x.fichier, db::VerrouUtilisation::Mode::Exclusif,
+                                                x.s.recettes.AttenteDossierComptaMs);
+            e.echec()) {
+            x.tracer(QStringLiteral("Fichier %1 non réservé : erreur %2").arg(x.fichier).arg(e.numero));
+            x.avertir(x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf +
+                          QStringLiteral("Le fichier ") + x.fichier +
+                          (e.numero == db::code::BaseOuverteExclusivement
+                               ? QStringLiteral(" est utilisé par un autre poste")
+                               : QStringLiteral(" ne peut être réservé pour l'export")) +
+                          QStringLiteral(" ; les paiements seront exportés à la prochaine exportation."),
+                      x.titre());
+            return false;
+        }
     RemiseHote remise;
     remise.ajouter(x.fichier, texte);
     // Emptied with the records: records the program's file cannot take yet
@@ -244,8 +268,13 @@ QString LignesJournalAvecExport(const ServicesRecettes& s, const QString& lignes
     QStringList avecRecords;
     for (const QString& ligne : lignes.split(kCrLf)) {
         avecRecords << ligne;
-        if (lignePaiement(ligne.left(3).toUpper()))
-            avecRecords << kPrefixeRecordExport + recordVorna(x, tables, ligne.mid(4));
+        if (!lignePaiement(ligne.left(3).toUpper())) continue;
+        // A line that gives no record for want of its payment or index
+        // goes without one: the export tries it again, and says why it
+        // cannot send it.
+        QString refus;
+        const QString record = recordVorna(x, tables, ligne.mid(4), &refus);
+        if (refus.isEmpty()) avecRecords << kPrefixeRecordExport + record;
     }
     FermerTablesExport(tables);
     return avecRecords.join(kCrLf);

@@ -9,6 +9,7 @@
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
+#include "receipts/Paiements.h"
 #include "receipts/PayeurTP.h"
 #include "receipts/TextePaiement.h"
 
@@ -221,6 +222,18 @@ QString ligneDIA(const Source& s, const QString& montant) {
         {dansChamp(s.NumFSE.texte().trimmed(), {}), estEuro(p) ? QStringLiteral("E") : QStringLiteral("F")});
 }
 
+// Why a payment line gives no record, for the export's message: the
+// payment as the journal names it (its key, date and amount).
+QString refusLigne(const QString& texteJournal, const QString& raison) {
+    QString reste = texteJournal;
+    QString recu, cle;
+    ExtraireChamp(reste, recu, kBarre);
+    ExtraireChamp(reste, cle, kBarre);
+    const DetailPaiement p = DecomposerPaiement(reste);
+    return QStringLiteral("Paiement n° %1 du %2 de %3 : %4, non exporté.")
+        .arg(dansChamp(cle), FormatJJMMAAAA(p.date), TexteMontantPoint(p.montant), raison);
+}
+
 } // namespace
 
 db::Erreur OuvrirTablesExport(const db::BasesOuvertes& bases, TablesExport& tables) {
@@ -259,17 +272,23 @@ std::int16_t ValeurControleLigne(const QString& texte) {
 }
 
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
-                                   const QString& texteJournal, bool clm, bool virementEnTiersPayant) {
+                                   const QString& texteJournal, bool clm, QString* refus) {
     const std::optional<Source> source = lireSource(tables, texteJournal);
-    if (!source) return {};
+    if (!source) {
+        if (refus) *refus = refusLigne(texteJournal, QStringLiteral("introuvable dans la base des recettes"));
+        return {};
+    }
     const Source& s = *source;
     DetailPaiement p = s.paiement;
-    // Vorna knows no transfer: the one a payment series enters in its
-    // transfer mode settles a paying body, so it goes as a third-party payment.
-    if (!clm && virementEnTiersPayant && p.mode == mode_paiement::Virement)
+    // Vorna knows no transfer: one that settles a paying body goes as the
+    // third-party payment it stands for, as it did at its first export.
+    if (!clm && p.mode == mode_paiement::Virement && EstVirementTiersPayant(bases, s.IdEnreg))
         p.mode = mode_paiement::TiersPayant;
     if (!clm && (p.mode == mode_paiement::Gratuit || p.mode == mode_paiement::Virement)) return {};
-    if (s.indexVorna.isEmpty()) return {};
+    if (s.indexVorna.isEmpty()) {
+        if (refus) *refus = refusLigne(texteJournal, QStringLiteral("sans index d'export"));
+        return {};
+    }
 
     const QString montant = TexteMontantPoint(p.montant);
     QString payeur = dansChamp(p.payeur);

@@ -38,10 +38,13 @@ IdentitePS LireIdentifiantPS(db::BasesOuvertes& bases);
 
 // The Vorna line (clm false) or its CLM form (clm true) of a "PMT", "SUP"
 // or "MOD" journal text; the kind does not change the line. A transfer is
-// not sent to Vorna, unless `virementEnTiersPayant` (the payment series'
-// transfer mode), which sends it as a third-party payment.
+// not sent to Vorna, unless it was noted as standing for a third-party
+// payment (EstVirementTiersPayant), which goes as one. Empty when nothing
+// is to be sent: for a free payment or a transfer in the Vorna form, by
+// design; otherwise (the payment or its receipt gone, no export index)
+// `refus` says why, so that the line is never dropped unsaid.
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
-                                   const QString& texteJournal, bool clm, bool virementEnTiersPayant = false);
+                                   const QString& texteJournal, bool clm, QString* refus = nullptr);
 // The record of a "PMT" journal text for AG2035, Ciel compta or DIA compta
 // (by the export target); empty for any other target. An amount too wide
 // for AG2035's nine characters is never cut: the line gives no record and

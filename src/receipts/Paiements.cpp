@@ -98,6 +98,36 @@ QString NouvelIndexVorna(EtatRecettes& recettes, const db::BasesOuvertes& bases)
     return QString::number(suivant).rightJustified(6, u'0');
 }
 
+namespace {
+const QString kTableVirementsTP = QStringLiteral("VIREMENTS_TIERS_PAYANT");
+} // namespace
+
+db::Erreur MarquerVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg) {
+    // Made inside the caller's transaction, whose write lock keeps another
+    // workstation from making it at the same time.
+    if (bases.BaseCompta.nomReel(kTableVirementsTP).isEmpty())
+        if (const db::Erreur e = bases.BaseCompta.executer(
+                QStringLiteral("CREATE TABLE \"%1\" (IdEnreg LONG NOT NULL, CONSTRAINT PrimaryKey PRIMARY "
+                               "KEY (IdEnreg))")
+                    .arg(kTableVirementsTP));
+            e.echec())
+            return e;
+    return bases.BaseCompta.executer(
+        QStringLiteral("INSERT OR IGNORE INTO \"%1\" (IdEnreg) VALUES (?)").arg(kTableVirementsTP),
+        {IdEnreg});
+}
+
+bool EstVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg) {
+    if (bases.BaseCompta.nomReel(kTableVirementsTP).isEmpty()) return false;
+    db::Recordset rs;
+    return bases.BaseCompta
+               .ouvrirRequete(
+                   QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE IdEnreg = ?").arg(kTableVirementsTP),
+                   {IdEnreg}, rs, db::TypeRecordset::Snapshot)
+               .ok() &&
+           rs.champ(0).entier() > 0;
+}
+
 bool EnregistrerLignePaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, std::int32_t& IdEnreg,
                               std::int32_t ID, const QString& texte, const QString& payeurTP,
                               std::int16_t Pointage, std::int32_t& IdGroupePmt) {

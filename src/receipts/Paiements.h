@@ -83,6 +83,17 @@ QString NouvelIndexVorna(EtatRecettes& recettes, const db::BasesOuvertes& bases)
 // kept no mark holds only in the rows.
 db::Erreur GarderIndexVorna(const db::BasesOuvertes& bases);
 
+// A transfer that settles a paying body (the payment series' transfer
+// mode, third-party payments settled by transfer) stands for a third-party
+// payment: the accounting program takes it as one, at its first export as
+// at every later deletion or edit. Noted with the payment, in its
+// transaction, in a table of the receipts base made when first needed, so
+// that whichever run exports it later (another command, another
+// workstation) builds the same record.
+db::Erreur MarquerVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg);
+// True when the payment was so noted; false too when no payment ever was.
+bool EstVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg);
+
 // After a failed card debit: 0 go back and change the payment mode, 1
 // record the payment anyway. Shows the window "pbPmtCB" (opened by name
 // through the registry), which ends, however it is closed, with its

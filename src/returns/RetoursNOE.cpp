@@ -4,6 +4,7 @@
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
+#include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
@@ -23,6 +24,7 @@ namespace retours {
 namespace {
 
 const QString kAttention = QStringLiteral("Attention !! ");
+const QString kFichierFAC = QStringLiteral("B_NOE.FAC");
 
 // "compared with 0 as a number": a null or a text that is no number is not 0.
 bool CodeNul(const db::Valeur& v) {
@@ -115,15 +117,29 @@ void RetoursNOE::erreurEcriture() {
                             QStringLiteral("Gestion des Retours"), dialogues::Icone::Exclamation);
 }
 
-bool RetoursNOE::ajouterFAC(const QString& lignes) {
-    return lignes.isEmpty() ||
-           AjouterAuFichier(m_ctx.requete.RepEchange + QStringLiteral("B_NOE.FAC"), lignes);
+bool RetoursNOE::valider() {
+    RemiseHote remise;
+    if (!m_lignesFAC.isEmpty()) remise.ajouter(kFichierFAC, m_lignesFAC);
+    m_lignesFAC.clear();
+    if (EnregistrerRemise(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise).echec() ||
+        m_ctx.bases.espace.validerTransaction(true).echec()) {
+        AbandonnerRemise(remise);
+        return false;
+    }
+    if (!remise.textes.isEmpty() && !RemettreFichiers(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise))
+        m_ctx.ihm().information(QStringLiteral("Les lignes des factures traitées n'ont pas pu être écrites "
+                                               "dans B_NOE.FAC : elles le seront à la prochaine exécution "
+                                               "de la Boîte de Fonctions."),
+                                QStringLiteral("Gestion des Retours"), dialogues::Icone::Exclamation);
+    return true;
 }
 
 bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
     db::Espace& esp = m_ctx.bases.espace;
+    m_lignesFAC.clear();
     if (esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok()) {
-        if (travail() && esp.validerTransaction(true).ok()) return true;
+        if (travail() && valider()) return true;
+        m_lignesFAC.clear();
         esp.annulerTransaction();
     }
     erreurEcriture();
@@ -176,14 +192,13 @@ bool RetoursNOE::charger() {
     // The whole automatic work in one transaction: a run stopped on the way
     // leaves every return undated, to be done again whole by the next one,
     // and the disk is synced once, not at every lot. The lines of B_NOE.FAC
-    // are written once, before the commit: a run stopped between the two
-    // repeats them rather than losing them.
+    // are handed over with the commit.
     m_lignesFAC.clear();
     m_echecChargement = false;
     db::Espace& esp = m_ctx.bases.espace;
     const bool ouverte = esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok();
     const bool vide = !ouverte || !chargerRetours();
-    if (!ouverte || m_echecChargement || !ajouterFAC(m_lignesFAC) || esp.validerTransaction(true).echec()) {
+    if (!ouverte || m_echecChargement || !valider()) {
         if (ouverte) esp.annulerTransaction();
         erreurEcriture();
     }
@@ -507,7 +522,7 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
                 quittances << static_cast<std::int32_t>(ValEntier(numero));
             }
         }
-        if (!ajouterFAC(lignes)) return false;
+        m_lignesFAC += lignes;
     }
     trace(QStringLiteral("ON flague les rejet pour le lot :== Traitement Enreg Noemie Terminé"));
     return g

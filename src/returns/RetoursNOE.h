@@ -142,15 +142,20 @@ private:
     // The data of MAJ_NOEMIE inside the caller's transaction; the receipts
     // to print once it is committed.
     bool majNoemie(QList<std::int32_t>& quittances);
-    bool ajouterFAC(const QString& lignes);
+    // The open transaction committed with the lines of B_NOE.FAC its work
+    // gathered, recorded in it and handed to the host after it: a run
+    // stopped before the commit writes none, one stopped after it leaves
+    // them to the next run, once. False (the transaction left to the
+    // caller to roll back) when the commit failed.
+    bool valider();
     void erreurEcriture();
     bool questionOui(const QString& texte, const QString& titre);
 
     ContexteExecution& m_ctx;
     std::int32_t m_idLotExamine = 0;
     bool m_quitte = false;
-    // The load's lines of B_NOE.FAC, written before its commit; a write of
-    // the load that failed.
+    // The lines of B_NOE.FAC of the transaction under way; a write of the
+    // load that failed.
     QString m_lignesFAC;
     bool m_echecChargement = false;
 };

@@ -4,6 +4,7 @@
 #include "common/FichiersRepertoires.h"
 #include "startup/Demarrage.h"
 #include "startup/FinCommande.h"
+#include "startup/LigneCommande.h"
 
 bool VerifierInstallationAPI(EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& s) {
     requete.RepWindows = s.repertoireWindows();
@@ -20,6 +21,13 @@ IssueCommande ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage&
         issue = ExecuterLigneCommande(contexte, s, s.repertoireProgramme(), s.dateProgramme());
     TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), s);
     return issue;
+}
+
+QString RepEchangeDeLaLigne(const QStringList& arguments, const QString& repProgramme) {
+    EtatRequete r;
+    r.LigneCommande = arguments.join(u' ');
+    const CommandeAnalysee c = AnalyserLigneCommande(r, repProgramme);
+    return c.repEchangeVide ? QString() : r.RepEchange;
 }
 
 bool ReponseEnEchec(const QString& statut) {

@@ -31,6 +31,15 @@ int CodeSortie(IssueCommande issue, const EtatRequete& requete);
 // An answer line that reports a failure: "ERR" and a code other than 0000.
 bool ReponseEnEchec(const QString& statut);
 
+// The exchange directory the command line names (a line of the test
+// console too: its command keeps what followed the "???"); empty when its
+// exchange part is empty. One run at a time works in it: a second run,
+// from another user or workstation, is refused as a second instance
+// (the lock file kVerrouEchange in it), or its start-up would hand over the
+// first run's recorded files and replace its answers.
+QString RepEchangeDeLaLigne(const QStringList& arguments, const QString& repProgramme);
+inline const QString kVerrouEchange = QStringLiteral(".carvonel-echange.lck");
+
 // Main's steps; returns the exit code. `autreInstance`: a previous instance
 // still runs. `afficherConsole` shows the test console modally and tells
 // how the command it ran, if any, went (Executee when it ran none).

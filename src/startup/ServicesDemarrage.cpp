@@ -17,6 +17,7 @@
 #include "printing/Impressions.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
+#include "startup/TableCommandes.h"
 #include "transmission/ProprietesTransmission.h"
 #include "validation/PublicationFSE.h"
 
@@ -85,7 +86,10 @@ void ServicesDemarrage::nettoyerRestes() {
 
 void ServicesDemarrage::reprendreRemises() {
     ConvertirPublicationsAnciennes(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
-    ReprendreRemises(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
+    // The start-up removed the command's answers: they are this run's.
+    const EtatRequete& r = m_contexte.requete;
+    ReprendreRemises(m_contexte.bases, r, m_contexte.horloge,
+                     ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
 }
 
 void ServicesDemarrage::oublierPublications() {

@@ -50,7 +50,8 @@ public:
     // files of their writes, the bases' records of an unfinished commit.
     virtual void nettoyerRestes();
     // Once the bases are open: the files for the host that a killed run
-    // recorded and did not write, written (common/RemiseHote.h).
+    // recorded and did not write, written (common/RemiseHote.h), but for
+    // the command's answers, which the start-up removed: this run's.
     virtual void reprendreRemises();
     // The end step of a care-sheet run: the records of the sheets it
     // answered go (validation/PublicationFSE.h).

@@ -193,6 +193,50 @@ TEST_F(Remise, RepriseApresUnArret) {
     }
 }
 
+// A killed run's answer to the command this run serves is not written by
+// its replays (a FAC killed after its commit, then FAC cancelled): the
+// failure this run's start wrote stands until this run answers. The killed
+// run's other files are written as given, and a later run, whatever its
+// command, does not bring the answer back.
+TEST_F(Remise, LaReponseDUneExecutionPrecedenteNeRemplacePasCelleDeLaCommande) {
+    const QByteArray prealable = "ERR0999 Abandon du traitement par l'utilisateur\r\n";
+    RemiseHote tuee;
+    tuee.ajouter(QStringLiteral("B_TLATLA.FAC"), kTexte);
+    tuee.remplacer(QStringLiteral("B_FAC.REP"),
+                   QStringLiteral("ERR0000 OK, 2 paiement(s) enregistré(s)\r\n"));
+    tuee.remplacer(QStringLiteral("B_TLA.REP"), QStringLiteral("ERR0000\r\n"),
+                   QStringLiteral("ERR0000 incomplet\r\n"));
+    enregistrer(tuee);
+    // This run's start: the earlier answer removed, its failure written.
+    ecrireOctets(chemin(QStringLiteral("B_FAC.REP")), prealable);
+    ReprendreRemises(bases, requete, horloge, {QStringLiteral("B_SLD.REP"), QStringLiteral("b_fac.rep")});
+    EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), prealable);
+    EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), kOctets);
+    EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), QByteArray("ERR0000\r\n"));
+
+    // The run's own hand-overs write their answer, and nothing older.
+    QFile::remove(chemin(QStringLiteral("B_TLA.REP")));
+    RemiseHote sienne;
+    sienne.ajouter(QStringLiteral("B_TLACON.FAC"), QStringLiteral("a\r\n"));
+    enregistrer(sienne);
+    EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, sienne));
+    EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), prealable);
+    EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), std::nullopt);
+    RemiseHote reponse;
+    reponse.remplacer(QStringLiteral("B_FAC.REP"), QStringLiteral("ERR0000 OK, 1 paiement(s)\r\n"));
+    enregistrer(reponse);
+    EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, reponse));
+    EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), QByteArray("ERR0000 OK, 1 paiement(s)\r\n"));
+
+    // This run killed before its end step forgot the records, then another
+    // command: its answer may be written again, never the older one.
+    QFile::remove(chemin(QStringLiteral("B_FAC.REP")));
+    reprendre();
+    EXPECT_EQ(fichier(QStringLiteral("B_FAC.REP")), QByteArray("ERR0000 OK, 1 paiement(s)\r\n"));
+    EXPECT_EQ(fichier(QStringLiteral("B_TLATLA.FAC")), kOctets);
+    EXPECT_EQ(fichier(QStringLiteral("B_TLA.REP")), std::nullopt);
+}
+
 // A transaction rolled back leaves nothing to write, now or later, and its
 // hidden files go.
 TEST_F(Remise, RienApresUneAnnulation) {

@@ -1,9 +1,13 @@
 #include "ExecutionCarvonel.h"
 
 #include "platform/sys/InstanceUnique.h"
+#include "support/BaseTemporaire.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +134,67 @@ TEST(Demarrage, UneSecondeInstanceEstRefuseeEtNeTouchePasAuxReponses) {
     premiere.liberer();
     ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
     EXPECT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
+}
+
+// Another workstation or user (a private folder of its own) starting in the
+// exchange directory of a run on screen is refused as a second instance:
+// it neither hands over the live run's recorded files nor touches its
+// answer. Once the first has ended, the next run hands them over, once.
+TEST(Demarrage, UneSecondeExecutionDansLeMemeEchangeEstRefusee) {
+    ExecutionCarvonel premiere;
+    ExecutionCarvonel autrePoste;
+    premiere.ecrireParametre(52, QStringLiteral("1"));
+    auto p = premiere.demarrerSansScript(QStringLiteral("TEL@") + premiere.echange());
+    ASSERT_TRUE(p->waitForStarted(10000));
+    // The download window waits once the bases are marked in use.
+    QDeadlineTimer delai(20000);
+    while (!delai.hasExpired() && premiere.parametre(52) != std::optional(QStringLiteral("0")) &&
+           p->state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
+    const QByteArray reponse = premiere.fichier(QStringLiteral("B_TEL.REP"));
+    ASSERT_FALSE(reponse.isEmpty());
+    // A file the live run has committed and not written yet (the run's
+    // start-up may still be writing the base: tried again for a while).
+    QString message;
+    const auto inscrire = [&] {
+        return test::creerBase(
+            premiere.cheminEchange(QStringLiteral("v_data3.mdb")),
+            {QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS REMISES_HOTE (NoRemise LONG NOT NULL, Ordre LONG NOT "
+                 "NULL, Fichier TEXT(64), Mode SHORT, Texte LONGTEXT, TexteSiIncomplet LONGTEXT, "
+                 "TailleAvant LONG, Etat SHORT, CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))"),
+             QStringLiteral(
+                 "INSERT INTO REMISES_HOTE (NoRemise, Ordre, Fichier, Mode, Texte, Etat) VALUES (1, 0, "
+                 "'B_TLATLA.FAC', 1, '000000101' || char(13, 10), 0)")},
+            &message);
+    };
+    bool inscrit = false;
+    while (!(inscrit = inscrire()) && !delai.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(inscrit) << message.toStdString();
+
+    int refus = 0;
+    for (const QString& ligne : {QStringLiteral("VER@"), QStringLiteral("TEL@"), QStringLiteral("???@")}) {
+        SCOPED_TRACE(ligne.toStdString());
+        EXPECT_EQ(autrePoste.executer(ligne + premiere.echange()), 2)
+            << autrePoste.sortieErreur().toStdString();
+        // The journal of the boxes holds each run's, one box each here.
+        EXPECT_EQ(autrePoste.journal().value(refus++),
+                  QStringLiteral("Message\tAttention\t Boîte de Fonctions déjà chargée\tOK"));
+        EXPECT_FALSE(premiere.existe(QStringLiteral("B_VER.REP")));
+        EXPECT_FALSE(premiere.existe(QStringLiteral("B_TLATLA.FAC")));
+        EXPECT_EQ(premiere.fichier(QStringLiteral("B_TEL.REP")), reponse);
+    }
+
+    p->kill();
+    p->waitForFinished();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(autrePoste.executer(QStringLiteral("VER@") + premiere.echange()), 0)
+            << autrePoste.sortieErreur().toStdString();
+        EXPECT_TRUE(premiere.existe(QStringLiteral("B_VER.REP")));
+        EXPECT_EQ(premiere.fichier(QStringLiteral("B_TLATLA.FAC")), QByteArray("000000101\r\n"));
+    }
 }
 
 TEST(Demarrage, SansServeurLecteurInstalleRienNeTourne) {

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -215,7 +216,9 @@ TEST_F(NOERun, ApresXMDAccuseDeDoublonReconnu) {
 
 // Killed at any write once its start-up removed the earlier answer: B_NOE.REP
 // holds its failure or nothing, "Fin normale" only once the accepted lot is
-// committed; the next run ends as an undisturbed one.
+// committed; the next run ends as an undisturbed one, B_NOE.FAC listing each
+// accepted invoice once. Besides the points drawn, every call that names
+// B_NOE.FAC and the three after it (around the commit the lines go with).
 TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
     if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
         GTEST_SKIP() << arrets::kSansTraceur;
@@ -256,10 +259,17 @@ TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
     ASSERT_EQ(reponse("B_NOE.REP"), succes) << journal().toStdString();
     const QString attendu = lire(etat);
     ASSERT_EQ(attendu, QStringLiteral("000000101:EP 000000102:EP"));
+    const QString factures = reponse("B_NOE.FAC");
+    ASSERT_EQ(factures.count(u'\n'), 2) << factures.toStdString();
     // From the removal of the earlier answer to the end of the run.
     const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
     ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    const QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 6);
+    QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 6);
+    for (int i = arrets::Appel(lignes, QStringLiteral("B_NOE.FAC")); i > 0;
+         i = arrets::Appel(lignes, QStringLiteral("B_NOE.FAC"), i))
+        for (int n = i; n <= std::min(i + 3, static_cast<int>(lignes.size())); ++n)
+            if (!points.contains(n)) points << n;
+    std::sort(points.begin(), points.end());
     std::cout << "[ arrêts ] NOE : " << points.size() << " points sur " << lignes.size() - debut << ", "
               << test::TexteGraine(graine) << std::endl;
     int succesApresArret = 0;
@@ -281,7 +291,7 @@ TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
         EXPECT_EQ(lire(etat), attendu);
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE WHERE Noemie_Date_Ok = '00000000'")),
                   QStringLiteral("0"));
-        EXPECT_TRUE(reponse("B_NOE.FAC").contains(QStringLiteral("007,000000102,")));
+        EXPECT_EQ(reponse("B_NOE.FAC"), factures);
     }
     std::cout << "[ arrêts ] NOE : " << succesApresArret << " arrêt(s) après la réponse finale" << std::endl;
 }

@@ -220,4 +220,44 @@ TEST(SeriePaiementsRun, ArretPendantLEnregistrement) {
               << std::endl;
 }
 
+// Killed just after its commit, as its success replaces B_FAC.REP, then
+// FAC#1 opened and cancelled: the answer is the cancel's failure, never the
+// killed run's success, and no later run brings that success back; what the
+// killed run stored and journalled stays, once.
+TEST(SeriePaiementsRun, ArreteApresSaValidationPuisVirementAnnule) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const QStringList script{QStringLiteral("txtMontant=25\tOptModeRegl_2=true\tbtValider")};
+    auto c = std::make_unique<Caisse>();
+    ASSERT_TRUE(c->pret);
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("FAC"), script), 0);
+    c->run.envelopper({});
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(c->reponse(), QStringLiteral("ERR0000 OK, 1 paiement(s) enregistré(s)\r\n"));
+    const QStringList journal = c->journal();
+    ASSERT_EQ(journal.size(), 2) << journal.join(u'\n').toStdString();
+    int point = 0;
+    for (int i = 1; i <= lignes.size(); ++i)
+        if (lignes.at(i - 1).startsWith(QStringLiteral("rename(")) &&
+            lignes.at(i - 1).contains(QStringLiteral("B_FAC.REP\"")))
+            point = i;
+    ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+
+    c = std::make_unique<Caisse>();
+    ASSERT_TRUE(c->pret);
+    c->run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(c->run.executerEntree(QStringLiteral("FAC"), script), -1) << "non arrêtée";
+    c->run.envelopper({});
+    const QString echec = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur\r\n");
+    ASSERT_EQ(c->reponse(), echec);
+    ASSERT_EQ(c->compte("PAIEMENTS"), 1);
+    EXPECT_EQ(c->virement({QStringLiteral("btAnnuler")}), 0) << c->run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c->reponse(), echec);
+    EXPECT_EQ(c->run.executer(QStringLiteral("VER@") + c->run.echange()), 0);
+    EXPECT_EQ(c->reponse(), echec);
+    EXPECT_EQ(c->compte("PAIEMENTS"), 1);
+    EXPECT_EQ(c->journal(), journal);
+}
+
 } // namespace

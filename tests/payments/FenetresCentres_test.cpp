@@ -146,6 +146,21 @@ TEST_F(Centres, NavigationEditionsAjoutsEtSuppressions) {
               QStringLiteral("CPAM Paris 15"));
 }
 
+// Rows numbered by a program that kept no mark: deleting the last keeps
+// its number taken, so that the next centre added never gets it again.
+TEST_F(Centres, LaSuppressionGardeLeNumero) {
+    centres({QStringLiteral("'CPAM Paris', '1 rue A', 'Paris'"), QStringLiteral("'MGEN', '', 'Nantes'")});
+    centres_Payeurs w(c.ctx);
+    montrer(w);
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("MGEN\r\nSupprimer ce centre payeur ?"),
+                           QStringLiteral("Suppression"));
+    cliquer(w, "btSuppr");
+    EXPECT_EQ(nombre(), QStringLiteral("1"));
+    nommer(QStringLiteral("Zeta"));
+    cliquer(w, "btNouveau");
+    EXPECT_EQ(sql(QStringLiteral("SELECT ID FROM CENTRES_PAYEURS WHERE Nom = 'Zeta'")), QStringLiteral("3"));
+}
+
 TEST_F(Centres, TableVideLesChampsSuiventLesLignes) {
     centres_Payeurs w(c.ctx);
     montrer(w);

@@ -8,6 +8,7 @@
 #include "common/MonnaieCourante.h"
 #include "foundation/Cp1252.h"
 #include "payments/SeriePaiements.h"
+#include "receipts/ExportRecettes.h"
 #include "receipts/JournalRecettes.h"
 #include "receipts/TextePaiement.h"
 
@@ -450,6 +451,61 @@ TEST(SeriePaiements, VirementExporteVersVorna) {
         << lignes[0].toStdString();
     // Vorna's exporter, started without waiting, has run.
     EXPECT_EQ(test::lancements(t.programme.filePath(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
+}
+
+// How the transfer is exported belongs to the stored payment: the
+// series' journal carries its record, so an export by a later run (no
+// transfer mode) sends it as a third-party payment; and an edit or a
+// deletion built later from the payment takes the same form. The CLM form
+// takes it as the transfer it is.
+TEST(SeriePaiements, UnVirementGardeSaFormeDExport) {
+    Serie t;
+    t.choisir(export_compta::Vorna, CodeParametre::RepertoireExportVorna);
+    t.parametre(CodeParametre::RepertoireExportVorna, t.cible.path() + QStringLiteral("/absent"));
+    t.ouvrir(true);
+    t.taper(QStringLiteral("CPAM de l'Yonne"), QStringLiteral("80"), option_serie::TiersPayant);
+    t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le chemin d'accès indiqué n'est pas valide."));
+    ASSERT_TRUE(ValiderSerieDePmts(t.e, t.s));
+    ASSERT_TRUE(FermerSerieDePmts(t.e, t.s));
+    const QStringList journal = cp1252::decoder(lireOctets(t.dansEchange(kJournalExport)))
+                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(journal.size(), 3);
+    EXPECT_TRUE(journal[2].startsWith(kPrefixeRecordExport)) << journal[2].toStdString();
+    EXPECT_TRUE(journal[2].contains(QStringLiteral("|FS|80.00|TP||80.00|Euro|")));
+
+    // A later plain run: its export sends what the journal holds.
+    t.parametre(CodeParametre::RepertoireExportVorna, t.cible.path());
+    t.parametre(CodeParametre::ExportPaiementsAutonome, QStringLiteral("1"));
+    ASSERT_TRUE(test::installer(test::kOutilsComptabilite + QStringLiteral("lancement.sh"),
+                                t.programme.filePath(QStringLiteral("exp_vorna.exe"))));
+    EXPECT_EQ(t.recettes.SaisieVirement, 0);
+    EXPECT_TRUE(ExporterRecettes(t.s));
+    const QString exporte = QString::fromLatin1(lireOctets(t.dansCible(QStringLiteral("vorna00.exp"))));
+    EXPECT_TRUE(exporte.startsWith(QStringLiteral("PMT:"))) << exporte.toStdString();
+    EXPECT_TRUE(exporte.contains(QStringLiteral("|FS|80.00|TP||80.00|Euro|"))) << exporte.toStdString();
+    EXPECT_EQ(test::lancements(t.programme.filePath(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
+
+    // The history's edit and deletion build their records from the payment.
+    const QString id = t.sql(QStringLiteral("SELECT IdEnreg FROM PAIEMENTS"));
+    const QString recu = t.sql(QStringLiteral("SELECT ID FROM PAIEMENTS"));
+    for (const char* genre : {"MOD", "SUP"}) {
+        SCOPED_TRACE(genre);
+        const QStringList lignes =
+            LignesJournalAvecExport(t.s,
+                                    QStringLiteral("%1:%2|%3|03/01/2003|60.00|E|VIR|CPAM de l'Yonne|||||0")
+                                        .arg(QString::fromLatin1(genre), recu, id))
+                .split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lignes.size(), 2);
+        EXPECT_TRUE(lignes[1].contains(QStringLiteral("|FS|60.00|TP||60.00|Euro|")))
+            << lignes[1].toStdString();
+    }
+    t.choisir(export_compta::CLM, CodeParametre::RepertoireExportCLM);
+    const QStringList clm =
+        LignesJournalAvecExport(
+            t.s, QStringLiteral("SUP:%1|%2|03/01/2003|80.00|E|VIR|CPAM de l'Yonne|||||0").arg(recu, id))
+            .split(QStringLiteral("\r\n"));
+    ASSERT_EQ(clm.size(), 2);
+    EXPECT_TRUE(clm[1].contains(QStringLiteral("|FS|80.00|VIR||80.00|Euro|"))) << clm[1].toStdString();
 }
 
 // An act row refused is told by its own box and the series is stored

@@ -9,6 +9,7 @@
 
 #include "common/FichiersEchange.h"
 #include "foundation/Cp1252.h"
+#include "platform/db/VerrouUtilisation.h"
 #include "receipts/EchangeVorna.h"
 #include "receipts/ExportRecettes.h"
 
@@ -254,21 +255,28 @@ TEST(ExportRecettes, VornaRepondLigneParLigne) {
 
 // A run killed once a line's command had begun, before the line was
 // logged, leaves the line first in VORNA.EXP and noted in
-// VORNA_EN_COURS.TMP: the next export logs it by the report that command
-// wrote, without a second command; with no report (the command stopped
-// before it) or a note of another line, the line is handed again.
+// VORNA_EN_COURS.TMP with the mark it left in the Vorna folder: the next
+// export logs it by the report that command wrote, without a second
+// command. With no report (the command stopped before it), or a report of
+// a command another run started since, the line is handed again and the
+// report says it may now be in Vorna twice; a note of another line is
+// dropped.
 TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
     const struct {
         const char* nom;
         const char* rapport; // nullptr: none
         bool noteDeLaLigne;
+        bool marqueDeLaNote; // the Vorna folder's mark is the note's
         int appels;
         int acceptees;
+        bool renvoyee;
     } cas[] = {
-        {"compte-rendu accepté", "[RAPPORT]\r\nNUMERO=0\r\n", true, 3, 4},
-        {"compte-rendu refusé", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n", true, 3, 3},
-        {"sans compte-rendu", nullptr, true, 4, 4},
-        {"note d'une autre ligne", "[RAPPORT]\r\nNUMERO=0\r\n", false, 4, 4},
+        {"compte-rendu accepté", "[RAPPORT]\r\nNUMERO=0\r\n", true, true, 3, 4, false},
+        {"compte-rendu refusé", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n", true, true, 3, 3,
+         false},
+        {"sans compte-rendu", nullptr, true, true, 4, 4, true},
+        {"compte-rendu d'une autre commande", "[RAPPORT]\r\nNUMERO=0\r\n", true, false, 4, 4, true},
+        {"note d'une autre ligne", "[RAPPORT]\r\nNUMERO=0\r\n", false, true, 4, 4, false},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -284,17 +292,92 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         const QString exp = p.dansEchange(QStringLiteral("VORNA.EXP"));
         ecrireOctets(exp, cp1252::encoder(lignes.join(kCrLf) + kCrLf));
         ecrireOctets(p.dansEchange(kVornaEnCours),
-                     cp1252::encoder((c.noteDeLaLigne ? lignes.first() : lignes.last()) + kCrLf));
+                     cp1252::encoder((c.noteDeLaLigne ? lignes.first() : lignes.last()) + kCrLf +
+                                     QStringLiteral("jeton-de-la-note") + kCrLf));
+        ecrireOctets(p.dansCible(kPosteVorna), c.marqueDeLaNote ? "jeton-de-la-note\r\n" : "autre\r\n");
         QFile::remove(p.dansCible(kRapportVorna));
         if (c.rapport) ecrireOctets(p.dansCible(kRapportVorna), c.rapport);
 
-        TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
+        const QString rapport = TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
         EXPECT_EQ(p.appels().size(), c.appels);
         EXPECT_EQ(p.lignes(kJournalVornaAcceptees).size(), c.acceptees);
         EXPECT_EQ(p.lignes(kJournalVornaRefusees).size(), 4 - c.acceptees);
         EXPECT_FALSE(QFile::exists(exp));
         EXPECT_FALSE(QFile::exists(p.dansEchange(kVornaEnCours)));
+        EXPECT_EQ(
+            rapport.startsWith(QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a "
+                                              "été interrompue avant son compte-rendu et a pu "
+                                              "l'enregistrer déjà ; vérifiez qu'elle n'y figure pas deux "
+                                              "fois.\r\nPraticien : DUPONT/JEAN PAUL/123456789\r\n")),
+            c.renvoyee)
+            << rapport.toStdString();
     }
+}
+
+// The Vorna folder held by another workstation past the wait, or an
+// exchange file that cannot be written: no command starts, every line
+// stays in VORNA.EXP and the report says why and that they wait; the next
+// export, the folder free again, hands each over once.
+TEST(ExportRecettes, VornaOccupeOuEchangeNonInscriptibleGardeLesLignes) {
+    const struct {
+        const char* nom;
+        bool verrouTenu;
+        const char* raison;
+    } cas[] = {
+        {"dossier occupé", true, "est utilisé par un autre poste depuis plus de 1 secondes."},
+        {"échange non inscriptible", false, "Erreur, impossible d'écrire le fichier d'échange "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ExportVorna p;
+        p.recettes.AttenteDossierComptaMs = 1000;
+        db::VerrouUtilisation autrePoste;
+        if (c.verrouTenu)
+            ASSERT_TRUE(
+                autrePoste
+                    .prendre(p.dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0)
+                    .ok());
+        else
+            ASSERT_TRUE(QDir().mkdir(p.dansCible(kFichierEchangeVorna)));
+        p.journaliser(p.journal());
+        EXPECT_FALSE(ExporterRecettes(p.s));
+        EXPECT_TRUE(p.appels().isEmpty());
+        EXPECT_EQ(p.lignes(QStringLiteral("VORNA.EXP")).size(), 4);
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaAcceptees)));
+        EXPECT_TRUE(p.rapportVorna.contains(QString::fromUtf8(c.raison))) << p.rapportVorna.toStdString();
+        EXPECT_TRUE(p.rapportVorna.endsWith(
+            QStringLiteral("4 ligne(s) restent à exporter vers VORNA ; elles le seront à la prochaine "
+                           "exportation.\r\n\r\n")))
+            << p.rapportVorna.toStdString();
+
+        autrePoste.liberer();
+        QDir().rmdir(p.dansCible(kFichierEchangeVorna));
+        p.rapportVorna.clear();
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        EXPECT_EQ(p.appels().size(), 4);
+        EXPECT_EQ(p.lignes(kJournalVornaAcceptees).size(), 4);
+        EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+        EXPECT_TRUE(p.rapportVorna.isEmpty());
+    }
+}
+
+// A payment line whose payment is no longer in the base gives no record:
+// the export says so, with the payment as the journal names it, rather
+// than dropping it unsaid; the other lines go.
+TEST(ExportRecettes, UneLigneSansPaiementEstDite) {
+    ExportVorna p;
+    QStringList j = p.journal();
+    j << LigneJournalPaiement(QStringLiteral("PMT"), 1, 9999,
+                              p.texte(detail("E", "80", mp::Cheque, QStringLiteral("DUPONT"))), 0);
+    p.journaliser(j);
+    p.ihm->attendreMessage(
+        dialogues::Reponse::OK,
+        QStringLiteral("Paiement n° 9999 du 15/03/2001 de 80.00 : introuvable dans la base des recettes, non "
+                       "exporté."),
+        QStringLiteral("Export vers VORNA"));
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    EXPECT_EQ(p.appels().size(), 4);
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
 }
 
 // A command that writes no report of its own is refused, even with a

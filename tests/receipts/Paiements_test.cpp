@@ -6,6 +6,7 @@
 
 #include "common/MonnaieCourante.h"
 #include "foundation/Dates.h"
+#include "receipts/Banques.h"
 #include "receipts/GroupesPaiements.h"
 #include "receipts/Paiements.h"
 #include "receipts/Recettes.h"
@@ -345,6 +346,17 @@ TEST(Compteurs, UneBaseSansMarqueNeRedonnePasLesNumerosDesLignesSupprimees) {
         EXPECT_GT(id, 900);
         EXPECT_GT(champ(poste, id, "IndexVorna").toInt(), 900);
     }
+}
+
+// The same for the practice's bank accounts: the newest one deleted, the
+// next one added takes a number above it.
+TEST(Compteurs, UneBanqueSupprimeeGardeSonNumero) {
+    PosteRecettes poste;
+    poste.executer(QStringLiteral("INSERT INTO BANQUES (IdAuto, Libelle) VALUES (40, 'ANCIENNE')"));
+    ASSERT_TRUE(SupprimerBanque(poste.bases, 40));
+    EXPECT_TRUE(SupprimerBanque(poste.bases, 40)); // gone already: nothing to do
+    EXPECT_EQ(poste.sql(QStringLiteral("SELECT COUNT(*) FROM BANQUES")), QStringLiteral("0"));
+    EXPECT_EQ(EcrireBanque(poste.bases, 0, test::BanqueDuCabinet(), QStringLiteral("NOUVELLE"), {}), 41);
 }
 
 TEST(ChoisirOptionPaiementCB, OptionDeLaFenetreOuZeroSansElle) {

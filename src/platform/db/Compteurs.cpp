@@ -1,5 +1,9 @@
 #include "platform/db/Compteurs.h"
 
+#include "platform/db/Interne.h"
+
+#include <functional>
+
 namespace db {
 
 namespace {
@@ -8,6 +12,32 @@ Erreur preparer(const Base& base, const QString& cle, QString& table) {
     table = QStringLiteral("\"%1\"").arg(kTableCompteurs);
     if (Erreur e = base.executer(kDefinitionCompteurs.arg(table)); e.echec()) return e;
     return base.executer(SqlCreerCompteur(table), {cle});
+}
+
+// The counters' table of `schema` with the row of `cle` in it; its name.
+Erreur preparerCompteur(Connexion& c, const QString& schema, const QString& cle, QString& compteurs) {
+    compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
+    if (Erreur e = c.executerSimple(kDefinitionCompteurs.arg(compteurs)); e.echec()) return e;
+    return executerEcriture(c, SqlCreerCompteur(compteurs), {cle});
+}
+
+// A counter's number taken with the row's write (Compteurs.h): above its
+// mark and above every value the table holds. The caller holds a savepoint
+// around it and the row's write.
+Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
+                     std::int64_t& numero) {
+    QString compteurs;
+    if (Erreur e = preparerCompteur(c, schema, cle, compteurs); e.echec()) return e;
+    if (Erreur e = executerEcriture(c, SqlAvancerCompteur(compteurs, plancherSql), {cle}); e.echec())
+        return e;
+    Erreur e;
+    sqlite3_stmt* st = c.preparer(SqlLireCompteur(compteurs), e, Contexte::Ecriture);
+    if (!st) return e;
+    Remise r{st};
+    lier(st, 1, Valeur(cle));
+    if (sqlite3_step(st) != SQLITE_ROW) return erreur(code::PasEnregistrementCourant);
+    numero = sqlite3_column_int64(st, 0);
+    return {};
 }
 } // namespace
 
@@ -28,6 +58,38 @@ Erreur GarderMarque(const Base& base, const QString& cle, const QString& planche
     QString table;
     if (Erreur e = preparer(base, cle, table); e.echec()) return e;
     return base.executer(SqlGarderMarque(table, plancherSql), {cle});
+}
+
+// --- A table's own counter fields, for Recordset ---------------------------------
+
+// The row written with its counter's number, both or neither.
+Erreur ecrireAvecNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
+                        std::int64_t& numero, const std::function<Erreur()>& ecrire) {
+    if (Erreur e = c.executerSimple(QStringLiteral("SAVEPOINT compteur")); e.echec()) return e;
+    Erreur e = prendreNumero(c, schema, cle, plancherSql, numero);
+    if (e.ok()) e = ecrire();
+    if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO compteur"));
+    if (Erreur fin = c.executerSimple(QStringLiteral("RELEASE compteur")); e.ok() && fin.echec()) return fin;
+    return e;
+}
+
+// Before a row of a table with a counter goes: the counter's mark kept at
+// the greatest number stored, which the old engine's counter knew even for
+// rows it numbered before any mark was kept here.
+Erreur garderMarqueTable(Connexion& c, const TableInfo& t) {
+    // A table has one counter at most, as in the old engine.
+    for (const Colonne& col : t.colonnes) {
+        if (!col.compteur) continue;
+        const QString cle = t.nom + u'.' + col.nom;
+        QString compteurs;
+        if (Erreur e = preparerCompteur(c, t.schema, cle, compteurs); e.echec()) return e;
+        return executerEcriture(
+            c,
+            SqlGarderMarque(compteurs,
+                            QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(col.nom), t.source)),
+            {cle});
+    }
+    return {};
 }
 
 } // namespace db

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <chrono>
+#include <functional>
 #include <sqlite3.h>
 #include <string_view>
 #include <vector>
@@ -206,6 +207,17 @@ struct Jeton {
 };
 // The tokens of an SQL text; blanks and comments are blank tokens.
 std::vector<Jeton> decouper(const QString& s);
+
+// One write statement run with its values; `changes`: the rows it touched.
+Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& params,
+                        int* changes = nullptr);
+
+// A table's own counter fields (Compteurs.cpp): the row written by `ecrire`
+// with its counter's number (`numero`), both or neither; the counter's mark
+// kept before a row of `t` goes.
+Erreur ecrireAvecNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
+                        std::int64_t& numero, const std::function<Erreur()>& ecrire);
+Erreur garderMarqueTable(Connexion& c, const TableInfo& t);
 
 // RAII reset of a cached statement, so that no read lock outlives a call.
 struct Remise {

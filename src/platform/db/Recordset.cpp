@@ -1,7 +1,5 @@
 #include "platform/db/Interne.h"
 
-#include "platform/db/Compteurs.h"
-
 #include <QHash>
 #include <QVarLengthArray>
 #include <string>
@@ -1067,8 +1065,9 @@ Erreur verifierRegle(Connexion& c, const Colonne& col, const Valeur& v) {
     return {};
 }
 
-Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& params,
-                        int* changes = nullptr) {
+} // namespace
+
+Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& params, int* changes) {
     Erreur e;
     sqlite3_stmt* st = c.preparer(sql, e, Contexte::Ecriture);
     if (!st) return e;
@@ -1080,63 +1079,6 @@ Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& p
     if (changes) *changes = sqlite3_changes(c.db);
     return {};
 }
-// The counters' table of `schema` with the row of `cle` in it; its name.
-Erreur preparerCompteur(Connexion& c, const QString& schema, const QString& cle, QString& compteurs) {
-    compteurs = guillemets(schema) + u'.' + guillemets(kTableCompteurs);
-    if (Erreur e = c.executerSimple(kDefinitionCompteurs.arg(compteurs)); e.echec()) return e;
-    return executerEcriture(c, SqlCreerCompteur(compteurs), {cle});
-}
-
-// A counter's number taken with the row's write (Compteurs.h): above its
-// mark and above every value the table holds. The caller holds a savepoint
-// around it and the row's write.
-Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
-                     std::int64_t& numero) {
-    QString compteurs;
-    if (Erreur e = preparerCompteur(c, schema, cle, compteurs); e.echec()) return e;
-    if (Erreur e = executerEcriture(c, SqlAvancerCompteur(compteurs, plancherSql), {cle}); e.echec())
-        return e;
-    Erreur e;
-    sqlite3_stmt* st = c.preparer(SqlLireCompteur(compteurs), e, Contexte::Ecriture);
-    if (!st) return e;
-    Remise r{st};
-    lier(st, 1, Valeur(cle));
-    if (sqlite3_step(st) != SQLITE_ROW) return erreur(code::PasEnregistrementCourant);
-    numero = sqlite3_column_int64(st, 0);
-    return {};
-}
-
-// The row written with its counter's number, both or neither.
-template <typename F>
-Erreur avecNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
-                  std::int64_t& numero, F ecrire) {
-    if (Erreur e = c.executerSimple(QStringLiteral("SAVEPOINT compteur")); e.echec()) return e;
-    Erreur e = prendreNumero(c, schema, cle, plancherSql, numero);
-    if (e.ok()) e = ecrire();
-    if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO compteur"));
-    if (Erreur fin = c.executerSimple(QStringLiteral("RELEASE compteur")); e.ok() && fin.echec()) return fin;
-    return e;
-}
-
-// Before a row of a table with a counter goes: the counter's mark kept at
-// the greatest number stored, which the old engine's counter knew even for
-// rows it numbered before any mark was kept here.
-Erreur garderMarque(Connexion& c, const TableInfo& t) {
-    // A table has one counter at most, as in the old engine.
-    for (const Colonne& col : t.colonnes) {
-        if (!col.compteur) continue;
-        const QString cle = t.nom + u'.' + col.nom;
-        QString compteurs;
-        if (Erreur e = preparerCompteur(c, t.schema, cle, compteurs); e.echec()) return e;
-        return executerEcriture(
-            c,
-            SqlGarderMarque(compteurs,
-                            QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(col.nom), t.source)),
-            {cle});
-    }
-    return {};
-}
-} // namespace
 
 Erreur Recordset::miseAJour() {
     if (!m_e) return erreur(code::OperationInvalide);
@@ -1202,7 +1144,7 @@ Erreur Recordset::miseAJour() {
                 params[rangCompteur] = Valeur(numero);
                 return executerEcriture(*e.cnx, sql, params);
             };
-            if (Erreur x = avecNumero(
+            if (Erreur x = ecrireAvecNumero(
                     *e.cnx, t.schema, t.nom + u'.' + compteur->nom,
                     QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(compteur->nom), t.source), numero,
                     inserer);
@@ -1311,7 +1253,7 @@ Erreur Recordset::supprimer() {
     annulerMiseAJour();
     if (Erreur x = resoudreEtRendre(e); x.echec()) return x;
     if (!e.aLigne()) return erreur(code::PasEnregistrementCourant);
-    if (Erreur x = garderMarque(*e.cnx, e.table ? *e.table : *e.origine); x.echec()) return x;
+    if (Erreur x = garderMarqueTable(*e.cnx, e.table ? *e.table : *e.origine); x.echec()) return x;
     if (e.table) {
         if (Erreur x = executerEcriture(*e.cnx,
                                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(e.table->source),

@@ -26,8 +26,12 @@ int ouvrirFichierVerrou(const QByteArray& chemin, const QByteArray& base, bool e
         // The base's owner, group and permissions: whoever may open the base
         // may take its lock. Changing the owner is root's alone; a group the
         // creator belongs to is allowed to anyone.
+        // A file not made yet (the exchange file of a shared folder) lends
+        // its folder's.
         struct stat st;
-        if (::stat(base.constData(), &st) == 0) {
+        const qsizetype barre = base.lastIndexOf('/');
+        if (::stat(base.constData(), &st) == 0 ||
+            (barre > 0 && ::stat(base.left(barre).constData(), &st) == 0)) {
             if (::fchown(fd, ::geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1), st.st_gid) != 0) {
                 // Another group than ours: the permissions below still apply.
             }

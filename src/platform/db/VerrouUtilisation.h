@@ -7,6 +7,10 @@
 // the maintenance of a base in use is refused, as the old engine refused
 // it, and no run opens a base while its maintenance goes on.
 //
+// The same exclusive lock keeps workstations apart on a file of a folder
+// they share (an accounting program's exchange or import file): a lock
+// file beside it, with the folder's permissions while the file is not made.
+//
 // The lock is an open-file-description lock of the system: it goes with
 // the process however it ends, and a separate file keeps it clear of the
 // locks SQLite takes on the base itself.

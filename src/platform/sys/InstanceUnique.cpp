@@ -1,30 +1,37 @@
 #include "platform/sys/InstanceUnique.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-InstanceUnique::InstanceUnique(const QString& repTemporairePrive) {
-    m_chemin = repTemporairePrive;
+InstanceUnique::InstanceUnique(const QString& repertoire, const QString& nom, unsigned droits)
+    : m_droits(droits) {
+    m_chemin = repertoire;
     if (!m_chemin.endsWith(u'/')) m_chemin += u'/';
-    m_chemin += nomFichierVerrou();
+    m_chemin += nom;
 }
 
 InstanceUnique::~InstanceUnique() {
     liberer();
 }
 
-bool InstanceUnique::acquerir() {
-    if (m_fd >= 0) return true;
-    const int fd =
-        ::open(m_chemin.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+InstanceUnique::Prise InstanceUnique::prendre() {
+    if (m_fd >= 0) return Prise::Prise;
+    const QByteArray chemin = m_chemin.toLocal8Bit();
+    int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, m_droits);
+    // A lock file another user made in a shared folder, readable only: the
+    // lock is taken all the same (on a local disk; a network share wants
+    // it writable).
+    if (fd < 0 && errno == EACCES) fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Prise::Impossible;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int erreur = errno;
         ::close(fd);
-        return false;
+        return erreur == EWOULDBLOCK ? Prise::Occupee : Prise::Impossible;
     }
     m_fd = fd;
-    return true;
+    return Prise::Prise;
 }
 
 void InstanceUnique::liberer() {

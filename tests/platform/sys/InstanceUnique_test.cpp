@@ -56,6 +56,28 @@ TEST(InstanceUnique, UnSecondLancementEstRefuseTantQueLePremierTourne) {
 TEST(InstanceUnique, UnDossierAbsentNeDonnePasLeVerrou) {
     InstanceUnique i(QStringLiteral("/nulle/part"));
     EXPECT_FALSE(i.acquerir());
+    EXPECT_EQ(i.prendre(), InstanceUnique::Prise::Impossible);
+}
+
+// The lock of a shared folder, under its own name: another run holding it
+// is told apart from a lock that cannot be made; a lock file left by
+// another user that this one may only read is locked all the same.
+TEST(InstanceUnique, VerrouDUnDossierPartage) {
+    QTemporaryDir dir;
+    const QString nom = QStringLiteral(".partage.lck");
+    const pid_t autre = autreProcessusVerrouille(dir.filePath(nom));
+    ASSERT_GT(autre, 0);
+    InstanceUnique moi(dir.path(), nom, 0666);
+    EXPECT_EQ(moi.prendre(), InstanceUnique::Prise::Occupee);
+    // The private lock of the same folder is another lock.
+    InstanceUnique prive(dir.path());
+    EXPECT_EQ(prive.prendre(), InstanceUnique::Prise::Prise);
+    kill(autre, SIGKILL);
+    waitpid(autre, nullptr, 0);
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(nom), QFile::ReadOwner));
+    EXPECT_EQ(moi.prendre(), InstanceUnique::Prise::Prise);
+    InstanceUnique second(dir.path(), nom);
+    EXPECT_EQ(second.prendre(), InstanceUnique::Prise::Occupee);
 }
 
 TEST(InfosSysteme, LaVersionCommenceParNT) {
