@@ -294,6 +294,23 @@ TEST_F(FiabiliteFeuille, FeuillesRefuseesALaLecture) {
     }
 }
 
+// The bound counts the lines the host wrote, each ended by CR LF.
+TEST_F(FiabiliteFeuille, PlafondDesLignesDeB_SFC_PAR) {
+    for (const int nombre : {222, 223}) {
+        SCOPED_TRACE(nombre);
+        QStringList lignes = Durand();
+        while (lignes.size() < nombre)
+            lignes << QStringLiteral("ENT");
+        nouvelEchange(lignes);
+        run->executer(QStringLiteral("SFC@") + run->echange(),
+                      nombre == 222 ? QStringList() : QStringList{QStringLiteral("OK")}, kDate);
+        EXPECT_EQ(fichier(QStringLiteral("B_SFC.REP")),
+                  nombre == 222 ? QStringLiteral("ERR0999 Facture abandonnée\r\n")
+                                : QStringLiteral("ERR0999 Facture abandonnée, paramètre erroné ou manquant : "
+                                                 "B_SFC.PAR de plus de 222 lignes\r\n"));
+    }
+}
+
 // A trailing quantity applies to no act and is ignored, as before; tags in
 // small letters are tags.
 TEST_F(FiabiliteFeuille, ValeursSansActeNeRefusentPas) {
