@@ -70,13 +70,14 @@ bool TransportMessagerie::connecter(SessionTransmission& s) {
         return true;
     }
     s.Ajout_Trace(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"));
-    const QString module = messagerie::ErreurModule();
-    if (!module.isEmpty()) s.Ajout_Trace(module);
+    // The mail module missing, the server refusing, silent or answering
+    // otherwise: said in the log and to the user, as for the mailbox.
+    const QString raison = m_smtp.erreur();
+    if (!raison.isEmpty()) s.Ajout_Trace(raison);
     deconnecter(s);
     deconnecter(s);
-    // The user is told why nothing was sent, as for the mailbox.
     s.contexte().ihm().message({QStringLiteral("La Connexion au Serveur de Messagerie a Echouée ! ") +
-                                    (module.isEmpty() ? QString() : QStringLiteral("\r\n") + module),
+                                    (raison.isEmpty() ? QString() : QStringLiteral("\r\n") + raison),
                                 QStringLiteral("Emission des Messages"), dialogues::Icone::Critique,
                                 dialogues::Boutons::OK, 0});
     return false;
