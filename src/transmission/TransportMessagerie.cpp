@@ -104,7 +104,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
     const std::int32_t type = s.type();
     const QString r = DestinataireReseau(type, RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA),
                                          s.reseau.Destinataire);
-    s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, ctx.horloge.maintenant());
+    s.sujetMessage(f);
     s.zones.To = r;
     s.zones.Subject = s.SujetMessage;
     s.zones.From = s.reseau.E_Mail;
@@ -126,6 +126,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
         m.nomFichier = nomCourt;
         m.description = description;
         m.domaineMessageId = DomaineDe(s.reseau.E_Mail);
+        m.messageId = s.MessageId;
         ClientSMTP::Notification n;
         if (m_gestionDSN) {
             TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Affectation Propriétés ESMTP "));
