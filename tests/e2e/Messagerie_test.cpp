@@ -194,7 +194,8 @@ TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
         ExecutionCarvonel run;
         const QByteArray contenu = Preparer(run, serveur);
         QString ini = test::IniMessageriePoste(serveur, QStringLiteral("INTERNET"));
-        ini.replace(QStringLiteral("ServeurSMTP=") + serveur.smtp(), QStringLiteral("ServeurSMTP=") + c.adresse);
+        ini.replace(QStringLiteral("ServeurSMTP=") + serveur.smtp(),
+                    QStringLiteral("ServeurSMTP=") + c.adresse);
         ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VIT_APP.INI"), cp1252::encoder(ini)));
         QFile log(run.repertoireTemporairePrive() + QStringLiteral("/transf.log"));
         const qint64 avant = log.size();
