@@ -438,7 +438,12 @@ void SessionTransmission::envoyerFichiers() {
                           true);
             continue;
         }
-        if (!QFileInfo::exists(f.Repertoire + f.NomFichier) || (f.Etat == u"E" && EstEmis(g, f.NomFichier))) {
+        // Sent by another run that stopped before removing it: the record
+        // beside it is finished by the next start. A stamped file without
+        // that record is one given back to be sent again.
+        if (!QFileInfo::exists(f.Repertoire + f.NomFichier) ||
+            (f.Etat == u"E" && EstEmis(g, f.NomFichier) &&
+             QFileInfo::exists(CheminMarque(f.Repertoire, f.NomFichier)))) {
             reservation.terminer();
             Ajout_Trace(QStringLiteral("Fichier ") + f.NomFichier +
                         QStringLiteral(" transmis par un autre poste"));
