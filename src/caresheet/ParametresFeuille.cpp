@@ -555,7 +555,9 @@ std::optional<QString> ControlerCotation(const QString& cotation) {
 std::optional<QString> ControlerParametresFeuille(const QString& chemin) {
     const std::optional<QByteArray> octets = LireFichierBorne(chemin);
     if (!octets) return QStringLiteral("fichier B_SFC.PAR illisible ou trop volumineux");
-    const QList<QByteArray> lignes = octets->split('\n');
+    QList<QByteArray> lignes = octets->split('\n');
+    // The end of the last line begins no line of its own.
+    if (lignes.size() > 1 && lignes.constLast().isEmpty()) lignes.removeLast();
     if (lignes.size() > kLignesParametresFeuilleMax)
         return QStringLiteral("B_SFC.PAR de plus de %1 lignes").arg(kLignesParametresFeuilleMax);
     for (qsizetype i = 0; i < lignes.size(); ++i) {

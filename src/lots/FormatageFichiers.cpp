@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -226,6 +227,26 @@ db::Erreur Enregistrer(ContexteExecution& ctx, const ParametresFormatage& p, con
     return {};
 }
 
+// Whether a lot of the file is already in a file: another workstation
+// filed it since the search (a lot no longer there is skipped, as the
+// records do).
+db::Erreur LotsDejaEnFichier(const db::Base& g, const QList<std::int32_t>& idLots, bool& pris) {
+    pris = false;
+    for (const std::int32_t idLot : idLots) {
+        db::Recordset rs;
+        if (db::Erreur e = g.ouvrirRequete(QStringLiteral("SELECT Archive FROM FSE_LOT WHERE IDAuto = ? AND "
+                                                          "IFNULL(Archive, 0) <> 0"),
+                                           {idLot}, rs, db::TypeRecordset::Snapshot);
+            e.echec())
+            return e;
+        if (rs.premier().ok() && rs.courant()) {
+            pris = true;
+            return {};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString NumeroFichierSuivant(const QString& stocke) {
@@ -233,6 +254,37 @@ QString NumeroFichierSuivant(const QString& stocke) {
     bool ok = false;
     const qlonglong n = t.trimmed().toLongLong(&ok);
     return QString::number((ok ? n : 0) + 1).rightJustified(3, u'0');
+}
+
+db::Erreur NumeroFichierPris(const db::Base& groupe, const QString& noEmetteur, const QString& numero,
+                             const QString& date, bool& pris) {
+    pris = false;
+    bool ok = false;
+    const qlonglong n = numero.trimmed().toLongLong(&ok);
+    if (!ok) return {};
+    db::Recordset rs;
+    if (db::Erreur e = groupe.ouvrirRequete(
+            QStringLiteral("SELECT f.IdAuto FROM FICHIER_RSS f JOIN FSE_LOT l ON l.IDFichier = f.IdAuto "
+                           "WHERE l.\"No Emetteur Lot\" = ? AND CAST(trim(f.\"No Fichier\") AS INTEGER) = ? "
+                           "AND (f.\"Date Emission\" = '00000000' OR f.\"Date Emission\" = ?) LIMIT 1"),
+            {noEmetteur, n, date}, rs, db::TypeRecordset::Snapshot);
+        e.echec())
+        return e;
+    pris = rs.premier().ok() && rs.courant();
+    return {};
+}
+
+QString NumeroFichierLibre(const db::Base& groupe, const QString& noEmetteur, const QString& stocke,
+                           const QString& date) {
+    QString numero = NumeroFichierSuivant(stocke);
+    for (int essai = 0; essai < 999; ++essai) {
+        bool pris = false;
+        // A number that cannot be checked here is checked again where the
+        // file is recorded.
+        if (NumeroFichierPris(groupe, noEmetteur, numero, date, pris).echec() || !pris) return numero;
+        numero = NumeroFichierSuivant(numero);
+    }
+    return {};
 }
 
 QString NomFichierTransmission(std::int32_t idFichier, const QString& extension) {
@@ -320,30 +372,33 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
         EcrireLigne(ctx, ligne);
         return code;
     };
+    auto dejaEnAttente = [&](const QString& nom) {
+        ctx.ihm().message(
+            {QStringLiteral("Fichier ") + nom + QStringLiteral(" Déja en attente de télétransmission"),
+             QStringLiteral("Génération Impossible"), dialogues::Icone::Critique, dialogues::Boutons::OK, 0});
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Fichier Deja existant : ") + nom + QStringLiteral(" Abandon formatage "));
+        return abandon(QStringLiteral("ERR0999  Fichier ") + nom +
+                           QStringLiteral(" Déja en attente de télétransmission"),
+                       -1);
+    };
 
-    for (qsizetype i = 0; i < etat.NbFichiersPrets && i < etat.ListeFichiersAFormater.size(); ++i) {
-        FichierAFormater& f = etat.ListeFichiersAFormater[i];
-        EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Table PARAMETRES : Increment du No Fichier"));
-        const QString numero =
-            NumeroFichierSuivant(parametres::LireParametre(ctx.bases, CodeParametre::DernierNumeroFichier));
+    enum class Issue { Fait, NumeroPris, LotsPris, Arret };
+    std::int32_t code = 0;
+    // One file under `numero`: formatted, then written and recorded in one
+    // transaction that first makes sure its lots and its number are still
+    // free (another workstation may have filed the lots or used the number
+    // meanwhile).
+    auto faire = [&](FichierAFormater& f, const QString& numero) {
         // The identifier the file will most likely get; taken for good
         // inside the transaction that records it.
         std::int32_t idFichier = DernierIDFichier(ctx) + 1;
         f.IdFichier = idFichier;
-        auto dejaEnAttente = [&](const QString& nom) {
-            ctx.ihm().message(
-                {QStringLiteral("Fichier ") + nom + QStringLiteral(" Déja en attente de télétransmission"),
-                 QStringLiteral("Génération Impossible"), dialogues::Icone::Critique, dialogues::Boutons::OK,
-                 0});
-            EcrireTrace(ctx.requete, ctx.horloge,
-                        QStringLiteral("Fichier Deja existant : ") + nom +
-                            QStringLiteral(" Abandon formatage "));
-            return abandon(QStringLiteral("ERR0999  Fichier ") + nom +
-                               QStringLiteral(" Déja en attente de télétransmission"),
-                           -1);
-        };
         QString nom = NomFichierTransmission(idFichier, p.ExtensionTeletrans);
-        if (QFileInfo::exists(p.RepertoireTeletransmission + nom)) return dejaEnAttente(nom);
+        if (QFileInfo::exists(p.RepertoireTeletransmission + nom)) {
+            code = dejaEnAttente(nom);
+            return Issue::Arret;
+        }
 
         EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Table FSE_LOT : Lecture des LOTS pour chargement Bloc d'infos"));
@@ -362,11 +417,11 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
             ctx.ihm().message({QStringLiteral(" Le Régime ") + f.Regime + QStringLiteral(" est inexistant"),
                                QStringLiteral("Attention "), dialogues::Icone::Information,
                                dialogues::Boutons::OK, 0});
-            const std::int32_t r = abandon(QStringLiteral("ERR0999 Regime ") + f.Regime +
-                                               QStringLiteral(" Inexistant dans Table REGIME"),
-                                           -1);
+            code = abandon(QStringLiteral("ERR0999 Regime ") + f.Regime +
+                               QStringLiteral(" Inexistant dans Table REGIME"),
+                           -1);
             if (suivi.fermer) suivi.fermer();
-            return r;
+            return Issue::Arret;
         }
         const QByteArray tampon =
             CoderGroupeChamps(10, {Octets(f.Regroupement)}) +
@@ -394,9 +449,9 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
             if (suivi.message) suivi.message(QStringLiteral("Abandon du formatage de Fichier"));
             AfficherMessageErreur(ctx.communs, c, texte,
                                   QStringLiteral("Fonction SSV : Formater Fichier ") + numero, QString());
-            const std::int32_t r = abandon(LigneErreurSSV(c, texte), c);
+            code = abandon(LigneErreurSSV(c, texte), c);
             AfficherGroupeInfo(ctx.communs, tampon);
-            return r;
+            return Issue::Arret;
         }
         EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Recuperation Bloc Info pour Memo Fichier"));
         DonneesCartes& cartes = Cartes(ctx);
@@ -409,43 +464,98 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
 
         // The records and the counter in one transaction, the file under a
         // temporary name meanwhile; its own name once they are committed.
-        if (db::Erreur e = esp.commencerTransactionEcriture({&ctx.bases.BaseLocale, &g}); e.echec())
-            return abandon(
+        if (db::Erreur e = esp.commencerTransactionEcriture({&ctx.bases.BaseLocale, &g}); e.echec()) {
+            code = abandon(
                 QStringLiteral("ERR%1 Fichier non enregistré : %2")
                     .arg(QString::number(e.numero).rightJustified(4, u'0'), e.description.simplified()),
                 e.numero);
+            return Issue::Arret;
+        }
+        bool lotsPris = false, numeroPris = false;
+        db::Erreur e = LotsDejaEnFichier(g, f.IdLots, lotsPris);
+        if (e.ok() && !lotsPris) e = NumeroFichierPris(g, p.NoEmetteur, numero, date, numeroPris);
+        if (e.ok() && (lotsPris || numeroPris)) {
+            esp.annulerTransaction();
+            return lotsPris ? Issue::LotsPris : Issue::NumeroPris;
+        }
+        if (e.echec()) {
+            esp.annulerTransaction();
+            const int c = e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
+            code = abandon(QStringLiteral("ERR%1 Fichier non enregistré : %2")
+                               .arg(QString::number(c).rightJustified(4, u'0'), e.description.simplified()),
+                           c);
+            return Issue::Arret;
+        }
         idFichier = DernierIDFichier(ctx) + 1;
         f.IdFichier = idFichier;
         nom = NomFichierTransmission(idFichier, p.ExtensionTeletrans);
         const QString chemin = p.RepertoireTeletransmission + nom;
         if (QFileInfo::exists(chemin)) {
             esp.annulerTransaction();
-            return dejaEnAttente(nom);
+            code = dejaEnAttente(nom);
+            return Issue::Arret;
         }
         EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Creation Fichier") + nom);
         const QString temporaire = p.RepertoireTeletransmission + NomTemporaire(nom);
         if (!EcrireDurable(temporaire, contenu)) {
             esp.annulerTransaction();
-            return abandon(QStringLiteral("ERR0999 Fichier ") + nom + QStringLiteral(" non écrit dans ") +
+            code = abandon(QStringLiteral("ERR0999 Fichier ") + nom + QStringLiteral(" non écrit dans ") +
                                p.RepertoireTeletransmission,
                            -1);
+            return Issue::Arret;
         }
-        db::Erreur e = Enregistrer(ctx, p, f, idFichier, nom, numero, contenu.size());
+        e = Enregistrer(ctx, p, f, idFichier, nom, numero, contenu.size());
         if (e.ok()) e = esp.validerTransaction(true);
         if (e.echec()) {
             esp.annulerTransaction();
             QFile::remove(temporaire);
-            const int code = e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
-            return abandon(
-                QStringLiteral("ERR%1 Fichier %2 non enregistré : %3")
-                    .arg(QString::number(code).rightJustified(4, u'0'), nom, e.description.simplified()),
-                code);
+            const int c = e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
+            code =
+                abandon(QStringLiteral("ERR%1 Fichier %2 non enregistré : %3")
+                            .arg(QString::number(c).rightJustified(4, u'0'), nom, e.description.simplified()),
+                        c);
+            return Issue::Arret;
         }
         if (!Renommer(temporaire, chemin))
             EcrireTrace(ctx.requete, ctx.horloge,
                         QStringLiteral("Fichier ") + nom +
                             QStringLiteral(" : renommage différé au prochain formatage"));
+        return Issue::Fait;
+    };
+
+    QList<FichierAFormater> faits;
+    const qsizetype prets = std::min<qsizetype>(etat.NbFichiersPrets, etat.ListeFichiersAFormater.size());
+    for (qsizetype i = 0; i < prets; ++i) {
+        FichierAFormater& f = etat.ListeFichiersAFormater[i];
+        for (int tour = 0;; ++tour) {
+            EcrireTrace(ctx.requete, ctx.horloge,
+                        QStringLiteral("Table PARAMETRES : Increment du No Fichier"));
+            const QString numero = NumeroFichierLibre(
+                g, p.NoEmetteur, parametres::LireParametre(ctx.bases, CodeParametre::DernierNumeroFichier),
+                date);
+            if (numero.isEmpty() || tour >= 999)
+                return abandon(QStringLiteral("ERR0999 Plus de numéro de fichier libre pour l'émetteur ") +
+                                   p.NoEmetteur,
+                               -1);
+            const Issue issue = faire(f, numero);
+            if (issue == Issue::Arret) return code;
+            if (issue == Issue::NumeroPris) continue;
+            if (issue == Issue::LotsPris) {
+                // Another workstation put a lot of this file in a file of its
+                // own: this file is dropped, its lots stay where they went.
+                EcrireTrace(
+                    ctx.requete, ctx.horloge,
+                    QStringLiteral("Fichier non formaté : lots déjà mis en fichier par un autre poste"));
+                f.IdFichier = 0;
+            } else {
+                faits << f;
+            }
+            break;
+        }
     }
+    // The files dropped are neither counted nor printed.
+    etat.ListeFichiersAFormater = faits + etat.ListeFichiersAFormater.mid(prets);
+    etat.NbFichiersPrets = static_cast<std::int32_t>(faits.size());
     dialogues::definirPointeur(dialogues::Pointeur::Defaut);
     return 0;
 }

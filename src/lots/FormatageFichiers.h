@@ -6,11 +6,18 @@
 // lots' FSE_LOT rows, the file counter) in one transaction. The file is
 // written under a temporary name and takes its own name only once the
 // records are committed; a run interrupted in between is completed or
-// cleaned up by the next one (RecupererFichiersInterrompus).
+// cleaned up by the next one (RecupererFichiersInterrompus). Inside that
+// transaction a file whose lot another workstation has filed meanwhile is
+// dropped, and a number such a workstation took is skipped.
+#include "platform/db/Erreur.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
+namespace db {
+class Base;
+}
 struct ContexteExecution;
 struct EtatFormatage;
 struct SuiviFormatage;
@@ -18,6 +25,16 @@ struct SuiviFormatage;
 // The file number that follows the stored one: "001" after "999" or an
 // empty text, else the number plus one on 3 digits.
 QString NumeroFichierSuivant(const QString& stocke);
+// Whether a file of the emitter that waits to be sent, or was sent on
+// `date` (YYYYMMDD), holds that number: two such files could be sent in
+// the same second under the same subject, which ties the network's answers
+// to a file. Workstations keep counters of their own.
+db::Erreur NumeroFichierPris(const db::Base& groupe, const QString& noEmetteur, const QString& numero,
+                             const QString& date, bool& pris);
+// The first number after `stocke` (as NumeroFichierSuivant counts) that no
+// such file holds; empty when all 999 are held.
+QString NumeroFichierLibre(const db::Base& groupe, const QString& noEmetteur, const QString& stocke,
+                           const QString& date);
 // "F_" and the identifier on at least six digits, then the extension.
 QString NomFichierTransmission(std::int32_t idFichier, const QString& extension);
 // The content cut into 128-byte records, the last one completed with blanks.
@@ -33,7 +50,8 @@ QString IdentifiantDestination(int typeTeletransmission, const QString& regime, 
 // "T"), else 0.
 std::int16_t ModeFichier(const QString& regroupement);
 
-// Makes the files 1 to NbFichiersPrets. 0 when all were made; -1 when a
+// Makes the files 1 to NbFichiersPrets; those dropped leave the list and
+// NbFichiersPrets counts the files made. 0 when none failed; -1 when a
 // file of the same name already waits or a regime has no destination type;
 // else the card services' code (or a base error number); the answer line
 // is then written.

@@ -163,19 +163,18 @@ bool RetoursNOE::charger() {
     // stamped from its last successful communication.
     if (parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ReseauMessagerie) == 7)
         MAJ_DateTransmissionOCT(m_ctx.bases.BaseGroupe, m_ctx.ihm());
-    if (const auto v = parametres::ChercherParametre(m_ctx.bases, CodeParametre::NumeroEmetteurFichier)) {
-        const QString emetteur = v->estNul() ? QString() : v->texte();
-        if (emetteur.isEmpty()) {
-            m_ctx.ihm().information(QStringLiteral("Les Renseignements du PS ne sont pas Valides ! "),
-                                    QStringLiteral("Attention"));
-            // Nothing was processed: the host is told so, not "Fin normale".
-            EcrireReponse(m_ctx.requete, m_ctx.horloge, {kReponseNOEEmetteurInvalide},
-                          QStringLiteral("B_NOE.REP"));
-            m_quitte = true;
-            return false;
-        }
-        NumeroEmetteur = emetteur;
+    // A missing row reads as an empty one: a fresh base has no emitter either.
+    const QString emetteur = parametres::LireParametre(m_ctx.bases, CodeParametre::NumeroEmetteurFichier);
+    if (emetteur.isEmpty()) {
+        m_ctx.ihm().information(QStringLiteral("Les Renseignements du PS ne sont pas Valides ! "),
+                                QStringLiteral("Attention"));
+        // Nothing was processed: the host is told so, not "Fin normale".
+        EcrireReponse(m_ctx.requete, m_ctx.horloge, {kReponseNOEEmetteurInvalide},
+                      QStringLiteral("B_NOE.REP"));
+        m_quitte = true;
+        return false;
     }
+    NumeroEmetteur = emetteur;
     CompteRenduARLRempli = false;
     CompteRenduARL.clear();
     NbLotsAcceptes = 0;

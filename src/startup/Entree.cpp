@@ -5,6 +5,7 @@
 #include "startup/Demarrage.h"
 #include "startup/FinCommande.h"
 #include "startup/LigneCommande.h"
+#include "startup/TableCommandes.h"
 
 bool VerifierInstallationAPI(EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& s) {
     requete.RepWindows = s.repertoireWindows();
@@ -15,10 +16,21 @@ bool VerifierInstallationAPI(EtatRequete& requete, dialogues::Dialogues& ihm, Se
     return false;
 }
 
+namespace {
+// A refused start leaves the host no earlier run's answer to take for this
+// run's: the files the command answers in go, as they do when it runs.
+void retirerReponsesPrecedentes(EtatRequete& r, ServicesDemarrage& s) {
+    if (AnalyserLigneCommande(r, s.repertoireProgramme()).repEchangeVide) return;
+    s.retirerReponses(ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
+}
+} // namespace
+
 IssueCommande ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage& s) {
     IssueCommande issue = IssueCommande::Refusee;
     if (VerifierInstallationAPI(contexte.requete, contexte.ihm(), s))
         issue = ExecuterLigneCommande(contexte, s, s.repertoireProgramme(), s.dateProgramme());
+    else
+        retirerReponsesPrecedentes(contexte.requete, s);
     TerminerCommande(contexte.requete, contexte.horloge, contexte.ihm(), s);
     return issue;
 }

@@ -14,6 +14,7 @@
 #include "transmission/AvisNonRemise.h"
 #include "transmission/Numerotation.h"
 #include "transmission/RequetesIntranet.h"
+#include "transmission/ReservationEnvoi.h"
 #include "transmission/Transport.h"
 #include "transmission/TransportRSS.h"
 #include "transmission/TransportSanteSurf.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QUuid>
 
 namespace {
 
@@ -105,6 +107,14 @@ std::int32_t IdParNom(const db::Base& g, const QString& nom) {
         rs.premier().echec() || !rs.courant())
         return 0;
     return static_cast<std::int32_t>(rs.champ(0).entier());
+}
+
+// A Message-ID of our own, on the right of the workstation's address.
+QString NouveauMessageId(const QString& adresse) {
+    const qsizetype k = adresse.lastIndexOf(u'@');
+    const QString domaine =
+        k < 0 || k + 1 >= adresse.size() ? QStringLiteral("carvonel.local") : adresse.mid(k + 1);
+    return u'<' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domaine + u'>';
 }
 
 } // namespace
@@ -214,6 +224,12 @@ void SessionTransmission::AJOUT_Mouchard(const QString& texte) {
     AjouterAuFichier(rep + QStringLiteral("Suivi.log"),
                      m_ctx.horloge.maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss ")) + texte +
                          kCRLF);
+}
+
+const QString& SessionTransmission::sujetMessage(const FichierAEmettre& f) {
+    if (SujetMessage.isEmpty())
+        SujetMessage = RemplirMessageSujet(f, parametres.NoEmetteur, m_ctx.horloge.maintenant());
+    return SujetMessage;
 }
 
 void SessionTransmission::AjoutInfoTraceEmissionCommunes(std::int32_t index) {
@@ -404,16 +420,67 @@ void SessionTransmission::envoyerFichiers() {
         const FichierAEmettre f = FichiersAEmettre.at(i);
         RAZ_ZonesTrace(zones);
         SujetMessage.clear();
+        MessageId.clear();
         if (IdParNom(g, f.NomFichier) == 0) continue;
+        // Another workstation may send from the same directory: the file is
+        // claimed first, and left when it holds it or has sent it.
+        ReservationEnvoi reservation;
+        const ReservationEnvoi::Etat etat = reservation.reserver(f.Repertoire, f.NomFichier);
+        if (etat == ReservationEnvoi::Etat::Occupee || etat == ReservationEnvoi::Etat::Disparue) {
+            Ajout_Trace(QStringLiteral("Fichier ") + f.NomFichier +
+                        QStringLiteral(" transmis par un autre poste"));
+            continue;
+        }
+        if (etat == ReservationEnvoi::Etat::Erreur) {
+            Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
+                              QStringLiteral(" (réservation impossible dans ") + f.Repertoire +
+                              QStringLiteral(", il sera repris à la prochaine télétransmission)"),
+                          true);
+            continue;
+        }
+        // Sent by another run that stopped before removing it: the record
+        // beside it is finished by the next start. A stamped file without
+        // that record is one given back to be sent again.
+        if (!QFileInfo::exists(f.Repertoire + f.NomFichier) ||
+            (f.Etat == u"E" && EstEmis(g, f.NomFichier) &&
+             QFileInfo::exists(CheminMarque(f.Repertoire, f.NomFichier)))) {
+            reservation.terminer();
+            Ajout_Trace(QStringLiteral("Fichier ") + f.NomFichier +
+                        QStringLiteral(" transmis par un autre poste"));
+            continue;
+        }
+        if (!reservation.sujetPrecedent().isEmpty()) {
+            // A run stopped after this send began: what the network took is
+            // not known, the same message goes again.
+            SujetMessage = reservation.sujetPrecedent();
+            MessageId = reservation.messageIdPrecedent();
+            Ajout_Rapport(
+                QStringLiteral("Le Fichier ") + f.NomFichier +
+                    QStringLiteral(" a peut-être déjà été transmis (envoi interrompu sous le sujet ") +
+                    SujetMessage + QStringLiteral(") : il est envoyé de nouveau sous le même sujet"),
+                true);
+        } else {
+            sujetMessage(f);
+            MessageId = NouveauMessageId(reseau.E_Mail);
+        }
         ++m_envoisTentes;
+        if (!reservation.ecrireIntention(SujetMessage, MessageId)) {
+            Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
+                              QStringLiteral(" (envoi non enregistrable dans ") + f.Repertoire +
+                              QStringLiteral(", il sera repris à la prochaine télétransmission)"),
+                          true);
+            continue;
+        }
         if (!m_transport->envoyer(*this, i)) {
+            // The intent stays: whether the network took part of it is not
+            // known.
             Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
                               QStringLiteral(" (il sera repris à la prochaine télétransmission)"),
                           true);
             continue;
         }
         ++m_envoisReussis;
-        stampillerEnvoi(f, SujetMessage);
+        if (stampillerEnvoi(f, SujetMessage)) reservation.terminer();
     }
 }
 
@@ -571,6 +638,9 @@ void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoir
         const QStringList l = LireMarque(marque);
         const std::int32_t id = IdParNom(g, nom);
         if (l.size() < 3 || id == 0) continue;
+        // A run still finishing this send holds its claim.
+        ReservationEnvoi reservation;
+        if (reservation.reserver(repertoire, nom) != ReservationEnvoi::Etat::Reservee) continue;
         TraceTransfert(ctx.requete, ctx.horloge,
                        QStringLiteral("Reprise de l'envoi interrompu du Fichier ") + nom);
         const QString original = rep.filePath(nom);
@@ -596,5 +666,16 @@ void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoir
         // The original goes only when its backup holds the same bytes.
         if (MemesOctets(original, sauvegarde)) QFile::remove(original);
         QFile::remove(marque);
+        reservation.terminer();
+    }
+    // The claims a run stopped just after recording its send left behind.
+    for (const QString& nomIntention :
+         rep.entryList({QStringLiteral(".*.intention")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
+        const QString nom = nomIntention.mid(1).chopped(10);
+        if (QFile::exists(CheminMarque(repertoire, nom)) || QFile::exists(rep.filePath(nom)) ||
+            !EstEmis(g, nom))
+            continue;
+        ReservationEnvoi reservation;
+        if (reservation.reserver(repertoire, nom) == ReservationEnvoi::Etat::Reservee) reservation.terminer();
     }
 }

@@ -112,7 +112,13 @@ public:
     ParametresReseau reseau;
     QList<FichierAEmettre> FichiersAEmettre;
     ZonesTrace zones;
+    // The subject and Message-ID of the file being sent, chosen by the
+    // session before the send (those of an interrupted send when there is
+    // one); a transport sends under them.
     QString SujetMessage;
+    QString MessageId;
+    // The subject of `f`'s message: SujetMessage, made now when it is empty.
+    const QString& sujetMessage(const FichierAEmettre& f);
     QString InReplyTo;
     QString RapportReponse;
     // Lots of files refused twice, for the manual processing.

@@ -58,7 +58,7 @@ bool Envoi_Message_OCT_SanteSurf(SessionTransmission& s, std::int32_t index) {
     const FichierAEmettre& f = s.FichiersAEmettre.at(index);
     const ParametresSession& p = s.parametres;
     const QString destinataire = RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA);
-    s.SujetMessage = RemplirMessageSujet(f, p.NoEmetteur, ctx.horloge.maintenant());
+    s.sujetMessage(f);
     s.zones.To = destinataire;
     s.zones.Subject = s.SujetMessage;
     s.zones.From = QStringLiteral("Id Thales ") + p.NoThales;

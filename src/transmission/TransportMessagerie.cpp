@@ -70,13 +70,14 @@ bool TransportMessagerie::connecter(SessionTransmission& s) {
         return true;
     }
     s.Ajout_Trace(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée"));
-    const QString module = messagerie::ErreurModule();
-    if (!module.isEmpty()) s.Ajout_Trace(module);
+    // The mail module missing, the server refusing, silent or answering
+    // otherwise: said in the log and to the user, as for the mailbox.
+    const QString raison = m_smtp.erreur();
+    if (!raison.isEmpty()) s.Ajout_Trace(raison);
     deconnecter(s);
     deconnecter(s);
-    // The user is told why nothing was sent, as for the mailbox.
     s.contexte().ihm().message({QStringLiteral("La Connexion au Serveur de Messagerie a Echouée ! ") +
-                                    (module.isEmpty() ? QString() : QStringLiteral("\r\n") + module),
+                                    (raison.isEmpty() ? QString() : QStringLiteral("\r\n") + raison),
                                 QStringLiteral("Emission des Messages"), dialogues::Icone::Critique,
                                 dialogues::Boutons::OK, 0});
     return false;
@@ -103,7 +104,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
     const std::int32_t type = s.type();
     const QString r = DestinataireReseau(type, RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA),
                                          s.reseau.Destinataire);
-    s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, ctx.horloge.maintenant());
+    s.sujetMessage(f);
     s.zones.To = r;
     s.zones.Subject = s.SujetMessage;
     s.zones.From = s.reseau.E_Mail;
@@ -125,6 +126,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
         m.nomFichier = nomCourt;
         m.description = description;
         m.domaineMessageId = DomaineDe(s.reseau.E_Mail);
+        m.messageId = s.MessageId;
         ClientSMTP::Notification n;
         if (m_gestionDSN) {
             TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Affectation Propriétés ESMTP "));

@@ -222,7 +222,7 @@ bool TransportRSS::envoyer(SessionTransmission& s, std::int32_t index) {
     s.zones.From = m_adresseRetour;
     const QString destinataire = RemplirMessageDestinataire(r, ctx.requete.ReroutageCNDA);
     m_f->Message_AddToAddr(message, Ansi(destinataire).constData());
-    s.SujetMessage = RemplirMessageSujet(r, s.parametres.NoEmetteur, maintenant);
+    s.sujetMessage(r);
     m_f->Message_SetSubject(message, Ansi(s.SujetMessage).constData());
     // The envelope identifier is the subject: a delivery report names the
     // file by it.

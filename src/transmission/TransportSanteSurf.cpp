@@ -240,7 +240,7 @@ bool Envoi_Message_SMTP_SANTESURF(SessionTransmission& s, std::int32_t index) {
     s.AjoutInfoTraceEmissionCommunes(index);
     const FichierAEmettre& f = s.FichiersAEmettre.at(index);
     const QString destinataire = RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA);
-    s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, ctx.horloge.maintenant());
+    s.sujetMessage(f);
     s.zones.To = destinataire;
     s.zones.Subject = s.SujetMessage;
     s.zones.From = s.reseau.LoginPOP3;

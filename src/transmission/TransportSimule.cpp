@@ -70,7 +70,7 @@ bool TransportSimule::envoyer(SessionTransmission& s, std::int32_t index) {
     s.AjoutInfoTraceEmissionCommunes(index);
     const FichierAEmettre& f = s.FichiersAEmettre.at(index);
     ContexteExecution& ctx = s.contexte();
-    s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, ctx.horloge.maintenant());
+    s.sujetMessage(f);
     s.zones.From = s.reseau.E_Mail;
     s.zones.To = RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA);
     s.zones.Subject = s.SujetMessage;

@@ -173,7 +173,7 @@ bool TransportWS::envoyer(SessionTransmission& s, std::int32_t index) {
     ContexteExecution& ctx = s.contexte();
     const QString dest = RemplirMessageDestinataire(f, ctx.requete.ReroutageCNDA);
     s.zones.To = dest;
-    s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, ctx.horloge.maintenant());
+    s.sujetMessage(f);
     s.zones.Subject = s.SujetMessage;
     const QString type = QStringLiteral("Application/EDI-consent");
     const QString description = f.ModeFichier == u"0"   ? QStringLiteral("FSE/B2")

@@ -197,14 +197,23 @@ TEST(Demarrage, UneSecondeExecutionDansLeMemeEchangeEstRefusee) {
     }
 }
 
+// Refused, the run leaves no earlier run's answer: the host would take it
+// for this run's.
 TEST(Demarrage, SansServeurLecteurInstalleRienNeTourne) {
     ExecutionCarvonel run;
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 0);
+    ASSERT_TRUE(run.existe(QStringLiteral("B_VER.REP")));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_LPS.REP"), "ERR0000\r\n"));
     QFile::remove(run.cheminWindows(QStringLiteral("GALSVW32.exe")));
-    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 2);
-    EXPECT_EQ(run.journal(),
-              QStringList{QStringLiteral(
-                  "Message\tAttention Système Incomplet\tLes API Sesam/Vorara ne sont pas installées.\tOK")});
-    EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
+    for (const char* commande : {"VER", "LPS"}) {
+        SCOPED_TRACE(commande);
+        ASSERT_EQ(run.executer(QString::fromLatin1(commande) + u'@' + run.echange()), 2);
+        EXPECT_EQ(run.journal().value(run.journal().size() - 1),
+                  QStringLiteral("Message\tAttention Système Incomplet\tLes API Sesam/Vorara ne sont pas "
+                                 "installées.\tOK"));
+        EXPECT_FALSE(
+            run.existe(QStringLiteral("B_") + QString::fromLatin1(commande) + QStringLiteral(".REP")));
+    }
 }
 
 TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {

@@ -114,6 +114,21 @@ struct FiabiliteFeuille : ::testing::Test {
 
 } // namespace
 
+// The disk syncs of a validated one-act sheet, the local base being the
+// group base, the earlier sheet's answer removed first (the exchange
+// directory synced once for it): docs/mesures.md states this figure.
+TEST_F(FiabiliteFeuille, SynchronisationsDUneFeuille) {
+    if (!traceurUtilisable()) GTEST_SKIP() << kSansTraceur;
+    nouvelEchange();
+    const QStringList lignes = journalAppels(QStringLiteral("SFC"), QStringLiteral("fsync,fdatasync"));
+    ASSERT_TRUE(fichier(QStringLiteral("B_SFC.REP")).startsWith(QStringLiteral("ERR0000 Facture")))
+        << fichier(QStringLiteral("B_SFC.REP")).toStdString();
+    qsizetype synchronisations = 0;
+    for (const QString& l : lignes)
+        if (!l.contains(QStringLiteral("resumed>"))) ++synchronisations;
+    EXPECT_EQ(synchronisations, 15) << lignes.join(u'\n').toStdString();
+}
+
 // Killed between the preliminary answer and the end of the start-up (the
 // bases opened, read, marked in use): the earlier sheet's success is gone.
 TEST_F(FiabiliteFeuille, ArretAuDemarrageNeLaissePasLeSuccesPrecedent) {
@@ -291,6 +306,23 @@ TEST_F(FiabiliteFeuille, FeuillesRefuseesALaLecture) {
         EXPECT_EQ(test::lireSql(run->cheminEchange(QStringLiteral("v_data3.mdb")),
                                 QStringLiteral("SELECT COUNT(*) FROM FSE_RESERVEES")),
                   QStringLiteral("0"));
+    }
+}
+
+// The bound counts the lines the host wrote, each ended by CR LF.
+TEST_F(FiabiliteFeuille, PlafondDesLignesDeB_SFC_PAR) {
+    for (const int nombre : {222, 223}) {
+        SCOPED_TRACE(nombre);
+        QStringList lignes = Durand();
+        while (lignes.size() < nombre)
+            lignes << QStringLiteral("ENT");
+        nouvelEchange(lignes);
+        run->executer(QStringLiteral("SFC@") + run->echange(),
+                      nombre == 222 ? QStringList() : QStringList{QStringLiteral("OK")}, kDate);
+        EXPECT_EQ(fichier(QStringLiteral("B_SFC.REP")),
+                  nombre == 222 ? QStringLiteral("ERR0999 Facture abandonnée\r\n")
+                                : QStringLiteral("ERR0999 Facture abandonnée, paramètre erroné ou manquant : "
+                                                 "B_SFC.PAR de plus de 222 lignes\r\n"));
     }
 }
 

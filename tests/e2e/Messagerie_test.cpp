@@ -25,6 +25,12 @@
 
 #include <algorithm>
 #include <iostream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,27 +126,98 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_EQ(envoye.pieces.at(0).contenu, contenu);
 }
 
-// The mail server down: the answer stays the failure's, the file waits,
-// and the user is told why, not the transfer log alone.
+// A server that takes the connection and answers each client with that
+// greeting, or never says a word when it is empty.
+class ServeurMuet {
+public:
+    explicit ServeurMuet(QByteArray accueil) : m_accueil(std::move(accueil)) {
+        m_ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (m_ecoute < 0 || ::bind(m_ecoute, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+            ::listen(m_ecoute, 4) != 0 || ::getsockname(m_ecoute, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        if (m_accueil.isEmpty()) return;
+        m_fil = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_ecoute, nullptr, nullptr);
+                if (c < 0) return;
+                [[maybe_unused]] const auto e = ::write(c, m_accueil.constData(), m_accueil.size());
+                char tampon[512];
+                while (::read(c, tampon, sizeof tampon) > 0) {
+                }
+                ::close(c);
+            }
+        });
+    }
+    ~ServeurMuet() {
+        ::shutdown(m_ecoute, SHUT_RDWR);
+        ::close(m_ecoute);
+        if (m_fil.joinable()) m_fil.join();
+    }
+    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+private:
+    QByteArray m_accueil;
+    int m_ecoute = -1;
+    quint16 m_port = 0;
+    std::thread m_fil;
+};
+
+// The mail server out of reach: the answer stays the failure's, the file
+// waits, and the user and transf.log are told why: refused, silent, or
+// its own reply.
 TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
     ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    serveur.vider(ServeurMessagerie::kPoste);
-    ExecutionCarvonel run;
-    const QByteArray contenu = Preparer(run, serveur);
-    QString ini = test::IniMessageriePoste(serveur, QStringLiteral("INTERNET"));
-    ini.replace(QStringLiteral("ServeurSMTP=") + serveur.smtp(), QStringLiteral("ServeurSMTP=127.0.0.1:1"));
-    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VIT_APP.INI"), cp1252::encoder(ini)));
-    EXPECT_EQ(run.executer(QStringLiteral("XMD@") + run.echange(), {kOk, QStringLiteral("OK")},
-                           QStringLiteral("2026-03-15 10:00:00")),
-              1);
-    const QString rep = cp1252::decoder(run.fichier(QStringLiteral("B_XMD.REP")));
-    EXPECT_TRUE(rep.startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée")))
-        << rep.toStdString();
-    const QString journal = run.journal().join(u'\n');
-    EXPECT_TRUE(journal.contains(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée")))
-        << journal.toStdString();
-    EXPECT_EQ(run.fichier(QStringLiteral("teletrans/F_000001.TXT")), contenu);
+    ServeurMuet muet({});
+    ServeurMuet refus("554 5.3.2 Service indisponible\r\n");
+    struct Cas {
+        const char* nom;
+        QString adresse;
+        QString raison;
+    };
+    const Cas cas[] = {
+        {"port fermé", QStringLiteral("127.0.0.1:1"), QStringLiteral("connexion refusée par 127.0.0.1:1")},
+        {"serveur muet", muet.adresse(),
+         QStringLiteral("pas de réponse de ") + muet.adresse() + QStringLiteral(" en 1 s")},
+        {"réponse du serveur", refus.adresse(),
+         QStringLiteral("réponse du serveur : 554 5.3.2 Service indisponible")},
+    };
+    qputenv("CARVONEL_MESSAGERIE_DELAI", "1");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        serveur.vider(ServeurMessagerie::kPoste);
+        ExecutionCarvonel run;
+        const QByteArray contenu = Preparer(run, serveur);
+        QString ini = test::IniMessageriePoste(serveur, QStringLiteral("INTERNET"));
+        ini.replace(QStringLiteral("ServeurSMTP=") + serveur.smtp(),
+                    QStringLiteral("ServeurSMTP=") + c.adresse);
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VIT_APP.INI"), cp1252::encoder(ini)));
+        QFile log(run.repertoireTemporairePrive() + QStringLiteral("/transf.log"));
+        const qint64 avant = log.size();
+        EXPECT_EQ(run.executer(QStringLiteral("XMD@") + run.echange(), {kOk, QStringLiteral("OK")},
+                               QStringLiteral("2026-03-15 10:00:00")),
+                  1);
+        const QString rep = cp1252::decoder(run.fichier(QStringLiteral("B_XMD.REP")));
+        EXPECT_TRUE(rep.startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée")))
+            << rep.toStdString();
+        const QString journal = run.journal().join(u'\n');
+        EXPECT_TRUE(journal.contains(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée ! \\n") +
+                                     c.raison))
+            << journal.toStdString();
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(avant);
+        const QString lignes = cp1252::decoder(log.readAll());
+        EXPECT_TRUE(lignes.contains(QStringLiteral("La Connexion au Serveur de Messagerie a Echouée\r\n")))
+            << lignes.toStdString();
+        EXPECT_TRUE(lignes.contains(c.raison + QStringLiteral("\r\n"))) << lignes.toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("teletrans/F_000001.TXT")), contenu);
+    }
+    qunsetenv("CARVONEL_MESSAGERIE_DELAI");
     serveur.vider(ServeurMessagerie::kPoste);
 }
 

@@ -109,11 +109,16 @@ TEST_F(NOERun, SeulRienATraiterPuisEmetteurVide) {
     EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {}, kDate), 0);
     EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
 
+    // An empty emitter, and none at all as in a fresh base.
     run.ecrireParametre(31, QString());
-    EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {QStringLiteral("OK")}, kDate), 1);
-    EXPECT_EQ(reponse("B_NOE.REP"),
-              QStringLiteral("ERR0999 Les Renseignements du PS ne sont pas Valides\r\n"));
-    EXPECT_TRUE(journal().contains(QStringLiteral("Les Renseignements du PS ne sont pas Valides ! ")));
+    for (const char* cas : {"vide", "absent"}) {
+        SCOPED_TRACE(cas);
+        EXPECT_EQ(run.executer(QStringLiteral("NOE@") + run.echange(), {QStringLiteral("OK")}, kDate), 1);
+        EXPECT_EQ(reponse("B_NOE.REP"),
+                  QStringLiteral("ERR0999 Les Renseignements du PS ne sont pas Valides\r\n"));
+        EXPECT_TRUE(journal().contains(QStringLiteral("Les Renseignements du PS ne sont pas Valides ! ")));
+        sql({QStringLiteral("DELETE FROM PARAMETRES WHERE Code = 31")});
+    }
 }
 
 TEST_F(NOERun, ApresXMDAccepteRefuseLotEntierEtMessageDeService) {

@@ -171,12 +171,24 @@ TEST_F(Transmission, RienPuisUnFichierPuisUnRefusRepris) {
     EXPECT_EQ(octets(teletrans + nom(2)), Contenu(2));
     EXPECT_EQ(dateEmission(2), QStringLiteral("00000000"));
 
-    // The next run sends the refused one, and the first never again.
+    // The next run sends the refused one, and the first never again. What
+    // the network made of the failed send is not known: it goes again
+    // under the same subject, and the report says so.
+    const QString sujet = QString::fromLatin1(octets(teletrans + QStringLiteral(".F_000002.TXT.intention")))
+                              .section(QStringLiteral("\r\n"), 0, 0);
+    ASSERT_TRUE(sujet.startsWith(QStringLiteral("SV131000/") + kEmetteur)) << sujet.toStdString();
     QFile::remove(reseau->filePath(QStringLiteral("refus_envoi")));
     executer(QStringLiteral("XMD"),
              {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
-    EXPECT_EQ(reponse("B_XMD.REP"), QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
-                                                   "Transmission du Fichier F_000002.TXT : Ok\r\n\r\n"));
+    EXPECT_EQ(
+        reponse("B_XMD.REP"),
+        QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                       "Le Fichier F_000002.TXT a peut-être déjà été transmis (envoi interrompu sous le "
+                       "sujet ") +
+            sujet +
+            QStringLiteral(") : il est envoyé de nouveau sous le même sujet\r\n"
+                           "Transmission du Fichier F_000002.TXT : Ok\r\n\r\n"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 2")), sujet);
     EXPECT_EQ(livraisons(1), 1);
     EXPECT_EQ(livraisons(2), 1);
     EXPECT_EQ(dateEmission(2), QStringLiteral("20260315"));

@@ -458,6 +458,29 @@ TEST(ExecutionFormatage, CFLEtCHN) {
     EXPECT_EQ(e.etat().NbFichiersPrets, 1);
 }
 
+// Another workstation put a lot of the file in a file of its own between
+// the search and the recording: this file is dropped (nothing recorded, no
+// file left, the counter untouched) and the run counts no file.
+TEST_F(Formatage, LotMisEnFichierParUnAutrePoste) {
+    fse("000000951");
+    ASSERT_EQ(lots(), 0);
+    etat.NbFichiersPrets = RechercheFichiers(c.ctx, etat);
+    ASSERT_EQ(etat.NbFichiersPrets, 1);
+    ASSERT_TRUE(
+        c.ctx.bases.BaseGroupe
+            .executer(QStringLiteral("UPDATE FSE_LOT SET Archive = 1, IDFichier = 40, \"No Fichier\" = "
+                                     "'000009'"))
+            .ok());
+    EXPECT_EQ(FormatageFichier(c.ctx, etat, {}), 0);
+    EXPECT_EQ(etat.NbFichiersPrets, 0);
+    EXPECT_TRUE(etat.ListeFichiersAFormater.isEmpty());
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")), "0");
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ETAT_TRANSMISSION")), "0");
+    EXPECT_EQ(sql(QStringLiteral("SELECT IDFichier || \"No Fichier\" FROM FSE_LOT")), "40000009");
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM PARAMETRES WHERE Code = 14")), "0");
+    EXPECT_TRUE(QDir(repertoire).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // Another workstation put a sheet of the lot in a lot of its own between the
 // search and the recording: this lot is not recorded and its number is not
 // used; the next search finds the sheets left.
@@ -530,5 +553,46 @@ TEST(ExecutionFormatage, CentreDeSante) {
             b.sql(QStringLiteral("SELECT substr(\"LOT Facture\", 128 + 51, 8) || '|' || \"No Emetteur lot\" "
                                  "FROM FSE_LOT")),
             "1ABC0102|00000751123456");
+    }
+}
+
+// The number a new file takes: the next after the counter that no file of
+// the same emitter holds while it waits or since it was sent today; files
+// sent another day and other emitters' files do not hold theirs.
+TEST(NumeroFichierLibre, SauteLesNumerosTenusParLEmetteur) {
+    struct Cas {
+        const char* nom;
+        const char* dateEmission; // of the file numbered 005
+        const char* emetteur;     // of its lot
+        const char* attendu;      // the number after 004
+    };
+    const Cas cas[] = {
+        {"en attente", "00000000", "75112345600000", "006"},
+        {"envoyé ce jour", "20260316", "75112345600000", "006"},
+        {"envoyé la veille", "20260315", "75112345600000", "005"},
+        {"autre émetteur", "00000000", "75199999900000", "005"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        Banc b;
+        const db::Base& g = b.c.ctx.bases.BaseGroupe;
+        ASSERT_TRUE(
+            g.executer(QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", "
+                                      "\"Date Emission\", \"Heure Emission\") VALUES (7, 'F_000007.TXT', "
+                                      "'000005', ?, '00:00')"),
+                       {QString::fromLatin1(k.dateEmission)})
+                .ok());
+        ASSERT_TRUE(
+            g.executer(QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, "
+                                      "\"No Emetteur lot\") VALUES ('001', '20260315', 1, 7, ?)"),
+                       {QString::fromLatin1(k.emetteur)})
+                .ok());
+        EXPECT_EQ(NumeroFichierLibre(g, QStringLiteral("75112345600000"), QStringLiteral("004"),
+                                     QStringLiteral("20260316")),
+                  QString::fromLatin1(k.attendu));
+        // After 999 the count starts again at 001.
+        EXPECT_EQ(NumeroFichierLibre(g, QStringLiteral("75112345600000"), QStringLiteral("999"),
+                                     QStringLiteral("20260316")),
+                  QStringLiteral("001"));
     }
 }

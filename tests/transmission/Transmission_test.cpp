@@ -8,6 +8,7 @@
 #include "transmission/FichiersAEmettre.h"
 #include "transmission/ParametresReseau.h"
 #include "transmission/ProprietesTransmission.h"
+#include "transmission/ReservationEnvoi.h"
 #include "transmission/SessionTransmission.h"
 #include "transmission/Transport.h"
 
@@ -35,7 +36,7 @@ struct TransportDouble : TransportTransmission {
     bool envoyer(SessionTransmission& s, std::int32_t i) override {
         const FichierAEmettre& f = s.FichiersAEmettre.at(i);
         appels << QStringLiteral("envoyer ") + f.NomFichier;
-        s.SujetMessage = RemplirMessageSujet(f, s.parametres.NoEmetteur, s.contexte().horloge.maintenant());
+        s.sujetMessage(f);
         if (refuses.contains(f.NomFichier)) return false;
         s.Ajout_Rapport(QStringLiteral("Transmission du Fichier ") + f.NomFichier + QStringLiteral(" : Ok"),
                         true);
@@ -119,6 +120,39 @@ TEST_F(Session, UnFichierEnvoye_EstEstampilleSauvegardeEtRetire) {
               QStringLiteral("00000000"));
     EXPECT_TRUE(
         QDir(teletrans).entryList({QStringLiteral(".*.envoi")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A run stopped after the send began left its intent: the file goes again
+// under the same subject and Message-ID, and the report says it may have
+// gone already. One another workstation holds is left to it.
+TEST_F(Session, EnvoiInterrompuRepartSousLeMemeSujet_FichierReserveLaisse) {
+    fichierEnAttente(1);
+    fichierEnAttente(2);
+    const QString sujet =
+        QStringLiteral("SV131000/") + kEmetteur + QStringLiteral("/2026020110000000123/00012");
+    QFile intention(teletrans + QStringLiteral(".F_000001.TXT.intention"));
+    ASSERT_TRUE(intention.open(QIODevice::WriteOnly));
+    intention.write(cp1252::encoder(sujet + QStringLiteral("\r\n<id-1@carvonel.test>\r\n")));
+    intention.close();
+    ReservationEnvoi autrePoste;
+    ASSERT_EQ(autrePoste.reserver(teletrans, QStringLiteral("F_000002.TXT")),
+              ReservationEnvoi::Etat::Reservee);
+    auto s = session();
+    s->ok();
+    EXPECT_EQ(transport->appels.filter(QStringLiteral("envoyer")),
+              QStringList{QStringLiteral("envoyer F_000001.TXT")});
+    EXPECT_EQ(reponse(),
+              QStringLiteral("ERR0000 Rapport Teletransmission\r\n"
+                             "Le Fichier F_000001.TXT a peut-être déjà été transmis (envoi interrompu "
+                             "sous le sujet ") +
+                  sujet +
+                  QStringLiteral(") : il est envoyé de nouveau sous le même sujet\r\n"
+                                 "Transmission du Fichier F_000001.TXT : Ok\r\n\r\n"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 1")), sujet);
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral(".F_000001.TXT.intention")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 2")),
+              QStringLiteral("00000000"));
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000002.TXT")));
 }
 
 TEST_F(Session, ToutEnvoiEchoue_NeRepondPasERR0000EtLeFichierAttend) {

@@ -46,12 +46,22 @@ ClientPOP3::~ClientPOP3() = default;
 
 int ClientSMTP::reponse() {
     m_reponse.clear();
+    m_code = 0;
     for (;;) {
         const auto l = m_liaison->lireLigne();
         if (!l || l->size() < 3) return 0;
         m_reponse += QString::fromLatin1(*l) + u'\n';
-        if (l->size() == 3 || l->at(3) != '-') return l->left(3).toInt();
+        if (l->size() == 3 || l->at(3) != '-') return m_code = l->left(3).toInt();
     }
+}
+
+bool ClientSMTP::echec() {
+    if (m_code != 0)
+        m_erreur = QStringLiteral("réponse du serveur : ") + m_reponse.trimmed().replace(u'\n', u' ');
+    else if (m_erreur = m_liaison->erreur(); m_erreur.isEmpty())
+        m_erreur = QStringLiteral("connexion interrompue");
+    m_liaison->fermer();
+    return false;
 }
 
 bool ClientSMTP::commande(const QByteArray& ligne, int attendu) {
@@ -69,15 +79,16 @@ bool ClientSMTP::ehlo(const QString& domaine, QStringList& extensions) {
 
 bool ClientSMTP::connecter(const QString& serveur, const QString& domaineEHLO) {
     m_dsn = false;
+    m_code = 0;
+    m_erreur.clear();
     const AdresseServeur a = LireAdresseServeur(serveur, 25);
-    if (!m_liaison->ouvrir(a) || reponse() != 220) return false;
+    if (!m_liaison->ouvrir(a) || reponse() != 220) return echec();
     QStringList ext;
-    if (!ehlo(domaineEHLO, ext)) return false;
+    if (!ehlo(domaineEHLO, ext)) return echec();
     if (ext.contains(u"STARTTLS")) {
-        if (!commande("STARTTLS", 220) || !m_liaison->chiffrer(a.hote) || !ehlo(domaineEHLO, ext)) {
-            m_liaison->fermer();
-            return false;
-        }
+        if (!commande("STARTTLS", 220)) return echec();
+        m_code = 0;
+        if (!m_liaison->chiffrer(a.hote) || !ehlo(domaineEHLO, ext)) return echec();
     }
     m_dsn = ext.contains(u"DSN");
     return true;

@@ -34,16 +34,23 @@ public:
     bool envoyer(const QString& de, const QString& a, const QByteArray& message, const Notification& n);
     void quitter();
     const QString& derniereReponse() const { return m_reponse; }
+    // Why the last connection failed, in words a user reads: the link's
+    // fault (refused, no answer within the delay, closed) or the server's
+    // own reply.
+    const QString& erreur() const { return m_erreur; }
 
 private:
     // The code of the reply (all its lines read); 0 on a broken link.
     int reponse();
+    bool echec();
     bool commande(const QByteArray& ligne, int attendu);
     bool ehlo(const QString& domaine, QStringList& extensions);
 
     std::unique_ptr<LiaisonTexte> m_liaison;
     bool m_dsn = false;
+    int m_code = 0;
     QString m_reponse;
+    QString m_erreur;
 };
 
 class ClientPOP3 {

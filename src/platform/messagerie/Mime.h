@@ -46,8 +46,9 @@ struct MessageLot {
     QString nomFichier;       // name parameter of the attachment
     QString description;      // Content-Description; empty: none
     QString domaineMessageId; // right side of the Message-ID
-    // What an answering peer (the tests' simulated insurer) sets; left empty
-    // by the transmission.
+    // The transmission sets the first, so that a send that may have gone
+    // goes again as the same message; an answering peer (the tests'
+    // simulated insurer) sets them all.
     QString messageId;     // the whole Message-ID; empty: generated
     QString enReponseA;    // In-Reply-To, written as given; empty: none
     QDateTime date;        // Date; invalid: now

@@ -45,8 +45,13 @@ private:
     // move the whole read once per line.
     qsizetype m_lu = 0;
     bool m_chiffree = false;
+    QString m_serveur;
     QString m_erreur;
 };
+
+QString secondes(int ms) {
+    return QStringLiteral("%1 s").arg(ms / 1000);
+}
 
 bool LiaisonQt::ouvrir(const AdresseServeur& a) {
     fermer();
@@ -54,10 +59,25 @@ bool LiaisonQt::ouvrir(const AdresseServeur& a) {
         m_erreur = QStringLiteral("serveur non renseigné");
         return false;
     }
+    m_serveur = a.hote + u':' + QString::number(a.port);
+    m_erreur.clear();
     m_s = std::make_unique<QSslSocket>();
     m_s->connectToHost(a.hote, a.port);
     if (!m_s->waitForConnected(m_delaiMs)) {
-        m_erreur = m_s->errorString();
+        switch (m_s->error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+            m_erreur = QStringLiteral("connexion refusée par ") + m_serveur;
+            break;
+        case QAbstractSocket::HostNotFoundError:
+            m_erreur = QStringLiteral("serveur ") + a.hote + QStringLiteral(" introuvable");
+            break;
+        case QAbstractSocket::SocketTimeoutError:
+            m_erreur = QStringLiteral("pas de connexion à ") + m_serveur + QStringLiteral(" en ") +
+                       secondes(m_delaiMs);
+            break;
+        default:
+            m_erreur = m_serveur + QStringLiteral(" : ") + m_s->errorString();
+        }
         m_s.reset();
         return false;
     }
@@ -109,7 +129,10 @@ bool LiaisonQt::ecrire(const QByteArray& octets) {
         fait += n;
     }
     while (m_s->bytesToWrite() > 0)
-        if (!m_s->waitForBytesWritten(m_delaiMs)) return false;
+        if (!m_s->waitForBytesWritten(m_delaiMs)) {
+            m_erreur = m_serveur + QStringLiteral(" : ") + m_s->errorString();
+            return false;
+        }
     return true;
 }
 
@@ -126,10 +149,19 @@ std::optional<QByteArray> LiaisonQt::lireLigne() {
         }
         m_tampon.remove(0, m_lu);
         m_lu = 0;
-        if (m_tampon.size() > kTailleMaxLigne || delai.hasExpired()) return std::nullopt;
-        if (m_s->bytesAvailable() == 0 &&
-            !m_s->waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime()))))
+        if (m_tampon.size() > kTailleMaxLigne) {
+            m_erreur = m_serveur + QStringLiteral(" : ligne de plus de 1 Mo");
             return std::nullopt;
+        }
+        if (delai.hasExpired() ||
+            (m_s->bytesAvailable() == 0 &&
+             !m_s->waitForReadyRead(static_cast<int>(std::max<qint64>(1, delai.remainingTime()))))) {
+            m_erreur = m_s->state() == QAbstractSocket::ConnectedState
+                           ? QStringLiteral("pas de réponse de ") + m_serveur + QStringLiteral(" en ") +
+                                 secondes(m_delaiMs)
+                           : QStringLiteral("connexion fermée par ") + m_serveur;
+            return std::nullopt;
+        }
         m_tampon += m_s->readAll();
     }
 }

@@ -1,0 +1,104 @@
+#include "transmission/ReservationEnvoi.h"
+
+#include "foundation/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+void SynchroniserRepertoire(const QString& chemin) {
+    const int d =
+        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+}
+
+} // namespace
+
+QString ReservationEnvoi::chemin(const QString& repertoire, const QString& nom) {
+    return repertoire + u'.' + nom + QStringLiteral(".intention");
+}
+
+ReservationEnvoi::~ReservationEnvoi() {
+    liberer();
+}
+
+ReservationEnvoi::Etat ReservationEnvoi::reserver(const QString& repertoire, const QString& nom) {
+    liberer();
+    m_chemin = chemin(repertoire, nom);
+    const QByteArray c = QFile::encodeName(m_chemin);
+    const int fd = ::open(c.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return Etat::Erreur;
+    // A lock of the open file: it goes with the process however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return e == EWOULDBLOCK ? Etat::Occupee : Etat::Erreur;
+    }
+    // The holder removes the claim file once its send is recorded: a lock
+    // obtained on a file no longer under that name is worth nothing.
+    struct stat ouvert {
+    }, nomme{};
+    if (::fstat(fd, &ouvert) != 0 || ::stat(c.constData(), &nomme) != 0 || ouvert.st_ino != nomme.st_ino ||
+        ouvert.st_dev != nomme.st_dev) {
+        ::close(fd);
+        return Etat::Disparue;
+    }
+    m_fd = fd;
+    QByteArray contenu;
+    char tampon[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || contenu.size() > 64 * 1024) break;
+        contenu.append(tampon, n);
+    }
+    const QStringList lignes = cp1252::decoder(contenu).split(kCRLF);
+    // Only a whole intent counts: one cut short was never followed by a send.
+    if (lignes.size() >= 3 && !lignes.at(0).isEmpty() && !lignes.at(1).isEmpty()) {
+        m_sujet = lignes.at(0);
+        m_messageId = lignes.at(1);
+    }
+    return Etat::Reservee;
+}
+
+bool ReservationEnvoi::ecrireIntention(const QString& sujet, const QString& messageId) {
+    if (m_fd < 0) return false;
+    const QByteArray o = cp1252::encoder(sujet + kCRLF + messageId + kCRLF);
+    if (::ftruncate(m_fd, 0) != 0) return false;
+    qsizetype ecrit = 0;
+    while (ecrit < o.size()) {
+        const ssize_t n = ::pwrite(m_fd, o.constData() + ecrit, static_cast<size_t>(o.size() - ecrit), ecrit);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        ecrit += n;
+    }
+    if (::fsync(m_fd) != 0) return false;
+    SynchroniserRepertoire(m_chemin);
+    return true;
+}
+
+void ReservationEnvoi::terminer() {
+    if (m_fd < 0) return;
+    ::unlink(QFile::encodeName(m_chemin).constData());
+    liberer();
+}
+
+void ReservationEnvoi::liberer() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_sujet.clear();
+    m_messageId.clear();
+}

@@ -1,0 +1,441 @@
+// The billing loop across two workstations: two processes, each with its
+// exchange directory and local base (its own counters), on one group base.
+// Two CFL at once over lots waiting for a file (one given back for a new
+// file, as the re-emission of unacknowledged lots does): each lot goes
+// into one file and no file number is given twice for the emitter; two XMD
+// at once over one teletransmission directory: each file goes out once;
+// an XMD killed once the mail server took the file, before the send is
+// noted: the next run, on the other workstation, says the file may have
+// gone and sends it again under the same subject and Message-ID. The
+// rounds' start offsets and the kill points are drawn with a logged seed;
+// CARVONEL_POINTS_ARRET gives the number of kill points (0: every one).
+#include "ArretsTraces.h"
+#include "AssureurSimule.h"
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "platform/messagerie/Module.h"
+#include "support/BaseTemporaire.h"
+#include "support/Graine.h"
+#include "support/ServeurMessagerie.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString kEmetteur = QStringLiteral("75101234500000");
+const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
+using test::ServeurMessagerie;
+
+QByteArray Octets(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct DeuxPostes : ::testing::Test {
+    LecteurDemo lecteur;
+    std::unique_ptr<ExecutionCarvonel> postes[2];
+    std::unique_ptr<QTemporaryDir> groupe;
+
+    QString baseGroupe() const { return groupe->filePath(QStringLiteral("v_data3.mdb")); }
+    QString lire(const QString& requete) const { return test::lireSql(baseGroupe(), requete); }
+    bool ecrire(const QStringList& instructions) {
+        QString m;
+        const bool ok = test::creerBase(baseGroupe(), instructions, &m);
+        EXPECT_TRUE(ok) << m.toStdString();
+        return ok;
+    }
+    QString ligne(int p, const QString& commande) const {
+        return commande + u'@' + postes[p]->echange() + QStringLiteral("@BASEREGROUP=") + groupe->path() +
+               u'/';
+    }
+    QString reponse(int p, const char* nom) const {
+        return cp1252::decoder(postes[p]->fichier(QString::fromLatin1(nom)));
+    }
+    QString journal(int p) const { return postes[p]->journal().join(u'\n'); }
+
+    // Two workstations from the two validated sheets, the Internet network
+    // set, no slip printed; the group base made from the first one's base.
+    void nouveauxPostes() {
+        groupe = std::make_unique<QTemporaryDir>();
+        const DepartPartage& depart = DepartDeuxFeuilles();
+        ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+        for (auto& p : postes) {
+            p = std::make_unique<ExecutionCarvonel>();
+            ASSERT_TRUE(p->partirDe(depart));
+            ASSERT_FALSE(ParametrerTeletransmission(*p).isEmpty());
+            p->ecrireParametre(51, QStringLiteral("0"));
+        }
+        ASSERT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), baseGroupe()));
+    }
+
+    // Runs both lines at once, the second started `decalageMs` after the
+    // first; their exit codes.
+    std::pair<int, int> enMemeTemps(const QString& l0, const QStringList& s0, const QString& l1,
+                                    const QStringList& s1, int decalageMs, const QString& date = kDateDemo) {
+        int c0 = -2, c1 = -2;
+        std::thread t0([&] { c0 = postes[0]->executer(l0, s0, date); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(decalageMs));
+        std::thread t1([&] { c1 = postes[1]->executer(l1, s1, date); });
+        t0.join();
+        t1.join();
+        return {c0, c1};
+    }
+};
+
+// CFL's answers when it only makes files: Ok, then the transmission it goes
+// on to left, and the returns processing after it.
+const QStringList kScriptFichiers = {QStringLiteral("button_ok"), QStringLiteral("button_annuler"),
+                                     QStringLiteral("button_annuler")};
+
+} // namespace
+
+// Lots wait for a file: the one of the two sheets, sent once and given
+// back for a new file, and five more of other re-emission counts (a file
+// each). Both workstations' file counters stand at the number the first
+// file holds. Each round, two CFL at once: every lot ends in exactly one
+// new file, a file no lot is in is never recorded, no temporary file is
+// left, and no two files of the emitter share a number.
+TEST_F(DeuxPostes, DeuxCFLUnLotDansUnFichierEtUnNumeroParFichier) {
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    nouveauxPostes();
+    if (HasFatalFailure()) return;
+    // The first file, made by the first workstation.
+    postes[0]->executer(ligne(0, QStringLiteral("CFL")),
+                        {QStringLiteral("button_ok"), QStringLiteral("Mpasse=1234\tBouton_Validation"),
+                         QStringLiteral("button_annuler"), QStringLiteral("button_annuler")},
+                        kDateDemo);
+    ASSERT_TRUE(
+        reponse(0, "B_CFL.REP").startsWith(QStringLiteral("ERR0000 1 Lot(s) Formaté(s) et 1 Fichier")))
+        << reponse(0, "B_CFL.REP").toStdString() << journal(0).toStdString();
+    ASSERT_EQ(lire(QStringLiteral("SELECT IdAuto || ':' || \"No Fichier\" FROM FICHIER_RSS")),
+              QStringLiteral("1:000001"));
+    // Given back for a new file, and five more lots waiting.
+    QStringList lots = {QStringLiteral("UPDATE FSE_LOT SET Archive = 0, \"No Fichier\" = '000000', "
+                                       "NbReemissions = 1 WHERE IDAuto = 1")};
+    for (int id = 2; id <= 6; ++id)
+        lots << QStringLiteral(
+                    "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", Norme, \"Coordonées\", \"No "
+                    "Emetteur lot\", Destinataire, \"Type Emetteur lot\", Regroupement, \"LOT "
+                    "Facture\", Nombre_Facture, \"Date Transmission\", \"Date ARL\", \"Date ART\", "
+                    "\"No Fichier\", Archive, NbReemissions, IDAuto, IDFichier) SELECT '%1', \"Date "
+                    "Lot\", Norme, \"Coordonées\", \"No Emetteur lot\", Destinataire, \"Type "
+                    "Emetteur lot\", Regroupement, \"LOT Facture\", 0, '00000000', '00000000', "
+                    "'00000000', '000000', 0, %2, %2, 0 FROM FSE_LOT WHERE IDAuto = 1")
+                    .arg(id, 3, 10, QLatin1Char('0'))
+                    .arg(id);
+    ASSERT_TRUE(ecrire(lots));
+    const QByteArray depart = Octets(baseGroupe());
+    const QString premier = postes[0]->cheminEchange(QStringLiteral("teletrans/F_000001.TXT"));
+    const QByteArray premierFichier = Octets(premier);
+    ASSERT_FALSE(premierFichier.isEmpty());
+
+    QRandomGenerator gen(graine);
+    const int tours = arrets::NombrePoints(3) <= 0 ? 10 : arrets::NombrePoints(3);
+    for (int tour = 0; tour < tours; ++tour) {
+        const int decalage = static_cast<int>(gen.bounded(150));
+        SCOPED_TRACE("tour " + std::to_string(tour) + ", décalage " + std::to_string(decalage) + " ms");
+        // Back to the start: the lots waiting, both counters at 001.
+        for (const QString& n : QDir(groupe->path()).entryList({QStringLiteral("v_data3.mdb*")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(groupe->filePath(n)));
+        {
+            QFile b(baseGroupe());
+            ASSERT_TRUE(b.open(QIODevice::WriteOnly) && b.write(depart) == depart.size());
+        }
+        for (int p = 0; p < 2; ++p) {
+            QDir t(postes[p]->cheminEchange(QStringLiteral("teletrans")));
+            for (const QString& n : t.entryList(QDir::Files | QDir::Hidden))
+                t.remove(n);
+            postes[p]->ecrireParametre(14, QStringLiteral("001"));
+        }
+        {
+            QFile f(premier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(premierFichier) == premierFichier.size());
+        }
+        enMemeTemps(ligne(0, QStringLiteral("CFL")), kScriptFichiers, ligne(1, QStringLiteral("CFL")),
+                    kScriptFichiers, decalage);
+        int faits = 0;
+        std::cout << "[ tour " << tour << " ] décalage " << decalage << " ms :";
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            const QString r = reponse(p, "B_CFL.REP");
+            // A workstation may find every lot filed before it counts them.
+            if (r.startsWith(QStringLiteral("ERR0801"))) continue;
+            ASSERT_TRUE(r.startsWith(QStringLiteral("ERR0000 0 Lot(s) Formaté(s) et ")))
+                << r.toStdString() << journal(p).toStdString();
+            faits += r.section(u' ', 5, 5).toInt();
+            std::cout << " poste " << p << " " << r.section(u' ', 5, 5).toInt() << " fichier(s)";
+        }
+        std::cout << std::endl;
+        // Six files made in all, one per lot.
+        EXPECT_EQ(faits, 6);
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FSE_LOT WHERE Archive = 1 AND IDFichier > 1")),
+                  QStringLiteral("6"));
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS f WHERE NOT EXISTS (SELECT 1 FROM "
+                                      "FSE_LOT l WHERE l.IDFichier = f.IdAuto) AND f.IdAuto > 1")),
+                  QStringLiteral("0"));
+        // The given-back lot's sheets under its first file and one new one.
+        EXPECT_EQ(
+            lire(QStringLiteral("SELECT count(DISTINCT IdFichier) FROM ETAT_TRANSMISSION WHERE IdLot = 1")),
+            QStringLiteral("2"));
+        // The files on the disks are the files recorded.
+        QSet<QString> surDisque;
+        for (int p = 0; p < 2; ++p) {
+            const QDir t(postes[p]->cheminEchange(QStringLiteral("teletrans")));
+            EXPECT_TRUE(t.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+            for (const QString& n : t.entryList({QStringLiteral("F_*.TXT")}, QDir::Files))
+                surDisque << n;
+        }
+        EXPECT_EQ(surDisque.size(), 7);
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")), QStringLiteral("7"));
+        // No number twice for the emitter, the first file's included.
+        EXPECT_EQ(
+            lire(QStringLiteral("SELECT count(DISTINCT CAST(\"No Fichier\" AS INTEGER)) FROM FICHIER_RSS")),
+            QStringLiteral("7"))
+            << lire(QStringLiteral(
+                        "SELECT group_concat(IdAuto || ':' || \"No Fichier\", ' ') FROM FICHIER_RSS"))
+                   .toStdString();
+    }
+}
+
+// Twelve files wait in one teletransmission directory that both
+// workstations name; each round, two XMD at once over it through the
+// simulated network: each file is delivered once and stamped, and no claim
+// is left beside the files.
+TEST_F(DeuxPostes, DeuxXMDUnDossierChaqueFichierEnvoyeUneFois) {
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    constexpr int kFichiers = 12;
+    QRandomGenerator gen(graine);
+    const int tours = arrets::NombrePoints(2) <= 0 ? 10 : arrets::NombrePoints(2);
+    for (int tour = 0; tour < tours; ++tour) {
+        const int decalage = static_cast<int>(gen.bounded(200));
+        SCOPED_TRACE("tour " + std::to_string(tour) + ", décalage " + std::to_string(decalage) + " ms");
+        nouveauxPostes();
+        if (HasFatalFailure()) return;
+        QTemporaryDir reseau;
+        qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau.path()));
+        const QString dossier = groupe->filePath(QStringLiteral("teletrans")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        for (auto& p : postes)
+            p->ecrireParametre(33, dossier);
+        QStringList instructions;
+        for (int id = 1; id <= kFichiers; ++id) {
+            const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
+            QFile f(dossier + nom);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(("00000" + kEmetteur.toLatin1() + " fichier " + QByteArray::number(id))
+                        .leftJustified(384, '.'));
+            instructions << QStringLiteral(
+                                "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", "
+                                "Nombre_Facture, Destinataire, ModeFichier, \"Date Emission\", "
+                                "\"Heure Emission\") VALUES (%1, '%2', '%1', 2, '01751', 0, "
+                                "'00000000', '00:00')")
+                                .arg(id)
+                                .arg(nom)
+                         << QStringLiteral(
+                                "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, "
+                                "\"No Emetteur lot\") VALUES ('%1', '20260315', %2, %2, '%3')")
+                                .arg(id, 3, 10, QLatin1Char('0'))
+                                .arg(id)
+                                .arg(kEmetteur);
+        }
+        ASSERT_TRUE(ecrire(instructions));
+        const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
+        enMemeTemps(ligne(0, QStringLiteral("XMD")), script, ligne(1, QStringLiteral("XMD")), script,
+                    decalage);
+        qunsetenv("CARVONEL_RESEAU_SIMULE");
+        const QStringList livraisons =
+            QDir(reseau.filePath(QStringLiteral("envoyes"))).entryList(QDir::Files);
+        for (int id = 1; id <= kFichiers; ++id) {
+            SCOPED_TRACE(id);
+            const QString nom = QStringLiteral("F_%1.TXT").arg(id, 6, 10, QLatin1Char('0'));
+            int n = 0;
+            for (const QString& l : livraisons)
+                n += l.endsWith(u'_' + nom);
+            EXPECT_EQ(n, 1) << livraisons.join(u' ').toStdString();
+            EXPECT_EQ(
+                lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = %1").arg(id)),
+                QStringLiteral("20260315"));
+            EXPECT_FALSE(QFile::exists(dossier + nom));
+        }
+        EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(dossier).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        std::cout << "[ tour " << tour << " ] décalage " << decalage << " ms :";
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_TRUE(
+                reponse(p, "B_XMD.REP").startsWith(QStringLiteral("ERR0000 Rapport Teletransmission")))
+                << reponse(p, "B_XMD.REP").toStdString() << journal(p).toStdString();
+            std::cout << " poste " << p << " " << reponse(p, "B_XMD.REP").count(QStringLiteral(" : Ok"))
+                      << " envoi(s)";
+        }
+        std::cout << std::endl;
+    }
+}
+
+// Through the tests' mail servers: one file waits in the directory both
+// workstations name. The first workstation's XMD is killed once the server
+// has taken the file, before the send is noted (the first write of its
+// record), then at points drawn from its SMTP connection to its end. The
+// second workstation's XMD then ends the work: the file stamped once, every
+// copy the insurer got under one subject and one Message-ID, the one
+// stamped; a second copy only with "a peut-être déjà été transmis" in its
+// report.
+TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
+    ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
+    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
+                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@2026-03-15 10:00:00")};
+    std::unique_ptr<ExecutionCarvonel> postes[2];
+    std::unique_ptr<QTemporaryDir> groupe;
+    QString dossier;
+    const QString nom = QStringLiteral("F_000001.TXT");
+    const auto lire = [&](const QString& requete) {
+        return test::lireSql(groupe->filePath(QStringLiteral("v_data3.mdb")), requete);
+    };
+    const auto preparer = [&] {
+        serveur.vider(ServeurMessagerie::kPoste);
+        serveur.vider(ServeurMessagerie::kAssureur);
+        groupe = std::make_unique<QTemporaryDir>();
+        dossier = groupe->filePath(QStringLiteral("teletrans")) + u'/';
+        QDir().mkpath(dossier);
+        for (auto& p : postes) {
+            p = std::make_unique<ExecutionCarvonel>();
+            p->ecrireParametre(2, QStringLiteral("2"));
+            p->ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
+            p->ecrireParametre(6, QStringLiteral("1"));
+            p->ecrireParametre(30, QStringLiteral("PS"));
+            p->ecrireParametre(31, kEmetteur);
+            p->ecrireParametre(33, dossier);
+            EXPECT_TRUE(p->ecrireFichier(
+                QStringLiteral("VIT_APP.INI"),
+                cp1252::encoder(test::IniMessageriePoste(serveur, QStringLiteral("INTERNET")))));
+        }
+        const QStringList situation = {
+            QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
+            QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
+                           "Facturation\") VALUES (1, '751123456')")};
+        QString m;
+        for (auto& p : postes)
+            EXPECT_TRUE(test::creerBase(p->cheminEchange(QStringLiteral("v_data3.mdb")), situation, &m))
+                << m.toStdString();
+        const QString base = groupe->filePath(QStringLiteral("v_data3.mdb"));
+        EXPECT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), base));
+        EXPECT_TRUE(test::creerBase(
+            base,
+            {QStringLiteral(
+                 "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+                 "Destinataire, ModeFichier, \"Date Emission\") VALUES (1, 'F_000001.TXT', '1', 2, "
+                 "'01751', 0, '00000000')"),
+             QStringLiteral(
+                 "INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier) VALUES ('001', "
+                 "'20260315', 1, 1)")},
+            &m))
+            << m.toStdString();
+        QFile f(dossier + nom);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("00000" + kEmetteur.toLatin1() + " fichier 1").leftJustified(384, '.'));
+    };
+    const auto xmd = [&](int p, const QStringList& enveloppe) {
+        postes[p]->envelopper(enveloppe.isEmpty() ? enveloppe : enveloppe + heure);
+        const int code = postes[p]->executer(
+            QStringLiteral("XMD@") + postes[p]->echange() + QStringLiteral("@BASEREGROUP=") + groupe->path() +
+                u'/',
+            script, enveloppe.isEmpty() ? QStringLiteral("2026-03-15 10:00:00") : QString());
+        postes[p]->envelopper({});
+        return code;
+    };
+
+    preparer();
+    const QString log = postes[0]->cheminEchange(QStringLiteral("appels.log"));
+    xmd(0, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+            QStringLiteral("-e"),
+            QStringLiteral("trace=connect,sendto,write,openat,linkat,rename,unlink,fsync,pwrite64")});
+    ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1, 10000), 1)
+        << cp1252::decoder(postes[0]->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
+    // Each call and the thread that made it: strace counts a thread's calls
+    // apart from the others'.
+    QStringList lignes, fils;
+    for (const QByteArray& l : Octets(log).split('\n'))
+        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>")) {
+            fils << QString::fromLatin1(l).section(u' ', 0, 0, QString::SectionSkipEmpty);
+            lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
+        }
+    // The server took the file: the send's record is the next write (its
+    // first write links the record in place).
+    const int note = arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi"));
+    ASSERT_GT(note, 0);
+    // From the SMTP connection (the last connect to the loopback before the note) on.
+    int debut = 0;
+    for (int i = 0; i < note; ++i)
+        if (lignes.at(i).startsWith(u"connect(") && lignes.at(i).contains(u"127.0.0.1")) debut = i + 1;
+    ASSERT_GT(debut, 0);
+    QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 2);
+    if (!points.contains(note)) points.prepend(note);
+    std::cout << "[ arrêts ] deux postes : " << points.size() << " points sur " << lignes.size() - debut + 1
+              << ", " << test::TexteGraine(graine) << std::endl;
+
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        preparer();
+        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+        int rang = 0;
+        for (int i = 0; i < n; ++i)
+            rang += fils.at(i) == fils.at(n - 1) && lignes.at(i).section(u'(', 0, 0) == appel;
+        EXPECT_EQ(xmd(0, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                          QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                          QStringLiteral("trace=") + appel, QStringLiteral("-e"),
+                          QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
+                  -1)
+            << "non arrêtée";
+        const int avant = serveur.attendre(ServeurMessagerie::kAssureur, 1, 3000);
+        xmd(1, {});
+        const QString rapport = cp1252::decoder(postes[1]->fichier(QStringLiteral("B_XMD.REP")));
+        EXPECT_NE(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")),
+                  QStringLiteral("00000000"))
+            << rapport.toStdString();
+        serveur.attendre(ServeurMessagerie::kAssureur, 2, 3000);
+        const QList<QByteArray> recus = serveur.lireBoite(ServeurMessagerie::kAssureur);
+        ASSERT_GE(recus.size(), 1);
+        ASSERT_LE(recus.size(), 2);
+        QSet<QString> sujets, ids;
+        for (const QByteArray& brut : recus) {
+            sujets << messagerie::LireMessage(brut).sujet;
+            for (const QByteArray& l : brut.split('\n'))
+                if (l.toLower().startsWith("message-id:")) ids << QString::fromLatin1(l.mid(11).trimmed());
+        }
+        EXPECT_EQ(sujets.size(), 1);
+        EXPECT_EQ(ids.size(), 1);
+        EXPECT_EQ(lire(QStringLiteral("SELECT Info_Messagerie FROM FICHIER_RSS WHERE IdAuto = 1")),
+                  *sujets.begin());
+        const bool peutEtre = rapport.contains(QStringLiteral("a peut-être déjà été transmis"));
+        if (recus.size() == 2) {
+            EXPECT_TRUE(peutEtre) << rapport.toStdString();
+        }
+        if (n == note) {
+            EXPECT_EQ(avant, 1);
+            EXPECT_EQ(recus.size(), 2);
+            EXPECT_TRUE(peutEtre) << rapport.toStdString();
+        }
+        EXPECT_TRUE(QDir(dossier)
+                        .entryList({QStringLiteral(".*.intention"), QStringLiteral(".*.envoi")},
+                                   QDir::Files | QDir::Hidden)
+                        .isEmpty())
+            << QDir(dossier).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    }
+}
