@@ -3,7 +3,6 @@
 #include "common/ContexteExecution.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Textes.h"
-#include "platform/dialogs/Dialogues.h"
 #include "reference/Appareillage.h"
 #include "reference/ui/ControlesReference.h"
 
@@ -19,15 +18,6 @@ QChar Agrement(QChar c, const QString&) {
     const std::int16_t f = FiltreSaisieAlphanumerique(code, 1, 1);
     return f != 0 ? QChar(static_cast<ushort>(static_cast<unsigned char>(f))) : QChar();
 }
-
-// What the keys let through, checked on the whole text (a pasted one too).
-bool AgrementValide(const QString& texte) {
-    for (QChar c : texte)
-        if (Agrement(c, {}).isNull()) return false;
-    return true;
-}
-
-const QString kAgrementIncorrect = QStringLiteral("Le No d'agrément est incorrect (17 Car. Maximum) ");
 
 } // namespace
 
@@ -55,14 +45,6 @@ F_VIT_APP::F_VIT_APP(ContexteExecution& ctx, QWidget* parent)
     connect(Bouton_Modif, &QPushButton::clicked, this, &F_VIT_APP::Bouton_Modif_Click);
     connect(Bouton_Suppr, &QPushButton::clicked, this, &F_VIT_APP::Bouton_Suppr_Click);
     connect(Bouton_oK, &QPushButton::clicked, this, &F_VIT_APP::Bouton_oK_Click);
-    NoAgrement->definirControle(
-        [this] {
-            if (AgrementValide(NoAgrement->text())) return true;
-            m_ctx.ihm().message({kAgrementIncorrect, QStringLiteral("Attention "),
-                                 dialogues::Icone::Information, dialogues::Boutons::OK, 0});
-            return false;
-        },
-        Bouton_Annul);
     connect(NoAgrement, &ChampSaisie::sortie, this,
             [this] { NoAgrement->setText(MajusculesSansAccents(NoAgrement->text())); });
     Remplir_App();
@@ -86,8 +68,9 @@ void F_VIT_APP::Bouton_oK_Click() {
     if (NoAgrement->text().trimmed().isEmpty())
         return attention(QStringLiteral("Le No d'agrément n'est pas indiqué "), QStringLiteral("Attention "),
                          NoAgrement);
-    if (NoAgrement->text().size() > 17 || !AgrementValide(NoAgrement->text()))
-        return attention(kAgrementIncorrect, QStringLiteral("Attention "), NoAgrement);
+    if (NoAgrement->text().size() > 17)
+        return attention(QStringLiteral("Le No d'agrément est incorrect (17 Car. Maximum) "),
+                         QStringLiteral("Attention "), NoAgrement);
     NoAgrement->setText(MajusculesSansAccents(NoAgrement->text()));
     const QString ancien = m_ligne >= 0 ? fpListe->cellule(m_ligne, 0) : QString();
     apresEcriture(EnregistrerAppareil(m_ctx.bases, ancien, NoAgrement->text(), DescriptifApp->text()),
