@@ -235,7 +235,11 @@ void DialoguesFichier::agir(QObject& f) {
     for (const QString& affectation : parts) {
         const qsizetype egal = affectation.indexOf(u'=');
         QObject* enfant = egal > 0 ? f.findChild<QObject*>(affectation.left(egal)) : nullptr;
-        const QMetaProperty prop = enfant ? enfant->metaObject()->userProperty() : QMetaProperty();
+        QMetaProperty prop = enfant ? enfant->metaObject()->userProperty() : QMetaProperty();
+        // A tab strip takes the index of the tab to bring forward, as a
+        // person clicks it before pressing a button of that tab.
+        if (!prop.isValid() && enfant && enfant->inherits("QTabWidget"))
+            prop = enfant->metaObject()->property(enfant->metaObject()->indexOfProperty("currentIndex"));
         if (!prop.isValid() || !prop.write(enfant, QVariant(affectation.mid(egal + 1))))
             avertir(QStringLiteral("Affectation impossible dans %1 : %2").arg(f.objectName(), affectation));
     }
