@@ -586,7 +586,7 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p,
     // The number typed for "SI" goes into the transmission files: what
     // leaving its box refuses is refused here too. A blank one is kept:
     // the settings may hold none yet.
-    if (!p.NoEmFichierVerrouille && !p.NoEmFichier.trimmed().isEmpty() &&
+    if (p.TypeEm == u"SI" && !p.NoEmFichier.trimmed().isEmpty() &&
         !estNombreEmetteur(masqueEmetteur(p.NoEmFichier))) {
         refuserNoEmetteur(ctx);
         return IssueParametrage::NoEmetteurRefuse;
