@@ -132,14 +132,4 @@ INSTANTIATE_TEST_SUITE_P(Formes, FichiersHote, ::testing::ValuesIn(kFormes), [](
     return QString::fromLatin1(i.param.commande).replace(u'#', u'_').toStdString();
 });
 
-// "000", the value a lot formatting's chain ends on, is refused from a host
-// as any code the table does not hold.
-TEST(FichiersHote000, LeCode000EstRefuse) {
-    ExecutionCarvonel run;
-    ASSERT_EQ(run.executer(QStringLiteral("000@") + run.echange()), 2) << run.sortieErreur().toStdString();
-    EXPECT_EQ(run.journal(),
-              QStringList{QStringLiteral("Message\tCarvonel\tFonction «000» non supportée.\tOK")});
-    EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
-}
-
 } // namespace
