@@ -1,14 +1,19 @@
 // Any bytes as an exchange file of the host (B_<command>.PAR) and as an INI
-// file, through their readers: none may read out of the file or loop; and a
-// key that the INI writer accepts must read back as the value written
-// (blanks around it aside), every other key of the file unchanged.
+// file, through their readers: none may read out of the file or loop; the
+// host's file is taken only when it is text, and then every line of it as
+// a parameter import line reads within its columns; and a key that the INI
+// writer accepts must read back as the value written (blanks around it
+// aside), every other key of the file unchanged.
 #include "Verification.h"
+#include "common/FichierBorne.h"
 #include "common/FichiersEchange.h"
 #include "platform/sys/FichierIni.h"
+#include "startup/ImportParametres.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +57,21 @@ void LireParametres(const QString& chemin, qsizetype taille) {
     LireFichier(chemin);
 }
 
+void LireCommeHote(const QString& chemin, const QByteArray& octets) {
+    const bool texte =
+        octets.size() <= kTailleMaxFichierEchange && std::none_of(octets.begin(), octets.end(), [](char o) {
+            return static_cast<unsigned char>(o) < 0x20 && o != '\t' && o != '\r' && o != '\n';
+        });
+    const std::optional<QByteArray> lu = LireFichierHote(chemin);
+    Verifier(lu.has_value() == texte);
+    Verifier(FichierLignes(chemin).estOuvert() == texte);
+    if (!lu) return;
+    for (const QString& ligne : DecouperLignes(TexteFichierINI(*lu))) {
+        const LigneParametreINI l = AnalyserLigneINI(ligne);
+        Verifier(l.valeur.size() <= std::max<qsizetype>(ligne.size() - 4, 0));
+    }
+}
+
 void LireEtEcrireIni(const QString& chemin, const QByteArray& octets) {
     const QString sections[] = {QStringLiteral("DIVERS"), QStringLiteral("CNDA"),
                                 QStringLiteral("SIMULATION")};
@@ -78,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t tail
     const QString par = Dossier().filePath(QStringLiteral("B_SFC.PAR"));
     Ecrire(par, octets);
     LireParametres(par, octets.size());
+    LireCommeHote(par, octets);
     const QString fichierIni = Dossier().filePath(QStringLiteral("VORARA.INI"));
     Ecrire(fichierIni, octets);
     LireEtEcrireIni(fichierIni, octets);

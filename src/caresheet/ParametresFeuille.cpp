@@ -553,7 +553,7 @@ std::optional<QString> ControlerCotation(const QString& cotation) {
 } // namespace
 
 std::optional<QString> ControlerParametresFeuille(const QString& chemin) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
+    const std::optional<QByteArray> octets = LireFichierHote(chemin);
     if (!octets) return QStringLiteral("fichier B_SFC.PAR illisible ou trop volumineux");
     QList<QByteArray> lignes = octets->split('\n');
     // The end of the last line begins no line of its own.

@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/Collations.h"
 #include "platform/dialogs/Dialogues.h"
 
 namespace bases {
@@ -108,8 +109,10 @@ bool ExisteEnregistrement(const db::BasesOuvertes& bases, const QString& table, 
         nomChamp = nomChamp.mid(1, nomChamp.size() - 2);
     QString guillemete = nomChamp;
     guillemete.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    const QString condition = texte.isEmpty() ? QStringLiteral("\"%1\" = ?").arg(guillemete)
-                                              : QStringLiteral("\"%1\" = ? COLLATE NOCASE").arg(guillemete);
+    const QString condition =
+        texte.isEmpty()
+            ? QStringLiteral("\"%1\" = ?").arg(guillemete)
+            : QStringLiteral("\"%1\" = ? COLLATE %2").arg(guillemete, QLatin1String(db::kCollationSansCasse));
     QString t = reel;
     t.replace(QLatin1Char('"'), QLatin1String("\"\""));
     db::Recordset rs;

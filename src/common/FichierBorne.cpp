@@ -71,23 +71,17 @@ std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleM
     return octets;
 }
 
+QStringList DecouperLignes(const QString& texte) {
+    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+    QStringList lignes = texte.split(finDeLigne);
+    if (lignes.last().isEmpty()) lignes.removeLast();
+    return lignes;
+}
+
 namespace {
 
-QStringList lignes(const QByteArray& octets) {
-    static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
-    return cp1252::decoder(octets).split(finDeLigne);
-}
-
-} // namespace
-
-std::optional<QStringList> LireLignesBornees(const QString& chemin, RefusFichier* refus) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, refus);
-    if (!octets) return std::nullopt;
-    return lignes(*octets);
-}
-
-std::optional<QStringList> LireTexteBorne(const QString& chemin, Liens liens, RefusFichier* refus) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, refus, liens);
+std::optional<QByteArray> lireTexte(const QString& chemin, Liens liens, RefusFichier* refus) {
+    std::optional<QByteArray> octets = LireFichierBorne(chemin, kTailleMaxFichierEchange, refus, liens);
     if (!octets) return std::nullopt;
     for (const char o : *octets) {
         const auto u = static_cast<unsigned char>(o);
@@ -96,5 +90,39 @@ std::optional<QStringList> LireTexteBorne(const QString& chemin, Liens liens, Re
             return std::nullopt;
         }
     }
-    return lignes(*octets);
+    return octets;
+}
+
+} // namespace
+
+std::optional<QStringList> LireTexteBorne(const QString& chemin, Liens liens, RefusFichier* refus) {
+    const std::optional<QByteArray> octets = lireTexte(chemin, liens, refus);
+    if (!octets) return std::nullopt;
+    return DecouperLignes(cp1252::decoder(*octets));
+}
+
+std::optional<QByteArray> LireFichierHote(const QString& chemin, RefusFichier* refus) {
+    return lireTexte(chemin, Liens::Refuses, refus);
+}
+
+std::optional<QStringList> LireLignesBornees(const QString& chemin, RefusFichier* refus) {
+    return LireTexteBorne(chemin, Liens::Refuses, refus);
+}
+
+QString TexteRefusFichier(RefusFichier refus) {
+    switch (refus) {
+    case RefusFichier::Aucun:
+        break;
+    case RefusFichier::Absent:
+        return QStringLiteral("fichier absent");
+    case RefusFichier::PasUnFichier:
+        return QStringLiteral("pas un fichier ordinaire du répertoire d'échange (lien, dossier, tube)");
+    case RefusFichier::TropGrand:
+        return QStringLiteral("fichier de plus de %1 Mo").arg(kTailleMaxFichierEchange / (1024 * 1024));
+    case RefusFichier::Illisible:
+        return QStringLiteral("fichier illisible");
+    case RefusFichier::Binaire:
+        return QStringLiteral("fichier qui n'est pas du texte (binaire ou UTF-16)");
+    }
+    return {};
 }

@@ -22,14 +22,27 @@ enum class Liens { Suivis, Refuses };
 std::optional<QByteArray> LireFichierBorne(const QString& chemin, qint64 tailleMax = kTailleMaxFichierEchange,
                                            RefusFichier* refus = nullptr, Liens liens = Liens::Suivis);
 
-// The file's lines as Windows-1252 text, split at any line end (CR LF, CR
-// or LF), with the same bounds and refusals as LireFichierBorne.
+// The lines of a text, split at any line end (CR LF, CR or LF); the last
+// line end closes the last line and opens no other.
+QStringList DecouperLignes(const QString& texte);
+
+// A file the host hands over for a run, whole: a regular file named itself
+// (a link is refused: whoever may write the exchange folder must not make
+// the program read another file), of at most kTailleMaxFichierEchange
+// bytes, and text (refused as Binaire when it holds a control character
+// other than tab, CR and LF: binary, UTF-16's zero bytes). A refused file
+// is refused whole, so that nothing of it is ever taken as values.
+std::optional<QByteArray> LireFichierHote(const QString& chemin, RefusFichier* refus = nullptr);
+
+// The lines of such a file (DecouperLignes of its Windows-1252 text).
 std::optional<QStringList> LireLignesBornees(const QString& chemin, RefusFichier* refus = nullptr);
 
-// The same for a text the host writes for a run: also refused when it
-// holds a control character other than tab, CR and LF, so that a damaged
-// file is answered as an error, never taken as values.
+// The same lines, with links followed or refused as asked.
 std::optional<QStringList> LireTexteBorne(const QString& chemin, Liens liens, RefusFichier* refus = nullptr);
+
+// Why a file was refused, in French, for a trace or a message: never any
+// of its content.
+QString TexteRefusFichier(RefusFichier refus);
 
 // Opens a file for reading without blocking on a pipe and without reading
 // a device: a descriptor of a regular file, or -1 (errno kept, EINVAL for

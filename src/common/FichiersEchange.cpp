@@ -39,26 +39,11 @@ QString sansBlancsAGauche(const QString& t) {
 
 } // namespace
 
-FichierLignes::FichierLignes(const QString& chemin) : m_fichier(chemin) {
-    // A pipe or a device in the exchange folder is no file of the host's.
-    const int fd = OuvrirFichierRegulier(chemin);
-    if (fd >= 0 && !m_fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-}
+FichierLignes::FichierLignes(const QString& chemin) : m_lignes(LireLignesBornees(chemin, &m_refus)) {}
 
 std::optional<QString> FichierLignes::ligneSuivante() {
-    if (!m_fichier.isOpen() || m_fichier.atEnd()) return std::nullopt;
-    QByteArray ligne;
-    char c = 0;
-    while (m_fichier.getChar(&c)) {
-        if (c == '\n') break;
-        if (c == '\r') {
-            char suivant = 0;
-            if (m_fichier.peek(&suivant, 1) == 1 && suivant == '\n') m_fichier.getChar(&suivant);
-            break;
-        }
-        ligne.append(c);
-    }
-    return cp1252::decoder(ligne);
+    if (!m_lignes || m_suivante >= m_lignes->size()) return std::nullopt;
+    return m_lignes->at(m_suivante++);
 }
 
 bool LireLigneValeurCommentaire(FichierLignes& fichier, QString& valeur, QString& commentaire) {

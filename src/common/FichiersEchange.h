@@ -3,27 +3,36 @@
 // B_<cmd>.REP, data files) and the helpers that read, write and cut them.
 // Every file is Windows-1252 text; lines end with CR LF. The writers add
 // no line end: each caller ends every line it writes, the last one too.
+#include "common/FichierBorne.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// A text file open for reading line by line. A line ends at CR LF, at a
-// CR alone or at a LF alone (files made on Linux); the line end is not
-// part of the line.
+// A file the host hands over, read line by line: read whole first through
+// LireLignesBornees (a regular file named itself, bounded, text), so that
+// a link, a special, huge or binary file reads as one that cannot be
+// opened. A line ends at CR LF, at a CR alone or at a LF alone (files made
+// on Linux); the line end is not part of the line.
 class FichierLignes {
 public:
     explicit FichierLignes(const QString& chemin);
     FichierLignes(const FichierLignes&) = delete;
     FichierLignes& operator=(const FichierLignes&) = delete;
 
-    bool estOuvert() const { return m_fichier.isOpen(); }
+    bool estOuvert() const { return m_lignes.has_value(); }
+    // Why it could not be opened (RefusFichier::Aucun when it was).
+    RefusFichier refus() const { return m_refus; }
     // The next line, or nullopt at the end of the file or when the file
     // could not be opened.
     std::optional<QString> ligneSuivante();
 
 private:
-    QFile m_fichier;
+    // Before the lines: their reading sets it.
+    RefusFichier m_refus = RefusFichier::Aucun;
+    std::optional<QStringList> m_lignes;
+    qsizetype m_suivante = 0;
 };
 
 // Reads the next line into a value and a comment split at the first ";",

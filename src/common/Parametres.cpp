@@ -58,7 +58,7 @@ bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const Q
 
 db::Erreur EnregistrerParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
                                 const QString& commentaire, db::Recordset* table) {
-    const QString v = valeur.left(255);
+    const QString v = valeur.left(kLongueurMaxValeurParametre);
     const QString c = commentaire.left(80);
     db::Recordset propre;
     db::Recordset* rs = table;

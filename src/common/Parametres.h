@@ -29,6 +29,9 @@ QString LireParametre(const db::BasesOuvertes& bases, CodeParametre code, db::Re
 qint32 LireParametreLong(const db::BasesOuvertes& bases, CodeParametre code, db::Recordset* table = nullptr);
 qint16 LireParametreEntier(const db::BasesOuvertes& bases, CodeParametre code,
                            db::Recordset* table = nullptr);
+// The size of a row's value field: a longer value is cut to it on writing.
+inline constexpr qsizetype kLongueurMaxValeurParametre = 255;
+
 bool EcrireParametre(const db::BasesOuvertes& bases, CodeParametre code, const QString& valeur,
                      const QString& commentaire = {}, db::Recordset* table = nullptr);
 // The same write, with the engine's error for the callers that must say

@@ -4,6 +4,7 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/Collations.h"
 #include "receipts/BaseRecettes.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ std::optional<QList<CandidatRSP>> ChercherCandidatsRSP(const EtatRecettes& recet
     }
     if (!in.sNomPrenom.isEmpty()) {
         criteres << QStringLiteral(
-            "(IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '')) = ? COLLATE NOCASE");
+                        "(IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '')) = ? COLLATE ") +
+                        QLatin1String(db::kCollationSansCasse);
         valeurs << in.sNomPrenom;
     }
     if (!in.dMontantEuro.estNul()) {

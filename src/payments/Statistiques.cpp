@@ -213,12 +213,84 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
     return true;
 }
 
-std::int64_t PagesImpression(std::int64_t lignes) {
-    // Rounded to the nearest, half to even as the old conversion did.
-    const std::int64_t q = lignes / 55;
-    const std::int64_t r = lignes % 55;
-    if (r * 2 > 55 || (r * 2 == 55 && q % 2 == 1)) return q + 1;
-    return q;
+QString RequeteListeSoins() {
+    // Each receipt once (Detail 0: the classic display, which lists receipts
+    // whether or not they have act rows, with its currency letter), and each
+    // act with its receipt (Detail 1: the detailed display); the patient as
+    // the list shows it. One select, not a union of two: through a union the
+    // base gives no declared type for the act's columns, and the report
+    // would read the stored coefficient and amount as whole units.
+    return QStringLiteral(
+        "SELECT FSOINS.*, CASE WHEN FSOINS.RangGem = 99 THEN IFNULL(FSOINS.Nom, '') || "
+        "IFNULL(FSOINS.Prenom, '') ELSE IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '') END AS "
+        "Patient, FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
+        "FSOINS_ACTES.MONTANT_ACTE, Lignes.Detail, CASE WHEN Lignes.Detail = 1 THEN '' WHEN FSOINS.Monnaie = "
+        "'E' THEN 'E' ELSE 'F' END AS MonnaieRecette FROM FSOINS CROSS JOIN (SELECT 0 AS Detail UNION ALL "
+        "SELECT 1) AS Lignes LEFT JOIN FSOINS_ACTES ON Lignes.Detail = 1 AND FSOINS_ACTES.ID_FSOINS = "
+        "FSOINS.ID WHERE FSOINS.Cotation <> '' AND (Lignes.Detail = 0 OR FSOINS_ACTES.ID_FSOINS IS NOT "
+        "NULL)");
+}
+
+db::Erreur LignesImpression(db::BasesOuvertes& bases, const Criteres& criteres,
+                            QList<std::int64_t>& lignesParRecette) {
+    lignesParRecette.clear();
+    const bool detaille = criteres.mode != kAffichageClassique;
+    // The report's rows: the same criteria as the list's, in the report's
+    // order (receipt date, then receipt).
+    QString sql = detaille
+                      ? QStringLiteral("SELECT COUNT(*) FROM FSOINS AS F INNER JOIN FSOINS_ACTES AS A ON "
+                                       "F.ID = A.ID_FSOINS WHERE F.Cotation <> '' AND ")
+                      : QStringLiteral("SELECT 1 FROM FSOINS AS F WHERE F.Cotation <> '' AND ");
+    QList<db::Valeur> valeurs;
+    if (!criteres.dossier.isEmpty()) {
+        sql += QStringLiteral("F.Dossier = ? AND ");
+        valeurs << criteres.dossier;
+    }
+    const QString date = detaille ? QStringLiteral("A.DATE_EXEC") : QStringLiteral("F.DateFS");
+    sql += date + QStringLiteral(" >= ? AND ") + date + QStringLiteral(" < ? ") +
+           (detaille ? QStringLiteral("GROUP BY F.ID ") : QString()) +
+           QStringLiteral("ORDER BY F.DateFS, F.ID");
+    valeurs << criteres.debut << criteres.fin.addDays(1);
+    db::Recordset rs;
+    if (db::Erreur e = bases.BaseCompta.ouvrirRequete(sql, valeurs, rs, db::TypeRecordset::Snapshot);
+        e.echec())
+        return e;
+    for (; rs.courant();) {
+        lignesParRecette << rs.champ(0).entier();
+        if (db::Erreur e = rs.suivant(); e.echec()) return e;
+    }
+    return {};
+}
+
+std::int64_t PagesImpression(std::int32_t mode, const QList<std::int64_t>& lignesParRecette) {
+    // The bands of the list of care's layout, in millimetres, on A4
+    // portrait with margins of 10; laid as the report engine lays them,
+    // the same sums in the same order.
+    constexpr double kPage = 297, kMargeHaute = 10, kMargeBasse = 10;
+    constexpr double kEnteteEtat = 14, kEntetePage = 8, kPiedPage = 6, kPiedEtat = 8;
+    constexpr double kEnteteRecette = 5, kLigne = 4.2;
+    const double limite = kPage - kMargeBasse - kPiedPage;
+    std::int64_t pages = 0;
+    double y = 0, finEntete = 0;
+    const auto nouvellePage = [&](bool premiere) {
+        ++pages;
+        y = kMargeHaute;
+        if (premiere) y += kEnteteEtat;
+        y += kEntetePage;
+        finEntete = y;
+    };
+    const auto placer = [&](double hauteur) {
+        if (y > finEntete && y + hauteur > limite) nouvellePage(false);
+        y += hauteur;
+    };
+    nouvellePage(true);
+    for (const std::int64_t lignes : lignesParRecette) {
+        if (mode != kAffichageClassique) placer(kEnteteRecette);
+        for (std::int64_t i = 0; i < lignes; ++i)
+            placer(kLigne);
+    }
+    placer(kPiedEtat);
+    return pages;
 }
 
 } // namespace statistiques

@@ -9,6 +9,7 @@
 // codes, the rest gathered under "Autres"). Counters are 64-bit: a busy
 // year of acts never wraps.
 #include "common/DeclarationsEtat.h"
+#include "platform/db/Erreur.h"
 
 #include <QDate>
 #include <QList>
@@ -92,7 +93,21 @@ bool RemplirListeActes(EtatRecettes& recettes, db::BasesOuvertes& bases, const E
                        dialogues::Dialogues& ihm, const Criteres& criteres, Liste& liste,
                        const std::function<bool()>& pause);
 
-// Pages of a printed list (55 lines a page, rounded to the nearest).
-std::int64_t PagesImpression(std::int64_t lignes);
+// The saved query the printed list of care reads: the same text for every
+// workstation, the criteria of a print being the report's own parameters.
+QString RequeteListeSoins();
+
+// What the printed list of the criteria holds, in its order: the number of
+// lines of each receipt (its acts in the detailed display, one in the
+// classic one). Read from the base, as the report reads it: a load stopped
+// midway shows fewer lines than the paper prints.
+db::Erreur LignesImpression(db::BasesOuvertes& bases, const Criteres& criteres,
+                            QList<std::int64_t>& lignesParRecette);
+
+// The pages the list of care prints for those receipts: its layout's page
+// header and footer on each page, its report header on the first, a
+// receipt's header above its acts in the detailed display, each band where
+// it fits, and the report footer after the last.
+std::int64_t PagesImpression(std::int32_t mode, const QList<std::int64_t>& lignesParRecette);
 
 } // namespace statistiques

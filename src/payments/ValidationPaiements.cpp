@@ -7,6 +7,7 @@
 #include "common/FichiersEchange.h"
 #include "common/MonnaieCourante.h"
 #include "common/RemiseHote.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
@@ -24,7 +25,6 @@
 #include "receipts/TropPercus.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -317,13 +317,9 @@ void RAZ_ListePmts(EtatValidPmts& e) {
 }
 
 bool TropPercuSaisiValide(const QString& texte) {
-    // What the box's key filter lets through: digits, one separator, a
-    // currency letter at the end; blank is no trop-percu.
-    static const QRegularExpression montant(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)[EeFf]?$"));
-    const QString t = texte.trimmed();
-    // Beyond what the fields hold, the conversion would give nothing and
-    // wipe the patient file's trop-percu.
-    return t.isEmpty() || (montant.match(t).hasMatch() && !MontantSaisiTropGrand(t));
+    // Blank is no trop-percu; beyond what the fields hold, the conversion
+    // would give nothing and wipe the patient file's trop-percu.
+    return MontantSaisiValide(texte);
 }
 
 bool LireTropPercuSaisi(EtatValidPmts& e) {

@@ -1,11 +1,17 @@
 #include "receipts/ServicesRecettes.h"
 
+#include "common/FichierBorne.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
+#include "foundation/Cp1252.h"
 #include "platform/db/BasesOuvertes.h"
 #include "receipts/EtatRecettes.h"
+
+#include <QFile>
+
+#include <unistd.h>
 
 bool EnregistrerEtRemettre(const ServicesRecettes& s, RemiseHote& remise, bool sinonSansReprise) {
     db::Espace& espace = s.bases.espace;
@@ -28,15 +34,16 @@ bool EnregistrerEtRemettre(const ServicesRecettes& s, RemiseHote& remise, bool s
 }
 
 std::optional<QStringList> LireLignesFichier(const QString& chemin, ErreurFichier& erreur) {
-    FichierLignes fichier(chemin);
-    if (!fichier.estOuvert()) {
+    // The program's own files: of any size, and the host's exchange files
+    // are no business of this reader.
+    const int fd = OuvrirFichierRegulier(chemin);
+    QFile fichier;
+    if (fd < 0 || !fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
         erreur = FichierExiste(chemin)
                      ? ErreurFichier{75, QStringLiteral("Erreur d'accès au chemin ou au fichier")}
                      : ErreurFichier{53, QStringLiteral("Fichier introuvable")};
         return std::nullopt;
     }
-    QStringList lignes;
-    while (const std::optional<QString> ligne = fichier.ligneSuivante())
-        lignes << *ligne;
-    return lignes;
+    return DecouperLignes(cp1252::decoder(fichier.readAll()));
 }

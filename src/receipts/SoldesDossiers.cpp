@@ -42,10 +42,11 @@ db::Erreur lireRestesDus(const db::BasesOuvertes& bases, bool euros, QHash<QStri
 } // namespace
 
 bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, const EtatRequete& requete,
-                          dialogues::Dialogues& ihm, const QString& ListeDossiers) {
+                          dialogues::Dialogues& ihm, const QString& ListeDossiers, bool baseRequise) {
     const QString chemin = requete.RepEchange + QStringLiteral("B_SLD.REP");
     SupprimerFichier(chemin);
-    if (ListeDossiers.isEmpty()) return EcrireFichier(chemin, QStringLiteral("ERR0000 ") + kCrLf);
+    if (ListeDossiers.isEmpty() && !baseRequise)
+        return EcrireFichier(chemin, QStringLiteral("ERR0000 ") + kCrLf);
     OuvrirBasePaiements(recettes, bases, requete, ihm, false);
     if (!BaseComptaEstOuverte(recettes)) {
         EcrireFichier(chemin,

@@ -14,9 +14,11 @@ struct EtatRecettes;
 // stops leaves no stale balances. A receipts base that cannot be opened
 // answers "ERR0999 Problème d'ouverture de la base des paiements"; a read
 // that fails, "ERR0999 Anomalie DAO N° " and the error, after a box. True
-// when the file holds a success answer.
+// when the file holds a success answer. With `baseRequise`, an empty list
+// still answers that failure when the base cannot be opened: the window
+// that lists the receipts had nothing to show, which is no success.
 bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, const EtatRequete& requete,
-                          dialogues::Dialogues& ihm, const QString& ListeDossiers);
+                          dialogues::Dialogues& ihm, const QString& ListeDossiers, bool baseRequise = false);
 
 // Reads the patient file number, line 3 of B_COMPTA.PAR, into
 // NumDossierPatient (0 when the file gives none). False when the file is no

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
 #include "common/MonnaieCourante.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -75,6 +76,16 @@ QString texteDate(const db::Recordset& rs) {
     const db::Valeur v = rs.champ(QStringLiteral("DateApplication"));
     if (v.sorte() == db::Valeur::Sorte::Date) return FormatJJMMAAAA(v.date().date());
     return v.estNul() ? QString() : v.texte();
+}
+
+// The first amount box, in the order shown, whose text is no amount, its
+// message shown under `titre`; empty when all are amounts.
+QString montantRefuse(const TarifsSaisis& t, dialogues::Dialogues& ihm, const QString& titre) {
+    for (const auto& [texte, boite] :
+         {std::pair{&t.saisie_montant, "saisie_montant"}, std::pair{&t.saisie_base, "saisie_base"},
+          std::pair{&t.saisie_montant2, "saisie_montant2"}, std::pair{&t.saisie_base2, "saisie_base2"}})
+        if (!ControlerMontantSaisi(*texte, ihm, titre)) return QString::fromLatin1(boite);
+    return {};
 }
 
 // The amount boxes as the editors store them: in the current currency,
@@ -349,6 +360,9 @@ ResultatEditeur ValiderActe(EtatTablesActes& etat, db::BasesOuvertes& bases, dia
         return {false, QStringLiteral("saisie_libelle")};
     }
     if (!dateAcceptee(c.DateApplication, ihm, horloge)) return {false, QStringLiteral("DateApplication")};
+    if (const QString boite = montantRefuse(c, ihm, QStringLiteral("Gestion des codes actes"));
+        !boite.isEmpty())
+        return {false, boite};
     c.saisie_acte = c.saisie_acte.trimmed().toUpper();
     const QString code = c.saisie_acte;
     formaterMontants(c, requete);
@@ -485,6 +499,9 @@ ResultatEditeur ValiderDepassement(EtatTablesActes& etat, db::BasesOuvertes& bas
         avertir(ihm, QStringLiteral("Le montant facturé est obligatoire ..."), kAttention);
         return {false, QStringLiteral("saisie_montant")};
     }
+    if (const QString boite = montantRefuse(c, ihm, QStringLiteral("Gestion des dépassements"));
+        !boite.isEmpty())
+        return {false, boite};
     formaterMontants(c, requete);
     if (ConvertirEnMontant(c.saisie_base) > ConvertirEnMontant(c.saisie_montant) ||
         ConvertirEnMontant(c.saisie_base2) > ConvertirEnMontant(c.saisie_montant2)) {

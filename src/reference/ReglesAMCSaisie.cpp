@@ -1,6 +1,7 @@
 #include "reference/ReglesAMCSaisie.h"
 
 #include "common/MonnaieCourante.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
@@ -87,8 +88,21 @@ QString NombreSimple(Montant m) {
     return v < 0 ? u'-' + texte : texte;
 }
 
+bool ControlerMultiplicateur(const QString& texte, dialogues::Dialogues& ihm, const QString& titre) {
+    if (NombreSaisiValide(texte)) return true;
+    RefuserValeurZone(QStringLiteral("Multiplicateur"), ihm, titre);
+    return false;
+}
+
+bool ControlerRegimes(const QString& texte, dialogues::Dialogues& ihm, const QString& titre) {
+    if (ListeNombresSaisieValide(texte, kChiffresRegime)) return true;
+    RefuserValeurZone(QStringLiteral("Régimes"), ihm, titre);
+    return false;
+}
+
 ControleElement ValiderElement(const SaisieElement& s, ElementRegle& e, dialogues::Dialogues& ihm,
                                const QString& titre) {
+    if (!ControlerMultiplicateur(s.multiplicateur, ihm, titre)) return ControleElement::FocusMultiplicateur;
     const Montant m =
         s.multiplicateur.trimmed().isEmpty() ? Montant::depuisUnites(1) : montantBoite(s.multiplicateur);
     if (m.estNul() &&
@@ -185,6 +199,12 @@ QString LimiteAffichee(const QString& texte, const EtatRequete& requete) {
 
 ControleRegle ControlerRegleAMC(RegleAMC& r, dialogues::Dialogues& ihm, const QString& titre,
                                 const EtatRequete& requete) {
+    for (const auto& [limite, controle] :
+         {std::pair{&r.seuil, ControleRegle::Seuil}, std::pair{&r.plafond, ControleRegle::Plafond},
+          std::pair{&r.franchise, ControleRegle::Franchise}, std::pair{&r.forfait, ControleRegle::Forfait}})
+        if (!ControlerMontantSaisi(*limite, ihm, titre)) return controle;
+    // The regimes of option 0 are not stored: whatever they hold passes.
+    if (r.optionRegimes != 0 && !ControlerRegimes(r.regimes, ihm, titre)) return ControleRegle::Regimes;
     for (QString* limite : {&r.seuil, &r.plafond, &r.franchise, &r.forfait})
         *limite = FormatMontantMonnaieCourante(*limite, requete);
     r.libelle = r.libelle.trimmed();

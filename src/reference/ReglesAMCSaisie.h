@@ -52,7 +52,15 @@ struct SaisieElement {
     QString multiplicateur, actes;
     int optionActes = 0;
 };
-enum class ControleElement { Accepte, Refuse, FocusActes };
+enum class ControleElement { Accepte, Refuse, FocusActes, FocusMultiplicateur };
+// The multiplier box's check: blank or a number; otherwise "Valeur
+// incorrecte pour la zone 'Multiplicateur'." under `titre`, and false.
+bool ControlerMultiplicateur(const QString& texte, dialogues::Dialogues& ihm, const QString& titre);
+// Regime codes have two digits.
+inline constexpr int kChiffresRegime = 2;
+// The regimes box's check: numbers of two digits at most, separated by
+// commas; otherwise "Valeur incorrecte pour la zone 'Régimes'.", and false.
+bool ControlerRegimes(const QString& texte, dialogues::Dialogues& ihm, const QString& titre);
 // The element editor's OK: checks in order, asking about a multiplier of 0
 // and warning under `titre`; fills `e` as far as it went.
 ControleElement ValiderElement(const SaisieElement& s, ElementRegle& e, dialogues::Dialogues& ihm,
@@ -80,9 +88,11 @@ std::int32_t NumeroRegleSuivant(const db::Base& groupe);
 // the current currency.
 QString LimiteAffichee(const QString& texte, const EtatRequete& requete);
 
-enum class ControleRegle { Accepte, Libelle, Elements, Regimes };
-// The rule editor's checks, in order, with their warnings; the limits are
-// rewritten as amounts first.
+enum class ControleRegle { Accepte, Libelle, Elements, Regimes, Seuil, Plafond, Franchise, Forfait };
+// The rule editor's checks, in order, with their warnings: the limits and
+// the regimes as typed (a limit that is no amount, a regime that is no
+// number refused), then the limits rewritten as amounts and the rule's own
+// checks.
 ControleRegle ControlerRegleAMC(RegleAMC& r, dialogues::Dialogues& ihm, const QString& titre,
                                 const EtatRequete& requete);
 // Replaces every row of the rule in one write transaction of the group

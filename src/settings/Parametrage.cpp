@@ -10,6 +10,7 @@
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
+#include "common/SaisiesControlees.h"
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
@@ -528,16 +529,29 @@ bool TypeEmetteurQuitte(ContexteExecution& ctx, Parametrage& p) {
     return true;
 }
 
+namespace {
+void refuserNoEmetteur(ContexteExecution& ctx) {
+    ctx.ihm().information(QStringLiteral("Valeur du paramètre incorrecte"),
+                          QStringLiteral("Numéro émetteur"));
+}
+} // namespace
+
 bool NoEmetteurQuitte(ContexteExecution& ctx, Parametrage& p) {
     if (p.NoEmFichierVerrouille) return true;
     p.NoEmFichier = masqueEmetteur(p.NoEmFichier);
     if (!estNombreEmetteur(p.NoEmFichier)) {
-        ctx.ihm().information(QStringLiteral("Valeur du paramètre incorrecte"),
-                              QStringLiteral("Numéro émetteur"));
+        refuserNoEmetteur(ctx);
         return false;
     }
     p.NoEmetteurSaisi = p.NoEmFichier;
     return true;
+}
+
+bool ControlerDelaiChainage(ContexteExecution& ctx, const QString& texte) {
+    if (EntierSaisiValide(texte, kChiffresDelaiChainage)) return true;
+    ctx.ihm().information(QStringLiteral("Valeur du paramètre incorrecte"),
+                          QStringLiteral("Délai chaînage (en secondes)"));
+    return false;
 }
 
 void TypeLecteurChoisi(ContexteExecution& ctx, const Parametrage& p) {
@@ -569,6 +583,15 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p,
         refuserTypeEmetteur(ctx);
         return IssueParametrage::TypeEmetteurRefuse;
     }
+    // The number typed for "SI" goes into the transmission files: what
+    // leaving its box refuses is refused here too. A blank one is kept:
+    // the settings may hold none yet.
+    if (p.TypeEm == u"SI" && !p.NoEmFichier.trimmed().isEmpty() &&
+        !estNombreEmetteur(masqueEmetteur(p.NoEmFichier))) {
+        refuserNoEmetteur(ctx);
+        return IssueParametrage::NoEmetteurRefuse;
+    }
+    if (!ControlerDelaiChainage(ctx, p.txtDelaiCHN)) return IssueParametrage::DelaiChainageRefuse;
     if (p.fpComboReseau < 0 || p.fpComboReseau >= static_cast<int>(kReseaux.size())) {
         if (ongletReseau) ongletReseau();
         ctx.ihm().information(QStringLiteral("Le Réseau de messagerie à utiliser n'est pas spécifié.\r\n"),

@@ -143,6 +143,11 @@ bool TypeEmetteurQuitte(ContexteExecution& ctx, Parametrage& p);
 // The emitter number left: written on 14 digits; false after the refusal
 // message when it is no number.
 bool NoEmetteurQuitte(ContexteExecution& ctx, Parametrage& p);
+// The chaining delay is a number of seconds of at most three digits.
+inline constexpr int kChiffresDelaiChainage = 3;
+// The chaining delay's check: blank or digits; otherwise "Valeur du
+// paramètre incorrecte" under the box's label, and false.
+bool ControlerDelaiChainage(ContexteExecution& ctx, const QString& texte);
 // The card-terminal kind chosen by the user.
 void TypeLecteurChoisi(ContexteExecution& ctx, const Parametrage& p);
 // The refusal of the portable-reader functions ticked.
@@ -175,10 +180,12 @@ QString LireImprimanteChoisie(const Parametrage& p, int combo);
 
 // How Valider ended; every refusal leaves the window open and stores nothing.
 enum class IssueParametrage {
-    Enregistree,        // everything stored: the window closes
-    TypeEmetteurRefuse, // the emitter type gets the focus back
-    ReseauAbsent,       // the teletransmission tab comes forward
-    Refusee,            // any other refusal, its message shown
+    Enregistree,         // everything stored: the window closes
+    TypeEmetteurRefuse,  // the emitter type gets the focus back
+    NoEmetteurRefuse,    // the emitter number gets the focus back
+    DelaiChainageRefuse, // the chaining delay gets the focus back
+    ReseauAbsent,        // the teletransmission tab comes forward
+    Refusee,             // any other refusal, its message shown
 };
 // Valider: every check first, then one transaction for everything stored.
 // `ongletReseau` brings the teletransmission tab forward before the box

@@ -11,7 +11,6 @@
 #include "platform/db/BasesOuvertes.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 LigneParametreINI AnalyserLigneINI(const QString& brute) {
     const qsizetype pv = brute.indexOf(u';');
@@ -60,54 +59,54 @@ db::Erreur importerLigne(db::BasesOuvertes& bases, db::Recordset& table, const L
 } // namespace
 
 void ImportParametresINI(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge) {
-    const QString rep = requete.RepEchange;
-    const QString chemin = rep + QStringLiteral("B_INI.PAR");
-    if (QFile::exists(chemin)) {
-        // A regular file of a sensible size only: a pipe would block the run
-        // (with the bases held), a device or a huge file exhaust its memory.
-        const std::optional<QByteArray> lu = LireFichierBorne(chemin);
-        const bool luEnEntier = lu.has_value();
-        const QByteArray octets = lu.value_or(QByteArray());
-        if (luEnEntier) {
-            static const QRegularExpression kFinLigne(QStringLiteral("\r\n|\r|\n"));
-            QStringList lignes = TexteFichierINI(octets).split(kFinLigne);
-            // The last line end closes the last line; it opens no other.
-            if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
-            db::Recordset table;
-            db::Erreur echec = parametres::OuvrirParametres(bases, table);
-            for (const QString& ligne : lignes) {
-                if (echec.echec()) break;
-                const LigneParametreINI l = AnalyserLigneINI(ligne);
-                if (CodeProtegeINI(l.code)) continue;
-                // Any code the file names, those not listed by name included.
-                echec = importerLigne(bases, table, l);
-            }
-            table.fermer();
-            if (echec.ok()) {
-                QFile::remove(chemin);
-            } else {
-                // The host sends the file again: nothing tells which lines
-                // were taken, and an answer listing the parameters would
-                // read as a success.
+    const QString chemin = requete.RepEchange + QStringLiteral("B_INI.PAR");
+    RefusFichier refus = RefusFichier::Aucun;
+    // The host's own text only. Anything else (a link, which would import
+    // another file's lines, a pipe, a huge, binary or UTF-16 file) is a file
+    // that cannot be opened: nothing of it is imported, and it stays for the
+    // host to see; the answer is the list of parameters all the same.
+    const std::optional<QByteArray> lu = LireFichierHote(chemin, &refus);
+    if (!lu && refus != RefusFichier::Absent)
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Lecture de ") + chemin + QStringLiteral(" impossible (") +
+                        TexteRefusFichier(refus) +
+                        QStringLiteral(") : aucun paramètre importé, le fichier est conservé"));
+    if (lu) {
+        db::Recordset table;
+        db::Erreur echec = parametres::OuvrirParametres(bases, table);
+        for (const QString& ligne : DecouperLignes(TexteFichierINI(*lu))) {
+            if (echec.echec()) break;
+            const LigneParametreINI l = AnalyserLigneINI(ligne);
+            if (CodeProtegeINI(l.code)) continue;
+            // The field would hold only its start: a path or a number cut
+            // short is worse than the value it replaces.
+            if (l.valeur.size() > parametres::kLongueurMaxValeurParametre) {
                 EcrireTrace(requete, horloge,
-                            QStringLiteral("Import de ") + chemin +
-                                QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
-                                    .arg(echec.numero)
-                                    .arg(echec.description));
-                EcrireReponse(requete, horloge,
-                              {QStringLiteral("ERR%1 Paramètres non enregistrés : %2")
-                                   .arg(echec.numero)
-                                   .arg(echec.description)},
-                              QStringLiteral("B_INI.REP"));
-                return;
+                            QStringLiteral("Paramètre %1 non importé : valeur de %2 caractères (%3 au plus)")
+                                .arg(l.code)
+                                .arg(l.valeur.size())
+                                .arg(parametres::kLongueurMaxValeurParametre));
+                continue;
             }
+            // Any code the file names, those not listed by name included.
+            echec = importerLigne(bases, table, l);
+        }
+        table.fermer();
+        if (echec.ok()) {
+            QFile::remove(chemin);
         } else {
+            // The host sends the file again: nothing tells which lines
+            // were taken, and an answer listing the parameters would
+            // read as a success.
             EcrireTrace(requete, horloge,
-                        QStringLiteral("Lecture de ") + chemin +
-                            QStringLiteral(" impossible : le fichier est conservé"));
+                        QStringLiteral("Import de ") + chemin +
+                            QStringLiteral(" interrompu, le fichier est conservé : erreur %1 %2")
+                                .arg(echec.numero)
+                                .arg(echec.description));
             EcrireReponse(requete, horloge,
-                          {QStringLiteral("ERR0075 Fichier ") + chemin +
-                           QStringLiteral(" illisible (pas un fichier ordinaire, ou trop volumineux)")},
+                          {QStringLiteral("ERR%1 Paramètres non enregistrés : %2")
+                               .arg(echec.numero)
+                               .arg(echec.description)},
                           QStringLiteral("B_INI.REP"));
             return;
         }

@@ -19,8 +19,9 @@ LigneParametreINI AnalyserLigneINI(const QString& ligne);
 bool CodeProtegeINI(std::int32_t code);
 
 // Imports B_INI.PAR when it exists and deletes it once it has been read
-// to its end (a file that could not be read whole stays for another
-// try), then writes B_INI.REP.
+// to its end, then writes B_INI.REP. A file that is not the host's text
+// (LireFichierHote) imports nothing and stays; a value longer than its
+// field is not written; both are traced.
 void ImportParametresINI(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge);
 
 // The text of B_INI.PAR: Windows-1252, or UTF-8 after a byte-order mark.

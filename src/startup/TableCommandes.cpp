@@ -43,8 +43,6 @@ constexpr std::array kTable = {
     LigneTable{"", nullptr, P::Non, nullptr, M::AvantControles, nullptr, aPropos},
     LigneTable{"CFL", "M_VIT_CL", P::Oui, "B_CFL.REP", M::Normal, nullptr, formatageLots},
     LigneTable{"CHN", "M_VIT_CL", P::Oui, "B_CFL.REP", M::Normal, nullptr, formatageLots},
-    // The value a CFL run ends with when it made no file: nothing follows.
-    LigneTable{"000", nullptr, P::Non, nullptr},
     LigneTable{"XMD", "M_VIT_TRANSMISSION", P::Oui, "B_XMD.REP", M::Normal, nullptr, transmission},
     LigneTable{"APP", "F_VIT_APP", P::Oui, nullptr},
     LigneTable{"RGM", "GestionRegimes", P::Oui, nullptr},
@@ -125,7 +123,9 @@ void suite(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatch
 }
 
 // After the lot formatting, CHN always goes on to the transmission, CFL
-// only when files were made; otherwise the run ends on "000".
+// only when files were made; otherwise the run ends on "000", a value of
+// the chain alone: no row holds it, so that a host sending it is refused
+// as for any code the table does not hold.
 void formatageLots(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur& etat,
                    const LigneTable& ligne) {
     EtatRequete& r = contexte.requete;

@@ -25,18 +25,6 @@ QString centimes(const Montant& m) {
     return c < 0 ? u'-' + chiffres : chiffres;
 }
 
-// The lines of the parameter file; nothing when it cannot be read, is no
-// regular file of at most 16 MB, or is no text (a control character other
-// than tab, CR and LF: binary, or UTF-16's zero bytes), so that a damaged
-// file is answered as a parameter error, never as a list of no acts.
-std::optional<QStringList> lignesParametres(const QString& chemin) {
-    std::optional<QStringList> lues = LireTexteBorne(chemin, Liens::Suivis);
-    if (!lues) return std::nullopt;
-    QStringList& lignes = *lues;
-    if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
-    return lignes;
-}
-
 } // namespace
 
 QStringList LettresDemandees(const QStringList& lignes) {
@@ -61,8 +49,10 @@ QStringList LettresDemandees(const QStringList& lignes) {
 
 void ExportActesSpecialite(ContexteExecution& ctx) {
     EcrireReponse(ctx.requete, ctx.horloge, {kErreurParametres});
+    // Not the host's file (a link, no regular file, over the bound, binary
+    // or UTF-16): a parameter error, never a list of no acts.
     const std::optional<QStringList> lignes =
-        lignesParametres(QDir(ctx.requete.RepEchange).filePath(QStringLiteral("B_XPA.PAR")));
+        LireLignesBornees(QDir(ctx.requete.RepEchange).filePath(QStringLiteral("B_XPA.PAR")));
     if (!lignes || lignes->isEmpty()) return;
 
     db::Recordset rs;

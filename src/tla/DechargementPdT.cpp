@@ -265,7 +265,23 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
                             fse);
         if (!fse) {
             ++etat.NB_FSE_Erreur;
-            issue.nonSures << f.numero;
+            // Deleted from the base after a loading that failed: nothing can
+            // take its invoice back, and kept it would stop every erasure.
+            // Its release is the user's knowing choice, No by default.
+            const bool liberee =
+                ctx.ihm().message({QStringLiteral("La FSE ") + f.numero +
+                                       QStringLiteral(" est sécurisée dans le TLA mais absente de la base. "
+                                                      "Voulez vous la retirer du TLA ? Elle ne pourra plus "
+                                                      "être facturée."),
+                                   kTitreVidage, dialogues::Icone::Question, dialogues::Boutons::OuiNon,
+                                   1}) == dialogues::Reponse::Oui;
+            if (liberee)
+                m_s.ecrireTrace(
+                    QStringLiteral("FSE ") + f.numero +
+                    QStringLiteral(" sécurisée dans le TLA et absente de la base : retirée du TLA "
+                                   "à la demande de l'utilisateur"));
+            else
+                issue.nonSures << f.numero;
             liste.append(
                 {{QStringLiteral(" "), QStringLiteral("FSE ") + f.numero, QStringLiteral("Non Raprochée"),
                   QStringLiteral("Inconnue"), QStringLiteral("Inconnu"), f.numero, QStringLiteral("0")},

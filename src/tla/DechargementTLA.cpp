@@ -272,9 +272,21 @@ bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteA
                      infos.NoFacture, kCouleurOK);
         return true;
     }
+    if (infos.EtatFse == kEtatNonEcrite) {
+        // The base refused its row (its box told why): the reader, not
+        // erased, keeps its secured invoice for the next unloading.
+        issue.nonSures << infos.NoFacture;
+        AddLListeTLA(etat, date, nom, infos.NoImmatriculation, infos.Cotation, infos.Honoraires,
+                     infos.NoFacture, kCouleurNonSecurisee);
+        return false;
+    }
     if (!EstNumeroFSE(infos.NoFacture)) {
         // No number to keep it under: the reader keeps every sheet.
         m_s.ecrireTrace(QStringLiteral("FSE TLA sans numéro valable : le déchargement est annulé"));
+        ctx.ihm().information(QStringLiteral("La FSE TLA \"") + infos.NoFacture +
+                                  QStringLiteral("\" n'a pas de numéro valable : le déchargement des FSE TLA "
+                                                 "est annulé, elles restent dans le TLA."),
+                              kTitreTraduction, dialogues::Icone::Exclamation);
         issue.ok = false;
         return false;
     }

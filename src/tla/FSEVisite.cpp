@@ -357,7 +357,7 @@ ColonnesFSE ColonnesQuittanceVisite(ContexteExecution& ctx, const FSEVisite& f) 
     };
 }
 
-enum class Enregistrement { Ecrite, DejaRemise, Refusee, Echec };
+enum class Enregistrement { Ecrite, DejaRemise, DejaEnLot, Refusee, Echec };
 
 // The FSE row: new, or the same sheet unloaded again and not yet in a lot
 // overwritten. A sheet of that number whose invoice differs, or already in a
@@ -373,6 +373,17 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
         } else {
             const db::Valeur lot = fse.champ(QStringLiteral("IDLot"));
             const QByteArray b2 = fse.champ(QStringLiteral("Facture B2")).octets();
+            // The same secured invoice, put in a lot since an unloading whose
+            // reader copy was not erased: it is stored already, and billed.
+            if (!lot.estNul() && lot.entier() != 0 && b2 == fseB2) {
+                ctx.ihm().information(
+                    QStringLiteral("La FSE ") + f.NoFacture +
+                        QStringLiteral(" a déjà été sécurisée et déchargée du TLA et mise en "
+                                       "lot, le vidage de cette FSE ne sera pas pris en "
+                                       "compte."),
+                    QStringLiteral("Problème pendant le Vidage des FSE TLA"));
+                return Enregistrement::DejaEnLot;
+            }
             if (lot.estNul() || lot.entier() != 0 || b2 != fseB2) {
                 ctx.ihm().information(
                     QStringLiteral("Impossible d'enregistrer la FSE N° ") + f.NoFacture +
@@ -743,6 +754,7 @@ bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, co
     if (e == Enregistrement::Refusee || e == Enregistrement::Echec) return false;
     resultat.EtatFse = kEtatStockee;
     resultat.GroupeInfo.clear();
+    if (e == Enregistrement::DejaEnLot) return true;
     MemoriserQuittanceColonnes(ctx, static_cast<std::int32_t>(ValEntier(f.NoFacture)),
                                ColonnesQuittanceVisite(ctx, f));
     if (e == Enregistrement::Ecrite) remise.ajouter(kFichierFacturesTLA, FactureVisite(ctx, f));

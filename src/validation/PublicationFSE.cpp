@@ -75,7 +75,8 @@ PublicationFSE PublicationEnregistree(const db::Recordset& rs) {
 } // namespace
 
 QString EmpreinteParametresFeuille(const QString& repEchange) {
-    const int fd = OuvrirFichierRegulier(repEchange + QStringLiteral("B_SFC.PAR"));
+    // The host's file itself: a link is no sheet of his.
+    const int fd = OuvrirFichierRegulier(repEchange + QStringLiteral("B_SFC.PAR"), Liens::Refuses);
     if (fd < 0) return {};
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -4,6 +4,7 @@
 #include "TablesNommees.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,42 @@ TEST(SchemaBases, AucunMontantNiTauxEnNombreFlottant) {
                 const QString champ = QString::fromLatin1(nomBase(b)) + u':' + table + u'.' + l[1].toString();
                 EXPECT_TRUE(permis.contains(champ)) << champ.toStdString() << " " << type.toStdString();
             }
+        }
+    }
+}
+
+// Every saved query a report reads gives the engine each column's kind: a
+// column that names a stored amount, rate, date or yes/no without its
+// declared type (through a union, say) is read as the bare stored number,
+// and a coefficient prints a million times too large. Only the computed
+// columns (a name no table of the base stores in such a kind) go without.
+TEST(SchemaBases, ChaqueChampDesRequetesGardeSonType) {
+    const QStringList sortes = {QStringLiteral("CURRENCY"), QStringLiteral("DECIMAL"),
+                                QStringLiteral("DATETIME"), QStringLiteral("YESNO")};
+    for (Base b : {Base::Locale, Base::Dico, Base::Compta}) {
+        Connexion db = ouvrir(b);
+        ASSERT_TRUE(db) << nomBase(b);
+        QSet<QString> typees;
+        for (const auto& t :
+             lignes(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            for (const auto& l : lignes(
+                     db.get(), QStringLiteral("PRAGMA table_info(%1)").arg(entreGuillemets(t[0].toString()))))
+                if (sortes.contains(l[2].toString().section(u'(', 0, 0).trimmed().toUpper()))
+                    typees.insert(l[1].toString().toUpper());
+        int vues = 0;
+        for (const auto& v :
+             lignes(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"))) {
+            ++vues;
+            const QString vue = v[0].toString();
+            const auto colonnes =
+                lignes(db.get(), QStringLiteral("PRAGMA table_info(%1)").arg(entreGuillemets(vue)));
+            EXPECT_FALSE(colonnes.empty()) << vue.toStdString();
+            for (const auto& l : colonnes)
+                EXPECT_FALSE(l[2].toString().isEmpty() && typees.contains(l[1].toString().toUpper()))
+                    << nomBase(b) << " : " << vue.toStdString() << "." << l[1].toString().toStdString();
+        }
+        if (b != Base::Dico) {
+            EXPECT_GT(vues, 0) << nomBase(b);
         }
     }
 }

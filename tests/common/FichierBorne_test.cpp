@@ -63,6 +63,80 @@ TEST_F(FichierBorneTest, UnLienRefuseNEstPasLu) {
     EXPECT_EQ(LireFichierBorne(chemin("lien"), 1000, &refus), QByteArray("ticket"));
 }
 
+// What the host hands over is read only as his own text: a link (even to a
+// readable text file), something that is no regular file, a file over the
+// bound, binary or UTF-16 is refused whole, for the bytes, the lines and
+// the line-by-line reader alike.
+TEST_F(FichierBorneTest, UnFichierDeLHoteEstSonPropreTexte) {
+    ecrireOctets(chemin("texte"), "C;consultation\r\n\tV , CS\r\n");
+    ecrireOctets(chemin("dehors"), "MARQUEUR\r\n");
+    ASSERT_EQ(::symlink(natif("dehors").constData(), natif("lien").constData()), 0);
+    ASSERT_EQ(::symlink(natif("absente").constData(), natif("lien mort").constData()), 0);
+    ASSERT_EQ(::mkfifo(natif("tube").constData(), 0600), 0);
+    ecrireOctets(chemin("binaire"), QByteArray("041:0\r\n\x01\x02\xff", 10));
+    QByteArray utf16("\xff\xfe", 2);
+    for (const char c : QByteArray("041:0\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    ecrireOctets(chemin("utf16"), utf16);
+    QByteArray grand(kTailleMaxFichierEchange + 1, 'x');
+    ecrireOctets(chemin("grand"), grand);
+    grand.clear();
+    struct Cas {
+        const char* nom;
+        RefusFichier refus;
+    };
+    const Cas cas[] = {
+        {"texte", RefusFichier::Aucun},
+        {"lien", RefusFichier::PasUnFichier},
+        {"lien mort", RefusFichier::PasUnFichier},
+        {"tube", RefusFichier::PasUnFichier},
+        {"binaire", RefusFichier::Binaire},
+        {"utf16", RefusFichier::Binaire},
+        {"grand", RefusFichier::TropGrand},
+        {"absent", RefusFichier::Absent},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const bool lu = c.refus == RefusFichier::Aucun;
+        RefusFichier refus = RefusFichier::Illisible;
+        EXPECT_EQ(LireFichierHote(chemin(c.nom), &refus).has_value(), lu);
+        EXPECT_EQ(refus, c.refus);
+        refus = RefusFichier::Illisible;
+        EXPECT_EQ(LireLignesBornees(chemin(c.nom), &refus).has_value(), lu);
+        EXPECT_EQ(refus, c.refus);
+        FichierLignes lignes(chemin(c.nom));
+        EXPECT_EQ(lignes.estOuvert(), lu);
+        EXPECT_EQ(lignes.refus(), c.refus);
+        if (!lu) {
+            EXPECT_FALSE(lignes.ligneSuivante().has_value());
+            // The reason says what the file is, never what it holds.
+            EXPECT_FALSE(TexteRefusFichier(c.refus).isEmpty());
+        }
+    }
+    EXPECT_EQ(LireLignesBornees(chemin("texte")).value_or(QStringList()),
+              (QStringList{"C;consultation", "\tV , CS"}));
+    // A peer's path that may be a link is still read where links are followed.
+    EXPECT_EQ(LireTexteBorne(chemin("lien"), Liens::Suivis).value_or(QStringList()), QStringList{"MARQUEUR"});
+}
+
+TEST(DecouperLignes, LaDerniereFinDeLigneNOuvreAucuneLigne) {
+    struct Cas {
+        QString texte;
+        QStringList lignes;
+    };
+    const Cas cas[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"\r\n", {""}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\r\nb\rc\nd\r\n\r\ne", {"a", "b", "c", "d", "", "e"}},
+        {"a\n\rb", {"a", "", "b"}},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(DecouperLignes(c.texte), c.lignes) << c.texte.toStdString();
+}
+
 // A link planted under an answer's or a trace's name: the answer replaces
 // the link with a file of its own, the trace is not written, and what the
 // link points to is never touched.

@@ -68,13 +68,19 @@ TEST(Demarrage, LaCommandeVideMontreLaBoiteAProposSansReponse) {
     EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
 }
 
+// "000", the value a lot formatting's chain ends on, is no command either.
 TEST(Demarrage, UneCommandeInconnueEstDiteNonSupporteeSansFichierReponse) {
-    ExecutionCarvonel run;
-    // Refused without an answer: exit code 2.
-    ASSERT_EQ(run.executer(QStringLiteral("xyz@") + run.echange()), 2) << run.sortieErreur().toStdString();
-    EXPECT_EQ(run.journal(),
-              QStringList{QStringLiteral("Message\tCarvonel\tFonction «XYZ» non supportée.\tOK")});
-    EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
+    for (const char* code : {"xyz", "000"}) {
+        SCOPED_TRACE(code);
+        ExecutionCarvonel run;
+        // Refused without an answer: exit code 2.
+        ASSERT_EQ(run.executer(QString::fromLatin1(code) + u'@' + run.echange()), 2)
+            << run.sortieErreur().toStdString();
+        EXPECT_EQ(run.journal(),
+                  QStringList{QStringLiteral("Message\tCarvonel\tFonction «") +
+                              QString::fromLatin1(code).toUpper() + QStringLiteral("» non supportée.\tOK")});
+        EXPECT_TRUE(QDir(run.echange()).entryList({QStringLiteral("B_*")}).isEmpty());
+    }
 }
 
 // The console keeps what followed its "???": here the exchange directory.

@@ -327,6 +327,25 @@ TEST(HistoriqueRun, LaLectureSeuleNeChangeRien) {
     EXPECT_FALSE(c.boites().contains(QStringLiteral("ajout_pmt"))) << c.boites().toStdString();
 }
 
+// Without its receipts base, missing or damaged, HPT shows the opening
+// failure and answers it: the host never reads an empty success.
+TEST(HistoriqueRun, SansBaseDesRecettesLaReponseDitLEchec) {
+    for (const bool endommagee : {false, true}) {
+        SCOPED_TRACE(endommagee ? "endommagée" : "absente");
+        Cabinet c;
+        ASSERT_TRUE(c.pret);
+        ASSERT_TRUE(QFile::remove(c.base()));
+        if (endommagee) {
+            ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), QByteArray(4096, 'x')));
+        }
+        ASSERT_EQ(c.hpt({QStringLiteral("OK"), QStringLiteral("bt_quit")}), 0) << c.boites().toStdString();
+        EXPECT_TRUE(c.boites().contains(QStringLiteral("Ouverture de la base des paiements")))
+            << c.boites().toStdString();
+        EXPECT_EQ(cp1252::decoder(c.run.fichier(QStringLiteral("B_SLD.REP"))),
+                  QStringLiteral("ERR0999 Problème d'ouverture de la base des paiements\r\n"));
+    }
+}
+
 // Killed at any write from the receipts base's first journal on, during a
 // settlement of ten third-party payments by one cheque, then followed by
 // another run in the exchange directory: the base holds the settlement

@@ -183,6 +183,15 @@ TEST(Impayes, AffectationRSP) {
          "Affectation RSP : validation -1, option 0, paiements [11,12]",
          QStringLiteral("d'almeida ana"),
          QString()},
+        // Accented letters in another case than stored (ÉLÉONORE / Hélène).
+        {{QStringLiteral("lstOperations=0\tOKButton")},
+         "Affectation RSP : validation -1, option 0, paiements [15]",
+         QStringLiteral("éléonore hélène"),
+         QString()},
+        {{QStringLiteral("lstOperations=0\tOKButton")},
+         "Affectation RSP : validation -1, option 0, paiements [15]",
+         QStringLiteral("ÉLÉONORE HÉLÈNE"),
+         QString()},
     };
     for (const auto& k : cas) {
         Impayes c;
@@ -191,10 +200,12 @@ TEST(Impayes, AffectationRSP) {
             c.run.cheminEchange(QStringLiteral("V_CTA3.MDB")),
             {QStringLiteral(
                  "INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Prenom, NumSS, Monnaie) VALUES (7, "
-                 "'00044', '2001-04-02', 'D''ALMEIDA', 'Ana', '2690375123456', 'E')"),
+                 "'00044', '2001-04-02', 'D''ALMEIDA', 'Ana', '2690375123456', 'E'), (9, '00046', "
+                 "'2001-04-03', 'ÉLÉONORE', 'Hélène', '2690375999999', 'E')"),
              QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Mode, Monnaie, Montant_E, Montant) VALUES "
                             "(11, 7, 99, 'E', 161000, 1056091), (12, 7, 99, 'F', 152449, 100000), "
-                            "(13, 7, 2, 'E', 10000, 65596), (14, 1, 99, 'E', 50000, 327979)")}));
+                            "(13, 7, 2, 'E', 10000, 65596), (14, 1, 99, 'E', 50000, 327979), "
+                            "(15, 9, 99, 'E', 200000, 1311914)")}));
         ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("VORARA.INI"), "[DIVERS]\r\nDBG=1\r\n"));
         ASSERT_TRUE(c.run.ecrireFichier(
             QStringLiteral("B_RSP.PAR"),

@@ -204,7 +204,8 @@ TEST_F(ParametrageE2E, NumerosDeFacturationDuCentre) {
     run.ecrireParametre(91, QStringLiteral("A1"));
     const QStringList script = {
         kGalssAbsent,
-        QStringLiteral("btNouveau"),
+        // The list's buttons are on the health-centre tab, brought forward first.
+        QStringLiteral("Onglet_PAR=14\tbtNouveau"),
         QStringLiteral("Text1=75001234\tOKButton"),
         QStringLiteral("OK"),
         QStringLiteral("btNouveau"),

@@ -15,6 +15,7 @@
 #include "support/ServeurCups.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,7 +208,18 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
         {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
                         "Monnaie, Honoraires, Honoraires_E) VALUES (501, '00007', '2026-03-10', 'C', "
                         "'000000501', 'SANSACTE', 'Luc', 1, 'E', 150000, 230000), (502, '00007', "
-                        "'2026-03-11', 'V', '000000000', 'MARTIN Pa', 'ul', 99, 'E', 150000, 230000)")}));
+                        "'2026-03-11', 'V', '000000000', 'MARTIN Pa', 'ul', 99, 'E', 150000, 230000)"),
+         // Two receipts of two acts each, C x1 at 25,00 and K x2 at 9,50,
+         // one in euros and one in francs.
+         QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
+                        "Monnaie, Honoraires, Honoraires_E) VALUES (503, '00007', '2026-03-12', 'C+2K', "
+                        "'000000503', 'DEUXACTES', 'Euro', 1, 'E', 2278750, 345000), (504, '00007', "
+                        "'2026-03-13', 'C+2K', '000000504', 'DEUXACTES', 'Franc', 1, 'F', 2278750, 345000)"),
+         QStringLiteral(
+             "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
+             "VALUES (503, 'C', '2026-03-12', 1000000, 250000), (503, 'K', '2026-03-12', 2000000, "
+             "95000), (504, 'C', '2026-03-13', 1000000, 250000), (504, 'K', '2026-03-13', "
+             "2000000, 95000)")}));
     const QString criteres = QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche");
     // STA: the detailed display, the acts of patient file 00007 in March.
     serveur.viderSortie();
@@ -216,6 +228,15 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
               0)
         << journal().toStdString();
     QString texte = imprime();
+    // Each act's code, coefficient and amount as stored, in both currencies;
+    // each receipt's fees in its own.
+    for (const char* ligne :
+         {"12/03/2026 C 1 25,00", "12/03/2026 K 2 9,50", "13/03/2026 C 1 25,00", "13/03/2026 K 2 9,50",
+          "DEUXACTES Euro C+2K 34,50 E", "DEUXACTES Franc C+2K 227,88 F"})
+        EXPECT_TRUE(texte.simplified().contains(QString::fromUtf8(ligne))) << ligne << "\n"
+                                                                           << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("1000000"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("000,00"))) << texte.toStdString();
     const QString actesMars = sql(QStringLiteral(
         "SELECT COUNT(*) FROM FSOINS_ACTES A JOIN FSOINS F ON F.ID = A.ID_FSOINS WHERE F.Dossier = '00007' "
         "AND A.DATE_EXEC >= '2026-03-01' AND A.DATE_EXEC <= '2026-03-15'"));
@@ -243,20 +264,50 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
     EXPECT_TRUE(texte.contains(QStringLiteral("MARTIN Paul"))) << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("MARTIN Pa ul")));
 
-    // The whole period in the classic display: the page count announced is
-    // the one printed.
-    serveur.viderSortie();
-    ASSERT_EQ(entree(QStringLiteral("STA"), true,
-                     {QStringLiteral("DateDeb=01/02/2026\tDateFin=31/03/2026\tBouton_Recherche"),
-                      QStringLiteral("cmdModeAffichage"), QStringLiteral("btImprimeListe"),
-                      QStringLiteral("Oui"), QStringLiteral("bt_quit")}),
-              0)
-        << journal().toStdString();
-    EXPECT_TRUE(journal().contains(QStringLiteral("Impression de la liste (7 pages) ?")))
-        << journal().toStdString();
-    texte = imprime();
-    EXPECT_TRUE(texte.contains(QStringLiteral("Page 7 / 7"))) << texte.right(300).toStdString();
-    EXPECT_FALSE(texte.contains(QStringLiteral("Page 8")));
+    EXPECT_TRUE(texte.simplified().contains(QStringLiteral("DEUXACTES Franc C+2K 227,88 F")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.simplified().contains(QStringLiteral("DEUXACTES Euro C+2K 34,50 E")));
+
+    // The paper is the list the screen shows: the patient-file box changed
+    // or emptied after the search prints the search's acts.
+    for (const QString& boite : {QStringLiteral("txtNumDossier=8\tbtImprimeListe"),
+                                 QStringLiteral("txtNumDossier=\tbtImprimeListe")}) {
+        serveur.viderSortie();
+        ASSERT_EQ(entree(QStringLiteral("STA"), false, {criteres, boite, QStringLiteral("bt_quit")}), 0)
+            << journal().toStdString();
+        texte = imprime();
+        EXPECT_TRUE(texte.contains(actesMars + QStringLiteral(" acte(s)"))) << texte.right(300).toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("PATIENT7 PRENOM"))) << journal().toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("PATIENT8 PRENOM")));
+        EXPECT_FALSE(texte.contains(QStringLiteral("PATIENT1 PRENOM")));
+        EXPECT_FALSE(journal().contains(QStringLiteral("Impression de la liste"))) << journal().toStdString();
+    }
+
+    // The whole period in each display: the pages announced are the pages
+    // printed (a receipt's header above its acts in the detailed one).
+    for (const bool classique : {false, true}) {
+        SCOPED_TRACE(classique ? "classique" : "détaillé");
+        serveur.viderSortie();
+        QStringList script = {QStringLiteral("DateDeb=01/02/2026\tDateFin=31/03/2026\tBouton_Recherche")};
+        if (classique) script << QStringLiteral("cmdModeAffichage");
+        script << QStringLiteral("btImprimeListe") << QStringLiteral("Oui") << QStringLiteral("bt_quit");
+        ASSERT_EQ(entree(QStringLiteral("STA"), classique, script), 0) << journal().toStdString();
+        // The run's own question, the last of the journal.
+        QString pages;
+        QRegularExpressionMatchIterator questions =
+            QRegularExpression(QStringLiteral("Impression de la liste \\((\\d+) pages\\) \\?"))
+                .globalMatch(journal());
+        while (questions.hasNext())
+            pages = questions.next().captured(1);
+        ASSERT_FALSE(pages.isEmpty()) << journal().toStdString();
+        if (classique) {
+            EXPECT_EQ(pages, QStringLiteral("7"));
+        }
+        texte = imprime();
+        EXPECT_TRUE(texte.contains(QStringLiteral("Page %1 / %1").arg(pages)))
+            << texte.right(300).toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("Page %1 ").arg(pages.toInt() + 1)));
+    }
 
     // An empty base: nothing to print, the button disabled.
     ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi(true)));

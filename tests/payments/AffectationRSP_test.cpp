@@ -67,6 +67,28 @@ TEST(AffectationRSP, CandidatsParValeursLiees) {
     EXPECT_TRUE(sansDate[0].date.isEmpty());
 }
 
+// A name is compared without case for every letter, as the old base did
+// (É is é), its accents kept.
+TEST(AffectationRSP, NomsSansCasseAccentsCompris) {
+    Poste p;
+    p.executer(QStringLiteral("INSERT INTO FSOINS (ID, Dossier, Nom, Prenom, Monnaie) VALUES (9, '00046', "
+                              "'ÉLÉONORE', 'Hélène', 'E')"));
+    p.executer(QStringLiteral("INSERT INTO PAIEMENTS (IdEnreg, ID, Mode, Monnaie, Montant_E, Montant) VALUES "
+                              "(15, 9, 99, 'E', 20000, 131191)"));
+    const struct {
+        const char* nom;
+        bool trouve;
+    } cas[] = {
+        {"ÉLÉONORE Hélène", true}, {"éléonore hélène", true},  {"ÉLÉONORE HÉLÈNE", true},
+        {"Éléonore HÉlène", true}, {"eleonore helene", false}, {"ELEONORE HELENE", false},
+    };
+    for (const auto& c : cas) {
+        EntreesRSP in;
+        in.sNomPrenom = QString::fromUtf8(c.nom);
+        EXPECT_EQ(p.ids(in), c.trouve ? QStringList{QStringLiteral("15")} : QStringList{}) << c.nom;
+    }
+}
+
 TEST(AffectationRSP, ValidationDuChoix) {
     CandidatRSP a, b;
     a.IdEnreg = 12;

@@ -161,6 +161,21 @@ TEST_F(Centres, LaSuppressionGardeLeNumero) {
     EXPECT_EQ(sql(QStringLiteral("SELECT ID FROM CENTRES_PAYEURS WHERE Nom = 'Zeta'")), QStringLiteral("3"));
 }
 
+// A centre's name is found without case for every letter (É is é), as the
+// old base compared names: shown, not added a second time.
+TEST_F(Centres, NomRetrouveSansCasseAccentsCompris) {
+    centres({QStringLiteral("'ÉCOLE DES MINES', '', 'Paris'"), QStringLiteral("'MGEN', '', 'Nantes'")});
+    centres_Payeurs w(c.ctx);
+    montrer(w);
+    auto* nom = enfant<QComboBox>(w, "fpCombo1");
+    for (const QString& tape : {QStringLiteral("école des mines"), QStringLiteral("École Des Mines")}) {
+        nommer(tape);
+        cliquer(w, "btNouveau");
+        EXPECT_EQ(nom->currentText(), QStringLiteral("ÉCOLE DES MINES")) << tape.toStdString();
+        EXPECT_EQ(nombre(), QStringLiteral("2"));
+    }
+}
+
 TEST_F(Centres, TableVideLesChampsSuiventLesLignes) {
     centres_Payeurs w(c.ctx);
     montrer(w);

@@ -256,8 +256,10 @@ TEST_F(FenetresSuivi, ArretDUnLongChargementEtFermetureRefusee) {
     EXPECT_EQ(w.liste().lignes.size(), 500);
     EXPECT_EQ(statistiques::CompterCategories(w.liste().actes).total(), 500);
     EXPECT_TRUE(w.bt_quit->isEnabled());
-    // A big year prints only if asked: No cancels.
-    c.ihm->attendreMessage(dialogues::Reponse::Non, QStringLiteral("Impression de la liste (9 pages) ?"),
+    // A big year prints only if asked: No cancels. The paper holds the
+    // search's 10,000 acts under their 5,000 receipts, not the 500 lines
+    // loaded before the stop: its own pages are announced.
+    c.ihm->attendreMessage(dialogues::Reponse::Non, QStringLiteral("Impression de la liste (257 pages) ?"),
                            QStringLiteral("Impression"));
     w.ImprimerListe();
 }

@@ -5,6 +5,7 @@
 // out, a stop at a pause); a year busier than 32,767 acts.
 #include "receipts/BaseRecettesTest.h"
 
+#include "foundation/Nombres.h"
 #include "payments/Statistiques.h"
 
 namespace {
@@ -122,11 +123,34 @@ TEST(Statistiques, DetailDesActes) {
     EXPECT_EQ(DetailActes(table({{"C", 0}}))[0].pourcentage, QStringLiteral("0,0"));
 }
 
+// The pages of the printed list as its layout lays them out: 59 lines fit
+// on the first page under the report's header, 62 on the others, and the
+// report's footer (8 mm) follows the last line, on a page of its own when
+// it does not fit; a receipt's header (5 mm) above its acts in the
+// detailed display.
 TEST(Statistiques, PagesDImpression) {
-    EXPECT_EQ(PagesImpression(302), 5);
-    EXPECT_EQ(PagesImpression(303), 6);
-    EXPECT_EQ(PagesImpression(27), 0);
-    EXPECT_EQ(PagesImpression(28), 1);
+    const auto recettes = [](qsizetype n, std::int64_t lignes) { return QList<std::int64_t>(n, lignes); };
+    const struct {
+        std::int32_t mode;
+        QList<std::int64_t> lignes;
+        std::int64_t pages;
+    } cas[] = {
+        {kAffichageClassique, {}, 1},
+        {kAffichageClassique, recettes(57, 1), 1},
+        {kAffichageClassique, recettes(58, 1), 2}, // the footer alone on page 2
+        {kAffichageClassique, recettes(60, 1), 2},
+        {kAffichageClassique, recettes(119, 1), 2},
+        {kAffichageClassique, recettes(120, 1), 3},
+        {kAffichageClassique, recettes(382, 1), 7},
+        // 382 receipts of one act: a header and a line each, 14 pages where
+        // one line a receipt would announce 7.
+        {kAffichageDetaille, recettes(382, 1), 14},
+        {kAffichageDetaille, recettes(1, 56), 1},
+        {kAffichageDetaille, recettes(1, 57), 2},
+        {kAffichageDetaille, recettes(400, 2), 21},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(PagesImpression(c.mode, c.lignes), c.pages) << c.mode << " " << c.lignes.size();
 }
 
 struct ListeStatistiques : ::testing::Test {
@@ -198,6 +222,60 @@ TEST_F(ListeStatistiques, LesDeuxAffichages) {
     EXPECT_EQ(charger(kAffichageClassique, QStringLiteral("00013")).lignes.size(), 1);
     // A patient file is a bound value: a quote selects nothing.
     EXPECT_EQ(charger(kAffichageClassique, QStringLiteral("0' OR '1'='1")).lignes.size(), 0);
+}
+
+// What the paper holds, read from the base with the list's criteria: each
+// receipt's acts of the period (detailed), each receipt once (classic), in
+// the report's order; and the saved query the report reads gives each
+// act's coefficient and amount as stored values, not bare numbers.
+TEST_F(ListeStatistiques, CeQueLaListeImprimee) {
+    recette(1, "00012", "2001-03-05", "C+K 10", "123456789");
+    acte(1, "C", "2001-03-05", "250000");
+    acte(1, "K", "2001-03-06", "95000");
+    acte(1, "K", "2001-04-06"); // after the period
+    recette(2, "00013", "2001-03-01", "V", "000000000");
+    acte(2, "V", "2001-03-01");
+    recette(3, "00012", "2001-03-02", "", "1"); // no cotation: never printed
+    acte(3, "C", "2001-03-02");
+    Criteres c;
+    c.debut = QDate(2001, 3, 1);
+    c.fin = QDate(2001, 3, 31);
+    c.mode = kAffichageDetaille;
+    const auto lignes = [&] {
+        QList<std::int64_t> l;
+        EXPECT_TRUE(LignesImpression(poste.bases, c, l).ok());
+        return l;
+    };
+    EXPECT_EQ(lignes(), (QList<std::int64_t>{1, 2}));
+    c.dossier = QStringLiteral("00012");
+    EXPECT_EQ(lignes(), (QList<std::int64_t>{2}));
+    c.mode = kAffichageClassique;
+    c.dossier.clear();
+    EXPECT_EQ(lignes(), (QList<std::int64_t>{1, 1}));
+
+    poste.executer(QStringLiteral("UPDATE FSOINS_ACTES SET COEFF_ACTE = 2000000 WHERE CODE_ACTE = 'K'"));
+    poste.executer(QStringLiteral("DROP VIEW RqListeSoins"));
+    ASSERT_TRUE(
+        poste.bases.BaseCompta.creerRequete(QStringLiteral("RqListeSoins"), RequeteListeSoins()).ok());
+    db::Recordset rs;
+    ASSERT_TRUE(
+        poste.bases.BaseCompta
+            .ouvrirRequete(QStringLiteral("SELECT CODE_ACTE, COEFF_ACTE, MONTANT_ACTE, Patient FROM "
+                                          "RqListeSoins WHERE Detail = 1 AND ID = 1 ORDER BY DATE_EXEC"),
+                           {}, rs, db::TypeRecordset::Snapshot)
+            .ok());
+    QStringList lues;
+    for (; rs.courant(); rs.suivant())
+        lues << rs.champ(0).texte() + u' ' + rs.champ(1).taux().texte() + u' ' +
+                    FormatMontant2(rs.champ(2).montant()) + u' ' + rs.champ(3).texte();
+    EXPECT_EQ(lues,
+              (QStringList{QStringLiteral("C 0,000001 25,00 NOM1 PRENOM"),
+                           QStringLiteral("K 2 9,50 NOM1 PRENOM"), QStringLiteral("K 2 15,00 NOM1 PRENOM")}));
+    ASSERT_TRUE(poste.bases.BaseCompta
+                    .ouvrirRequete(QStringLiteral("SELECT COUNT(*) FROM RqListeSoins WHERE Detail = 0"), {},
+                                   rs, db::TypeRecordset::Snapshot)
+                    .ok());
+    EXPECT_EQ(rs.champ(0).entier(), 2);
 }
 
 TEST_F(ListeStatistiques, UnArretGardeLesLignesLues) {

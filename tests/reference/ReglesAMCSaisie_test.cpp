@@ -137,6 +137,19 @@ TEST_F(Regles, ControlesDeLElement) {
          nullptr,
          ControleElement::Accepte,
          "((DR-AO)*1) |0|C"},
+        // A multiplier the keys refuse is never read as 0 nor stored.
+        {"multiplicateur négatif",
+         {1, 0, 0, QStringLiteral("-2"), {}, 0},
+         std::nullopt,
+         "Valeur incorrecte pour la zone 'Multiplicateur'.",
+         ControleElement::FocusMultiplicateur,
+         nullptr},
+        {"multiplicateur illisible",
+         {1, 0, 0, QStringLiteral("1,2,3"), {}, 0},
+         std::nullopt,
+         "Valeur incorrecte pour la zone 'Multiplicateur'.",
+         ControleElement::FocusMultiplicateur,
+         nullptr},
     };
     for (const Cas& k : cas) {
         if (k.question)
@@ -172,6 +185,14 @@ TEST_F(Regles, ControlesDeLaRegle) {
         {"régimes vides", "R", 2, " ", "", true, "Aucun régime à inclure / exclure n'a été indiqué.",
          ControleRegle::Regimes},
         {"une virgule suffit", "R", 1, ",", "", true, nullptr, ControleRegle::Accepte},
+        // Texts the keys refuse, pasted or set by a script.
+        {"forfait négatif", "R", 0, "", "-5", false, "Le montant saisi est invalide.",
+         ControleRegle::Forfait},
+        {"forfait illisible", "R", 0, "", "12x", true, "Le montant saisi est invalide.",
+         ControleRegle::Forfait},
+        {"régime illisible", "R", 2, "abc", "", true, "Valeur incorrecte pour la zone 'Régimes'.",
+         ControleRegle::Regimes},
+        {"régimes de l'option 0 ignorés", "R", 0, "abc", "", true, nullptr, ControleRegle::Accepte},
     };
     for (const Cas& k : cas) {
         if (k.avertissement)

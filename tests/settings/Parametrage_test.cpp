@@ -388,6 +388,22 @@ TEST_F(Validation, UnRefusNEnregistreRien) {
     c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Valeur du Paramètre Incorrecte"));
     refuser("TE hors centre", IssueParametrage::TypeEmetteurRefuse);
 
+    // What leaving the boxes refuses (a script or a paste skips the keys).
+    p.TypeEm = QStringLiteral("SI");
+    p.NoEmFichier = QStringLiteral("12A");
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Valeur du paramètre incorrecte"),
+                           QStringLiteral("Numéro émetteur"));
+    refuser("numéro émetteur SI illisible", IssueParametrage::NoEmetteurRefuse);
+    p.NoEmFichier = QStringLiteral("123");
+    const QString delaiCharge = p.txtDelaiCHN;
+    for (const char* delai : {"-5x", "abc", "1000"}) {
+        p.txtDelaiCHN = QString::fromLatin1(delai);
+        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Valeur du paramètre incorrecte"),
+                               QStringLiteral("Délai chaînage (en secondes)"));
+        refuser(delai, IssueParametrage::DelaiChainageRefuse);
+    }
+    p.txtDelaiCHN = delaiCharge;
+
     p.TypeEm = QStringLiteral("TP");
     p.fpComboReseau = -1;
     c.ihm->attendreMessage(Reponse::OK,

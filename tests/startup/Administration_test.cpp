@@ -3,6 +3,7 @@
 #include "BasesAdministration.h"
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
 #include "common/NumeroFacture.h"
 #include "foundation/Cp1252.h"
 #include "startup/ExportReference.h"
@@ -13,7 +14,9 @@
 #include "support/OctetsFichier.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,6 +231,8 @@ TEST(LigneINI, CodeValeurEtCommentaire) {
         {"abc:x", 0, "x"},
         {"-12:moins", -12, "moins"},
         {"060:a;b", 60, "a"},
+        // Fixed columns: code from 1 to 3, a separator, the value from 5 on.
+        {"55=-1", 55, "1"},
     };
     for (const Cas& c : cas) {
         const LigneParametreINI l = AnalyserLigneINI(QString::fromLatin1(c.ligne));
@@ -308,15 +313,77 @@ TEST_F(AdministrationTest, FichierIllisibleConserve) {
     EXPECT_TRUE(QFile::exists(echange + QStringLiteral("B_INI.REP")));
 }
 
-// A pipe as B_INI.PAR would block the run with the bases held: it is not
-// read, stays, and the answer says so.
-TEST_F(AdministrationTest, TubeAuLieuDuFichierDeParametres) {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(echange + QStringLiteral("B_INI.PAR")).constData(), 0600), 0);
-    ouvrir();
-    ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
-    bases::FermerBases(ctx.bases);
-    EXPECT_TRUE(QFileInfo::exists(echange + QStringLiteral("B_INI.PAR")));
-    EXPECT_TRUE(fichier(QStringLiteral("B_INI.REP")).startsWith("ERR"));
+// Only the host's own text is imported. A file that is not (a link to a
+// file outside the exchange folder, a pipe that would block the run with
+// the bases held, random bytes, UTF-16, a file over the bound) reads as
+// one that cannot be opened: nothing imported, the file kept, the reason
+// traced and never a byte of it; the answer is the list of parameters. A
+// value longer than its field is not written; the other lines are.
+TEST_F(AdministrationTest, SeulLeTexteDeLHoteEstImporte) {
+    QTemporaryDir dehors;
+    const QString cible = dehors.filePath(QStringLiteral("secret"));
+    test::ecrireOctets(cible, "008:MARQUEUR\r\n033:MARQUEUR\r\n");
+    QByteArray aleatoire(4096, '\0');
+    QRandomGenerator alea(95);
+    for (char& o : aleatoire)
+        o = static_cast<char>(alea.bounded(256));
+    aleatoire.replace(0, 8, "009:bin\x01");
+    QByteArray utf16("\xff\xfe", 2);
+    for (const char c : QByteArray("008:MARQUEUR\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    const QByteArray longue = "033:" + QByteArray(200000, 'x') + "\r\n";
+    struct Cas {
+        const char* nom;
+        std::function<void(const QString&)> poser;
+        const char* reponse; // B_INI.REP
+        bool conserve;       // B_INI.PAR left
+        const char* trace;
+    };
+    const auto octets = [](QByteArray o) { return [o](const QString& c) { test::ecrireOctets(c, o); }; };
+    const Cas cas[] = {
+        {"lien hors du répertoire", [&](const QString& c) { ASSERT_EQ(QFile::link(cible, c), true); },
+         "008:avant\r\n033:/tele/\r\n", true, "pas un fichier ordinaire"},
+        {"tube", [](const QString& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0); },
+         "008:avant\r\n033:/tele/\r\n", true, "pas un fichier ordinaire"},
+        {"octets au hasard", octets(aleatoire), "008:avant\r\n033:/tele/\r\n", true, "pas du texte"},
+        {"UTF-16", octets(utf16), "008:avant\r\n033:/tele/\r\n", true, "pas du texte"},
+        {"plus de 16 Mo", octets(QByteArray(kTailleMaxFichierEchange + 1, '8')),
+         "008:avant\r\n033:/tele/\r\n", true, "plus de 16 Mo"},
+        {"valeur de 200 000 caractères", octets("008:apres\r\n" + longue + "041:0\r\n"),
+         "008:apres\r\n033:/tele/\r\n041:0\r\n", false,
+         "Paramètre 33 non importé : valeur de 200000 caractères (255 au plus)"},
+        {"valeur de 255 caractères", octets("033:" + QByteArray(255, 'y')), "008:avant\r\n033:yyyyy", false,
+         nullptr},
+    };
+    ctx.requete.RepTrace = dehors.filePath(QStringLiteral("trace/"));
+    ASSERT_TRUE(QDir().mkpath(ctx.requete.RepTrace));
+    ctx.requete.TraceActive = true;
+    const QString par = echange + QStringLiteral("B_INI.PAR");
+    const QString trace = ctx.requete.RepTrace + QStringLiteral("messages.dbg");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(par);
+        QFile::remove(trace);
+        sql(locale,
+            {QStringLiteral("DELETE FROM PARAMETRES"),
+             QStringLiteral("INSERT INTO PARAMETRES (Code, Libelle) VALUES (8, 'avant'), (33, '/tele/')")});
+        c.poser(par);
+        ouvrir();
+        ImportParametresINI(ctx.bases, ctx.requete, ctx.horloge);
+        bases::FermerBases(ctx.bases);
+        const QByteArray reponse = fichier(QStringLiteral("B_INI.REP"));
+        EXPECT_TRUE(reponse.startsWith(c.reponse)) << reponse.left(200).constData();
+        EXPECT_FALSE(reponse.contains("MARQUEUR"));
+        EXPECT_EQ(QFileInfo(par).exists() || QFileInfo(par).isSymLink(), c.conserve);
+        const QString traces = cp1252::decoder(test::lireOctets(trace));
+        if (c.trace) {
+            EXPECT_TRUE(traces.contains(QString::fromUtf8(c.trace))) << traces.toStdString();
+        }
+        EXPECT_FALSE(traces.contains(QStringLiteral("MARQUEUR")));
+        EXPECT_FALSE(traces.contains(QStringLiteral("xxxxxxxxxx")));
+        QFile::remove(par);
+    }
+    EXPECT_EQ(test::lireOctets(cible), QByteArray("008:MARQUEUR\r\n033:MARQUEUR\r\n"));
 }
 
 // A base that cannot give its parameters never answers as if it had none:

@@ -343,7 +343,8 @@ class TypeTransmissionTest : public DemarrageTest, public ::testing::WithParamIn
 TEST_P(TypeTransmissionTest, NormaliseLeTypeDesParametres) {
     if (GetParam().code2) services.parametres[2] = QString::fromUtf8(*GetParam().code2);
     if (GetParam().code27) services.parametres[27] = QString::fromUtf8(*GetParam().code27);
-    executer(QStringLiteral("000@") + kEchange);
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «XYZ» non supportée."));
+    executer(QStringLiteral("XYZ@") + kEchange);
     EXPECT_EQ(contexte.requete.TypeTransmissionParam, GetParam().attendu);
 }
 
@@ -361,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(DemarrageTest, ParametresGenerauxCreentLAffichageDesErreurs) {
-    executer(QStringLiteral("000@") + kEchange);
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «XYZ» non supportée."));
+    executer(QStringLiteral("XYZ@") + kEchange);
     EXPECT_EQ(services.parametres.value(41), QStringLiteral("1"));
     EXPECT_TRUE(contexte.requete.AfficherErreursSSV);
 
@@ -369,7 +371,8 @@ TEST_F(DemarrageTest, ParametresGenerauxCreentLAffichageDesErreurs) {
     contexte.requete = EtatRequete{};
     contexte.requete.RepWindows = windows.path() + u'/';
     services.parametres[56] = QStringLiteral("1");
-    executer(QStringLiteral("000@") + kEchange);
+    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «XYZ» non supportée."));
+    executer(QStringLiteral("XYZ@") + kEchange);
     EXPECT_FALSE(contexte.requete.AfficherErreursSSV);
     EXPECT_EQ(contexte.requete.MonnaieTarifs[1], 1);
 }

@@ -33,7 +33,7 @@ TEST(TableCommandes, UneLigneParCodeEtLesCommandesServiesTotDansLeurMoment) {
         codes.insert(code);
         EXPECT_EQ(TrouverCommande(code), &ligne);
         // A row the dispatcher does not answer itself calls a handler.
-        if (!ligne.deroulement && code != u"000") {
+        if (!ligne.deroulement) {
             EXPECT_NE(ligne.gestionnaire, nullptr) << ligne.code;
         }
     }

@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"LPS", "LECT_PS", false}, CasCommande{"LPS#1", "F_VIT_MPASSE", false},
         CasCommande{"DVF", "F_VIT_DebLect", false}, CasCommande{"DVB#1", "F_VIT_DebLect", false},
         CasCommande{"SFC", "FSOINS", true}, CasCommande{"PCB", "PaiementCarteBancaire", true},
-        CasCommande{"LAF", "FonctionObsolete", false}, CasCommande{"PPT", "FonctionObsolete", false},
-        CasCommande{"000", "", false}),
+        CasCommande{"LAF", "FonctionObsolete", false}, CasCommande{"PPT", "FonctionObsolete", false}),
     [](const auto& i) { return test::NomDeCas(i.index, {i.param.ligne}); });
 
 TEST_F(TableCommandesTest, LeTableauDeBordEnLectureSeuleAvecUneOption) {
@@ -212,13 +211,19 @@ TEST(TableCommandes, UnGestionnaireNonEnregistreEstUneFauteDuProgramme) {
     EXPECT_EQ(reponse.readAll(), QByteArray("ERR0999 Gestionnaire EcrireReponseLDH introuvable\r\n"));
 }
 
-// The command table holds no unknown command: the message, and a refused run.
+// The command table holds no unknown command: the message, and a refused
+// run. "000", the value a CFL chain ends on, is no command of the host's.
 TEST_F(TableCommandesTest, UneCommandeInconnueEstRefusee) {
-    ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Fonction «SFX» non supportée."));
-    contexte.requete.LigneCommande = QStringLiteral("SFX@/e");
-    etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
-    EXPECT_EQ(ExecuterCommande(contexte, services, etat), IssueCommande::Refusee);
-    EXPECT_TRUE(services.appels.isEmpty());
+    for (const QString& code : {QStringLiteral("SFX"), QStringLiteral("000")}) {
+        SCOPED_TRACE(code.toStdString());
+        ihm->attendreMessage(dialogues::Reponse::OK,
+                             QStringLiteral("Fonction «") + code + QStringLiteral("» non supportée."));
+        contexte.requete.LigneCommande = code + QStringLiteral("@/e");
+        etat.commande = AnalyserLigneCommande(contexte.requete, QStringLiteral("/opt/carvonel"));
+        EXPECT_EQ(ExecuterCommande(contexte, services, etat), IssueCommande::Refusee);
+        EXPECT_TRUE(services.appels.isEmpty());
+        EXPECT_FALSE(contexte.requete.CommandeTraitee);
+    }
 }
 
 // The console's entries: run from the console, through the second table,

@@ -1,8 +1,12 @@
 // Command XPA: the key letters of B_XPA.PAR, and the acts answered in
 // B_XPA.REP for the professional's discipline.
 #include "ContexteTarif.h"
+#include "common/FichierBorne.h"
 #include "common/MonnaieCourante.h"
 #include "tariff/ExportActes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,21 @@ TEST(ExportActes, ReponsesDEchec) {
         // Bytes that are no text: no crash, and a parameter error rather
         // than an answer that reads as a request for nothing.
         EXPECT_EQ(e.exporter(QByteArray("\x00\xff,\x01;\r\n", 7)), QStringList{parametres});
+        // Not the host's own file: over the bound, or a link (here to a
+        // request that would be answered): missing or unreadable.
+        EXPECT_EQ(e.exporter("C\r\n" + QByteArray(kTailleMaxFichierEchange, ' ')), QStringList{parametres});
+        QTemporaryDir dehors;
+        const QString cible = dehors.filePath(QStringLiteral("demande"));
+        QFile f(cible);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("C\r\n");
+        f.close();
+        QFile::remove(e.c.chemin(QStringLiteral("B_XPA.PAR")));
+        ASSERT_TRUE(QFile::link(cible, e.c.chemin(QStringLiteral("B_XPA.PAR"))));
+        EXPECT_EQ(e.exporter({}, false), QStringList{parametres});
+        QFile::remove(e.c.chemin(QStringLiteral("B_XPA.PAR")));
+        EXPECT_EQ(e.exporter("C\r\n"),
+                  (QStringList{QStringLiteral("ERR0000  OK"), QStringLiteral("FIN_ACTES")}));
     }
     {
         Export e(77);

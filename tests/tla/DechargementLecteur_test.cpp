@@ -256,6 +256,93 @@ TEST(DechargementLecteur, FeuillesStockeesOuErronees) {
     EXPECT_TRUE(p.memoire(QStringLiteral("tla")).isEmpty());
 }
 
+// A sheet whose row the base refuses stays on the reader, which is not
+// erased: the next unloading stores it. The sheets stored beside it are
+// not handed over twice.
+TEST(DechargementLecteur, FeuilleRefuseeParLaBaseResteDansLeLecteur) {
+    PosteTLA p;
+    Memoire(p, {SurLecteur("900000001"), SurLecteur("900000002")});
+    const QStringList avant = p.memoire(QStringLiteral("tla"));
+    ASSERT_TRUE(test::creerBase(
+        p.cheminGroupe(),
+        {QStringLiteral("CREATE TRIGGER refus_INSERT BEFORE INSERT ON FSE WHEN NEW.No_Facture = '900000002' "
+                        "BEGIN SELECT RAISE(ABORT, 'refusée'); END"),
+         QStringLiteral("CREATE TRIGGER refus_UPDATE BEFORE UPDATE ON FSE WHEN NEW.No_Facture = '900000002' "
+                        "BEGIN SELECT RAISE(ABORT, 'refusée'); END")}));
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Problème d'enregistrement de la FSE dans la base."),
+                           QStringLiteral("Ecriture dans la table FSE"));
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : 900000002.\r\n"
+                                          "Elles restent dans le TLA, qui n'est pas vidé."));
+    Decharger(p, g);
+    EXPECT_EQ(p.fse(QStringLiteral("900000001"), "StatutTLA"), QStringLiteral("3"));
+    EXPECT_EQ(p.fse(QStringLiteral("900000002"), "StatutTLA"), QString());
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
+    EXPECT_EQ(p.memoire(QStringLiteral("tla")), avant) << "le TLA n'est pas vidé";
+    ASSERT_EQ(g.etat.fpListeFSE_TLA.size(), 2);
+    EXPECT_EQ(g.etat.fpListeFSE_TLA[1].couleur, kCouleurNonSecurisee);
+    EXPECT_EQ(Lignes(p.fichier(QStringLiteral("B_TLATLA.FAC"))).count(QStringLiteral("*FINFAC")), 1);
+
+    // The base takes it now: both stored, the first not handed over again,
+    // the reader erased.
+    ASSERT_TRUE(test::creerBase(p.cheminGroupe(), {QStringLiteral("DROP TRIGGER refus_INSERT"),
+                                                   QStringLiteral("DROP TRIGGER refus_UPDATE")}));
+    GestionTLA h(p.s);
+    ASSERT_TRUE(h.activer());
+    Decharger(p, h);
+    EXPECT_EQ(p.fse(QStringLiteral("900000002"), "StatutTLA"), QStringLiteral("3"));
+    const QStringList texte = Lignes(p.fichier(QStringLiteral("B_TLATLA.FAC")));
+    EXPECT_EQ(texte.count(QStringLiteral("*FINFAC")), 2);
+    EXPECT_EQ(texte.count(QStringLiteral("900000001")), 1);
+    EXPECT_TRUE(p.memoire(QStringLiteral("tla")).isEmpty());
+}
+
+// A stored sheet put in a lot before the reader was erased (its erasing
+// failed after the commit) is recognised when unloaded again: not kept as
+// erroneous, not offered for a paper print, the reader erased. Another
+// invoice under a number in a lot stays refused.
+TEST(DechargementLecteur, FeuilleDejaEnLotRelue) {
+    PosteTLA p;
+    Memoire(p, {SurLecteur("900000001")});
+    GestionTLA g(p.s);
+    ASSERT_TRUE(g.activer());
+    Decharger(p, g);
+    ASSERT_EQ(p.fse(QStringLiteral("900000001"), "StatutTLA"), QStringLiteral("3"));
+    p.groupe(QStringLiteral("UPDATE FSE SET IDLot = 12 WHERE No_Facture = '900000001'"));
+
+    Memoire(p, {SurLecteur("900000001")});
+    GestionTLA h(p.s);
+    ASSERT_TRUE(h.activer());
+    p.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("La FSE 900000001 a déjà été sécurisée et déchargée du TLA et mise en "
+                       "lot, le vidage de cette FSE ne sera pas pris en compte."),
+        QStringLiteral("Problème pendant le Vidage des FSE TLA"));
+    Decharger(p, h);
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
+    EXPECT_EQ(p.fse(QStringLiteral("900000001"), "IDLot"), QStringLiteral("12"));
+    ASSERT_EQ(h.etat.fpListeFSE_TLA.size(), 1);
+    EXPECT_EQ(h.etat.fpListeFSE_TLA[0].couleur, kCouleurOK);
+    EXPECT_EQ(h.etat.NB_FSE_TLA_Erreur, 0);
+    h.selectionFSE_TLA(0);
+    EXPECT_FALSE(h.etat.CmdEditionPapier);
+    EXPECT_EQ(Lignes(p.fichier(QStringLiteral("B_TLATLA.FAC"))).count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_TRUE(p.memoire(QStringLiteral("tla")).isEmpty());
+
+    // Another invoice under that number: refused, kept as erroneous.
+    p.groupe(QStringLiteral("UPDATE FSE SET \"Facture B2\" = 'autre' WHERE No_Facture = '900000001'"));
+    Memoire(p, {SurLecteur("900000001")});
+    GestionTLA k(p.s);
+    ASSERT_TRUE(k.activer());
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Impossible d'enregistrer la FSE N° 900000001"),
+                           QStringLiteral("Enregistrement de la FSE"));
+    Decharger(p, k);
+    EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT EtatFse FROM FACT_TLA_ERRONEES")),
+              QString::number(kEtatDoublon));
+}
+
 // A sheet the services cannot translate (a forced code, or a malformed
 // answer) is kept whole as erroneous, so that the reader is erased without
 // losing it; a malformed unloading takes nothing and erases nothing.

@@ -474,6 +474,10 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     p.ihm->attendreMessage(Reponse::OK,
                            QStringLiteral("La FSE 000000002 a déjà été sécurisée et déchargée du TLA et "
                                           "mise en lot"));
+    const QString absente =
+        QStringLiteral("La FSE 000000003 est sécurisée dans le TLA mais absente de la base. "
+                       "Voulez vous la retirer du TLA ? Elle ne pourra plus être facturée.");
+    p.ihm->attendreMessage(Reponse::Non, absente, QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
     p.ihm->attendreMessage(Reponse::OK,
                            QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : 000000003.\r\n"
                                           "Elles restent dans le TLA, qui n'est pas vidé."),
@@ -496,6 +500,18 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"));
     EXPECT_EQ(p.memoire(QStringLiteral("pdt")).size(), 6) << "le TLA n'est pas vidé";
     EXPECT_TRUE(g.etat.cases[1].coche);
+
+    // The way out: the absent sheet released knowingly, the reader is
+    // erased at last.
+    GestionTLA suite(p.s);
+    ASSERT_TRUE(suite.activer());
+    suite.changerOnglet(2);
+    p.ihm->attendreMessage(Reponse::Non, QStringLiteral("La FSE 000000001 a déjà été sécurisée"));
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("La FSE 000000002 a déjà été sécurisée"));
+    p.ihm->attendreMessage(Reponse::Oui, absente);
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
+    suite.dechargement();
+    EXPECT_TRUE(p.memoire(QStringLiteral("pdt")).isEmpty());
 }
 
 // A loading whose commit failed after the reader took the sheets: they

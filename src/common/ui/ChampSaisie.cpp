@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
 #include "common/DialoguesCommuns.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/FenetresCommunes.h"
 #include "foundation/Monnaie.h"
 
@@ -43,6 +44,25 @@ ChampSaisie::ChampSaisie(QWidget* parent, const char* nom, int longueur) : QLine
 
 void ChampSaisie::saisir(const QString& texte) {
     setText(texte);
+    quitter();
+}
+
+void ChampSaisie::definirControle(std::function<bool()> controle, QWidget* annuler) {
+    m_controle = std::move(controle);
+    m_annuler = annuler;
+}
+
+bool ChampSaisie::verifier() {
+    if (!m_controle || m_controle()) return true;
+    setFocus();
+    return false;
+}
+
+void ChampSaisie::quitter() {
+    if (m_controle) {
+        if (m_annuler && QApplication::focusWidget() == m_annuler) return;
+        if (!verifier()) return;
+    }
     emit sortie();
 }
 
@@ -63,7 +83,16 @@ void ChampSaisie::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     // Only a move to another control of the window leaves the field: not a
     // box or another window taking the focus for a while.
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) emit sortie();
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) quitter();
+}
+
+void ControleMontant(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler) {
+    FiltrerMontant(champ);
+    champ->definirControle(
+        [champ, &ctx] {
+            return ControlerMontantSaisi(champ->text(), ctx.ihm(), champ->window()->windowTitle());
+        },
+        annuler);
 }
 
 void FiltrerMontant(ChampSaisie* champ) {

@@ -4,7 +4,13 @@
 // left for another control of the window (the moment the old forms ran
 // their field rules). A script types into it through `saisie`, which also
 // leaves the field, as a person typing then moving on would.
+//
+// A box may also hold a check of its whole text (what its keys let through,
+// in its range): text pasted, dropped or set by a script skips the key
+// filter. Leaving the box, a text that fails the check is refused with the
+// box's message, keeps the focus and runs none of the box's leave rules.
 #include <QLineEdit>
+#include <QPointer>
 #include <functional>
 
 struct ContexteExecution;
@@ -22,6 +28,13 @@ public:
     // `longueur` characters when given.
     ChampSaisie(QWidget* parent, const char* nom, int longueur = 0);
     void definirFiltre(Filtre filtre) { m_filtre = std::move(filtre); }
+    // `controle` checks the text and, when it fails, shows the box's
+    // message and returns false. Leaving towards `annuler` checks nothing
+    // (the window is being given up; its OK checks again).
+    void definirControle(std::function<bool()> controle, QWidget* annuler = nullptr);
+    // True when the text passes the box's check (or it has none);
+    // otherwise the message has been shown and the focus is back here.
+    bool verifier();
     // Types the text over the field's and leaves it.
     void saisir(const QString& texte);
 
@@ -33,8 +46,18 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // Leaving the box: its check, then its leave rules when it passed.
+    void quitter();
+
     Filtre m_filtre;
+    std::function<bool()> m_controle;
+    QPointer<QWidget> m_annuler;
 };
+
+// An amount box: the amount filter, and its whole text checked as an
+// amount, refused with "Le montant saisi est invalide." under the window's
+// caption.
+void ControleMontant(ChampSaisie* champ, ContexteExecution& ctx, QWidget* annuler);
 
 // An amount box: digits, one decimal separator and one currency letter.
 void FiltrerMontant(ChampSaisie* champ);

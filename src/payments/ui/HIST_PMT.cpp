@@ -3,6 +3,7 @@
 #include "cards/CaissesAssurance.h"
 #include "common/CodesParametres.h"
 #include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/ui/ChampSaisie.h"
@@ -30,7 +31,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,8 +54,6 @@ constexpr auto kFSNonReglees = static_cast<CodeParametre>(84);
 constexpr auto kTitreDateFacture = CodeParametre::TiersPayantFeuillePapier;
 
 const QString kTitre = QStringLiteral("Historique des feuilles de soins et paiements");
-// B_HPT.PAR is a few lines; anything larger is no parameter file of ours.
-constexpr qint64 kTailleMaxParams = 16 * 1024 * 1024;
 
 void remplirListe(QComboBox* liste, const std::initializer_list<std::pair<const char*, int>>& entrees) {
     liste->clear();
@@ -335,10 +333,9 @@ ServicesRecettes HIST_PMT::services() const {
 }
 
 void HIST_PMT::LireParamsHPT(const QString& chemin, QString& sNumdos, QDate& dDate1, QDate& dDate2) {
-    const QFileInfo info(chemin);
-    if (!info.isFile() || info.size() > kTailleMaxParams) return;
-    ErreurFichier erreur;
-    const std::optional<QStringList> lignes = LireLignesFichier(chemin, erreur);
+    // The host's file itself: a link, a special, huge or binary file gives
+    // nothing.
+    const std::optional<QStringList> lignes = LireLignesBornees(chemin);
     if (!lignes) return;
     const auto valeur = [&lignes](int i) { return lignes->value(i).section(u';', 0, 0).trimmed(); };
     if (!valeur(0).isEmpty()) sNumdos = valeur(0);
@@ -600,7 +597,8 @@ bool HIST_PMT::eventFilter(QObject* objet, QEvent* evenement) {
 void HIST_PMT::reject() {
     if (!bloc->fermer()) return;
     EtatRecettes& recettes = Recettes(m_ctx);
-    EcrireSoldesDossiers(recettes, m_ctx.bases, m_ctx.requete, m_ctx.ihm(), GetDossiersModifies(recettes));
+    EcrireSoldesDossiers(recettes, m_ctx.bases, m_ctx.requete, m_ctx.ihm(), GetDossiersModifies(recettes),
+                         true);
     parametres::EcrireParametre(m_ctx.bases, kFSNonReglees,
                                 chkFSsansPmt->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     FenetreActivee::reject();

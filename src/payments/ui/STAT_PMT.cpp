@@ -38,25 +38,6 @@ namespace {
 
 const QString kTitre = QStringLiteral("Statistiques");
 constexpr std::int16_t kEtatListeSoins = 4;
-// The saved query the list of care reads: the same text for every
-// workstation, the criteria of a print being the report's own parameters.
-// Each act with its receipt (Detail 1: the detailed display), then each
-// receipt once (Detail 0: the classic display, which lists receipts whether
-// or not they have act rows, with its currency letter); the patient as the
-// list shows it. The acts come first: their columns keep their types.
-const QString kPatientSoins =
-    QStringLiteral("CASE WHEN FSOINS.RangGem = 99 THEN IFNULL(FSOINS.Nom, '') || IFNULL(FSOINS.Prenom, '') "
-                   "ELSE IFNULL(FSOINS.Nom, '') || ' ' || IFNULL(FSOINS.Prenom, '') END AS Patient");
-const QString kRequeteSoins =
-    QStringLiteral("SELECT FSOINS.*, ") + kPatientSoins +
-    QStringLiteral(", FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
-                   "FSOINS_ACTES.MONTANT_ACTE, 1 AS Detail, '' AS MonnaieRecette FROM FSOINS INNER JOIN "
-                   "FSOINS_ACTES ON FSOINS.ID = FSOINS_ACTES.ID_FSOINS WHERE FSOINS.Cotation <> '' "
-                   "UNION ALL SELECT FSOINS.*, ") +
-    kPatientSoins +
-    QStringLiteral(", NULL, NULL, NULL, NULL, 0, CASE WHEN FSOINS.Monnaie = 'E' THEN 'E' ELSE 'F' END "
-                   "FROM FSOINS WHERE FSOINS.Cotation <> ''");
-
 } // namespace
 
 STAT_PMT::STAT_PMT(ContexteExecution& ctx, bool afficherBouton, QWidget* parent)
@@ -194,6 +175,8 @@ void STAT_PMT::RemplirListeActes(const criteres::Criteres& c) {
     if (ouverte) {
         m_liste = std::move(nouvelle);
         m_modeListe = mode;
+        m_criteresListe = m_criteres;
+        m_criteresListe.mode = mode;
         definirColonnes();
     } else {
         // The base closed: the former lines stay, counting nothing.
@@ -249,23 +232,32 @@ void STAT_PMT::AfficherGraphique() {
 
 void STAT_PMT::ImprimerListe() {
     if (chargementEnCours() || !BaseComptaEstOuverte(m_recettes) || m_lignesChargees == 0) return;
-    const std::int64_t pages = PagesImpression(m_lignesChargees);
+    // The paper is the list the screen shows: the criteria of its search,
+    // whatever the boxes hold since; its pages are those it prints.
+    const statistiques::Criteres& c = m_criteresListe;
+    QList<std::int64_t> lignes;
+    if (const db::Erreur e = LignesImpression(m_ctx.bases, c, lignes); e.echec()) {
+        m_ctx.ihm().message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
+                             QStringLiteral("Lecture des informations"), dialogues::Icone::Exclamation,
+                             dialogues::Boutons::OK, 0});
+        return;
+    }
+    const std::int64_t pages = PagesImpression(c.mode, lignes);
     if (pages > 5 && m_ctx.ihm().message({QStringLiteral("Impression de la liste (%1 pages) ?").arg(pages),
                                           QStringLiteral("Impression"), dialogues::Icone::Question,
                                           dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return;
-    AssurerRequete(m_ctx.bases.BaseCompta, QStringLiteral("RqListeSoins"), kRequeteSoins);
+    AssurerRequete(m_ctx.bases.BaseCompta, QStringLiteral("RqListeSoins"), RequeteListeSoins());
     if (SourceVide(m_ctx.bases, QStringLiteral("FSOINS"))) return;
     // The search's own criteria, handed to the report: the shared saved
     // query never carries one workstation's patient or dates.
-    const bool detaille = m_criteres.mode != kAffichageClassique;
+    const bool detaille = c.mode != kAffichageClassique;
     ParametresEtat parametres = {
-        {detaille ? QStringLiteral("DebutActes") : QStringLiteral("DebutFS"), m_criteres.debut},
-        {detaille ? QStringLiteral("FinActes") : QStringLiteral("FinFS"), m_criteres.fin.addDays(1)},
+        {detaille ? QStringLiteral("DebutActes") : QStringLiteral("DebutFS"), c.debut},
+        {detaille ? QStringLiteral("FinActes") : QStringLiteral("FinFS"), c.fin.addDays(1)},
         {QStringLiteral("Detail"), detaille ? 1 : 0},
     };
-    const QString dossier = criteres::CompleterDossier(txtNumDossier->text());
-    if (!dossier.isEmpty()) parametres.append({QStringLiteral("Dossier"), dossier});
+    if (!c.dossier.isEmpty()) parametres.append({QStringLiteral("Dossier"), c.dossier});
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
     QString etats = m_ctx.requete.RepApplication;
     QString base = m_ctx.requete.RepBaseGroupe;

@@ -74,6 +74,7 @@ private:
     ModeleCellules m_modele;
     statistiques::Liste m_liste;
     statistiques::Criteres m_criteres;
+    statistiques::Criteres m_criteresListe; // those of the lines shown
     statistiques::Compteurs m_compteurs;
     std::int32_t m_lignesChargees = 0;
     std::int32_t m_modeListe = statistiques::kAffichageDetaille;

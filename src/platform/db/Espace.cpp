@@ -1,5 +1,6 @@
 // The workspace: opening, attaching and closing the bases, and the
 // transactions.
+#include "platform/db/Collations.h"
 #include "platform/db/Interne.h"
 
 #include <QDir>
@@ -56,6 +57,12 @@ Erreur refusDeDroits(const QString& chemin, bool lecture) {
             .arg(chemin)};
 }
 
+int comparerSansCasse(void*, int n1, const void* t1, int n2, const void* t2) {
+    const QStringView a(static_cast<const char16_t*>(t1), n1 / 2);
+    const QStringView b(static_cast<const char16_t*>(t2), n2 / 2);
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
 Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
     configurerSQLite();
     const int rc = sqlite3_open_v2(uriPrincipale.toUtf8().constData(), &c.db,
@@ -68,6 +75,8 @@ Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
     }
     c.reglerAttente();
     sqlite3_extended_result_codes(c.db, 1);
+    sqlite3_create_collation_v2(c.db, kCollationSansCasse, SQLITE_UTF16_ALIGNED, nullptr, comparerSansCasse,
+                                nullptr);
     return {};
 }
 

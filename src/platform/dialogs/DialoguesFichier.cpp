@@ -32,16 +32,32 @@ QString sansEsperluette(QString t) {
     return t.trimmed();
 }
 
+// A person can press only a button, or choose only a menu entry, that is
+// shown and enabled (a hidden one, its frame or tab hidden, included).
+bool accessible(const QObject* o) {
+    return o->property("visible").toBool() && o->property("enabled").toBool();
+}
+
+// The button or menu entry the action names: by objectName, else by
+// caption. A button that can be pressed wins over one of the same caption
+// that cannot.
 QObject* boutonNomme(QObject& fenetre, const QString& action) {
     const auto enfants = fenetre.findChildren<QObject*>();
+    QObject* trouve = nullptr;
     for (QObject* o : enfants)
-        if ((o->inherits("QAbstractButton") || o->inherits("QAction")) && o->objectName() == action) return o;
+        if ((o->inherits("QAbstractButton") || o->inherits("QAction")) && o->objectName() == action) {
+            if (accessible(o)) return o;
+            if (!trouve) trouve = o;
+        }
+    if (trouve) return trouve;
     for (QObject* o : enfants)
         if (o->inherits("QAbstractButton") &&
             sansEsperluette(o->property("text").toString())
-                    .compare(sansEsperluette(action), Qt::CaseInsensitive) == 0)
-            return o;
-    return nullptr;
+                    .compare(sansEsperluette(action), Qt::CaseInsensitive) == 0) {
+            if (accessible(o)) return o;
+            if (!trouve) trouve = o;
+        }
+    return trouve;
 }
 
 void avertir(const QString& texte) {
@@ -219,12 +235,19 @@ void DialoguesFichier::agir(QObject& f) {
     for (const QString& affectation : parts) {
         const qsizetype egal = affectation.indexOf(u'=');
         QObject* enfant = egal > 0 ? f.findChild<QObject*>(affectation.left(egal)) : nullptr;
-        const QMetaProperty prop = enfant ? enfant->metaObject()->userProperty() : QMetaProperty();
+        QMetaProperty prop = enfant ? enfant->metaObject()->userProperty() : QMetaProperty();
+        // A tab strip takes the index of the tab to bring forward, as a
+        // person clicks it before pressing a button of that tab.
+        if (!prop.isValid() && enfant && enfant->inherits("QTabWidget"))
+            prop = enfant->metaObject()->property(enfant->metaObject()->indexOfProperty("currentIndex"));
         if (!prop.isValid() || !prop.write(enfant, QVariant(affectation.mid(egal + 1))))
             avertir(QStringLiteral("Affectation impossible dans %1 : %2").arg(f.objectName(), affectation));
     }
     QPointer<QObject> garde(&f);
-    if (QObject* bouton = boutonNomme(f, action)) {
+    if (QObject* bouton = boutonNomme(f, action); bouton && !accessible(bouton)) {
+        // What a person cannot press does nothing: the window stays as it is.
+        avertir(QStringLiteral("Bouton masqué ou inactif dans %1 : %2").arg(f.objectName(), action));
+    } else if (bouton) {
         QMetaObject::invokeMethod(bouton, bouton->inherits("QAction") ? "trigger" : "click",
                                   Qt::DirectConnection);
     } else if (reponseDepuisLibelle(action) == Reponse::OK) {

@@ -16,9 +16,12 @@
 //   followed by a tab, then the action: the objectName or the caption of the
 //   button to press ("&" ignored), the objectName of a menu entry to
 //   choose, or "Annuler"/"OK" when the window has no
-//   such button (reject/accept). A value goes to the child's user property
+//   such button (reject/accept). A script does only what a person can: a
+//   button or menu entry that is hidden or disabled is not pressed (a
+//   warning on stderr; the window stays open for the next line). A value goes to the child's user property
 //   (text of a line edit, checked state of a box ("true"/"false"), date of
-//   a date edit in ISO form "2026-12-14"…).
+//   a date edit in ISO form "2026-12-14"…; the index of the tab to bring
+//   forward for a tab strip).
 //   When the window is still open after the action, the next line drives it
 //   again. Example: "txtDate=14/12/2026<TAB>cmdOK".
 // An exhausted script takes the cancel choice of every box and closes

@@ -67,14 +67,14 @@ void EditeurTarifs::reglesTarifs() {
     RegleDateLue(DateApplication, m_ctx, bouton_retour,
                  QStringLiteral("Date d'application du deuxième tarif"));
     for (ChampSaisie* c : {saisie_montant, saisie_montant2}) {
-        FiltrerMontant(c);
+        ControleMontant(c, m_ctx, bouton_retour);
         connect(c, &ChampSaisie::sortie, this, [this, c] {
             if (!m_affichage) c->setText(FormatMontantMonnaieCourante(c->text(), m_ctx.requete));
         });
     }
     for (const auto& [base, facture] :
          {std::pair{saisie_base, saisie_montant}, std::pair{saisie_base2, saisie_montant2}}) {
-        FiltrerMontant(base);
+        ControleMontant(base, m_ctx, bouton_retour);
         connect(base, &ChampSaisie::sortie, this, [this, b = base, f = facture] {
             if (m_affichage) return;
             b->setText(FormatMontantMonnaieCourante(b->text(), m_ctx.requete));

@@ -54,8 +54,9 @@ protected:
     bool m_affichage = false; // the boxes being filled from the state
 
 private:
-    // Amounts filtered as typed and written in the current currency when
-    // left (a base left with its billed amount empty fills it), the date
+    // Amounts filtered as typed, checked whole and written in the current
+    // currency when left (a base left with its billed amount empty fills
+    // it); a text that is no amount is refused and stays as it is; the date
     // read when left unless towards Annuler; nothing runs while the boxes
     // are being filled.
     void reglesTarifs();

@@ -270,6 +270,9 @@ Saisie_element_regle::Saisie_element_regle(ContexteExecution& ctx, QWidget* pare
                                QStringLiteral("Seulement les actes :")},
                               optActes, "optActes", txtActes, nullptr));
     poserBoutons(l);
+    txtMultiplicateur->definirControle(
+        [this] { return ControlerMultiplicateur(txtMultiplicateur->text(), m_ctx.ihm(), windowTitle()); },
+        CancelButton);
     for (int i = 0; i < 3; ++i)
         connect(optActes[i], &QRadioButton::toggled, this, [this, i](bool coche) {
             if (coche) option(i);
@@ -311,6 +314,9 @@ void Saisie_element_regle::valider() {
     case ControleElement::FocusActes:
         txtActes->setFocus();
         break;
+    case ControleElement::FocusMultiplicateur:
+        txtMultiplicateur->setFocus();
+        break;
     case ControleElement::Refuse:
         break;
     }
@@ -337,7 +343,6 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent)
           std::tuple{&txtForfait, "txtForfait", "Forfait :"}}) {
         *boite = new ChampSaisie(limites, nom);
         ChampSaisie* b = *boite;
-        FiltrerMontant(b);
         b->setMaximumWidth(80);
         connect(b, &ChampSaisie::sortie, this,
                 [this, b] { b->setText(LimiteAffichee(b->text(), m_ctx.requete)); });
@@ -373,6 +378,10 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent)
     elements->addLayout(colonneBoutons);
     l->addLayout(elements);
     poserBoutons(l);
+    for (ChampSaisie* b : {txtSeuil, txtPlafond, txtFranchise, txtForfait})
+        ControleMontant(b, ctx, CancelButton);
+    txtRegimes->definirControle(
+        [this] { return ControlerRegimes(txtRegimes->text(), m_ctx.ihm(), windowTitle()); }, CancelButton);
 
     RegleListeCodes(this, ctx, optRegimes, [this](int i) { option(i); }, txtRegimes, btAjoutRegime,
                     {QStringLiteral("Code Régime"), QStringLiteral("Sélection d'un régime"),
@@ -487,6 +496,18 @@ void SaisieRegleAMC::valider() {
         return;
     case ControleRegle::Regimes:
         txtRegimes->setFocus();
+        return;
+    case ControleRegle::Seuil:
+        txtSeuil->setFocus();
+        return;
+    case ControleRegle::Plafond:
+        txtPlafond->setFocus();
+        return;
+    case ControleRegle::Franchise:
+        txtFranchise->setFocus();
+        return;
+    case ControleRegle::Forfait:
+        txtForfait->setFocus();
         return;
     case ControleRegle::Elements:
         return;

@@ -81,7 +81,8 @@ void GestionRegimes_Ajout::Bouton_Valider_Click() {
     if (m_creation && !TxtCodeRegime->text().trimmed().isEmpty() &&
         ExisteCodeRegime(m_ctx.bases.BaseDico, TxtCodeRegime->text()))
         return attention(kCodeDejaAttribue, TxtCodeRegime);
-    if (txtLibelleRegime->text().isEmpty())
+    // A label of blanks names nothing: it is no label.
+    if (txtLibelleRegime->text().trimmed().isEmpty())
         return attention(QStringLiteral("Veuillez saisir un nom pour le régime."), txtLibelleRegime);
     if (TxtTypeDestinataire->text().isEmpty())
         return attention(QStringLiteral("Veuillez saisir un type de destinataire pour le régime."),

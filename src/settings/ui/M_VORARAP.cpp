@@ -171,6 +171,8 @@ M_VORARAP::M_VORARAP(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(p
         }
         afficherEmetteur();
     });
+    txtDelaiCHN->definirControle([this] { return ControlerDelaiChainage(m_ctx, txtDelaiCHN->text()); },
+                                 Bouton_Annuler);
     connect(NoEmFichier, &ChampSaisie::sortie, this, [this] {
         m_p.NoEmFichier = NoEmFichier->text();
         const bool valide = NoEmetteurQuitte(m_ctx, m_p);
@@ -770,6 +772,14 @@ void M_VORARAP::Bouton_Valider_Click() {
         break;
     case IssueParametrage::TypeEmetteurRefuse:
         if (TypeEm->isVisible()) TypeEm->setFocus();
+        break;
+    case IssueParametrage::NoEmetteurRefuse:
+        Onglet_PAR->setCurrentIndex(kOngletTeletransmission);
+        NoEmFichier->setFocus();
+        break;
+    case IssueParametrage::DelaiChainageRefuse:
+        Onglet_PAR->setCurrentIndex(kOngletTeletransmission);
+        txtDelaiCHN->setFocus();
         break;
     case IssueParametrage::ReseauAbsent:
         Onglet_PAR->setCurrentIndex(kOngletTeletransmission);

@@ -339,3 +339,32 @@ TEST(DialoguesFichier, UneToucheMasqueeNEstPasJournalisee) {
     EXPECT_EQ(lignesDe(journal), (QStringList{QStringLiteral("Fenetre\t\tCLAVIER\t****"),
                                               QStringLiteral("Fenetre\t\tCLAVIER\tcmdFermer")}));
 }
+
+// A script does only what a person can: a hidden button (itself or its
+// frame) or a disabled one is not pressed, and the window stays open for
+// the next line; of two buttons with one caption, the one shown is pressed.
+TEST(DialoguesFichier, UnBoutonMasqueOuInactifNEstPasPresse) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt");
+    ecrire(script, "cmdCache\ncmdInactif\nOk\n");
+    DialoguesFichier d(script, {});
+
+    QDialog f;
+    f.setObjectName(QStringLiteral("LISTE"));
+    QStringList presses;
+    auto* cadre = new QWidget(&f);
+    const auto bouton = [&](QWidget* parent, const char* nom, const char* texte) {
+        auto* b = new QPushButton(QString::fromUtf8(texte), parent);
+        b->setObjectName(QString::fromUtf8(nom));
+        QObject::connect(b, &QPushButton::clicked, &f,
+                         [&presses, nom] { presses << QString::fromUtf8(nom); });
+        return b;
+    };
+    bouton(cadre, "cmdCache", "&Ok");
+    bouton(&f, "cmdInactif", "Inactif")->setEnabled(false);
+    QObject::connect(bouton(&f, "cmdVisible", "&Ok"), &QPushButton::clicked, &f, &QDialog::accept);
+    cadre->hide();
+
+    EXPECT_EQ(d.fenetre(f), QDialog::Accepted);
+    EXPECT_EQ(presses, QStringList{QStringLiteral("cmdVisible")});
+}

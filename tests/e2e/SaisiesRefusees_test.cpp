@@ -1,0 +1,196 @@
+// Whole runs of the reference and settings editors given values that are
+// not amounts or numbers, as a paste or a script sets them: each is refused
+// when its box is left and again at OK with the box's message, the window
+// stays open and nothing of it is stored; the plain values typed next are
+// stored as before. A script cannot press a hidden button either.
+#include "ExecutionCarvonel.h"
+#include "support/BaseTemporaire.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A refused value: its box, the value, the message it shows.
+struct ValeurRefusee {
+    QString boite, valeur, message;
+};
+
+// One line per refused value (the box reset to blank first when asked),
+// then the two boxes' answers: left, then at OK.
+QStringList lignesRefusees(const QList<ValeurRefusee>& cas, const QString& prefixe, const QString& ok) {
+    QStringList l;
+    for (const ValeurRefusee& c : cas)
+        l << prefixe + c.boite + u'=' + c.valeur + u'\t' + ok << QStringLiteral("OK") << QStringLiteral("OK");
+    return l;
+}
+
+// Each message is shown twice per case: when its box is left, and at OK.
+void verifierMessages(const QList<ValeurRefusee>& cas, const QString& journal) {
+    QHash<QString, int> attendus;
+    for (const ValeurRefusee& c : cas)
+        attendus[c.message] += 2;
+    for (auto it = attendus.cbegin(); it != attendus.cend(); ++it)
+        EXPECT_EQ(journal.count(it.key()), it.value()) << it.key().toStdString() << "\n"
+                                                       << journal.toStdString();
+}
+
+const QString kMontantInvalide = QStringLiteral("Le montant saisi est invalide.");
+
+TEST(SaisiesRefuseesE2E, ActesEtDepassements) {
+    ExecutionCarvonel run;
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
+    const QList<ValeurRefusee> actes = {
+        {QStringLiteral("saisie_montant"), QStringLiteral("-25"), kMontantInvalide},
+        {QStringLiteral("saisie_montant"), QStringLiteral("abc"), kMontantInvalide},
+        {QStringLiteral("saisie_montant"), QStringLiteral("12x"), kMontantInvalide},
+        {QStringLiteral("saisie_base"), QStringLiteral("-30"), kMontantInvalide},
+        {QStringLiteral("saisie_montant2"), QStringLiteral("1,2,3"), kMontantInvalide},
+        {QStringLiteral("saisie_base2"), QStringLiteral("E12"), kMontantInvalide},
+    };
+    const QList<ValeurRefusee> depassements = {
+        {QStringLiteral("saisie_base"), QStringLiteral("-7"), kMontantInvalide},
+        {QStringLiteral("saisie_montant"), QStringLiteral("-9"), kMontantInvalide},
+        {QStringLiteral("saisie_montant2"), QStringLiteral("9 euros"), kMontantInvalide},
+    };
+    // Every amount box blank before the case's own value.
+    const QString vides = QStringLiteral("saisie_montant=\tsaisie_base=\tsaisie_montant2=\tsaisie_base2=\t");
+    QStringList script = {QStringLiteral("Nouveau")};
+    script << lignesRefusees(
+        actes, QStringLiteral("saisie_acte=zx\tLettre_Clef_Code=C\tsaisie_libelle=Essai\t") + vides,
+        QStringLiteral("bouton_validation"));
+    script << vides + QStringLiteral("saisie_base=30\tsaisie_montant=45,5\tbouton_validation");
+    // The overrun E: refused values, then a plain one.
+    script << QStringLiteral("fpListe_suppl=1\tSupp_modifier");
+    script << lignesRefusees(depassements, vides, QStringLiteral("Bouton_Validation"));
+    script << vides + QStringLiteral("saisie_montant=8\tBouton_Validation")
+           << QStringLiteral("Bouton_Quitter");
+    run.executer(QStringLiteral("ACT@") + run.echange(), script, kDateDemo);
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_EQ(sql("SELECT \"Lettre Clef\" || '|' || \"Base Secu_1\" || '|' || Montant_1 || '|' || "
+                  "\"Base Secu_2\" || '|' || Montant_2 FROM \"CODES ACTES\" WHERE \"Code Acte\" = 'ZX'"),
+              QStringLiteral("C|300000|455000|0|0")) // ten-thousandths
+        << journal.toStdString();
+    EXPECT_EQ(sql("SELECT \"Base sécu_1\" || '|' || Montant_1 || '|' || \"Base sécu_2\" || '|' || Montant_2 "
+                  "FROM Depassements WHERE \"Code dépassement\" = 'E'"),
+              QStringLiteral("0|80000|0|0"))
+        << journal.toStdString();
+    verifierMessages(actes + depassements, journal);
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM \"CODES ACTES\" WHERE Montant_1 < 0 OR \"Base Secu_1\" < 0 OR "
+                  "Montant_2 < 0 OR \"Base Secu_2\" < 0"),
+              QStringLiteral("0"));
+}
+
+TEST(SaisiesRefuseesE2E, ReglesAMC) {
+    ExecutionCarvonel run;
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
+    const QString zoneRegimes = QStringLiteral("Valeur incorrecte pour la zone 'Régimes'.");
+    const QString zoneMultiplicateur = QStringLiteral("Valeur incorrecte pour la zone 'Multiplicateur'.");
+    const QList<ValeurRefusee> regle = {
+        {QStringLiteral("txtForfait"), QStringLiteral("-5"), kMontantInvalide},
+        {QStringLiteral("txtPlafond"), QStringLiteral("-3"), kMontantInvalide},
+        {QStringLiteral("txtSeuil"), QStringLiteral("abc"), kMontantInvalide},
+        {QStringLiteral("txtFranchise"), QStringLiteral("12x"), kMontantInvalide},
+        {QStringLiteral("txtRegimes"), QStringLiteral("abc"), zoneRegimes},
+        {QStringLiteral("txtRegimes"), QStringLiteral("1,-5x"), zoneRegimes},
+        {QStringLiteral("txtRegimes"), QStringLiteral("123"), zoneRegimes},
+    };
+    const QList<ValeurRefusee> element = {
+        {QStringLiteral("txtMultiplicateur"), QStringLiteral("-2"), zoneMultiplicateur},
+        {QStringLiteral("txtMultiplicateur"), QStringLiteral("12x"), zoneMultiplicateur},
+        {QStringLiteral("txtMultiplicateur"), QStringLiteral("1,2,3"), zoneMultiplicateur},
+    };
+    const QString limitesVides =
+        QStringLiteral("txtSeuil=\ttxtPlafond=\ttxtFranchise=\ttxtForfait=\ttxtRegimes=\t");
+    QStringList script = {QStringLiteral("btNouvelleRegle"),
+                          QStringLiteral("NomRegleAMC=Maison\toptRegimes2=true\tbtNouveau")};
+    script << lignesRefusees(element, QStringLiteral("cbOpe1=TM - Ticket modérateur\t"),
+                             QStringLiteral("OKButton"));
+    script << QStringLiteral("txtMultiplicateur=0,5\tOKButton");
+    script << lignesRefusees(regle, limitesVides, QStringLiteral("OKButton"));
+    script << limitesVides + QStringLiteral("txtForfait=5\ttxtPlafond=6\ttxtRegimes=1, 02\tOKButton")
+           << QStringLiteral("OKButton");
+    run.executer(QStringLiteral("MUT@") + run.echange(), script, kDateDemo);
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_EQ(sql("SELECT group_concat(\"Code Regle\" || '|' || \"Libelle Regle\" || '|' || "
+                  "coalesce(Regimes, ''), ';') FROM AMC_Liste_REGLES"),
+              QStringLiteral("10000|Maison|@01@02@"))
+        << journal.toStdString();
+    EXPECT_EQ(
+        sql("SELECT group_concat(Seuil || '|' || Plafond || '|' || Franchise || '|' || Forfait || '|' || "
+            "Operande1 || '|' || Multiplicateur, ';') FROM AMC_REGLES"),
+        QStringLiteral("0|60000|0|50000|TM|5000")) // ten-thousandths
+        << journal.toStdString();
+    verifierMessages(regle + element, journal);
+}
+
+TEST(SaisiesRefuseesE2E, Parametres) {
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.partirDe(DepartCartesLues()));
+    const QString numero = QStringLiteral("Valeur du paramètre incorrecte");
+    const QList<ValeurRefusee> cas = {
+        {QStringLiteral("NoEmFichier"), QStringLiteral("12A"), numero},
+        {QStringLiteral("txtDelaiCHN"), QStringLiteral("-5x"), numero},
+        {QStringLiteral("txtDelaiCHN"), QStringLiteral("abc"), numero},
+    };
+    QStringList script = {QStringLiteral("OK")}; // no GALSS.INI
+    script << lignesRefusees(
+        cas, QStringLiteral("fpComboReseau=Réseau R.S.S.\tTypeEm=si\tNoEmFichier=123\ttxtDelaiCHN=\t"),
+        QStringLiteral("Bouton_Valider"));
+    script << QStringLiteral("NoEmFichier=123\ttxtDelaiCHN=30\tBouton_Valider");
+    run.executer(QStringLiteral("PAR@") + run.echange(), script, kDateDemo);
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_EQ(run.parametre(31).value_or(QString()), QStringLiteral("00000000000123"))
+        << journal.toStdString();
+    EXPECT_EQ(run.parametre(85).value_or(QString()), QStringLiteral("30")) << journal.toStdString();
+    verifierMessages(cas, journal);
+    EXPECT_EQ(journal.count(QStringLiteral("Numéro émetteur")), 2) << journal.toStdString();
+    EXPECT_EQ(journal.count(QStringLiteral("Délai chaînage (en secondes)")), 4) << journal.toStdString();
+}
+
+TEST(SaisiesRefuseesE2E, PrescripteursAppareillageEtRegimes) {
+    ExecutionCarvonel run;
+    const QString dico = run.programmePrive() + QStringLiteral("v_dico3.mdb");
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    const auto sql = [&base](const char* requete) { return test::lireSql(base, QString::fromUtf8(requete)); };
+
+    // The entry frame's Ok is hidden while the list is shown: pressing it
+    // stores nothing; the window stays open for the next line.
+    run.executer(QStringLiteral("GPR@") + run.echange(),
+                 {QStringLiteral("NoIdentif=751012345\tNomPrescripteur=DR MARTIN\tfpComboSpe=01\tBouton_oK"),
+                  QStringLiteral("Ok"), QStringLiteral("Bouton_Ajout"),
+                  QStringLiteral("NoIdentif=751012345\tNomPrescripteur=DR ROUX\tfpComboSpe=01\tBouton_oK"),
+                  QStringLiteral("Bouton_Quitter")});
+    EXPECT_EQ(sql("SELECT group_concat(NoIdentif || '|' || NomMedecin, '/') FROM PRESCRIPTEUR"),
+              QStringLiteral("751012345|DR ROUX"))
+        << run.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        run.sortieErreur().contains(QStringLiteral("Bouton masqué ou inactif dans F_VIT_PRS : Bouton_oK")))
+        << run.sortieErreur().toStdString();
+
+    // APP likewise: its number pressed into the hidden frame is not stored.
+    run.executer(QStringLiteral("APP@") + run.echange(),
+                 {QStringLiteral("DescriptifApp=Autre\tNoAgrement=RA 02\tBouton_oK"),
+                  QStringLiteral("Bouton_Ajout"),
+                  QStringLiteral("DescriptifApp=Panoramique\tNoAgrement=pan 01\tBouton_oK"),
+                  QStringLiteral("NoAgrement=RA 02\tBouton_oK"), QStringLiteral("Bouton_Quitter")});
+    EXPECT_EQ(sql("SELECT group_concat(NoAgrement || '|' || NomAppareil, '/') FROM APPAREILLAGE"),
+              QStringLiteral("PAN 01|Panoramique"))
+        << run.journal().join(u'\n').toStdString();
+
+    run.executer(
+        QStringLiteral("RGM@") + run.echange(),
+        {QStringLiteral("Bouton_Ajout"),
+         QStringLiteral("TxtCodeRegime=Z1\ttxtLibelleRegime=   \tTxtTypeDestinataire=CT\tBouton_Valider"),
+         QStringLiteral("OK"), QStringLiteral("txtLibelleRegime=Essai\tBouton_Valider"),
+         QStringLiteral("Bouton_Retour")});
+    EXPECT_EQ(
+        test::lireSql(dico, QStringLiteral("SELECT group_concat(Libellé || '|' || \"Type Destinataire\", "
+                                           "'/') FROM \"Code Régime\" WHERE Code = 'Z1'")),
+        QStringLiteral("Essai|CT"))
+        << run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(run.journal().join(u'\n').count(QStringLiteral("Veuillez saisir un nom pour le régime.")), 1);
+}
+
+} // namespace
