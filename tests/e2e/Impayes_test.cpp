@@ -74,7 +74,7 @@ TEST(Impayes, AvecLaFeuilleDeSoins) {
     ASSERT_EQ(
         c.run.executerEntree(QStringLiteral("FSP"),
                              {QStringLiteral("btAjout"), QStringLiteral("OptModeRegl_2=true\tOKButton"),
-                              QStringLiteral("fpListImpayes_0=0,1\tbtPmt"),
+                              QStringLiteral("SSTab1=1\tfpListImpayes_0=0,1\tbtPmt"),
                               QStringLiteral("OptModeRegl_0=true\tNumCheque=0012345\tOKButton"),
                               QStringLiteral("fpListImpayes_0=2\tbtSuppPmt"),
                               QStringLiteral("OptSelecListe_1=true\tfpListImpayes_1=0\tbtPmt"),

@@ -367,7 +367,7 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
     // information sheet) and the form of the second, then deletes the first.
     serveur.viderSortie();
     QFile::remove(serveur.sortie(QStringLiteral("Cerfa")));
-    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tfpListeFSE_TLA=0\tCmdEditionPapier"),
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tOngletDechargement=3\tfpListeFSE_TLA=0\tCmdEditionPapier"),
                    QStringLiteral("OKButton"), QStringLiteral("fpListeFSE_TLA=1\tCmdEditionPapier"),
                    QStringLiteral("OptSelect2=true\tOKButton"),
                    QStringLiteral("fpListeFSE_TLA=0\tCmdSuppressionFSE_Erreur"), QStringLiteral("Oui"),
@@ -375,7 +375,7 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
               0)
         << journal().toStdString();
     const auto information = serveur.attendreSortie();
-    ASSERT_TRUE(information.has_value());
+    ASSERT_TRUE(information.has_value()) << journal().toStdString();
     const QString texteInformation = test::textePdf(*information);
     EXPECT_TRUE(texteInformation.contains(QStringLiteral("< Organisme inconnu >")))
         << texteInformation.toStdString();
@@ -388,7 +388,7 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
 
     // The information sheet of the second, then it is deleted too.
     serveur.viderSortie();
-    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tfpListeFSE_TLA=0\tCmdEditionPapier"),
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tOngletDechargement=3\tfpListeFSE_TLA=0\tCmdEditionPapier"),
                    QStringLiteral("OptSelect1=true\tOKButton"),
                    QStringLiteral("fpListeFSE_TLA=0\tCmdSuppressionFSE_Erreur"), QStringLiteral("Oui"),
                    QStringLiteral("button_annuler")}),

@@ -349,18 +349,22 @@ TEST_F(NOE, NonRapprochesEtParcours) {
     EXPECT_EQ(retours::NbMessagesServiceNonTraites(c.ctx.bases.BaseGroupe), 0);
 }
 
-TEST_F(NOE, FACIllisibleNeChangeRien) {
-    // B_NOE.FAC cannot be written: the accepted lot keeps its sheets and its
-    // notice undated, to be processed again by the next run.
+TEST_F(NOE, FACIllisibleGardeSesLignesPourLaProchaineExecution) {
+    // B_NOE.FAC cannot be written: the accepted lot is processed all the
+    // same, its lines wait in their record and the user is told that the
+    // next run writes them; they are neither lost nor written twice.
     ASSERT_TRUE(QDir().mkpath(c.chemin(QStringLiteral("B_NOE.FAC"))));
     noemie("007", 41, "930", "0", QStringLiteral("LOT ACCEPTE MONTANT"));
-    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("rien n'a été modifié"),
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("elles le seront à la prochaine exécution"),
                            QStringLiteral("Gestion des Retours"));
     auto n = noe();
     ASSERT_TRUE(n->charger());
     EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(Etat, ',') FROM FSE WHERE IDLot = 41")),
-              QStringLiteral(",,MA"));
-    EXPECT_EQ(lire(QStringLiteral("SELECT Noemie_Date_Ok FROM NOEMIE")), QStringLiteral("00000000"));
+              QStringLiteral("EP,EP,MA"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT Noemie_Date_Ok FROM NOEMIE")), QStringLiteral("20260318"));
+    EXPECT_EQ(
+        lire(QStringLiteral("SELECT count(*) FROM REMISES_HOTE WHERE Fichier = 'B_NOE.FAC' AND Etat <> 2")),
+        QStringLiteral("1"));
 }
 
 // A file sent again with the same numbers: the insurer's "DEJA RECU" answer

@@ -291,6 +291,11 @@ FrmTLA::FrmTLA(ServicesLecteur& services, QWidget* parent)
     resize(820, 560);
 
     connect(m_onglets, &QTabWidget::currentChanged, this, &FrmTLA::changerOnglet);
+    // The unloading page the user brings forward stays in front when a row
+    // chosen on it redraws the window.
+    connect(m_ongletDechargement, &QTabWidget::currentChanged, this, [this](int page) {
+        if (!m_affichage) m_logique.etat.OngletDechargement = page;
+    });
     connect(m_listeFSE, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_affichage) return;
         m_logique.selectionFSE(m_listeFSE->ligneChoisie());
