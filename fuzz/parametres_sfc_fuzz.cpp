@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         f.write(octets);
     }
     if (ControlerParametresFeuille(chemin)) return 0;
-    const QList<QByteArray> lignes = octets.split('\n');
+    QList<QByteArray> lignes = octets.split('\n');
+    // The end of the last line begins no line of its own.
+    if (lignes.size() > 1 && lignes.constLast().isEmpty()) lignes.removeLast();
     Verifier(lignes.size() <= kLignesParametresFeuilleMax);
     for (qsizetype i = 0; i < lignes.size(); ++i)
         Verifier(lignes.at(i).size() <= (i == 1 ? kLongueurCotationMax : kLongueurLigneMax) + 1);
