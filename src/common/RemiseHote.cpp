@@ -76,6 +76,17 @@ const QString kDefinition = QStringLiteral(
     "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, "
     "CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))");
 
+// The number of the last record (0 when there is none).
+db::Erreur derniereRemise(const db::Base& locale, std::int32_t& numero) {
+    db::Recordset rs;
+    if (const db::Erreur e = locale.ouvrirRequete(
+            QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs);
+        e.echec())
+        return e;
+    numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier());
+    return {};
+}
+
 TexteRemis nouveauTexte(const QString& fichier, ModeRemise mode, const QString& texte) {
     TexteRemis t;
     t.fichier = fichier;
@@ -457,13 +468,9 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
         espace.annulerTransaction();
         return e;
     };
-    db::Recordset rs;
-    if (const db::Erreur e = locale.ouvrirRequete(
-            QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs);
-        e.echec())
-        return echec(e);
-    const std::int32_t numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier()) + 1;
-    rs.fermer();
+    std::int32_t derniere = 0;
+    if (const db::Erreur e = derniereRemise(locale, derniere); e.echec()) return echec(e);
+    const std::int32_t numero = derniere + 1;
     std::int32_t ordre = 0;
     for (const TexteRemis& t : remise.textes) {
         const db::Valeur siIncomplet = t.texteSiIncomplet ? db::Valeur(*t.texteSiIncomplet) : db::Valeur();
@@ -502,13 +509,8 @@ void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, cons
     // Left for a run that may write the base: without the marks, a replay
     // would add its texts again at every run.
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
-    db::Recordset rs;
-    if (locale
-            .ouvrirRequete(QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs)
-            .ok())
-        runsCourantes()[locale.chemin()] = {
-            static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier()), reponsesDeLaRun};
-    rs.fermer();
+    if (std::int32_t derniere = 0; derniereRemise(locale, derniere).ok())
+        runsCourantes()[locale.chemin()] = {derniere, reponsesDeLaRun};
     QSet<QString> enEchec;
     reprendre(bases, requete, horloge, std::nullopt, enEchec);
 }
