@@ -32,9 +32,8 @@ enum Etat : std::int16_t {
     kEnAttente = 3,
 };
 
-// What became of one text. `Perimee`: an earlier run's text for a file
-// that answers this run's command, left unwritten.
-enum class Ecriture { Faite, Echec, Abandon, Perimee };
+// What became of one text.
+enum class Ecriture { Faite, Echec, Abandon };
 
 // Texts of this process left waiting whose mark the base refused (a commit
 // that failed, the sizes not noted): their record still says where they
@@ -300,16 +299,8 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
     for (TexteRemis& t : remise.textes) {
         const QString chemin = cheminDans(requete.RepEchange, t.fichier);
         const bool repli = incomplet && t.texteSiIncomplet.has_value();
-        Ecriture ecriture = Ecriture::Abandon; // a name no file may have
-        if (abandonnes.contains(t.fichier))
-            ecriture = Ecriture::Abandon;
-        else if (reprise && reponsePerimee(bases.BaseLocale, remise.numero, t.fichier))
-            ecriture = Ecriture::Perimee;
-        else if (enEchec.contains(t.fichier))
-            ecriture = Ecriture::Echec;
-        else if (!chemin.isEmpty())
-            ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
-        if (ecriture == Ecriture::Perimee) {
+        const bool abandonne = abandonnes.contains(t.fichier);
+        if (!abandonne && reprise && reponsePerimee(bases.BaseLocale, remise.numero, t.fichier)) {
             EcrireTrace(requete, horloge,
                         QString::fromUtf8("Réponse %1 d'une exécution précédente non écrite : "
                                           "elle est celle de cette commande")
@@ -318,6 +309,13 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
             t.enAttente = false;
             continue;
         }
+        Ecriture ecriture = Ecriture::Abandon; // a name no file may have
+        if (abandonne)
+            ecriture = Ecriture::Abandon;
+        else if (enEchec.contains(t.fichier))
+            ecriture = Ecriture::Echec;
+        else if (!chemin.isEmpty())
+            ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
         const bool ecrit = ecriture == Ecriture::Faite;
         t.issue = !ecrit ? IssueTexte::NonEcrit : repli ? IssueTexte::EcritSiIncomplet : IssueTexte::Ecrit;
         // Kept in the record: a later run writes it.
