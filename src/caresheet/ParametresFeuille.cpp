@@ -17,7 +17,6 @@
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Cles.h"
-#include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
@@ -553,23 +552,22 @@ std::optional<QString> ControlerCotation(const QString& cotation) {
 } // namespace
 
 std::optional<QString> ControlerParametresFeuille(const QString& chemin) {
-    const std::optional<QByteArray> octets = LireFichierHote(chemin);
-    if (!octets) return QStringLiteral("fichier B_SFC.PAR illisible ou trop volumineux");
-    QList<QByteArray> lignes = octets->split('\n');
-    // The end of the last line begins no line of its own.
-    if (lignes.size() > 1 && lignes.constLast().isEmpty()) lignes.removeLast();
+    // Cut into lines as the reading cuts them (a CR alone ends a line too):
+    // the line checked as the cotation is the one read as the cotation.
+    const std::optional<QStringList> lues = LireLignesBornees(chemin);
+    if (!lues) return QStringLiteral("fichier B_SFC.PAR illisible ou trop volumineux");
+    const QStringList& lignes = *lues;
     if (lignes.size() > kLignesParametresFeuilleMax)
         return QStringLiteral("B_SFC.PAR de plus de %1 lignes").arg(kLignesParametresFeuilleMax);
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         const qsizetype max = i == 1 ? kLongueurCotationMax : kLongueurLigneMax;
-        if (lignes.at(i).size() > max + 1)
+        if (lignes.at(i).size() > max)
             return QStringLiteral("ligne %1 de B_SFC.PAR de plus de %2 caractères").arg(i + 1).arg(max);
     }
     if (lignes.size() < 2) return std::nullopt;
     // Line 2 as a parameter line reads it: the text before ";", trimmed, and
     // the leading "@" passed over.
-    QString cotation = cp1252::decoder(lignes.at(1));
-    cotation.remove(u'\r');
+    QString cotation = lignes.at(1);
     if (const qsizetype p = cotation.indexOf(u';'); p >= 0) cotation.truncate(p);
     cotation = cotation.trimmed();
     qsizetype debut = 0;

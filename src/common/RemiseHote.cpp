@@ -32,9 +32,8 @@ enum Etat : std::int16_t {
     kEnAttente = 3,
 };
 
-// What became of one text. `Perimee`: an earlier run's text for a file
-// that answers this run's command, left unwritten.
-enum class Ecriture { Faite, Echec, Abandon, Perimee };
+// What became of one text.
+enum class Ecriture { Faite, Echec, Abandon };
 
 // Texts of this process left waiting whose mark the base refused (a commit
 // that failed, the sizes not noted): their record still says where they
@@ -75,6 +74,17 @@ const QString kDefinition = QStringLiteral(
     "CREATE TABLE \"%1\" (NoRemise LONG NOT NULL, Ordre LONG NOT NULL, Fichier TEXT(64), Mode SHORT, "
     "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, "
     "CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))");
+
+// The number of the last record (0 when there is none).
+db::Erreur derniereRemise(const db::Base& locale, std::int32_t& numero) {
+    db::Recordset rs;
+    if (const db::Erreur e = locale.ouvrirRequete(
+            QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs);
+        e.echec())
+        return e;
+    numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier());
+    return {};
+}
 
 TexteRemis nouveauTexte(const QString& fichier, ModeRemise mode, const QString& texte) {
     TexteRemis t;
@@ -289,16 +299,8 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
     for (TexteRemis& t : remise.textes) {
         const QString chemin = cheminDans(requete.RepEchange, t.fichier);
         const bool repli = incomplet && t.texteSiIncomplet.has_value();
-        Ecriture ecriture = Ecriture::Abandon; // a name no file may have
-        if (abandonnes.contains(t.fichier))
-            ecriture = Ecriture::Abandon;
-        else if (reprise && reponsePerimee(bases.BaseLocale, remise.numero, t.fichier))
-            ecriture = Ecriture::Perimee;
-        else if (enEchec.contains(t.fichier))
-            ecriture = Ecriture::Echec;
-        else if (!chemin.isEmpty())
-            ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
-        if (ecriture == Ecriture::Perimee) {
+        const bool abandonne = abandonnes.contains(t.fichier);
+        if (!abandonne && reprise && reponsePerimee(bases.BaseLocale, remise.numero, t.fichier)) {
             EcrireTrace(requete, horloge,
                         QString::fromUtf8("Réponse %1 d'une exécution précédente non écrite : "
                                           "elle est celle de cette commande")
@@ -307,6 +309,13 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
             t.enAttente = false;
             continue;
         }
+        Ecriture ecriture = Ecriture::Abandon; // a name no file may have
+        if (abandonne)
+            ecriture = Ecriture::Abandon;
+        else if (enEchec.contains(t.fichier))
+            ecriture = Ecriture::Echec;
+        else if (!chemin.isEmpty())
+            ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
         const bool ecrit = ecriture == Ecriture::Faite;
         t.issue = !ecrit ? IssueTexte::NonEcrit : repli ? IssueTexte::EcritSiIncomplet : IssueTexte::Ecrit;
         // Kept in the record: a later run writes it.
@@ -457,13 +466,9 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
         espace.annulerTransaction();
         return e;
     };
-    db::Recordset rs;
-    if (const db::Erreur e = locale.ouvrirRequete(
-            QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs);
-        e.echec())
-        return echec(e);
-    const std::int32_t numero = static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier()) + 1;
-    rs.fermer();
+    std::int32_t derniere = 0;
+    if (const db::Erreur e = derniereRemise(locale, derniere); e.echec()) return echec(e);
+    const std::int32_t numero = derniere + 1;
     std::int32_t ordre = 0;
     for (const TexteRemis& t : remise.textes) {
         const db::Valeur siIncomplet = t.texteSiIncomplet ? db::Valeur(*t.texteSiIncomplet) : db::Valeur();
@@ -502,13 +507,8 @@ void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, cons
     // Left for a run that may write the base: without the marks, a replay
     // would add its texts again at every run.
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
-    db::Recordset rs;
-    if (locale
-            .ouvrirRequete(QStringLiteral("SELECT MAX(NoRemise) AS Derniere FROM \"%1\"").arg(kTable), {}, rs)
-            .ok())
-        runsCourantes()[locale.chemin()] = {
-            static_cast<std::int32_t>(rs.champ(QStringLiteral("Derniere")).entier()), reponsesDeLaRun};
-    rs.fermer();
+    if (std::int32_t derniere = 0; derniereRemise(locale, derniere).ok())
+        runsCourantes()[locale.chemin()] = {derniere, reponsesDeLaRun};
     QSet<QString> enEchec;
     reprendre(bases, requete, horloge, std::nullopt, enEchec);
 }

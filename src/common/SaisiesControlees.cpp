@@ -4,6 +4,9 @@
 #include "platform/dialogs/Dialogues.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,18 +31,15 @@ bool NombreSaisiValide(const QString& texte) {
     return t.isEmpty() || (correspond(nombre, t) && !MontantSaisiTropGrand(t));
 }
 
-bool ListeNombresSaisieValide(const QString& texte, int chiffres) {
-    const QRegularExpression element(QStringLiteral("^\\d{1,%1}$").arg(chiffres));
-    for (const QString& e : texte.split(u',')) {
-        const QString t = e.trimmed();
-        if (!t.isEmpty() && !correspond(element, t)) return false;
-    }
-    return true;
-}
-
 bool EntierSaisiValide(const QString& texte, int chiffres) {
     const QString t = texte.trimmed();
     return t.isEmpty() || correspond(QRegularExpression(QStringLiteral("^\\d{1,%1}$").arg(chiffres)), t);
+}
+
+bool ListeNombresSaisieValide(const QString& texte, int chiffres) {
+    const QStringList elements = texte.split(u',');
+    return std::all_of(elements.cbegin(), elements.cend(),
+                       [chiffres](const QString& e) { return EntierSaisiValide(e, chiffres); });
 }
 
 bool ControlerMontantSaisi(const QString& texte, dialogues::Dialogues& ihm, const QString& titre) {

@@ -530,9 +530,13 @@ bool TypeEmetteurQuitte(ContexteExecution& ctx, Parametrage& p) {
 }
 
 namespace {
+// A box of the transmission settings holding no fit value, named by its
+// label.
+void refuserValeur(ContexteExecution& ctx, const QString& libelle) {
+    ctx.ihm().information(QStringLiteral("Valeur du paramètre incorrecte"), libelle);
+}
 void refuserNoEmetteur(ContexteExecution& ctx) {
-    ctx.ihm().information(QStringLiteral("Valeur du paramètre incorrecte"),
-                          QStringLiteral("Numéro émetteur"));
+    refuserValeur(ctx, QStringLiteral("Numéro émetteur"));
 }
 } // namespace
 
@@ -549,8 +553,7 @@ bool NoEmetteurQuitte(ContexteExecution& ctx, Parametrage& p) {
 
 bool ControlerDelaiChainage(ContexteExecution& ctx, const QString& texte) {
     if (EntierSaisiValide(texte, kChiffresDelaiChainage)) return true;
-    ctx.ihm().information(QStringLiteral("Valeur du paramètre incorrecte"),
-                          QStringLiteral("Délai chaînage (en secondes)"));
+    refuserValeur(ctx, QStringLiteral("Délai chaînage (en secondes)"));
     return false;
 }
 
@@ -586,8 +589,7 @@ IssueParametrage ValiderParametrage(ContexteExecution& ctx, Parametrage& p,
     // The number typed for "SI" goes into the transmission files: what
     // leaving its box refuses is refused here too. A blank one is kept:
     // the settings may hold none yet.
-    if (p.TypeEm == u"SI" && !p.NoEmFichier.trimmed().isEmpty() &&
-        !estNombreEmetteur(masqueEmetteur(p.NoEmFichier))) {
+    if (p.TypeEm == u"SI" && !p.NoEmFichier.trimmed().isEmpty() && !estNombreEmetteur(p.NoEmFichier)) {
         refuserNoEmetteur(ctx);
         return IssueParametrage::NoEmetteurRefuse;
     }

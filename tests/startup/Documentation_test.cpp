@@ -38,8 +38,8 @@ TEST(Documentation, ToutesLesCommandesOntLeurLigne) {
     ASSERT_FALSE(cellules.isEmpty());
     for (const LigneTable& ligne : TableCommandes()) {
         const QString code = QString::fromLatin1(ligne.code);
-        // The about box (empty code) has its row in words; "000" is no command.
-        if (code.isEmpty() || code == u"000") continue;
+        // The about box (empty code) has its row in words.
+        if (code.isEmpty()) continue;
         EXPECT_TRUE(nommeDansUneCellule(cellules, code)) << code.toStdString();
     }
     for (const EntreeEssai& e : EntreesEssai()) {

@@ -52,16 +52,13 @@ void ChampSaisie::definirControle(std::function<bool()> controle, QWidget* annul
     m_annuler = annuler;
 }
 
-bool ChampSaisie::verifier() {
-    if (!m_controle || m_controle()) return true;
-    setFocus();
-    return false;
-}
-
 void ChampSaisie::quitter() {
     if (m_controle) {
         if (m_annuler && QApplication::focusWidget() == m_annuler) return;
-        if (!verifier()) return;
+        if (!m_controle()) {
+            setFocus();
+            return;
+        }
     }
     emit sortie();
 }

@@ -32,9 +32,6 @@ public:
     // message and returns false. Leaving towards `annuler` checks nothing
     // (the window is being given up; its OK checks again).
     void definirControle(std::function<bool()> controle, QWidget* annuler = nullptr);
-    // True when the text passes the box's check (or it has none);
-    // otherwise the message has been shown and the focus is back here.
-    bool verifier();
     // Types the text over the field's and leaves it.
     void saisir(const QString& texte);
 
@@ -46,7 +43,8 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    // Leaving the box: its check, then its leave rules when it passed.
+    // Leaving the box: its check (the focus kept when it fails), then its
+    // leave rules when it passed.
     void quitter();
 
     Filtre m_filtre;

@@ -21,14 +21,24 @@ Erreur preparerCompteur(Connexion& c, const QString& schema, const QString& cle,
     return executerEcriture(c, SqlCreerCompteur(compteurs), {cle});
 }
 
+// A table's own counter field: the counter's key ("TABLE.Champ") and the
+// statement giving the greatest number the table holds.
+QString cleCompteur(const TableInfo& t, const Colonne& col) {
+    return t.nom + u'.' + col.nom;
+}
+QString plusGrandNumero(const TableInfo& t, const Colonne& col) {
+    return QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(col.nom), t.source);
+}
+
 // A counter's number taken with the row's write (Compteurs.h): above its
 // mark and above every value the table holds. The caller holds a savepoint
 // around it and the row's write.
-Erreur prendreNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
-                     std::int64_t& numero) {
+Erreur prendreNumero(Connexion& c, const TableInfo& t, const Colonne& col, std::int64_t& numero) {
+    const QString cle = cleCompteur(t, col);
     QString compteurs;
-    if (Erreur e = preparerCompteur(c, schema, cle, compteurs); e.echec()) return e;
-    if (Erreur e = executerEcriture(c, SqlAvancerCompteur(compteurs, plancherSql), {cle}); e.echec())
+    if (Erreur e = preparerCompteur(c, t.schema, cle, compteurs); e.echec()) return e;
+    if (Erreur e = executerEcriture(c, SqlAvancerCompteur(compteurs, plusGrandNumero(t, col)), {cle});
+        e.echec())
         return e;
     Erreur e;
     sqlite3_stmt* st = c.preparer(SqlLireCompteur(compteurs), e, Contexte::Ecriture);
@@ -63,10 +73,10 @@ Erreur GarderMarque(const Base& base, const QString& cle, const QString& planche
 // --- A table's own counter fields, for Recordset ---------------------------------
 
 // The row written with its counter's number, both or neither.
-Erreur ecrireAvecNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
-                        std::int64_t& numero, const std::function<Erreur()>& ecrire) {
+Erreur ecrireAvecNumero(Connexion& c, const TableInfo& t, const Colonne& compteur, std::int64_t& numero,
+                        const std::function<Erreur()>& ecrire) {
     if (Erreur e = c.executerSimple(QStringLiteral("SAVEPOINT compteur")); e.echec()) return e;
-    Erreur e = prendreNumero(c, schema, cle, plancherSql, numero);
+    Erreur e = prendreNumero(c, t, compteur, numero);
     if (e.ok()) e = ecrire();
     if (e.echec()) c.executerSimple(QStringLiteral("ROLLBACK TO compteur"));
     if (Erreur fin = c.executerSimple(QStringLiteral("RELEASE compteur")); e.ok() && fin.echec()) return fin;
@@ -80,14 +90,10 @@ Erreur garderMarqueTable(Connexion& c, const TableInfo& t) {
     // A table has one counter at most, as in the old engine.
     for (const Colonne& col : t.colonnes) {
         if (!col.compteur) continue;
-        const QString cle = t.nom + u'.' + col.nom;
+        const QString cle = cleCompteur(t, col);
         QString compteurs;
         if (Erreur e = preparerCompteur(c, t.schema, cle, compteurs); e.echec()) return e;
-        return executerEcriture(
-            c,
-            SqlGarderMarque(compteurs,
-                            QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(col.nom), t.source)),
-            {cle});
+        return executerEcriture(c, SqlGarderMarque(compteurs, plusGrandNumero(t, col)), {cle});
     }
     return {};
 }

@@ -212,11 +212,11 @@ std::vector<Jeton> decouper(const QString& s);
 Erreur executerEcriture(Connexion& c, const QString& sql, const QList<Valeur>& params,
                         int* changes = nullptr);
 
-// A table's own counter fields (Compteurs.cpp): the row written by `ecrire`
-// with its counter's number (`numero`), both or neither; the counter's mark
-// kept before a row of `t` goes.
-Erreur ecrireAvecNumero(Connexion& c, const QString& schema, const QString& cle, const QString& plancherSql,
-                        std::int64_t& numero, const std::function<Erreur()>& ecrire);
+// A table's own counter fields (Compteurs.cpp): the row of `t` written by
+// `ecrire` with the number of its counter field `compteur` (`numero`), both
+// or neither; the counter's mark kept before a row of `t` goes.
+Erreur ecrireAvecNumero(Connexion& c, const TableInfo& t, const Colonne& compteur, std::int64_t& numero,
+                        const std::function<Erreur()>& ecrire);
 Erreur garderMarqueTable(Connexion& c, const TableInfo& t);
 
 // RAII reset of a cached statement, so that no read lock outlives a call.

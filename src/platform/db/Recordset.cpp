@@ -1144,12 +1144,7 @@ Erreur Recordset::miseAJour() {
                 params[rangCompteur] = Valeur(numero);
                 return executerEcriture(*e.cnx, sql, params);
             };
-            if (Erreur x = ecrireAvecNumero(
-                    *e.cnx, t.schema, t.nom + u'.' + compteur->nom,
-                    QStringLiteral("SELECT MAX(%1) FROM %2").arg(guillemets(compteur->nom), t.source), numero,
-                    inserer);
-                x.echec())
-                return x;
+            if (Erreur x = ecrireAvecNumero(*e.cnx, t, *compteur, numero, inserer); x.echec()) return x;
         } else if (Erreur x = executerEcriture(*e.cnx, sql, params); x.echec()) {
             return x;
         }

@@ -43,21 +43,25 @@ bool accessible(const QObject* o) {
 // that cannot.
 QObject* boutonNomme(QObject& fenetre, const QString& action) {
     const auto enfants = fenetre.findChildren<QObject*>();
-    QObject* trouve = nullptr;
-    for (QObject* o : enfants)
-        if ((o->inherits("QAbstractButton") || o->inherits("QAction")) && o->objectName() == action) {
-            if (accessible(o)) return o;
-            if (!trouve) trouve = o;
-        }
-    if (trouve) return trouve;
-    for (QObject* o : enfants)
-        if (o->inherits("QAbstractButton") &&
-            sansEsperluette(o->property("text").toString())
-                    .compare(sansEsperluette(action), Qt::CaseInsensitive) == 0) {
-            if (accessible(o)) return o;
-            if (!trouve) trouve = o;
-        }
-    return trouve;
+    // The first that can be pressed, else the first of all.
+    const auto premier = [&enfants](const auto& convient) -> QObject* {
+        QObject* trouve = nullptr;
+        for (QObject* o : enfants)
+            if (convient(o)) {
+                if (accessible(o)) return o;
+                if (!trouve) trouve = o;
+            }
+        return trouve;
+    };
+    if (QObject* o = premier([&action](const QObject* b) {
+            return (b->inherits("QAbstractButton") || b->inherits("QAction")) && b->objectName() == action;
+        }))
+        return o;
+    return premier([&action](const QObject* b) {
+        return b->inherits("QAbstractButton") &&
+               sansEsperluette(b->property("text").toString())
+                       .compare(sansEsperluette(action), Qt::CaseInsensitive) == 0;
+    });
 }
 
 void avertir(const QString& texte) {

@@ -150,7 +150,8 @@ std::optional<QByteArray> LiaisonQt::lireLigne() {
         m_tampon.remove(0, m_lu);
         m_lu = 0;
         if (m_tampon.size() > kTailleMaxLigne) {
-            m_erreur = m_serveur + QStringLiteral(" : ligne de plus de 1 Mo");
+            m_erreur =
+                m_serveur + QStringLiteral(" : ligne de plus de %1 Mo").arg(kTailleMaxLigne / (1024 * 1024));
             return std::nullopt;
         }
         if (delai.hasExpired() ||
