@@ -263,10 +263,14 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
          QStringLiteral("-e"), QStringLiteral("trace=") + appels});
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList lignes;
+    // Each call and the thread that made it: strace counts a thread's calls
+    // apart from the others'.
+    QStringList lignes, fils;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>"))
+        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>")) {
+            fils << QString::fromLatin1(l).section(u' ', 0, 0, QString::SectionSkipEmpty);
             lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
+        }
     // From the POP3 connection (the first connect to a loopback port) on.
     int debut = 0;
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
@@ -283,7 +287,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
         int rang = 0;
         for (int i = 0; i < n; ++i)
-            rang += lignes.at(i).section(u'(', 0, 0) == appel;
+            rang += fils.at(i) == fils.at(n - 1) && lignes.at(i).section(u'(', 0, 0) == appel;
         EXPECT_EQ(
             xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                  QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + appel,
