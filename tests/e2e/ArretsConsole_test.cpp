@@ -121,9 +121,7 @@ struct Caisse {
     QString vorna;
     bool pret = false;
     explicit Caisse(const Entree& e) {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = run.baseLocalePresente() && modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
+        pret = run.baseLocalePresente() && run.installerBaseRecettes() &&
                test::creerBase(base(), baseRecettes()) &&
                run.ecrireFichier(QString::fromLatin1(e.fichierParametres), e.parametres);
         if (e.reponse) pret = pret && run.ecrireFichier(QString::fromLatin1(e.reponse), e.succesAncien);

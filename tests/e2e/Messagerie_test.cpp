@@ -52,20 +52,12 @@ const QByteArray kRetourIllisible =
 QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur, bool illisible = false) {
     const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
     EXPECT_TRUE(QDir().mkpath(teletrans));
-    run.ecrireParametre(2, QStringLiteral("2"));
-    run.ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
-    run.ecrireParametre(6, QStringLiteral("1"));
-    run.ecrireParametre(30, QStringLiteral("PS"));
-    run.ecrireParametre(31, kEmetteur);
-    run.ecrireParametre(33, teletrans);
     const QByteArray contenu = ("00000" + kEmetteur.toLatin1() + " fichier 1").leftJustified(384, '.');
     QString m;
+    EXPECT_TRUE(ParametrerPosteEmetteur(run, kEmetteur, teletrans, &m)) << m.toStdString();
     EXPECT_TRUE(test::creerBase(
         run.cheminEchange(QStringLiteral("v_data3.mdb")),
-        {QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
-         QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
-                        "Facturation\") VALUES (1, '751123456')"),
-         QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+        {QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
                         "Destinataire, ModeFichier) VALUES (1, 'F_000001.TXT', '1', 2, '01751', 0)"),
          QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier) VALUES ('001', "
                         "'20260315', 1, 1)")},
@@ -235,8 +227,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     SCOPED_TRACE(test::TexteGraine(graine));
     const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")};
     const QString appels = QStringLiteral("connect,sendto,write,openat,rename,unlink,fsync,pwrite64");
-    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@2026-03-15 10:00:00")};
+    const QStringList heure = arrets::HorlogeFactice(QStringLiteral("2026-03-15 10:00:00"));
     std::unique_ptr<ExecutionCarvonel> run;
     QByteArray contenu;
     const auto preparer = [&] {
@@ -259,18 +250,10 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
 
     preparer();
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
-    xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
-         QStringLiteral("-e"), QStringLiteral("trace=") + appels});
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    // Each call and the thread that made it: strace counts a thread's calls
-    // apart from the others'.
-    QStringList lignes, fils;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>")) {
-            fils << QString::fromLatin1(l).section(u' ', 0, 0, QString::SectionSkipEmpty);
-            lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
-        }
+    xmd(arrets::TraceurFils(log, appels));
+    ASSERT_TRUE(QFile::exists(log));
+    const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
+    const QStringList& lignes = journalAppels.lignes;
     // From the POP3 connection (the first connect to a loopback port) on.
     int debut = 0;
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
@@ -284,16 +267,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
         const QString dossier = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
-        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-        int rang = 0;
-        for (int i = 0; i < n; ++i)
-            rang += fils.at(i) == fils.at(n - 1) && lignes.at(i).section(u'(', 0, 0) == appel;
-        EXPECT_EQ(
-            xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                 QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + appel,
-                 QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
-            -1)
-            << "non arrêtée";
+        EXPECT_EQ(xmd(arrets::TueAuFil(journalAppels, n)), -1) << "non arrêtée";
         // Killed inside a commit, the run leaves a hot journal that a
         // read-only look cannot roll back: the base is opened for writing
         // once, as the next run opens it, so that what is read is what it finds.
