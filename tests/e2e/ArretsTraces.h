@@ -98,6 +98,14 @@ inline QStringList LireJournal(const QString& journal) {
     return lignes;
 }
 
+// What makes strace kill the run on entering the `rang`-th call (from 1)
+// of `appel`, its log thrown away.
+inline QStringList Injection(const QString& appel, int rang) {
+    return {QStringLiteral("-o"), QStringLiteral("/dev/null"),
+            QStringLiteral("-e"), QStringLiteral("trace=") + appel,
+            QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
+}
+
 // Killed on entering the call of line `n` (from 1) of `lignes`: strace
 // counts the calls of each system call apart, so the call is named by its
 // system call and its rank among those.
@@ -106,14 +114,7 @@ inline QStringList TueAu(const QStringList& lignes, int n) {
     int rang = 0;
     for (int i = 0; i < n; ++i)
         rang += lignes.at(i).section(u'(', 0, 0) == appel;
-    return QStringList{QStringLiteral("strace"),
-                       QStringLiteral("-qq"),
-                       QStringLiteral("-o"),
-                       QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"),
-                       QStringLiteral("trace=") + appel,
-                       QStringLiteral("-e"),
-                       QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)} +
+    return QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} + Injection(appel, rang) +
            SansFuitesSousTrace();
 }
 
@@ -157,15 +158,8 @@ inline QStringList TueAuFil(const JournalFils& j, int n) {
     int rang = 0;
     for (int i = 0; i < n; ++i)
         rang += j.fils.at(i) == j.fils.at(n - 1) && j.lignes.at(i).section(u'(', 0, 0) == appel;
-    return {QStringLiteral("strace"),
-            QStringLiteral("-f"),
-            QStringLiteral("-qq"),
-            QStringLiteral("-o"),
-            QStringLiteral("/dev/null"),
-            QStringLiteral("-e"),
-            QStringLiteral("trace=") + appel,
-            QStringLiteral("-e"),
-            QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
+    return QStringList{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq")} +
+           Injection(appel, rang);
 }
 
 // Index (from 1) of the first call whose log line holds `texte`; 0 if none.
