@@ -108,6 +108,16 @@ private:
     QStringList m_enveloppe;
 };
 
+// One call of the tests' Vorna command program, as it notes it in the
+// APPELS.LOG of its folder: its command (1 add, 2 edit, 3 delete) and the
+// "|"-separated fields of the exchange file's line it was given.
+struct AppelVorna {
+    QString commande;
+    QStringList champs;
+};
+// The calls noted in the Vorna folder `dossier`, in order.
+QList<AppelVorna> AppelsVorna(const QString& dossier);
+
 // A demo card file of the program directory ("cartesps/Medecins/…").
 QByteArray CarteDemo(const char* chemin);
 

@@ -358,6 +358,15 @@ QString installerComptabilite(const ExecutionCarvonel& run, const char* dossier,
 
 } // namespace
 
+QList<AppelVorna> AppelsVorna(const QString& dossier) {
+    QFile f(dossier + QStringLiteral("/APPELS.LOG"));
+    QList<AppelVorna> appels;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString& a : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            appels << AppelVorna{a.section(u'\t', 1, 1), a.section(u'\t', 3).split(u'|')};
+    return appels;
+}
+
 bool ExecutionCarvonel::installerBaseRecettes() {
     QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
     return modele.open(QIODevice::ReadOnly) && ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll());

@@ -235,13 +235,11 @@ TEST(HistoriqueRun, SuppressionEtReglementTPExportes) {
     } cibles[] = {
         {"Vorna", &ExecutionCarvonel::installerVorna,
          [](const QString& dossier) {
-             QFile appels(dossier + QStringLiteral("/APPELS.LOG"));
              QStringList r;
              // Command 3: SUPPRIMER, 1: AJOUTER.
-             if (appels.open(QIODevice::ReadOnly))
-                 for (const QString& a : QString::fromUtf8(appels.readAll()).split(u'\n', Qt::SkipEmptyParts))
-                     r << (a.section(u'\t', 1, 1) == u"3" ? QStringLiteral("SUP:") : QStringLiteral("PMT:")) +
-                              a.section(u'\t', 3);
+             for (const AppelVorna& a : AppelsVorna(dossier))
+                 r << (a.commande == u"3" ? QStringLiteral("SUP:") : QStringLiteral("PMT:")) +
+                          a.champs.join(u'|');
              return r;
          }},
         {"Comptabilité CLM", &ExecutionCarvonel::installerCLM,

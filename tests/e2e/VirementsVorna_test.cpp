@@ -40,14 +40,9 @@ struct CaisseVorna {
     // Each call of Vorna's program: its command number, then the amount,
     // the mode and the export index of its line.
     QStringList appels() const {
-        QFile f(vorna + QStringLiteral("/APPELS.LOG"));
         QStringList r;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& a : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-                const QStringList champs = a.section(u'\t', 3).split(u'|');
-                r << a.section(u'\t', 1, 1) + u' ' + champs.value(6) + u' ' + champs.value(7) + u' ' +
-                         champs.value(2);
-            }
+        for (const AppelVorna& a : AppelsVorna(vorna))
+            r << a.commande + u' ' + a.champs.value(6) + u' ' + a.champs.value(7) + u' ' + a.champs.value(2);
         return r;
     }
     QString boites() const { return run.journal().join(u'\n'); }
