@@ -53,6 +53,10 @@ struct DeuxPostes : ::testing::Test {
     std::unique_ptr<ExecutionCarvonel> postes[2];
     std::unique_ptr<QTemporaryDir> groupe;
 
+    // A round stopped by a failure leaves no simulated network to the next
+    // tests of the process.
+    void TearDown() override { qunsetenv("CARVONEL_RESEAU_SIMULE"); }
+
     QString baseGroupe() const { return groupe->filePath(QStringLiteral("v_data3.mdb")); }
     QString lire(const QString& requete) const { return test::lireSql(baseGroupe(), requete); }
     bool ecrire(const QStringList& instructions) {

@@ -118,6 +118,17 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_EQ(envoye.pieces.at(0).contenu, contenu);
 }
 
+namespace {
+
+// An environment variable set for the life of the object.
+struct VariableTemporaire {
+    const char* nom;
+    VariableTemporaire(const char* n, const QByteArray& valeur) : nom(n) { qputenv(nom, valeur); }
+    ~VariableTemporaire() { qunsetenv(nom); }
+    VariableTemporaire(const VariableTemporaire&) = delete;
+    VariableTemporaire& operator=(const VariableTemporaire&) = delete;
+};
+
 // A server that takes the connection and answers each client with that
 // greeting, or never says a word when it is empty.
 class ServeurMuet {
@@ -159,6 +170,8 @@ private:
     std::thread m_fil;
 };
 
+} // namespace
+
 // The mail server out of reach: the answer stays the failure's, the file
 // waits, and the user and transf.log are told why: refused, silent, or
 // its own reply.
@@ -179,7 +192,8 @@ TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
         {"réponse du serveur", refus.adresse(),
          QStringLiteral("réponse du serveur : 554 5.3.2 Service indisponible")},
     };
-    qputenv("CARVONEL_MESSAGERIE_DELAI", "1");
+    // Gone however the test ends: the next tests of the process wait as usual.
+    const VariableTemporaire delai("CARVONEL_MESSAGERIE_DELAI", "1");
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         serveur.vider(ServeurMessagerie::kPoste);
@@ -209,7 +223,6 @@ TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
         EXPECT_TRUE(lignes.contains(c.raison + QStringLiteral("\r\n"))) << lignes.toStdString();
         EXPECT_EQ(run.fichier(QStringLiteral("teletrans/F_000001.TXT")), contenu);
     }
-    qunsetenv("CARVONEL_MESSAGERIE_DELAI");
     serveur.vider(ServeurMessagerie::kPoste);
 }
 
