@@ -121,9 +121,7 @@ struct Caisse {
     QString vorna;
     bool pret = false;
     explicit Caisse(const Entree& e) {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = run.baseLocalePresente() && modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
+        pret = run.baseLocalePresente() && run.installerBaseRecettes() &&
                test::creerBase(base(), baseRecettes()) &&
                run.ecrireFichier(QString::fromLatin1(e.fichierParametres), e.parametres);
         if (e.reponse) pret = pret && run.ecrireFichier(QString::fromLatin1(e.reponse), e.succesAncien);
@@ -144,13 +142,9 @@ struct Caisse {
     // Each call of Vorna's program: its command, the export index and the
     // payment of its line.
     QStringList appelsVorna() const {
-        QFile f(vorna + QStringLiteral("/APPELS.LOG"));
         QStringList vus;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& appel : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-                const QStringList champs = appel.section(u'\t', 3).split(u'|');
-                vus << appel.section(u'\t', 1, 1) + u' ' + champs.value(2) + u' ' + champs.value(4);
-            }
+        for (const AppelVorna& a : AppelsVorna(vorna))
+            vus << a.commande + u' ' + a.champs.value(2) + u' ' + a.champs.value(4);
         return vus;
     }
     // A payment series of one cash payment: its export takes along what an

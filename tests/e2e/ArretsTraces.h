@@ -17,6 +17,12 @@ namespace arrets {
 
 inline const QString kHeureFactice = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
 inline const char* const kSansTraceur = "strace absent ou sans droit de tracer (scripts/setup l'installe)";
+// What a tracer adds to run the program under faketime's clock from `date`
+// on ("2026-03-15 10:00:00"): the run it starts is dated as an untraced one.
+inline QStringList HorlogeFactice(const QString& date) {
+    return {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + kHeureFactice, QStringLiteral("-E"),
+            QStringLiteral("FAKETIME=@") + date};
+}
 // The system calls that write the bases and the files.
 inline const QString kAppelsStockage =
     QStringLiteral("openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,unlink,unlinkat");
@@ -92,6 +98,14 @@ inline QStringList LireJournal(const QString& journal) {
     return lignes;
 }
 
+// What makes strace kill the run on entering the `rang`-th call (from 1)
+// of `appel`, its log thrown away.
+inline QStringList Injection(const QString& appel, int rang) {
+    return {QStringLiteral("-o"), QStringLiteral("/dev/null"),
+            QStringLiteral("-e"), QStringLiteral("trace=") + appel,
+            QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
+}
+
 // Killed on entering the call of line `n` (from 1) of `lignes`: strace
 // counts the calls of each system call apart, so the call is named by its
 // system call and its rank among those.
@@ -100,15 +114,52 @@ inline QStringList TueAu(const QStringList& lignes, int n) {
     int rang = 0;
     for (int i = 0; i < n; ++i)
         rang += lignes.at(i).section(u'(', 0, 0) == appel;
-    return QStringList{QStringLiteral("strace"),
-                       QStringLiteral("-qq"),
-                       QStringLiteral("-o"),
-                       QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"),
-                       QStringLiteral("trace=") + appel,
-                       QStringLiteral("-e"),
-                       QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)} +
+    return QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} + Injection(appel, rang) +
            SansFuitesSousTrace();
+}
+
+// A run traced with its threads (strace -f), where each log line begins
+// with the number of the thread that made the call.
+struct JournalFils {
+    QStringList lignes; // the calls, without their thread's number
+    QStringList fils;   // the thread of each
+};
+
+// The program and arguments that log `appels` of every thread into `journal`.
+inline QStringList TraceurFils(const QString& journal, const QString& appels) {
+    return {QStringLiteral("strace"),
+            QStringLiteral("-f"),
+            QStringLiteral("-qq"),
+            QStringLiteral("-o"),
+            journal,
+            QStringLiteral("-e"),
+            QStringLiteral("trace=") + appels};
+}
+
+// Its log, the tracer's own lines and the ends of interrupted calls left
+// out; the file is kept.
+inline JournalFils LireJournalFils(const QString& journal) {
+    QFile f(journal);
+    JournalFils j;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : f.readAll().split('\n'))
+            if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>")) {
+                j.fils << QString::fromLatin1(l).section(u' ', 0, 0, QString::SectionSkipEmpty);
+                j.lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
+            }
+    return j;
+}
+
+// Killed on entering the call of line `n` (from 1): strace counts each
+// thread's calls of each system call apart, so the call is named by its
+// system call and its rank among its thread's.
+inline QStringList TueAuFil(const JournalFils& j, int n) {
+    const QString appel = j.lignes.at(n - 1).section(u'(', 0, 0);
+    int rang = 0;
+    for (int i = 0; i < n; ++i)
+        rang += j.fils.at(i) == j.fils.at(n - 1) && j.lignes.at(i).section(u'(', 0, 0) == appel;
+    return QStringList{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq")} +
+           Injection(appel, rang);
 }
 
 // Index (from 1) of the first call whose log line holds `texte`; 0 if none.

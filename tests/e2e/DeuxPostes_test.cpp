@@ -8,7 +8,8 @@
 // noted: the next run, on the other workstation, says the file may have
 // gone and sends it again under the same subject and Message-ID. The
 // rounds' start offsets and the kill points are drawn with a logged seed;
-// CARVONEL_POINTS_ARRET gives the number of kill points (0: every one).
+// CARVONEL_POINTS_ARRET gives the number of kill points (0: every one) and
+// of rounds (0: ten).
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
@@ -36,6 +37,12 @@ const QString kEmetteur = QStringLiteral("75101234500000");
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 using test::ServeurMessagerie;
 
+// How many rounds of runs at once: CARVONEL_POINTS_ARRET's number, ten for 0.
+int Tours(int parDefaut) {
+    const int n = arrets::NombrePoints(parDefaut);
+    return n <= 0 ? 10 : n;
+}
+
 QByteArray Octets(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -45,6 +52,10 @@ struct DeuxPostes : ::testing::Test {
     LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> postes[2];
     std::unique_ptr<QTemporaryDir> groupe;
+
+    // A round stopped by a failure leaves no simulated network to the next
+    // tests of the process.
+    void TearDown() override { qunsetenv("CARVONEL_RESEAU_SIMULE"); }
 
     QString baseGroupe() const { return groupe->filePath(QStringLiteral("v_data3.mdb")); }
     QString lire(const QString& requete) const { return test::lireSql(baseGroupe(), requete); }
@@ -141,7 +152,7 @@ TEST_F(DeuxPostes, DeuxCFLUnLotDansUnFichierEtUnNumeroParFichier) {
     ASSERT_FALSE(premierFichier.isEmpty());
 
     QRandomGenerator gen(graine);
-    const int tours = arrets::NombrePoints(3) <= 0 ? 10 : arrets::NombrePoints(3);
+    const int tours = Tours(3);
     for (int tour = 0; tour < tours; ++tour) {
         const int decalage = static_cast<int>(gen.bounded(150));
         SCOPED_TRACE("tour " + std::to_string(tour) + ", décalage " + std::to_string(decalage) + " ms");
@@ -217,7 +228,7 @@ TEST_F(DeuxPostes, DeuxXMDUnDossierChaqueFichierEnvoyeUneFois) {
     SCOPED_TRACE(test::TexteGraine(graine));
     constexpr int kFichiers = 12;
     QRandomGenerator gen(graine);
-    const int tours = arrets::NombrePoints(2) <= 0 ? 10 : arrets::NombrePoints(2);
+    const int tours = Tours(2);
     for (int tour = 0; tour < tours; ++tour) {
         const int decalage = static_cast<int>(gen.bounded(200));
         SCOPED_TRACE("tour " + std::to_string(tour) + ", décalage " + std::to_string(decalage) + " ms");
@@ -299,8 +310,7 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
     const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
-    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@2026-03-15 10:00:00")};
+    const QStringList heure = arrets::HorlogeFactice(QStringLiteral("2026-03-15 10:00:00"));
     std::unique_ptr<ExecutionCarvonel> postes[2];
     std::unique_ptr<QTemporaryDir> groupe;
     QString dossier;
@@ -316,24 +326,13 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
         QDir().mkpath(dossier);
         for (auto& p : postes) {
             p = std::make_unique<ExecutionCarvonel>();
-            p->ecrireParametre(2, QStringLiteral("2"));
-            p->ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
-            p->ecrireParametre(6, QStringLiteral("1"));
-            p->ecrireParametre(30, QStringLiteral("PS"));
-            p->ecrireParametre(31, kEmetteur);
-            p->ecrireParametre(33, dossier);
+            QString m;
+            EXPECT_TRUE(ParametrerPosteEmetteur(*p, kEmetteur, dossier, &m)) << m.toStdString();
             EXPECT_TRUE(p->ecrireFichier(
                 QStringLiteral("VIT_APP.INI"),
                 cp1252::encoder(test::IniMessageriePoste(serveur, QStringLiteral("INTERNET")))));
         }
-        const QStringList situation = {
-            QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
-            QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
-                           "Facturation\") VALUES (1, '751123456')")};
         QString m;
-        for (auto& p : postes)
-            EXPECT_TRUE(test::creerBase(p->cheminEchange(QStringLiteral("v_data3.mdb")), situation, &m))
-                << m.toStdString();
         const QString base = groupe->filePath(QStringLiteral("v_data3.mdb"));
         EXPECT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), base));
         EXPECT_TRUE(test::creerBase(
@@ -363,19 +362,12 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
 
     preparer();
     const QString log = postes[0]->cheminEchange(QStringLiteral("appels.log"));
-    xmd(0, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
-            QStringLiteral("-e"),
-            QStringLiteral("trace=connect,sendto,write,openat,linkat,rename,unlink,fsync,pwrite64")});
+    xmd(0, arrets::TraceurFils(
+               log, QStringLiteral("connect,sendto,write,openat,linkat,rename,unlink,fsync,pwrite64")));
     ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1, 10000), 1)
         << cp1252::decoder(postes[0]->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
-    // Each call and the thread that made it: strace counts a thread's calls
-    // apart from the others'.
-    QStringList lignes, fils;
-    for (const QByteArray& l : Octets(log).split('\n'))
-        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>")) {
-            fils << QString::fromLatin1(l).section(u' ', 0, 0, QString::SectionSkipEmpty);
-            lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
-        }
+    const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
+    const QStringList& lignes = journalAppels.lignes;
     // The server took the file: the send's record is the next write (its
     // first write links the record in place).
     const int note = arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi"));
@@ -393,16 +385,7 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
-        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-        int rang = 0;
-        for (int i = 0; i < n; ++i)
-            rang += fils.at(i) == fils.at(n - 1) && lignes.at(i).section(u'(', 0, 0) == appel;
-        EXPECT_EQ(xmd(0, {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
-                          QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                          QStringLiteral("trace=") + appel, QStringLiteral("-e"),
-                          QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
-                  -1)
-            << "non arrêtée";
+        EXPECT_EQ(xmd(0, arrets::TueAuFil(journalAppels, n)), -1) << "non arrêtée";
         const int avant = serveur.attendre(ServeurMessagerie::kAssureur, 1, 3000);
         xmd(1, {});
         const QString rapport = cp1252::decoder(postes[1]->fichier(QStringLiteral("B_XMD.REP")));

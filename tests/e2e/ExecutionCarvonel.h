@@ -41,9 +41,11 @@ public:
     // a person, as in a host's run, until the test stops the process.
     std::unique_ptr<QProcess> demarrerSansScript(const QString& ligne);
     // Runs the test console's entry of that code (its button of the frame
-    // "Fenêtres sans commande (essais)" chosen, then "Exécuter"), over the
-    // exchange directory; the console's box comes first in the journal.
-    int executerEntree(const QString& code, const QStringList& reponses = {}, const QString& date = {});
+    // "Fenêtres sans commande (essais)" chosen, its option box "#1" ticked
+    // when `option`, then "Exécuter"), over the exchange directory; the
+    // console's box comes first in the journal.
+    int executerEntree(const QString& code, const QStringList& reponses = {}, const QString& date = {},
+                       bool option = false);
 
     QByteArray fichier(const QString& nom) const;
     // Writes a file of the exchange directory whole; false when it could not.
@@ -58,6 +60,9 @@ public:
     std::optional<QString> parametre(int code) const;
     void ecrireParametre(int code, const QString& valeur);
     bool baseLocalePresente() const { return existe(QStringLiteral("v_data3.mdb")); }
+    // The empty receipts base of the program directory copied into the
+    // exchange directory; false when it could not be.
+    bool installerBaseRecettes();
     // The export to Vorna through the tests' command program, copied into
     // the folder "vorna" of the exchange directory (PARAMETRES 68, 70, 88);
     // that folder, empty when the program could not be put there.
@@ -103,6 +108,16 @@ private:
     QStringList m_enveloppe;
 };
 
+// One call of the tests' Vorna command program, as it notes it in the
+// APPELS.LOG of its folder: its command (1 add, 2 edit, 3 delete) and the
+// "|"-separated fields of the exchange file's line it was given.
+struct AppelVorna {
+    QString commande;
+    QStringList champs;
+};
+// The calls noted in the Vorna folder `dossier`, in order.
+QList<AppelVorna> AppelsVorna(const QString& dossier);
+
 // A demo card file of the program directory ("cartesps/Medecins/…").
 QByteArray CarteDemo(const char* chemin);
 
@@ -133,5 +148,11 @@ bool ValiderFeuilleDurand(ExecutionCarvonel& run);
 // directory made in the exchange directory: its path ending with "/", empty
 // when it could not be made.
 QString ParametrerTeletransmission(ExecutionCarvonel& run);
+// Dr Martin's workstation sending over the Internet network (PARAMETRES 2,
+// 6, 7, 30, 31, 33): practice situation 1, billing as 751123456, with that
+// emitter and teletransmission directory; false (the reason in `erreur`)
+// when the situation could not be written.
+bool ParametrerPosteEmetteur(ExecutionCarvonel& run, const QString& emetteur, const QString& teletrans,
+                             QString* erreur = nullptr);
 // The moment of the shared starts' runs.
 inline const QString kDateDemo = QStringLiteral("2026-03-15 10:00:00");

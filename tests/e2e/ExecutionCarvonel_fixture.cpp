@@ -6,6 +6,7 @@
 #include "foundation/Cp1252.h"
 #include "platform/db/Moteur.h"
 #include "startup/TableCommandes.h"
+#include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
 
 #include <QCryptographicHash>
@@ -176,6 +177,22 @@ QString ParametrerTeletransmission(ExecutionCarvonel& run) {
     return teletrans;
 }
 
+bool ParametrerPosteEmetteur(ExecutionCarvonel& run, const QString& emetteur, const QString& teletrans,
+                             QString* erreur) {
+    run.ecrireParametre(2, QStringLiteral("2"));
+    run.ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
+    run.ecrireParametre(6, QStringLiteral("1"));
+    run.ecrireParametre(30, QStringLiteral("PS"));
+    run.ecrireParametre(31, emetteur);
+    run.ecrireParametre(33, teletrans);
+    return test::creerBase(
+        run.cheminEchange(QStringLiteral("v_data3.mdb")),
+        {QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
+         QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
+                        "Facturation\") VALUES (1, '751123456')")},
+        erreur);
+}
+
 bool ValiderFeuilleDurand(ExecutionCarvonel& run) {
     QStringList l = ParametresDurand();
     l[1] = QStringLiteral("C");
@@ -252,7 +269,8 @@ std::unique_ptr<QProcess> ExecutionCarvonel::demarrerSansScript(const QString& l
     return p;
 }
 
-int ExecutionCarvonel::executerEntree(const QString& code, const QStringList& reponses, const QString& date) {
+int ExecutionCarvonel::executerEntree(const QString& code, const QStringList& reponses, const QString& date,
+                                      bool option) {
     const std::span<const EntreeEssai> entrees = EntreesEssai();
     const auto it = std::find_if(entrees.begin(), entrees.end(),
                                  [&](const EntreeEssai& e) { return code == QLatin1String(e.ligne.code); });
@@ -260,8 +278,9 @@ int ExecutionCarvonel::executerEntree(const QString& code, const QStringList& re
         m_sortieErreur = QStringLiteral("Aucune entrée de console ") + code;
         return -1;
     }
-    const QString choix =
-        QStringLiteral("OptionEssai_%1=true\tBouton_Executer").arg(std::distance(entrees.begin(), it));
+    const QString choix = QStringLiteral("OptionEssai_%1=true\t").arg(std::distance(entrees.begin(), it)) +
+                          (option ? QStringLiteral("CHK_SansDate=true\t") : QString()) +
+                          QStringLiteral("Bouton_Executer");
     return executer(QStringLiteral("???@") + echange(), QStringList{choix} + reponses, date);
 }
 
@@ -338,6 +357,20 @@ QString installerComptabilite(const ExecutionCarvonel& run, const char* dossier,
 }
 
 } // namespace
+
+QList<AppelVorna> AppelsVorna(const QString& dossier) {
+    QFile f(dossier + QStringLiteral("/APPELS.LOG"));
+    QList<AppelVorna> appels;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString& a : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            appels << AppelVorna{a.section(u'\t', 1, 1), a.section(u'\t', 3).split(u'|')};
+    return appels;
+}
+
+bool ExecutionCarvonel::installerBaseRecettes() {
+    QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
+    return modele.open(QIODevice::ReadOnly) && ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll());
+}
 
 QString ExecutionCarvonel::installerVorna() {
     const QString vorna = installerComptabilite(*this, "vorna", "VORNA_DB.EXE", "VORNA_DB.EXE");

@@ -24,9 +24,7 @@ TEST(FenetresEssais, UnHoteNeLanceAucuneEntree) {
 // BRM from the console: the remittance slip window, closed by its button.
 TEST(FenetresEssais, LaConsoleOuvreLeBordereauDeRemise) {
     ExecutionCarvonel run;
-    QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-    ASSERT_TRUE(modele.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()));
+    ASSERT_TRUE(run.installerBaseRecettes());
     ASSERT_EQ(run.executerEntree(QStringLiteral("BRM"), {QStringLiteral("btFermer")}), 0)
         << run.journal().join(u'\n').toStdString();
     const QStringList journal = run.journal();

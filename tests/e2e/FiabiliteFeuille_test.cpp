@@ -81,9 +81,7 @@ struct FiabiliteFeuille : ::testing::Test {
     int executerSous(const QStringList& enveloppe, const QString& ligne,
                      const QStringList& script = kScript) {
         if (enveloppe.isEmpty()) return run->executer(ligne + u'@' + run->echange(), script, kDate);
-        run->envelopper(enveloppe + QStringList{QStringLiteral("-E"),
-                                                QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                                                QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate});
+        run->envelopper(enveloppe + arrets::HorlogeFactice(kDate));
         const int code = run->executer(ligne + u'@' + run->echange(), script);
         run->envelopper({});
         return code;

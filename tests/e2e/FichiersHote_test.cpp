@@ -74,9 +74,7 @@ TEST_P(FichiersHote, UnLienHorsDuRepertoireDEchangeNEstPasLu) {
         ASSERT_TRUE(run.partirDe(depart));
     }
     if (f.console) {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        ASSERT_TRUE(modele.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()));
+        ASSERT_TRUE(run.installerBaseRecettes());
     }
     ASSERT_TRUE(run.ecrireFichier(QStringLiteral("VORARA.INI"), "[DIVERS]\r\nDBG=1\r\n"));
     QTemporaryDir dehors;

@@ -235,8 +235,7 @@ TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
     const QStringList script = {QStringLiteral("button_ok"), kCode,
                                 run->cheminEchange(QStringLiteral("bordereau.pdf")),
                                 QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
-    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDateDemo};
+    const QStringList heure = arrets::HorlogeFactice(kDateDemo);
     const auto sous = [&](const QStringList& enveloppe) {
         if (enveloppe.isEmpty()) return executer(QStringLiteral("CFL"), script);
         run->envelopper(enveloppe + heure);

@@ -7,7 +7,6 @@
 #include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
-#include "startup/TableCommandes.h"
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
 #include "support/Pdf.h"
@@ -74,10 +73,7 @@ struct Cabinet {
     ExecutionCarvonel run;
     bool pret = false;
     Cabinet() {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
-               test::creerBase(base(), baseCabinet()) &&
+        pret = run.installerBaseRecettes() && test::creerBase(base(), baseCabinet()) &&
                run.ecrireFichier(QStringLiteral("B_HPT.PAR"), "\r\n01/03/2026\r\n31/03/2026\r\n");
     }
     QString base() const { return run.cheminEchange(QStringLiteral("V_CTA3.MDB")); }
@@ -87,16 +83,7 @@ struct Cabinet {
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     int hpt(const QStringList& script, bool lectureSeule = false) {
-        if (!lectureSeule) return run.executerEntree(QStringLiteral("HPT"), script, kDate);
-        const auto entrees = EntreesEssai();
-        int n = 0;
-        while (n < static_cast<int>(entrees.size()) && QLatin1String(entrees[n].ligne.code) != u"HPT")
-            ++n;
-        return run.executer(
-            QStringLiteral("???@") + run.echange(),
-            QStringList{QStringLiteral("OptionEssai_%1=true\tCHK_SansDate=true\tBouton_Executer").arg(n)} +
-                script,
-            kDate);
+        return run.executerEntree(QStringLiteral("HPT"), script, kDate, lectureSeule);
     }
     QString boites() const { return run.journal().join(u'\n'); }
 };
@@ -248,13 +235,11 @@ TEST(HistoriqueRun, SuppressionEtReglementTPExportes) {
     } cibles[] = {
         {"Vorna", &ExecutionCarvonel::installerVorna,
          [](const QString& dossier) {
-             QFile appels(dossier + QStringLiteral("/APPELS.LOG"));
              QStringList r;
              // Command 3: SUPPRIMER, 1: AJOUTER.
-             if (appels.open(QIODevice::ReadOnly))
-                 for (const QString& a : QString::fromUtf8(appels.readAll()).split(u'\n', Qt::SkipEmptyParts))
-                     r << (a.section(u'\t', 1, 1) == u"3" ? QStringLiteral("SUP:") : QStringLiteral("PMT:")) +
-                              a.section(u'\t', 3);
+             for (const AppelVorna& a : AppelsVorna(dossier))
+                 r << (a.commande == u"3" ? QStringLiteral("SUP:") : QStringLiteral("PMT:")) +
+                          a.champs.join(u'|');
              return r;
          }},
         {"Comptabilité CLM", &ExecutionCarvonel::installerCLM,

@@ -19,9 +19,7 @@ struct Impayes {
     ExecutionCarvonel run;
     bool pret = false;
     explicit Impayes(const char* tropPercu = nullptr) {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll());
+        pret = run.installerBaseRecettes();
         const QString insertion = QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Nom, Prenom, "
                                                  "DateNaiss, Monnaie, Honoraires_E, ResteDu_E, "
                                                  "Honoraires, ResteDu) VALUES ");

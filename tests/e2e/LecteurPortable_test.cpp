@@ -454,10 +454,7 @@ TEST(LecteurPortableArrets, DechargementInterrompu) {
 
     const auto sousTraceur = [](ExecutionCarvonel& run, const QStringList& enveloppe,
                                 const QStringList& script) {
-        run.envelopper(enveloppe + QStringList{QStringLiteral("-E"),
-                                               QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                                               QStringLiteral("-E"),
-                                               QStringLiteral("FAKETIME=@") + kDateDemo});
+        run.envelopper(enveloppe + arrets::HorlogeFactice(kDateDemo));
         const int code = run.executer(QStringLiteral("TLA@") + run.echange(), script);
         run.envelopper({});
         return code;
@@ -570,10 +567,7 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
     ASSERT_EQ(memoire.size(), 13);
 
     const auto sousTraceur = [](ExecutionCarvonel& run, const QStringList& enveloppe) {
-        run.envelopper(enveloppe + QStringList{QStringLiteral("-E"),
-                                               QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                                               QStringLiteral("-E"),
-                                               QStringLiteral("FAKETIME=@") + kDateDemo});
+        run.envelopper(enveloppe + arrets::HorlogeFactice(kDateDemo));
         const int code = run.executer(QStringLiteral("TLA@") + run.echange(), kDecharger);
         run.envelopper({});
         return code;

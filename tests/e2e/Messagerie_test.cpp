@@ -52,20 +52,12 @@ const QByteArray kRetourIllisible =
 QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur, bool illisible = false) {
     const QString teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
     EXPECT_TRUE(QDir().mkpath(teletrans));
-    run.ecrireParametre(2, QStringLiteral("2"));
-    run.ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
-    run.ecrireParametre(6, QStringLiteral("1"));
-    run.ecrireParametre(30, QStringLiteral("PS"));
-    run.ecrireParametre(31, kEmetteur);
-    run.ecrireParametre(33, teletrans);
     const QByteArray contenu = ("00000" + kEmetteur.toLatin1() + " fichier 1").leftJustified(384, '.');
     QString m;
+    EXPECT_TRUE(ParametrerPosteEmetteur(run, kEmetteur, teletrans, &m)) << m.toStdString();
     EXPECT_TRUE(test::creerBase(
         run.cheminEchange(QStringLiteral("v_data3.mdb")),
-        {QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
-         QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", \"No Identification "
-                        "Facturation\") VALUES (1, '751123456')"),
-         QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
+        {QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", Nombre_Facture, "
                         "Destinataire, ModeFichier) VALUES (1, 'F_000001.TXT', '1', 2, '01751', 0)"),
          QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier) VALUES ('001', "
                         "'20260315', 1, 1)")},
@@ -126,6 +118,17 @@ TEST(TransmissionMessagerie, EnvoiParSMTPEtRetourParPOP3) {
     EXPECT_EQ(envoye.pieces.at(0).contenu, contenu);
 }
 
+namespace {
+
+// An environment variable set for the life of the object.
+struct VariableTemporaire {
+    const char* nom;
+    VariableTemporaire(const char* n, const QByteArray& valeur) : nom(n) { qputenv(nom, valeur); }
+    ~VariableTemporaire() { qunsetenv(nom); }
+    VariableTemporaire(const VariableTemporaire&) = delete;
+    VariableTemporaire& operator=(const VariableTemporaire&) = delete;
+};
+
 // A server that takes the connection and answers each client with that
 // greeting, or never says a word when it is empty.
 class ServeurMuet {
@@ -167,6 +170,8 @@ private:
     std::thread m_fil;
 };
 
+} // namespace
+
 // The mail server out of reach: the answer stays the failure's, the file
 // waits, and the user and transf.log are told why: refused, silent, or
 // its own reply.
@@ -187,7 +192,8 @@ TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
         {"réponse du serveur", refus.adresse(),
          QStringLiteral("réponse du serveur : 554 5.3.2 Service indisponible")},
     };
-    qputenv("CARVONEL_MESSAGERIE_DELAI", "1");
+    // Gone however the test ends: the next tests of the process wait as usual.
+    const VariableTemporaire delai("CARVONEL_MESSAGERIE_DELAI", "1");
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         serveur.vider(ServeurMessagerie::kPoste);
@@ -217,7 +223,6 @@ TEST(TransmissionMessagerie, ServeurSMTPInjoignableDitPourquoi) {
         EXPECT_TRUE(lignes.contains(c.raison + QStringLiteral("\r\n"))) << lignes.toStdString();
         EXPECT_EQ(run.fichier(QStringLiteral("teletrans/F_000001.TXT")), contenu);
     }
-    qunsetenv("CARVONEL_MESSAGERIE_DELAI");
     serveur.vider(ServeurMessagerie::kPoste);
 }
 
@@ -235,8 +240,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     SCOPED_TRACE(test::TexteGraine(graine));
     const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("OK")};
     const QString appels = QStringLiteral("connect,sendto,write,openat,rename,unlink,fsync,pwrite64");
-    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@2026-03-15 10:00:00")};
+    const QStringList heure = arrets::HorlogeFactice(QStringLiteral("2026-03-15 10:00:00"));
     std::unique_ptr<ExecutionCarvonel> run;
     QByteArray contenu;
     const auto preparer = [&] {
@@ -259,14 +263,10 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
 
     preparer();
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
-    xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
-         QStringLiteral("-e"), QStringLiteral("trace=") + appels});
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList lignes;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty() && !l.contains("+++") && !l.contains("---") && !l.contains("resumed>"))
-            lignes << QString::fromLatin1(l).section(u' ', 1, -1, QString::SectionSkipEmpty);
+    xmd(arrets::TraceurFils(log, appels));
+    ASSERT_TRUE(QFile::exists(log));
+    const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
+    const QStringList& lignes = journalAppels.lignes;
     // From the POP3 connection (the first connect to a loopback port) on.
     int debut = 0;
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
@@ -280,16 +280,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
         const QString dossier = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
-        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-        int rang = 0;
-        for (int i = 0; i < n; ++i)
-            rang += lignes.at(i).section(u'(', 0, 0) == appel;
-        EXPECT_EQ(
-            xmd({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                 QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + appel,
-                 QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
-            -1)
-            << "non arrêtée";
+        EXPECT_EQ(xmd(arrets::TueAuFil(journalAppels, n)), -1) << "non arrêtée";
         // Killed inside a commit, the run leaves a hot journal that a
         // read-only look cannot roll back: the base is opened for writing
         // once, as the next run opens it, so that what is read is what it finds.

@@ -217,10 +217,7 @@ TEST(RemiseHote, FeuilleArreteeApresSonStockagePublieeParLaCommandeSuivante) {
     };
     const auto sousTraceur = [](ExecutionCarvonel& run, const QStringList& enveloppe, const QString& ligne,
                                 const QStringList& reponses) {
-        run.envelopper(enveloppe + QStringList{QStringLiteral("-E"),
-                                               QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                                               QStringLiteral("-E"),
-                                               QStringLiteral("FAKETIME=@") + kDateDemo});
+        run.envelopper(enveloppe + arrets::HorlogeFactice(kDateDemo));
         const int code = run.executer(ligne + u'@' + run.echange(), reponses);
         run.envelopper({});
         return code;

@@ -36,16 +36,9 @@ struct NOERun : ::testing::Test {
         qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau.path()));
         teletrans = run.cheminEchange(QStringLiteral("teletrans")) + u'/';
         ASSERT_TRUE(QDir().mkpath(teletrans));
-        run.ecrireParametre(2, QStringLiteral("2"));
-        run.ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
-        run.ecrireParametre(6, QStringLiteral("1"));
-        run.ecrireParametre(30, QStringLiteral("PS"));
-        run.ecrireParametre(31, kEmetteur);
-        run.ecrireParametre(33, teletrans);
+        QString m;
+        ASSERT_TRUE(ParametrerPosteEmetteur(run, kEmetteur, teletrans, &m)) << m.toStdString();
         QStringList s = {
-            QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
-            QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
-                           "\"No Identification Facturation\") VALUES (1, '751123456')"),
             QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", "
                            "\"Date Emission\", Nombre_Facture) VALUES (5, 'F_000005.TXT', '000005', "
                            "'20260315', 6), (6, 'F_000006.TXT', '000006', '20260315', 1)")};
@@ -243,8 +236,7 @@ TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
                  .arg(kEmetteur)});
         run.ecrireFichier(QStringLiteral("B_NOE.REP"), cp1252::encoder(succes));
     };
-    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
+    const QStringList heure = arrets::HorlogeFactice(kDate);
     const auto sous = [&](const QStringList& enveloppe) {
         run.envelopper(enveloppe.isEmpty() ? QStringList{} : enveloppe + heure);
         const int code = enveloppe.isEmpty() ? run.executer(QStringLiteral("NOE@") + run.echange(),

@@ -5,7 +5,6 @@
 #include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
-#include "startup/TableCommandes.h"
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
 
@@ -25,10 +24,7 @@ struct Caisse {
     ExecutionCarvonel run;
     bool pret = false;
     Caisse() {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
-               run.ecrireFichier(QStringLiteral("B_FAC.PAR"), kParametresFAC);
+        pret = run.installerBaseRecettes() && run.ecrireFichier(QStringLiteral("B_FAC.PAR"), kParametresFAC);
     }
     QString sql(const QString& requete) const {
         return test::lireSql(run.cheminEchange(QStringLiteral("V_CTA3.MDB")), requete);
@@ -43,15 +39,7 @@ struct Caisse {
     QString reponse() const { return cp1252::decoder(run.fichier(QStringLiteral("B_FAC.REP"))); }
     // FAC#1: the console's entry with its option box ticked.
     int virement(const QStringList& script) {
-        const auto entrees = EntreesEssai();
-        int n = 0;
-        while (n < static_cast<int>(entrees.size()) && QLatin1String(entrees[n].ligne.code) != u"FAC")
-            ++n;
-        return run.executer(
-            QStringLiteral("???@") + run.echange(),
-            QStringList{QStringLiteral("OptionEssai_%1=true\tCHK_SansDate=true\tBouton_Executer").arg(n)} +
-                script,
-            kDateDemo);
+        return run.executerEntree(QStringLiteral("FAC"), script, kDateDemo, true);
     }
 };
 

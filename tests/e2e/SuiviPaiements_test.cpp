@@ -9,7 +9,6 @@
 #include "ExecutionCarvonel.h"
 #include "foundation/Nombres.h"
 #include "receipts/BaseRecettes.h"
-#include "startup/TableCommandes.h"
 #include "support/BaseTemporaire.h"
 #include "support/Pdf.h"
 #include "support/ServeurCups.h"
@@ -78,14 +77,7 @@ struct SuiviRun : ::testing::Test {
     QString journal() const { return run.journal().join(u'\n'); }
     // A console entry, "#1" when asked.
     int entree(const QString& code, bool option, const QStringList& script) {
-        const auto entrees = EntreesEssai();
-        int n = 0;
-        while (n < static_cast<int>(entrees.size()) && code != QLatin1String(entrees[n].ligne.code))
-            ++n;
-        const QString choix = QStringLiteral("OptionEssai_%1=true\t").arg(n) +
-                              (option ? QStringLiteral("CHK_SansDate=true\t") : QString()) +
-                              QStringLiteral("Bouton_Executer");
-        return run.executer(QStringLiteral("???@") + run.echange(), QStringList{choix} + script, kDateDemo);
+        return run.executerEntree(code, script, kDateDemo, option);
     }
     // The text printed by one run, empty when nothing came.
     QString imprime() {

@@ -53,15 +53,8 @@ struct Transmission : ::testing::Test {
         qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(reseau->path()));
         teletrans = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
         ASSERT_TRUE(QDir().mkpath(teletrans));
-        run->ecrireParametre(2, QStringLiteral("2"));
-        run->ecrireParametre(7, QStringLiteral("Dr MARTIN Paul"));
-        run->ecrireParametre(6, QStringLiteral("1"));
-        run->ecrireParametre(30, QStringLiteral("PS"));
-        run->ecrireParametre(31, kEmetteur);
-        run->ecrireParametre(33, teletrans);
-        ASSERT_TRUE(sql({QStringLiteral("DELETE FROM SITUATION_MEDECIN"),
-                         QStringLiteral("INSERT INTO SITUATION_MEDECIN (\"No Logique de Situation\", "
-                                        "\"No Identification Facturation\") VALUES (1, '751123456')")}));
+        QString m;
+        ASSERT_TRUE(ParametrerPosteEmetteur(*run, kEmetteur, teletrans, &m)) << m.toStdString();
     }
     bool sql(const QStringList& instructions) {
         QString m;
@@ -244,9 +237,7 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
         for (int id = 1; id <= 3; ++id)
             fichierEnAttente(id);
     };
-    const QStringList enveloppeHeure = {QStringLiteral("-E"),
-                                        QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                                        QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
+    const QStringList enveloppeHeure = arrets::HorlogeFactice(kDate);
     const auto sous = [&](const QStringList& enveloppe) {
         if (enveloppe.isEmpty()) return executer(QStringLiteral("XMD"), script);
         run->envelopper(enveloppe + enveloppeHeure);
@@ -342,8 +333,7 @@ TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
         run->ecrireFichier(QStringLiteral("B_XMD.REP"), cp1252::encoder(precedent));
         run->ecrireFichier(QStringLiteral("B_NOE.REP"), cp1252::encoder(noePrecedent));
     };
-    const QStringList heure = {QStringLiteral("-E"), QStringLiteral("LD_PRELOAD=") + arrets::kHeureFactice,
-                               QStringLiteral("-E"), QStringLiteral("FAKETIME=@") + kDate};
+    const QStringList heure = arrets::HorlogeFactice(kDate);
     const auto sous = [&](const QStringList& enveloppe) {
         if (enveloppe.isEmpty()) return executer(QStringLiteral("XMD"), script);
         run->envelopper(enveloppe + heure);

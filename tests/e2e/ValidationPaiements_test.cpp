@@ -19,9 +19,7 @@ struct Caisse {
     ExecutionCarvonel run;
     bool pret = false;
     Caisse() {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll());
+        pret = run.installerBaseRecettes();
         // Earlier receipts of the practice, one of the same patient file.
         pret = pret &&
                test::creerBase(

@@ -4,7 +4,6 @@
 // its export by a plain FAC run once the Vorna folder, unreachable at
 // FAC#1, is back.
 #include "ExecutionCarvonel.h"
-#include "startup/TableCommandes.h"
 #include "support/BaseTemporaire.h"
 
 #include <QFile>
@@ -17,9 +16,7 @@ struct CaisseVorna {
     QString vorna;
     bool pret = false;
     CaisseVorna() {
-        QFile modele(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"));
-        pret = modele.open(QIODevice::ReadOnly) &&
-               run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), modele.readAll()) &&
+        pret = run.installerBaseRecettes() &&
                run.ecrireFichier(QStringLiteral("B_FAC.PAR"), "DUPONT Jean\r\n12\r\nC\r\nESP\r\n") &&
                run.ecrireFichier(QStringLiteral("B_HPT.PAR"), "\r\n01/03/2026\r\n31/03/2026\r\n") &&
                run.baseLocalePresente();
@@ -35,27 +32,17 @@ struct CaisseVorna {
     // FAC#1: the console's entry with its option box ticked; one transfer
     // of 80.00 from a paying body.
     int virement() {
-        const auto entrees = EntreesEssai();
-        int n = 0;
-        while (n < static_cast<int>(entrees.size()) && QLatin1String(entrees[n].ligne.code) != u"FAC")
-            ++n;
-        return run.executer(
-            QStringLiteral("???@") + run.echange(),
-            {QStringLiteral("OptionEssai_%1=true\tCHK_SansDate=true\tBouton_Executer").arg(n),
-             QStringLiteral("txtLibelle=CPAM de l'Yonne\ttxtMontant=80\tOptModeRegl_3=true\tbtValider")},
-            kDateDemo);
+        return run.executerEntree(
+            QStringLiteral("FAC"),
+            {QStringLiteral("txtLibelle=CPAM de l'Yonne\ttxtMontant=80\tOptModeRegl_3=true\tbtValider")},
+            kDateDemo, true);
     }
     // Each call of Vorna's program: its command number, then the amount,
     // the mode and the export index of its line.
     QStringList appels() const {
-        QFile f(vorna + QStringLiteral("/APPELS.LOG"));
         QStringList r;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& a : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-                const QStringList champs = a.section(u'\t', 3).split(u'|');
-                r << a.section(u'\t', 1, 1) + u' ' + champs.value(6) + u' ' + champs.value(7) + u' ' +
-                         champs.value(2);
-            }
+        for (const AppelVorna& a : AppelsVorna(vorna))
+            r << a.commande + u' ' + a.champs.value(6) + u' ' + a.champs.value(7) + u' ' + a.champs.value(2);
         return r;
     }
     QString boites() const { return run.journal().join(u'\n'); }
