@@ -327,8 +327,8 @@ void noter(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& 
 void revoirAutreOperation(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           dialogues::Dialogues& ihm, DebitCB& d) {
     const NomOperationCB nom = NommerOperationCB(d);
-    const QString e = nom.feminin ? QStringLiteral("e") : QString();
-    const QString il = nom.feminin ? QStringLiteral("elle") : QStringLiteral("il");
+    const QString e = nom.e();
+    const QString il = nom.il();
     const QString siIl = nom.feminin ? QStringLiteral("si elle") : QStringLiteral("s'il");
     const dialogues::Reponse r = ihm.message(
         {QStringLiteral("%1 a été demandé%2 au terminal %3 sans que sa réponse ait été notée.\r\nVérifiez "

@@ -58,6 +58,9 @@ struct NomOperationCB {
     bool feminin = false;
     // At the head of a sentence.
     QString enTete() const { return texte.left(1).toUpper() + texte.mid(1); }
+    // What agrees with it: "effectué" + e(), il() "il" or "elle".
+    QString e() const { return feminin ? QStringLiteral("e") : QString(); }
+    QString il() const { return feminin ? QStringLiteral("elle") : QStringLiteral("il"); }
 };
 NomOperationCB NommerOperationCB(const DebitCB& debit);
 // How the trace names a row: "Débit carte n° 3 de 12,34 E".

@@ -59,8 +59,8 @@ void tracerIssueInconnue(const EtatRequete& requete, const Horloge& horloge, con
 std::optional<bool> demanderIssue(const EtatRequete& requete, const Horloge& horloge,
                                   dialogues::Dialogues& ihm, const DebitCB& d) {
     const NomOperationCB nom = NommerOperationCB(d);
-    const QString e = nom.feminin ? QStringLiteral("e") : QString();
-    const QString il = nom.feminin ? QStringLiteral("elle") : QStringLiteral("il");
+    const QString e = nom.e();
+    const QString il = nom.il();
     const dialogues::Reponse r = ihm.message(
         {QStringLiteral("Le terminal n'a pas dit si %1 a été effectué%2 : %3 a pu l'être.\r\n"
                         "Vérifiez sur le terminal (ou ses tickets).\r\n\r\n%4 a-t-%3 été effectué%2 ?"
@@ -160,7 +160,7 @@ bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReque
     d.dossier = etat.dossierFenetre.value_or(0);
     d.operation = operation;
     const NomOperationCB nom = NommerOperationCB(d);
-    const QString e = nom.feminin ? QStringLiteral("e") : QString();
+    const QString e = nom.e();
     for (;;) {
         d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier, operation);
         if (d.numero >= 0) break;
@@ -233,8 +233,8 @@ bool OperationInconnueCB(const EtatPaiementCB& etat) {
 
 QString TexteDebitInconnuCB(const DebitCB& debit) {
     const NomOperationCB nom = NommerOperationCB(debit);
-    const QString e = nom.feminin ? QStringLiteral("e") : QString();
-    const QString il = nom.feminin ? QStringLiteral("elle") : QStringLiteral("il");
+    const QString e = nom.e();
+    const QString il = nom.il();
     return QStringLiteral(
                "Le terminal n'a pas dit si %1 a été effectué%2 : %3 reste noté%2, à vérifier sur le "
                "terminal (ou ses tickets) ; %3 sera demandé%2 au prochain paiement.\r\n\r\n")
