@@ -13,11 +13,13 @@
 namespace {
 
 const QString kTable = QStringLiteral("DEBITS_CB");
-const QString kDefinition =
-    QStringLiteral("CREATE TABLE \"%1\" (NoDebit LONG NOT NULL, DateHeure TEXT(19), Commande TEXT(3), "
-                   "Centimes LONG, Devise SHORT, Etat SHORT, Autorisation TEXT(16), IdFsoin LONG, "
-                   "NoDossier LONG, ReponseNonRemise LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NoDebit))");
+const QString kDefinition = QStringLiteral(
+    "CREATE TABLE \"%1\" (NoDebit LONG NOT NULL, DateHeure TEXT(19), Commande TEXT(3), "
+    "Centimes LONG, Devise SHORT, Etat SHORT, Autorisation TEXT(16), IdFsoin LONG, "
+    "NoDossier LONG, ReponseNonRemise LONG, Operation SHORT, CONSTRAINT PrimaryKey PRIMARY KEY "
+    "(NoDebit))");
 const QString kDossier = QStringLiteral("NoDossier");
+const QString kOperation = QStringLiteral("Operation");
 // 1 from the row's closing with its host's answer until its run has said
 // the file written: a row closed whose answer may not have reached the host
 // is open again for the next payment. Not replayed by a later run as other
@@ -32,16 +34,19 @@ bool tableExiste(const db::Base& locale) {
 }
 
 // The table as this version writes it: made, or given the columns a first
-// version of it lacked (the patient file, the hand-over of its answer).
+// version of it lacked (the patient file, the hand-over of its answer, the
+// operation).
 db::Erreur preparerTable(const db::Base& locale) {
     if (!tableExiste(locale)) return locale.executer(kDefinition.arg(kTable));
     db::DefinitionTable def;
     if (const db::Erreur e = locale.definitionTable(kTable, def); e.echec()) return e;
-    for (const QString& nom : {kDossier, kRemise}) {
+    const std::pair<QString, db::TypeChamp> colonnes[] = {
+        {kDossier, db::TypeChamp::Long}, {kRemise, db::TypeChamp::Long}, {kOperation, db::TypeChamp::Entier}};
+    for (const auto& [nom, type] : colonnes) {
         if (def.champ(nom)) continue;
         db::DefinitionChamp champ;
         champ.nom = nom;
-        champ.type = db::TypeChamp::Long;
+        champ.type = type;
         if (const db::Erreur e = locale.ajouterChamp(kTable, champ); e.echec()) return e;
     }
     return {};
@@ -66,7 +71,8 @@ db::Erreur executerSeul(db::BasesOuvertes& bases, const QString& sql, const QLis
 } // namespace
 
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                 Montant montant, std::int32_t devise, std::int32_t dossier) {
+                                 Montant montant, std::int32_t devise, std::int32_t dossier,
+                                 std::int16_t operation) {
     const db::Base& locale = bases.BaseLocale;
     if (!locale.ouverte()) return 0;
     if (locale.lectureSeule()) {
@@ -94,10 +100,11 @@ std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& re
         e = locale.executer(
             QStringLiteral(
                 "INSERT INTO \"%1\" (NoDebit, DateHeure, Commande, Centimes, Devise, Etat, IdFsoin, "
-                "NoDossier) VALUES (?, ?, ?, ?, ?, ?, 0, ?)")
+                "NoDossier, Operation) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)")
                 .arg(kTable),
             {numero, horloge.maintenant().toString(kFormatDate), requete.CodeCommande,
-             montant.centimesArrondis(), devise, static_cast<int>(etat_debit_cb::Demande), dossier});
+             montant.centimesArrondis(), devise, static_cast<int>(etat_debit_cb::Demande), dossier,
+             static_cast<int>(operation)});
     }
     if (e.ok())
         e = bases::ValiderEcritures(bases, true);
@@ -172,6 +179,11 @@ DebitCB ligneDebit(const db::Recordset& rs) {
     d.dateHeure = LireDateHeureAuFormat(rs.champ(QStringLiteral("DateHeure")).texte(), FormatDateHeure::Iso);
     d.commande = rs.champ(QStringLiteral("Commande")).texte();
     if (rs.indiceChamp(kDossier) >= 0) d.dossier = static_cast<std::int32_t>(rs.champ(kDossier).entier());
+    if (rs.indiceChamp(kOperation) >= 0) {
+        const auto operation = static_cast<std::int16_t>(rs.champ(kOperation).entier());
+        if (operation == operation_cb::Credit || operation == operation_cb::Annulation)
+            d.operation = operation;
+    }
     return d;
 }
 
@@ -229,8 +241,38 @@ DebitCB LireDebitCB(const db::BasesOuvertes& bases, std::int32_t numero) {
 }
 
 QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases) {
-    return lireDebits(bases, QStringLiteral("Etat IN (?, ?)"),
-                      {static_cast<int>(etat_debit_cb::Demande), static_cast<int>(etat_debit_cb::Effectue)});
+    // Filtered here, not in the query: a table of a first version has no
+    // operation column until its next row.
+    QList<DebitCB> ouverts =
+        lireDebits(bases, QStringLiteral("Etat IN (?, ?)"),
+                   {static_cast<int>(etat_debit_cb::Demande), static_cast<int>(etat_debit_cb::Effectue)});
+    ouverts.removeIf([](const DebitCB& d) {
+        return d.operation != operation_cb::Debit && d.etat != etat_debit_cb::Demande;
+    });
+    return ouverts;
+}
+
+NomOperationCB NommerOperationCB(const DebitCB& d) {
+    switch (d.operation) {
+    case operation_cb::Credit:
+        return {QStringLiteral("le crédit de ") + montant(d), QStringLiteral("Ce crédit"), false};
+    case operation_cb::Annulation:
+        return {QStringLiteral("l'annulation de la dernière transaction"), QStringLiteral("Cette annulation"),
+                true};
+    default:
+        return {QStringLiteral("le débit de ") + montant(d), QStringLiteral("Ce débit"), false};
+    }
+}
+
+QString RepereTraceCB(const DebitCB& d) {
+    switch (d.operation) {
+    case operation_cb::Credit:
+        return QStringLiteral("Crédit carte n° %1 de %2").arg(d.numero).arg(montant(d));
+    case operation_cb::Annulation:
+        return QStringLiteral("Annulation de la dernière transaction carte n° %1").arg(d.numero);
+    default:
+        return QStringLiteral("Débit carte n° %1 de %2").arg(d.numero).arg(montant(d));
+    }
 }
 
 namespace {
@@ -277,10 +319,28 @@ void noter(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& 
            std::int16_t etat, const QString& selon) {
     d.etat = etat;
     NoterResultatDebitCB(bases, requete, horloge, d);
-    EcrireTrace(requete, horloge,
-                QStringLiteral("Débit carte n° %1 de %2 : %3 selon l'utilisateur.")
-                    .arg(d.numero)
-                    .arg(montant(d), selon));
+    EcrireTrace(requete, horloge, RepereTraceCB(d) + QStringLiteral(" : %1 selon l'utilisateur.").arg(selon));
+}
+
+// A credit or a cancel whose answer a killed run did not note: whether it
+// was done is all there is to know; no payment takes it.
+void revoirAutreOperation(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                          dialogues::Dialogues& ihm, DebitCB& d) {
+    const NomOperationCB nom = NommerOperationCB(d);
+    const QString e = nom.e();
+    const QString il = nom.il();
+    const QString siIl = nom.feminin ? QStringLiteral("si elle") : QStringLiteral("s'il");
+    const dialogues::Reponse r = ihm.message(
+        {QStringLiteral("%1 a été demandé%2 au terminal %3 sans que sa réponse ait été notée.\r\nVérifiez "
+                        "sur le terminal (ou ses tickets) %4 a été effectué%2.\r\n\r\n%5 a-t-%6 été "
+                        "effectué%2 ?\r\nOui : effectué%2.\r\nNon : non effectué%2.\r\nAnnuler : à vérifier "
+                        "plus tard.")
+             .arg(nom.enTete(), e, quand(d), siIl, nom.ce, il),
+         kTitre, dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, 0});
+    if (r == dialogues::Reponse::Oui)
+        noter(bases, requete, horloge, d, etat_debit_cb::Effectue, QStringLiteral("effectué") + e);
+    else if (r == dialogues::Reponse::Non)
+        noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué") + e);
 }
 
 } // namespace
@@ -296,6 +356,10 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
     const QString effectue = QStringLiteral("effectué, pour ce paiement");
     rouvrirNonRemis(bases, requete, horloge);
     for (DebitCB d : LireDebitsOuvertsCB(bases)) {
+        if (d.operation != operation_cb::Debit) {
+            revoirAutreOperation(bases, requete, horloge, ihm, d);
+            continue;
+        }
         const bool possible = !sien && peutEtreCeluiDe(d, paiement);
         if (d.etat == etat_debit_cb::Demande && duDossier(d, paiement)) {
             // The patient file says whose it is: only whether it was done is

@@ -4,7 +4,9 @@
 // the request, the terminal's answer as soon as it arrives, each by a commit
 // of its own, so that a failed or killed recording of the payment can tell
 // that the card was debited, and by how much. The payment that takes the
-// debit over marks it inside its own transaction.
+// debit over marks it inside its own transaction. The other operations
+// that move money (a credit, the cancel of the terminal's last
+// transaction) are noted the same way, in the same table.
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 
@@ -26,6 +28,14 @@ inline constexpr std::int16_t Enregistre = 3;  // recorded with its payment
 inline constexpr std::int16_t Classe = 4;      // collected otherwise, as the user said
 } // namespace etat_debit_cb
 
+// What a row asked the terminal. A row of a table made before the column
+// is a debit.
+namespace operation_cb {
+inline constexpr std::int16_t Debit = 1;      // a debit, with the server or in degraded mode
+inline constexpr std::int16_t Credit = 2;     // a credit of the card
+inline constexpr std::int16_t Annulation = 3; // the cancel of the terminal's last transaction
+} // namespace operation_cb
+
 struct DebitCB {
     std::int32_t numero = 0; // 0: not recorded (no local base that takes it)
     Montant montant;         // asked, then as debited
@@ -36,14 +46,33 @@ struct DebitCB {
     QDateTime dateHeure;
     QString commande;
     std::int32_t dossier = 0; // the patient file of the payment window; 0 none
+    std::int16_t operation = operation_cb::Debit;
 };
+
+// How the boxes and the trace name a row's operation, with its article:
+// "le débit de 12,34 E", "le crédit de 10,00 E", "l'annulation de la
+// dernière transaction" (feminine: the words around it agree).
+struct NomOperationCB {
+    QString texte;
+    QString ce; // "Ce débit", "Ce crédit", "Cette annulation"
+    bool feminin = false;
+    // At the head of a sentence.
+    QString enTete() const { return texte.left(1).toUpper() + texte.mid(1); }
+    // What agrees with it: "effectué" + e(), il() "il" or "elle".
+    QString e() const { return feminin ? QStringLiteral("e") : QString(); }
+    QString il() const { return feminin ? QStringLiteral("elle") : QStringLiteral("il"); }
+};
+NomOperationCB NommerOperationCB(const DebitCB& debit);
+// How the trace names a row: "Débit carte n° 3 de 12,34 E".
+QString RepereTraceCB(const DebitCB& debit);
 
 // Before the request: the debit asked, committed. Its number; 0 when there
 // is no local base that keeps debits (none open, or read-only); -1 when the
 // base refused the row (another workstation holds it, traced): no request
 // may then be made.
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                 Montant montant, std::int32_t devise, std::int32_t dossier = 0);
+                                 Montant montant, std::int32_t devise, std::int32_t dossier = 0,
+                                 std::int16_t operation = operation_cb::Debit);
 // The terminal's answer, committed at once.
 void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit);
@@ -61,8 +90,9 @@ void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 // The row as the base holds it; numero 0 when there is none.
 DebitCB LireDebitCB(const db::BasesOuvertes& bases, std::int32_t numero);
 
-// The debits a killed run left open: asked with no answer noted (0), or
-// done and recorded nowhere (1), oldest first.
+// The rows a killed run left open, oldest first: any operation asked with
+// no answer noted (0), and the debits done and recorded nowhere (1). A
+// credit or a cancel done is closed: no payment records it.
 QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases);
 
 // The payment about to be made: its command, its patient file (0 none), its

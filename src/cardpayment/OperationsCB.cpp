@@ -1,11 +1,13 @@
 #include "cardpayment/OperationsCB.h"
 
+#include "cardpayment/DebitsCB.h"
+
 OperationCB OperationDe(DeclencheurCB declencheur) {
     switch (declencheur) {
     case DeclencheurCB::Transaction:
-        return {{}, {}, true, QStringLiteral("1"), true, true, true};
+        return {{}, {}, true, QStringLiteral("1"), true, true, true, operation_cb::Debit};
     case DeclencheurCB::DebitModeDegrade:
-        return {{}, {}, true, QStringLiteral("8"), true, true, true};
+        return {{}, {}, true, QStringLiteral("8"), true, true, true, operation_cb::Debit};
     case DeclencheurCB::Credit:
         return {QStringLiteral("Voulez-vous vraiment créditer la carte bancaire du patient ?"),
                 QStringLiteral("Transaction crédit"),
@@ -13,7 +15,8 @@ OperationCB OperationDe(DeclencheurCB declencheur) {
                 QStringLiteral("2"),
                 true,
                 false,
-                false};
+                false,
+                operation_cb::Credit};
     case DeclencheurCB::Annulation:
         return {QStringLiteral("Voulez-vous vraiment annuler la dernière transaction effectuée ?"),
                 QStringLiteral("Annulation de la dernière transaction"),
@@ -21,7 +24,8 @@ OperationCB OperationDe(DeclencheurCB declencheur) {
                 QStringLiteral("3"),
                 false,
                 false,
-                false};
+                false,
+                operation_cb::Annulation};
     case DeclencheurCB::Duplicata:
         return {QStringLiteral("Imprimer à nouveau le ticket de la dernière transaction effectuée ?"),
                 QStringLiteral("Impression du dernier ticket"),

@@ -49,6 +49,34 @@ void remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
     if (ecrite) NoterReponseRemiseCB(bases, requete, horloge, d);
 }
 
+void tracerIssueInconnue(const EtatRequete& requete, const Horloge& horloge, const DebitCB& d) {
+    EcrireTrace(requete, horloge,
+                RepereTraceCB(d) + QStringLiteral(" : issue inconnue, à vérifier au terminal."));
+}
+
+// The user, who checks the terminal, says whether the operation was done:
+// true done, false not done, nullopt not checked yet. Traced.
+std::optional<bool> demanderIssue(const EtatRequete& requete, const Horloge& horloge,
+                                  dialogues::Dialogues& ihm, const DebitCB& d) {
+    const NomOperationCB nom = NommerOperationCB(d);
+    const QString e = nom.e();
+    const QString il = nom.il();
+    const dialogues::Reponse r = ihm.message(
+        {QStringLiteral("Le terminal n'a pas dit si %1 a été effectué%2 : %3 a pu l'être.\r\n"
+                        "Vérifiez sur le terminal (ou ses tickets).\r\n\r\n%4 a-t-%3 été effectué%2 ?"
+                        "\r\nOui : effectué%2.\r\nNon : non effectué%2, %3 peut être demandé%2 à nouveau."
+                        "\r\nAnnuler : pas encore vérifié%2 (aucune nouvelle demande).")
+             .arg(nom.texte, e, il, nom.ce),
+         kTitreCB, dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, 0});
+    if (r != dialogues::Reponse::Oui && r != dialogues::Reponse::Non) return std::nullopt;
+    const bool fait = r == dialogues::Reponse::Oui;
+    EcrireTrace(requete, horloge,
+                RepereTraceCB(d) +
+                    QStringLiteral(" : %1 selon l'utilisateur.")
+                        .arg(fait ? QStringLiteral("effectué") + e : QStringLiteral("non effectué") + e));
+    return fait;
+}
+
 } // namespace
 
 EtatPaiementCB& PaiementCB(ContexteExecution& ctx) {
@@ -125,25 +153,29 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
 
 bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                        const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
-                       std::int32_t devise) {
+                       std::int32_t devise, std::int16_t operation) {
     DebitCB d;
     d.montant = montant;
     d.devise = devise;
     d.dossier = etat.dossierFenetre.value_or(0);
+    d.operation = operation;
+    const NomOperationCB nom = NommerOperationCB(d);
+    const QString e = nom.e();
     for (;;) {
-        d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier);
+        d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier, operation);
         if (d.numero >= 0) break;
-        // Without its row, a debit killed or lost on the way would be
+        // Without its row, an operation killed or lost on the way would be
         // known to nobody.
-        if (ihm.message({QStringLiteral("Le débit de %1 %2 n'a pas pu être noté dans la base locale (un "
-                                        "autre poste l'occupe peut-être) : il n'a pas été demandé au "
-                                        "terminal.\r\n\r\nRéessayer ?")
-                             .arg(FormatMontant2(montant), LettreDeviseCB(devise)),
-                         kTitreCB, dialogues::Icone::Exclamation, dialogues::Boutons::RecommencerAnnuler,
-                         0}) != dialogues::Reponse::Recommencer)
+        if (ihm.message(
+                {QStringLiteral("%1 n'a pas pu être noté%2 dans la base locale (un autre poste "
+                                "l'occupe peut-être) : %3 n'a pas été demandé%2 au terminal.\r\n\r\n"
+                                "Réessayer ?")
+                     .arg(nom.enTete(), e, nom.feminin ? QStringLiteral("elle") : QStringLiteral("il")),
+                 kTitreCB, dialogues::Icone::Exclamation, dialogues::Boutons::RecommencerAnnuler, 0}) !=
+            dialogues::Reponse::Recommencer)
             return false;
     }
-    etat.dernierDebit = d;
+    (operation == operation_cb::Debit ? etat.dernierDebit : etat.derniereOperation) = d;
     return true;
 }
 
@@ -153,10 +185,7 @@ void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete
     std::optional<DebitCB>& d = etat.dernierDebit;
     if (!d) d = DebitCB{};
     if (issue == IssueDebitCB::Inconnue) {
-        EcrireTrace(requete, horloge,
-                    QStringLiteral("Débit carte n° %1 de %2 %3 : issue inconnue, à vérifier au terminal.")
-                        .arg(d->numero)
-                        .arg(FormatMontant2(d->montant), LettreDeviseCB(d->devise)));
+        tracerIssueInconnue(requete, horloge, *d);
         return;
     }
     const bool fait = issue == IssueDebitCB::Effectue;
@@ -176,37 +205,62 @@ void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete
     NoterResultatDebitCB(bases, requete, horloge, *d);
 }
 
+void NoterFinOperationCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                         const Horloge& horloge, IssueDebitCB issue, Montant fait, std::int32_t devise,
+                         const QString& autorisation) {
+    std::optional<DebitCB>& d = etat.derniereOperation;
+    if (!d) return;
+    if (issue == IssueDebitCB::Inconnue) {
+        tracerIssueInconnue(requete, horloge, *d);
+        return;
+    }
+    d->autorisation = autorisation;
+    if (issue == IssueDebitCB::Effectue && d->operation == operation_cb::Credit) {
+        d->montant = fait;
+        d->devise = devise;
+    }
+    d->etat = issue == IssueDebitCB::Effectue ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
+    NoterResultatDebitCB(bases, requete, horloge, *d);
+}
+
 bool DebitInconnuCB(const EtatPaiementCB& etat) {
     return etat.dernierDebit && etat.dernierDebit->etat == etat_debit_cb::Demande;
 }
 
+bool OperationInconnueCB(const EtatPaiementCB& etat) {
+    return etat.derniereOperation && etat.derniereOperation->etat == etat_debit_cb::Demande;
+}
+
 QString TexteDebitInconnuCB(const DebitCB& debit) {
-    return QStringLiteral("Le terminal n'a pas dit si le débit de %1 %2 a été effectué : il reste noté, à "
-                          "vérifier sur le terminal (ou ses tickets) ; il sera demandé au prochain "
-                          "paiement.\r\n\r\n")
-        .arg(FormatMontant2(debit.montant), LettreDeviseCB(debit.devise));
+    const NomOperationCB nom = NommerOperationCB(debit);
+    const QString e = nom.e();
+    const QString il = nom.il();
+    return QStringLiteral(
+               "Le terminal n'a pas dit si %1 a été effectué%2 : %3 reste noté%2, à vérifier sur le "
+               "terminal (ou ses tickets) ; %3 sera demandé%2 au prochain paiement.\r\n\r\n")
+        .arg(nom.texte, e, il);
 }
 
 std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                                          const Horloge& horloge, dialogues::Dialogues& ihm) {
     if (!DebitInconnuCB(etat)) return false;
     const DebitCB d = *etat.dernierDebit;
-    const dialogues::Reponse r = ihm.message(
-        {QStringLiteral("Le terminal n'a pas dit si le débit de %1 %2 a été effectué : il a pu l'être.\r\n"
-                        "Vérifiez sur le terminal (ou ses tickets).\r\n\r\nCe débit a-t-il été "
-                        "effectué ?\r\nOui : effectué.\r\nNon : non effectué, il peut être demandé à "
-                        "nouveau.\r\nAnnuler : pas encore vérifié (aucune nouvelle demande).")
-             .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise)),
-         kTitreCB, dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, 0});
-    if (r != dialogues::Reponse::Oui && r != dialogues::Reponse::Non) return std::nullopt;
-    const bool fait = r == dialogues::Reponse::Oui;
-    EcrireTrace(requete, horloge,
-                QStringLiteral("Débit carte n° %1 de %2 %3 : %4 selon l'utilisateur.")
-                    .arg(d.numero)
-                    .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise),
-                         fait ? QStringLiteral("effectué") : QStringLiteral("non effectué")));
-    NoterFinDebitCB(etat, bases, requete, horloge, fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
-                    d.montant, d.devise);
+    const std::optional<bool> fait = demanderIssue(requete, horloge, ihm, d);
+    if (fait)
+        NoterFinDebitCB(etat, bases, requete, horloge, *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
+                        d.montant, d.devise);
+    return fait;
+}
+
+std::optional<bool> DemanderIssueOperationCB(EtatPaiementCB& etat, db::BasesOuvertes& bases,
+                                             EtatRequete& requete, const Horloge& horloge,
+                                             dialogues::Dialogues& ihm) {
+    if (!OperationInconnueCB(etat)) return false;
+    const DebitCB d = *etat.derniereOperation;
+    const std::optional<bool> fait = demanderIssue(requete, horloge, ihm, d);
+    if (fait)
+        NoterFinOperationCB(etat, bases, requete, horloge,
+                            *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse, d.montant, d.devise);
     return fait;
 }
 
@@ -218,6 +272,16 @@ bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, Etat
     if (!d) return false;
     remettreReponse(bases, requete, horloge, *d);
     etat.dernierDebit = d;
+    return true;
+}
+
+bool SignalerAutreMontantDebiteCB(dialogues::Dialogues& ihm, Montant debite, std::int32_t deviseDebitee,
+                                  Montant demande, std::int32_t deviseDemandee) {
+    if (debite == demande && (deviseDebitee != 0) == (deviseDemandee != 0)) return false;
+    ihm.information(QStringLiteral("Le terminal a débité %1 %2 au lieu des %3 %4 demandés.")
+                        .arg(FormatMontant2(debite), LibelleDeviseCB(deviseDebitee), FormatMontant2(demande),
+                             LibelleDeviseCB(deviseDemandee)),
+                    kTitreCB, dialogues::Icone::Exclamation);
     return true;
 }
 

@@ -46,6 +46,9 @@ struct EtatPaiementCB {
     // The debit of the last card payment of the run, as recorded: what its
     // opener takes over (empty until a debit was asked).
     std::optional<DebitCB> dernierDebit;
+    // The run's last credit or cancel of the terminal's last transaction,
+    // as recorded: no payment takes it over.
+    std::optional<DebitCB> derniereOperation;
     // Set while a payment window asks for a debit that it records itself:
     // its patient file. Unset, the answer B_PCB.REP is the debit's record.
     std::optional<std::int32_t> dossierFenetre;
@@ -105,23 +108,36 @@ enum class IssueDebitCB { Effectue, Refuse, Inconnue };
 // terminal has answered, B_PCB.REP then the record (done or not) before
 // anything else happens, so that a run killed at any point leaves either
 // no debit or a debit told. False when the base would not take the row: the
-// user was told, offered to try again, and no request may be made.
+// user was told, offered to try again, and no request may be made. A
+// credit or a cancel is noted before its request the same way.
 bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                        const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
-                       std::int32_t devise);
+                       std::int32_t devise, std::int16_t operation = operation_cb::Debit);
 // An unknown issue leaves the row as asked.
 void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                      const Horloge& horloge, IssueDebitCB issue, Montant debite, std::int32_t devise,
                      const QString& autorisation = {});
+// A credit's or a cancel's answer: only its record; the host's answer
+// speaks of debits alone. `fait`: what the terminal credited.
+void NoterFinOperationCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
+                         const Horloge& horloge, IssueDebitCB issue, Montant fait, std::int32_t devise,
+                         const QString& autorisation = {});
 // The run's last debit was asked and its outcome is not known.
 bool DebitInconnuCB(const EtatPaiementCB& etat);
+// The same of the run's last credit or cancel.
+bool OperationInconnueCB(const EtatPaiementCB& etat);
 // Asks the user, who checks the terminal, whether that debit was done, and
 // notes the answer: true done (the debit as asked), false not done, nullopt
 // not known yet (no new request may be made).
 std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                                          const Horloge& horloge, dialogues::Dialogues& ihm);
-// What the closing of a card window says of a debit whose outcome is not
-// known, before its "Voulez-vous vraiment annuler ?".
+// The same of the run's last credit or cancel.
+std::optional<bool> DemanderIssueOperationCB(EtatPaiementCB& etat, db::BasesOuvertes& bases,
+                                             EtatRequete& requete, const Horloge& horloge,
+                                             dialogues::Dialogues& ihm);
+// What the closing of a card window says of a debit (or a credit, a
+// cancel) whose outcome is not known, before its "Voulez-vous vraiment
+// annuler ?".
 QString TexteDebitInconnuCB(const DebitCB& debit);
 
 // Without a payment window (PCB, a care sheet paid by card): the open
@@ -131,6 +147,11 @@ QString TexteDebitInconnuCB(const DebitCB& debit);
 bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                             const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
                             std::int32_t devise);
+
+// What is told, and recorded, is what the terminal debited: when it is not
+// what was asked, the user is told so. True when it differed.
+bool SignalerAutreMontantDebiteCB(dialogues::Dialogues& ihm, Montant debite, std::int32_t deviseDebitee,
+                                  Montant demande, std::int32_t deviseDemandee);
 
 // "Euros" or "Francs".
 QString LibelleDeviseCB(std::int32_t devise);

@@ -17,6 +17,7 @@ struct Ligne {
     std::int32_t dossier;
     std::int64_t centimes;
     std::int16_t etat;
+    std::int16_t operation = operation_cb::Debit;
 };
 
 // A row as a run leaves it: asked, then answered unless still asked.
@@ -24,7 +25,8 @@ std::int32_t noter(ContexteCartes& cc, const Ligne& l) {
     cc.ctx.requete.CodeCommande = QString::fromLatin1(l.commande);
     DebitCB d;
     d.montant = Montant::depuisCentimes(l.centimes);
-    d.numero = NoterDemandeDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d.montant, 1, l.dossier);
+    d.numero = NoterDemandeDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d.montant, 1, l.dossier,
+                                   l.operation);
     d.etat = l.etat;
     if (l.etat != etat_debit_cb::Demande)
         NoterResultatDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d);
@@ -165,6 +167,32 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
          {{Reponse::Oui, kReprendre}},
          1,
          "1"},
+        // A credit or a cancel is no payment's: whether it was done is
+        // all that is asked, and only while no answer was noted.
+        {"un crédit sans réponse du même montant : demandé s'il est fait, jamais repris",
+         {{"PCB", 0, 1234, 0, operation_cb::Credit}},
+         pcb,
+         {{Reponse::Oui, "Le crédit de 12,34 E a été demandé au terminal le "}},
+         0,
+         "1"},
+        {"une annulation sans réponse, non faite",
+         {{"PCB", 0, 0, 0, operation_cb::Annulation}},
+         pcb,
+         {{Reponse::Non, "Cette annulation a-t-elle été effectuée ?"}},
+         0,
+         "2"},
+        {"une annulation sans réponse, à vérifier plus tard",
+         {{"FSP", 12, 0, 0, operation_cb::Annulation}},
+         fsp12,
+         {{Reponse::Annuler, "L'annulation de la dernière transaction a été demandée au terminal"}},
+         0,
+         "0"},
+        {"un crédit fait ou refusé est clos",
+         {{"PCB", 0, 1234, 1, operation_cb::Credit}, {"PCB", 0, 1234, 2, operation_cb::Credit}},
+         pcb,
+         {},
+         0,
+         "1,2"},
         {"un seul repris, le suivant montré",
          {{"FSP", 12, 490, 1}, {"FSP", 12, 300, 1}},
          fsp12,

@@ -166,10 +166,24 @@ TEST_F(FenetreServeur, LesOperationsDuMenu) {
               QStringLiteral("Note: Les éventuelles opérations en mode dégradé (paiements \r\nsans connexion "
                              "au serveur) seront remontées au serveur pendant\r\n cette opération.\r\n\r\n"
                              "Faire le récapitulatif des transactions effectuées ?\r\n"));
+    // The credit and the cancel move money: each is noted with what the
+    // terminal did; the duplicate and the summary are not.
+    const DebitCB credit = LireDebitCB(cc.ctx.bases, 1);
+    EXPECT_EQ(credit.operation, operation_cb::Credit);
+    EXPECT_EQ(credit.etat, etat_debit_cb::Effectue);
+    EXPECT_EQ(credit.montant, Montant::depuisCentimes(1234));
+    EXPECT_EQ(credit.autorisation, QStringLiteral("12345678"));
+    const DebitCB annulation = LireDebitCB(cc.ctx.bases, 2);
+    EXPECT_EQ(annulation.operation, operation_cb::Annulation);
+    EXPECT_EQ(annulation.etat, etat_debit_cb::Effectue);
+    EXPECT_EQ(LireDebitCB(cc.ctx.bases, 3).numero, 0);
+    // Neither is a debit a payment may take over.
+    EXPECT_TRUE(LireDebitsOuvertsCB(cc.ctx.bases).isEmpty());
     enfant<QAction>(*f, "mnuDebitModeDegrade")->trigger();
     EXPECT_EQ(serveur.requetes().last(), QStringLiteral("1\t0\t800001234I0000000001M978978 "));
     EXPECT_TRUE(contrat.bTransactionOk);
     EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(LireDebitCB(cc.ctx.bases, 3).operation, operation_cb::Debit);
 }
 
 // A library lacking a function (an absent one is a whole run's case: this

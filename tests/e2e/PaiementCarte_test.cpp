@@ -2,8 +2,9 @@
 // kind of B_PCB.PAR and each terminal kind, the answer and the journal; a
 // debit whose secret code is typed on the window's keypad; the request the
 // server receives; a server killed, or gone silent, in the middle of a
-// debit; a care sheet paid by card; and no card number beyond its last four
-// digits in anything these runs leave behind.
+// debit; the maintenance menu's credit and cancel, noted as debits are; a
+// care sheet paid by card; and no card number beyond its last four digits
+// in anything these runs leave behind.
 #include "ArretsTerminal.h"
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
@@ -347,6 +348,93 @@ TEST_F(PaiementCarteE2E, BaseLocaleTenueAucuneDemande) {
     EXPECT_TRUE(j[2].contains(QStringLiteral("n'a pas pu être noté dans la base locale")))
         << j[2].toStdString();
     EXPECT_EQ(debits(), QStringList{QStringLiteral("2500:3")});
+}
+
+// The maintenance menu's credit and cancel move money as a debit does:
+// each is noted before its request (no row, no request) and its answer as
+// soon as it is back; an answer that never comes is asked of the user
+// before any new request, and by the next payment when the window closed
+// without one. Neither is the host's debit: its answer stays the failure.
+TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
+    const auto operations = [this] {
+        const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+        test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
+        return test::lireSql(
+                   base, QStringLiteral("SELECT group_concat(COALESCE(Operation, 1) || ':' || Centimes || "
+                                        "':' || Etat, ',') FROM (SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
+            .split(u',', Qt::SkipEmptyParts);
+    };
+    const QStringList creditPuisAnnulation = {QStringLiteral("mnuCredit"),       QStringLiteral("OK"),
+                                              QStringLiteral("mnuAnnulationCB"), QStringLiteral("OK"),
+                                              QStringLiteral("btAnnuler"),       QStringLiteral("Oui")};
+    EXPECT_EQ(pcb("12,34\r\nE\r\n", creditPuisAnnulation), kSansDebit) << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(serveur.requetes(), (QStringList{QStringLiteral("1\t0\t200001234I0000000001M978978 "),
+                                               QStringLiteral("1\t0\t300000000I0000000001M978978 ")}));
+    EXPECT_EQ(operations(), (QStringList{QStringLiteral("2:1234:1"), QStringLiteral("3:0:1")}));
+
+    // Another workstation holds the local base: neither goes to the terminal.
+    {
+        test::AutreProcessus autre;
+        ASSERT_TRUE(autre.prendre(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                  test::AutreProcessus::Verrou::Ecriture));
+        EXPECT_EQ(pcb("12,34\r\nE\r\n",
+                      {QStringLiteral("mnuCredit"), QStringLiteral("OK"), QStringLiteral("Annuler"),
+                       QStringLiteral("mnuAnnulationCB"), QStringLiteral("OK"), QStringLiteral("Annuler"),
+                       QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+                  kSansDebit)
+            << journal().toStdString();
+    }
+    EXPECT_EQ(serveur.requetes().size(), 2);
+    EXPECT_TRUE(journal().contains(QStringLiteral(
+        "Le crédit de 12,34 E n'a pas pu être noté dans la base locale (un autre poste l'occupe peut-être) : "
+        "il n'a pas été demandé au terminal.")))
+        << journal().toStdString();
+    EXPECT_TRUE(
+        journal().contains(QStringLiteral("L'annulation de la dernière transaction n'a pas pu être notée "
+                                          "dans la base locale")))
+        << journal().toStdString();
+
+    // A server gone silent: the credit's outcome is unknown. Not checked
+    // yet, the next credit asks again and sends nothing; closing says it
+    // stays noted.
+    cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
+    EXPECT_EQ(pcb("12,34\r\nE\r\n",
+                  {QStringLiteral("mnuCredit"), QStringLiteral("OK"), QStringLiteral("Annuler"),
+                   QStringLiteral("mnuCredit"), QStringLiteral("Annuler"), QStringLiteral("OKButton"),
+                   QStringLiteral("Annuler"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit)
+        << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 3);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    const QString inconnu =
+        QStringLiteral("Le terminal n'a pas dit si le crédit de 12,34 E a été effectué : il a "
+                       "pu l'être.");
+    const QStringList j = dernier();
+    ASSERT_EQ(j.size(), 9) << journal().toStdString();
+    EXPECT_TRUE(j[2].contains(inconnu)) << j[2].toStdString();
+    EXPECT_TRUE(j[4].contains(inconnu)) << j[4].toStdString();
+    EXPECT_TRUE(j[6].contains(inconnu)) << j[6].toStdString();
+    EXPECT_TRUE(j[8].contains(QStringLiteral("le crédit de 12,34 E a été effectué : il reste noté")))
+        << j[8].toStdString();
+    EXPECT_EQ(operations().value(2), QStringLiteral("2:1234:0"));
+
+    // The next payment asks about it first; then its debit goes.
+    cb("ImprimerTicket=N\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("OKButton")}), 0)
+        << journal().toStdString();
+    EXPECT_TRUE(
+        dernier().value(0).contains(QStringLiteral("Le crédit de 12,34 E a été demandé au terminal le ")))
+        << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(serveur.requetes().size(), 4);
+    EXPECT_EQ(operations(), (QStringList{QStringLiteral("2:1234:1"), QStringLiteral("3:0:1"),
+                                         QStringLiteral("2:1234:1"), QStringLiteral("1:2500:3")}));
+    EXPECT_TRUE(
+        traces().contains(QStringLiteral("Crédit carte n° 3 de 12,34 E : effectué selon l'utilisateur.")))
+        << traces().toStdString();
 }
 
 // Durand's care sheet paid by card: its B_SFC.PAR, and the answers of its

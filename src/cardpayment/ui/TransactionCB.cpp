@@ -192,12 +192,8 @@ void TransactionCB::transaction() {
         const std::optional<bool> fait =
             DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
         if (!fait || !*fait) return;
-    } else if (c.dMontantCB != demande || (c.lDeviseUtilisee != 0) != (deviseDemandee != 0)) {
-        // What the host is told, and what is recorded, is what was debited.
-        m_ctx.ihm().information(QStringLiteral("Le terminal a débité %1 %2 au lieu des %3 %4 demandés.")
-                                    .arg(FormatMontant2(c.dMontantCB), LibelleDeviseCB(c.lDeviseUtilisee),
-                                         FormatMontant2(demande), LibelleDeviseCB(deviseDemandee)),
-                                QStringLiteral("Paiement par Carte Bancaire"), dialogues::Icone::Exclamation);
+    } else {
+        SignalerAutreMontantDebiteCB(m_ctx.ihm(), c.dMontantCB, c.lDeviseUtilisee, demande, deviseDemandee);
     }
     terminer(etat.dernierDebit->montant, etat.dernierDebit->devise);
 }

@@ -216,9 +216,9 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     if (bTransactionEnCours) return;
     const OperationCB op = OperationDe(declencheur);
     EtatPaiementCB& etat = PaiementCB(m_ctx);
-    // A debit whose outcome is not known is settled by the user first: no
-    // new debit while it may have been done.
-    if (op.debit && DebitInconnuCB(etat)) {
+    // An operation whose outcome is not known is settled by the user first:
+    // no new request that moves money while it may have been done.
+    if (op.operation != 0 && DebitInconnuCB(etat)) {
         const std::optional<bool> fait =
             DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
         if (!fait) return;
@@ -227,6 +227,9 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
             return;
         }
     }
+    if (op.operation != 0 && OperationInconnueCB(etat) &&
+        !DemanderIssueOperationCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm()))
+        return;
     if (!op.question.isEmpty()) {
         if (m_ctx.ihm().message({op.question, op.titre, dialogues::Icone::Question,
                                  dialogues::Boutons::OKAnnuler, 0}) != dialogues::Reponse::OK)
@@ -238,51 +241,58 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     fenetre.AfficheMessage = [this](const QString& texte) { AfficheMessage(texte, 0); };
     fenetre.TraiterSaisies = [this](bool attendue) { traiterSaisies(attendue); };
     const Montant montant = op.avecMontant ? m_contrat.dMontantCB : Montant();
-    // A debit is noted before its request (an amount the request cannot
-    // carry is refused by the link, before any request), and its answer as
-    // soon as it is decoded, before its ticket is printed.
-    const bool debit = op.debit && MontantTransmissibleCB(montant);
-    if (debit) {
+    // An operation that moves money is noted before its request (an amount
+    // the request cannot carry is refused by the link, before any request),
+    // and its answer as soon as it is decoded, before its ticket is printed.
+    const bool notee = op.operation != 0 && (!op.avecMontant || MontantTransmissibleCB(montant));
+    const bool debit = notee && op.operation == operation_cb::Debit;
+    const auto noterFin = [this, debit](IssueDebitCB issue, Montant fait, std::int32_t devise,
+                                        const QString& autorisation = {}) {
+        if (debit)
+            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, fait, devise,
+                            autorisation);
+        else
+            NoterFinOperationCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, fait,
+                                devise, autorisation);
+    };
+    const auto inconnue = [&etat, debit] { return debit ? DebitInconnuCB(etat) : OperationInconnueCB(etat); };
+    if (notee) {
         if (!NoterDebutDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), montant,
-                               m_contrat.lDeviseUtilisee)) {
+                               m_contrat.lDeviseUtilisee, op.operation)) {
             liberer();
             return;
         }
-        fenetre.ResultatRecu = [this] {
-            // A result not understood tells nothing of the debit: it stays
-            // noted as asked.
+        fenetre.ResultatRecu = [this, noterFin] {
+            // A result not understood tells nothing of the operation: it
+            // stays noted as asked.
             if (m_module.StatutCB < 0) return;
-            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge,
-                            m_module.StatutCB <= 2 ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
-                            m_module.MontantResultatCB, deviseDebit(), m_module.NumeroAutorisationCB);
+            noterFin(m_module.StatutCB <= 2 ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
+                     m_module.MontantResultatCB, deviseDebit(), m_module.NumeroAutorisationCB);
         };
     }
     const std::int16_t statut =
         LancerTransactionCB(m_module, m_ctx.requete, montant,
                             static_cast<std::int16_t>(m_contrat.lDeviseUtilisee), op.service, fenetre);
     // A request the server turned down was never run; anything else with
-    // no status may have debited the card.
+    // no status may have moved money.
     const bool refusee = m_module.CodeRequeteCB >= 2 && m_module.CodeRequeteCB <= 4;
-    if (debit && statut < 0 && DebitInconnuCB(etat) && refusee)
-        NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, IssueDebitCB::Refuse, montant,
-                        m_contrat.lDeviseUtilisee);
-    else if (debit && DebitInconnuCB(etat))
-        NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, IssueDebitCB::Inconnue, montant,
-                        m_contrat.lDeviseUtilisee);
+    if (notee && inconnue())
+        noterFin(statut < 0 && refusee ? IssueDebitCB::Refuse : IssueDebitCB::Inconnue, montant,
+                 m_contrat.lDeviseUtilisee);
     AfficheMessage(MessageEtatCB(m_module), 0);
-    if (debit && statut >= 0 && statut <= 2 &&
-        (m_module.MontantResultatCB != montant || (deviseDebit() != 0) != (m_contrat.lDeviseUtilisee != 0)))
-        // What the host is told, and what is recorded, is what was debited.
-        m_ctx.ihm().information(QStringLiteral("Le terminal a débité %1 %2 au lieu des %3 %4 demandés.")
-                                    .arg(FormatMontant2(m_module.MontantResultatCB),
-                                         LibelleDeviseCB(deviseDebit()), FormatMontant2(montant),
-                                         LibelleDeviseCB(m_contrat.lDeviseUtilisee)),
-                                QStringLiteral("Paiement par Carte Bancaire"), dialogues::Icone::Exclamation);
+    if (debit && statut >= 0 && statut <= 2)
+        SignalerAutreMontantDebiteCB(m_ctx.ihm(), m_module.MontantResultatCB, deviseDebit(), montant,
+                                     m_contrat.lDeviseUtilisee);
     FinTransac(op.debit, statut, op.quitter);
-    if (debit && DebitInconnuCB(etat)) {
+    if (notee && inconnue()) {
         AfficheMessage(MessageEtatCB(m_module) +
-                           QStringLiteral("\r\nDébit d'issue inconnue : vérifiez sur le terminal."),
+                           (debit ? QStringLiteral("\r\nDébit") : QStringLiteral("\r\nOpération")) +
+                           QStringLiteral(" d'issue inconnue : vérifiez sur le terminal."),
                        0);
+        if (!debit) {
+            DemanderIssueOperationCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
+            return;
+        }
         const std::optional<bool> fait =
             DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
         if (fait && *fait) debitConfirme();
@@ -344,9 +354,13 @@ bool TransactionCB_WP::fermetureAcceptee() {
     }
     const EtatPaiementCB& etat = PaiementCB(m_ctx);
     const bool inconnu = DebitInconnuCB(etat);
+    // A credit or a cancel whose outcome is not known is said first.
+    const QString autre =
+        OperationInconnueCB(etat) ? TexteDebitInconnuCB(*etat.derniereOperation) : QString();
     if (m_ctx.ihm().message(
-            {(inconnu ? TexteDebitInconnuCB(*etat.dernierDebit)
-                      : QStringLiteral("La transaction débit n'a pas été effectuée.\r\n\r\n")) +
+            {autre +
+                 (inconnu ? TexteDebitInconnuCB(*etat.dernierDebit)
+                          : QStringLiteral("La transaction débit n'a pas été effectuée.\r\n\r\n")) +
                  QStringLiteral("Voulez-vous vraiment annuler ?"),
              QStringLiteral("Annulation de la transaction"), dialogues::Icone::Question,
              dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
