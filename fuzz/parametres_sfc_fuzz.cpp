@@ -4,6 +4,8 @@
 // of the pre-coded cotation).
 #include "Verification.h"
 #include "caresheet/ParametresFeuille.h"
+#include "common/FichierBorne.h"
+#include "foundation/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,12 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         f.write(octets);
     }
     if (ControlerParametresFeuille(chemin)) return 0;
-    QList<QByteArray> lignes = octets.split('\n');
-    // The end of the last line begins no line of its own.
-    if (lignes.size() > 1 && lignes.constLast().isEmpty()) lignes.removeLast();
+    // The lines as the sheet's reading cuts them (CR LF, CR or LF).
+    const QStringList lignes = DecouperLignes(cp1252::decoder(octets));
     Verifier(lignes.size() <= kLignesParametresFeuilleMax);
     for (qsizetype i = 0; i < lignes.size(); ++i)
-        Verifier(lignes.at(i).size() <= (i == 1 ? kLongueurCotationMax : kLongueurLigneMax) + 1);
-    if (lignes.size() > 1) Verifier(lignes.at(1).count('@') <= kLongueurCotationMax);
+        Verifier(lignes.at(i).size() <= (i == 1 ? kLongueurCotationMax : kLongueurLigneMax));
+    if (lignes.size() > 1) Verifier(lignes.at(1).count(u'@') <= kLongueurCotationMax);
     return 0;
 }
