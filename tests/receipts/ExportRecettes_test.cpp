@@ -468,6 +468,63 @@ TEST(ExportRecettes, UnMontantTropLargePourAG2035EstRefuse) {
     EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
 }
 
+// The program's file of a folder the workstations share, held by another
+// workstation past the wait: nothing is added, the box says so and the
+// lines wait in EXPORT_EN_COURS.TMP; the next export, the file let go,
+// adds each record once.
+TEST(ExportRecettes, FichierDuProgrammeOccupeGardeLesLignes) {
+    const struct {
+        std::int16_t type;
+        CodeParametre repertoire;
+        const char* fichier;
+        const char* titre;
+    } cas[] = {
+        {export_compta::AG2035, CodeParametre::RepertoireExportAG2035, "AG2035.AG", "Export vers AG2035"},
+        {export_compta::Ciel, CodeParametre::RepertoireExportCiel, "CIEL_IMP.TXT", "Export vers Ciel compta"},
+        {export_compta::DIA, CodeParametre::RepertoireExportDIA, "DIA_IMP.TXT", "Export vers DIA compta"},
+        {export_compta::CLM, CodeParametre::RepertoireExportCLM, "dw6cpta.txt",
+         "Export vers Comptabilité CLM"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        PosteExport p;
+        p.choisir(c.type, c.repertoire);
+        p.recettes.AttenteDossierComptaMs = 200;
+        ASSERT_TRUE(
+            installer(kOutils + QStringLiteral("lancement.sh"), p.dansCible(QStringLiteral("Recette7.exe"))));
+        const QString fichier = p.dansCible(QString::fromLatin1(c.fichier));
+        const std::int32_t a =
+            p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+        std::int32_t id = 0;
+        p.journaliser({p.paiement(a, detail("E", "12.5", mp::Cheque, QStringLiteral("DUPONT")), id),
+                       p.paiement(a, detail("E", "30", mp::Especes, QStringLiteral("DUPONT")), id)});
+
+        db::VerrouUtilisation autrePoste;
+        ASSERT_TRUE(autrePoste.prendre(fichier, db::VerrouUtilisation::Mode::Exclusif, 0).ok());
+        p.ihm->attendreMessage(dialogues::Reponse::OK,
+                               QStringLiteral("Le fichier ") + fichier +
+                                   QStringLiteral(" est utilisé par un autre poste ; les paiements seront "
+                                                  "exportés à la prochaine exportation."),
+                               QString::fromUtf8(c.titre));
+        EXPECT_FALSE(ExporterRecettes(p.s));
+        EXPECT_FALSE(QFile::exists(fichier));
+        EXPECT_TRUE(QFile::exists(p.dansEchange(kLotExportEnCours)));
+
+        autrePoste.liberer();
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        EXPECT_TRUE(p.ihm->vues().size() == 1);
+        const QByteArray ecrit = lireOctets(fichier);
+        EXPECT_EQ(ecrit.count("\r\n"), 2) << ecrit.toStdString();
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kLotExportEnCours)));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
+        // Started at the end of the export that went; awaited before its
+        // folder goes.
+        if (c.type == export_compta::CLM) {
+            EXPECT_EQ(lancements(p.dansCible(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
+        }
+    }
+}
+
 // Called inside a transaction, the export reads nothing: the journal's
 // rows may not be committed yet.
 TEST(ExportRecettes, RienDansUneTransaction) {
