@@ -288,8 +288,18 @@ QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& table
     DetailPaiement p = s.paiement;
     // Vorna knows no transfer: one that settles a paying body goes as the
     // third-party payment it stands for, as it did at its first export.
-    if (!clm && p.mode == mode_paiement::Virement && EstVirementTiersPayant(bases, s.IdEnreg))
-        p.mode = mode_paiement::TiersPayant;
+    // Unread, its mark would pass it for a plain transfer, dropped unsaid.
+    if (!clm && p.mode == mode_paiement::Virement) {
+        const std::optional<bool> tiersPayant = EstVirementTiersPayant(bases, s.IdEnreg);
+        if (!tiersPayant) {
+            if (refus)
+                *refus = refusLigne(
+                    texteJournal,
+                    QStringLiteral("marque de virement en tiers payant illisible dans la base des recettes"));
+            return {};
+        }
+        if (*tiersPayant) p.mode = mode_paiement::TiersPayant;
+    }
     if (!clm && (p.mode == mode_paiement::Gratuit || p.mode == mode_paiement::Virement)) return {};
     if (s.indexVorna.isEmpty()) {
         if (refus) *refus = refusLigne(texteJournal, QStringLiteral("sans index d'export"));

@@ -380,6 +380,29 @@ TEST(ExportRecettes, UneLigneSansPaiementEstDite) {
     EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
 }
 
+// A transfer whose mark (third-party payment or not) the base cannot give
+// is not taken for a plain transfer, which Vorna never gets: the export
+// says it cannot send it.
+TEST(ExportRecettes, UnVirementSansMarqueLisibleEstDit) {
+    ExportVorna p;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    const QString ligne = p.paiement(a, detail("E", "40", mp::Virement, QStringLiteral("CPAM")), id);
+    // A table of that name in which the payment cannot be looked for.
+    ASSERT_TRUE(
+        p.bases.BaseCompta.executer(QStringLiteral("CREATE TABLE VIREMENTS_TIERS_PAYANT (Autre LONG)")).ok());
+    p.journaliser({ligne});
+    p.ihm->attendreMessage(
+        dialogues::Reponse::OK,
+        QStringLiteral("Paiement n° %1 du 15/03/2001 de 40.00 : marque de virement en tiers "
+                       "payant illisible dans la base des recettes, non exporté.")
+            .arg(id),
+        QStringLiteral("Export vers VORNA"));
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    EXPECT_TRUE(p.appels().isEmpty());
+}
+
 // A command that writes no report of its own is refused, even with a
 // report of an earlier command left in the folder; one that never ends is
 // stopped at the limit and refused; without the program every line is
