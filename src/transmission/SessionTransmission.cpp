@@ -432,6 +432,9 @@ void SessionTransmission::envoyerFichiers() {
             continue;
         }
         if (etat == ReservationEnvoi::Etat::Erreur) {
+            // A file of ours that did not go: the answer must not say that
+            // the transmission was done.
+            ++m_envoisTentes;
             Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
                               QStringLiteral(" (réservation impossible dans ") + f.Repertoire +
                               QStringLiteral(", il sera repris à la prochaine télétransmission)"),
