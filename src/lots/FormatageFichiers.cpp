@@ -480,7 +480,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
         }
         if (e.echec()) {
             esp.annulerTransaction();
-            const int c = e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
+            const int c = CodeReponseBase(e);
             code = abandon(QStringLiteral("ERR%1 Fichier non enregistré : %2")
                                .arg(QString::number(c).rightJustified(4, u'0'), e.description.simplified()),
                            c);
@@ -509,7 +509,7 @@ std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const
         if (e.echec()) {
             esp.annulerTransaction();
             QFile::remove(temporaire);
-            const int c = e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
+            const int c = CodeReponseBase(e);
             code =
                 abandon(QStringLiteral("ERR%1 Fichier %2 non enregistré : %3")
                             .arg(QString::number(c).rightJustified(4, u'0'), nom, e.description.simplified()),

@@ -171,6 +171,10 @@ void EcrireLigne(ContexteExecution& ctx, const QString& ligne) {
 
 } // namespace
 
+int CodeReponseBase(const db::Erreur& e) {
+    return e.numero > 0 && e.numero <= 9999 ? e.numero : 999;
+}
+
 QString NumeroLotSuivant(const QString& stocke) {
     if (stocke == u"999") return QStringLiteral("001");
     bool ok = false;
@@ -321,7 +325,7 @@ std::int32_t FormatageLOT(ContexteExecution& ctx, EtatFormatage& etat, const Sui
                 break;
             }
             if (e.erreur.echec()) {
-                const int code = e.erreur.numero > 0 && e.erreur.numero <= 9999 ? e.erreur.numero : 999;
+                const int code = CodeReponseBase(e.erreur);
                 const QString ligne = QStringLiteral("ERR%1 Lot %2 non enregistré : %3")
                                           .arg(QString::number(code).rightJustified(4, u'0'), numero,
                                                e.erreur.description.simplified());

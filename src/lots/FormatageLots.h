@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <functional>
 
+namespace db {
+struct Erreur;
+}
 struct ContexteExecution;
 struct EtatFormatage;
 struct LotAFormater;
@@ -16,6 +19,9 @@ struct ParametresFormatage;
 
 // The answer file of CFL and CHN.
 inline const QString kReponseFormatage = QStringLiteral("B_CFL.REP");
+// The number of a base error as an answer line of the formatting gives it:
+// four digits at most (999 otherwise).
+int CodeReponseBase(const db::Erreur& e);
 
 // What the formatting shows while it works: a message, and the progress
 // (percentage, or -1 to hide it).

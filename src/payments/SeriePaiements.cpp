@@ -405,16 +405,16 @@ std::int32_t EnregistrerSerie(EtatSerieDePmts& e, const ServicesRecettes& s, QSt
         ligne.RangGem = 0;
         journal << LigneJournalRecette(id, ligne, euros);
         if (impaye) continue;
+        const std::int16_t mode = ModeStockeSerie(p.ModeRegl, virement);
         const QString texte = FormaterPaiement(
-            s.requete, p.Monnaie, p.Montant, p.DatePmt, ModeStockeSerie(p.ModeRegl, virement), p.NomPayeur,
-            p.NumCheque, p.CCP, p.HorsPlace,
+            s.requete, p.Monnaie, p.Montant, p.DatePmt, mode, p.NomPayeur, p.NumCheque, p.CCP, p.HorsPlace,
             p.DateDifferee.isValid() ? FormatJJMMAAAA(p.DateDifferee) : QString());
         std::int32_t IdEnreg = 0;
         std::int32_t groupe = 0;
         // The series' transfer settles a paying body: noted with it, so that
         // every export of it, now or after a deletion or an edit, sends it
         // as the third-party payment it stands for.
-        const bool virementTP = ModeStockeSerie(p.ModeRegl, virement) == mode_paiement::Virement;
+        const bool virementTP = mode == mode_paiement::Virement;
         if (!EnregistrerLignePaiement(recettes, s.bases, IdEnreg, id, texte, {}, 0, groupe) || IdEnreg == 0 ||
             (virementTP && MarquerVirementTiersPayant(s.bases, IdEnreg).echec())) {
             avertir(s.ihm,

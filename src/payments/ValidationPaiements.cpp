@@ -316,15 +316,11 @@ void RAZ_ListePmts(EtatValidPmts& e) {
     MajMontantsPmts(e, 0, {}, -1);
 }
 
-bool TropPercuSaisiValide(const QString& texte) {
-    // Blank is no trop-percu; beyond what the fields hold, the conversion
-    // would give nothing and wipe the patient file's trop-percu.
-    return MontantSaisiValide(texte);
-}
-
 bool LireTropPercuSaisi(EtatValidPmts& e) {
     // A text that is no amount changes nothing: the value known stays.
-    if (!TropPercuSaisiValide(e.txtTropPercu)) return false;
+    // Blank is no trop-percu; beyond what the fields hold, the conversion
+    // would give nothing and wipe the patient file's trop-percu.
+    if (!MontantSaisiValide(e.txtTropPercu)) return false;
     e.txtTropPercu = ConvertirMontantSaisi(e.txtTropPercu, e.entrees.MonnaieRecettes);
     // The value shown, untouched, keeps its digits beyond the cent (a
     // Franc display of a trop-percu kept in Euros).
@@ -607,7 +603,7 @@ Montant totalCarte(const EtatValidPmts& e) {
     return carte;
 }
 
-QString texteDebit(const EtatValidPmts& e, const EtatRequete&) {
+QString texteDebit(const EtatValidPmts& e) {
     return QStringLiteral("La carte bancaire du patient a déjà été débitée de %1 %2.")
         .arg(FormatMontant2(e.debitCarte->montant), LettreDeviseCB(e.debitCarte->devise));
 }
@@ -618,10 +614,10 @@ std::int32_t deviseRecettes(const EtatValidPmts& e) {
 
 QString texteCarteARetrouver(const EtatValidPmts& e, const EtatRequete& requete) {
     if (e.debitCarte->devise != deviseRecettes(e))
-        return texteDebit(e, requete) +
+        return texteDebit(e) +
                QStringLiteral("\r\nDébité dans une autre monnaie que celle du paiement, il ne peut pas être "
                               "enregistré avec lui : en annulant la saisie, il restera noté.");
-    return texteDebit(e, requete) +
+    return texteDebit(e) +
            QStringLiteral("\r\nLe paiement par carte de la liste doit être de %1 %2 : c'est ce qui sera "
                           "enregistré.")
                .arg(FormatMontant2(e.carteDebitee), lettre(e, requete));
@@ -782,7 +778,7 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
         e.debitCarte && totalCarte(e) == e.carteDebitee && e.debitCarte->devise == deviseRecettes(e);
     if (e.debitCarte)
         texte +=
-            QStringLiteral("\r\n\r\n") + texteDebit(e, s.requete) +
+            QStringLiteral("\r\n\r\n") + texteDebit(e) +
             (!debitListe ? QStringLiteral("\r\nIl n'est pas dans la liste des paiements : il restera noté, "
                                           "proposé au prochain paiement de ce patient.")
              : e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
@@ -793,9 +789,8 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     if (e.debitCarte) {
         if (!EnregistrerValidation(e, s, !e.modeCTA)) {
             avertir(s.ihm,
-                    texteDebit(e, s.requete) +
-                        QStringLiteral("\r\nCe débit n'a pas pu être enregistré : il reste noté, "
-                                       "valider à nouveau pour l'enregistrer."),
+                    texteDebit(e) + QStringLiteral("\r\nCe débit n'a pas pu être enregistré : il reste noté, "
+                                                   "valider à nouveau pour l'enregistrer."),
                     kTitrePaiement);
             return false;
         }

@@ -157,8 +157,6 @@ void RAZ_ListePmts(EtatValidPmts& e);
 void ReaffecterTropPercu(EtatValidPmts& e, Montant montant, std::int16_t liste);
 QString LigneRegularisation(const EtatValidPmts& e, const EtatRequete& requete, Montant montant,
                             std::int16_t journal);
-// The trop-percu box's text is an amount (or blank).
-bool TropPercuSaisiValide(const QString& texte);
 // The box read into TropPercuDossier; false, nothing changed, when its
 // text is no amount.
 bool LireTropPercuSaisi(EtatValidPmts& e);

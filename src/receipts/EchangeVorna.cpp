@@ -36,8 +36,9 @@ std::optional<Commande> commandeDuGenre(const QString& genre) {
 struct Resultat {
     std::int16_t numero = 0;
     QString erreur; // the error text of a refused line
-    // Nothing handed over (the folder not ours, the exchange file not
-    // written): the line and those after it wait for a later export.
+    // Nothing handed over (the folder held by another workstation, the
+    // exchange file not written): the line and those after it wait for a
+    // later export.
     QString garde;
 };
 
@@ -230,7 +231,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                     verrou.prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
                                    s.recettes.AttenteDossierComptaMs);
                 e.echec()) {
-                const QString raison =
+                r.garde =
                     e.numero == db::code::BaseOuverteExclusivement
                         ? QStringLiteral("Le dossier de VORNA ") + repVorna +
                               QStringLiteral(" est utilisé par un autre poste depuis plus de %1 secondes.")
@@ -239,11 +240,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                               QStringLiteral(" ne peut être réservé pour l'export (erreur %1 : %2).")
                                   .arg(e.numero)
                                   .arg(e.description);
-                EcrireTrace(s.requete, s.horloge, raison);
-                rapport += texteGardees(raison, lignes.size() - i);
-                break;
-            }
-            if (i == 0 && !note.ligne.isEmpty() && rapportDeLaNote(repVorna, note)) {
+            } else if (i == 0 && !note.ligne.isEmpty() && rapportDeLaNote(repVorna, note)) {
                 EcrireTrace(s.requete, s.horloge,
                             QStringLiteral("Commande déjà lancée par une exécution interrompue : ") + ligne);
                 r = lireRapport(s, repVorna, texteLigneCommande(repVorna, ligneCommande(repVorna, *c)), *c);

@@ -67,6 +67,11 @@ struct Export {
         s.ihm.message({texte, titre, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
     }
     void tracer(const QString& texte) const { EcrireTrace(s.requete, s.horloge, texte); }
+    // A line that gives no record, and why: traced, and told at the end.
+    void refuser(const QString& refus) {
+        tracer(QStringLiteral("Ligne refusée : ") + refus);
+        refusees << refus;
+    }
 };
 
 // A journal line of the forms Vorna and CLM take.
@@ -94,10 +99,7 @@ QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
             QString refus;
             const QString r =
                 pret ? lignes[i + 1].mid(kPrefixeRecordExport.size()) : recordVorna(x, tables, corps, &refus);
-            if (!refus.isEmpty()) {
-                x.tracer(QStringLiteral("Ligne refusée : ") + refus);
-                x.refusees << refus;
-            }
+            if (!refus.isEmpty()) x.refuser(refus);
             if (r.isEmpty()) continue;
             x.tracer(QStringLiteral("Ajout d'une ligne d'export dans ") + x.fichier);
             texte += genre + u':' + r + kCrLf;
@@ -105,10 +107,7 @@ QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
             if (genre != u"PMT") continue;
             QString refus;
             const QString r = ConstruireLigneExportCompta(tables, x.type, corps, &refus);
-            if (!refus.isEmpty()) {
-                x.tracer(QStringLiteral("Ligne refusée : ") + refus);
-                x.refusees << refus;
-            }
+            if (!refus.isEmpty()) x.refuser(refus);
             if (!r.isEmpty()) texte += r + kCrLf;
         }
     }

@@ -18,7 +18,10 @@
 //   which the next export takes first; killed after it, the next run
 //   completes the records (never adds them twice) before its command;
 // - a file that cannot be completed keeps the lines in EXPORT_EN_COURS.TMP
-//   for a later export.
+//   for a later export, and so does one that another workstation holds:
+//   the program's file of a folder they share takes one export at a time,
+//   under its exclusive lock (VerrouUtilisation), waited for at most
+//   EtatRecettes::AttenteDossierComptaMs.
 // Called by the payment windows after their commit: inside a transaction
 // the export does nothing, so that it never reads rows not yet committed.
 #include <QString>

@@ -222,6 +222,12 @@ QString ligneDIA(const Source& s, const QString& montant) {
         {dansChamp(s.NumFSE.texte().trimmed(), {}), estEuro(p) ? QStringLiteral("E") : QStringLiteral("F")});
 }
 
+// A payment as the export's messages name it, before why it gives no
+// record.
+QString libellePaiement(const QString& numero, const QDate& date, const QString& montant) {
+    return QStringLiteral("Paiement n° %1 du %2 de %3 : ").arg(numero, FormatJJMMAAAA(date), montant);
+}
+
 // Why a payment line gives no record, for the export's message: the
 // payment as the journal names it (its key, date and amount).
 QString refusLigne(const QString& texteJournal, const QString& raison) {
@@ -230,8 +236,8 @@ QString refusLigne(const QString& texteJournal, const QString& raison) {
     ExtraireChamp(reste, recu, kBarre);
     ExtraireChamp(reste, cle, kBarre);
     const DetailPaiement p = DecomposerPaiement(reste);
-    return QStringLiteral("Paiement n° %1 du %2 de %3 : %4, non exporté.")
-        .arg(dansChamp(cle), FormatJJMMAAAA(p.date), TexteMontantPoint(p.montant), raison);
+    return libellePaiement(dansChamp(cle), p.date, TexteMontantPoint(p.montant)) + raison +
+           QStringLiteral(", non exporté.");
 }
 
 } // namespace
@@ -282,8 +288,18 @@ QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& table
     DetailPaiement p = s.paiement;
     // Vorna knows no transfer: one that settles a paying body goes as the
     // third-party payment it stands for, as it did at its first export.
-    if (!clm && p.mode == mode_paiement::Virement && EstVirementTiersPayant(bases, s.IdEnreg))
-        p.mode = mode_paiement::TiersPayant;
+    // Unread, its mark would pass it for a plain transfer, dropped unsaid.
+    if (!clm && p.mode == mode_paiement::Virement) {
+        const std::optional<bool> tiersPayant = EstVirementTiersPayant(bases, s.IdEnreg);
+        if (!tiersPayant) {
+            if (refus)
+                *refus = refusLigne(
+                    texteJournal,
+                    QStringLiteral("marque de virement en tiers payant illisible dans la base des recettes"));
+            return {};
+        }
+        if (*tiersPayant) p.mode = mode_paiement::TiersPayant;
+    }
     if (!clm && (p.mode == mode_paiement::Gratuit || p.mode == mode_paiement::Virement)) return {};
     if (s.indexVorna.isEmpty()) {
         if (refus) *refus = refusLigne(texteJournal, QStringLiteral("sans index d'export"));
@@ -342,12 +358,9 @@ QString ConstruireLigneExportCompta(TablesExport& tables, std::int16_t typeExpor
         // few euros.
         if (montant.size() > kLargeurMontantAG2035) {
             if (refus)
-                *refus =
-                    QStringLiteral("Paiement n° %1 du %2 de %3 : montant trop grand pour le fichier AG2035 "
-                                   "(%4 caractères au plus).")
-                        .arg(s.IdEnreg)
-                        .arg(FormatJJMMAAAA(s.paiement.date), montant)
-                        .arg(kLargeurMontantAG2035);
+                *refus = libellePaiement(QString::number(s.IdEnreg), s.paiement.date, montant) +
+                         QStringLiteral("montant trop grand pour le fichier AG2035 (%1 caractères au plus).")
+                             .arg(kLargeurMontantAG2035);
             return {};
         }
         return recordAG2035(s, montant);

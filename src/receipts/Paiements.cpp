@@ -117,15 +117,16 @@ db::Erreur MarquerVirementTiersPayant(const db::BasesOuvertes& bases, std::int32
         {IdEnreg});
 }
 
-bool EstVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg) {
+std::optional<bool> EstVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg) {
     if (bases.BaseCompta.nomReel(kTableVirementsTP).isEmpty()) return false;
     db::Recordset rs;
-    return bases.BaseCompta
-               .ouvrirRequete(
-                   QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE IdEnreg = ?").arg(kTableVirementsTP),
-                   {IdEnreg}, rs, db::TypeRecordset::Snapshot)
-               .ok() &&
-           rs.champ(0).entier() > 0;
+    if (bases.BaseCompta
+            .ouvrirRequete(
+                QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE IdEnreg = ?").arg(kTableVirementsTP),
+                {IdEnreg}, rs, db::TypeRecordset::Snapshot)
+            .echec())
+        return std::nullopt;
+    return rs.champ(0).entier() > 0;
 }
 
 bool EnregistrerLignePaiement(EtatRecettes& recettes, db::BasesOuvertes& bases, std::int32_t& IdEnreg,

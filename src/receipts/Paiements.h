@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 struct EtatRecettes;
 struct DialoguesCommuns;
@@ -91,8 +92,9 @@ db::Erreur GarderIndexVorna(const db::BasesOuvertes& bases);
 // that whichever run exports it later (another command, another
 // workstation) builds the same record.
 db::Erreur MarquerVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg);
-// True when the payment was so noted; false too when no payment ever was.
-bool EstVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg);
+// True when the payment was so noted; false too when no payment ever was;
+// nullopt when the receipts base could not tell.
+std::optional<bool> EstVirementTiersPayant(const db::BasesOuvertes& bases, std::int32_t IdEnreg);
 
 // After a failed card debit: 0 go back and change the payment mode, 1
 // record the payment anyway. Shows the window "pbPmtCB" (opened by name

@@ -16,6 +16,7 @@
 #include "transmission/RequetesIntranet.h"
 #include "transmission/ReservationEnvoi.h"
 #include "transmission/Transport.h"
+#include "transmission/TransportMessagerie.h"
 #include "transmission/TransportRSS.h"
 #include "transmission/TransportSanteSurf.h"
 
@@ -111,9 +112,8 @@ std::int32_t IdParNom(const db::Base& g, const QString& nom) {
 
 // A Message-ID of our own, on the right of the workstation's address.
 QString NouveauMessageId(const QString& adresse) {
-    const qsizetype k = adresse.lastIndexOf(u'@');
-    const QString domaine =
-        k < 0 || k + 1 >= adresse.size() ? QStringLiteral("carvonel.local") : adresse.mid(k + 1);
+    QString domaine = DomaineDe(adresse);
+    if (domaine.isEmpty()) domaine = QStringLiteral("carvonel.local");
     return u'<' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domaine + u'>';
 }
 
@@ -432,6 +432,9 @@ void SessionTransmission::envoyerFichiers() {
             continue;
         }
         if (etat == ReservationEnvoi::Etat::Erreur) {
+            // A file of ours that did not go: the answer must not say that
+            // the transmission was done.
+            ++m_envoisTentes;
             Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
                               QStringLiteral(" (réservation impossible dans ") + f.Repertoire +
                               QStringLiteral(", il sera repris à la prochaine télétransmission)"),

@@ -22,12 +22,12 @@ private:
     ClientPOP3& m_c;
 };
 
+} // namespace
+
 QString DomaineDe(const QString& adresse) {
     const qsizetype k = adresse.lastIndexOf(u'@');
     return k < 0 ? QString() : adresse.mid(k + 1);
 }
-
-} // namespace
 
 QString DestinataireParDefaut(std::int32_t type) {
     switch (type) {

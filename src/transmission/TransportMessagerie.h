@@ -32,3 +32,5 @@ private:
 // "Destinataire" of the network's section, else the default below).
 QString DestinataireReseau(std::int32_t type, const QString& adresseOrganisme, const QString& reglage);
 QString DestinataireParDefaut(std::int32_t type);
+// The domain of a mail address: what follows its last "@"; empty when none.
+QString DomaineDe(const QString& adresse);

@@ -6,6 +6,7 @@
 #include "PosteExport.h"
 
 #include "e2e/ArretsTraces.h"
+#include "platform/db/VerrouUtilisation.h"
 #include "support/Graine.h"
 
 #include <QDir>
@@ -106,7 +107,11 @@ TEST(ArretsRecettes, ExportAG2035ChaqueLigneUneFois) {
     for (int n : points) {
         SCOPED_TRACE(
             QStringLiteral("arrêt à l'appel %1 (%2)").arg(n).arg(lignes.at(n - 1).left(100)).toStdString());
+        // The folder as the traced run found it: a lock file left by the
+        // run before would spare an open, and every call counted after it
+        // would be killed one call late (or, the last, never).
         QFile::remove(fichier);
+        QFile::remove(db::VerrouUtilisation::cheminVerrou(fichier));
         Copie e(modele.path());
         EXPECT_EQ(Executer(e.dossier.path(), QStringLiteral("exporter"), arrets::TueAu(lignes, n)), -1)
             << "non arrêtée";

@@ -380,6 +380,29 @@ TEST(ExportRecettes, UneLigneSansPaiementEstDite) {
     EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
 }
 
+// A transfer whose mark (third-party payment or not) the base cannot give
+// is not taken for a plain transfer, which Vorna never gets: the export
+// says it cannot send it.
+TEST(ExportRecettes, UnVirementSansMarqueLisibleEstDit) {
+    ExportVorna p;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    const QString ligne = p.paiement(a, detail("E", "40", mp::Virement, QStringLiteral("CPAM")), id);
+    // A table of that name in which the payment cannot be looked for.
+    ASSERT_TRUE(
+        p.bases.BaseCompta.executer(QStringLiteral("CREATE TABLE VIREMENTS_TIERS_PAYANT (Autre LONG)")).ok());
+    p.journaliser({ligne});
+    p.ihm->attendreMessage(
+        dialogues::Reponse::OK,
+        QStringLiteral("Paiement n° %1 du 15/03/2001 de 40.00 : marque de virement en tiers "
+                       "payant illisible dans la base des recettes, non exporté.")
+            .arg(id),
+        QStringLiteral("Export vers VORNA"));
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    EXPECT_TRUE(p.appels().isEmpty());
+}
+
 // A command that writes no report of its own is refused, even with a
 // report of an earlier command left in the folder; one that never ends is
 // stopped at the limit and refused; without the program every line is
@@ -466,6 +489,63 @@ TEST(ExportRecettes, UnMontantTropLargePourAG2035EstRefuse) {
     EXPECT_TRUE(LireFichier(p.dansEchange(QStringLiteral("messages.dbg")))
                     .contains(QStringLiteral("Paiement n° %1").arg(grand)));
     EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
+}
+
+// The program's file of a folder the workstations share, held by another
+// workstation past the wait: nothing is added, the box says so and the
+// lines wait in EXPORT_EN_COURS.TMP; the next export, the file let go,
+// adds each record once.
+TEST(ExportRecettes, FichierDuProgrammeOccupeGardeLesLignes) {
+    const struct {
+        std::int16_t type;
+        CodeParametre repertoire;
+        const char* fichier;
+        const char* titre;
+    } cas[] = {
+        {export_compta::AG2035, CodeParametre::RepertoireExportAG2035, "AG2035.AG", "Export vers AG2035"},
+        {export_compta::Ciel, CodeParametre::RepertoireExportCiel, "CIEL_IMP.TXT", "Export vers Ciel compta"},
+        {export_compta::DIA, CodeParametre::RepertoireExportDIA, "DIA_IMP.TXT", "Export vers DIA compta"},
+        {export_compta::CLM, CodeParametre::RepertoireExportCLM, "dw6cpta.txt",
+         "Export vers Comptabilité CLM"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        PosteExport p;
+        p.choisir(c.type, c.repertoire);
+        p.recettes.AttenteDossierComptaMs = 200;
+        ASSERT_TRUE(
+            installer(kOutils + QStringLiteral("lancement.sh"), p.dansCible(QStringLiteral("Recette7.exe"))));
+        const QString fichier = p.dansCible(QString::fromLatin1(c.fichier));
+        const std::int32_t a =
+            p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+        std::int32_t id = 0;
+        p.journaliser({p.paiement(a, detail("E", "12.5", mp::Cheque, QStringLiteral("DUPONT")), id),
+                       p.paiement(a, detail("E", "30", mp::Especes, QStringLiteral("DUPONT")), id)});
+
+        db::VerrouUtilisation autrePoste;
+        ASSERT_TRUE(autrePoste.prendre(fichier, db::VerrouUtilisation::Mode::Exclusif, 0).ok());
+        p.ihm->attendreMessage(dialogues::Reponse::OK,
+                               QStringLiteral("Le fichier ") + fichier +
+                                   QStringLiteral(" est utilisé par un autre poste ; les paiements seront "
+                                                  "exportés à la prochaine exportation."),
+                               QString::fromUtf8(c.titre));
+        EXPECT_FALSE(ExporterRecettes(p.s));
+        EXPECT_FALSE(QFile::exists(fichier));
+        EXPECT_TRUE(QFile::exists(p.dansEchange(kLotExportEnCours)));
+
+        autrePoste.liberer();
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        EXPECT_TRUE(p.ihm->vues().size() == 1);
+        const QByteArray ecrit = lireOctets(fichier);
+        EXPECT_EQ(ecrit.count("\r\n"), 2) << ecrit.toStdString();
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kLotExportEnCours)));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
+        // Started at the end of the export that went; awaited before its
+        // folder goes.
+        if (c.type == export_compta::CLM) {
+            EXPECT_EQ(lancements(p.dansCible(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
+        }
+    }
 }
 
 // Called inside a transaction, the export reads nothing: the journal's

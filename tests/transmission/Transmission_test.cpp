@@ -168,6 +168,24 @@ TEST_F(Session, ToutEnvoiEchoue_NeRepondPasERR0000EtLeFichierAttend) {
     EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Transmission\" FROM FSE_LOT")), QStringLiteral("00000000"));
 }
 
+// A file whose claim the directory refuses is not sent: the answer says
+// that the transmission was not done, as for a failed send, and the file
+// waits for the next one.
+TEST_F(Session, ReservationRefusee_NeRepondPasERR0000EtLeFichierAttend) {
+    fichierEnAttente(1);
+    ASSERT_TRUE(QDir().mkdir(teletrans + QStringLiteral(".F_000001.TXT.intention")));
+    auto s = session();
+    s->ok();
+    EXPECT_TRUE(transport->appels.filter(QStringLiteral("envoyer")).isEmpty());
+    const QString r = reponse();
+    EXPECT_TRUE(r.startsWith(QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n"
+                                            "Echec de la transmission du Fichier : F_000001.TXT "
+                                            "(réservation impossible dans ")))
+        << r.toStdString();
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS")), QStringLiteral("00000000"));
+}
+
 TEST_F(Session, ConnexionEchouee_LaReponsePessimisteReste) {
     fichierEnAttente(1);
     transport->connexion = false;

@@ -132,15 +132,15 @@ STAT_PMT::~STAT_PMT() {
 }
 
 void STAT_PMT::definirColonnes() {
-    const QStringList entetes = EntetesColonnes(m_modeListe);
+    const QStringList entetes = EntetesColonnes(m_criteresListe.mode);
     m_modele.definirEntetes(entetes);
-    const QList<double> largeurs = LargeursColonnes(m_modeListe);
+    const QList<double> largeurs = LargeursColonnes(m_criteresListe.mode);
     const int unite = Liste_Facture->fontMetrics().averageCharWidth();
     for (int c = 0; c < entetes.size(); ++c) {
         Liste_Facture->setColumnHidden(c, c == 0);
         if (c > 0) Liste_Facture->setColumnWidth(c, static_cast<int>(largeurs.at(c) * unite * 0.9));
     }
-    const bool detaille = m_modeListe != kAffichageClassique;
+    const bool detaille = m_criteresListe.mode != kAffichageClassique;
     m_modele.definirAlignement(1, Qt::AlignCenter);
     m_modele.definirAlignement(detaille ? 5 : 4, Qt::AlignRight);
     if (detaille) m_modele.definirAlignement(4, Qt::AlignRight);
@@ -174,7 +174,6 @@ void STAT_PMT::RemplirListeActes(const criteres::Criteres& c) {
         });
     if (ouverte) {
         m_liste = std::move(nouvelle);
-        m_modeListe = mode;
         m_criteresListe = m_criteres;
         m_criteresListe.mode = mode;
         definirColonnes();

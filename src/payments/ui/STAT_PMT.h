@@ -46,7 +46,7 @@ public:
     const statistiques::Liste& liste() const { return m_liste; }
     const statistiques::Compteurs& compteurs() const { return m_compteurs; }
     std::int32_t modeAffichage() const { return m_criteres.mode; }
-    std::int32_t modeListe() const { return m_modeListe; }
+    std::int32_t modeListe() const { return m_criteresListe.mode; }
     bool chargementEnCours() const;
     // Called at each pause of a load, after the window's events ran.
     std::function<void(int lignes)> pendantChargement;
@@ -74,8 +74,7 @@ private:
     ModeleCellules m_modele;
     statistiques::Liste m_liste;
     statistiques::Criteres m_criteres;
-    statistiques::Criteres m_criteresListe; // those of the lines shown
+    statistiques::Criteres m_criteresListe; // those of the lines shown, their mode too
     statistiques::Compteurs m_compteurs;
     std::int32_t m_lignesChargees = 0;
-    std::int32_t m_modeListe = statistiques::kAffichageDetaille;
 };
