@@ -145,6 +145,26 @@ std::optional<qsizetype> dejaAjoute(const QString& chemin, qint64 taille, const 
     return n;
 }
 
+// Whether the whole text stands in the file after `taille`; nullopt when
+// the file is shorter or cannot be read.
+std::optional<bool> presentApres(const QString& chemin, qint64 taille, const QByteArray& octets) {
+    const std::optional<qint64> actuelle = tailleFichier(chemin);
+    if (!actuelle || *actuelle < taille) return std::nullopt;
+    const int fd = OuvrirFichierRegulier(chemin);
+    if (fd < 0) return std::nullopt;
+    QByteArray lu(static_cast<qsizetype>(*actuelle - taille), '\0');
+    qsizetype fait = 0;
+    while (fait < lu.size()) {
+        const ssize_t r = ::pread(fd, lu.data() + fait, static_cast<size_t>(lu.size() - fait), taille + fait);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        fait += r;
+    }
+    ::close(fd);
+    if (fait != lu.size()) return std::nullopt;
+    return lu.contains(octets);
+}
+
 // In a commit of its own, before any byte is added: the size each appended
 // file has before its text. A text whose file cannot take it keeps no size
 // and is not appended.
@@ -203,6 +223,23 @@ Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, c
     // Without its size on the disk, a replay could not tell it was added.
     if (t.etat != kEnCours || !t.tailleAvant) return Ecriture::Echec;
     const std::optional<qsizetype> deja = dejaAjoute(chemin, *t.tailleAvant, octets);
+    // A file named by its whole path lies in a folder other workstations
+    // append to as well (an accounting program's import file): once the
+    // killed run's lock died with it, another one may have appended at the
+    // size this one noted. Its text is then looked for after that size, and
+    // added at the end when it is not there: giving it up would lose it.
+    if (!deja && t.fichier.startsWith(u'/')) {
+        if (const std::optional<bool> present = presentApres(chemin, *t.tailleAvant, octets)) {
+            if (*present) return Ecriture::Faite;
+            EcrireTrace(
+                requete, horloge,
+                QStringLiteral("%1 complété par un autre poste depuis l'exécution interrompue : texte "
+                               "ajouté à la fin")
+                    .arg(chemin));
+            return AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable) ? Ecriture::Faite
+                                                                               : Ecriture::Echec;
+        }
+    }
     if (!deja) {
         EcrireTrace(requete, horloge,
                     QStringLiteral("%1 modifié depuis l'exécution interrompue : texte non ajouté de nouveau")

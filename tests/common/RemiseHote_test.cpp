@@ -428,3 +428,44 @@ TEST_F(Remise, UnFichierDUnAutreDossierParSonCheminComplet) {
     reprendre();
     EXPECT_EQ(lireOctets(cible), QByteArray("0\r\n1\r\n2\r\n"));
 }
+
+// A file of a folder other workstations share, killed once its size was
+// noted: its lock died with it, and another workstation may have appended
+// at that size since. The text is never given up: added at the end when it
+// is not there, left alone when it is, wherever it stands.
+TEST_F(Remise, UnFichierPartageCompleteParUnAutrePosteApresUnArret) {
+    QTemporaryDir autre;
+    const QString cible = autre.filePath(QStringLiteral("AG2035.AG"));
+    const QByteArray avant = "0\r\n";
+    const QByteArray sien = "1;25,00\r\n";
+    const QByteArray autrePoste = "B;12,00\r\n";
+    struct Cas {
+        const char* nom;
+        QByteArray laisse;
+        QByteArray attendu;
+    };
+    const Cas cas[] = {
+        {"rien d'ajouté, puis un autre poste", avant + autrePoste, avant + autrePoste + sien},
+        {"ajouté, puis un autre poste", avant + sien + autrePoste, avant + sien + autrePoste},
+        {"un autre poste avant lui", avant + autrePoste + sien, avant + autrePoste + sien},
+        {"repris par le programme de comptabilité", "", ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ecrireOctets(cible, avant);
+        RemiseHote r;
+        r.ajouter(cible, cp1252::decoder(sien));
+        enregistrer(r);
+        ASSERT_TRUE(
+            bases.BaseLocale
+                .executer(QStringLiteral("UPDATE REMISES_HOTE SET Etat = 1, TailleAvant = ?"), {avant.size()})
+                .ok());
+        ecrireOctets(cible, c.laisse);
+        reprendre();
+        EXPECT_EQ(lireOctets(cible), c.attendu);
+        // Marked written: a second replay adds nothing.
+        reprendre();
+        EXPECT_EQ(lireOctets(cible), c.attendu);
+        OublierRemises(bases.BaseLocale);
+    }
+}
