@@ -128,7 +128,8 @@ bool DebitInconnuCB(const EtatPaiementCB& etat);
 bool OperationInconnueCB(const EtatPaiementCB& etat);
 // Asks the user, who checks the terminal, whether that debit was done, and
 // notes the answer: true done (the debit as asked), false not done, nullopt
-// not known yet (no new request may be made).
+// not known yet (no new request may be made). Nothing is asked, false,
+// when that debit's outcome is known.
 std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                                          const Horloge& horloge, dialogues::Dialogues& ihm);
 // The same of the run's last credit or cancel.

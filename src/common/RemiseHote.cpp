@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -122,14 +123,13 @@ std::optional<qint64> tailleFichier(const QString& chemin) {
     return st.st_size;
 }
 
-// How much of the text's bytes already stands in the file from `taille`
-// on: 0 when the file has that size, up to all of them; nullopt when it is
-// shorter or holds other bytes there (the host took or rewrote it since).
-std::optional<qsizetype> dejaAjoute(const QString& chemin, qint64 taille, const QByteArray& octets) {
+// The file's bytes from `taille` on, at most `max` of them; nullopt when it
+// is shorter than `taille` or cannot be read.
+std::optional<QByteArray> lireApres(const QString& chemin, qint64 taille, qint64 max) {
     const std::optional<qint64> actuelle = tailleFichier(chemin);
     if (!actuelle || *actuelle < taille) return std::nullopt;
-    const qsizetype n = static_cast<qsizetype>(std::min<qint64>(*actuelle - taille, octets.size()));
-    if (n == 0) return 0;
+    const qsizetype n = static_cast<qsizetype>(std::min<qint64>(*actuelle - taille, max));
+    if (n == 0) return QByteArray();
     const int fd = OuvrirFichierRegulier(chemin);
     if (fd < 0) return std::nullopt;
     QByteArray lu(n, '\0');
@@ -141,28 +141,25 @@ std::optional<qsizetype> dejaAjoute(const QString& chemin, qint64 taille, const 
         fait += r;
     }
     ::close(fd);
-    if (fait != n || lu != octets.first(n)) return std::nullopt;
-    return n;
+    if (fait != n) return std::nullopt;
+    return lu;
+}
+
+// How much of the text's bytes already stands in the file from `taille`
+// on: 0 when the file has that size, up to all of them; nullopt when it is
+// shorter or holds other bytes there (the host took or rewrote it since).
+std::optional<qsizetype> dejaAjoute(const QString& chemin, qint64 taille, const QByteArray& octets) {
+    const std::optional<QByteArray> lu = lireApres(chemin, taille, octets.size());
+    if (!lu || *lu != octets.first(lu->size())) return std::nullopt;
+    return lu->size();
 }
 
 // Whether the whole text stands in the file after `taille`; nullopt when
 // the file is shorter or cannot be read.
 std::optional<bool> presentApres(const QString& chemin, qint64 taille, const QByteArray& octets) {
-    const std::optional<qint64> actuelle = tailleFichier(chemin);
-    if (!actuelle || *actuelle < taille) return std::nullopt;
-    const int fd = OuvrirFichierRegulier(chemin);
-    if (fd < 0) return std::nullopt;
-    QByteArray lu(static_cast<qsizetype>(*actuelle - taille), '\0');
-    qsizetype fait = 0;
-    while (fait < lu.size()) {
-        const ssize_t r = ::pread(fd, lu.data() + fait, static_cast<size_t>(lu.size() - fait), taille + fait);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        fait += r;
-    }
-    ::close(fd);
-    if (fait != lu.size()) return std::nullopt;
-    return lu.contains(octets);
+    const std::optional<QByteArray> lu = lireApres(chemin, taille, std::numeric_limits<qint64>::max());
+    if (!lu) return std::nullopt;
+    return lu->contains(octets);
 }
 
 // In a commit of its own, before any byte is added: the size each appended

@@ -158,14 +158,11 @@ void TransactionCB::transaction() {
     EtatPaiementCB& etat = PaiementCB(m_ctx);
     // A debit whose outcome is not known is settled by the user first: no
     // new request while it may have been done.
-    if (DebitInconnuCB(etat)) {
-        const std::optional<bool> fait =
+    if (const std::optional<bool> fait =
             DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
-        if (!fait) return;
-        if (*fait) {
-            terminer(etat.dernierDebit->montant, etat.dernierDebit->devise);
-            return;
-        }
+        !fait || *fait) {
+        if (fait) terminer(etat.dernierDebit->montant, etat.dernierDebit->devise);
+        return;
     }
     OuvrirSessionLecteur();
     if (!m_lecteur->lire(acb::SessionOuverte)) return;

@@ -218,18 +218,15 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     EtatPaiementCB& etat = PaiementCB(m_ctx);
     // An operation whose outcome is not known is settled by the user first:
     // no new request that moves money while it may have been done.
-    if (op.operation != 0 && DebitInconnuCB(etat)) {
-        const std::optional<bool> fait =
-            DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
-        if (!fait) return;
-        if (*fait) {
-            debitConfirme();
+    if (op.operation != 0) {
+        if (const std::optional<bool> fait =
+                DemanderIssueDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm());
+            !fait || *fait) {
+            if (fait) debitConfirme();
             return;
         }
+        if (!DemanderIssueOperationCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm())) return;
     }
-    if (op.operation != 0 && OperationInconnueCB(etat) &&
-        !DemanderIssueOperationCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm()))
-        return;
     if (!op.question.isEmpty()) {
         if (m_ctx.ihm().message({op.question, op.titre, dialogues::Icone::Question,
                                  dialogues::Boutons::OKAnnuler, 0}) != dialogues::Reponse::OK)
