@@ -119,8 +119,29 @@ TEST(ExportRecettes, ChaqueCibleDonneSonFichier) {
         p.journaliser(JournalType(p));
         const QString journal = p.dansEchange(FichierJournalRecettes(c.type));
         if (c.type != export_compta::Aucun) comparer(QStringLiteral("journal.txt"), lireOctets(journal));
-        EXPECT_TRUE(ExporterRecettes(p.s));
-        EXPECT_TRUE(p.ihm->vues().isEmpty());
+        // The files of AG2035, Ciel and DIA take new payments only: the
+        // change and the deletion of payments they took are said, to be
+        // set right there by hand.
+        const bool aCorriger =
+            c.type == export_compta::AG2035 || c.type == export_compta::Ciel || c.type == export_compta::DIA;
+        if (aCorriger) p.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("à corriger dans"));
+        EXPECT_EQ(ExporterRecettes(p.s), !aCorriger);
+        ASSERT_EQ(p.ihm->vues().size(), aCorriger ? 1 : 0);
+        if (aCorriger) {
+            const QString cible = p.ihm->vues().first().titre.mid(QStringLiteral("Export vers ").size());
+            const QString texte = p.ihm->vues().first().texte;
+            const QString tete =
+                p.sql(QStringLiteral("SELECT MIN(IdEnreg) FROM PAIEMENTS WHERE Monnaie = 'F'"));
+            const QString especes =
+                p.sql(QStringLiteral("SELECT MAX(IdEnreg) FROM PAIEMENTS WHERE Monnaie = 'F'"));
+            EXPECT_TRUE(
+                texte.endsWith(QStringLiteral("Paiement n° %1 du 16/03/2001 de 25.00 : modifié après son "
+                                              "export, à corriger dans %3.\r\nPaiement n° %2 du "
+                                              "15/03/2001 de 100.00 : supprimé après son export, à "
+                                              "corriger dans %3.\r\n")
+                                   .arg(especes, tete, cible)))
+                << texte.toStdString();
+        }
 
         const QString nom = QString::fromLatin1(c.fichier);
         if (c.type == export_compta::Aucun) {
