@@ -524,6 +524,9 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
         }
         if (reprise && !sansVerrou.isEmpty()) {
             if (laissee) *laissee = true;
+            // Within a run, the later texts of its files wait behind it.
+            for (const TexteRemis& t : remise.textes)
+                enEchec.insert(t.fichier);
             return false;
         }
         // A new try ends in the journal what earlier ones of the text noted.
