@@ -291,6 +291,9 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         int appels;
         int acceptees;
         bool renvoyee;
+        // The report set aside under the note's mark by the command of
+        // another workstation that ran since.
+        bool misDeCote = false;
     } cas[] = {
         {"compte-rendu accepté", "[RAPPORT]\r\nNUMERO=0\r\n", true, true, 3, 4, false},
         {"compte-rendu refusé", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n", true, true, 3, 3,
@@ -298,6 +301,8 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         {"sans compte-rendu", nullptr, true, true, 4, 4, true},
         {"compte-rendu d'une autre commande", "[RAPPORT]\r\nNUMERO=0\r\n", true, false, 4, 4, true},
         {"note d'une autre ligne", "[RAPPORT]\r\nNUMERO=0\r\n", false, true, 4, 4, false},
+        {"compte-rendu mis de côté par un autre poste", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n",
+         true, false, 3, 3, false, true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -317,7 +322,8 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
                                      QStringLiteral("jeton-de-la-note") + kCrLf));
         ecrireOctets(p.dansCible(kPosteVorna), c.marqueDeLaNote ? "jeton-de-la-note\r\n" : "autre\r\n");
         QFile::remove(p.dansCible(kRapportVorna));
-        if (c.rapport) ecrireOctets(p.dansCible(kRapportVorna), c.rapport);
+        const QString misDeCote = p.dansCible(u'.' + kRapportVorna + QStringLiteral("-jeton-de-la-note"));
+        if (c.rapport) ecrireOctets(c.misDeCote ? misDeCote : p.dansCible(kRapportVorna), c.rapport);
 
         const QString rapport = TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
         EXPECT_EQ(p.appels().size(), c.appels);
@@ -325,6 +331,7 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         EXPECT_EQ(p.lignes(kJournalVornaRefusees).size(), 4 - c.acceptees);
         EXPECT_FALSE(QFile::exists(exp));
         EXPECT_FALSE(QFile::exists(p.dansEchange(kVornaEnCours)));
+        EXPECT_FALSE(QFile::exists(misDeCote));
         EXPECT_EQ(
             rapport.startsWith(QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a "
                                               "été interrompue avant son compte-rendu et a pu "
