@@ -252,6 +252,16 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
     // may not have reached Vorna, and the line is handed again, said so.
     Note note = ligneCommencee(enCours);
     if (!note.ligne.isEmpty() && (lignes.isEmpty() || note.ligne != lignes.first())) {
+        // Its line was logged: the report of its command is no one's now.
+        db::VerrouUtilisation verrou;
+        if (!note.jeton.isEmpty() &&
+            verrou
+                .prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
+                         s.recettes.AttenteDossierComptaMs)
+                .ok()) {
+            if (marqueDuDossier(repVorna) == note.jeton) SupprimerFichier(repVorna + kPosteVorna);
+            SupprimerFichier(rapportMisDeCote(repVorna, note.jeton));
+        }
         SupprimerFichier(enCours);
         note = {};
     }

@@ -135,7 +135,7 @@ TEST(ExportRecettes, ChaqueCibleDonneSonFichier) {
             const QString especes =
                 p.sql(QStringLiteral("SELECT MAX(IdEnreg) FROM PAIEMENTS WHERE Monnaie = 'F'"));
             EXPECT_TRUE(
-                texte.endsWith(QStringLiteral("Paiement n° %1 du 16/03/2001 de 25.00 : modifié après son "
+                texte.endsWith(QStringLiteral("Paiement n° %1 du 15/03/2001 de 25.00 : modifié après son "
                                               "export, à corriger dans %3.\r\nPaiement n° %2 du "
                                               "15/03/2001 de 100.00 : supprimé après son export, à "
                                               "corriger dans %3.\r\n")

@@ -317,6 +317,9 @@ TEST(PostesVorna, ExporteurAutonomeDeuxPostesAucunFichierRemplace) {
         index.insert(l.section(u'|', 2, 2));
     EXPECT_EQ(index.size(), 2 * kTours);
     EXPECT_EQ(lignes.count(), 2 * kTours);
+    // Vorna's exporter started after each; awaited before its folder goes.
+    EXPECT_EQ(test::lancements(programmes.filePath(QStringLiteral("LANCEMENTS.LOG")), 2 * kTours).size(),
+              2 * kTours);
 }
 
 TEST(PostesVorna, TroisPostesUnDossierVornaChaqueLigneUneFois) {
