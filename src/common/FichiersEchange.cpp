@@ -293,10 +293,28 @@ bool AjouterOctetsAuFichier(const QString& chemin, const QByteArray& octets, Dur
     if (ecrit) {
         ecrit = ecrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);
         // A reader of the file takes what follows its last line end for the
-        // start of a line: part of a text must not stay there.
+        // start of a line: part of a text must not stay there. Cut back only
+        // when nothing but its own bytes follow the size seen at the open:
+        // another writer's text appended meanwhile is never cut.
         if (!ecrit) {
-            const int coupe = ::ftruncate(fd, st.st_size);
-            static_cast<void>(coupe);
+            struct stat apres;
+            const qint64 ajoutes = ::fstat(fd, &apres) == 0 ? apres.st_size - st.st_size : -1;
+            bool siens = ajoutes == 0;
+            if (ajoutes > 0 && ajoutes <= octets.size()) {
+                const int lecture = ::open(QFile::encodeName(chemin).constData(),
+                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (lecture >= 0) {
+                    QByteArray lus(static_cast<qsizetype>(ajoutes), '\0');
+                    siens =
+                        ::pread(lecture, lus.data(), static_cast<size_t>(ajoutes), st.st_size) == ajoutes &&
+                        lus == octets.first(static_cast<qsizetype>(ajoutes));
+                    ::close(lecture);
+                }
+            }
+            if (siens && ajoutes > 0) {
+                const int coupe = ::ftruncate(fd, st.st_size);
+                static_cast<void>(coupe);
+            }
         }
     }
     if (::close(fd) != 0) ecrit = false;

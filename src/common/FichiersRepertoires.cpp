@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,82 @@ bool RenommerFichier(const QString& ancien, const QString& nouveau) {
     if (S_ISDIR(st.st_mode)) return ::rename(natif(ancien).constData(), natif(nouveau).constData()) == 0;
     // QFile also moves across file systems, by copy and removal.
     return QFile::rename(ancien, nouveau);
+}
+
+Deplacement DeplacerSansRemplacer(const QString& source, const QString& cible, int& erreur,
+                                  bool& cibleFaite) {
+    erreur = 0;
+    cibleFaite = false;
+    const QByteArray src = natif(source);
+    const QByteArray dst = natif(cible);
+    struct stat st;
+    if (::lstat(src.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        erreur = errno != 0 ? errno : EINVAL;
+        return Deplacement::Echec;
+    }
+    const auto retirerSource = [&] {
+        cibleFaite = true;
+        if (::unlink(src.constData()) == 0) return Deplacement::Fait;
+        erreur = errno;
+        return Deplacement::Echec;
+    };
+    // The link fails when the name is taken: never a file replaced.
+    if (::link(src.constData(), dst.constData()) == 0) return retirerSource();
+    if (errno == EEXIST) return Deplacement::NomPris;
+    if (errno != EXDEV && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+        erreur = errno;
+        return Deplacement::Echec;
+    }
+    // Another file system, or one without links: a new file, made
+    // exclusively, holds a copy.
+    const int in = ::open(src.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        erreur = errno;
+        return Deplacement::Echec;
+    }
+    const int out = ::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+    if (out < 0) {
+        erreur = errno;
+        ::close(in);
+        return erreur == EEXIST ? Deplacement::NomPris : Deplacement::Echec;
+    }
+    bool ok = true;
+    char tampon[65536];
+    for (;;) {
+        const ssize_t lu = ::read(in, tampon, sizeof tampon);
+        if (lu < 0 && errno == EINTR) continue;
+        if (lu < 0) {
+            ok = false;
+            break;
+        }
+        if (lu == 0) break;
+        for (ssize_t fait = 0; fait < lu;) {
+            const ssize_t w = ::write(out, tampon + fait, static_cast<size_t>(lu - fait));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            fait += w;
+        }
+        if (!ok) break;
+    }
+    if (!ok) erreur = errno != 0 ? errno : EIO;
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        erreur = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        erreur = errno;
+    }
+    ::close(in);
+    if (!ok) {
+        // Made by this move alone: removed, the source is whole.
+        ::unlink(dst.constData());
+        return Deplacement::Echec;
+    }
+    return retirerSource();
 }
 
 QString RepertoireWindows() {

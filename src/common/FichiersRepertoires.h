@@ -25,6 +25,18 @@ bool SupprimerFichier(const QString& chemin);
 // target.
 bool RenommerFichier(const QString& ancien, const QString& nouveau);
 
+// How a move that never replaces a file ended.
+enum class Deplacement { Fait, NomPris, Echec };
+// Moves a regular file (not a link) to a name that must be free, made
+// exclusively, so that a file another process makes under the name at the
+// same moment is never replaced: a hard link on the same file system,
+// else an exclusive new file filled and synced; the source then removed.
+// NomPris when the name is taken (nothing changed); Echec with `erreur`
+// (an errno value) when the move failed, the source left whole, and also
+// when the source could not be removed once the target was made
+// (`cibleFaite` then true: both hold the text).
+Deplacement DeplacerSansRemplacer(const QString& source, const QString& cible, int& erreur, bool& cibleFaite);
+
 // The Windows directory of the installation (reader server, GALSS.INI,
 // the fallback VORARA.INI): CARVONEL_WINDOWS_DIR, else /etc/carvonel/.
 QString RepertoireWindows();

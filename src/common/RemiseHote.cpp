@@ -6,18 +6,24 @@
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/VerrouUtilisation.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,13 @@ using CleTexte = std::pair<std::int32_t, std::int32_t>; // NoRemise, Ordre
 QSet<CleTexte>& marquesDues(const db::Base& locale) {
     static QHash<QString, QSet<CleTexte>> dues;
     return dues[locale.chemin()];
+}
+
+// By the local base's file: the records a replay left whole (a shared
+// file's lock not had), kept by the end step for a later run.
+QSet<std::int32_t>& remisesLaissees(const db::Base& locale) {
+    static QHash<QString, QSet<std::int32_t>> laissees;
+    return laissees[locale.chemin()];
 }
 
 // By the local base's file: the last record an earlier run left, noted by
@@ -154,12 +167,71 @@ std::optional<qsizetype> dejaAjoute(const QString& chemin, qint64 taille, const 
     return lu->size();
 }
 
-// Whether the whole text stands in the file after `taille`; nullopt when
-// the file is shorter or cannot be read.
-std::optional<bool> presentApres(const QString& chemin, qint64 taille, const QByteArray& octets) {
-    const std::optional<QByteArray> lu = lireApres(chemin, taille, std::numeric_limits<qint64>::max());
-    if (!lu) return std::nullopt;
-    return lu->contains(octets);
+// --- Files several workstations append to -----------------------------------
+//
+// An accounting program's import file lies in a folder the workstations
+// share, and the program takes it (imports and empties it) when it likes.
+// Its appends run under its lock (VerrouUtilisation, held by the export
+// or taken here), and each writer notes in the lock file, before its bytes,
+// the text's mark and the file's size before and after it, then "fait"
+// once they are written; a new try of a text first notes "nouveau", which
+// ends what its earlier tries noted. A replay of a killed append, under
+// the lock, decides from that journal whether its bytes landed, even when
+// another workstation appended an equal record since or the program took
+// the file meanwhile; what it cannot tell is said, never decided in
+// silence.
+
+// The journal beyond this size keeps its most recent half.
+constexpr qint64 kTailleMaxJournalPartage = 256 * 1024;
+constexpr qint64 kGardeJournalPartage = 128 * 1024;
+// How long a replay waits for the lock of a shared file.
+constexpr int kAttenteVerrouPartageMs = 10000;
+
+// The doubts the replays of this process found, for the user.
+QStringList& doutesRemises() {
+    static QStringList doutes;
+    return doutes;
+}
+
+// A file another workstation may append to: named by its whole path,
+// outside the run's own exchange folder.
+bool fichierPartage(const EtatRequete& requete, const TexteRemis& t, const QString& chemin) {
+    return t.mode == ModeRemise::Ajouter && t.fichier.startsWith(u'/') && !chemin.isEmpty() &&
+           !(!requete.RepEchange.isEmpty() && chemin.startsWith(requete.RepEchange));
+}
+
+// The mark of a text in the journal: the workstation, its local base and
+// the text's place in its records.
+QByteArray jetonTexte(const db::Base& locale, std::int32_t numero, std::int32_t ordre) {
+    const QByteArray source = QSysInfo::machineHostName().toUtf8() + '\0' + locale.chemin().toUtf8() + '\0' +
+                              QByteArray::number(numero) + '\0' + QByteArray::number(ordre);
+    return QCryptographicHash::hash(source, QCryptographicHash::Sha1).toHex().left(24);
+}
+
+// A line added to the journal, on the disk before it returns; the journal
+// cut to its recent half first when it grew too large.
+bool noterJournal(const QString& journal, const QByteArray& ligne) {
+    const QByteArray nom = QFile::encodeName(journal);
+    const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && st.st_size > kTailleMaxJournalPartage) {
+        QByteArray fin(kGardeJournalPartage, '\0');
+        const ssize_t lu = ::pread(fd, fin.data(), static_cast<size_t>(fin.size()), st.st_size - fin.size());
+        if (lu == fin.size()) {
+            fin = fin.mid(fin.indexOf('\n') + 1);
+            // Rewritten in place: the lock lives on this very file.
+            ok = ::pwrite(fd, fin.constData(), static_cast<size_t>(fin.size()), 0) == fin.size() &&
+                 ::ftruncate(fd, fin.size()) == 0;
+        }
+    }
+    if (ok) ok = ::lseek(fd, 0, SEEK_END) >= 0;
+    const QByteArray texte = ligne + '\n';
+    if (ok) ok = ::write(fd, texte.constData(), static_cast<size_t>(texte.size())) == texte.size();
+    if (ok) ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // In a commit of its own, before any byte is added: the size each appended
@@ -209,34 +281,137 @@ bool noterTailles(db::BasesOuvertes& bases, const EtatRequete& requete, RemiseHo
     return true;
 }
 
+// The file as it stands: device, inode and time of its last change, which
+// any write or taking by the program changes; "absent" when there is none.
+QByteArray identiteFichier(const QString& chemin) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(chemin).constData(), &st) != 0) return QByteArrayLiteral("absent");
+    return QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_nsec));
+}
+
+// A noted append: the size its bytes went after and the file as it was.
+struct Note {
+    qint64 avant = 0;
+    QByteArray identite;
+};
+
+// What the journal tells of a text since its last new try.
+struct Intention {
+    std::optional<Note> note;
+    bool faite = false;
+    std::optional<Note> suivante; // the next writer's note after it
+};
+
+std::optional<Intention> lireIntention(const QString& journal, const QByteArray& jeton) {
+    Intention i;
+    if (!tailleFichier(journal).value_or(1)) return i;
+    const std::optional<QByteArray> contenu = LireFichierBorne(journal, 2 * kTailleMaxJournalPartage);
+    if (!contenu) return std::nullopt;
+    for (const QByteArray& ligne : contenu->split('\n')) {
+        const QList<QByteArray> champs = ligne.split('\t');
+        if (champs.size() < 2) continue;
+        const bool note = champs[1] == "avant" && champs.size() >= 5;
+        if (champs[0] == jeton) {
+            if (champs[1] == "nouveau")
+                i = {};
+            else if (note)
+                i = {Note{champs[2].toLongLong(), champs[4]}, false, std::nullopt};
+            else if (champs[1] == "fait")
+                i.faite = true;
+        } else if (note && i.note && !i.suivante) {
+            i.suivante = Note{champs[2].toLongLong(), champs[4]};
+        }
+    }
+    return i;
+}
+
+// A shared file's text, its lock held: from the journal, its bytes added
+// once, whoever appended since. When the program took the file after the
+// text was noted, nothing can tell whether it got the text: it is added
+// again and the user is told to check it is not there twice.
+Ecriture ajouterPartage(const QString& chemin, const TexteRemis& t, const QByteArray& octets,
+                        const QByteArray& jeton, const EtatRequete& requete, const Horloge& horloge) {
+    const QString journal = db::VerrouUtilisation::cheminVerrou(chemin);
+    const qint64 n = octets.size();
+    const auto fait = [&] {
+        noterJournal(journal, jeton + "\tfait");
+        return Ecriture::Faite;
+    };
+    // Noted, then added at the end, then said done. The file is made
+    // first, so that the note holds what it was.
+    const auto ecrire = [&]() {
+        const int fd = ::open(QFile::encodeName(chemin).constData(),
+                              O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return Ecriture::Echec;
+        ::close(fd);
+        const std::optional<qint64> taille = tailleFichier(chemin);
+        if (!taille) return Ecriture::Echec;
+        if (!noterJournal(journal, jeton + "\tavant\t" + QByteArray::number(*taille) + '\t' +
+                                       QByteArray::number(*taille + n) + '\t' + identiteFichier(chemin)))
+            return Ecriture::Echec;
+        if (!AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable)) return Ecriture::Echec;
+        return fait();
+    };
+    const auto doute = [&]() {
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("%1 pris par le logiciel comptable depuis l'exécution interrompue : "
+                                   "enregistrement ajouté de nouveau, à vérifier : %2")
+                        .arg(chemin, t.texte.trimmed()));
+        const Ecriture e = ecrire();
+        doutesRemises() << QStringLiteral("Le fichier ") + chemin +
+                               QStringLiteral(" a été pris par le logiciel comptable pendant qu'une "
+                                              "exécution interrompue y ajoutait l'enregistrement "
+                                              "ci-dessous : il a pu le recevoir déjà. ") +
+                               (e == Ecriture::Faite
+                                    ? QStringLiteral("Il y a été ajouté de nouveau ; vérifiez qu'il n'y "
+                                                     "figure pas deux fois.")
+                                    : QStringLiteral("Il n'a pu y être ajouté de nouveau et le sera à la "
+                                                     "prochaine exécution ; vérifiez qu'il n'y figure pas "
+                                                     "deux fois.")) +
+                               QStringLiteral("\r\n\r\n") + t.texte.trimmed();
+        return e;
+    };
+    const std::optional<Intention> i = lireIntention(journal, jeton);
+    if (!i) return Ecriture::Echec;
+    if (i->faite) return Ecriture::Faite;
+    // Never noted: none of its bytes went.
+    if (!i->note) return ecrire();
+    const Note& note = *i->note;
+    if (i->suivante) {
+        // The next writer found the file as this text left it, or as it
+        // was before it (untouched since).
+        if (i->suivante->avant == note.avant + n) return fait();
+        if (i->suivante->avant == note.avant && i->suivante->identite == note.identite) return ecrire();
+        return doute();
+    }
+    const std::optional<qint64> taille = tailleFichier(chemin);
+    if (!taille) return Ecriture::Echec;
+    if (*taille == note.avant && identiteFichier(chemin) == note.identite) return ecrire();
+    if (const std::optional<qsizetype> deja = dejaAjoute(chemin, note.avant, octets);
+        deja && *deja > 0 && *taille == note.avant + *deja) {
+        if (*deja == n) return fait();
+        if (!AjouterOctetsAuFichier(chemin, octets.sliced(*deja), Durabilite::Durable))
+            return Ecriture::Echec;
+        return fait();
+    }
+    return doute();
+}
+
 // The text's bytes after the file's noted size, what is already there left
 // alone. An append that fails leaves the file as it was before the text.
-Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, const EtatRequete& requete,
-                 const Horloge& horloge) {
+Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, const QByteArray& jeton,
+                 const EtatRequete& requete, const Horloge& horloge) {
     const QByteArray octets = cp1252::encoder(t.texte);
     if (!enregistree)
         return AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable) ? Ecriture::Faite
                                                                            : Ecriture::Echec;
     // Without its size on the disk, a replay could not tell it was added.
     if (t.etat != kEnCours || !t.tailleAvant) return Ecriture::Echec;
+    if (!jeton.isEmpty()) return ajouterPartage(chemin, t, octets, jeton, requete, horloge);
     const std::optional<qsizetype> deja = dejaAjoute(chemin, *t.tailleAvant, octets);
-    // A file named by its whole path lies in a folder other workstations
-    // append to as well (an accounting program's import file): once the
-    // killed run's lock died with it, another one may have appended at the
-    // size this one noted. Its text is then looked for after that size, and
-    // added at the end when it is not there: giving it up would lose it.
-    if (!deja && t.fichier.startsWith(u'/')) {
-        if (const std::optional<bool> present = presentApres(chemin, *t.tailleAvant, octets)) {
-            if (*present) return Ecriture::Faite;
-            EcrireTrace(
-                requete, horloge,
-                QStringLiteral("%1 complété par un autre poste depuis l'exécution interrompue : texte "
-                               "ajouté à la fin")
-                    .arg(chemin));
-            return AjouterOctetsAuFichier(chemin, octets, Durabilite::Durable) ? Ecriture::Faite
-                                                                               : Ecriture::Echec;
-        }
-    }
     if (!deja) {
         EcrireTrace(requete, horloge,
                     QStringLiteral("%1 modifié depuis l'exécution interrompue : texte non ajouté de nouveau")
@@ -245,7 +420,8 @@ Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, c
     }
     if (*deja == octets.size()) return Ecriture::Faite;
     if (AjouterOctetsAuFichier(chemin, octets.sliced(*deja), Durabilite::Durable)) return Ecriture::Faite;
-    if (*deja > 0) {
+    // Cut back only when nothing but this text's bytes follow the size.
+    if (*deja > 0 && tailleFichier(chemin) == *t.tailleAvant + *deja) {
         const int coupe = ::truncate(QFile::encodeName(chemin).constData(), *t.tailleAvant);
         static_cast<void>(coupe);
     }
@@ -253,7 +429,7 @@ Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, c
 }
 
 Ecriture ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enregistree,
-                     const EtatRequete& requete, const Horloge& horloge) {
+                     const QByteArray& jeton, const EtatRequete& requete, const Horloge& horloge) {
     const auto issue = [](bool ok) { return ok ? Ecriture::Faite : Ecriture::Echec; };
     switch (t.mode) {
     case ModeRemise::Remplacer: {
@@ -265,7 +441,7 @@ Ecriture ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enre
     case ModeRemise::Supprimer:
         return issue(::unlink(QFile::encodeName(chemin).constData()) == 0 || errno == ENOENT);
     case ModeRemise::Ajouter:
-        return ajouter(chemin, t, enregistree, requete, horloge);
+        return ajouter(chemin, t, enregistree, jeton, requete, horloge);
     }
     return Ecriture::Echec;
 }
@@ -317,11 +493,53 @@ bool noterMarquesDues(const db::Base& locale) {
 
 // `enEchec`: the files whose earlier texts wait for a later run, so that a
 // text never lands before one that came first.
+// `laissee`: a replay whose shared file's lock could not be had, nothing
+// of it touched.
 bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-              RemiseHote& remise, bool reprise, QSet<QString>& enEchec) {
+              RemiseHote& remise, bool reprise, QSet<QString>& enEchec, bool* laissee = nullptr) {
     const bool enregistree = remise.numero != 0;
     const bool ajouts = std::any_of(remise.textes.cbegin(), remise.textes.cend(),
                                     [](const TexteRemis& t) { return t.mode == ModeRemise::Ajouter; });
+    // A shared file's lock, held from the noting of its size to the end of
+    // its appends: the caller's, or taken here. Its texts are not written
+    // without it.
+    std::vector<std::unique_ptr<db::VerrouUtilisation>> verrous;
+    QSet<QString> sansVerrou;
+    QHash<const TexteRemis*, QByteArray> jetons;
+    if (enregistree) {
+        for (const TexteRemis& t : remise.textes) {
+            const QString chemin = cheminDans(requete.RepEchange, t.fichier);
+            if (!fichierPartage(requete, t, chemin)) continue;
+            jetons.insert(&t, jetonTexte(bases.BaseLocale, remise.numero, t.ordre));
+            if (sansVerrou.contains(t.fichier) || db::VerrouUtilisation::tenuExclusifIci(chemin)) continue;
+            auto verrou = std::make_unique<db::VerrouUtilisation>();
+            if (verrou->prendre(chemin, db::VerrouUtilisation::Mode::Exclusif, kAttenteVerrouPartageMs)
+                    .echec()) {
+                EcrireTrace(requete, horloge,
+                            QStringLiteral("Fichier %1 non réservé : texte non écrit").arg(chemin));
+                sansVerrou.insert(t.fichier);
+                continue;
+            }
+            verrous.push_back(std::move(verrou));
+        }
+        if (reprise && !sansVerrou.isEmpty()) {
+            if (laissee) *laissee = true;
+            // Within a run, the later texts of its files wait behind it.
+            for (const TexteRemis& t : remise.textes)
+                enEchec.insert(t.fichier);
+            return false;
+        }
+        // A new try ends in the journal what earlier ones of the text noted.
+        for (const TexteRemis& t : remise.textes) {
+            const auto jeton = jetons.constFind(&t);
+            if (jeton == jetons.cend() || sansVerrou.contains(t.fichier) ||
+                (t.etat != kAEcrire && t.etat != kEnAttente))
+                continue;
+            const QString chemin = cheminDans(requete.RepEchange, t.fichier);
+            if (!noterJournal(db::VerrouUtilisation::cheminVerrou(chemin), *jeton + "\tnouveau"))
+                sansVerrou.insert(t.fichier);
+        }
+    }
     // Appends whose sizes could not be noted are left for a later run.
     const bool notees = !enregistree || !ajouts || noterTailles(bases, requete, remise);
     if (!notees) EcrireTrace(requete, horloge, QStringLiteral("Tailles des fichiers à compléter non notées"));
@@ -346,10 +564,10 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
         Ecriture ecriture = Ecriture::Abandon; // a name no file may have
         if (abandonne)
             ecriture = Ecriture::Abandon;
-        else if (enEchec.contains(t.fichier))
+        else if (enEchec.contains(t.fichier) || sansVerrou.contains(t.fichier))
             ecriture = Ecriture::Echec;
         else if (!chemin.isEmpty())
-            ecriture = ecrireTexte(chemin, t, repli, enregistree, requete, horloge);
+            ecriture = ecrireTexte(chemin, t, repli, enregistree, jetons.value(&t), requete, horloge);
         const bool ecrit = ecriture == Ecriture::Faite;
         t.issue = !ecrit ? IssueTexte::NonEcrit : repli ? IssueTexte::EcritSiIncomplet : IssueTexte::Ecrit;
         // Kept in the record: a later run writes it.
@@ -436,11 +654,25 @@ void reprendre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlo
         remises.last().textes.append(t);
     }
     rs.fermer();
+    // A record whose shared file could not be locked is left whole, and
+    // so are the later ones of its files, which must come after it.
+    QSet<QString> bloques;
     for (RemiseHote& remise : remises) {
-        EcrireTrace(
-            requete, horloge,
-            QStringLiteral("Fichiers de la remise %1 d'une exécution précédente écrits").arg(remise.numero));
-        remettre(bases, requete, horloge, remise, true, enEchec);
+        bool laissee = std::any_of(remise.textes.cbegin(), remise.textes.cend(),
+                                   [&](const TexteRemis& t) { return bloques.contains(t.fichier); });
+        if (!laissee) {
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Fichiers de la remise %1 d'une exécution précédente écrits")
+                            .arg(remise.numero));
+            remettre(bases, requete, horloge, remise, true, enEchec, &laissee);
+        }
+        if (!laissee) continue;
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Remise %1 d'une exécution précédente laissée pour une exécution suivante")
+                        .arg(remise.numero));
+        remisesLaissees(locale).insert(remise.numero);
+        for (const TexteRemis& t : remise.textes)
+            bloques.insert(t.fichier);
     }
 }
 
@@ -547,6 +779,14 @@ void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, cons
     reprendre(bases, requete, horloge, std::nullopt, enEchec);
 }
 
+QStringList PrendreDoutesRemises() {
+    return std::exchange(doutesRemises(), {});
+}
+
+bool RemisesLaisseesEnAttente(const db::Base& locale) {
+    return !remisesLaissees(locale).isEmpty();
+}
+
 void OublierRemises(const db::Base& locale) {
     if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
     // An append not made yet (its size could not be noted) and a text its
@@ -561,6 +801,10 @@ void OublierRemises(const db::Base& locale) {
             faits += QStringLiteral(" AND NOT (NoRemise = ? AND Ordre = ?)");
             valeurs << cle.first << cle.second;
         }
+    for (const std::int32_t numero : remisesLaissees(locale)) {
+        faits += QStringLiteral(" AND NoRemise <> ?");
+        valeurs << numero;
+    }
     // Nothing written when there is nothing to forget: outside the end
     // step's grouped writes, a write costs a commit of its own.
     db::Recordset rs;

@@ -45,11 +45,23 @@
 //
 // A base that cannot hold the record (read-only, or the table not made)
 // still gets its texts written after the commit, without the replay.
-// Known limit: when the host takes or rewrites an appended file between a
-// killed run and the next, the replay cannot always tell whether the text
-// had landed. A file shorter than the size noted, or holding other bytes at
-// that place, gets nothing more (traced): never a text twice. A file the
-// host removed after the text had created it gets the text again.
+// Known limit: when the host takes or rewrites an appended file of the
+// exchange directory between a killed run and the next, the replay cannot
+// always tell whether the text had landed. A file shorter than the size
+// noted, or holding other bytes at that place, gets nothing more (traced):
+// never a text twice. A file the host removed after the text had created
+// it gets the text again.
+//
+// A file of a folder several workstations share (named by its whole path,
+// outside the exchange directory: an accounting program's import file) is
+// appended to under its lock (taken here unless the caller holds it), and
+// each append is noted, before its bytes and once they are written, in the
+// lock file. The replay of a killed append, under the lock, tells from
+// those notes whether its bytes landed even when another workstation
+// appended an equal record since; when the accounting program took the
+// file meanwhile, it adds the text again and says so
+// (PrendreDoutesRemises). A replay that cannot have the lock leaves its
+// records whole for a later run (RemisesLaisseesEnAttente).
 #include "platform/db/Erreur.h"
 
 #include <QList>
@@ -133,6 +145,15 @@ bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, cons
 // same command cancelled, never answers the killed run's success).
 void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                       const QStringList& reponsesDeLaRun = {});
+
+// What the replays of this process could not tell (an accounting
+// program's file taken while a killed run appended to it): one text for
+// the user a case, naming the record; the list is emptied.
+QStringList PrendreDoutesRemises();
+
+// A replay left records whole (a shared file's lock not had): what they
+// hold must not be handed over again before a later run writes them.
+bool RemisesLaisseesEnAttente(const db::Base& locale);
 
 // The end step of a run that ended properly: the records go.
 void OublierRemises(const db::Base& locale);

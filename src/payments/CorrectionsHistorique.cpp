@@ -16,6 +16,7 @@
 #include "receipts/ExportRecettes.h"
 #include "receipts/GroupesPaiements.h"
 #include "receipts/JournalRecettes.h"
+#include "receipts/LignesExport.h"
 #include "receipts/Paiements.h"
 #include "receipts/Recettes.h"
 #include "receipts/ServicesRecettes.h"
@@ -355,7 +356,19 @@ IssueCorrection EditerPaiementHistorique(const ServicesRecettes& s, ModeleHistor
                 montantNouveau = Arrondi2Decimales(TotalGroupePaiements(s.bases, ancien->groupe, euros));
                 montantAncien = montantNouveau + difference;
             }
-            if (typeExport == export_compta::Vorna && n.date != ancien->d.date)
+            // What the program took is followed by its index: an edit to a
+            // mode it does not take deletes it there, one from such a mode
+            // adds it; between two modes it does not take, nothing goes.
+            const bool tiersPayant = EstVirementTiersPayant(s.bases, idLigne).value_or(true);
+            const bool avant = ModePrisParLExport(typeExport, ancien->d.mode, tiersPayant);
+            const bool apres = ModePrisParLExport(typeExport, n.mode, tiersPayant);
+            if (avant && !apres)
+                ligneJournal = LigneJournalPaiement(QStringLiteral("SUP"), recetteLigne, idLigne,
+                                                    texte(s, *ancien, montantAncien), ancien->groupe);
+            else if (!avant && apres)
+                ligneJournal = LigneJournalPaiement(QStringLiteral("PMT"), recetteLigne, idLigne,
+                                                    nouveauTexte(montantNouveau), ancien->groupe);
+            else if (typeExport == export_compta::Vorna && n.date != ancien->d.date)
                 ligneJournal = LigneJournalPaiement(QStringLiteral("SUP"), recetteLigne, idLigne,
                                                     texte(s, *ancien, montantAncien), ancien->groupe) +
                                QStringLiteral("\r\n") +

@@ -15,6 +15,7 @@
 #include "receipts/ServicesRecettes.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -40,6 +41,8 @@ struct Resultat {
     // exchange file not written): the line and those after it wait for a
     // later export.
     QString garde;
+    // The mark of the command whose report gave the result.
+    QString jeton;
 };
 
 // What a killed run noted of the command it began: the line, and the
@@ -55,14 +58,15 @@ Resultat echecCommande(const QString& debut, const QString& texteCmd, const Comm
     return Resultat{kNumeroEchecCommande,
                     debut + texteCmd + kCrLf + QStringLiteral("Commande ") + QString::fromLatin1(c.nom) +
                         QStringLiteral(" non effectuée"),
+                    {},
                     {}};
 }
 
 // The command's own report read: its number, and the error text of a
 // refused line.
 Resultat lireRapport(const ServicesRecettes& s, const QString& repVorna, const QString& texteCmd,
-                     const Commande& c) {
-    const QString rapport = repVorna + kRapportVorna;
+                     const Commande& c, const QString& cheminRapport = {}) {
+    const QString rapport = cheminRapport.isEmpty() ? repVorna + kRapportVorna : cheminRapport;
     const QString nom = QString::fromLatin1(c.nom);
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Examen du compte-rendu de la commande "));
     if (!QFileInfo(rapport).isFile())
@@ -105,12 +109,30 @@ QString texteLigneCommande(const QString& repVorna, const QStringList& commande)
     return texteCommande(affichee);
 }
 
+// The mark of the run whose command ran last and whose report was not read
+// yet; nullopt when none.
+std::optional<QString> marqueDuDossier(const QString& repVorna) {
+    if (!FichierPresent(repVorna + kPosteVorna)) return std::nullopt;
+    ErreurFichier erreur;
+    const std::optional<QStringList> lues = LireLignesFichier(repVorna + kPosteVorna, erreur);
+    if (!lues) return std::nullopt;
+    return lues->value(0).trimmed();
+}
+
+// Where the report of a killed run's command is set aside by the next
+// command, under that run's mark.
+QString rapportMisDeCote(const QString& repVorna, const QString& marque) {
+    QString nom = marque;
+    nom.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z-]")));
+    return repVorna + u'.' + kRapportVorna + u'-' + nom;
+}
+
 // One line handed over, the Vorna folder held: the exchange file written,
 // the line noted as begun (`enCours`: the text of the line and the mark
 // that this run started its command, left in the Vorna folder too), the
 // command run, its own report read.
 Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QString& enCours,
-                  const QString& ligne, const Commande& c) {
+                  const QString& ligne, const Commande& c, const db::VerrouUtilisation& verrou) {
     const QString echange = repVorna + kFichierEchangeVorna;
     const QString rapport = repVorna + kRapportVorna;
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Création du fichier d'échange ") + echange);
@@ -127,6 +149,11 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     const QString texteCmd = texteLigneCommande(repVorna, commande);
     const auto echec = [&](const QString& debut) { return echecCommande(debut, texteCmd, c); };
     // A report left by an earlier command must never pass for this one's.
+    // One whose run was killed before reading it (its mark still in the
+    // folder) is set aside under that mark, for that run's next export.
+    if (const std::optional<QString> marque = marqueDuDossier(repVorna);
+        marque && !marque->isEmpty() && QFileInfo(rapport).isFile())
+        RenommerFichier(rapport, rapportMisDeCote(repVorna, *marque));
     SupprimerFichier(rapport);
     if (FichierExiste(rapport))
         return echec(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
@@ -145,14 +172,22 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
         return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours +
                      QStringLiteral(" : "));
     EtatProcessus etat;
+    // The command holds the folder's lock as long as it runs: this run
+    // killed meanwhile, no other workstation writes the exchange file the
+    // command may still read.
     const std::optional<FinProgramme> fin =
-        LancerProgrammeAvecDelai(etat, commande, s.recettes.DelaiCommandeVornaMs);
+        LancerProgrammeAvecDelai(etat, commande, s.recettes.DelaiCommandeVornaMs, verrou.descripteur());
     if (!fin) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
-    if (*fin == FinProgramme::Arretee)
-        return echec(
+    if (*fin == FinProgramme::Arretee) {
+        Resultat r = echec(
             QStringLiteral("Erreur, la commande n'a pas répondu dans les %1 secondes et a été arrêtée : ")
                 .arg(s.recettes.DelaiCommandeVornaMs / 1000));
-    return lireRapport(s, repVorna, texteCmd, c);
+        r.jeton = jeton;
+        return r;
+    }
+    Resultat r = lireRapport(s, repVorna, texteCmd, c);
+    r.jeton = jeton;
+    return r;
 }
 
 // The line whose command a killed run had begun; an empty line when none.
@@ -164,14 +199,16 @@ Note ligneCommencee(const QString& enCours) {
     return Note{lues->value(0), lues->value(1)};
 }
 
-// The report lying in the Vorna folder is the one of the command a killed
-// run began: written, and no command of another run (of this workstation
-// or another) started since.
-bool rapportDeLaNote(const QString& repVorna, const Note& note) {
-    if (note.jeton.isEmpty() || !QFileInfo(repVorna + kRapportVorna).isFile()) return false;
-    ErreurFichier erreur;
-    const std::optional<QStringList> lues = LireLignesFichier(repVorna + kPosteVorna, erreur);
-    return lues && lues->value(0) == note.jeton;
+// The report of the command a killed run began: the one lying in the
+// Vorna folder when no command of another run (of this workstation or
+// another) started since, or the one the next command set aside under its
+// mark. Empty when there is none.
+QString rapportDeLaNote(const QString& repVorna, const Note& note) {
+    if (note.jeton.isEmpty()) return {};
+    const QString misDeCote = rapportMisDeCote(repVorna, note.jeton);
+    if (QFileInfo(misDeCote).isFile()) return misDeCote;
+    if (!QFileInfo(repVorna + kRapportVorna).isFile()) return {};
+    return marqueDuDossier(repVorna) == note.jeton ? repVorna + kRapportVorna : QString();
 }
 
 // The text of the report that tells why the lines from `ligne` on wait.
@@ -215,6 +252,16 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
     // may not have reached Vorna, and the line is handed again, said so.
     Note note = ligneCommencee(enCours);
     if (!note.ligne.isEmpty() && (lignes.isEmpty() || note.ligne != lignes.first())) {
+        // Its line was logged: the report of its command is no one's now.
+        db::VerrouUtilisation verrou;
+        if (!note.jeton.isEmpty() &&
+            verrou
+                .prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
+                         s.recettes.AttenteDossierComptaMs)
+                .ok()) {
+            if (marqueDuDossier(repVorna) == note.jeton) SupprimerFichier(repVorna + kPosteVorna);
+            SupprimerFichier(rapportMisDeCote(repVorna, note.jeton));
+        }
         SupprimerFichier(enCours);
         note = {};
     }
@@ -223,10 +270,11 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         const QString& ligne = lignes.at(i);
         Resultat r;
         bool renvoyee = false;
+        QString misDeCote; // a killed run's report set aside, read
+        // One line at a time in the folder the workstations share, from
+        // the exchange file written to the line's log handed over.
+        db::VerrouUtilisation verrou;
         if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper())) {
-            // One line at a time in the folder the workstations share, from
-            // the exchange file written to the report read.
-            db::VerrouUtilisation verrou;
             if (const db::Erreur e =
                     verrou.prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
                                    s.recettes.AttenteDossierComptaMs);
@@ -240,10 +288,15 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                               QStringLiteral(" ne peut être réservé pour l'export (erreur %1 : %2).")
                                   .arg(e.numero)
                                   .arg(e.description);
-            } else if (i == 0 && !note.ligne.isEmpty() && rapportDeLaNote(repVorna, note)) {
+            } else if (const QString sien =
+                           i == 0 && !note.ligne.isEmpty() ? rapportDeLaNote(repVorna, note) : QString();
+                       !sien.isEmpty()) {
                 EcrireTrace(s.requete, s.horloge,
                             QStringLiteral("Commande déjà lancée par une exécution interrompue : ") + ligne);
-                r = lireRapport(s, repVorna, texteLigneCommande(repVorna, ligneCommande(repVorna, *c)), *c);
+                r = lireRapport(s, repVorna, texteLigneCommande(repVorna, ligneCommande(repVorna, *c)), *c,
+                                sien);
+                r.jeton = note.jeton;
+                misDeCote = sien != repVorna + kRapportVorna ? sien : QString();
             } else {
                 renvoyee = i == 0 && !note.ligne.isEmpty();
                 if (renvoyee)
@@ -251,7 +304,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                                 QStringLiteral("Commande interrompue avant son compte-rendu, lancée de "
                                                "nouveau : ") +
                                     ligne);
-                r = executer(s, repVorna, enCours, ligne, *c);
+                r = executer(s, repVorna, enCours, ligne, *c, verrou);
             }
             if (!r.garde.isEmpty()) {
                 EcrireTrace(s.requete, s.horloge, r.garde);
@@ -284,6 +337,11 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             break;
         }
         SupprimerFichier(enCours);
+        // The report read: no later command sets it aside.
+        if (!misDeCote.isEmpty()) SupprimerFichier(misDeCote);
+        // Nor the one lying in the folder, once its mark goes.
+        if (!r.jeton.isEmpty() && marqueDuDossier(repVorna) == r.jeton)
+            SupprimerFichier(repVorna + kPosteVorna);
         note = {};
     }
     return rapport;

@@ -25,7 +25,9 @@
 //
 // Workstations share the Vorna folder: each line is handed over under an
 // exclusive lock of its exchange file, held from the exchange file written
-// to the report read, waited for at most
+// to the report read, and by the command itself as long as it runs (it
+// inherits the lock, so that a run killed alone leaves its command the
+// folder until it ends), waited for at most
 // EtatRecettes::AttenteDossierComptaMs. A lock not had, or an exchange file
 // that cannot be written, stops the exchange: that line and the next ones
 // stay in VORNA.EXP for a later export, and the report says so.

@@ -61,6 +61,9 @@ struct Export {
     QString fichier;      // its file, by its whole path
     QString identite;     // targets 1 and 5
     QStringList refusees; // lines the program's file cannot take
+    // Payments the program took and that changed since: its file cannot
+    // say so, the user sets them right there.
+    QStringList aCorriger;
 
     QString titre() const { return QStringLiteral("Export vers ") + nom; }
     void avertir(const QString& texte, const QString& titre) const {
@@ -104,6 +107,13 @@ QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
             x.tracer(QStringLiteral("Ajout d'une ligne d'export dans ") + x.fichier);
             texte += genre + u':' + r + kCrLf;
         } else {
+            if (genre == u"SUP" || genre == u"MOD") {
+                if (const QString c = PaiementACorrigerALaMain(x.type, genre, corps, x.nom); !c.isEmpty()) {
+                    x.tracer(QStringLiteral("Paiement à corriger : ") + c);
+                    x.aCorriger << c;
+                }
+                continue;
+            }
             if (genre != u"PMT") continue;
             QString refus;
             const QString r = ConstruireLigneExportCompta(tables, x.type, corps, &refus);
@@ -237,7 +247,13 @@ std::optional<bool> exporterJournal(Export& x) {
         }
     }
     FermerTablesExport(tables);
-    if (x.refusees.isEmpty()) return true;
+    if (!x.aCorriger.isEmpty())
+        x.avertir(x.titre() +
+                      QStringLiteral(" : des paiements déjà exportés ont été modifiés ou supprimés "
+                                     "depuis ; leur fichier ne peut le dire, corrigez-les dans ") +
+                      x.nom + u'.' + kCrLf + kCrLf + x.aCorriger.join(kCrLf) + kCrLf,
+                  x.titre());
+    if (x.refusees.isEmpty()) return x.aCorriger.isEmpty();
     x.avertir(x.titre() + QStringLiteral(" : des paiements n'ont pas été exportés.") + kCrLf + kCrLf +
                   x.refusees.join(kCrLf) + kCrLf,
               x.titre());
@@ -248,6 +264,63 @@ std::optional<bool> exporterJournal(Export& x) {
 QString programme(const QString& repertoire, const QString& nom) {
     const QString trouve = TrouverFichierSansCasse(repertoire, nom);
     return trouve.isEmpty() ? repertoire + nom : trouve;
+}
+
+// VORNA.EXP given to Vorna's own exporter, under the folder's lock (as
+// the command program's exchange), by the first of vorna00.exp to
+// vorna99.exp free when it is made: made exclusively, never over a file
+// another workstation made meanwhile. False, said, when it is kept for the
+// next export (the folder held, no name free, the move failed).
+bool deposerExportVorna(Export& x) {
+    if (!FichierPresent(x.fichier)) return true;
+    const auto garder = [&x](const QString& raison) {
+        x.tracer(raison);
+        x.avertir(x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf + raison + kCrLf +
+                      QStringLiteral("Les paiements de ") + x.fichier +
+                      QStringLiteral(" seront exportés à la prochaine exportation."),
+                  x.titre());
+        return false;
+    };
+    db::VerrouUtilisation verrou;
+    if (const db::Erreur e =
+            verrou.prendre(x.repertoire + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
+                           x.s.recettes.AttenteDossierComptaMs);
+        e.echec())
+        return garder(
+            QStringLiteral("Le dossier de VORNA ") + x.repertoire +
+            (e.numero == db::code::BaseOuverteExclusivement
+                 ? QStringLiteral(" est utilisé par un autre poste.")
+                 : QStringLiteral(" ne peut être réservé pour l'export (erreur %1).").arg(e.numero)));
+    for (int n = 0; n <= 99; ++n) {
+        const QString nom = x.repertoire + QStringLiteral("vorna%1.exp").arg(n, 2, 10, QLatin1Char('0'));
+        int erreur = 0;
+        bool faite = false;
+        const Deplacement d = DeplacerSansRemplacer(x.fichier, nom, erreur, faite);
+        if (d == Deplacement::NomPris) continue;
+        if (d == Deplacement::Fait) {
+            x.tracer(QStringLiteral("Fichier d'export déposé : ") + nom);
+            return true;
+        }
+        if (faite) {
+            // Both hold the records: exporting VORNA.EXP again would give
+            // them twice, it is left for the user to remove.
+            x.tracer(QStringLiteral("%1 copié dans %2 mais non supprimé (erreur %3)")
+                         .arg(x.fichier, nom)
+                         .arg(erreur));
+            x.avertir(
+                x.titre() + kCrLf + kCrLf + QStringLiteral("Les paiements ont été déposés dans ") + nom +
+                    QStringLiteral(", mais ") + x.fichier +
+                    QStringLiteral(" n'a pu être supprimé (erreur %1) ; supprimez-le avant la prochaine "
+                                   "exportation, sinon ses paiements seraient exportés deux fois.")
+                        .arg(erreur),
+                x.titre());
+            return true;
+        }
+        return garder(QStringLiteral("Erreur %1 pendant le dépôt de ").arg(erreur) + x.fichier +
+                      QStringLiteral(" sous ") + nom + u'.');
+    }
+    return garder(QStringLiteral("Les fichiers vorna00.exp à vorna99.exp du dossier ") + x.repertoire +
+                  QStringLiteral(" sont tous présents."));
 }
 
 } // namespace
@@ -263,7 +336,7 @@ QString LignesJournalAvecExport(const ServicesRecettes& s, const QString& lignes
         FermerTablesExport(tables);
         return lignes;
     }
-    Export x{s, type, {}, {}, {}, identite.texte, {}};
+    Export x{s, type, {}, {}, {}, identite.texte, {}, {}};
     QStringList avecRecords;
     for (const QString& ligne : lignes.split(kCrLf)) {
         avecRecords << ligne;
@@ -297,11 +370,13 @@ bool ExporterRecettes(const ServicesRecettes& s) {
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Export différé : transaction en cours"));
         return false;
     }
-    if (s.recettes.ExportSuspendu) {
+    // A replay that left an append for a later run: exporting its lines
+    // again before it is written would give them twice.
+    if (s.recettes.ExportSuspendu || RemisesLaisseesEnAttente(s.bases.BaseLocale)) {
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Export différé : export précédent inachevé"));
         return false;
     }
-    Export x{s, type, QString::fromUtf8(c->nom), {}, {}, {}, {}};
+    Export x{s, type, QString::fromUtf8(c->nom), {}, {}, {}, {}, {}};
     QString repertoire = parametres::LireParametre(s.bases, c->repertoire).trimmed();
     if (repertoire.isEmpty()) {
         x.avertir(QStringLiteral("Impossible d'enregistrer le fichier d'export.") + kCrLf +
@@ -334,8 +409,9 @@ bool ExporterRecettes(const ServicesRecettes& s) {
                 MontrerAfficheInfos(s.communs);
                 resultat = false;
             }
-        } else if (const QString nom = NomFichierExportVorna(x.repertoire); !nom.isEmpty()) {
-            RenommerFichier(x.fichier, x.repertoire + nom);
+        } else if (!deposerExportVorna(x)) {
+            resultat = false;
+        } else {
             const QStringList commande = {
                 programme(s.requete.RepApplication, QStringLiteral("exp_vorna.exe")), x.repertoire};
             x.tracer(QStringLiteral("Lancement de l'export VORNA : ") + texteCommande(commande));

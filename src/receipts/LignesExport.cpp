@@ -9,6 +9,7 @@
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
+#include "receipts/JournalRecettes.h"
 #include "receipts/Paiements.h"
 #include "receipts/PayeurTP.h"
 #include "receipts/TextePaiement.h"
@@ -268,6 +269,34 @@ IdentitePS LireIdentifiantPS(db::BasesOuvertes& bases) {
     identite.texte = MajusculesSansAccentsTiret(bases, nom) + u'/' +
                      MajusculesSansAccentsTiret(bases, prenom) + u'/' + dansChamp(numero.left(9));
     return identite;
+}
+
+bool ModePrisParLExport(std::int16_t typeExport, std::int16_t mode, bool virementTiersPayant) {
+    switch (typeExport) {
+    case export_compta::Vorna:
+        return mode != mode_paiement::Gratuit && (mode != mode_paiement::Virement || virementTiersPayant);
+    case export_compta::AG2035:
+    case export_compta::Ciel:
+        return mode != mode_paiement::Gratuit;
+    case export_compta::DIA:
+    case export_compta::CLM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString PaiementACorrigerALaMain(std::int16_t typeExport, const QString& genre, const QString& texteJournal,
+                                 const QString& nomCible) {
+    QString reste = texteJournal;
+    QString recu, cle;
+    ExtraireChamp(reste, recu, kBarre);
+    ExtraireChamp(reste, cle, kBarre);
+    const DetailPaiement p = DecomposerPaiement(reste);
+    if (!ModePrisParLExport(typeExport, p.mode, false)) return {};
+    return libellePaiement(dansChamp(cle), p.date, TexteMontantPoint(p.montant)) +
+           (genre == u"SUP" ? QStringLiteral("supprimé") : QStringLiteral("modifié")) +
+           QStringLiteral(" après son export, à corriger dans ") + nomCible + u'.';
 }
 
 std::int16_t ValeurControleLigne(const QString& texte) {

@@ -52,6 +52,19 @@ QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& table
 QString ConstruireLigneExportCompta(TablesExport& tables, std::int16_t typeExport,
                                     const QString& texteJournal, QString* refus = nullptr);
 
+// Whether the target's file takes a payment of that mode (a transfer
+// noted as standing for a third-party payment goes as one to Vorna). What a
+// target took is followed by its export index whatever mode the payment
+// takes later: an edit to a mode it does not take is a deletion there.
+bool ModePrisParLExport(std::int16_t typeExport, std::int16_t mode, bool virementTiersPayant);
+
+// For a target whose file takes new payments only (AG2035, Ciel compta,
+// DIA compta): the message that names a payment it took and that was since
+// edited ("MOD") or deleted ("SUP"), to be set right by hand in `nomCible`;
+// empty when the target never took the payment.
+QString PaiementACorrigerALaMain(std::int16_t typeExport, const QString& genre, const QString& texteJournal,
+                                 const QString& nomCible);
+
 // The exclusive or of the Windows-1252 codes of every character but "|":
 // 0 to 255.
 std::int16_t ValeurControleLigne(const QString& texte);

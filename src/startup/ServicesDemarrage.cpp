@@ -90,6 +90,10 @@ void ServicesDemarrage::reprendreRemises() {
     const EtatRequete& r = m_contexte.requete;
     ReprendreRemises(m_contexte.bases, r, m_contexte.horloge,
                      ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
+    // What a replay could not tell is the user's to check.
+    for (const QString& doute : PrendreDoutesRemises())
+        m_contexte.ihm().message({doute, QStringLiteral("Reprise d'une exécution interrompue"),
+                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
 }
 
 void ServicesDemarrage::oublierPublications() {

@@ -8,6 +8,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/VerrouUtilisation.h"
 #include "support/BaseTemporaire.h"
 #include "support/OctetsFichier.h"
 
@@ -430,42 +431,88 @@ TEST_F(Remise, UnFichierDUnAutreDossierParSonCheminComplet) {
 }
 
 // A file of a folder other workstations share, killed once its size was
-// noted: its lock died with it, and another workstation may have appended
-// at that size since. The text is never given up: added at the end when it
-// is not there, left alone when it is, wherever it stands.
-TEST_F(Remise, UnFichierPartageCompleteParUnAutrePosteApresUnArret) {
+// noted, before or after its bytes: its lock died with it, and another
+// workstation may have appended an equal record since, or the accounting
+// program taken the file. The replay adds the text once in all; where it
+// cannot know whether the program got it (the file taken after the bytes
+// may have landed), it adds it again and says so, naming the record.
+TEST_F(Remise, UnFichierPartageApresUnArretAutrePosteOuFichierPris) {
     QTemporaryDir autre;
+    QTemporaryDir autrePoste;
     const QString cible = autre.filePath(QStringLiteral("AG2035.AG"));
     const QByteArray avant = "0\r\n";
     const QByteArray sien = "1;25,00\r\n";
-    const QByteArray autrePoste = "B;12,00\r\n";
+    // The other workstation: a local base of its own.
+    db::BasesOuvertes bases2;
+    EtatRequete requete2;
+    const QString base2 = autrePoste.filePath(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(test::creerBase(base2, {QStringLiteral("CREATE TABLE ESSAI (Valeur INTEGER)")}));
+    ASSERT_TRUE(bases2.espace.ouvrir(base2, QStringLiteral("main"), bases2.BaseLocale).ok());
+    requete2.RepEchange = autrePoste.path() + u'/';
+    const auto ajoutAutrePoste = [&] {
+        RemiseHote r;
+        r.ajouter(cible, cp1252::decoder(sien));
+        ASSERT_TRUE(EnregistrerRemise(bases2, requete2, horloge, r).ok());
+        EXPECT_TRUE(RemettreFichiers(bases2, requete2, horloge, r));
+        OublierRemises(bases2.BaseLocale);
+    };
+    enum Octets { Aucun, SansFin, AvecFin }; // killed before its bytes, after them, after their note
     struct Cas {
         const char* nom;
-        QByteArray laisse;
+        Octets octets;
+        bool autrePosteAjoute;
+        bool pris; // the program took the file (emptied it) since
         QByteArray attendu;
+        bool doute;
     };
     const Cas cas[] = {
-        {"rien d'ajouté, puis un autre poste", avant + autrePoste, avant + autrePoste + sien},
-        {"ajouté, puis un autre poste", avant + sien + autrePoste, avant + sien + autrePoste},
-        {"un autre poste avant lui", avant + autrePoste + sien, avant + autrePoste + sien},
-        {"repris par le programme de comptabilité", "", ""},
+        {"rien d'ajouté, puis un autre poste, le même", Aucun, true, false, avant + sien + sien, false},
+        {"ajouté, puis un autre poste, le même", AvecFin, true, false, avant + sien + sien, false},
+        {"ajouté sans fin notée, puis un autre poste", SansFin, true, false, avant + sien + sien, false},
+        {"rien d'ajouté, puis le fichier pris", Aucun, false, true, sien, false},
+        {"ajouté, puis le fichier pris", AvecFin, false, true, "", false},
+        {"ajouté sans fin notée, puis le fichier pris", SansFin, false, true, sien, true},
+        {"ajouté sans fin notée, pris, puis un autre poste", SansFin, true, true, sien + sien, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
+        const QString journal = db::VerrouUtilisation::cheminVerrou(cible);
+        QFile::remove(journal);
         ecrireOctets(cible, avant);
         RemiseHote r;
         r.ajouter(cible, cp1252::decoder(sien));
         enregistrer(r);
+        if (c.octets != Aucun) {
+            EXPECT_TRUE(RemettreFichiers(bases, requete, horloge, r));
+            EXPECT_EQ(lireOctets(cible), avant + sien);
+        }
+        // Killed between its bytes and the note that they are written.
+        if (c.octets == SansFin) {
+            QByteArray notes = lireOctets(journal);
+            ASSERT_TRUE(notes.endsWith("\tfait\n"));
+            notes.chop(notes.size() - notes.lastIndexOf('\n', notes.size() - 2) - 1);
+            ecrireOctets(journal, notes);
+        }
+        // Killed before its mark: the record as the noting of the size
+        // left it.
         ASSERT_TRUE(
             bases.BaseLocale
                 .executer(QStringLiteral("UPDATE REMISES_HOTE SET Etat = 1, TailleAvant = ?"), {avant.size()})
                 .ok());
-        ecrireOctets(cible, c.laisse);
+        if (c.pris) ecrireOctets(cible, {});
+        if (c.autrePosteAjoute) ajoutAutrePoste();
         reprendre();
         EXPECT_EQ(lireOctets(cible), c.attendu);
+        const QStringList doutes = PrendreDoutesRemises();
+        EXPECT_EQ(doutes.size(), c.doute ? 1 : 0);
+        if (c.doute) {
+            EXPECT_TRUE(doutes.value(0).contains(cible));
+            EXPECT_TRUE(doutes.value(0).endsWith(QStringLiteral("1;25,00"))) << doutes.value(0).toStdString();
+        }
         // Marked written: a second replay adds nothing.
         reprendre();
         EXPECT_EQ(lireOctets(cible), c.attendu);
         OublierRemises(bases.BaseLocale);
     }
+    bases2.espace.fermerTout();
 }

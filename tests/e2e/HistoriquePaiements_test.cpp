@@ -284,6 +284,34 @@ TEST(HistoriqueRun, SuppressionEtReglementTPExportes) {
     }
 }
 
+// An exported payment edited to a mode Vorna does not take (cash 5.00 to
+// free), then deleted: Vorna is told to delete it, under its own export
+// index, once; the deletion that follows sends nothing more.
+TEST(HistoriqueRun, UnPaiementExporteSuiviParSonIndexQuelQueSoitSonMode) {
+    Cabinet c;
+    ASSERT_TRUE(c.pret);
+    if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    const QString dossier = c.run.installerVorna();
+    ASSERT_FALSE(dossier.isEmpty());
+    c.run.ecrireParametre(1, QStringLiteral("12345678901"));
+    c.run.ecrireParametre(12, QStringLiteral("Dupont@Jean"));
+    ASSERT_EQ(c.hpt({QStringLiteral("selection=101\tbtModifier"),
+                     QStringLiteral("OptModeRegl_3=true\tOKButton"), QStringLiteral("bt_quit")}),
+              0)
+        << c.boites().toStdString();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT Mode FROM PAIEMENTS WHERE IdEnreg = 101")), QStringLiteral("3"));
+    ASSERT_EQ(c.hpt({QStringLiteral("selection=101\tbtSupprimer"), QStringLiteral("Oui"),
+                     QStringLiteral("bt_quit")}),
+              0)
+        << c.boites().toStdString();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE IdEnreg = 101")),
+              QStringLiteral("0"));
+    QStringList recus; // command, export index, payment, amount
+    for (const AppelVorna& a : AppelsVorna(dossier))
+        recus << a.commande + u' ' + a.champs.value(2) + u' ' + a.champs.value(4) + u' ' + a.champs.value(6);
+    EXPECT_EQ(recus, QStringList{QStringLiteral("3 000002 101 5.00")}) << c.boites().toStdString();
+}
+
 // "HPT#1": deletions, an edit and a settlement asked for, nothing changes:
 // the base, the journal and the answer files.
 TEST(HistoriqueRun, LaLectureSeuleNeChangeRien) {

@@ -1,7 +1,9 @@
 // The export and a slip's marking killed at a chosen system call (strace
 // injects SIGKILL there, e2e/ArretsTraces.h), then followed by the runs
 // that come after: each journal line reaches the accounting program's file
-// exactly once, and a slip's payments are all marked or none. The points
+// exactly once, also when another workstation appends equal records to it
+// or the program takes it meanwhile, and a slip's payments are all marked
+// or none. The points
 // are drawn with a logged seed; CARVONEL_POINTS_ARRET gives their number.
 #include "PosteExport.h"
 
@@ -59,6 +61,31 @@ QStringList Journal(const QString& dossier, const QString& action, int& code) {
     return arrets::LireJournal(journal);
 }
 
+// The bases of a workstation whose journal holds a receipt and twelve
+// payments (four modes, both currencies) for AG2035, whose folder is
+// `cible`, prepared in `modele`.
+bool PreparerModeleAG2035(const QString& modele, const QString& cible) {
+    PosteExport p;
+    p.choisir(export_compta::AG2035, CodeParametre::LogicielComptable);
+    p.parametre(CodeParametre::RepertoireExportAG2035, cible);
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    QStringList journal = {LigneJournalRecette(a, p.recettes.feuilleSoinsPaiement, true)};
+    const std::int16_t modes[] = {mp::Cheque, mp::CarteBancaire, mp::Especes, mp::TiersPayant};
+    for (int i = 0; i < 12; ++i) {
+        std::int32_t id = 0;
+        journal << p.paiement(a,
+                              detail(i % 3 ? "E" : "F", QByteArray::number(10 + i).constData(), modes[i % 4],
+                                     QStringLiteral("PAYEUR %1").arg(i)),
+                              id);
+    }
+    p.journaliser(journal);
+    p.bases.espace.fermerTout();
+    for (const QString& nom : QDir(p.dossier.path()).entryList(QDir::Files))
+        if (!QFile::copy(p.dossier.filePath(nom), modele + u'/' + nom)) return false;
+    return true;
+}
+
 // Killed during an export to AG2035, then exported again, and once more:
 // the program's file holds each journal line once, as after a run that
 // was never killed.
@@ -69,26 +96,7 @@ TEST(ArretsRecettes, ExportAG2035ChaqueLigneUneFois) {
 
     QTemporaryDir modele;
     QTemporaryDir cible;
-    {
-        PosteExport p;
-        p.choisir(export_compta::AG2035, CodeParametre::LogicielComptable);
-        p.parametre(CodeParametre::RepertoireExportAG2035, cible.path());
-        const std::int32_t a =
-            p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
-        QStringList journal = {LigneJournalRecette(a, p.recettes.feuilleSoinsPaiement, true)};
-        const std::int16_t modes[] = {mp::Cheque, mp::CarteBancaire, mp::Especes, mp::TiersPayant};
-        for (int i = 0; i < 12; ++i) {
-            std::int32_t id = 0;
-            journal << p.paiement(a,
-                                  detail(i % 3 ? "E" : "F", QByteArray::number(10 + i).constData(),
-                                         modes[i % 4], QStringLiteral("PAYEUR %1").arg(i)),
-                                  id);
-        }
-        p.journaliser(journal);
-        p.bases.espace.fermerTout();
-        for (const QString& nom : QDir(p.dossier.path()).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(p.dossier.filePath(nom), modele.filePath(nom)));
-    }
+    ASSERT_TRUE(PreparerModeleAG2035(modele.path(), cible.path()));
     const QString fichier = cible.filePath(QStringLiteral("AG2035.AG"));
 
     Copie reference(modele.path());
@@ -121,6 +129,83 @@ TEST(ArretsRecettes, ExportAG2035ChaqueLigneUneFois) {
         EXPECT_EQ(lireOctets(fichier), attendu);
         EXPECT_FALSE(QFile::exists(e.dossier.filePath(kJournalExport)));
         EXPECT_FALSE(QFile::exists(e.dossier.filePath(QStringLiteral("EXPORT_EN_COURS.TMP"))));
+    }
+}
+
+// The program's exit code and what it wrote on its standard output.
+int ExecuterSortie(const QString& dossier, const QString& action, QString& sortie) {
+    QProcess p;
+    p.start(kProgramme, {dossier, action});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -2;
+    }
+    sortie = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Two workstations export equal records (the same payments) to one AG2035
+// file. One is killed during its export; then the other exports, after
+// the accounting program took the file (every second case) or not; then
+// the killed one's next run replays its append. Each record reaches the
+// program once from each workstation, counting what the program took; a
+// record the replay cannot be sure of is said, and only that one may come
+// a third time.
+TEST(ArretsRecettes, ExportAG2035PartageAutrePosteEtFichierPris) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+
+    QTemporaryDir modele;
+    QTemporaryDir cible;
+    const QString fichier = cible.filePath(QStringLiteral("AG2035.AG"));
+    ASSERT_TRUE(PreparerModeleAG2035(modele.path(), cible.path()));
+    Copie reference(modele.path());
+    int code = -3;
+    const QStringList lignes = Journal(reference.dossier.path(), QStringLiteral("exporter"), code);
+    ASSERT_EQ(code, 0) << lignes.join(u'\n').toStdString();
+    const QList<QByteArray> records = lireOctets(fichier).split('\n');
+    ASSERT_EQ(records.size(), 13); // twelve records and what follows the last line end
+    const int debut = arrets::Appel(lignes, QStringLiteral("EXPORT.TMP"));
+    ASSERT_GT(debut, 0);
+    const int fin = static_cast<int>(lignes.size());
+
+    const QList<int> points = arrets::TirerPoints(debut, fin, graine, 16);
+    std::cout << "[ arrêts ] export partagé : " << points.size() << " cas sur " << fin - debut + 1
+              << " appels, " << test::TexteGraine(graine) << std::endl;
+    int cas = 0;
+    for (int n : points) {
+        const bool pris = cas++ % 2 == 1;
+        SCOPED_TRACE(QStringLiteral("arrêt à l'appel %1 (%2)%3")
+                         .arg(n)
+                         .arg(lignes.at(n - 1).left(100))
+                         .arg(pris ? QStringLiteral(", fichier pris") : QString())
+                         .toStdString());
+        QFile::remove(fichier);
+        QFile::remove(db::VerrouUtilisation::cheminVerrou(fichier));
+        Copie tue(modele.path());
+        Copie autre(modele.path());
+        EXPECT_EQ(Executer(tue.dossier.path(), QStringLiteral("exporter"), arrets::TueAu(lignes, n)), -1)
+            << "non arrêtée";
+        QByteArray importe;
+        if (pris && QFile::exists(fichier)) {
+            importe = lireOctets(fichier);
+            QFile f(fichier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        EXPECT_EQ(Executer(autre.dossier.path(), QStringLiteral("exporter")), 0);
+        QString sortie;
+        EXPECT_EQ(ExecuterSortie(tue.dossier.path(), QStringLiteral("exporter"), sortie), 0);
+        const QByteArray tout = importe + lireOctets(fichier);
+        for (int r = 0; r < 12; ++r) {
+            const QByteArray record = records.at(r) + '\n';
+            const bool doute = sortie.contains(QString::fromLatin1(records.at(r).trimmed()));
+            const int fois = static_cast<int>(tout.count(record));
+            EXPECT_TRUE(fois == 2 || (doute && fois == 3)) << "record " << r << " : " << fois << " fois\n"
+                                                           << sortie.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(tue.dossier.filePath(QStringLiteral("EXPORT_EN_COURS.TMP"))));
     }
 }
 

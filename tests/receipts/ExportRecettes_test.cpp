@@ -119,8 +119,29 @@ TEST(ExportRecettes, ChaqueCibleDonneSonFichier) {
         p.journaliser(JournalType(p));
         const QString journal = p.dansEchange(FichierJournalRecettes(c.type));
         if (c.type != export_compta::Aucun) comparer(QStringLiteral("journal.txt"), lireOctets(journal));
-        EXPECT_TRUE(ExporterRecettes(p.s));
-        EXPECT_TRUE(p.ihm->vues().isEmpty());
+        // The files of AG2035, Ciel and DIA take new payments only: the
+        // change and the deletion of payments they took are said, to be
+        // set right there by hand.
+        const bool aCorriger =
+            c.type == export_compta::AG2035 || c.type == export_compta::Ciel || c.type == export_compta::DIA;
+        if (aCorriger) p.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("à corriger dans"));
+        EXPECT_EQ(ExporterRecettes(p.s), !aCorriger);
+        ASSERT_EQ(p.ihm->vues().size(), aCorriger ? 1 : 0);
+        if (aCorriger) {
+            const QString cible = p.ihm->vues().first().titre.mid(QStringLiteral("Export vers ").size());
+            const QString texte = p.ihm->vues().first().texte;
+            const QString tete =
+                p.sql(QStringLiteral("SELECT MIN(IdEnreg) FROM PAIEMENTS WHERE Monnaie = 'F'"));
+            const QString especes =
+                p.sql(QStringLiteral("SELECT MAX(IdEnreg) FROM PAIEMENTS WHERE Monnaie = 'F'"));
+            EXPECT_TRUE(
+                texte.endsWith(QStringLiteral("Paiement n° %1 du 15/03/2001 de 25.00 : modifié après son "
+                                              "export, à corriger dans %3.\r\nPaiement n° %2 du "
+                                              "15/03/2001 de 100.00 : supprimé après son export, à "
+                                              "corriger dans %3.\r\n")
+                                   .arg(especes, tete, cible)))
+                << texte.toStdString();
+        }
 
         const QString nom = QString::fromLatin1(c.fichier);
         if (c.type == export_compta::Aucun) {
@@ -270,6 +291,9 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         int appels;
         int acceptees;
         bool renvoyee;
+        // The report set aside under the note's mark by the command of
+        // another workstation that ran since.
+        bool misDeCote = false;
     } cas[] = {
         {"compte-rendu accepté", "[RAPPORT]\r\nNUMERO=0\r\n", true, true, 3, 4, false},
         {"compte-rendu refusé", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n", true, true, 3, 3,
@@ -277,6 +301,8 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         {"sans compte-rendu", nullptr, true, true, 4, 4, true},
         {"compte-rendu d'une autre commande", "[RAPPORT]\r\nNUMERO=0\r\n", true, false, 4, 4, true},
         {"note d'une autre ligne", "[RAPPORT]\r\nNUMERO=0\r\n", false, true, 4, 4, false},
+        {"compte-rendu mis de côté par un autre poste", "[RAPPORT]\r\nNUMERO=7\r\nMESSAGE=Exercice clos\r\n",
+         true, false, 3, 3, false, true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -296,7 +322,8 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
                                      QStringLiteral("jeton-de-la-note") + kCrLf));
         ecrireOctets(p.dansCible(kPosteVorna), c.marqueDeLaNote ? "jeton-de-la-note\r\n" : "autre\r\n");
         QFile::remove(p.dansCible(kRapportVorna));
-        if (c.rapport) ecrireOctets(p.dansCible(kRapportVorna), c.rapport);
+        const QString misDeCote = p.dansCible(u'.' + kRapportVorna + QStringLiteral("-jeton-de-la-note"));
+        if (c.rapport) ecrireOctets(c.misDeCote ? misDeCote : p.dansCible(kRapportVorna), c.rapport);
 
         const QString rapport = TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
         EXPECT_EQ(p.appels().size(), c.appels);
@@ -304,6 +331,7 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         EXPECT_EQ(p.lignes(kJournalVornaRefusees).size(), 4 - c.acceptees);
         EXPECT_FALSE(QFile::exists(exp));
         EXPECT_FALSE(QFile::exists(p.dansEchange(kVornaEnCours)));
+        EXPECT_FALSE(QFile::exists(misDeCote));
         EXPECT_EQ(
             rapport.startsWith(QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a "
                                               "été interrompue avant son compte-rendu et a pu "

@@ -2,7 +2,9 @@
 // folder, each a process of its own: rounds of two payments exported, a
 // deletion every second round, all at once. Vorna's command program (the
 // tests' stand-in) must receive every payment and every deletion once,
-// never an exchange file of another workstation or an empty one.
+// never an exchange file of another workstation or an empty one; also
+// when a workstation is killed alone during a slow command, and when
+// Vorna's own exporter takes the files (PARAMETRES 88).
 #include "PosteExport.h"
 
 #include "common/DialoguesCommuns.h"
@@ -20,6 +22,8 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -46,43 +50,48 @@ bool essayer(const std::function<bool()>& ecrire) {
 // The three workstations meet before their exports of a round, so that
 // the exports run at the same time: without a lock of the Vorna folder,
 // one workstation's exchange file would be another's command's.
-void rendezVous(const QString& partage, const QString& etape) {
+void rendezVous(const QString& partage, const QString& etape, int postes = 3) {
     QFile(partage + QStringLiteral("rdv-%1-%2").arg(etape).arg(::getpid())).open(QIODevice::WriteOnly);
     QDeadlineTimer limite(10000);
-    while (QDir(partage).entryList({QStringLiteral("rdv-%1-*").arg(etape)}, QDir::Files).size() < 3 &&
+    while (QDir(partage).entryList({QStringLiteral("rdv-%1-*").arg(etape)}, QDir::Files).size() < postes &&
            !limite.hasExpired())
         QThread::msleep(1);
 }
 
-// One workstation's rounds; false when a step failed or the export said
-// anything (a report, a message).
-bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
-    run.bases.BaseGroupe = run.bases.BaseLocale;
+// A workstation's export services over its run: the reports it shows
+// gathered, its settings made for the Vorna folder.
+struct ExportPoste {
+    RunPoste& run;
     Horloge horloge;
-    horloge.fixer(QDateTime(QDate(2001, 3, 15), QTime(14, 5)));
     DialoguesCommuns communs;
     QString rapports;
-    communs.ouvrirFenetre = [&](const QString&, const std::function<void(QObject&)>&) {
-        rapports += communs.afficheInfos.txtInfos;
-        return 1;
-    };
     ServicesRecettes s{run.recettes, run.bases, run.requete, horloge, run.ihm, communs};
-    const auto parametre = [&](CodeParametre code, const QString& valeur) {
-        return parametres::EcrireParametre(run.bases, code, valeur);
-    };
-    if (!parametre(CodeParametre::NomPrenomNormalises, QStringLiteral("Dupont@Jean")) ||
-        !parametre(CodeParametre::NumeroPS, QStringLiteral("12345678901")) ||
-        !parametre(CodeParametre::LogicielComptable, QStringLiteral("1")) ||
-        !parametre(CodeParametre::RepertoireExportVorna, vorna))
-        return echec("paramètres");
-    InitExportCompta(run.recettes, run.bases, run.requete, horloge);
-    QRandomGenerator hasard(graine);
-    const auto journaliser = [&](const QString& lignes) {
-        RemiseHote remise;
-        EcrireLigneRecettes(run.recettes, remise, lignes);
-        return EnregistrerEtRemettre(s, remise, false);
-    };
-    for (int tour = 0; tour < tours; ++tour) {
+
+    explicit ExportPoste(RunPoste& r) : run(r) {
+        run.bases.BaseGroupe = run.bases.BaseLocale;
+        horloge.fixer(QDateTime(QDate(2001, 3, 15), QTime(14, 5)));
+        communs.ouvrirFenetre = [this](const QString&, const std::function<void(QObject&)>&) {
+            rapports += communs.afficheInfos.txtInfos;
+            return 1;
+        };
+    }
+    // `autonome`: Vorna's own exporter takes the files (PARAMETRES 88).
+    bool parametrer(const QString& vorna, bool autonome) {
+        const auto parametre = [&](CodeParametre code, const QString& valeur) {
+            return parametres::EcrireParametre(run.bases, code, valeur);
+        };
+        if (!parametre(CodeParametre::NomPrenomNormalises, QStringLiteral("Dupont@Jean")) ||
+            !parametre(CodeParametre::NumeroPS, QStringLiteral("12345678901")) ||
+            !parametre(CodeParametre::LogicielComptable, QStringLiteral("1")) ||
+            !parametre(CodeParametre::ExportPaiementsAutonome,
+                       autonome ? QStringLiteral("1") : QStringLiteral("0")) ||
+            !parametre(CodeParametre::RepertoireExportVorna, vorna))
+            return false;
+        InitExportCompta(run.recettes, run.bases, run.requete, horloge);
+        return true;
+    }
+    // A receipt of 30 euros; 0 when it could not be stored.
+    std::int32_t recette() {
         FeuilleSoinsPaiement& f = run.recettes.feuilleSoinsPaiement;
         f = {};
         f.Dossier = QStringLiteral("00012");
@@ -92,11 +101,30 @@ bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
         f.Prenom = QStringLiteral("JEAN");
         f.RangGem = 1;
         std::int32_t recu = 0;
-        if (!essayer([&] {
-                recu = EnregistrerRecetteFS(run.recettes, run.bases, QStringLiteral("E"), {});
-                return recu != 0;
-            }))
-            return echec("recette");
+        essayer([&] {
+            recu = EnregistrerRecetteFS(run.recettes, run.bases, QStringLiteral("E"), {});
+            return recu != 0;
+        });
+        return recu;
+    }
+};
+
+// One workstation's rounds; false when a step failed or the export said
+// anything (a report, a message).
+bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
+    ExportPoste e(run);
+    ServicesRecettes& s = e.s;
+    QString& rapports = e.rapports;
+    if (!e.parametrer(vorna, false)) return echec("paramètres");
+    QRandomGenerator hasard(graine);
+    const auto journaliser = [&](const QString& lignes) {
+        RemiseHote remise;
+        EcrireLigneRecettes(run.recettes, remise, lignes);
+        return EnregistrerEtRemettre(s, remise, false);
+    };
+    for (int tour = 0; tour < tours; ++tour) {
+        const std::int32_t recu = e.recette();
+        if (recu == 0) return echec("recette");
         QStringList lignes;
         std::int32_t dernier = 0;
         for (const char* somme : {"10.00", "20.00"}) {
@@ -136,6 +164,162 @@ bool tourner(RunPoste& run, const QString& vorna, int tours, quint32 graine) {
     if (QFile::exists(run.requete.RepEchange + QStringLiteral("VORNA.EXP")))
         return echec("VORNA.EXP restant");
     return true;
+}
+
+// A workstation's run of one payment of `somme` euros exported to the
+// Vorna folder (none when `somme` is empty: the export alone); what the
+// export said, or a line starting with "!" when a step failed.
+QString exporterUnPaiement(RunPoste& run, const QString& vorna, const QString& somme, bool autonome = false,
+                           const QString& programmes = {}) {
+    run.requete.RepApplication = programmes;
+    ExportPoste e(run);
+    if (!e.parametrer(vorna, autonome)) return QStringLiteral("!paramètres");
+    if (!somme.isEmpty()) {
+        const std::int32_t recu = e.recette();
+        if (recu == 0) return QStringLiteral("!recette");
+        const QString texte = QStringLiteral("15/03/2001|%1|E|ESP|DUPONT||||").arg(somme);
+        std::int32_t id = 0;
+        if (!essayer([&] {
+                std::int32_t groupe = 0;
+                return EnregistrerLignePaiement(run.recettes, run.bases, id, recu, texte, {}, 0, groupe);
+            }))
+            return QStringLiteral("!paiement");
+        RemiseHote remise;
+        EcrireLigneRecettes(
+            run.recettes, remise,
+            LignesJournalAvecExport(e.s, LigneJournalPaiement(QStringLiteral("PMT"), recu, id, texte, 0)));
+        if (!EnregistrerEtRemettre(e.s, remise, false)) return QStringLiteral("!journal");
+    }
+    ExporterRecettes(e.s);
+    for (const dialogues::BoiteVue& v : run.ihm.vues())
+        e.rapports += v.texte;
+    return e.rapports;
+}
+
+// The export index of each call of Vorna's command program, by command.
+QHash<QString, int> appelsVorna(const QString& vorna) {
+    QHash<QString, int> appels;
+    for (const QString& a : QString::fromUtf8(test::lireOctets(vorna + QStringLiteral("/APPELS.LOG")))
+                                .split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList champs = a.section(u'\t', 3).split(u'|');
+        appels[a.section(u'\t', 1, 1) + u' ' + champs.value(2) + u' ' + champs.value(6)] += 1;
+    }
+    return appels;
+}
+
+// A child workstation's exit code once it wrote its reports to `sortie`.
+pid_t lancerExport(const QString& partage, const QString& poste, const QString& vorna, const QString& somme,
+                   const QString& sortie) {
+    return test::LancerPoste(partage, poste, [=](RunPoste& run) {
+        const QString r = exporterUnPaiement(run, vorna, somme);
+        QFile f(sortie);
+        return f.open(QIODevice::WriteOnly) && f.write(r.toUtf8()) >= 0 && !r.startsWith(u'!');
+    });
+}
+
+// Killed alone while its command is starting (the command takes a moment
+// before it reads the exchange file, as a real one does): the command
+// goes on holding the folder, so the other workstation's line waits for
+// it and neither line reaches Vorna twice; the killed workstation's next
+// export logs its line by the report its command left, without sending it
+// again.
+TEST(PostesVorna, UnPosteTueSeulPendantSaCommandeChaqueLigneUneFois) {
+    QTemporaryDir partage;
+    QTemporaryDir vorna;
+    QTemporaryDir sorties;
+    ASSERT_TRUE(test::CopierModeleRecettes(partage.path()));
+    ASSERT_TRUE(
+        test::installer(test::kOutilsComptabilite + kProgrammeVorna, vorna.filePath(kProgrammeVorna)));
+    test::ecrireOctets(vorna.filePath(QStringLiteral("PAUSE.TXT")), "2\n");
+
+    const pid_t tue = lancerExport(partage.path(), QStringLiteral("A"), vorna.path(), QStringLiteral("10.00"),
+                                   sorties.filePath(QStringLiteral("A1")));
+    // Its command has started: the workstation alone is killed.
+    QDeadlineTimer limite(60000);
+    while (QDir(vorna.path()).entryList({QStringLiteral("DEBUT.*")}, QDir::Files).isEmpty() &&
+           !limite.hasExpired())
+        QThread::msleep(5);
+    ASSERT_FALSE(limite.hasExpired());
+    QFile::remove(vorna.filePath(QStringLiteral("PAUSE.TXT")));
+    ::kill(tue, SIGKILL);
+    EXPECT_EQ(test::AttendrePoste(tue), -1);
+
+    const pid_t autre = lancerExport(partage.path(), QStringLiteral("B"), vorna.path(),
+                                     QStringLiteral("20.00"), sorties.filePath(QStringLiteral("B")));
+    EXPECT_EQ(test::AttendrePoste(autre), 0);
+    EXPECT_EQ(test::lireOctets(sorties.filePath(QStringLiteral("B"))), QByteArray());
+
+    const pid_t reprise = lancerExport(partage.path(), QStringLiteral("A"), vorna.path(), QString(),
+                                       sorties.filePath(QStringLiteral("A2")));
+    EXPECT_EQ(test::AttendrePoste(reprise), 0);
+    EXPECT_EQ(test::lireOctets(sorties.filePath(QStringLiteral("A2"))), QByteArray());
+    EXPECT_FALSE(QFile::exists(partage.filePath(QStringLiteral("A/VORNA.EXP"))));
+
+    const QHash<QString, int> appels = appelsVorna(vorna.path());
+    const QStringList index =
+        test::lireSql(
+            partage.filePath(kFichierBaseRecettes),
+            QStringLiteral("SELECT group_concat(IndexVorna || '/' || Montant_E, ',') FROM PAIEMENTS"))
+            .split(u',');
+    ASSERT_EQ(index.size(), 2);
+    EXPECT_EQ(appels.size(), 2) << QStringList(appels.keys()).join(u' ').toStdString();
+    for (const QString& i : index) {
+        const QString somme =
+            i.section(u'/', 1) == u"100000" ? QStringLiteral("10.00") : QStringLiteral("20.00");
+        EXPECT_EQ(appels.value(QStringLiteral("1 ") + i.section(u'/', 0, 0) + u' ' + somme), 1)
+            << i.toStdString();
+    }
+    // Each line in its workstation's log of accepted lines, once.
+    for (const char* poste : {"A", "B"})
+        EXPECT_EQ(
+            test::lireOctets(partage.filePath(QString::fromLatin1(poste) + u'/' + kJournalVornaAcceptees))
+                .count("\r\n"),
+            1)
+            << poste;
+}
+
+// Two workstations export at once to Vorna's own exporter (PARAMETRES
+// 88), round after round: each export lands in a vornaNN.exp of its own,
+// never over the other's, and both are said to nobody.
+TEST(PostesVorna, ExporteurAutonomeDeuxPostesAucunFichierRemplace) {
+    QTemporaryDir partage;
+    QTemporaryDir vorna;
+    QTemporaryDir programmes;
+    ASSERT_TRUE(test::CopierModeleRecettes(partage.path()));
+    ASSERT_TRUE(test::installer(test::kOutilsComptabilite + QStringLiteral("lancement.sh"),
+                                programmes.filePath(QStringLiteral("exp_vorna.exe"))));
+    constexpr int kTours = 8;
+    QList<pid_t> postes;
+    for (int n = 0; n < 2; ++n)
+        postes << test::LancerPoste(partage.path(), QStringLiteral("P%1").arg(n), [&, n](RunPoste& run) {
+            for (int tour = 0; tour < kTours; ++tour) {
+                rendezVous(run.requete.RepBaseGroupe, QStringLiteral("auto%1").arg(tour), 2);
+                const QString r = exporterUnPaiement(run, vorna.path(), QStringLiteral("%1.00").arg(10 + n),
+                                                     true, programmes.path() + u'/');
+                if (!r.isEmpty()) return echec(qPrintable(r));
+            }
+            return true;
+        });
+    for (pid_t pid : postes)
+        EXPECT_EQ(test::AttendrePoste(pid), 0);
+    // Every export's line, each in a file of its own.
+    QStringList lignes;
+    const QStringList fichiers = QDir(vorna.path()).entryList({QStringLiteral("vorna*.exp")}, QDir::Files);
+    EXPECT_EQ(fichiers.size(), 2 * kTours) << fichiers.join(u' ').toStdString();
+    for (const QString& f : fichiers) {
+        const QStringList l = QString::fromUtf8(test::lireOctets(vorna.filePath(f)))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(l.size(), 1) << f.toStdString();
+        lignes << l;
+    }
+    QSet<QString> index;
+    for (const QString& l : lignes)
+        index.insert(l.section(u'|', 2, 2));
+    EXPECT_EQ(index.size(), 2 * kTours);
+    EXPECT_EQ(lignes.count(), 2 * kTours);
+    // Vorna's exporter started after each; awaited before its folder goes.
+    EXPECT_EQ(test::lancements(programmes.filePath(QStringLiteral("LANCEMENTS.LOG")), 2 * kTours).size(),
+              2 * kTours);
 }
 
 TEST(PostesVorna, TroisPostesUnDossierVornaChaqueLigneUneFois) {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QThread>
 
 #include <cerrno>
@@ -54,7 +55,17 @@ bool verrouiller(int fd, short type) {
     return false;
 }
 
+// The files whose exclusive lock this process holds, by how many holders.
+QHash<QString, int>& exclusifsIci() {
+    static QHash<QString, int> tenus;
+    return tenus;
+}
+
 } // namespace
+
+bool VerrouUtilisation::tenuExclusifIci(const QString& cheminBase) {
+    return exclusifsIci().value(cheminBase) > 0;
+}
 
 QString VerrouUtilisation::cheminVerrou(const QString& cheminBase) {
     // Hidden beside the base: the listings of the folder do not show it.
@@ -95,11 +106,17 @@ Erreur VerrouUtilisation::prendre(const QString& cheminBase, Mode mode, int atte
         QThread::msleep(10);
     }
     m_fd = fd;
+    if (mode == Mode::Exclusif) {
+        m_exclusif = cheminBase;
+        ++exclusifsIci()[cheminBase];
+    }
     return {};
 }
 
 void VerrouUtilisation::liberer() {
     if (m_fd < 0) return;
+    if (!m_exclusif.isEmpty() && --exclusifsIci()[m_exclusif] <= 0) exclusifsIci().remove(m_exclusif);
+    m_exclusif.clear();
     ::close(m_fd); // the lock goes with the file's last descriptor
     m_fd = -1;
 }

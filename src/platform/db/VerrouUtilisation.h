@@ -38,11 +38,18 @@ public:
     Erreur prendre(const QString& cheminBase, Mode mode, int attenteMs);
     void liberer();
     bool tenu() const { return m_fd >= 0; }
+    // The descriptor that holds the lock (-1 when not held): a program
+    // started with it inherited holds the lock as long as it runs.
+    int descripteur() const { return m_fd; }
 
     static QString cheminVerrou(const QString& cheminBase);
+    // This process holds the exclusive lock of that file (a caller up the
+    // stack took it): what it guards may be written without taking it again.
+    static bool tenuExclusifIci(const QString& cheminBase);
 
 private:
     int m_fd = -1;
+    QString m_exclusif; // the file whose exclusive lock this object holds
 };
 
 } // namespace db

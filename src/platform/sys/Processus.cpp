@@ -48,7 +48,9 @@ QString descriptionErreur(int numero) {
 }
 
 // posix_spawnp with the argument vector as given; 0 or an errno value.
-int demarrer(const QStringList& commande, pid_t* pid) {
+// `garde`: a descriptor the program keeps open (its close-on-exec cleared
+// in the child alone); the program then leads a process group of its own.
+int demarrer(const QStringList& commande, pid_t* pid, int garde = -1) {
     if (commande.isEmpty() || commande.first().isEmpty()) return EINVAL;
     std::vector<std::string> octets;
     octets.reserve(commande.size());
@@ -58,7 +60,23 @@ int demarrer(const QStringList& commande, pid_t* pid) {
     for (auto& a : octets)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    return posix_spawnp(pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (garde < 0) return posix_spawnp(pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributs;
+    if (const int e = posix_spawn_file_actions_init(&actions); e != 0) return e;
+    if (const int e = posix_spawnattr_init(&attributs); e != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return e;
+    }
+    // A descriptor duplicated onto itself loses its close-on-exec in the
+    // child only.
+    int e = posix_spawn_file_actions_adddup2(&actions, garde, garde);
+    if (e == 0) e = posix_spawnattr_setpgroup(&attributs, 0);
+    if (e == 0) e = posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETPGROUP);
+    if (e == 0) e = posix_spawnp(pid, argv[0], &actions, &attributs, argv.data(), environ);
+    posix_spawnattr_destroy(&attributs);
+    posix_spawn_file_actions_destroy(&actions);
+    return e;
 }
 
 bool attendre(pid_t pid) {
@@ -126,9 +144,9 @@ bool LancerProcessus(dialogues::Dialogues* ihm, const QStringList& commande, boo
 }
 
 std::optional<FinProgramme> LancerProgrammeAvecDelai(EtatProcessus& etat, const QStringList& commande,
-                                                     int delaiMs) {
+                                                     int delaiMs, int descripteurGarde) {
     pid_t pid = 0;
-    if (demarrer(commande, &pid) != 0) return std::nullopt;
+    if (demarrer(commande, &pid, descripteurGarde) != 0) return std::nullopt;
     etat.IdProcessusLance = pid;
     etat.HandleProcessusLance = pid;
     using Horloge = std::chrono::steady_clock;
@@ -160,7 +178,8 @@ std::optional<FinProgramme> LancerProgrammeAvecDelai(EtatProcessus& etat, const 
         etat.ResultatAttenteProcessus = 0;
         return FinProgramme::Terminee;
     }
-    ::kill(pid, SIGKILL);
+    // Its own group goes whole: nothing it started keeps the descriptor.
+    ::kill(descripteurGarde >= 0 ? -pid : pid, SIGKILL);
     etat.ResultatAttenteProcessus = attendre(pid) ? 0 : -1;
     return FinProgramme::Arretee;
 }

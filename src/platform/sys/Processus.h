@@ -51,5 +51,9 @@ enum class FinProgramme {
 // at most `delaiMs` milliseconds; a program still running then is stopped
 // and its end awaited, so that it never runs on behind its caller. nullopt
 // when it could not be started. What the start leaves goes into `etat`.
+// `descripteurGarde` (a lock's descriptor): the program inherits it, so
+// that what the lock guards stays guarded as long as the program runs,
+// even when its caller is killed; it then leads a process group of its
+// own, stopped whole at the limit.
 std::optional<FinProgramme> LancerProgrammeAvecDelai(EtatProcessus& etat, const QStringList& commande,
-                                                     int delaiMs);
+                                                     int delaiMs, int descripteurGarde = -1);

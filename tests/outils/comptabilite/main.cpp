@@ -6,7 +6,9 @@
 // The folder holds the local base v_data3.mdb and the receipts base, and
 // stands for the exchange and group-base directories. Like a run's
 // start-up it first writes what a killed run left to hand over (the
-// replay) and removes the hidden files of killed writes; then:
+// replay; what it could not tell goes to the standard output, one line
+// "DOUTE <text>" a case) and removes the hidden files of killed writes;
+// then:
 // - exporter: the export to the target of PARAMETRES 68;
 // - bordereau: the slip of every on-the-spot cheque in Euros of 2001, all
 //   included, marked as remitted.
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
         return 2;
     bases.BaseGroupe = bases.BaseLocale;
     ReprendreRemises(bases, requete, horloge);
+    // What a run would show in a box, for the test to read.
+    for (const QString& doute : PrendreDoutesRemises())
+        std::printf("DOUTE %s\n", doute.toUtf8().constData());
     SupprimerTemporairesAbandonnes(requete.RepEchange);
     dialogues::DialoguesScriptes ihm;
     EtatRecettes recettes;
