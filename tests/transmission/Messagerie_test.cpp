@@ -117,13 +117,11 @@ struct Messagerie : ::testing::Test, ContexteTransmission {
 
 namespace {
 
-// A server on the loopback that accepts and never answers: the system
-// completes the connections on its own, nothing is ever read or written.
-// With `bavard`, each connection is taken and given bytes with no line end,
-// then held open.
-class ServeurMuet {
+// A listening socket on a free port of the loopback, and the thread that
+// serves it, stopped and joined with it.
+class EcouteLocale {
 public:
-    explicit ServeurMuet(bool bavard = false) {
+    EcouteLocale() {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -133,6 +131,31 @@ public:
             ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
             return;
         m_port = ntohs(a.sin_port);
+    }
+    ~EcouteLocale() {
+        m_fin = true;
+        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+        if (m_fil.joinable()) m_fil.join();
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool pret() const { return m_port != 0; }
+
+protected:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_fin{false};
+    std::thread m_fil;
+};
+
+// A server on the loopback that accepts and never answers: the system
+// completes the connections on its own, nothing is ever read or written.
+// With `bavard`, each connection is taken and given bytes with no line end,
+// then held open.
+class ServeurMuet : public EcouteLocale {
+public:
+    explicit ServeurMuet(bool bavard = false) {
+        if (!pret()) return;
         if (bavard)
             m_fil = std::thread([this] {
                 std::vector<int> clients;
@@ -147,20 +170,6 @@ public:
                     ::close(c);
             });
     }
-    ~ServeurMuet() {
-        m_fin = true;
-        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
-        if (m_fil.joinable()) m_fil.join();
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    bool pret() const { return m_port != 0; }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_fin{false};
-    std::thread m_fil;
 };
 
 } // namespace
@@ -192,18 +201,10 @@ namespace {
 // An SMTP server on the loopback for one connection that answers every
 // command 250 (DATA 354) but RCPT, answered `rcpt`, and the message's end,
 // answered `fin` (empty: the connection closed without a word).
-class ServeurSMTPScripte {
+class ServeurSMTPScripte : public EcouteLocale {
 public:
     ServeurSMTPScripte(QByteArray rcpt, QByteArray fin) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(m_fd, 1) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
+        if (!pret()) return;
         m_fil = std::thread([this, rcpt = std::move(rcpt), fin = std::move(fin)] {
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0) return;
@@ -236,18 +237,6 @@ public:
             ::close(c);
         });
     }
-    ~ServeurSMTPScripte() {
-        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
-        if (m_fil.joinable()) m_fil.join();
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    bool pret() const { return m_port != 0; }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-    std::thread m_fil;
 };
 
 } // namespace
