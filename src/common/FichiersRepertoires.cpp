@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -341,4 +343,16 @@ bool MemesOctets(const QString& a, const QString& b) {
         if (ta != tb) return false;
         if (ta.isEmpty()) return !fa.error() && !fb.error();
     }
+}
+
+QString MarqueExecution() {
+    return QSysInfo::machineHostName() + u'-' + QString::number(::getpid());
+}
+
+bool MarqueRunTerminee(const QString& marque) {
+    const qsizetype tiret = marque.lastIndexOf(u'-');
+    if (tiret <= 0 || marque.left(tiret) != QSysInfo::machineHostName()) return false;
+    bool ok = false;
+    const pid_t pid = static_cast<pid_t>(marque.mid(tiret + 1).toLongLong(&ok));
+    return ok && pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }

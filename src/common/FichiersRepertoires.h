@@ -85,3 +85,11 @@ bool MemeChemin(const QString& a, const QString& b);
 // True when two files, named by two different paths, hold the same bytes;
 // read a slice at a time, as either may be a large message.
 bool MemesOctets(const QString& a, const QString& b);
+
+// The mark of this run in the names of its temporary files in a shared
+// folder: "<host>-<pid>", so that no two workstations or runs write one name.
+QString MarqueExecution();
+// True when the mark names a run of this workstation that is gone (its
+// process no longer exists); false for another workstation's mark, a live
+// process or a text that is no mark.
+bool MarqueRunTerminee(const QString& marque);

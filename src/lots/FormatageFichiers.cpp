@@ -9,6 +9,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,11 +42,8 @@ void EcrireLigne(ContexteExecution& ctx, const QString& ligne) {
 // The temporary name of a file: its own name, the workstation and the
 // process, so that the cleanup of one run never touches a file another run
 // is writing.
-QString Marque() {
-    return QSysInfo::machineHostName() + u'-' + QString::number(::getpid());
-}
 QString NomTemporaire(const QString& nom) {
-    return nom + u'.' + Marque() + QStringLiteral(".tmp");
+    return nom + u'.' + MarqueExecution() + QStringLiteral(".tmp");
 }
 
 bool EcrireDurable(const QString& chemin, const QByteArray& octets) {
@@ -262,12 +259,23 @@ db::Erreur NumeroFichierPris(const db::Base& groupe, const QString& noEmetteur, 
     bool ok = false;
     const qlonglong n = numero.trimmed().toLongLong(&ok);
     if (!ok) return {};
+    const QString sujet = QStringLiteral("SV131000/") + noEmetteur + u'/';
     db::Recordset rs;
     if (db::Erreur e = groupe.ouvrirRequete(
-            QStringLiteral("SELECT f.IdAuto FROM FICHIER_RSS f JOIN FSE_LOT l ON l.IDFichier = f.IdAuto "
-                           "WHERE l.\"No Emetteur Lot\" = ? AND CAST(trim(f.\"No Fichier\") AS INTEGER) = ? "
-                           "AND (f.\"Date Emission\" = '00000000' OR f.\"Date Emission\" = ?) LIMIT 1"),
-            {noEmetteur, n, date}, rs, db::TypeRecordset::Snapshot);
+            // The file row itself says whose it is: its lots, those it was
+            // formatted with (ETAT_TRANSMISSION keeps them when a service
+            // message moved them to a new file), or the subject it was sent
+            // under.
+            QStringLiteral(
+                "SELECT f.IdAuto FROM FICHIER_RSS f WHERE CAST(trim(f.\"No Fichier\") AS INTEGER) = ? AND "
+                "(f.\"Date Emission\" = '00000000' OR f.\"Date Emission\" = ?) AND ("
+                "substr(coalesce(f.Info_Messagerie, ''), 1, ?) = ? OR "
+                "EXISTS (SELECT 1 FROM FSE_LOT l WHERE l.IDFichier = f.IdAuto AND l.\"No Emetteur Lot\" = ?) "
+                "OR "
+                "EXISTS (SELECT 1 FROM ETAT_TRANSMISSION t JOIN FSE_LOT l ON l.IDAuto = t.IdLot WHERE "
+                "t.IdFichier = f.IdAuto AND l.\"No Emetteur Lot\" = ?)) LIMIT 1"),
+            {n, date, static_cast<qlonglong>(sujet.size()), sujet, noEmetteur, noEmetteur}, rs,
+            db::TypeRecordset::Snapshot);
         e.echec())
         return e;
     pris = rs.premier().ok() && rs.courant();
@@ -327,7 +335,6 @@ std::int16_t ModeFichier(const QString& regroupement) {
 void RecupererFichiersInterrompus(ContexteExecution& ctx, const QString& repertoire) {
     const QDir dossier(repertoire);
     if (repertoire.isEmpty() || !dossier.exists()) return;
-    const QString hote = QSysInfo::machineHostName();
     for (const QString& temporaire : dossier.entryList({QStringLiteral("F_*.tmp")}, QDir::Files)) {
         // <name>.<host>-<pid>.tmp
         const QString sansTmp = temporaire.chopped(4);
@@ -335,27 +342,29 @@ void RecupererFichiersInterrompus(ContexteExecution& ctx, const QString& reperto
         if (point <= 0) continue;
         const QString marque = sansTmp.mid(point + 1);
         const QString nom = sansTmp.left(point);
-        const qsizetype tiret = marque.lastIndexOf(u'-');
-        if (tiret <= 0 || marque.left(tiret) != hote) continue;
-        bool ok = false;
-        const pid_t pid = static_cast<pid_t>(marque.mid(tiret + 1).toLongLong(&ok));
-        if (!ok || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        if (marque == MarqueExecution()) continue;
         db::Recordset rs;
-        const bool enregistre =
-            ctx.bases.BaseGroupe
-                .ouvrirRequete(QStringLiteral("SELECT IdAuto FROM FICHIER_RSS WHERE \"Nom Fichier\" = ?"),
-                               {nom}, rs, db::TypeRecordset::Snapshot)
-                .ok() &&
-            rs.premier().ok() && rs.courant();
-        if (enregistre && !QFileInfo::exists(dossier.filePath(nom))) {
-            EcrireTrace(ctx.requete, ctx.horloge,
-                        QStringLiteral("Fichier ") + nom + QStringLiteral(" enregistré : mis en place"));
-            Renommer(dossier.filePath(temporaire), dossier.filePath(nom));
-        } else {
-            EcrireTrace(ctx.requete, ctx.horloge,
-                        QStringLiteral("Fichier temporaire abandonné supprimé : ") + temporaire);
-            QFile::remove(dossier.filePath(temporaire));
+        const db::Erreur lu = ctx.bases.BaseGroupe.ouvrirRequete(
+            QStringLiteral("SELECT IdAuto FROM FICHIER_RSS WHERE \"Nom Fichier\" = ?"), {nom}, rs,
+            db::TypeRecordset::Snapshot);
+        if (lu.echec()) continue;
+        const bool enregistre = rs.premier().ok() && rs.courant();
+        // A file the group base records was written whole and synced before
+        // its rows were committed: whichever workstation finds it puts it in
+        // place, the one that wrote it may have been killed on another host.
+        if (enregistre) {
+            if (QFileInfo::exists(dossier.filePath(nom))) continue;
+            if (Renommer(dossier.filePath(temporaire), dossier.filePath(nom)))
+                EcrireTrace(ctx.requete, ctx.horloge,
+                            QStringLiteral("Fichier ") + nom + QStringLiteral(" enregistré : mis en place"));
+            continue;
         }
+        // One the base does not know may still be written by its run: only
+        // a run of this workstation known to be gone left it for good.
+        if (!MarqueRunTerminee(marque)) continue;
+        EcrireTrace(ctx.requete, ctx.horloge,
+                    QStringLiteral("Fichier temporaire abandonné supprimé : ") + temporaire);
+        QFile::remove(dossier.filePath(temporaire));
     }
 }
 

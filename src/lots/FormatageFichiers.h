@@ -58,5 +58,7 @@ std::int16_t ModeFichier(const QString& regroupement);
 std::int32_t FormatageFichier(ContexteExecution& ctx, EtatFormatage& etat, const SuiviFormatage& suivi);
 
 // The temporary files an interrupted run left in the directory: a file
-// whose records were committed takes its name, the others are removed.
+// whose records were committed takes its name, whichever workstation wrote
+// it; one the base does not know is removed when this workstation's run
+// that wrote it is gone (another workstation's may still be writing it).
 void RecupererFichiersInterrompus(ContexteExecution& ctx, const QString& repertoire);

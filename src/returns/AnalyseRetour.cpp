@@ -7,6 +7,7 @@
 #include "common/DialoguesCommuns.h"
 #include "common/FichierBorne.h"
 #include "common/Parametres.h"
+#include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "returns/AidesRetours.h"
@@ -16,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace retours {
@@ -23,6 +25,7 @@ namespace retours {
 namespace {
 
 const QString kImportes = QString::fromLatin1(kTableRetoursImportes);
+const QString kFichierFACRetours = QStringLiteral("B_XMD.FAC");
 
 // A return file is read whole to be analysed. The mail networks store
 // returns of up to about 95 MB (an entry of 128 MB in base64): one they
@@ -88,26 +91,6 @@ db::Erreur LireImport(const db::Base& g, const QString& empreinte, Import& i) {
     return {};
 }
 
-// B_XMD.FAC with the lines appended, the whole file replaced at once; lines
-// already standing at its end (written by a run stopped right after) are not
-// written again. The file is made even with no line.
-bool AjouterLignesFAC(const QString& chemin, const QString& lignes) {
-    QByteArray existant;
-    {
-        QFile f(chemin);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly)) return false;
-            existant = f.readAll();
-        }
-    }
-    const QByteArray ajout = cp1252::encoder(lignes);
-    if (!ajout.isEmpty() && existant.endsWith(ajout)) return true;
-    if (ajout.isEmpty() && QFile::exists(chemin)) return true;
-    QSaveFile f(chemin);
-    return f.open(QIODevice::WriteOnly) && f.write(existant + ajout) == existant.size() + ajout.size() &&
-           f.commit();
-}
-
 // The rows of the file in the open transaction; the B_XMD.FAC lines out.
 db::Erreur EcrireLignes(const ServicesRetours& s, bool accuse, QString& fac,
                         const noemie::DecodageNOEMIE* decodage, const QByteArray& reponse) {
@@ -141,6 +124,7 @@ ServicesRetours ServicesDuContexte(ContexteExecution& ctx) {
     s.ihm = &ctx.ihm();
     s.horloge = &ctx.horloge;
     s.repEchange = ctx.requete.RepEchange;
+    s.requete = &ctx.requete;
     s.tracer = [&ctx](const QString& t) { TraceTransfert(ctx.requete, ctx.horloge, t); };
     s.traduireARL = [&ctx](const QByteArray& entree, QByteArray& sortie) {
         return Traduire_ARL(ctx, 1, entree, sortie).code;
@@ -158,6 +142,13 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
     const QString chemin = repertoire + nomFichier;
 
     const std::optional<QByteArray> lu = LireFichierBorne(chemin, kTailleMaxFichierRetour);
+    if (!lu && !QFileInfo::exists(chemin)) {
+        // Listed, then taken by another workstation sharing the directory,
+        // which imports it (once: the import is claimed in its transaction).
+        s.tracer(QStringLiteral("Analyse NOEMIE : fichier ") + chemin +
+                 QStringLiteral(" traité par un autre poste"));
+        return 0;
+    }
     if (!lu) {
         s.tracer(QStringLiteral("Analyse NOEMIE : fichier illisible ") + chemin);
         return kEchecSauvegarde;
@@ -180,9 +171,9 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
         return kErreurBase;
     }
 
+    QByteArray reponse;
+    noemie::DecodageNOEMIE decodage;
     if (!import.trouve) {
-        QByteArray reponse;
-        noemie::DecodageNOEMIE decodage;
         if (accuse) {
             const QByteArray entree = CoderGroupeChamps(30, {texte});
             if (s.afficherGroupes) s.afficherGroupes(entree);
@@ -217,39 +208,58 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
                 return kFichierEndommage;
             }
         }
-
-        QString fac;
-        if (const db::Erreur e = bases.espace.commencerTransactionEcriture({&g}); e.echec()) {
-            s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
-            return kErreurBase;
-        }
-        db::Erreur e = EcrireLignes(s, accuse, fac, &decodage, reponse);
-        if (e.ok())
-            e = g.executer(
-                QStringLiteral("INSERT INTO \"%1\" (\"Empreinte\", \"Nom Fichier\", \"Date Import\", "
-                               "\"Lignes FAC\", \"FAC Ecrit\") VALUES (?, ?, ?, ?, ?)")
-                    .arg(kImportes),
-                {empreinte, nomFichier, s.horloge->maintenant(), fac, accuse ? 1 : 0});
-        if (e.ok()) e = bases.espace.validerTransaction();
-        if (e.echec()) {
-            bases.espace.annulerTransaction();
-            s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description + QStringLiteral(" (fichier ") +
-                     chemin + QStringLiteral(" laissé en place)"));
-            return kErreurBase;
-        }
-        import.lignesFAC = fac;
-        import.facEcrit = accuse;
     }
 
-    if (!import.facEcrit) {
-        if (!AjouterLignesFAC(s.repEchange + QStringLiteral("B_XMD.FAC"), import.lignesFAC)) {
-            s.tracer(QStringLiteral("Analyse NOEMIE : B_XMD.FAC non écrit"));
-            return kEchecSauvegarde;
-        }
-        g.executer(
-            QStringLiteral("UPDATE \"%1\" SET \"FAC Ecrit\" = 1 WHERE \"Empreinte\" = ?").arg(kImportes),
-            {empreinte});
+    // The import and its B_XMD.FAC lines are claimed in one write
+    // transaction: of the workstations that read one return (a shared
+    // teletransmission directory), one writes its rows and one records the
+    // lines for its exchange directory, handed over once committed; another
+    // never writes lines already claimed.
+    const bool decode = !import.trouve;
+    RemiseHote remise;
+    if (const db::Erreur e = bases.espace.commencerTransactionEcriture({&g, &bases.BaseLocale}); e.echec()) {
+        s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description);
+        return kErreurBase;
     }
+    import = {};
+    db::Erreur e = LireImport(g, empreinte, import);
+    if (e.ok() && !import.trouve) {
+        if (!decode) {
+            e.numero = db::code::PasEnregistrementCourant;
+            e.description = QStringLiteral("import du fichier introuvable");
+        } else {
+            QString fac;
+            e = EcrireLignes(s, accuse, fac, &decodage, reponse);
+            if (e.ok())
+                e = g.executer(
+                    QStringLiteral("INSERT INTO \"%1\" (\"Empreinte\", \"Nom Fichier\", \"Date Import\", "
+                                   "\"Lignes FAC\", \"FAC Ecrit\") VALUES (?, ?, ?, ?, 1)")
+                        .arg(kImportes),
+                    {empreinte, nomFichier, s.horloge->maintenant(), fac});
+            if (!fac.isEmpty()) remise.ajouter(kFichierFACRetours, fac);
+        }
+    } else if (e.ok() && !import.facEcrit) {
+        // Imported by an earlier run killed before it wrote the lines.
+        int touchees = 0;
+        e = g.executer(QStringLiteral("UPDATE \"%1\" SET \"FAC Ecrit\" = 1 WHERE \"Empreinte\" = ? AND "
+                                      "\"FAC Ecrit\" = 0")
+                           .arg(kImportes),
+                       {empreinte}, &touchees);
+        if (e.ok() && touchees == 1 && !import.lignesFAC.isEmpty())
+            remise.ajouter(kFichierFACRetours, import.lignesFAC);
+    }
+    if (e.ok()) e = EnregistrerRemise(bases, *s.requete, *s.horloge, remise);
+    if (e.ok()) e = bases.espace.validerTransaction();
+    if (e.echec()) {
+        bases.espace.annulerTransaction();
+        AbandonnerRemise(remise);
+        s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description + QStringLiteral(" (fichier ") + chemin +
+                 QStringLiteral(" laissé en place)"));
+        return kErreurBase;
+    }
+    if (!remise.textes.isEmpty() && !RemettreFichiers(bases, *s.requete, *s.horloge, remise))
+        s.tracer(QStringLiteral("Analyse NOEMIE : B_XMD.FAC non écrit, les lignes le seront à la prochaine "
+                                "exécution"));
 
     const QString prefixe = PrefixeCopies(bases);
     const QString candidat =

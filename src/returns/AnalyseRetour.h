@@ -5,11 +5,14 @@
 // "900" and "R," lines of B_XMD.FAC and whose payments become PAIEMENTS rows
 // and "P," lines; then the file is backed up beside itself and removed.
 //
-// Imported once: the rows and the file's fingerprint are written in one
-// transaction; the B_XMD.FAC lines, the backup and the removal follow and are
-// finished by any later reading of the same file. A run stopped at any point
-// leaves either nothing or the whole import, and the same file read again
-// never writes its rows twice.
+// Imported once: the rows, the file's fingerprint and the B_XMD.FAC lines
+// (recorded for this run's exchange directory, handed over after the
+// commit, and by the next run there when this one is killed) are written in
+// one transaction; the backup and the removal follow and are finished by
+// any later reading of the same file. A run stopped at any point leaves
+// either nothing or the whole import, the same file read again never writes
+// its rows twice, and of two workstations reading it one announces its
+// lines.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -17,6 +20,7 @@
 
 class Horloge;
 struct ContexteExecution;
+struct EtatRequete;
 namespace db {
 struct BasesOuvertes;
 class Base;
@@ -35,6 +39,8 @@ struct ServicesRetours {
     dialogues::Dialogues* ihm = nullptr;
     const Horloge* horloge = nullptr;
     QString repEchange; // ending with "/": B_XMD.FAC lies there
+    // The run's request: B_XMD.FAC is handed over to its exchange directory.
+    const EtatRequete* requete = nullptr;
     // A line of the transfer log (transf.log).
     std::function<void(const QString&)> tracer;
     // The card services' Traduire_ARL with one input zone: its code, the

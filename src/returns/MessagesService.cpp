@@ -228,11 +228,20 @@ bool MessagesService::traiter(MessageService& e, QStringList& boites, QStringLis
     for (LotMessage& l : e.lots) {
         if (rejetFichier && code != u'2' && code != u'3') break;
         db::Recordset lot;
-        if (g.ouvrirRequete(QStringLiteral("SELECT \"No LOT\", NbReemissions FROM FSE_LOT WHERE IDAuto = ?"),
-                            {l.IdLot}, lot, db::TypeRecordset::Snapshot)
+        if (g.ouvrirRequete(
+                 QStringLiteral(
+                     "SELECT \"No LOT\", NbReemissions, \"No Fichier\" FROM FSE_LOT WHERE IDAuto = ?"),
+                 {l.IdLot}, lot, db::TypeRecordset::Snapshot)
                 .echec())
             return false;
         if (lot.premier().echec() || !lot.courant()) continue;
+        // A lot an earlier notice of this file already gave back for a new
+        // file (the same rejection received twice) is not given back again,
+        // nor sent to manual treatment for it: it goes out once more.
+        if (rejetFichier && code == u'2' && TexteChamp(lot, QStringLiteral("No Fichier")) == u"000000") {
+            l.LotBloque = false;
+            continue;
+        }
         const QString noLot = TexteChamp(lot, QStringLiteral("No LOT"));
         const bool maximum = lot.champ(QStringLiteral("NbReemissions")).entier() >= 1;
         lot.fermer();
@@ -284,10 +293,26 @@ bool MessagesService::ok() {
     bool copier = false;
     const QList<LotMessage> avant = e.lots;
     // The lots and the message's processing date go together.
+    m_dejaTraite = false;
     if (esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).echec() ||
         !traiter(e, boites, titres, copier) || esp.validerTransaction(true).echec()) {
         if (esp.niveauTransaction() > 0) esp.annulerTransaction();
         e.lots = avant;
+        if (m_dejaTraite) {
+            // Another workstation processed it since this one loaded it:
+            // its lots are not given back or sent to manual treatment twice,
+            // nor handed to the manual lot window by this one.
+            for (LotMessage& l : e.lots)
+                l.LotBloque = false;
+            trace(QStringLiteral("Message de service déjà traité par un autre poste : Clef ") +
+                  e.DateHeureReception);
+            m_ctx.ihm().information(
+                QStringLiteral("Ce message de service a déjà été traité par un autre poste : rien n'a été "
+                               "modifié."),
+                QStringLiteral("Traitement Impossible"));
+            suivant();
+            return true;
+        }
         m_ctx.ihm().information(QStringLiteral("Le message de service n'a pas pu être traité : rien n'a été "
                                                "modifié."),
                                 QStringLiteral("Traitement Impossible"), dialogues::Icone::Exclamation);
@@ -346,16 +371,22 @@ bool MessagesService::MAJ_FichierMessage(int indice, bool dateDuJour) {
     const QString fin = QStringLiteral(" Id Fichier ") + QString::number(e.IdFichier);
     trace(QStringLiteral("Ouverture Table FICHIERS_MESSAGES_SERVICE pour MAJ DateTraitement"));
     int touchees = 0;
+    // Only a message still pending: the one another workstation processed
+    // meanwhile is not processed again (the caller's transaction then rolls
+    // back what it did to the lots).
     const db::Erreur err = m_ctx.bases.BaseGroupe.executer(
         QStringLiteral(
-            "UPDATE FICHIERS_MESSAGES_SERVICE SET DateRetraitement = ? WHERE DateHeureReception = ?"),
+            "UPDATE FICHIERS_MESSAGES_SERVICE SET DateRetraitement = ? WHERE DateHeureReception = ? "
+            "AND DateRetraitement = '00000000'"),
         {dateDuJour ? FormatAAAAMMJJ(m_ctx.horloge.aujourdhui()) : QStringLiteral("99999999"), e.cle},
         &touchees);
     if (err.echec()) return false;
-    if (touchees == 0)
+    if (touchees == 0) {
         trace(QStringLiteral("Mise a Jour Impossible : Clef ") + e.DateHeureReception +
               QStringLiteral(" Non trouvée") + fin);
-    else
+        m_dejaTraite = true;
+        return false;
+    } else
         trace((dateDuJour ? QStringLiteral("MAJ OK : Clef ") : QStringLiteral("MAJ 99999999 : Clef ")) +
               e.DateHeureReception + fin);
     trace(QStringLiteral("Fermeture Table FICHIERS_MESSAGES_SERVICE apres MAJ DateTraitement"));

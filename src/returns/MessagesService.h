@@ -65,7 +65,7 @@ public:
     // "&Ok": false when the message stays on screen (nothing changed).
     bool ok();
     void annuler();
-    // MAJ_FichierMessage.
+    // MAJ_FichierMessage: false too when the row is no longer pending.
     bool MAJ_FichierMessage(int indice, bool dateDuJour);
     // The lots handed to the manual lot window when the window closes, each
     // once even when two messages of the same file blocked it.
@@ -85,6 +85,7 @@ private:
 
     ContexteExecution& m_ctx;
     bool m_fini = false;
+    bool m_dejaTraite = false; // the row was no longer pending
 };
 
 } // namespace retours

@@ -48,7 +48,9 @@ bool CopierPuisSupprimer(const QString& source, const QByteArray& contenu, const
         QSaveFile f(cible);
         if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit()) return false;
     }
-    return QFile::remove(source);
+    // Gone already: another workstation sharing the directory backed it up
+    // and removed it.
+    return QFile::remove(source) || !QFileInfo::exists(source);
 }
 
 } // namespace retours

@@ -164,6 +164,10 @@ void transmission(ContexteExecution& contexte, ServicesDemarrage& s, const EtatD
     }
     appeler(contexte, s, ligne, ligne.gestionnaire);
     if (typeTransmissionRenseigne(r.TypeTransmissionParam)) {
+        // The transmission's stamps are committed: its answer is handed
+        // over now, so that a run stopped in the returns processing never
+        // leaves the host "non effectuée" for files that went.
+        s.publierReponsesDifferees();
         const std::optional<QString> statut = r.StatutReponse;
         const bool ecrite = r.ReponseEcrite;
         r.CodeCommande = QStringLiteral("NOE");

@@ -9,9 +9,13 @@
 #include "transmission/MessagesService.h"
 #include "transmission/SessionTransmission.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -19,17 +23,64 @@ QString Numero(std::int32_t i) {
     return QString::number(i).rightJustified(2, u'0');
 }
 
-bool EcrireEntier(const QString& chemin, QByteArrayView octets) {
-    QSaveFile f(chemin);
-    return f.open(QIODevice::WriteOnly) && f.write(octets.data(), octets.size()) == octets.size() &&
-           f.commit();
+// A return file's name: prefix, entry number, counter, extension.
+QString NomRetour(const QString& prefixe, std::int32_t numero, int k, const QString& extension) {
+    return prefixe + Numero(numero) + QString::number(k) + u'.' + extension;
 }
 
-// The entry's file copied whole, in slices.
+// A file of the run's own name, made new (an earlier file of this name is
+// what a killed run of the same process number left).
+bool EcrireNouveau(const QString& chemin, QByteArrayView octets) {
+    QFile::remove(chemin);
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const bool ok = f.write(octets.data(), octets.size()) == octets.size() && f.flush();
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+// A file written whole under the run's own name (`temporaire`) given the
+// first free name `nom(k)` offers, k from 0: linked there, so that no other
+// run's file of that name is ever replaced and no listing sees it half
+// written. The name taken; empty when none could be (the temporary file is
+// gone either way).
+QString PublierSousNomLibre(const QString& temporaire, const std::function<QString(int)>& nom) {
+    QString pris;
+    for (int k = 0; k < 100000 && pris.isEmpty(); ++k) {
+        const QString cible = nom(k);
+        if (::link(QFile::encodeName(temporaire).constData(), QFile::encodeName(cible).constData()) == 0)
+            pris = cible;
+        else if (errno != EEXIST)
+            break;
+    }
+    QFile::remove(temporaire);
+    return pris;
+}
+
+QString FichierRetourEnCours() {
+    return QStringLiteral(".RetourBAL.") + MarqueExecution() + QStringLiteral(".tmp");
+}
+
+// What killed runs of this workstation left under their own names.
+void SupprimerEntreesAbandonnees(const QString& repertoire) {
+    const QDir dossier(repertoire);
+    for (const QString& nom :
+         dossier.entryList({QStringLiteral(".EntreeBAL.*.tmp"), QStringLiteral(".SRVTempo.*.tmp"),
+                            QStringLiteral(".RetourBAL.*.tmp")},
+                           QDir::Files | QDir::Hidden)) {
+        const QString sansTmp = nom.chopped(4);
+        if (MarqueRunTerminee(sansTmp.mid(sansTmp.lastIndexOf(u'.') + 1)))
+            QFile::remove(dossier.filePath(nom));
+    }
+}
+
+// The entry's file copied whole, in slices, to a new file of the run's own
+// name.
 bool CopierEntier(const QString& source, const QString& chemin) {
     QFile entree(source);
-    QSaveFile f(chemin);
-    if (!entree.open(QIODevice::ReadOnly) || !f.open(QIODevice::WriteOnly)) return false;
+    QFile::remove(chemin);
+    QFile f(chemin);
+    if (!entree.open(QIODevice::ReadOnly) || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     QByteArray tranche(1024 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = entree.read(tranche.data(), tranche.size());
@@ -37,7 +88,8 @@ bool CopierEntier(const QString& source, const QString& chemin) {
         if (n == 0) break;
         if (f.write(tranche.constData(), n) != n) return false;
     }
-    return f.commit();
+    f.close();
+    return f.error() == QFileDevice::NoError;
 }
 
 // The file of the folder that already holds the entry's bytes; empty when
@@ -69,11 +121,19 @@ bool ConserverIllisible(SessionTransmission& s, const QString& brut, std::int32_
     const QString racine = QStringLiteral("Message_") +
                            ctx.horloge.maintenant().toString(QStringLiteral("yyyyMMdd_HHmmss")) + u'_' +
                            Numero(i);
-    QString chemin;
-    for (int k = 0; chemin.isEmpty() || QFileInfo::exists(chemin); ++k)
-        chemin = dossier + racine + (k ? u'_' + QString::number(k) : QString()) + QStringLiteral(".eml");
-    if (!CopierEntier(brut, chemin)) {
-        QFile::remove(chemin);
+    // Copied under the run's own name, then given the first free name.
+    const QString temporaire = s.parametres.RepTeletransmission + FichierRetourEnCours();
+    const bool copie = CopierEntier(brut, temporaire);
+    const QString chemin = copie
+                               ? PublierSousNomLibre(temporaire,
+                                                     [&](int k) {
+                                                         return dossier + racine +
+                                                                (k ? u'_' + QString::number(k) : QString()) +
+                                                                QStringLiteral(".eml");
+                                                     })
+                               : QString();
+    if (chemin.isEmpty()) {
+        QFile::remove(temporaire);
         s.Ajout_Rapport(
             QStringLiteral("Message illisible impossible à conserver : il reste dans la boîte aux "
                            "lettres"),
@@ -90,6 +150,14 @@ bool ConserverIllisible(SessionTransmission& s, const QString& brut, std::int32_
 // entry read only in part keeps what was read and its raw message.
 bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QString& brut, std::int32_t i) {
     ContexteExecution& ctx = s.contexte();
+    QString empreinteEntree;
+    {
+        QFile f(brut);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        if (f.open(QIODevice::ReadOnly) && h.addData(&f))
+            empreinteEntree = QString::fromLatin1(h.result().toHex());
+    }
+    int rang = 0;
     const QString rep = s.parametres.RepTeletransmission;
     s.InReplyTo = m.inReplyTo;
     const std::int32_t idRetour = IdFichierInReplyTo(ctx.bases.BaseGroupe, s.InReplyTo);
@@ -128,12 +196,16 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QString&
         if (const std::int32_t type = TypeMessageServiceDe(q.description); type != 0) {
             serviceVu = true;
             // The text is always in hand (GMime decodes every part): it goes
-            // to "SRVTempo", whatever name the attachment claimed.
-            const QString chemin = rep + QStringLiteral("SRVTempo");
+            // to a file of the run's own, kept as "SRVTempo" whatever name
+            // the attachment claimed. The entry's bytes and the part's rank
+            // say which message it is: one fetched twice is stored once.
+            const QString chemin = rep + FichierServiceEnCours();
             s.zones.AttachedFile = chemin;
-            if (!EcrireEntier(chemin, q.contenu) ||
+            const QString empreinte = empreinteEntree + u'#' + QString::number(rang++);
+            if (!EcrireNouveau(chemin, q.contenu) ||
                 !Memo_Messages_Service(ctx, rep, s.zones, m.sujet, idRetour, chemin, QString(), m.expediteur,
-                                       type)) {
+                                       type, QStringLiteral("SRVTempo"), empreinte)) {
+                QFile::remove(chemin);
                 s.Ajout_Rapport(
                     QStringLiteral("Enregistrement du message de service impossible : il reste dans la "
                                    "boîte aux lettres"),
@@ -150,10 +222,23 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QString&
         TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Traitement Buff RECU"));
         const qsizetype debut = octets.indexOf("000");
         const QByteArrayView b = QByteArrayView(octets).sliced(std::max<qsizetype>(debut, 0));
-        const QString nom = NomFichierRetour(rep, prefixe.left(4), i, s.parametres.ExtensionRetour);
-        const QString chemin = rep + nom;
-        if (!EcrireEntier(chemin, b)) {
-            s.Ajout_Rapport(QStringLiteral("Ecriture du fichier retour impossible : ") + chemin, true);
+        // Written under the run's own name, then linked under the first
+        // free return file name: another workstation storing at the same
+        // time never replaces it, and no listing sees it half written.
+        const QString temporaire = rep + FichierRetourEnCours();
+        const QString chemin =
+            EcrireNouveau(temporaire, b)
+                ? PublierSousNomLibre(temporaire,
+                                      [&](int k) {
+                                          return rep + NomRetour(prefixe.left(4), i, k,
+                                                                 s.parametres.ExtensionRetour);
+                                      })
+                : QString();
+        if (chemin.isEmpty()) {
+            QFile::remove(temporaire);
+            s.Ajout_Rapport(QStringLiteral("Ecriture du fichier retour impossible : ") + rep +
+                                NomRetour(prefixe.left(4), i, 0, s.parametres.ExtensionRetour),
+                            true);
             stocke = false;
             continue;
         }
@@ -175,6 +260,14 @@ bool EnveloppeDeLEmetteur(const QString& e, const QString& noEmetteur) {
 
 } // namespace
 
+QString FichierEntreeEnCours() {
+    return QStringLiteral(".EntreeBAL.") + MarqueExecution() + QStringLiteral(".tmp");
+}
+
+QString FichierServiceEnCours() {
+    return QStringLiteral(".SRVTempo.") + MarqueExecution() + QStringLiteral(".tmp");
+}
+
 QString DecodeBufferRecu_INTSTD(const QString& texte, const QString& cle) {
     const qsizetype k = texte.indexOf(cle, 0, Qt::CaseInsensitive);
     if (k < 0) return {};
@@ -189,7 +282,7 @@ QString NomFichierRetour(const QString& repertoire, const QString& prefixe, std:
     // No upper bound: a full hundred takes the next counter rather than
     // writing over a return not yet processed.
     for (int k = 0;; ++k) {
-        const QString nom = prefixe + Numero(numero) + QString::number(k) + u'.' + extension;
+        const QString nom = NomRetour(prefixe, numero, k, extension);
         if (!QFileInfo::exists(repertoire + nom)) return nom;
     }
 }
@@ -198,8 +291,9 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite, qin
     ContexteExecution& ctx = s.contexte();
     const QString emetteur = s.parametres.NoEmetteur;
     TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Lecture de la Liste des Entrées "));
-    // What a killed session left of an entry it was reading.
-    QFile::remove(s.parametres.RepTeletransmission + kFichierEntreeEnCours);
+    // What killed sessions of this workstation left of entries they were
+    // reading.
+    SupprimerEntreesAbandonnees(s.parametres.RepTeletransmission);
     const std::int32_t n = boite.nombre();
     if (n <= 0) {
         s.Ajout_Rapport(QStringLiteral("Examen Boite aux Lettres : Pas d'entrée "), true);
@@ -207,7 +301,7 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite, qin
     }
     TraceTransfert(ctx.requete, ctx.horloge,
                    QStringLiteral("Il y a ") + QString::number(n) + QStringLiteral(" Entrées à analyser"));
-    const QString brut = s.parametres.RepTeletransmission + kFichierEntreeEnCours;
+    const QString brut = s.parametres.RepTeletransmission + FichierEntreeEnCours();
     for (std::int32_t i = 1; i <= n; ++i) {
         RAZ_ZonesTrace(s.zones);
         s.InReplyTo.clear();
@@ -218,8 +312,9 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite, qin
         // whatever its size. Cut off or not written whole, it stays in the
         // mailbox and nothing of it is used.
         {
+            QFile::remove(brut);
             QFile f(brut);
-            const bool lue = f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+            const bool lue = f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                              boite.lireVers(i, f) && f.flush();
             f.close();

@@ -46,7 +46,12 @@ inline constexpr qint64 kTailleMaxEntreeLue = 128LL * 1024 * 1024;
 
 // The file an entry is written to while it is read (a hidden name: no
 // listing of the directory takes it); gone once the entry is dealt with.
-inline const QString kFichierEntreeEnCours = QStringLiteral(".EntreeBAL.tmp");
+// Workstations share the teletransmission directory and fetch from one
+// mailbox: the name is the run's own ("<host>-<pid>"), made exclusively,
+// so that no run ever reads or stores what another one wrote.
+QString FichierEntreeEnCours();
+// Same for the text of a service message, before it is stored.
+QString FichierServiceEnCours();
 
 void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite,
                              qint64 tailleMaxLue = kTailleMaxEntreeLue);

@@ -23,9 +23,48 @@ QString CodeRejetDuSujet(const QString& sujet) {
     return k < 0 ? QString() : sujet.mid(k + 1, 4);
 }
 
+namespace {
+
+// The copy of the received text in the year's folder, under the first free
+// "<name>_<n>.<day>", made exclusively: two workstations storing at once
+// never write one copy over the other. Empty when none could be made.
+QString CopieExclusive(const QString& dossier, const QString& nom, const QString& jour,
+                       const QByteArray& contenu) {
+    for (int n = 1; n <= 999; ++n) {
+        const QString copie = dossier + nom + u'_' + QString::number(n) + u'.' + jour;
+        QFile c(copie);
+        if (!c.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(copie)) continue;
+            return {};
+        }
+        const bool ok = c.write(contenu) == contenu.size() && c.flush();
+        c.close();
+        if (ok && c.error() == QFileDevice::NoError) return copie;
+        QFile::remove(copie);
+        return {};
+    }
+    return {};
+}
+
+db::Erreur CreerTableMessagesRecus(const db::Base& g) {
+    const QString t = QString::fromLatin1(kTableMessagesServiceRecus);
+    if (!g.nomReel(t).isEmpty()) return {};
+    if (const db::Erreur e = g.executer(
+            QStringLiteral("CREATE TABLE \"%1\" (\"Empreinte\" TEXT(80) NOT NULL, \"DateHeureReception\" "
+                           "DATETIME)")
+                .arg(t));
+        e.echec())
+        return e;
+    return g.executer(
+        QStringLiteral("CREATE UNIQUE INDEX \"%1.PrimaryKey\" ON \"%1\" (\"Empreinte\")").arg(t));
+}
+
+} // namespace
+
 bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmission, ZonesTrace& zones,
                            const QString& sujet, std::int32_t idFichier, const QString& chemin,
-                           const QString& message, const QString& expediteur, std::int32_t type) {
+                           const QString& message, const QString& expediteur, std::int32_t type,
+                           const QString& nomCopie, const QString& empreinte) {
     QFile recu(chemin);
     if (chemin.isEmpty() || !recu.open(QIODevice::ReadOnly)) return false;
     const QByteArray contenu = recu.readAll();
@@ -41,18 +80,41 @@ bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmi
                                      : QStringLiteral("/");
     QDir().mkpath(annee + sous);
     const QString jour = QString::number(maintenant.date().dayOfYear()).rightJustified(3, u'0');
-    const QString nom = QFileInfo(chemin).fileName();
-    QString copie;
-    for (int n = 1; n <= 9; ++n) {
-        copie = annee + sous + nom + u'_' + QString::number(n) + u'.' + jour;
-        if (!QFileInfo::exists(copie)) break;
-    }
-    QSaveFile c(copie);
-    if (!c.open(QIODevice::WriteOnly) || c.write(contenu) != contenu.size() || !c.commit()) return false;
+    const QString nom = nomCopie.isEmpty() ? QFileInfo(chemin).fileName() : nomCopie;
+    const QString copie = CopieExclusive(annee + sous, nom, jour, contenu);
+    if (copie.isEmpty()) return false;
 
     db::BasesOuvertes& b = ctx.bases;
     const db::Base& g = b.BaseGroupe;
-    if (b.espace.commencerTransactionEcriture({&g}).echec()) return false;
+    if (b.espace.commencerTransactionEcriture({&g}).echec()) {
+        QFile::remove(copie);
+        return false;
+    }
+    const auto echec = [&] {
+        b.espace.annulerTransaction();
+        QFile::remove(copie);
+        return false;
+    };
+    // The message is claimed inside the transaction that stores it: of two
+    // readings of one entry, one stores it.
+    if (!empreinte.isEmpty()) {
+        if (CreerTableMessagesRecus(g).echec()) return echec();
+        db::Recordset rs;
+        if (g.ouvrirRequete(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"Empreinte\" = ?")
+                                .arg(QString::fromLatin1(kTableMessagesServiceRecus)),
+                            {empreinte}, rs, db::TypeRecordset::Snapshot)
+                .echec())
+            return echec();
+        if (rs.premier().ok() && rs.courant()) {
+            rs.fermer();
+            b.espace.annulerTransaction();
+            QFile::remove(copie);
+            QFile::remove(chemin);
+            TraceTransfert(ctx.requete, ctx.horloge,
+                           QStringLiteral("Message de service déjà enregistré : ") + sujet);
+            return true;
+        }
+    }
     // The key is the second of the storing; a second already taken gives
     // the next free one, as waiting for the clock to reach it would.
     QDateTime cle = maintenant;
@@ -62,10 +124,8 @@ bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmi
         if (g.ouvrirRequete(
                  QStringLiteral("SELECT 1 FROM FICHIERS_MESSAGES_SERVICE WHERE DateHeureReception = ?"),
                  {cle}, rs, db::TypeRecordset::Snapshot)
-                .echec()) {
-            b.espace.annulerTransaction();
-            return false;
-        }
+                .echec())
+            return echec();
         if (rs.premier().echec() || !rs.courant()) break;
         cle = cle.addSecs(1);
     }
@@ -77,14 +137,16 @@ bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmi
                    {cle, expediteur, message, cp1252::decoder(contenu), type, idFichier, copie.right(255),
                     CodeRejetDuSujet(sujet)})
             .ok() &&
+        (empreinte.isEmpty() ||
+         g.executer(QStringLiteral("INSERT INTO \"%1\" (\"Empreinte\", \"DateHeureReception\") VALUES (?, ?)")
+                        .arg(QString::fromLatin1(kTableMessagesServiceRecus)),
+                    {empreinte, cle})
+             .ok()) &&
         (idFichier == 0 ||
          g.executer(QStringLiteral("UPDATE FSE_LOT SET \"Date ARL\" = ? WHERE IDFichier = ?"),
                     {maintenant.toString(QStringLiteral("yyyyMMdd")), idFichier})
              .ok());
-    if (!ok || b.espace.validerTransaction().echec()) {
-        b.espace.annulerTransaction();
-        return false;
-    }
+    if (!ok || b.espace.validerTransaction().echec()) return echec();
     QFile::remove(chemin);
     zones.Sauvegarde = copie;
     WriteTRACE(ctx, zones, QString(), false);

@@ -17,9 +17,18 @@ std::int32_t TypeMessageServiceDe(const QString& description);
 QString CodeRejetDuSujet(const QString& sujet);
 
 // Stores the received file `chemin` (the row and the lot stamp in one
-// transaction, the copy written whole first) and then removes it. False
-// when anything failed: the received file then stays and nothing is
-// half-written, so the caller keeps the message in the mailbox.
+// transaction, the copy written whole first, under a name of its own) and
+// then removes it. False when anything failed: the received file then stays
+// and nothing is half-written, so the caller keeps the message in the
+// mailbox. `nomCopie` names the copy (the received file's name when empty).
+// `empreinte`, when given, tells the message apart (the mailbox entry's
+// bytes): a message already stored under it (fetched again after a run
+// killed before the mailbox forgot it, or by another workstation reading
+// the same mailbox) is not stored again, and the call succeeds.
 bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmission, ZonesTrace& zones,
                            const QString& sujet, std::int32_t idFichier, const QString& chemin,
-                           const QString& message, const QString& expediteur, std::int32_t type);
+                           const QString& message, const QString& expediteur, std::int32_t type,
+                           const QString& nomCopie = {}, const QString& empreinte = {});
+
+// The table of the service messages stored, by fingerprint (group base).
+inline constexpr const char* kTableMessagesServiceRecus = "MESSAGES_SERVICE_RECUS";

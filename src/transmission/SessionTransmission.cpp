@@ -9,6 +9,7 @@
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
+#include "lots/FormatageFichiers.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/AnalyseReceptionRSS.h"
 #include "transmission/AvisNonRemise.h"
@@ -300,6 +301,9 @@ void SessionTransmission::activer() {
     AJOUT_Mouchard(QStringLiteral("Passage dans Init Parametre sans Anomalie "));
     m_a.traceVisible = parametres.AfficherTrace;
     ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type);
+    // A file a formatting killed after its commit left under its temporary
+    // name, on this workstation or another, is put in place and sent.
+    RecupererFichiersInterrompus(m_ctx, parametres.RepTeletransmission);
     FichiersAEmettre =
         RechercheFichiersAEmettre(m_ctx.requete, m_ctx.horloge, m_ctx.bases.BaseGroupe,
                                   parametres.RepTeletransmission, parametres.NoEmetteur, m_type);
@@ -475,10 +479,33 @@ void SessionTransmission::envoyerFichiers() {
             continue;
         }
         if (!m_transport->envoyer(*this, i)) {
-            // The intent stays: whether the network took part of it is not
-            // known.
-            Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
-                              QStringLiteral(" (il sera repris à la prochaine télétransmission)"),
+            if (m_transport->envoiRefuse()) {
+                // Plainly refused: nothing went. The intent goes with it,
+                // unless an earlier send under it may have gone.
+                if (reservation.sujetPrecedent().isEmpty()) reservation.terminer();
+                Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
+                                  QStringLiteral(" (refusé, il sera repris à la prochaine télétransmission)"),
+                              true);
+                continue;
+            }
+            if (!m_transport->envoiIncertain()) {
+                // The intent stays: whether the network took part of it is
+                // not known.
+                Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
+                                  QStringLiteral(" (il sera repris à la prochaine télétransmission)"),
+                              true);
+                continue;
+            }
+            // The message went to its end and no answer came: the intent
+            // stays, the host is told the file may have gone, and the next
+            // run sends it again under the same subject, saying so too.
+            ++m_envoisIncertains;
+            Ajout_Rapport(QStringLiteral("Le Fichier ") + f.NomFichier +
+                              QStringLiteral(" a peut-être été transmis (pas de réponse du serveur après "
+                                             "l'envoi, sous le sujet ") +
+                              SujetMessage +
+                              QStringLiteral(") : il sera envoyé de nouveau sous le même sujet à la "
+                                             "prochaine télétransmission"),
                           true);
             continue;
         }
@@ -618,7 +645,9 @@ void SessionTransmission::reponseFinale() {
     m_a.libelleQuitter = QStringLiteral("Quitter");
     // Files waited and none went out: the transmission did not happen,
     // whatever the mailbox gave back.
-    const QString premiere = m_envoisTentes > 0 && m_envoisReussis == 0
+    // A send whose outcome is not known is not said "non effectuée": the
+    // file may have gone, and the report says so.
+    const QString premiere = m_envoisTentes > 0 && m_envoisReussis == 0 && m_envoisIncertains == 0
                                  ? QStringLiteral("ERR0999 Télétransmission ") + NomReseau(m_type) +
                                        QStringLiteral(" non effectuée")
                                  : QStringLiteral("ERR0000 Rapport Teletransmission");

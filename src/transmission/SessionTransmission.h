@@ -147,6 +147,7 @@ private:
     bool m_okDesactive = false;
     std::int32_t m_envoisTentes = 0;
     std::int32_t m_envoisReussis = 0;
+    std::int32_t m_envoisIncertains = 0; // failed sends the network may have taken
 };
 
 // Completes what a session killed after a send left: a file whose send is

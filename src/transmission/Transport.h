@@ -20,5 +20,11 @@ public:
     // Sends entry `index` (from 0) of the session's files; fills the trace
     // zones and the message subject. True when the file went out.
     virtual bool envoyer(SessionTransmission& s, std::int32_t index) = 0;
+    // After a failed envoyer, for a transport that can tell: the network
+    // plainly took nothing (a refusal), or what it took is not known (the
+    // message went to its end without an answer), so the file may have gone.
+    // Neither: a failure the next run reports as a send that may have gone.
+    virtual bool envoiRefuse() const { return false; }
+    virtual bool envoiIncertain() const { return false; }
     virtual void deconnecter(SessionTransmission& s) = 0;
 };

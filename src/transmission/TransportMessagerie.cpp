@@ -117,6 +117,9 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
     const QString nomCourt = f.NomFichier.trimmed();
     QFile fichier(f.Repertoire + f.NomFichier);
     bool ok = fichier.open(QIODevice::ReadOnly);
+    // A file not read goes nowhere.
+    m_refuse = true;
+    m_incertain = false;
     if (ok) {
         MessageLot m;
         m.de = s.reseau.E_Mail;
@@ -136,6 +139,8 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
         }
         TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Demande d'envoi du Message"));
         ok = m_smtp.envoyer(m.de, m.a, messagerie::ConstruireMessageLot(m), n);
+        m_incertain = !ok && m_smtp.issueInconnue();
+        m_refuse = !ok && !m_incertain;
     }
     if (ok) {
         s.Ajout_Rapport(QStringLiteral("Fichier ") + nomCourt + QStringLiteral(" Transmis vers ") + r +

@@ -15,6 +15,7 @@
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
+#include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
 #include "support/ServeurMessagerie.h"
@@ -420,5 +421,101 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
                                    QDir::Files | QDir::Hidden)
                         .isEmpty())
             << QDir(dossier).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    }
+}
+
+// Through the tests' mail servers: two workstations read one mailbox (the
+// practice's one login) into one teletransmission directory on one group
+// base, at the same time; in the second round the first one pauses after
+// each disk sync (its commits among them). The mailbox holds a payment
+// return, a rejection return and a file rejection service message: each
+// return is stored and applied once, the service message stored once, the
+// B_XMD.FAC lines written once in all (on one workstation or the other, not
+// both), the mailbox emptied, and no run's temporary file left.
+TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
+    ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    const bool traceur = arrets::TraceurUtilisable() && QFile::exists(arrets::kHeureFactice);
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
+    const QString date = QStringLiteral("2026-03-15 10:00:00");
+    const auto retour = [](const char* type, const char* description, const QByteArray& octets) {
+        return "From: assureur@carvonel.test\r\nTo: poste@carvonel.test\r\nSubject: SV/" +
+               kEmetteur.toLatin1() + "/" + type +
+               "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+               "Content-Type: application/EDI-consent; name=RET.TXT\r\nContent-Transfer-Encoding: "
+               "base64\r\nContent-Description: " +
+               QByteArray(description) + "\r\n\r\n" + octets.toBase64() + "\r\n--b--\r\n";
+    };
+    for (int tour = 0; tour < 2; ++tour) {
+        SCOPED_TRACE("tour " + std::to_string(tour));
+        if (tour == 1 && !traceur) GTEST_SKIP() << arrets::kSansTraceur;
+        serveur.vider(ServeurMessagerie::kPoste);
+        serveur.vider(ServeurMessagerie::kAssureur);
+        QTemporaryDir groupe;
+        const QString dossier = groupe.filePath(QStringLiteral("teletrans")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        std::unique_ptr<ExecutionCarvonel> postes[2];
+        for (auto& p : postes) {
+            p = std::make_unique<ExecutionCarvonel>();
+            QString m;
+            ASSERT_TRUE(ParametrerPosteEmetteur(*p, kEmetteur, dossier, &m)) << m.toStdString();
+            ASSERT_TRUE(p->ecrireFichier(
+                QStringLiteral("VIT_APP.INI"),
+                cp1252::encoder(test::IniMessageriePoste(serveur, QStringLiteral("INTERNET")))));
+        }
+        const QString base = groupe.filePath(QStringLiteral("v_data3.mdb"));
+        ASSERT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), base));
+        QString m;
+        ASSERT_TRUE(test::creerBase(base,
+                                    {QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto) "
+                                                    "VALUES ('007', '20260315', 41)")},
+                                    &m))
+            << m.toStdString();
+        ASSERT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+                                    retour("RSP/00000/531", "RSP/NOEMIE", fichiers::FichierRSP())));
+        ASSERT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+                                    retour("RSP/00000/900", "RSP/NOEMIE", fichiers::FichierRejets())));
+        ASSERT_TRUE(serveur.deposer(
+            ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+            retour("SERVICE/00001/2101", "SERVICE/REJET_FICHIER", "Fichier 00001 rejete (code 2101)")));
+        ASSERT_EQ(serveur.attendre(ServeurMessagerie::kPoste, 3), 3);
+        const auto ligne = [&](int p) {
+            return QStringLiteral("XMD@") + postes[p]->echange() + QStringLiteral("@BASEREGROUP=") +
+                   groupe.path() + u'/';
+        };
+        if (tour == 1)
+            postes[0]->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-f"),
+                                              QStringLiteral("-qq"), QStringLiteral("-o"),
+                                              QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                              QStringLiteral("trace=fsync"), QStringLiteral("-e"),
+                                              QStringLiteral("inject=fsync:delay_exit=300000")} +
+                                  arrets::HorlogeFactice(date));
+        std::thread t0([&] { postes[0]->executer(ligne(0), script, tour == 1 ? QString() : date); });
+        std::thread t1([&] { postes[1]->executer(ligne(1), script, date); });
+        t0.join();
+        t1.join();
+        postes[0]->envelopper({});
+        const auto lire = [&](const QString& requete) { return test::lireSql(base, requete); };
+        const QString journaux = postes[0]->journal().join(u'\n') + u'\n' + postes[1]->journal().join(u'\n');
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("2"))
+            << journaux.toStdString();
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE")), QStringLiteral("1"));
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIERS_MESSAGES_SERVICE")),
+                  QStringLiteral("1"));
+        QStringList lignes;
+        for (auto& p : postes)
+            lignes += cp1252::decoder(p->fichier(QStringLiteral("B_XMD.FAC")))
+                          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(lignes.size(), 3) << lignes.join(u'|').toStdString();
+        EXPECT_EQ(QSet<QString>(lignes.begin(), lignes.end()).size(), lignes.size())
+            << lignes.join(u'|').toStdString();
+        EXPECT_TRUE(serveur.lireBoite(ServeurMessagerie::kPoste).isEmpty());
+        EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral("*.RET")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(dossier).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        for (auto& p : postes)
+            EXPECT_FALSE(
+                cp1252::decoder(p->fichier(QStringLiteral("B_XMD.REP"))).contains(QStringLiteral("Anomalie")))
+                << cp1252::decoder(p->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
     }
 }

@@ -46,6 +46,14 @@ const QByteArray kRetourIllisible =
     "Content-Type: application/EDI-consent; name=ARL.TXT\r\nContent-Transfer-Encoding: base64\r\n"
     "Content-Description: ARL/B2\r\n\r\n!!#% ceci n'est pas du base64 ~~\r\n--b--\r\n";
 
+// A file rejection service message: stored once however often it is
+// fetched.
+const QByteArray kRejetFichier =
+    "From: assureur@carvonel.test\r\nTo: poste@carvonel.test\r\nSubject: SV/" + kEmetteur.toLatin1() +
+    "/SERVICE/00001/2101\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+    "Content-Type: text/plain\r\nContent-Description: SERVICE/REJET_FICHIER\r\n\r\nFichier 00001 rejete "
+    "(code 2101)\r\n--b--\r\n";
+
 // A workstation with one file waiting (F_000001.TXT, its bytes returned)
 // and the insurer's rejections of an earlier file in its mailbox; with
 // `illisible`, an unreadable return after them.
@@ -77,8 +85,9 @@ QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur, bo
     if (illisible) {
         EXPECT_TRUE(
             serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, kRetourIllisible));
+        EXPECT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, kRejetFichier));
     }
-    EXPECT_EQ(serveur.attendre(ServeurMessagerie::kPoste, illisible ? 2 : 1), illisible ? 2 : 1);
+    EXPECT_EQ(serveur.attendre(ServeurMessagerie::kPoste, illisible ? 3 : 1), illisible ? 3 : 1);
     return contenu;
 }
 
@@ -272,7 +281,14 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
         if (lignes.at(i).startsWith(u"connect(") && lignes.at(i).contains(u"127.0.0.1")) debut = i + 1;
     ASSERT_GT(debut, 0) << run->journal().join(u'\n').toStdString();
-    const QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 3);
+    QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 3);
+    // And once the service message is stored, before the mailbox forgets it
+    // (its text's file removed after the commit).
+    for (int i = 0; i < lignes.size(); ++i)
+        if (lignes.at(i).startsWith(u"unlink(") && lignes.at(i).contains(u".SRVTempo.")) {
+            if (!points.contains(i + 1)) points.prepend(i + 1);
+            break;
+        }
     std::cout << "[ arrêts ] messagerie : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;
 
@@ -302,12 +318,15 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         // The next run finishes both; the return is stored once.
         xmd({});
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE")), QStringLiteral("1"));
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIERS_MESSAGES_SERVICE")),
+                  QStringLiteral("1"));
         EXPECT_NE(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")),
                   QStringLiteral("00000000"));
         EXPECT_TRUE(serveur.lireBoite(ServeurMessagerie::kPoste).isEmpty());
         EXPECT_GE(serveur.attendre(ServeurMessagerie::kAssureur, 1, 5000), 1);
         // Nothing is left of an entry the killed run was reading.
-        EXPECT_FALSE(QFile::exists(dossier + kFichierEntreeEnCours));
+        EXPECT_TRUE(
+            QDir(dossier).entryList({QStringLiteral(".EntreeBAL.*")}, QDir::Files | QDir::Hidden).isEmpty());
         // The unreadable return is kept once, whole.
         const QStringList gardes =
             QDir(dossier + kDossierMessagesIllisibles).entryList(QDir::Files | QDir::NoDotAndDotDot);

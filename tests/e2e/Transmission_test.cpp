@@ -381,6 +381,59 @@ TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
     }
 }
 
+// A CFL killed on another workstation after its commit, before its file took
+// its name: this workstation's XMD puts the file in place and sends it.
+TEST_F(Transmission, FichierLaisseParUnCFLTueSurUnAutrePosteEnvoye) {
+    fichierEnAttente(3);
+    const QString temporaire = teletrans + nom(3) + QStringLiteral(".autre-poste-4242.tmp");
+    ASSERT_TRUE(QFile::rename(teletrans + nom(3), temporaire));
+    executer(QStringLiteral("XMD"),
+             {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+    EXPECT_TRUE(reponse("B_XMD.REP").contains(QStringLiteral("Transmission du Fichier F_000003.TXT : Ok")))
+        << reponse("B_XMD.REP").toStdString() << journal().toStdString();
+    EXPECT_EQ(livraisons(3), 1);
+    EXPECT_EQ(dateEmission(3), QStringLiteral("20260315"));
+    EXPECT_FALSE(QFile::exists(temporaire));
+}
+
+// XMD sends two files, then the returns processing it chains to is killed
+// as it writes its answer: the host already reads the transmission's answer,
+// which names both files, never "non effectuée".
+TEST_F(Transmission, ArretDansNOELaisseLaReponseDeLEnvoi) {
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
+    const QStringList heure = arrets::HorlogeFactice(kDate);
+    const auto sous = [&](const QStringList& enveloppe) {
+        run->envelopper(enveloppe + heure);
+        const int code = run->executer(QStringLiteral("XMD@") + run->echange(), script);
+        run->envelopper({});
+        return code;
+    };
+    for (int id = 1; id <= 2; ++id)
+        fichierEnAttente(id);
+    const QString log = run->cheminEchange(QStringLiteral("appels.log"));
+    sous(arrets::Traceur(log, arrets::kAppelsStockage));
+    const QStringList lignes = arrets::LireJournal(log);
+    // NOE's last answer, written as it is left.
+    int n = 0;
+    for (int i = 0; i < lignes.size(); ++i)
+        if (lignes.at(i).contains(u"B_NOE.REP")) n = i + 1;
+    ASSERT_GT(n, 0) << lignes.join(u'\n').toStdString();
+    nouvelEchange();
+    for (int id = 1; id <= 2; ++id)
+        fichierEnAttente(id);
+    EXPECT_EQ(sous(arrets::TueAu(lignes, n)), -1) << "non arrêtée";
+    const QString lu = reponse("B_XMD.REP");
+    EXPECT_TRUE(lu.startsWith(QStringLiteral("ERR0000 Rapport Teletransmission\r\n"))) << lu.toStdString();
+    for (int id = 1; id <= 2; ++id) {
+        EXPECT_TRUE(
+            lu.contains(QStringLiteral("Transmission du Fichier ") + nom(id) + QStringLiteral(" : Ok")))
+            << lu.toStdString();
+        EXPECT_EQ(livraisons(id), 1);
+    }
+}
+
 namespace {
 // Every file and folder under `dossier`, hidden ones too.
 QSet<QString> Arborescence(const QString& dossier) {

@@ -279,20 +279,26 @@ TEST_F(Formatage, FichierDejaEnAttente) {
 TEST_F(Formatage, FichiersInterrompusRecuperes) {
     // Two runs killed between their commit and their rename, and before
     // their commit: process 999999 does not exist.
+    // Another workstation's run killed after its commit leaves a file the
+    // base records: put in place by this one; one it does not record may
+    // still be written there, and stays.
     const QString hote = QSysInfo::machineHostName();
-    auto temporaire = [&](const char* nom) {
-        QFile t(repertoire + QString::fromLatin1(nom) + u'.' + hote + QStringLiteral("-999999.tmp"));
+    auto temporaire = [&](const char* nom, const QString& poste) {
+        QFile t(repertoire + QString::fromLatin1(nom) + u'.' + poste + QStringLiteral("-999999.tmp"));
         EXPECT_TRUE(t.open(QIODevice::WriteOnly));
         t.write(QByteArray(128, 'x'));
     };
-    temporaire("F_000004.TXT");
-    temporaire("F_000005.TXT");
+    temporaire("F_000004.TXT", hote);
+    temporaire("F_000005.TXT", hote);
+    temporaire("F_000006.TXT", QStringLiteral("autre-poste"));
+    temporaire("F_000007.TXT", QStringLiteral("autre-poste"));
     ASSERT_TRUE(c.ctx.bases.BaseGroupe
-                    .executer(QStringLiteral(
-                        "INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\") VALUES (4, 'F_000004.TXT')"))
+                    .executer(QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\") VALUES (4, "
+                                             "'F_000004.TXT'), (6, 'F_000006.TXT')"))
                     .ok());
     RecupererFichiersInterrompus(c.ctx, repertoire);
-    EXPECT_EQ(fichiersTeletrans(), QStringList{"F_000004.TXT"});
+    EXPECT_EQ(fichiersTeletrans(),
+              (QStringList{"F_000004.TXT", "F_000006.TXT", "F_000007.TXT.autre-poste-999999.tmp"}));
 }
 
 // The run killed at any moment: each lot is whole or absent (its row, its
@@ -565,12 +571,19 @@ TEST(NumeroFichierLibre, SauteLesNumerosTenusParLEmetteur) {
         const char* dateEmission; // of the file numbered 005
         const char* emetteur;     // of its lot
         const char* attendu;      // the number after 004
+        // Its lot moved to a new file (a service message gave it back):
+        // the file row's own subject says whose it was.
+        const char* sujet = "";
     };
     const Cas cas[] = {
         {"en attente", "00000000", "75112345600000", "006"},
         {"envoyé ce jour", "20260316", "75112345600000", "006"},
         {"envoyé la veille", "20260315", "75112345600000", "005"},
         {"autre émetteur", "00000000", "75199999900000", "005"},
+        {"envoyé ce jour, lot repris dans un nouveau fichier", "20260316", "75112345600000", "006",
+         "SV131000/75112345600000/2026031609000000005/00002"},
+        {"envoyé ce jour par un autre émetteur, lot repris", "20260316", "75112345600000", "005",
+         "SV131000/75199999900000/2026031609000000005/00002"},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.nom);
@@ -578,14 +591,15 @@ TEST(NumeroFichierLibre, SauteLesNumerosTenusParLEmetteur) {
         const db::Base& g = b.c.ctx.bases.BaseGroupe;
         ASSERT_TRUE(
             g.executer(QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\", \"No Fichier\", "
-                                      "\"Date Emission\", \"Heure Emission\") VALUES (7, 'F_000007.TXT', "
-                                      "'000005', ?, '00:00')"),
-                       {QString::fromLatin1(k.dateEmission)})
+                                      "\"Date Emission\", \"Heure Emission\", Info_Messagerie) VALUES (7, "
+                                      "'F_000007.TXT', '000005', ?, '00:00', ?)"),
+                       {QString::fromLatin1(k.dateEmission), QString::fromLatin1(k.sujet)})
                 .ok());
+        const int fichierDuLot = *k.sujet ? 8 : 7;
         ASSERT_TRUE(
             g.executer(QStringLiteral("INSERT INTO FSE_LOT (\"No Lot\", \"Date Lot\", IDAuto, IDFichier, "
-                                      "\"No Emetteur lot\") VALUES ('001', '20260315', 1, 7, ?)"),
-                       {QString::fromLatin1(k.emetteur)})
+                                      "\"No Emetteur lot\") VALUES ('001', '20260315', 1, ?, ?)"),
+                       {fichierDuLot, QString::fromLatin1(k.emetteur)})
                 .ok());
         EXPECT_EQ(NumeroFichierLibre(g, QStringLiteral("75112345600000"), QStringLiteral("004"),
                                      QStringLiteral("20260316")),

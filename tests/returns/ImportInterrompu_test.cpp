@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "common/ContexteExecution.h"
+#include "common/RemiseHote.h"
 #include "support/DialoguesDeTest.h"
 
 using namespace fichiers;
@@ -129,6 +130,8 @@ TEST(ImportInterrompu, NiDoubleNiPerdu) {
         ::waitpid(pid, &statut, 0);
 
         p.ouvrir();
+        // The next run's start hands over the lines a killed run recorded.
+        ReprendreRemises(p.ctx.bases, p.ctx.requete, p.ctx.horloge);
         EXPECT_TRUE(p.importer()) << "essai " << essai;
         EXPECT_EQ(p.sql(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), u"2") << "essai " << essai;
         EXPECT_EQ(p.sql(QStringLiteral("SELECT count(*) FROM NOEMIE")), u"2") << "essai " << essai;

@@ -121,6 +121,39 @@ TEST_F(Messages, RejetFichierCode2NouveauFichierOuManuel) {
     EXPECT_EQ(etat.ListeFichiersAFormater[0].IdLots, QList<std::int32_t>{51});
 }
 
+// The same file rejection received twice (two rows), and the window of a
+// second workstation loaded before the first processed them: the lots are
+// given back for a new file once, never then sent to manual treatment, and
+// a message processed elsewhere changes nothing.
+TEST_F(Messages, RejetFichierRecuDeuxFoisAppliqueUneFois) {
+    sql(QStringLiteral("UPDATE FSE_LOT SET NbReemissions = 0"));
+    message("2026-03-17 09:00:00", 2, "2101");
+    message("2026-03-17 09:00:05", 2, "2101");
+    retours::MessagesService autre(c.ctx);
+    autre.charger();
+    retours::MessagesService m(c.ctx);
+    m.charger();
+    const QString lotsRendus = QStringLiteral("51:0:000000:1:20260318;52:0:000000:1:20260318");
+    const QString feuilles = QStringLiteral("000000511:51:EP:1:1;000000512:51:EP:1:1;000000521:52:EP:1:1");
+    EXPECT_TRUE(m.ok());
+    EXPECT_EQ(lots(), lotsRendus);
+    EXPECT_TRUE(m.ok());
+    EXPECT_TRUE(m.fini());
+    EXPECT_EQ(lots(), lotsRendus);
+    EXPECT_EQ(fses(), feuilles);
+    EXPECT_TRUE(m.lotsManuels().isEmpty());
+    EXPECT_EQ(dates(), QStringLiteral("20260318;20260318"));
+    for (int i = 0; i < 2; ++i)
+        c.ihm->attendreMessage(Reponse::OK, QStringLiteral("déjà été traité par un autre poste"),
+                               QStringLiteral("Traitement Impossible"));
+    EXPECT_TRUE(autre.ok());
+    EXPECT_TRUE(autre.ok());
+    EXPECT_TRUE(autre.fini());
+    EXPECT_EQ(lots(), lotsRendus);
+    EXPECT_EQ(fses(), feuilles);
+    EXPECT_TRUE(autre.lotsManuels().isEmpty());
+}
+
 TEST_F(Messages, RejetFichierCode3AuChoixParLot) {
     sql(QStringLiteral("UPDATE FSE_LOT SET NbReemissions = 0"));
     sql(QStringLiteral("UPDATE FSE SET NbArlNegatif = 1 WHERE No_Facture = '000000512'"));
@@ -214,9 +247,10 @@ TEST_F(Messages, SansRepertoireRienNeChangeEtAnnulerPasseAuSuivant) {
     EXPECT_TRUE(m.fini());
     EXPECT_TRUE(m.lotsManuels().isEmpty());
     EXPECT_EQ(dates(), QStringLiteral("00000000"));
-    // A row processed elsewhere in between is only traced.
+    // A row processed elsewhere in between (no longer pending) is not
+    // processed again: the caller's transaction rolls back what it did.
     m.TableMessage[0].cle = QStringLiteral("2000-01-01 00:00:00");
-    EXPECT_TRUE(m.MAJ_FichierMessage(1, true));
+    EXPECT_FALSE(m.MAJ_FichierMessage(1, true));
     EXPECT_EQ(dates(), QStringLiteral("00000000"));
 }
 

@@ -117,13 +117,11 @@ struct Messagerie : ::testing::Test, ContexteTransmission {
 
 namespace {
 
-// A server on the loopback that accepts and never answers: the system
-// completes the connections on its own, nothing is ever read or written.
-// With `bavard`, each connection is taken and given bytes with no line end,
-// then held open.
-class ServeurMuet {
+// A listening socket on a free port of the loopback, and the thread that
+// serves it, stopped and joined with it.
+class EcouteLocale {
 public:
-    explicit ServeurMuet(bool bavard = false) {
+    EcouteLocale() {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -133,6 +131,31 @@ public:
             ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
             return;
         m_port = ntohs(a.sin_port);
+    }
+    ~EcouteLocale() {
+        m_fin = true;
+        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+        if (m_fil.joinable()) m_fil.join();
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool pret() const { return m_port != 0; }
+
+protected:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_fin{false};
+    std::thread m_fil;
+};
+
+// A server on the loopback that accepts and never answers: the system
+// completes the connections on its own, nothing is ever read or written.
+// With `bavard`, each connection is taken and given bytes with no line end,
+// then held open.
+class ServeurMuet : public EcouteLocale {
+public:
+    explicit ServeurMuet(bool bavard = false) {
+        if (!pret()) return;
         if (bavard)
             m_fil = std::thread([this] {
                 std::vector<int> clients;
@@ -147,20 +170,6 @@ public:
                     ::close(c);
             });
     }
-    ~ServeurMuet() {
-        m_fin = true;
-        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
-        if (m_fil.joinable()) m_fil.join();
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    QString adresse() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    bool pret() const { return m_port != 0; }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_fin{false};
-    std::thread m_fil;
 };
 
 } // namespace
@@ -183,6 +192,81 @@ TEST(MessagerieAttentes, ServeurMuetOuBavardAbandonneApresLeDelai) {
         EXPECT_FALSE(pop3.connecter(serveur.adresse(), QStringLiteral("compte"), QStringLiteral("secret")));
         // Two waits of one second; far below one of the old waits.
         EXPECT_LT(t.elapsed(), 20000);
+    }
+    qunsetenv("CARVONEL_MESSAGERIE_DELAI");
+}
+
+namespace {
+
+// An SMTP server on the loopback for one connection that answers every
+// command 250 (DATA 354) but RCPT, answered `rcpt`, and the message's end,
+// answered `fin` (empty: the connection closed without a word).
+class ServeurSMTPScripte : public EcouteLocale {
+public:
+    ServeurSMTPScripte(QByteArray rcpt, QByteArray fin) {
+        if (!pret()) return;
+        m_fil = std::thread([this, rcpt = std::move(rcpt), fin = std::move(fin)] {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0) return;
+            const auto dire = [c](const QByteArray& l) { (void)!::write(c, l.constData(), l.size()); };
+            dire("220 essai\r\n");
+            QByteArray recu;
+            bool donnees = false;
+            char tampon[4096];
+            for (;;) {
+                const ssize_t k = ::read(c, tampon, sizeof tampon);
+                if (k <= 0) break;
+                recu.append(tampon, k);
+                if (donnees) {
+                    if (!recu.contains("\r\n.\r\n")) continue;
+                    if (!fin.isEmpty()) dire(fin + "\r\n");
+                    break;
+                }
+                for (qsizetype e = recu.indexOf("\r\n"); e >= 0 && !donnees; e = recu.indexOf("\r\n")) {
+                    const QByteArray ligne = recu.left(e).toUpper();
+                    recu.remove(0, e + 2);
+                    if (ligne.startsWith("RCPT"))
+                        dire(rcpt + "\r\n");
+                    else if (ligne.startsWith("DATA")) {
+                        dire("354 go\r\n");
+                        donnees = true;
+                    } else
+                        dire("250 ok\r\n");
+                }
+            }
+            ::close(c);
+        });
+    }
+};
+
+} // namespace
+
+// What a failed send tells: a refusal (at RCPT, or an answer to the
+// message's end) took nothing; no answer once the message's end was written
+// leaves it perhaps taken.
+TEST(EnvoiSMTP, RefusOuIssueInconnue) {
+    qputenv("CARVONEL_MESSAGERIE_DELAI", "1");
+    struct Cas {
+        const char* nom;
+        QByteArray rcpt, fin;
+        bool envoye, inconnue;
+    };
+    const Cas cas[] = {
+        {"pris", "250 ok", "250 pris", true, false},
+        {"refusé au destinataire", "554 non", "250 pris", false, false},
+        {"refusé à la fin du message", "250 ok", "554 refuse", false, false},
+        {"pas de réponse après la fin", "250 ok", "", false, true},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ServeurSMTPScripte serveur(k.rcpt, k.fin);
+        ASSERT_TRUE(serveur.pret());
+        ClientSMTP smtp;
+        ASSERT_TRUE(smtp.connecter(serveur.adresse(), QStringLiteral("poste.exemple.test")));
+        EXPECT_EQ(smtp.envoyer(QStringLiteral("poste@exemple.test"), QStringLiteral("caisse@exemple.test"),
+                               "Subject: essai\r\n\r\ncorps\r\n", {}),
+                  k.envoye);
+        EXPECT_EQ(smtp.issueInconnue(), k.inconnue) << smtp.derniereReponse().toStdString();
     }
     qunsetenv("CARVONEL_MESSAGERIE_DELAI");
 }

@@ -205,8 +205,9 @@ TEST(MessagesMalformes, StockageImpossible_EntreeGardee) {
     AnalyseReception_INTSTD(s, boite);
     EXPECT_TRUE(boite.effacees.isEmpty());
     EXPECT_TRUE(s.RapportReponse.contains(QStringLiteral("Enregistrement du message de service impossible")));
-    // The text waits beside for the next session, which writes it again.
-    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("SRVTempo")));
+    // The entry stays in the mailbox, which holds it: no text of this run
+    // is left beside for another to take.
+    EXPECT_FALSE(QFile::exists(teletrans + FichierServiceEnCours()));
 }
 
 // A return of this emitter that cannot be read whole is kept as it came in
@@ -360,7 +361,7 @@ TEST(MessagesMalformes, EntreeTropGrande_ConserveeEntiereOuLaissee) {
     const QStringList retours = Fichiers(teletrans, {QStringLiteral("Aint*")});
     ASSERT_EQ(retours.size(), 1);
     EXPECT_EQ(t.c.fichier(QStringLiteral("teletrans/") + retours.first()), QByteArray("000 ARL LOT 001"));
-    EXPECT_FALSE(QFile::exists(teletrans + kFichierEntreeEnCours));
+    EXPECT_FALSE(QFile::exists(teletrans + FichierEntreeEnCours()));
 }
 
 namespace {
@@ -493,7 +494,7 @@ TEST(MessagesMalformes, EntreeLueEnFlux_CoupeeRienEffaceNiDemiStocke) {
             client.quitter();
         }
         const QStringList retours = Fichiers(teletrans, {QStringLiteral("Aint*")});
-        EXPECT_FALSE(QFile::exists(teletrans + kFichierEntreeEnCours));
+        EXPECT_FALSE(QFile::exists(teletrans + FichierEntreeEnCours()));
         EXPECT_TRUE(Fichiers(teletrans + kDossierMessagesIllisibles).isEmpty());
         if (coupe) {
             EXPECT_TRUE(retours.isEmpty());

@@ -96,6 +96,7 @@ bool ClientSMTP::connecter(const QString& serveur, const QString& domaineEHLO) {
 
 bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& message,
                          const Notification& n) {
+    m_issueInconnue = false;
     QByteArray mail = "MAIL FROM:<" + de.toUtf8() + ">";
     QByteArray rcpt = "RCPT TO:<" + a.toUtf8() + ">";
     if (n.demandee && m_dsn) {
@@ -123,7 +124,13 @@ bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& 
     if (message.endsWith('\n')) corps.chop(2);
     if (!corps.endsWith("\r\n")) corps += "\r\n";
     corps += ".\r\n";
-    return m_liaison->ecrire(corps) && reponse() == 250;
+    // From here on, a failure without the server's reply leaves the message
+    // perhaps taken (its end may have reached the server).
+    m_issueInconnue = true;
+    if (!m_liaison->ecrire(corps)) return false;
+    const int code = reponse();
+    if (code != 0) m_issueInconnue = false;
+    return code == 250;
 }
 
 void ClientSMTP::quitter() {

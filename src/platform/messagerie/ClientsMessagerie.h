@@ -32,6 +32,11 @@ public:
     };
     // True when the server took the message for its recipient.
     bool envoyer(const QString& de, const QString& a, const QByteArray& message, const Notification& n);
+    // After a failed envoyer: true when what the server did is not known
+    // (the message was written to its end and no reply came, or the writing
+    // broke off): it may have taken it. False when it plainly took nothing
+    // (a refusal, or the link lost before the message was written).
+    bool issueInconnue() const { return m_issueInconnue; }
     void quitter();
     const QString& derniereReponse() const { return m_reponse; }
     // Why the last connection failed, in words a user reads: the link's
@@ -48,6 +53,7 @@ private:
 
     std::unique_ptr<LiaisonTexte> m_liaison;
     bool m_dsn = false;
+    bool m_issueInconnue = false;
     int m_code = 0;
     QString m_reponse;
     QString m_erreur;
