@@ -18,7 +18,7 @@ bool correspond(const QRegularExpression& motif, const QString& texte) {
 } // namespace
 
 bool MontantSaisiValide(const QString& texte) {
-    static const QRegularExpression montant(QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)[EF]?$"),
+    static const QRegularExpression montant(QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)( *[EF])?$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QString t = texte.trimmed();
     // Beyond what the fields hold, the conversion would read nothing and

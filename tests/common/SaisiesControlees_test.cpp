@@ -12,11 +12,26 @@ struct Cas {
 };
 
 TEST(SaisiesControlees, MontantSaisi_SeulementCeQueLesTouchesLaissentPasser) {
-    for (const Cas& c : {Cas{"", true}, Cas{"  ", true}, Cas{"45", true}, Cas{"45,5", true},
-                         Cas{"0.50", true}, Cas{",5", true}, Cas{"12F", true}, Cas{"12,5e", true},
-                         Cas{" 7 ", true}, Cas{"15000000000", true}, Cas{"-25", false}, Cas{"abc", false},
-                         Cas{"12x", false}, Cas{"1,2,3", false}, Cas{"E12", false}, Cas{"12EF", false},
-                         Cas{"1 000", false}, Cas{"999999999999999", false}, Cas{"99999999999,99E", false}})
+    for (const Cas& c : {Cas{"", true},
+                         Cas{"  ", true},
+                         Cas{"45", true},
+                         Cas{"45,5", true},
+                         Cas{"0.50", true},
+                         Cas{",5", true},
+                         Cas{"12F", true},
+                         Cas{"12,5e", true},
+                         Cas{"12 E", true},
+                         Cas{" 7 ", true},
+                         Cas{"15000000000", true},
+                         Cas{"-25", false},
+                         Cas{"abc", false},
+                         Cas{"12x", false},
+                         Cas{"1,2,3", false},
+                         Cas{"E12", false},
+                         Cas{"12EF", false},
+                         Cas{"1 000", false},
+                         Cas{"999999999999999", false},
+                         Cas{"99999999999,99E", false}})
         EXPECT_EQ(MontantSaisiValide(QString::fromUtf8(c.texte)), c.valide) << c.texte;
 }
 
