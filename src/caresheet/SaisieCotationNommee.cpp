@@ -1,10 +1,12 @@
 #include "caresheet/SaisieCotationNommee.h"
 
+#include "common/SaisiesControlees.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Dialogues.h"
 #include "tariff/Cotations.h"
 #include "tariff/ForfaitsDentaires.h"
+#include "tariff/FormatsActes.h"
 
 namespace {
 
@@ -63,13 +65,17 @@ void SaisieCotationNommee::Verifier(const db::Base& groupe, dialogues::Dialogues
 
 void SaisieCotationNommee::QuitterMontant(dialogues::Dialogues& ihm, std::int16_t monnaie) {
     if (TxtMontantDepass.trimmed().isEmpty()) return;
-    const QString converti = ConvertirMontantSaisi(TxtMontantDepass, monnaie);
-    if (ConvertirEnMontant(converti) > Montant()) {
-        TxtMontantDepass = converti;
+    // Left as typed when refused: rewritten, "1e3" would read 1,00.
+    const QString message = MessageMontantBorne(TxtMontantDepass, monnaie, kMontantMaxiActe, false);
+    if (message.isEmpty()) {
+        TxtMontantDepass = ConvertirMontantSaisi(TxtMontantDepass, monnaie);
         return;
     }
-    ihm.message({QStringLiteral("La saisie du montant est invalide.") + kSautLigne +
-                     QStringLiteral("Format à utiliser : ") + FormatMontant2(Montant::depuisCentimes(12456)),
+    ihm.message({message == kMessageMontantTropEleve
+                     ? message
+                     : QStringLiteral("La saisie du montant est invalide.") + kSautLigne +
+                           QStringLiteral("Format à utiliser : ") +
+                           FormatMontant2(Montant::depuisCentimes(12456)),
                  Caption, Icone::Exclamation, Boutons::OK});
 }
 
@@ -84,12 +90,12 @@ bool SaisieCotationNommee::Valider(dialogues::Dialogues& ihm, std::int16_t monna
     if (fpCbListeDepass.Selection == 1) depassement = QStringLiteral("E");
     if (fpCbListeDepass.Selection == 2) depassement = m_codeIndex2;
     if (!TxtMontantDepass.trimmed().isEmpty()) {
-        const Montant montant = ConvertirEnMontant(ConvertirMontantSaisi(TxtMontantDepass, monnaie));
-        if (!(montant > Montant())) {
-            ihm.message({QStringLiteral("Le montant saisi est invalide.") + kSautLigne, Caption,
-                         Icone::Exclamation, Boutons::OK});
+        if (const QString message = MessageMontantBorne(TxtMontantDepass, monnaie, kMontantMaxiActe, false);
+            !message.isEmpty()) {
+            ihm.message({message + kSautLigne, Caption, Icone::Exclamation, Boutons::OK});
             return false;
         }
+        const Montant montant = ConvertirEnMontant(ConvertirMontantSaisi(TxtMontantDepass, monnaie));
         TxtMontantDepass = FormatMontant2(montant);
         depassement += u'=' + TxtMontantDepass;
     }

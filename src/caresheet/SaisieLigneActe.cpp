@@ -3,6 +3,7 @@
 #include "common/DatesSaisies.h"
 #include "common/EtatRequete.h"
 #include "common/MonnaieCourante.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
@@ -29,6 +30,18 @@ using dialogues::Boutons;
 using dialogues::Icone;
 
 const QString kSautLigne = QStringLiteral("\r\n");
+
+QString titreMontant(bool total) {
+    return total ? QStringLiteral("Saisie du montant total de l'acte")
+                 : QStringLiteral("Saisie d'un dépassement");
+}
+
+// The box's message for an act's total or overrun, the line break after it
+// as the care sheet's boxes show it; empty when it is accepted.
+QString messageMontantActe(const QString& texte, std::int16_t monnaie, bool nulAccepte) {
+    const QString m = MessageMontantBorne(texte, monnaie, kMontantMaxiActe, nulAccepte);
+    return m.isEmpty() ? m : m + kSautLigne;
+}
 
 QString texte(const db::Valeur& v) {
     return v.estNul() ? QString() : v.texte();
@@ -239,12 +252,13 @@ void SaisieLigneActe::QuitterCoefficient() {
 void SaisieLigneActe::QuitterMontant(bool total, dialogues::Dialogues& ihm, std::int16_t monnaie) {
     QString& boite = total ? txtTotalDepense : TxtDepass;
     if (boite.trimmed().isEmpty()) return;
-    boite = ConvertirMontantSaisi(boite, monnaie);
-    if (ConvertirEnMontant(boite) > Montant()) return;
-    ihm.message({QStringLiteral("Le montant saisi est invalide.") + kSautLigne,
-                 total ? QStringLiteral("Saisie du montant total de l'acte")
-                       : QStringLiteral("Saisie d'un dépassement"),
-                 Icone::Exclamation, Boutons::OK});
+    // Left as typed when refused: rewritten, "1e3" would read 1,00.
+    const QString message = messageMontantActe(boite, monnaie, false);
+    if (message.isEmpty()) {
+        boite = ConvertirMontantSaisi(boite, monnaie);
+        return;
+    }
+    ihm.message({message, titreMontant(total), Icone::Exclamation, Boutons::OK});
 }
 
 void SaisieLigneActe::ChangerActe(FeuilleSoins& feuille, const ServicesTarification& services) {
@@ -312,17 +326,17 @@ bool SaisieLigneActe::Valider(FeuilleSoins& feuille, EtatTarification& etat,
 
     const std::int16_t monnaie = MonnaieCourante(services.requete);
     QString& visible = totalAffiche ? txtTotalDepense : TxtDepass;
-    if (!visible.trimmed().isEmpty()) visible = ConvertirMontantSaisi(visible, monnaie);
-    (totalAffiche ? TxtDepass : txtTotalDepense).clear();
     // A negative amount (pasted, the keys refuse the sign) would lower the
-    // fee the patient is charged: refused like an invalid amount.
-    if (ConvertirEnMontant(visible) < Montant()) {
-        services.ihm.message({QStringLiteral("Le montant saisi est invalide.") + kSautLigne,
-                              totalAffiche ? QStringLiteral("Saisie du montant total de l'acte")
-                                           : QStringLiteral("Saisie d'un dépassement"),
-                              Icone::Exclamation, Boutons::OK});
-        return false;
+    // fee the patient is charged, one beyond an act's fields would be
+    // refused by the card services: refused here with the box's message.
+    if (!visible.trimmed().isEmpty()) {
+        if (const QString message = messageMontantActe(visible, monnaie, true); !message.isEmpty()) {
+            services.ihm.message({message, titreMontant(totalAffiche), Icone::Exclamation, Boutons::OK});
+            return false;
+        }
+        visible = ConvertirMontantSaisi(visible, monnaie);
     }
+    (totalAffiche ? TxtDepass : txtTotalDepense).clear();
     a.TotalDepense = ConvertirEnMontant(txtTotalDepense);
     a.Depassement = ConvertirEnMontant(TxtDepass);
 

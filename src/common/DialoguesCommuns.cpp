@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
+
 using dialogues::Boutons;
 using dialogues::Icone;
 
@@ -96,6 +98,22 @@ bool ValiderSaisieInfo(DialoguesCommuns& communs, dialogues::Dialogues& ihm, con
     champs.sInfoSaisie = texte;
     if (texte.trimmed().isEmpty()) {
         ihm.message({QStringLiteral("Vous n'avez saisi aucune information."), champs.sTitreFen,
+                     Icone::Exclamation, Boutons::OK, 0});
+        return false;
+    }
+    // What the keys let through, checked again on the whole text: a paste
+    // or a script skips them.
+    const QString t = texte.trimmed();
+    if (champs.iNbCaracteresMaxi > 0 && t.size() > champs.iNbCaracteresMaxi) {
+        ihm.message({QStringLiteral("La saisie ne doit pas dépasser ") +
+                         QString::number(champs.iNbCaracteresMaxi) + QStringLiteral(" caractères."),
+                     champs.sTitreFen, Icone::Exclamation, Boutons::OK, 0});
+        return false;
+    }
+    if (champs.bChiffresSeulement && std::any_of(t.cbegin(), t.cend(), [&champs](QChar c) {
+            return FiltrerCaractereSaisieInfo(champs, c).isNull();
+        })) {
+        ihm.message({QStringLiteral("Seuls des chiffres peuvent être saisis."), champs.sTitreFen,
                      Icone::Exclamation, Boutons::OK, 0});
         return false;
     }

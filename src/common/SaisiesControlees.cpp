@@ -1,6 +1,7 @@
 #include "common/SaisiesControlees.h"
 
 #include "foundation/Monnaie.h"
+#include "foundation/Nombres.h"
 #include "platform/dialogs/Dialogues.h"
 
 #include <QRegularExpression>
@@ -17,7 +18,7 @@ bool correspond(const QRegularExpression& motif, const QString& texte) {
 } // namespace
 
 bool MontantSaisiValide(const QString& texte) {
-    static const QRegularExpression montant(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)[EF]?$"),
+    static const QRegularExpression montant(QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)( *[EF])?$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QString t = texte.trimmed();
     // Beyond what the fields hold, the conversion would read nothing and
@@ -25,27 +26,53 @@ bool MontantSaisiValide(const QString& texte) {
     return t.isEmpty() || (correspond(montant, t) && !MontantSaisiTropGrand(t));
 }
 
+std::optional<Montant> LireMontantSaisi(const QString& texte, std::int16_t cible) {
+    if (texte.trimmed().isEmpty() || !MontantSaisiValide(texte)) return std::nullopt;
+    return ConvertirEnMontant(ConvertirMontantSaisi(texte, cible));
+}
+
+QString MessageMontantBorne(const QString& texte, std::int16_t cible, Montant maxi, bool nulAccepte) {
+    if (texte.trimmed().isEmpty()) return {};
+    if (MontantSaisiTropGrand(texte)) return kMessageMontantTropEleve;
+    const std::optional<Montant> m = LireMontantSaisi(texte, cible);
+    if (!m || *m < Montant() || (m->estNul() && !nulAccepte)) return kMessageMontantInvalide;
+    return *m > maxi ? kMessageMontantTropEleve : QString();
+}
+
 bool NombreSaisiValide(const QString& texte) {
-    static const QRegularExpression nombre(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    static const QRegularExpression nombre(QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
     const QString t = texte.trimmed();
     return t.isEmpty() || (correspond(nombre, t) && !MontantSaisiTropGrand(t));
 }
 
 bool EntierSaisiValide(const QString& texte, int chiffres) {
     const QString t = texte.trimmed();
-    return t.isEmpty() || correspond(QRegularExpression(QStringLiteral("^\\d{1,%1}$").arg(chiffres)), t);
+    return t.isEmpty() || correspond(QRegularExpression(QStringLiteral("^[0-9]{1,%1}$").arg(chiffres)), t);
 }
 
-bool ListeNombresSaisieValide(const QString& texte, int chiffres) {
+bool ListeCodesSaisieValide(const QString& texte, int chiffres,
+                            const std::function<bool(const QString& code)>& existe) {
     const QStringList elements = texte.split(u',');
-    return std::all_of(elements.cbegin(), elements.cend(),
-                       [chiffres](const QString& e) { return EntierSaisiValide(e, chiffres); });
+    // An empty item names nothing and is dropped when the box is left.
+    return std::all_of(elements.cbegin(), elements.cend(), [chiffres, &existe](const QString& e) {
+        const QString code = e.trimmed();
+        return code.isEmpty() || (EntierSaisiValide(code, chiffres) &&
+                                  existe(code.rightJustified(chiffres, u'0').right(chiffres)));
+    });
+}
+
+std::optional<int> LireTauxSaisi(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty() || !EntierSaisiValide(t, 3)) return std::nullopt;
+    const int taux = t.toInt();
+    if (taux > 100) return std::nullopt;
+    return taux;
 }
 
 bool ControlerMontantSaisi(const QString& texte, dialogues::Dialogues& ihm, const QString& titre) {
     if (MontantSaisiValide(texte)) return true;
-    ihm.message({QStringLiteral("Le montant saisi est invalide."), titre, dialogues::Icone::Exclamation,
-                 dialogues::Boutons::OK, 0});
+    ihm.message({MontantSaisiTropGrand(texte) ? kMessageMontantTropEleve : kMessageMontantInvalide, titre,
+                 dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
     return false;
 }
 

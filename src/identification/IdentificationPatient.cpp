@@ -7,12 +7,14 @@
 #include "common/DatesSaisies.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "identification/NumeroSecuriteSociale.h"
 #include "identification/RechercheMutuelle.h"
 #include "identification/SpecialitesPS.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -440,6 +442,65 @@ void CopierIdentBenef(EtatIdent& e) {
 
 // --- Confirmation ------------------------------------------------------------------
 
+namespace {
+
+// The number boxes whose text is answered to the host: the box, its digits
+// and what refuses it.
+struct CodeIdent {
+    const char* nom;
+    QString EtatIdent::*champ;
+    int chiffres; // -1: two digits or capitals
+    const char* message;
+};
+const CodeIdent kCodesIdent[] = {
+    {"CdeRegime", &EtatIdent::CdeRegime, 2, "N° de régime invalide"},
+    {"CdeGestion", &EtatIdent::CdeGestion, -1, "N° de gestion invalide"},
+    {"CdeCaisse", &EtatIdent::CdeCaisse, 3, "N° de caisse invalide"},
+    {"CdeCentre", &EtatIdent::CdeCentre, 4, "N° de centre invalide"},
+    {"NumOrgCmpl", &EtatIdent::NumOrgCmpl, 8, "N° d'organisme complémentaire invalide"},
+    {"typContrat", &EtatIdent::typContrat, 2, "Type de contrat invalide"},
+    {"NumAdher", &EtatIdent::NumAdher, 8, "N° d'adhérent invalide"},
+    // Digits only: leaving the box brings a rate above 100 down to 100.
+    {"txtTauxAMO", &EtatIdent::txtTauxAMO, 3, "Le taux doit être compris entre 0 et 100."},
+};
+
+QString messageCode(const CodeIdent& c, const QString& texte) {
+    static const QRegularExpression gestion(QStringLiteral("^[0-9A-Z]{1,2}$"));
+    const QString t = texte.trimmed();
+    const bool valide =
+        c.chiffres > 0 ? EntierSaisiValide(t, c.chiffres) : t.isEmpty() || gestion.match(t).hasMatch();
+    return valide ? QString() : QString::fromUtf8(c.message);
+}
+
+} // namespace
+
+QStringList BoitesCodesIdent() {
+    QStringList noms;
+    for (const CodeIdent& c : kCodesIdent)
+        noms << QString::fromLatin1(c.nom);
+    return noms;
+}
+
+bool ControlerCodeIdent(ContexteExecution& ctx, const QString& boite, const QString& texte) {
+    for (const CodeIdent& c : kCodesIdent) {
+        if (boite != QLatin1String(c.nom)) continue;
+        const QString message = messageCode(c, texte);
+        if (message.isEmpty()) return true;
+        Avertir(ctx, message);
+        return false;
+    }
+    return true;
+}
+
+QString CodeIdentRefuse(const EtatIdent& e) {
+    for (const CodeIdent& c : kCodesIdent) {
+        // The rate is answered with the patient's tab only.
+        if (c.champ == &EtatIdent::txtTauxAMO && !e.AfficherOngletIdent) continue;
+        if (const QString message = messageCode(c, e.*c.champ); !message.isEmpty()) return message;
+    }
+    return {};
+}
+
 std::optional<QStringList> ConfirmerIdent(ContexteExecution& ctx, EtatIdent& e) {
     std::optional<Personnes> personnes;
     if (e.AfficherOngletIdent) {
@@ -457,6 +518,12 @@ std::optional<QStringList> ConfirmerIdent(ContexteExecution& ctx, EtatIdent& e) 
             Avertir(ctx, QString::fromUtf8(message));
             return std::nullopt;
         }
+    }
+    // The host reads these as numbers: a pasted "-25" or "12A" is never
+    // answered, nor cut or padded into another number.
+    if (const QString refus = CodeIdentRefuse(e); !refus.isEmpty()) {
+        Avertir(ctx, refus);
+        return std::nullopt;
     }
     const int regime = Regime(e);
     const QString regime00 = FormatZeros(e.CdeRegime.trimmed(), 2);

@@ -113,4 +113,14 @@ void CopierIdentBenef(EtatIdent& e);
 // OK: checks the fields in order; the first refusal shows its message and
 // gives nullopt (the window stays open, nothing written). Otherwise writes
 // B_IOP.REP and gives its lines.
+// The message of the first code box that holds no number of its digits (a
+// regime of 2, a fund of 3, a centre of 4, the AMC number and the member
+// number of 8, the contract type of 2), a management code that is not two
+// digits or capitals or, with the patient's tab, a rate that is not 0 to
+// 100; empty when every one is blank or what it should be.
+QString CodeIdentRefuse(const EtatIdent& e);
+// The names of those boxes, and the check of one box's text as it is left:
+// its message under the verification title, and false, when it fails.
+QStringList BoitesCodesIdent();
+bool ControlerCodeIdent(ContexteExecution& ctx, const QString& boite, const QString& texte);
 std::optional<QStringList> ConfirmerIdent(ContexteExecution& ctx, EtatIdent& e);

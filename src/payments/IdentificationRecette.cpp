@@ -1,6 +1,7 @@
 #include "payments/IdentificationRecette.h"
 
 #include "common/DatesSaisies.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
@@ -14,6 +15,9 @@ QString ControlerSaisieRecette(bool controleDate, bool controleMontant, QString&
         date = texte;
     }
     if (libelle.trimmed().isEmpty()) return QStringLiteral("Libellé non indiqué");
+    // A pasted "-25" or "1e3" would be a negative receipt or another amount.
+    if (controleMontant && MontantSaisiTropGrand(montant)) return kMessageMontantTropEleve;
+    if (controleMontant && !MontantSaisiValide(montant)) return kMessageMontantInvalide;
     if (controleMontant &&
         ConvertirEnMontant(ConvertirMontantSaisi(montant.trimmed(), monnaie == 1 ? 1 : 0)).estNul())
         return QStringLiteral("Montant non indiqué");

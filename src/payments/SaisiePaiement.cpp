@@ -2,6 +2,7 @@
 
 #include "common/DatesSaisies.h"
 #include "common/MonnaieCourante.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
@@ -91,9 +92,10 @@ FocusAjoutPmt FocusInitialAjoutPmt(const EtatAjoutPmt& a, const ServicesAjoutPmt
 
 void ChangerMonnaieAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
     ChampsAjoutPmt& f = s.recettes.ajoutPmt;
-    // An amount too large to convert stays as typed, refused at OK.
-    const bool tropGrand = !f.BloquerMnt && MontantSaisiTropGrand(a.APpaiement);
-    if (!f.BloquerMnt && !tropGrand) a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);
+    // An amount too large to convert, or no amount ("1e3"), stays as typed,
+    // refused at OK.
+    const bool illisible = !f.BloquerMnt && !MontantSaisiValide(a.APpaiement);
+    if (!f.BloquerMnt && !illisible) a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);
     const std::int16_t nouvelle = f.iMonnaiePmt == 0 ? 1 : 0;
     f.iMonnaiePmt = nouvelle;
     a.LabelMonnaie = LibelleMonnaie(1, nouvelle, s.requete);
@@ -108,7 +110,7 @@ void ChangerMonnaieAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
         f.BloquerMnt
             ? (nouvelle == a.MonnaieInitiale ? f.MontantPmt : ConvertirFrancEuro(f.MontantPmt, nouvelle))
             : ConvertirFrancEuro(ConvertirEnMontant(a.APpaiement), nouvelle);
-    if (!tropGrand) a.APpaiement = montant >= Montant() ? FormatMontant2(montant) : QString();
+    if (!illisible) a.APpaiement = montant >= Montant() ? FormatMontant2(montant) : QString();
 }
 
 void QuitterDateAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
@@ -126,7 +128,7 @@ void QuitterDateAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
 }
 
 void QuitterMontantAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
-    if (!a.APpaiement.isEmpty() && !MontantSaisiTropGrand(a.APpaiement))
+    if (!a.APpaiement.isEmpty() && MontantSaisiValide(a.APpaiement))
         a.APpaiement = ConvertirMontantSaisi(a.APpaiement, s.recettes.ajoutPmt.iMonnaiePmt);
 }
 
@@ -186,6 +188,12 @@ bool ValiderAjoutPmt(EtatAjoutPmt& a, const ServicesAjoutPmt& s) {
     // Beyond what the fields hold, the conversion would wrap.
     if (MontantSaisiTropGrand(a.APpaiement)) {
         avertir(s, kMessageMontantTropEleve);
+        return false;
+    }
+    // Read, "1e3" would be 1,00 and "-25" a negative payment.
+    if (!MontantSaisiValide(a.APpaiement)) {
+        avertir(s, QStringLiteral("Le format est invalide.\r\nFormat à utiliser : ") +
+                       FormatMontant2(ConvertirEnMontant(QStringLiteral("124.56"))));
         return false;
     }
     a.APpaiement = ConvertirMontantSaisi(a.APpaiement, f.iMonnaiePmt);

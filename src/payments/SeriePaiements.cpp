@@ -9,6 +9,7 @@
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
+#include "common/SaisiesControlees.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
@@ -195,6 +196,9 @@ QString ControlerSaisiePmt(EtatSerieDePmts& e, const Horloge& horloge) {
     if (z.txtLibelle.trimmed().isEmpty()) return QStringLiteral("Libellé non indiqué");
     if (e.ModeReglEnCours < 0) return QStringLiteral("Mode de règlement non indiqué");
     if (MontantSaisiTropGrand(z.txtMontant)) return kMessageMontantTropEleve;
+    // A pasted "-25", "1e3" or "1 000" is no amount the keys let through:
+    // read, it would be a negative payment or another amount than typed.
+    if (!MontantSaisiValide(z.txtMontant)) return kMessageMontantInvalide;
     if (montantSaisi(z).estNul())
         return e.ModeReglEnCours == option_serie::Impaye ? QStringLiteral("Montant de l'impayé non indiqué")
                                                          : QStringLiteral("Montant du règlement non indiqué");
@@ -294,6 +298,9 @@ void LibelleQuitte(EtatSerieDePmts& e) {
 }
 
 void MontantQuitte(EtatSerieDePmts& e) {
+    // Left as typed when it is no amount: rewritten, "1e3" would become
+    // 1,00 and pass at OK.
+    if (!MontantSaisiValide(e.zone.txtMontant)) return;
     const Montant m = montantSaisi(e.zone);
     e.DernierMontant = m;
     e.zone.txtMontant = m.estNul() ? QString() : FormatMontant2(m);

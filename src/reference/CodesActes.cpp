@@ -326,12 +326,14 @@ bool NouvelleLettreClef(const QString& code, dialogues::Dialogues& ihm, const Se
                        QStringLiteral("Taux de remboursement de ") + lettre + QStringLiteral(" :"), true, 3)
                 .trimmed();
         if (texte.isEmpty()) return false;
-        const std::int64_t taux = ValEntier(texte);
-        if (taux < 0 || taux > 100) {
+        // Only a whole number of 0 to 100 as typed: "abc" or "12A" read by
+        // their leading digits would store a rate nobody meant.
+        const std::optional<int> taux = LireTauxSaisi(texte);
+        if (!taux) {
             avertir(ihm, QStringLiteral("Le taux doit être compris entre 0 et 100."), erreur);
             continue;
         }
-        std::int16_t t = static_cast<std::int16_t>(taux);
+        std::int16_t t = static_cast<std::int16_t>(*taux);
         return s.enregistrerTaux(lettre, t);
     }
 }

@@ -3,10 +3,18 @@
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
 
+#include <QRegularExpression>
+
 QString CodeRegimeStocke(const QString& code) {
     const QString t = code.trimmed();
     if (t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9') return u'0' + t;
     return code;
+}
+
+bool CodeRegimeSaisiValide(const QString& code) {
+    static const QRegularExpression forme(QStringLiteral("^[0-9A-Za-z]{1,2}$"));
+    const QString t = code.trimmed();
+    return forme.match(t).hasMatch() && t != u"0" && t != u"00";
 }
 
 db::Erreur ListeRegimes(const db::Base& dico, QStringList& lignes) {

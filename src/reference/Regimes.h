@@ -17,6 +17,10 @@ struct BasesOuvertes;
 // two digits ("5" is "05", the form the paying-body maintenance writes, so
 // "5" and "05" are one regime); any other code as typed.
 QString CodeRegimeStocke(const QString& code);
+// A new regime's code as typed: one or two ASCII letters or digits, blanks
+// around ignored, neither "0" nor "00"; a sign, a comma or a blank inside
+// would be stored as typed and never be found again.
+bool CodeRegimeSaisiValide(const QString& code);
 
 // One row per regime in code order: code, tab, label (empty when Null),
 // tab, destination type. The error is that of opening the table.

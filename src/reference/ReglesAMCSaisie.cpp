@@ -6,6 +6,7 @@
 #include "foundation/Textes.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
 #include "reference/ListesArobase.h"
 
@@ -94,10 +95,32 @@ bool ControlerMultiplicateur(const QString& texte, dialogues::Dialogues& ihm, co
     return false;
 }
 
-bool ControlerRegimes(const QString& texte, dialogues::Dialogues& ihm, const QString& titre) {
-    if (ListeNombresSaisieValide(texte, kChiffresRegime)) return true;
-    RefuserValeurZone(QStringLiteral("Régimes"), ihm, titre);
+namespace {
+
+// A list of codes the dictionary's table holds, or the zone's refusal.
+bool controlerListeCodes(const QString& texte, const db::Base& dico, const QString& table,
+                         const QString& zone, dialogues::Dialogues& ihm, const QString& titre) {
+    if (ListeCodesSaisieValide(texte, kChiffresRegime, [&dico, &table](const QString& code) {
+            db::Recordset rs;
+            return db::chercherParCle(dico, table, {code}, rs).ok() && !rs.aucuneCorrespondance();
+        }))
+        return true;
+    RefuserValeurZone(zone, ihm, titre);
     return false;
+}
+
+} // namespace
+
+bool ControlerRegimes(const QString& texte, const db::Base& dico, dialogues::Dialogues& ihm,
+                      const QString& titre) {
+    return controlerListeCodes(texte, dico, QStringLiteral("Code Régime"), QStringLiteral("Régimes"), ihm,
+                               titre);
+}
+
+bool ControlerSpecialites(const QString& texte, const db::Base& dico, dialogues::Dialogues& ihm,
+                          const QString& titre) {
+    return controlerListeCodes(texte, dico, QStringLiteral("Code Spécialité"), QStringLiteral("Spécialités"),
+                               ihm, titre);
 }
 
 ControleElement ValiderElement(const SaisieElement& s, ElementRegle& e, dialogues::Dialogues& ihm,
@@ -197,14 +220,14 @@ QString LimiteAffichee(const QString& texte, const EtatRequete& requete) {
     return m.estNul() ? QString() : NombreSimple(m);
 }
 
-ControleRegle ControlerRegleAMC(RegleAMC& r, dialogues::Dialogues& ihm, const QString& titre,
-                                const EtatRequete& requete) {
+ControleRegle ControlerRegleAMC(RegleAMC& r, const db::Base& dico, dialogues::Dialogues& ihm,
+                                const QString& titre, const EtatRequete& requete) {
     for (const auto& [limite, controle] :
          {std::pair{&r.seuil, ControleRegle::Seuil}, std::pair{&r.plafond, ControleRegle::Plafond},
           std::pair{&r.franchise, ControleRegle::Franchise}, std::pair{&r.forfait, ControleRegle::Forfait}})
         if (!ControlerMontantSaisi(*limite, ihm, titre)) return controle;
     // The regimes of option 0 are not stored: whatever they hold passes.
-    if (r.optionRegimes != 0 && !ControlerRegimes(r.regimes, ihm, titre)) return ControleRegle::Regimes;
+    if (r.optionRegimes != 0 && !ControlerRegimes(r.regimes, dico, ihm, titre)) return ControleRegle::Regimes;
     for (QString* limite : {&r.seuil, &r.plafond, &r.franchise, &r.forfait})
         *limite = FormatMontantMonnaieCourante(*limite, requete);
     r.libelle = r.libelle.trimmed();

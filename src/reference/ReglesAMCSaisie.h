@@ -56,11 +56,17 @@ enum class ControleElement { Accepte, Refuse, FocusActes, FocusMultiplicateur };
 // The multiplier box's check: blank or a number; otherwise "Valeur
 // incorrecte pour la zone 'Multiplicateur'." under `titre`, and false.
 bool ControlerMultiplicateur(const QString& texte, dialogues::Dialogues& ihm, const QString& titre);
-// Regime codes have two digits.
+// Regime and specialty codes have two digits.
 inline constexpr int kChiffresRegime = 2;
 // The regimes box's check: numbers of two digits at most, separated by
-// commas; otherwise "Valeur incorrecte pour la zone 'Régimes'.", and false.
-bool ControlerRegimes(const QString& texte, dialogues::Dialogues& ihm, const QString& titre);
+// commas, each a regime of the dictionary; otherwise "Valeur incorrecte pour
+// la zone 'Régimes'.", and false.
+bool ControlerRegimes(const QString& texte, const db::Base& dico, dialogues::Dialogues& ihm,
+                      const QString& titre);
+// The same for the link's specialties box and the dictionary's
+// specialties: "Valeur incorrecte pour la zone 'Spécialités'.".
+bool ControlerSpecialites(const QString& texte, const db::Base& dico, dialogues::Dialogues& ihm,
+                          const QString& titre);
 // The element editor's OK: checks in order, asking about a multiplier of 0
 // and warning under `titre`; fills `e` as far as it went.
 ControleElement ValiderElement(const SaisieElement& s, ElementRegle& e, dialogues::Dialogues& ihm,
@@ -93,8 +99,8 @@ enum class ControleRegle { Accepte, Libelle, Elements, Regimes, Seuil, Plafond, 
 // the regimes as typed (a limit that is no amount, a regime that is no
 // number refused), then the limits rewritten as amounts and the rule's own
 // checks.
-ControleRegle ControlerRegleAMC(RegleAMC& r, dialogues::Dialogues& ihm, const QString& titre,
-                                const EtatRequete& requete);
+ControleRegle ControlerRegleAMC(RegleAMC& r, const db::Base& dico, dialogues::Dialogues& ihm,
+                                const QString& titre, const EtatRequete& requete);
 // Replaces every row of the rule in one write transaction of the group
 // base (a new rule takes its code there); a failure is shown and nothing of
 // the rule changes. True when written; `r.code` then holds the code.

@@ -64,22 +64,20 @@ EtatCase etatCase(const std::optional<QString>& t) {
     return (n && *n >= 0 && *n <= 2) ? static_cast<EtatCase>(*n) : EtatCase(0);
 }
 
+// An emitter number is written on 14 digits in the transmission files.
+constexpr int kChiffresEmetteur = 14;
+
+// 1 to 14 ASCII digits, blanks around ignored: a longer number or other
+// digits ("１２３") would not fit the files' emitter field.
+bool estNombreEmetteur(const QString& texte) {
+    return !texte.trimmed().isEmpty() && EntierSaisiValide(texte, kChiffresEmetteur);
+}
+
 // The old "00000000000000" mask: a number written on 14 digits, any other
 // text unchanged.
 QString masqueEmetteur(const QString& texte) {
-    const QString t = texte.trimmed();
-    if (t.isEmpty()) return texte;
-    for (QChar c : t)
-        if (!c.isDigit()) return texte;
-    return t.rightJustified(14, u'0');
-}
-
-bool estNombreEmetteur(const QString& texte) {
-    const QString t = texte.trimmed();
-    if (t.isEmpty()) return false;
-    for (QChar c : t)
-        if (!c.isDigit()) return false;
-    return true;
+    if (!estNombreEmetteur(texte)) return texte;
+    return texte.trimmed().rightJustified(kChiffresEmetteur, u'0');
 }
 
 // "00 0 00000 0" of the professional's national number: nine characters,

@@ -233,24 +233,32 @@ TEST(SaisieLigneActe, ChampsQuittes) {
         s.QuitterQuantite();
         EXPECT_EQ(s.tarif_qte, QString::fromLatin1(c.ecrite)) << c.quantite;
     }
-    // Amounts: the other currency converted; 0 refused with its title.
+    // Amounts: the other currency converted; 0, no amount and one beyond an
+    // act's amounts refused with its title and left as typed (rewritten,
+    // "1e3" would read 1,00 and "abc" 0,00).
     const struct {
         bool total;
         const char* tape;
         const char* ecrit;
         const char* titre;
+        const char* message = "Le montant saisi est invalide.";
     } montants[] = {{false, "12F", "1,83", nullptr},
                     {false, "12,5", "12,50", nullptr},
-                    {false, "0", "0,00", "Saisie d'un dépassement"},
-                    {true, "abc", "0,00", "Saisie du montant total de l'acte"}};
+                    {false, " 25.5 ", "25,50", nullptr},
+                    {false, "0", "0", "Saisie d'un dépassement"},
+                    {true, "abc", "abc", "Saisie du montant total de l'acte"},
+                    {false, "1e3", "1e3", "Saisie d'un dépassement"},
+                    {false, "1 000", "1 000", "Saisie d'un dépassement"},
+                    {false, "-25", "-25", "Saisie d'un dépassement"},
+                    {true, "10000000", "10000000", "Saisie du montant total de l'acte", "Montant trop élevé"},
+                    {false, "99999999999", "99999999999", "Saisie d'un dépassement", "Montant trop élevé"}};
     for (const auto& c : montants) {
         SCOPED_TRACE(c.tape);
         Ligne t;
         SaisieLigneActe s;
         (c.total ? s.txtTotalDepense : s.TxtDepass) = QString::fromLatin1(c.tape);
         if (c.titre)
-            t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le montant saisi est invalide."),
-                                   QString::fromUtf8(c.titre));
+            t.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(c.message), QString::fromUtf8(c.titre));
         s.QuitterMontant(c.total, *t.ihm, kMonnaieEuro);
         EXPECT_EQ(c.total ? s.txtTotalDepense : s.TxtDepass, QString::fromLatin1(c.ecrit));
     }

@@ -183,6 +183,32 @@ TEST_F(Fixture, SaisieInfoRendLaSaisieAvecSesBlancs) {
     EXPECT_EQ(MontrerSaisieInfo(ctx.communs), QStringLiteral(" 42 "));
 }
 
+// A paste skips the keys: at OK its whole text is held to their rule, never
+// cut to the length ("1000" is no rate of 3 digits "100").
+TEST_F(Fixture, SaisieInfoRefuseUnCollageTropLongOuPasQueDesChiffres) {
+    ChargerSaisieInfo(ctx.communs);
+    ctx.communs.saisieInfo.iNbCaracteresMaxi = 3;
+    ctx.communs.saisieInfo.bChiffresSeulement = true;
+    const QString titre = QStringLiteral("saisie d'information");
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("La saisie ne doit pas dépasser 3 caractères."), titre);
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Seuls des chiffres peuvent être saisis."), titre);
+    ihm->attendreMessage(Reponse::OK, QStringLiteral("Seuls des chiffres peuvent être saisis."), titre);
+    ihm->surFenetre(QStringLiteral("SaisieInfo"), [](QObject& f) {
+        auto& d = static_cast<QDialog&>(f);
+        auto* texte = enfant<QLineEdit>(f, "Text1");
+        for (const char* colle : {"1000", "12A", "\xef\xbc\x91\xef\xbc\x92"}) {
+            texte->setText(QString::fromUtf8(colle));
+            EXPECT_EQ(texte->text(), QString::fromUtf8(colle));
+            enfant<QPushButton>(f, "OKButton")->click();
+            EXPECT_EQ(d.result(), 0) << colle;
+        }
+        texte->setText(QStringLiteral("  12 "));
+        enfant<QPushButton>(f, "OKButton")->click();
+        return d.result();
+    });
+    EXPECT_EQ(MontrerSaisieInfo(ctx.communs), QStringLiteral("  12 "));
+}
+
 TEST_F(Fixture, SaisieInfoRefuseLeVideEtAnnulerRendUnTexteVide) {
     ChargerSaisieInfo(ctx.communs);
     ctx.communs.saisieInfo.sInfoSaisie = QStringLiteral("ancien");

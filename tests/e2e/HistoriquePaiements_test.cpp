@@ -170,6 +170,27 @@ TEST(HistoriqueRun, UnDossierTropLongNeDesignePasUnAutrePatient) {
     EXPECT_FALSE(c.boites().contains(QStringLiteral("AUTRE"))) << c.boites().toStdString();
 }
 
+// The patient-file criterion given texts its keys refuse, as a paste or a
+// script brings them: refused when the box is left and at the search,
+// never searched as "0012A" (which lists nothing, as if the patient had
+// paid nothing); "  12 " searches 00012.
+TEST(HistoriqueRun, LeDossierCritereNePrendQueDesChiffres) {
+    Cabinet c;
+    ASSERT_TRUE(c.pret);
+    QStringList script;
+    const QStringList refus = {QStringLiteral("12A"), QStringLiteral("-25"), QStringLiteral("1e3"),
+                               QStringLiteral("99999999999"), QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92")};
+    for (const QString& v : refus)
+        script << QStringLiteral("txtNumDossier=") + v + QStringLiteral("\tBouton_Recherche")
+               << QStringLiteral("OK") << QStringLiteral("OK");
+    script << QStringLiteral("txtNumDossier=  12 \tBouton_Recherche") << QStringLiteral("bt_quit");
+    EXPECT_EQ(c.hpt(script), 0) << c.boites().toStdString();
+    EXPECT_EQ(c.boites().count(QStringLiteral("\tNuméro de dossier invalide\t")), 10)
+        << c.boites().toStdString();
+    EXPECT_FALSE(c.run.sortieErreur().contains(QStringLiteral("Bouton masqué")))
+        << c.run.sortieErreur().toStdString();
+}
+
 TEST(HistoriqueRun, TroisTiersPayantsReglesParUnCheque) {
     Cabinet c;
     ASSERT_TRUE(c.pret);

@@ -175,6 +175,55 @@ TEST(IdentificationPatient, ChaqueSaisieRefuseeDitPourquoi) {
                                         QStringLiteral("O ; Organisme répertorié par Sesam-Vorara")}));
 }
 
+// The boxes answered as numbers given texts their keys refuse, as a paste
+// or a script brings them: each refused when left and at OK with its
+// message, no answer until they hold numbers; blanks around a number and a
+// paste longer than the box are never cut into another number.
+TEST(IdentificationPatient, LesCodesReponsSontDesNombres) {
+    ExecutionCarvonel run;
+    ecrireParametres(run, organismes());
+    struct Cas {
+        const char *boite, *valeur, *valide, *message;
+    };
+    const Cas cas[] = {
+        // The regime set back again: its organisms with it.
+        {"CdeRegime", "1,", "01\tCdeGestion=10\tCdeCaisse=341\tCdeCentre=0012", "N° de régime invalide"},
+        {"CdeCaisse", "-25", "341", "N° de caisse invalide"},
+        {"CdeCaisse", "abc", "341", "N° de caisse invalide"},
+        {"CdeCaisse", "99999999999", "341", "N° de caisse invalide"},
+        {"CdeCaisse", "\xef\xbc\x93\xef\xbc\x94\xef\xbc\x91", "341", "N° de caisse invalide"},
+        {"CdeCentre", "012A", "0012", "N° de centre invalide"},
+        {"typContrat", "-5", "", "Type de contrat invalide"},
+        {"NumOrgCmpl", "12A", "", "N° d'organisme complémentaire invalide"},
+        {"NumAdher", "abc", "", "N° d'adhérent invalide"},
+        {"NumAdher", "1e3", "", "N° d'adhérent invalide"},
+    };
+    QStringList script;
+    QString remise; // the previous case's box set back to its value
+    QStringList attendus;
+    for (const Cas& c : cas) {
+        const QString boite = QString::fromLatin1(c.boite);
+        script << remise + boite + u'=' + QString::fromUtf8(c.valeur) + QStringLiteral("\tOKButton")
+               << QStringLiteral("OK") << QStringLiteral("OK");
+        remise = boite + u'=' + QString::fromUtf8(c.valide) + u'\t';
+        const QString m = QStringLiteral("Vérification des informations|") + QString::fromUtf8(c.message);
+        attendus << m << m;
+    }
+    script << remise + QStringLiteral("typContrat=  12 \tNumAdher= 345 \tOKButton");
+    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), script), 0)
+        << run.sortieErreur().toStdString();
+    EXPECT_EQ(messages(run), attendus) << run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(
+        reponse(run).mid(0, 12),
+        (QStringList{QStringLiteral("ERR0000"), QStringLiteral("N ; pas de régime Alsace / Moselle"),
+                     QStringLiteral("01 ; Régime général"), QStringLiteral("10 ; Assurés du régime général"),
+                     QStringLiteral("341 ; CPAM de l'Hérault"), QStringLiteral("0012"),
+                     QStringLiteral("O ; Organisme répertorié par Sesam-Vorara"),
+                     QStringLiteral("N ; Droits AMC non ouverts"), QString(), QString(), QStringLiteral("12"),
+                     QStringLiteral("345")}))
+        << run.journal().join(u'\n').toStdString();
+}
+
 TEST(IdentificationPatient, AnnulerOuFenetreEnLectureLaissentLAbandon) {
     ExecutionCarvonel run;
     QFile ancienne(run.cheminEchange(QStringLiteral("B_IOP.REP")));

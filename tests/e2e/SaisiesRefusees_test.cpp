@@ -1,9 +1,10 @@
-// Whole runs of the reference and settings editors given values that are
-// not amounts or numbers, as a paste or a script sets them: each is refused
-// when its box is left and again at OK with the box's message, the window
-// stays open and nothing of it is stored; the plain values typed next are
+// Whole runs of the windows given values that are not amounts, rates or
+// codes, as a paste or a script sets them: each is refused when its box is
+// left and again at OK with the box's message, the window stays open and
+// nothing of it is stored or answered; the plain values typed next are
 // stored as before. A script cannot press a hidden button either.
 #include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ void verifierMessages(const QList<ValeurRefusee>& cas, const QString& journal) {
 }
 
 const QString kMontantInvalide = QStringLiteral("Le montant saisi est invalide.");
+const QString kMontantTropEleve = QStringLiteral("Montant trop élevé");
+// "１２３" in full-width digits, which no box takes for a number.
+const QString kPleineChasse = QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93");
 
 TEST(SaisiesRefuseesE2E, ActesEtDepassements) {
     ExecutionCarvonel run;
@@ -81,6 +85,77 @@ TEST(SaisiesRefuseesE2E, ActesEtDepassements) {
               QStringLiteral("0"));
 }
 
+// A new key letter's reimbursement rate: whatever is not a whole number of
+// 0 to 100 typed with digits is refused and asked again, never stored as 0
+// or as its first digits; "  12 " is 12.
+TEST(SaisiesRefuseesE2E, TauxDUneNouvelleLettreClef) {
+    ExecutionCarvonel run;
+    const QString dico = run.programmePrive() + QStringLiteral("v_dico3.mdb");
+    const QString chiffres = QStringLiteral("Seuls des chiffres peuvent être saisis.");
+    const QString longueur = QStringLiteral("La saisie ne doit pas dépasser 3 caractères.");
+    const QString taux = QStringLiteral("Le taux doit être compris entre 0 et 100.");
+    const QList<std::pair<QString, QString>> refus = {
+        {QStringLiteral("-25"), chiffres},
+        {QStringLiteral("abc"), chiffres},
+        {QStringLiteral("12A"), chiffres},
+        {QStringLiteral("1e3"), chiffres},
+        {kPleineChasse, chiffres},
+        {QStringLiteral("25,5"), longueur},
+        {QStringLiteral("25.5"), longueur},
+        {QStringLiteral("1 000"), longueur},
+        {QStringLiteral("99999999999"), longueur},
+        {QStringLiteral("1000"), longueur},
+        {QStringLiteral("101"), taux},
+        {QString(), QStringLiteral("Vous n'avez saisi aucune information.")},
+    };
+    QStringList script = {QStringLiteral("Nouveau"),
+                          QStringLiteral("saisie_acte=zx\tLettre_Clef_Code=-----\tsaisie_libelle=Essai\t"
+                                         "saisie_base=30\tsaisie_montant=30\tbouton_validation"),
+                          QStringLiteral("Text1=zx\tOKButton")};
+    for (const auto& [valeur, message] : refus)
+        script << QStringLiteral("Text1=") + valeur + QStringLiteral("\tOKButton") << QStringLiteral("OK");
+    script << QStringLiteral("Text1=  12 \tOKButton") << QStringLiteral("Bouton_Quitter");
+    run.executer(QStringLiteral("ACT@") + run.echange(), script, kDateDemo);
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_EQ(
+        test::lireSql(dico, QStringLiteral("SELECT group_concat(Taux_Remb_1) FROM Reglementation_Table_4 "
+                                           "WHERE \"Code Prestation\" = 'ZX'")),
+        QStringLiteral("12"))
+        << journal.toStdString();
+    EXPECT_EQ(journal.count(chiffres), 5) << journal.toStdString();
+    EXPECT_EQ(journal.count(longueur), 5) << journal.toStdString();
+    EXPECT_EQ(journal.count(taux), 1) << journal.toStdString();
+}
+
+// RGM: a new regime's code is one or two letters or digits, not 0; anything
+// else is refused when the box is left and at OK, and nothing is stored.
+// "  13 " is 13.
+TEST(SaisiesRefuseesE2E, CodesDeRegime) {
+    ExecutionCarvonel run;
+    const QString dico = run.programmePrive() + QStringLiteral("v_dico3.mdb");
+    const QString invalide = QStringLiteral("Code régime invalide");
+    const QList<ValeurRefusee> cas = {
+        {QStringLiteral("TxtCodeRegime"), QStringLiteral("A-"), invalide},
+        {QStringLiteral("TxtCodeRegime"), QStringLiteral("-5"), invalide},
+        {QStringLiteral("TxtCodeRegime"), QStringLiteral("1,"), invalide},
+        {QStringLiteral("TxtCodeRegime"), QStringLiteral("  "), invalide},
+        {QStringLiteral("TxtCodeRegime"), QStringLiteral("0"), invalide},
+        {QStringLiteral("TxtCodeRegime"), QStringLiteral("1e3"), invalide},
+        {QStringLiteral("TxtCodeRegime"), kPleineChasse, invalide},
+    };
+    QStringList script = {QStringLiteral("Bouton_Ajout")};
+    script << lignesRefusees(cas, QStringLiteral("txtLibelleRegime=Essai\tTxtTypeDestinataire=CT\t"),
+                             QStringLiteral("Bouton_Valider"));
+    script << QStringLiteral("TxtCodeRegime=  13 \tBouton_Valider") << QStringLiteral("Bouton_Retour");
+    run.executer(QStringLiteral("RGM@") + run.echange(), script);
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_EQ(test::lireSql(dico, QStringLiteral("SELECT group_concat(Code || '|' || Libellé, '/') FROM "
+                                                 "\"Code Régime\" WHERE Libellé = 'Essai'")),
+              QStringLiteral("13|Essai"))
+        << journal.toStdString();
+    verifierMessages(cas, journal);
+}
+
 TEST(SaisiesRefuseesE2E, ReglesAMC) {
     ExecutionCarvonel run;
     const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
@@ -95,6 +170,24 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
         {QStringLiteral("txtRegimes"), QStringLiteral("abc"), zoneRegimes},
         {QStringLiteral("txtRegimes"), QStringLiteral("1,-5x"), zoneRegimes},
         {QStringLiteral("txtRegimes"), QStringLiteral("123"), zoneRegimes},
+        // No regime of the dictionary: 0, one it lacks.
+        {QStringLiteral("txtRegimes"), QStringLiteral("0"), zoneRegimes},
+        {QStringLiteral("txtRegimes"), QStringLiteral("11"), zoneRegimes},
+        {QStringLiteral("txtRegimes"), QStringLiteral("1e3"), zoneRegimes},
+        {QStringLiteral("txtRegimes"), kPleineChasse, zoneRegimes},
+        {QStringLiteral("txtForfait"), QStringLiteral("1e3"), kMontantInvalide},
+        {QStringLiteral("txtForfait"), QStringLiteral("1 000"), kMontantInvalide},
+        {QStringLiteral("txtForfait"), kPleineChasse, kMontantInvalide},
+        {QStringLiteral("txtForfait"), QStringLiteral("999999999999999"), kMontantTropEleve},
+    };
+    const QString zoneSpecialites = QStringLiteral("Valeur incorrecte pour la zone 'Spécialités'.");
+    const QList<ValeurRefusee> lien = {
+        {QStringLiteral("txtSpecialites"), QStringLiteral("abc"), zoneSpecialites},
+        {QStringLiteral("txtSpecialites"), QStringLiteral("-5"), zoneSpecialites},
+        {QStringLiteral("txtSpecialites"), QStringLiteral("1e3"), zoneSpecialites},
+        {QStringLiteral("txtSpecialites"), QStringLiteral("999"), zoneSpecialites},
+        {QStringLiteral("txtSpecialites"), QStringLiteral("0"), zoneSpecialites},
+        {QStringLiteral("txtSpecialites"), QStringLiteral("25"), zoneSpecialites}, // not in the dictionary
     };
     const QList<ValeurRefusee> element = {
         {QStringLiteral("txtMultiplicateur"), QStringLiteral("-2"), zoneMultiplicateur},
@@ -109,8 +202,15 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
                              QStringLiteral("OKButton"));
     script << QStringLiteral("txtMultiplicateur=0,5\tOKButton");
     script << lignesRefusees(regle, limitesVides, QStringLiteral("OKButton"));
-    script << limitesVides + QStringLiteral("txtForfait=5\ttxtPlafond=6\ttxtRegimes=1, 02\tOKButton")
-           << QStringLiteral("OKButton");
+    script << limitesVides + QStringLiteral("txtForfait=5\ttxtPlafond=6\ttxtRegimes=1, 02\tOKButton");
+    // The link of an insurer number to the rule, its specialties refused,
+    // then two of the dictionary.
+    script << QStringLiteral("txtNumOrgComp=12345678\tbtNouveauLien");
+    script << lignesRefusees(
+        lien,
+        QStringLiteral("NomOrgCmpl=Mutuelle\tCbRegles=(*) Maison\toptSpecialites2=true\ttxtSpecialites=\t"),
+        QStringLiteral("OKButton"));
+    script << QStringLiteral("txtSpecialites=  1, 24 \tOKButton") << QStringLiteral("OKButton");
     run.executer(QStringLiteral("MUT@") + run.echange(), script, kDateDemo);
     const QString journal = run.journal().join(u'\n');
     EXPECT_EQ(sql("SELECT group_concat(\"Code Regle\" || '|' || \"Libelle Regle\" || '|' || "
@@ -122,7 +222,10 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
             "Operande1 || '|' || Multiplicateur, ';') FROM AMC_REGLES"),
         QStringLiteral("0|60000|0|50000|TM|5000")) // ten-thousandths
         << journal.toStdString();
-    verifierMessages(regle + element, journal);
+    EXPECT_EQ(sql("SELECT \"No Mutuelle\" || '|' || Specialite FROM AMC_Organismes"),
+              QStringLiteral("0012345678|@01@24@"))
+        << journal.toStdString();
+    verifierMessages(regle + element + lien, journal);
 }
 
 TEST(SaisiesRefuseesE2E, Parametres) {
@@ -133,6 +236,11 @@ TEST(SaisiesRefuseesE2E, Parametres) {
         {QStringLiteral("NoEmFichier"), QStringLiteral("12A"), numero},
         {QStringLiteral("txtDelaiCHN"), QStringLiteral("-5x"), numero},
         {QStringLiteral("txtDelaiCHN"), QStringLiteral("abc"), numero},
+        // Beyond the 14 digits of the files' emitter, or other digits.
+        {QStringLiteral("NoEmFichier"), QStringLiteral("123456789012345678"), numero},
+        {QStringLiteral("NoEmFichier"), kPleineChasse, numero},
+        {QStringLiteral("NoEmFichier"), QStringLiteral("-25"), numero},
+        {QStringLiteral("NoEmFichier"), QStringLiteral("1e3"), numero},
     };
     QStringList script = {QStringLiteral("OK")}; // no GALSS.INI
     script << lignesRefusees(
@@ -145,7 +253,7 @@ TEST(SaisiesRefuseesE2E, Parametres) {
         << journal.toStdString();
     EXPECT_EQ(run.parametre(85).value_or(QString()), QStringLiteral("30")) << journal.toStdString();
     verifierMessages(cas, journal);
-    EXPECT_EQ(journal.count(QStringLiteral("Numéro émetteur")), 2) << journal.toStdString();
+    EXPECT_EQ(journal.count(QStringLiteral("Numéro émetteur")), 10) << journal.toStdString();
     EXPECT_EQ(journal.count(QStringLiteral("Délai chaînage (en secondes)")), 4) << journal.toStdString();
 }
 

@@ -91,6 +91,50 @@ TEST(SeriePaiementsRun, CinqRecettesValidees) {
     EXPECT_EQ(c.run.parametre(83), std::optional<QString>(QStringLiteral("1")));
 }
 
+// Cash amounts pasted or set by a script that the keys would not let
+// through: each refused when the box is left ("Saisie de paiements") and at
+// validation ("Paiement en cours"), never stored as a negative payment or
+// as the number they begin with; 0 and a blank are "not given"; the amount
+// typed next is stored and answered as the one payment.
+TEST(SeriePaiementsRun, MontantsQueLesTouchesRefusent) {
+    Caisse c;
+    ASSERT_TRUE(c.pret);
+    const QString invalide = QStringLiteral("Le montant saisi est invalide.");
+    const QString tropEleve = QStringLiteral("Montant trop élevé");
+    const QString pleineChasse = QString::fromUtf8("\xef\xbc\x92\xef\xbc\x95");
+    const QList<std::pair<QString, QString>> refus = {
+        {QStringLiteral("-25"), invalide},         {QStringLiteral("abc"), invalide},
+        {QStringLiteral("12A"), invalide},         {QStringLiteral("1e3"), invalide},
+        {QStringLiteral("1 000"), invalide},       {pleineChasse, invalide},
+        {QStringLiteral("99999999999"), tropEleve}};
+    QStringList script;
+    for (const auto& [valeur, message] : refus)
+        script << QStringLiteral("OptModeRegl_2=true\ttxtMontant=") + valeur + QStringLiteral("\tbtValider")
+               << QStringLiteral("OK") << QStringLiteral("OK");
+    for (const char* nul : {"0", "  "})
+        script << QStringLiteral("txtMontant=%1\tbtValider").arg(QString::fromLatin1(nul))
+               << QStringLiteral("OK");
+    script << QStringLiteral("txtMontant=  25.5 \tbtValider");
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("FAC"), script, kDateDemo), 0);
+    const QString boites = c.run.journal().join(u'\n');
+    EXPECT_EQ(c.reponse(), QStringLiteral("ERR0000 OK, 1 paiement(s) enregistré(s)\r\n"))
+        << boites.toStdString();
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT group_concat(Mode || ':' || Montant_E, ',') FROM PAIEMENTS")),
+              QStringLiteral("2:255000")); // cash, ten-thousandths
+    EXPECT_EQ(c.sql(QStringLiteral("SELECT group_concat(Honoraires_E, ',') FROM FSOINS")),
+              QStringLiteral("255000"));
+    const QStringList j = c.journal();
+    ASSERT_EQ(j.size(), 2) << j.join(u'\n').toStdString();
+    EXPECT_TRUE(j[1].contains(QStringLiteral("|15/03/2026|25.50|E|ESP|DUPONT Jean|"))) << j[1].toStdString();
+    for (const auto& [valeur, message] : refus)
+        EXPECT_GE(boites.count(QStringLiteral("\t") + message + QStringLiteral("\t")), 2)
+            << message.toStdString();
+    EXPECT_EQ(boites.count(invalide), 12) << boites.toStdString();
+    EXPECT_EQ(boites.count(tropEleve), 2) << boites.toStdString();
+    EXPECT_EQ(boites.count(QStringLiteral("Paiement en cours\tMontant du règlement non indiqué")), 2)
+        << boites.toStdString();
+}
+
 // Closed without saving, after one entry added: the question, then nothing
 // stored, no journal, the failure answer of the opening.
 TEST(SeriePaiementsRun, FermeeSansEnregistrer) {

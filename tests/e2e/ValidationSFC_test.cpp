@@ -513,6 +513,28 @@ TEST_F(ValidationSFC, DialoguesDuCatalogueDeLaCotationEtDuTaux) {
               "124,56\tOK"),
           QStringLiteral("Cotation à appliquer à la FSE\tLe montant saisi est invalide.\\n\tOK")},
          "C,200,100,01,070,0003000,0006000,0006000,0004200,0000000,,,,15/03/2026,0,0,C,,,,"},
+        // An overrun pasted that is no amount is never read as its first
+        // digits ("1e3" is not 1,00), and one beyond an act's amounts is
+        // refused before the card services see it; both when the box is
+        // left and at OK.
+        {"dépassement illisible ou trop élevé",
+         "",
+         "00100",
+         {QStringLiteral("OptChoixListe1"), QStringLiteral("acte_moins"),
+          QStringLiteral("txtCotation=2C\tTxtMontantDepass=1e3\tOKButton"), QStringLiteral("OK"),
+          QStringLiteral("OK"), QStringLiteral("TxtMontantDepass=99999999999\tOKButton"),
+          QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("TxtMontantDepass=10000000\tOKButton"),
+          QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("TxtMontantDepass=\tOKButton"),
+          kSansAccident, kValider},
+         {QStringLiteral(
+              "Cotation à appliquer à la FSE\tLa saisie du montant est invalide.\\nFormat à utiliser : "
+              "124,56\tOK"),
+          QStringLiteral("Cotation à appliquer à la FSE\tLe montant saisi est invalide.\\n\tOK"),
+          QStringLiteral("Cotation à appliquer à la FSE\tMontant trop élevé\tOK"),
+          QStringLiteral("Cotation à appliquer à la FSE\tMontant trop élevé\\n\tOK"),
+          QStringLiteral("Cotation à appliquer à la FSE\tMontant trop élevé\tOK"),
+          QStringLiteral("Cotation à appliquer à la FSE\tMontant trop élevé\\n\tOK")},
+         "C,200,100,01,070,0003000,0006000,0006000,0004200,0000000,,,,15/03/2026,0,0,C,,,,"},
         {"cotation abandonnée",
          "",
          "00100",

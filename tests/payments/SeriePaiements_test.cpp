@@ -181,7 +181,9 @@ TEST(SeriePaiements, ControlesDeLaSaisie) {
         {"03/01/2003", "A", 4, "", "", "Montant de l'impayé non indiqué"},
         {"03/01/2003", "A", 0, "5", "45/45/2003", "La date d'encaissement différé indiquée n'est pas valide"},
         {"03/01/2003", "A", 1, "5", "45/45/2003", ""},
-        {"03/01/2003", "A", 2, "-5", "", ""},
+        // Pasted: no amount the keys let through, never a negative payment.
+        {"03/01/2003", "A", 2, "-5", "", "Le montant saisi est invalide."},
+        {"03/01/2003", "A", 2, "1e3", "", "Le montant saisi est invalide."},
         // Beyond what the fields hold, in either currency: refused, never
         // stored wrapped.
         {"03/01/2003", "A", 0, "922337203685477", "", "Montant trop élevé"},

@@ -185,6 +185,13 @@ TEST_F(Regles, ControlesDeLaRegle) {
         {"régimes vides", "R", 2, " ", "", true, "Aucun régime à inclure / exclure n'a été indiqué.",
          ControleRegle::Regimes},
         {"une virgule suffit", "R", 1, ",", "", true, nullptr, ControleRegle::Accepte},
+        // A regime 00 or one the dictionary lacks names no regime: stored,
+        // it would read as regime 00.
+        {"régime 0", "R", 2, "1, 0", "", true, "Valeur incorrecte pour la zone 'Régimes'.",
+         ControleRegle::Regimes},
+        {"régime inconnu", "R", 2, "11", "", true, "Valeur incorrecte pour la zone 'Régimes'.",
+         ControleRegle::Regimes},
+        {"régimes connus", "R", 2, " 1, 02", "", true, nullptr, ControleRegle::Accepte},
         // Texts the keys refuse, pasted or set by a script.
         {"forfait négatif", "R", 0, "", "-5", false, "Le montant saisi est invalide.",
          ControleRegle::Forfait},
@@ -203,13 +210,16 @@ TEST_F(Regles, ControlesDeLaRegle) {
         r.regimes = QString::fromUtf8(k.regimes);
         r.forfait = QString::fromUtf8(k.forfait);
         if (k.elements) r.elements << QStringLiteral("((TM   )*1) |0|");
-        EXPECT_EQ(ControlerRegleAMC(r, *c.ihm, QStringLiteral("Titre"), c.ctx.requete), k.attendu) << k.nom;
+        EXPECT_EQ(ControlerRegleAMC(r, c.ctx.bases.BaseDico, *c.ihm, QStringLiteral("Titre"), c.ctx.requete),
+                  k.attendu)
+            << k.nom;
     }
     // The limits are written as amounts, an F amount in Euros.
     RegleAMC r;
     r.libelle = QStringLiteral("R");
     r.forfait = QStringLiteral("65,5957F");
-    EXPECT_EQ(ControlerRegleAMC(r, *c.ihm, QStringLiteral("Titre"), c.ctx.requete), ControleRegle::Accepte);
+    EXPECT_EQ(ControlerRegleAMC(r, c.ctx.bases.BaseDico, *c.ihm, QStringLiteral("Titre"), c.ctx.requete),
+              ControleRegle::Accepte);
     EXPECT_EQ(r.forfait, QStringLiteral("10,00"));
     EXPECT_EQ(r.seuil, QStringLiteral("0,00"));
     EXPECT_EQ(LimiteAffichee(QStringLiteral("0,00"), c.ctx.requete), QString());

@@ -43,6 +43,12 @@ ChampSaisie::ChampSaisie(QWidget* parent, const char* nom, int longueur) : QLine
 }
 
 void ChampSaisie::saisir(const QString& texte) {
+    // Typed over the field's text and left. A box that checks its whole
+    // text gets the whole paste, beyond its length too, so that its check
+    // refuses what is too long rather than the box keeping a cut value
+    // silently ("99999" of "99999999999").
+    if (m_controle && maxLength() > 0 && texte.size() > maxLength())
+        setMaxLength(static_cast<int>(texte.size()));
     setText(texte);
     quitter();
 }

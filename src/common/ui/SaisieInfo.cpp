@@ -22,7 +22,9 @@ SaisieInfo::SaisieInfo(ContexteExecution& ctx, QWidget* parent) : QDialog(parent
     m_texte = new QLineEdit(champs.sInfoSaisie, this);
     m_texte->setObjectName(QStringLiteral("Text1"));
     m_texte->setGeometry(twips(240), twips(540), twips(5475), twips(315));
-    if (champs.iNbCaracteresMaxi > 0) m_texte->setMaxLength(champs.iNbCaracteresMaxi);
+    // The length is kept by the keys and checked whole at OK, never by the
+    // box itself: a paste cut to the length would be taken silently ("1000"
+    // for a rate of 3 digits gives "100").
     m_texte->installEventFilter(this);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -56,6 +58,8 @@ bool SaisieInfo::eventFilter(QObject* o, QEvent* e) {
         auto* touche = static_cast<QKeyEvent*>(e);
         const QString t = touche->text();
         if (t.size() == 1 && t.at(0).isPrint()) {
+            const std::int16_t maxi = m_ctx.communs.saisieInfo.iNbCaracteresMaxi;
+            if (maxi > 0 && !m_texte->hasSelectedText() && m_texte->text().size() >= maxi) return true;
             const QChar filtre = FiltrerCaractereSaisieInfo(m_ctx.communs.saisieInfo, t.at(0));
             if (filtre.isNull()) return true;
             if (filtre != t.at(0)) {

@@ -209,6 +209,12 @@ Ident::Ident(ContexteExecution& ctx, QWidget* parent) : QDialog(parent), m_ctx(c
     surSortie(txtDateNaiss, [this] { SortieDateNaissance(m_ctx, m_etat, false); });
     surSortie(txtDateNaissAss, [this] { SortieDateNaissance(m_ctx, m_etat, true); });
     surSortie(txtTauxAMO, [this] { SortieTauxAMO(m_etat); });
+    // The boxes answered to the host as numbers: a paste skips their keys.
+    for (const QString& nom : BoitesCodesIdent())
+        if (auto* champ = findChild<ChampSaisie*>(nom))
+            champ->definirControle(
+                [this, champ, nom] { return m_affichage || ControlerCodeIdent(m_ctx, nom, champ->text()); },
+                CancelButton);
 
     const auto surChoix = [this](ListeDeroulante* liste, ListeCodes EtatIdent::*modele,
                                  std::function<void()> r) {

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
 #include "common/Periodes.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListePeriodes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -78,7 +79,18 @@ BlocCriteres::BlocCriteres(ContexteExecution& ctx, criteres::FenetreListe fenetr
         });
     txtNumDossier->definirFiltre(
         [](QChar tape, const QString&) { return criteres::CaractereDossierAccepte(tape) ? tape : QChar(); });
+    txtNumDossier->definirControle([this] { return dossierLu(); }, bt_quit);
     connect(txtNumDossier, &ChampSaisie::sortie, this, &BlocCriteres::completerDossier);
+}
+
+bool BlocCriteres::dossierLu() {
+    // What the keys let through, checked whole: a pasted "12A" would search
+    // a patient file "0012A" and list nothing, as if there were none.
+    if (EntierSaisiValide(txtNumDossier->text(), m_chiffresDossier)) return true;
+    m_ctx.ihm().message({QStringLiteral("Numéro de dossier invalide"), window()->windowTitle(),
+                         dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    txtNumDossier->setFocus();
+    return false;
 }
 
 void BlocCriteres::definirRemplissage(std::function<void(const criteres::Criteres&)> remplir) {
@@ -117,8 +129,10 @@ void BlocCriteres::charger(const std::optional<QDate>& debutFichier, const std::
     // Shown as read: the first search pads it. A number longer than the box
     // widens it: cut, it would name another patient's file.
     if (m_param.numeroListe != 3) {
-        if (dossierFichier.size() > txtNumDossier->maxLength())
+        if (dossierFichier.size() > txtNumDossier->maxLength()) {
             txtNumDossier->setMaxLength(static_cast<int>(dossierFichier.size()));
+            m_chiffresDossier = txtNumDossier->maxLength();
+        }
         txtNumDossier->setText(dossierFichier);
     }
 }
@@ -160,6 +174,7 @@ void BlocCriteres::completerDossier() {
 
 void BlocCriteres::Rechercher() {
     if (!m_cycle.demandeRecherche()) return;
+    if (!dossierLu()) return;
     if (m_param.dossierAvantDates) completerDossier();
     QDate debut;
     QDate fin;

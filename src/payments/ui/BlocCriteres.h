@@ -71,6 +71,12 @@ private:
     void periodeChoisie(int index);
     bool dateLue(ChampSaisie* champ, const QString& titre, QDate& date);
     void completerDossier();
+    // The patient-file box holds digits only, or it says so (its message,
+    // the focus back in it) and returns false.
+    bool dossierLu();
+    // The digits the patient-file box holds: 5, or the host's longer file
+    // number.
+    int m_chiffresDossier = 5;
 
     ContexteExecution& m_ctx;
     criteres::ParametresCriteres m_param;

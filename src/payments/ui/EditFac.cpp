@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Dates.h"
 #include "foundation/Monnaie.h"
@@ -112,7 +113,7 @@ EditFac::EditFac(ContexteExecution& ctx, QWidget* parent) : FenetreActivee(paren
         if (fpCbPayeurs->currentText().isEmpty() && !txtLibelle->text().isEmpty())
             fpCbPayeurs->setEditText(txtLibelle->text());
     });
-    FiltrerMontant(txtMontant);
+    ControleMontant(txtMontant, m_ctx, btAnnuler);
     connect(txtMontant, &ChampSaisie::sortie, this, &EditFac::montantQuitte);
     if (fpcbCotation->lineEdit())
         connect(fpcbCotation->lineEdit(), &QLineEdit::editingFinished, this, &EditFac::cotationQuittee);
@@ -176,8 +177,9 @@ void EditFac::btValider_Click() {
 
 void EditFac::montantQuitte() {
     const std::int16_t monnaie = cbMonnaie->currentText() == u"Euro" ? 1 : 0;
-    const Montant m = ConvertirEnMontant(ConvertirMontantSaisi(txtMontant->text().trimmed(), monnaie));
-    txtMontant->setText(m.estNul() ? QString() : FormatMontant2(m));
+    // Left as typed when it is no amount: rewritten, "1e3" would be 1,00.
+    const std::optional<Montant> m = LireMontantSaisi(txtMontant->text(), monnaie);
+    if (m) txtMontant->setText(m->estNul() ? QString() : FormatMontant2(*m));
 }
 
 void EditFac::cotationQuittee() {

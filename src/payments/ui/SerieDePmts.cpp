@@ -224,7 +224,7 @@ SerieDePmts::SerieDePmts(ContexteExecution& ctx, QWidget* parent) : FenetreActiv
         LibelleQuitte(m_e);
         depuisZone();
     });
-    FiltrerMontant(txtMontant);
+    ControleMontant(txtMontant, m_ctx, btAnnuler);
     connect(txtMontant, &ChampSaisie::sortie, this, [this] {
         versZone();
         MontantQuitte(m_e);

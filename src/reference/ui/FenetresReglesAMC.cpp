@@ -381,7 +381,10 @@ SaisieRegleAMC::SaisieRegleAMC(ContexteExecution& ctx, QWidget* parent)
     for (ChampSaisie* b : {txtSeuil, txtPlafond, txtFranchise, txtForfait})
         ControleMontant(b, ctx, CancelButton);
     txtRegimes->definirControle(
-        [this] { return ControlerRegimes(txtRegimes->text(), m_ctx.ihm(), windowTitle()); }, CancelButton);
+        [this] {
+            return ControlerRegimes(txtRegimes->text(), m_ctx.bases.BaseDico, m_ctx.ihm(), windowTitle());
+        },
+        CancelButton);
 
     RegleListeCodes(this, ctx, optRegimes, [this](int i) { option(i); }, txtRegimes, btAjoutRegime,
                     {QStringLiteral("Code Régime"), QStringLiteral("Sélection d'un régime"),
@@ -483,7 +486,8 @@ void SaisieRegleAMC::valider() {
     r.forfait = txtForfait->text();
     for (int i = 0; i < ListSousRegles->count(); ++i)
         r.elements << ListSousRegles->item(i)->text();
-    const ControleRegle c = ControlerRegleAMC(r, m_ctx.ihm(), windowTitle(), m_ctx.requete);
+    const ControleRegle c =
+        ControlerRegleAMC(r, m_ctx.bases.BaseDico, m_ctx.ihm(), windowTitle(), m_ctx.requete);
     txtSeuil->setText(r.seuil);
     txtPlafond->setText(r.plafond);
     txtFranchise->setText(r.franchise);
@@ -600,6 +604,12 @@ Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
                     btAjoutSpecialite,
                     {QStringLiteral("Code Spécialité"), QStringLiteral("Sélection d'une spécialité"),
                      QStringLiteral("Spécialité sélectionnée :")});
+    txtSpecialites->definirControle(
+        [this] {
+            return ControlerSpecialites(txtSpecialites->text(), m_ctx.bases.BaseDico, m_ctx.ihm(),
+                                        windowTitle());
+        },
+        CancelButton);
     optSpecialites[0]->setChecked(true);
     option(0);
 }
@@ -650,6 +660,12 @@ void Lien_Regle_NumAMC::valider() {
     if (txtSpecialites->text().isEmpty() && m_option != 0)
         return refus(QStringLiteral("Aucune spécialité à inclure / exclure n'a été spécifiée."),
                      txtSpecialites);
+    // As when the box is left: read, "abc" would be stored as specialty 00.
+    if (m_option != 0 &&
+        !ControlerSpecialites(txtSpecialites->text(), m_ctx.bases.BaseDico, m_ctx.ihm(), windowTitle())) {
+        txtSpecialites->setFocus();
+        return;
+    }
     LienOrganisme lien;
     lien.libelle = NomOrgCmpl->text();
     lien.optionSpecialites = m_option;

@@ -56,15 +56,25 @@ GestionRegimes_Ajout::GestionRegimes_Ajout(ContexteExecution& ctx, bool creation
     l->addLayout(f);
     l->addLayout(b);
 
-    connect(TxtCodeRegime, &ChampSaisie::sortie, this, [this] {
-        if (QApplication::focusWidget() == Bouton_Annuler || !m_creation) return;
-        if (!TxtCodeRegime->text().trimmed().isEmpty() &&
-            ExisteCodeRegime(m_ctx.bases.BaseDico, TxtCodeRegime->text())) {
-            m_ctx.ihm().message(
-                {kCodeDejaAttribue, QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
-            TxtCodeRegime->setFocus();
-        }
-    });
+    // The code's check when it is left: a box with a check also takes a
+    // pasted text whole, so that "99999" is refused, not kept as "99".
+    TxtCodeRegime->definirControle(
+        [this] {
+            if (!m_creation) return true;
+            if (!TxtCodeRegime->text().isEmpty() && !CodeRegimeSaisiValide(TxtCodeRegime->text())) {
+                m_ctx.ihm().message({QStringLiteral("Code régime invalide"), QStringLiteral("Attention"),
+                                     Icone::Information, Boutons::OK, 0});
+                return false;
+            }
+            if (!TxtCodeRegime->text().trimmed().isEmpty() &&
+                ExisteCodeRegime(m_ctx.bases.BaseDico, TxtCodeRegime->text().trimmed())) {
+                m_ctx.ihm().message(
+                    {kCodeDejaAttribue, QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
+                return false;
+            }
+            return true;
+        },
+        Bouton_Annuler);
     connect(TxtTypeDestinataire, &ChampSaisie::sortie, this,
             [this] { TxtTypeDestinataire->setText(MajusculesSansAccents(TxtTypeDestinataire->text())); });
     connect(Bouton_Valider, &QPushButton::clicked, this, &GestionRegimes_Ajout::Bouton_Valider_Click);
@@ -78,8 +88,12 @@ void GestionRegimes_Ajout::Bouton_Valider_Click() {
     };
     if (TxtCodeRegime->text().isEmpty())
         return attention(QStringLiteral("Veuillez saisir un Code pour le régime."), TxtCodeRegime);
+    // "-5" or "1," would be stored as typed and could never be found again
+    // to be deleted; the code is stored without blanks around.
+    if (m_creation && !CodeRegimeSaisiValide(TxtCodeRegime->text()))
+        return attention(QStringLiteral("Code régime invalide"), TxtCodeRegime);
     if (m_creation && !TxtCodeRegime->text().trimmed().isEmpty() &&
-        ExisteCodeRegime(m_ctx.bases.BaseDico, TxtCodeRegime->text()))
+        ExisteCodeRegime(m_ctx.bases.BaseDico, TxtCodeRegime->text().trimmed()))
         return attention(kCodeDejaAttribue, TxtCodeRegime);
     // A label of blanks names nothing: it is no label.
     if (txtLibelleRegime->text().trimmed().isEmpty())
@@ -87,8 +101,8 @@ void GestionRegimes_Ajout::Bouton_Valider_Click() {
     if (TxtTypeDestinataire->text().isEmpty())
         return attention(QStringLiteral("Veuillez saisir un type de destinataire pour le régime."),
                          TxtTypeDestinataire);
-    if (const db::Erreur e = EnregistrerRegime(m_ctx.bases, TxtCodeRegime->text(), txtLibelleRegime->text(),
-                                               TxtTypeDestinataire->text());
+    if (const db::Erreur e = EnregistrerRegime(m_ctx.bases, TxtCodeRegime->text().trimmed(),
+                                               txtLibelleRegime->text(), TxtTypeDestinataire->text());
         e.echec())
         m_ctx.ihm().message({QStringLiteral("Problème d'enregistrement du Régime."),
                              QStringLiteral("Erreur ") + QString::number(e.numero), Icone::Aucune,
