@@ -9,6 +9,11 @@
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/dialogs/Question.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -139,17 +144,17 @@ bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std
 }
 
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit) {
+                       DebitCB& debit, std::int32_t remise) {
     if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return false;
     db::Erreur e = preparerTable(bases.BaseLocale);
     if (e.ok())
         e = executerSeul(
             bases,
             QStringLiteral("UPDATE \"%1\" SET Centimes = ?, Devise = ?, Etat = ?, Autorisation = ?, "
-                           "ReponseNonRemise = 1 WHERE NoDebit = ?")
+                           "ReponseNonRemise = ? WHERE NoDebit = ?")
                 .arg(kTable),
             {debit.montant.centimesArrondis(), debit.devise, static_cast<int>(etat_debit_cb::Enregistre),
-             debit.autorisation, debit.numero});
+             debit.autorisation, remise > 0 ? remise : 1, debit.numero});
     if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("réponse"), e);
         return false;
@@ -215,12 +220,13 @@ bool duDossier(const DebitCB& d, const PaiementAttenduCB& p) {
     return p.dossier != 0 && d.dossier == p.dossier && memeGenre(d.commande, p.commande);
 }
 
-// The user may say the debit is this payment's: one of its patient file (or
-// made without a file) within its amount, or, for a payment without a file,
-// one without a file of its amount (any, when the amount is still to type).
+// The user may say the debit is this payment's: one of its patient file
+// (what it debited above the due becomes the file's trop-percu), or one made
+// without a file within its amount, or, for a payment without a file, one
+// without a file of its amount (any, when the amount is still to type).
 bool peutEtreCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
     if (d.devise != p.devise) return false;
-    if (p.dossier != 0) return (duDossier(d, p) || d.dossier == 0) && d.montant <= p.montant;
+    if (p.dossier != 0) return duDossier(d, p) || (d.dossier == 0 && d.montant <= p.montant);
     return d.dossier == 0 && (p.montant.estNul() || d.montant == p.montant);
 }
 
@@ -252,6 +258,44 @@ QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases) {
     return ouverts;
 }
 
+void ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
+    const db::Base& locale = bases.BaseLocale;
+    if (!tableExiste(locale) || locale.lectureSeule()) return;
+    db::DefinitionTable def;
+    if (locale.definitionTable(kTable, def).echec() || !def.champ(kRemise)) return;
+    const QDir echange(requete.RepEchange);
+    const QStringList caches = echange.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const DebitCB& d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise > 1"),
+                                       {static_cast<int>(etat_debit_cb::Enregistre)})) {
+        db::Recordset rs;
+        if (locale
+                .ouvrirRequete(
+                    QStringLiteral("SELECT ReponseNonRemise FROM \"%1\" WHERE NoDebit = ?").arg(kTable),
+                    {d.numero}, rs)
+                .echec() ||
+            rs.finFichier())
+            continue;
+        const qint64 processus = rs.champ(kRemise).entier();
+        rs.fermer();
+        if (processus == QCoreApplication::applicationPid()) continue;
+        // The answer is written under a hidden name of its run's process,
+        // then renamed: still there, it never reached the host.
+        const QRegularExpression nom(QStringLiteral("^\\.B_PCB\\.REP\\.%1\\.[0-9a-f]{8}$").arg(processus));
+        const bool renomme = caches.filter(nom).isEmpty();
+        const db::Erreur e = executerSeul(
+            bases, QStringLiteral("UPDATE \"%1\" SET ReponseNonRemise = ? WHERE NoDebit = ?").arg(kTable),
+            {renomme ? 0 : 1, d.numero});
+        if (e.echec()) {
+            tracer(requete, horloge, QStringLiteral("réponse remise"), e);
+            continue;
+        }
+        EcrireTrace(requete, horloge,
+                    RepereTraceCB(d) + (renomme
+                                            ? QStringLiteral(" : réponse remise au logiciel avant l'arrêt.")
+                                            : QStringLiteral(" : réponse non remise avant l'arrêt.")));
+    }
+}
+
 NomOperationCB NommerOperationCB(const DebitCB& d) {
     switch (d.operation) {
     case operation_cb::Credit:
@@ -269,7 +313,8 @@ QString RepereTraceCB(const DebitCB& d) {
     case operation_cb::Credit:
         return QStringLiteral("Crédit carte n° %1 de %2").arg(d.numero).arg(montant(d));
     case operation_cb::Annulation:
-        return QStringLiteral("Annulation de la dernière transaction carte n° %1").arg(d.numero);
+        return QStringLiteral("Annulation de la dernière transaction carte n° %1").arg(d.numero) +
+               (d.montant.estNul() ? QString() : QStringLiteral(" (transaction de %1)").arg(montant(d)));
     default:
         return QStringLiteral("Débit carte n° %1 de %2").arg(d.numero).arg(montant(d));
     }
@@ -330,30 +375,42 @@ void revoirAutreOperation(db::BasesOuvertes& bases, const EtatRequete& requete, 
     const QString e = nom.e();
     const QString il = nom.il();
     const QString siIl = nom.feminin ? QStringLiteral("si elle") : QStringLiteral("s'il");
-    const dialogues::Reponse r = ihm.message(
-        {QStringLiteral("%1 a été demandé%2 au terminal %3 sans que sa réponse ait été notée.\r\nVérifiez "
-                        "sur le terminal (ou ses tickets) %4 a été effectué%2.\r\n\r\n%5 a-t-%6 été "
-                        "effectué%2 ?\r\nOui : effectué%2.\r\nNon : non effectué%2.\r\nAnnuler : à vérifier "
-                        "plus tard.")
-             .arg(nom.enTete(), e, quand(d), siIl, nom.ce, il),
-         kTitre, dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, 0});
-    if (r == dialogues::Reponse::Oui)
+    const QString r =
+        DemanderCB(ihm,
+                   QStringLiteral("%1 a été demandé%2 au terminal %3 sans que sa réponse ait été notée.\r\n"
+                                  "Vérifiez sur le terminal (ou ses tickets) %4 a été effectué%2.\r\n\r\n%5 "
+                                  "a-t-%6 été effectué%2 ?\r\nOui : effectué%2.\r\nNon : non effectué%2.\r\n"
+                                  "Plus tard : à vérifier plus tard.")
+                       .arg(nom.enTete(), e, quand(d), siIl, nom.ce, il),
+                   {bouton_cb::Oui, bouton_cb::Non, bouton_cb::PlusTard});
+    if (r == bouton_cb::Oui)
         noter(bases, requete, horloge, d, etat_debit_cb::Effectue, QStringLiteral("effectué") + e);
-    else if (r == dialogues::Reponse::Non)
+    else if (r == bouton_cb::Non)
         noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué") + e);
 }
 
 } // namespace
 
+QString DemanderCB(dialogues::Dialogues& ihm, const QString& texte, const QStringList& boutons) {
+    const std::optional<int> i =
+        dialogues::PoserQuestion(ihm, {texte, kTitre, dialogues::Icone::Question, boutons, 0});
+    return i ? boutons.value(*i) : QString();
+}
+
 std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const EtatRequete& requete,
                                              const Horloge& horloge, dialogues::Dialogues& ihm,
-                                             const PaiementAttenduCB& paiement) {
-    using namespace dialogues;
+                                             const PaiementAttenduCB& paiement, bool* enSuspens) {
+    // Every question has a button for each answer it records; one
+    // dismissed (Escape, its close box, a script line naming no button)
+    // records nothing: the debit stays as it was, asked again next time.
+    using namespace bouton_cb;
     std::optional<DebitCB> sien;
-    const auto demander = [&](const QString& texte, Boutons boutons) {
-        return ihm.message({texte, kTitre, Icone::Question, boutons, 0});
+    const auto demander = [&ihm](const QString& texte, const QStringList& boutons) {
+        return DemanderCB(ihm, texte, boutons);
     };
     const QString effectue = QStringLiteral("effectué, pour ce paiement");
+    const QString nonEffectue = QStringLiteral("non effectué");
+    bool suspens = false;
     rouvrirNonRemis(bases, requete, horloge);
     for (DebitCB d : LireDebitsOuvertsCB(bases)) {
         if (d.operation != operation_cb::Debit) {
@@ -364,73 +421,86 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
         if (d.etat == etat_debit_cb::Demande && duDossier(d, paiement)) {
             // The patient file says whose it is: only whether it was done is
             // asked.
-            const bool fait = demander(texteSansReponse(d) + QStringLiteral("Ce débit a-t-il été effectué ?"),
-                                       Boutons::OuiNon) == Reponse::Oui;
-            if (!fait) {
-                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué"));
-                continue;
+            const QString r =
+                demander(texteSansReponse(d) + QStringLiteral("Ce débit a-t-il été effectué ?\r\n"
+                                                              "Oui : effectué.\r\nNon : non effectué.\r\n"
+                                                              "Plus tard : pas encore vérifié (aucune "
+                                                              "nouvelle demande)."),
+                         {Oui, Non, PlusTard});
+            if (r == Non) {
+                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, nonEffectue);
+            } else if (r == Oui) {
+                noter(bases, requete, horloge, d, etat_debit_cb::Effectue,
+                      possible ? effectue : QStringLiteral("effectué"));
+                if (possible) sien = d;
+            } else {
+                suspens = true;
             }
-            noter(bases, requete, horloge, d, etat_debit_cb::Effectue,
-                  possible ? effectue : QStringLiteral("effectué"));
-            if (possible) sien = d;
         } else if (d.etat == etat_debit_cb::Demande && possible) {
             // Only the user knows whose a debit without a file is.
-            const Reponse r =
+            const QString r =
                 demander(texteSansReponse(d) +
                              QStringLiteral("Ce débit a-t-il été effectué pour ce paiement ?\r\n"
                                             "Oui : effectué, pour ce paiement (sans nouvelle demande au "
-                                            "terminal).\r\nNon : non effectué.\r\nAnnuler : effectué, "
-                                            "pour un autre paiement (il reste noté)."),
-                         Boutons::OuiNonAnnuler);
-            if (r == Reponse::Non) {
-                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué"));
-            } else if (r == Reponse::Oui) {
+                                            "terminal).\r\nNon : non effectué.\r\nAutre paiement : "
+                                            "effectué, pour un autre paiement (il reste noté).\r\n"
+                                            "Plus tard : pas encore vérifié (aucune nouvelle demande)."),
+                         {Oui, Non, AutrePaiement, PlusTard});
+            if (r == Non) {
+                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, nonEffectue);
+            } else if (r == Oui) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Effectue, effectue);
                 sien = d;
-            } else {
+            } else if (r == AutrePaiement) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Effectue,
                       QStringLiteral("effectué, pour un autre paiement"));
+            } else {
+                suspens = true;
             }
         } else if (d.etat == etat_debit_cb::Demande) {
-            const Reponse r =
+            const QString r =
                 demander(texteSansReponse(d) + QStringLiteral("Il n'est pas celui de ce paiement.\r\n"
                                                               "Ce débit a-t-il été effectué ?\r\n"
                                                               "Oui : effectué (il reste noté, à "
                                                               "encaisser).\r\nNon : non effectué.\r\n"
-                                                              "Annuler : à vérifier plus tard."),
-                         Boutons::OuiNonAnnuler);
-            if (r == Reponse::Oui)
+                                                              "Plus tard : à vérifier plus tard."),
+                         {Oui, Non, PlusTard});
+            if (r == Oui)
                 noter(bases, requete, horloge, d, etat_debit_cb::Effectue, QStringLiteral("effectué"));
-            else if (r == Reponse::Non)
-                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué"));
+            else if (r == Non)
+                noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, nonEffectue);
         } else if (possible) {
-            const Reponse r =
+            const QString r =
                 demander(texteFait(d) + QStringLiteral("Est-il celui de ce paiement ?\r\n"
                                                        "Oui : le reprendre pour ce paiement, sans nouvelle "
                                                        "demande au terminal.\r\nNon : déjà encaissé "
-                                                       "autrement (il sera clos).\r\nAnnuler : plus tard "
-                                                       "(il reste noté)."),
-                         Boutons::OuiNonAnnuler);
-            if (r == Reponse::Oui) {
+                                                       "autrement (il sera clos).\r\nPlus tard : il reste "
+                                                       "noté."),
+                         {Oui, Non, PlusTard});
+            if (r == Oui) {
                 EcrireTrace(requete, horloge,
                             QStringLiteral("Débit carte n° %1 de %2 : repris pour ce paiement selon "
                                            "l'utilisateur.")
                                 .arg(d.numero)
                                 .arg(montant(d)));
                 sien = d;
-            } else if (r == Reponse::Non) {
+            } else if (r == Non) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Classe,
                       QStringLiteral("déjà encaissé autrement"));
+            } else if (r.isEmpty()) {
+                // Dismissed: it may be this payment's, already debited.
+                suspens = true;
             }
         } else {
             if (demander(texteFait(d) + QStringLiteral("Il n'est pas celui de ce paiement.\r\n"
                                                        "A-t-il déjà été encaissé autrement ?\r\n"
                                                        "Oui : il sera clos.\r\nNon : il reste noté, "
                                                        "à vérifier plus tard."),
-                         Boutons::OuiNon) == Reponse::Oui)
+                         {Oui, Non}) == Oui)
                 noter(bases, requete, horloge, d, etat_debit_cb::Classe,
                       QStringLiteral("déjà encaissé autrement"));
         }
     }
+    if (enSuspens) *enSuspens = suspens && !sien;
     return sien;
 }

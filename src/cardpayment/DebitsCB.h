@@ -49,6 +49,19 @@ struct DebitCB {
     std::int16_t operation = operation_cb::Debit;
 };
 
+// The buttons of the questions about an operation's outcome: each answer a
+// button of its own, a dismissed question answers nothing.
+namespace bouton_cb {
+inline const QString Oui = QStringLiteral("Oui");
+inline const QString Non = QStringLiteral("Non");
+inline const QString AutrePaiement = QStringLiteral("Autre paiement");
+inline const QString PlusTard = QStringLiteral("Plus tard");
+} // namespace bouton_cb
+
+// Asks `texte` with those buttons: the caption pressed, empty when the box
+// was dismissed.
+QString DemanderCB(dialogues::Dialogues& ihm, const QString& texte, const QStringList& boutons);
+
 // How the boxes and the trace name a row's operation, with its article:
 // "le débit de 12,34 E", "le crédit de 10,00 E", "l'annulation de la
 // dernière transaction" (feminine: the words around it agree).
@@ -81,9 +94,17 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin);
 // Without a payment window, the host's answer is the debit's record: the
 // row is closed, marked as owing its answer, before the answer is written.
-// False when the base refused (the row left as it was).
+// False when the base refused (the row left as it was). `remise`: the
+// process whose hidden answer file (".B_PCB.REP.<process>.…") is written
+// and will be renamed; 1 when there is none to tell the hand-over by.
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit);
+                       DebitCB& debit, std::int32_t remise = 1);
+// Before the leftovers of killed runs are cleaned: a row closed by a run
+// killed during its hand-over is told by that run's hidden answer file.
+// Still there, the answer never reached the host (the row is open again
+// at the next review); gone, it was renamed: the host holds it, the row
+// stays closed.
+void ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge);
 // After the hand-over: the answer written, the host told.
 void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit);
@@ -111,7 +132,11 @@ struct PaiementAttenduCB {
 // answer noted) is asked whether it was done, and for which payment when it
 // may be this one; a done one is offered to be taken for this payment when
 // it may be, to be closed as collected otherwise, or to be left for later.
-// The one the user takes is returned: the debit already made.
+// The one the user takes is returned: the debit already made. Every answer
+// is a button of its own; a dismissed question answers nothing. With none
+// taken, `enSuspens` tells that a debit that may be this payment's was left
+// unknown (not checked yet, or its question dismissed): no new request may
+// then be made, it is asked again at the next attempt.
 std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const EtatRequete& requete,
                                              const Horloge& horloge, dialogues::Dialogues& ihm,
-                                             const PaiementAttenduCB& paiement);
+                                             const PaiementAttenduCB& paiement, bool* enSuspens = nullptr);

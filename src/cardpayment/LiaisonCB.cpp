@@ -236,6 +236,12 @@ QString AnalyserResultatCB(ModuleCB_Dassault& m, const QString& resultat) {
         if (chiffres.size() != 8 || !std::all_of(chiffres.cbegin(), chiffres.cend(), chiffreAscii))
             return incompris();
         m.MontantResultatCB = Montant::depuisCentimes(chiffres.toLongLong());
+    } else if (m.StatutCB <= 2 && m.CodeServiceCB == u"3") {
+        // The cancel's result names the amount of the transaction it
+        // cancelled, for its record; a result without one leaves 0.
+        const QString chiffres = principale.mid(5, 8);
+        if (chiffres.size() == 8 && std::all_of(chiffres.cbegin(), chiffres.cend(), chiffreAscii))
+            m.MontantResultatCB = Montant::depuisCentimes(chiffres.toLongLong());
     }
 
     QString texte;

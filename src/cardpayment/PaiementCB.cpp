@@ -11,6 +11,8 @@
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Dialogues.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
@@ -31,22 +33,54 @@ QStringList lignesReponseDebit(const QString& texteReponse) {
 // A debit done that no window records: its answer is its record. The row
 // is closed owing its answer, the file handed over (written whole or not at
 // all), then the row told so; a run killed in between leaves the row to be
-// asked about again. A base that refuses still lets the host be told, the
-// row left open.
-void remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge, DebitCB& d) {
+// asked about again. The answer waits for its row: a base that refuses it
+// (another workstation holds it) is retried on the user's word, and given
+// up, the host is not told of a debit that stays open, to be offered again
+// (a success told with its row open would let a later payment take it
+// too). False then. With no base that keeps debits, the answer is all.
+bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
+                     dialogues::Dialogues& ihm, DebitCB& d) {
     const QString texte = TexteReponseDebitCB(d.montant, d.devise);
     const QStringList lignes = lignesReponseDebit(texte);
+    if (d.numero <= 0) {
+        EcrireReponseDebitCB(requete, horloge, texte);
+        return true;
+    }
+    // Its hidden file written first, under this process's name: a run
+    // killed from here on tells the next one whether it was renamed.
     RemiseHote remise;
     remise.remplacer(kFichierReponse, TexteReponse(lignes));
-    if (!CloreDebitRemisCB(bases, requete, horloge, d)) {
-        EcrireReponseDebitCB(requete, horloge, texte);
-        d.etat = etat_debit_cb::Effectue;
-        NoterResultatDebitCB(bases, requete, horloge, d);
-        return;
+    const bool preparee = PreparerRemise(requete, remise);
+    const auto processus = static_cast<std::int32_t>(QCoreApplication::applicationPid());
+    const std::int16_t avant = d.etat;
+    while (!CloreDebitRemisCB(bases, requete, horloge, d, preparee ? processus : 1)) {
+        if (DemanderCB(ihm,
+                       QStringLiteral("La carte bancaire a été débitée de %1 %2, mais ce débit n'a pas pu "
+                                      "être noté dans la base locale (un autre poste l'occupe peut-être) : "
+                                      "le logiciel n'en est pas averti.\r\n\r\nRéessayer ?\r\n"
+                                      "Oui : réessayer.\r\nNon : le débit reste noté, à reprendre au "
+                                      "prochain paiement (sans nouvelle demande au terminal).")
+                           .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise)),
+                       {bouton_cb::Oui, bouton_cb::Non}) != bouton_cb::Oui) {
+            AbandonnerRemise(remise);
+            d.etat = avant;
+            const QString trace =
+                RepereTraceCB(d) + QStringLiteral(" : effectué, non noté (base locale occupée), réponse "
+                                                  "non remise.");
+            EcrireTrace(requete, horloge, trace);
+            EcrireReponse(requete, horloge,
+                          {kReponseEchecPCB,
+                           QStringLiteral("Débit de %1 %2 effectué, non noté : il sera proposé au prochain "
+                                          "paiement.")
+                               .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise))},
+                          kFichierReponse);
+            return false;
+        }
     }
     const bool ecrite = RemettreFichiers(bases, requete, horloge, remise);
     NoterReponse(requete, lignes, ecrite);
     if (ecrite) NoterReponseRemiseCB(bases, requete, horloge, d);
+    return true;
 }
 
 void tracerIssueInconnue(const EtatRequete& requete, const Horloge& horloge, const DebitCB& d) {
@@ -61,15 +95,16 @@ std::optional<bool> demanderIssue(const EtatRequete& requete, const Horloge& hor
     const NomOperationCB nom = NommerOperationCB(d);
     const QString e = nom.e();
     const QString il = nom.il();
-    const dialogues::Reponse r = ihm.message(
-        {QStringLiteral("Le terminal n'a pas dit si %1 a été effectué%2 : %3 a pu l'être.\r\n"
-                        "Vérifiez sur le terminal (ou ses tickets).\r\n\r\n%4 a-t-%3 été effectué%2 ?"
-                        "\r\nOui : effectué%2.\r\nNon : non effectué%2, %3 peut être demandé%2 à nouveau."
-                        "\r\nAnnuler : pas encore vérifié%2 (aucune nouvelle demande).")
-             .arg(nom.texte, e, il, nom.ce),
-         kTitreCB, dialogues::Icone::Question, dialogues::Boutons::OuiNonAnnuler, 0});
-    if (r != dialogues::Reponse::Oui && r != dialogues::Reponse::Non) return std::nullopt;
-    const bool fait = r == dialogues::Reponse::Oui;
+    const QString r = DemanderCB(
+        ihm,
+        QStringLiteral("Le terminal n'a pas dit si %1 a été effectué%2 : %3 a pu l'être.\r\n"
+                       "Vérifiez sur le terminal (ou ses tickets).\r\n\r\n%4 a-t-%3 été effectué%2 ?"
+                       "\r\nOui : effectué%2.\r\nNon : non effectué%2, %3 peut être demandé%2 à nouveau."
+                       "\r\nPlus tard : pas encore vérifié%2 (aucune nouvelle demande).")
+            .arg(nom.texte, e, il, nom.ce),
+        {bouton_cb::Oui, bouton_cb::Non, bouton_cb::PlusTard});
+    if (r != bouton_cb::Oui && r != bouton_cb::Non) return std::nullopt;
+    const bool fait = r == bouton_cb::Oui;
     EcrireTrace(requete, horloge,
                 RepereTraceCB(d) +
                     QStringLiteral(" : %1 selon l'utilisateur.")
@@ -126,9 +161,23 @@ std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantC
                           dialogues::Icone::Exclamation);
         return 0;
     }
-    if (s.reprendreDebit && s.reprendreDebit(montantCB, devise != 0 ? 1 : 0)) {
-        s.contrat.bTransactionOk = true;
-        return 1;
+    if (s.reprendreDebit) {
+        const std::optional<bool> repris = s.reprendreDebit(montantCB, devise != 0 ? 1 : 0);
+        if (!repris) {
+            // A debit that may be this one's is not known yet: a new request
+            // could debit the card twice.
+            const QString texte = QStringLiteral(
+                "Un débit par carte bancaire d'issue inconnue peut être celui de ce paiement : aucune "
+                "nouvelle demande n'est faite au terminal.\r\nVérifiez-le sur le terminal (ou ses "
+                "tickets), puis recommencez le paiement.");
+            EcrireTrace(s.requete, s.horloge, texte);
+            s.ihm.information(texte, kTitreCB, dialogues::Icone::Exclamation);
+            return 0;
+        }
+        if (*repris) {
+            s.contrat.bTransactionOk = true;
+            return 1;
+        }
     }
     const bool serveur = type == 2;
     EcrireTrace(s.requete, s.horloge,
@@ -180,8 +229,8 @@ bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReque
 }
 
 void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                     const Horloge& horloge, IssueDebitCB issue, Montant debite, std::int32_t devise,
-                     const QString& autorisation) {
+                     const Horloge& horloge, dialogues::Dialogues& ihm, IssueDebitCB issue, Montant debite,
+                     std::int32_t devise, const QString& autorisation) {
     std::optional<DebitCB>& d = etat.dernierDebit;
     if (!d) d = DebitCB{};
     if (issue == IssueDebitCB::Inconnue) {
@@ -195,7 +244,9 @@ void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete
         d->devise = devise;
         // Without a window to record it, the answer is its record.
         if (!etat.dossierFenetre) {
-            remettreReponse(bases, requete, horloge, *d);
+            // Not handed over, it stays unknown to this run: settled by the
+            // user before any new request, never answered as done.
+            if (!remettreReponse(bases, requete, horloge, ihm, *d)) d->etat = etat_debit_cb::Demande;
             return;
         }
         // The host's answer first: a run killed from here on still tells it.
@@ -215,12 +266,17 @@ void NoterFinOperationCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReq
         return;
     }
     d->autorisation = autorisation;
-    if (issue == IssueDebitCB::Effectue && d->operation == operation_cb::Credit) {
+    // What the terminal credited, or the amount of the transaction it
+    // cancelled, as its result says.
+    if (issue == IssueDebitCB::Effectue &&
+        (d->operation == operation_cb::Credit || d->operation == operation_cb::Annulation)) {
         d->montant = fait;
         d->devise = devise;
     }
     d->etat = issue == IssueDebitCB::Effectue ? etat_debit_cb::Effectue : etat_debit_cb::NonEffectue;
     NoterResultatDebitCB(bases, requete, horloge, *d);
+    if (issue == IssueDebitCB::Effectue && d->operation == operation_cb::Annulation)
+        EcrireTrace(requete, horloge, RepereTraceCB(*d) + QStringLiteral(" : effectuée par le terminal."));
 }
 
 bool DebitInconnuCB(const EtatPaiementCB& etat) {
@@ -246,9 +302,11 @@ std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes
     if (!DebitInconnuCB(etat)) return false;
     const DebitCB d = *etat.dernierDebit;
     const std::optional<bool> fait = demanderIssue(requete, horloge, ihm, d);
-    if (fait)
-        NoterFinDebitCB(etat, bases, requete, horloge, *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
-                        d.montant, d.devise);
+    if (!fait) return std::nullopt;
+    NoterFinDebitCB(etat, bases, requete, horloge, ihm, *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
+                    d.montant, d.devise);
+    // Done but not handed over (its row refused): still to be settled.
+    if (DebitInconnuCB(etat)) return std::nullopt;
     return fait;
 }
 
@@ -264,13 +322,16 @@ std::optional<bool> DemanderIssueOperationCB(EtatPaiementCB& etat, db::BasesOuve
     return fait;
 }
 
-bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                            const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
-                            std::int32_t devise) {
-    std::optional<DebitCB> d =
-        RevoirDebitsOuvertsCB(bases, requete, horloge, ihm, {requete.CodeCommande, 0, montant, devise});
+std::optional<bool> ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases,
+                                           EtatRequete& requete, const Horloge& horloge,
+                                           dialogues::Dialogues& ihm, Montant montant, std::int32_t devise) {
+    bool enSuspens = false;
+    std::optional<DebitCB> d = RevoirDebitsOuvertsCB(bases, requete, horloge, ihm,
+                                                     {requete.CodeCommande, 0, montant, devise}, &enSuspens);
+    if (enSuspens) return std::nullopt;
     if (!d) return false;
-    remettreReponse(bases, requete, horloge, *d);
+    // Its row refused: the host is not told, and no new request is made.
+    if (!remettreReponse(bases, requete, horloge, ihm, *d)) return std::nullopt;
     etat.dernierDebit = d;
     return true;
 }

@@ -79,9 +79,10 @@ struct ServicesPaiementCB {
     ContratFenetreCB& contrat;
     MontrerFenetreCB montrer;
     // Before any window: a debit an earlier run made for this amount and
-    // currency, taken over (true) with its answer written; empty when the
-    // opener reviews the open debits itself.
-    std::function<bool(Montant montant, std::int32_t devise)> reprendreDebit = {};
+    // currency, taken over (true) with its answer written; nullopt when one
+    // that may be this payment's is still unknown (no request may be made);
+    // empty when the opener reviews the open debits itself.
+    std::function<std::optional<bool>(Montant montant, std::int32_t devise)> reprendreDebit = {};
 };
 
 inline const QString kReponseEchecPCB = QStringLiteral("ERR0999 Traitement non effectué");
@@ -114,9 +115,12 @@ bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReque
                        const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
                        std::int32_t devise, std::int16_t operation = operation_cb::Debit);
 // An unknown issue leaves the row as asked.
+// Without a payment window, a debit done is handed over once its row is
+// closed, retried on the user's word while the base refuses it; given up,
+// the debit stays unknown to the run (DebitInconnuCB) and is not answered.
 void NoterFinDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                     const Horloge& horloge, IssueDebitCB issue, Montant debite, std::int32_t devise,
-                     const QString& autorisation = {});
+                     const Horloge& horloge, dialogues::Dialogues& ihm, IssueDebitCB issue, Montant debite,
+                     std::int32_t devise, const QString& autorisation = {});
 // A credit's or a cancel's answer: only its record; the host's answer
 // speaks of debits alone. `fait`: what the terminal credited.
 void NoterFinOperationCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
@@ -144,10 +148,11 @@ QString TexteDebitInconnuCB(const DebitCB& debit);
 // Without a payment window (PCB, a care sheet paid by card): the open
 // debits reviewed, and a done one of this command and amount taken as the
 // debit made: its success answer written, then its record closed. True
-// when one was taken.
-bool ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
-                            const Horloge& horloge, dialogues::Dialogues& ihm, Montant montant,
-                            std::int32_t devise);
+// when one was taken; nullopt when a debit that may be this payment's was
+// left unknown: no request may be made.
+std::optional<bool> ReprendreDebitOuvertCB(EtatPaiementCB& etat, db::BasesOuvertes& bases,
+                                           EtatRequete& requete, const Horloge& horloge,
+                                           dialogues::Dialogues& ihm, Montant montant, std::int32_t devise);
 
 // What is told, and recorded, is what the terminal debited: when it is not
 // what was asked, the user is told so. True when it differed.

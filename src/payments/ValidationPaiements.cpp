@@ -229,12 +229,17 @@ void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     e.ModeReglementChoisi = e.DernierModePmt = -1;
     ChangerMultiples(e, s, true);
 
+    RevoirDebitsCarte(e, s);
+}
+
+void RevoirDebitsCarte(EtatValidPmts& e, const ServicesValidPmts& s) {
     // A run killed after the debit left it open: it is this payment's, and
     // OK records it without a new request; the others are said.
     e.debitCarte =
         RevoirDebitsOuvertsCB(s.bases, s.requete, s.horloge, s.ihm,
-                              {s.requete.CodeCommande, in.NoDossierPatient,
-                               e.modeCTA ? kMontantMaximalCB : e.MontantInitialARegler, euros(e) ? 1 : 0});
+                              {s.requete.CodeCommande, e.entrees.NoDossierPatient,
+                               e.modeCTA ? kMontantMaximalCB : e.MontantInitialARegler, euros(e) ? 1 : 0},
+                              &e.debitEnSuspens);
     e.carteDebitee = e.debitCarte ? e.debitCarte->montant : Montant();
 }
 
@@ -623,6 +628,37 @@ QString texteCarteARetrouver(const EtatValidPmts& e, const EtatRequete& requete)
                .arg(FormatMontant2(e.carteDebitee), lettre(e, requete));
 }
 
+// The terminal debited more than the list's card payment, in the
+// receipts' currency: what was debited is recorded. The list's last card
+// line takes the debit, the excess goes to the patient file's trop-percu,
+// and the user is told. False when it cannot be (no patient file, no card
+// line, another currency, the unpaid items' collection): the list must then
+// be made to hold the debit.
+bool porterExcedentCarte(EtatValidPmts& e, const ServicesValidPmts& s, Montant carte) {
+    if (e.modeCTA || !e.tropPercuVisible || !e.debitCarte || e.debitCarte->devise != deviseRecettes(e))
+        return false;
+    const Montant excedent = (e.carteDebitee - carte).arrondiCentime();
+    if (!(excedent > Montant()) || !(carte > Montant())) return false;
+    for (qsizetype i = e.lignes.size() - 1; i >= 0; --i) {
+        LignePaiementFS& l = e.lignes[i];
+        if (l.genre != genre_ligne::Paiement || l.mode != mode_paiement::CarteBancaire) continue;
+        if (!LireTropPercuSaisi(e)) return false;
+        l.montant = (l.montant + excedent).arrondiCentime();
+        ModifierMontantPaiement(l.textePaiement, l.montant);
+        e.TropPercuDossier = (e.TropPercuDossier + excedent).arrondiCentime();
+        e.txtTropPercu = FormatMontant2(e.TropPercuDossier);
+        TotauxParModePmt(e);
+        avertir(s.ihm,
+                texteDebit(e) +
+                    QStringLiteral("\r\nLe paiement par carte de la liste est porté à %1 %2 ; "
+                                   "l'excédent de %3 %2 est ajouté au trop perçu du dossier.")
+                        .arg(FormatMontant2(e.carteDebitee), lettre(e, s.requete), FormatMontant2(excedent)),
+                kTitrePaiement);
+        return true;
+    }
+    return false;
+}
+
 // Everything OK records, in one transaction: all of it or none. With
 // `carteSeule` (a cancel after a debit), the receipt with its third-party
 // rows and the card payment alone, the rest left due.
@@ -642,8 +678,8 @@ bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool ca
         if (ok && !e.modeCTA) {
             ok = EnregistrerPaiementsFS(e, s, carteSeule ? PaiementsPatient::Carte : PaiementsPatient::Tous,
                                         remise);
-            const Montant reste =
-                carteSeule ? e.MontantInitialARegler - e.carteDebitee : e.entrees.MontantARegler;
+            const Montant reste = carteSeule ? std::max(e.MontantInitialARegler - e.carteDebitee, Montant())
+                                             : e.entrees.MontantARegler;
             if (ok && !MajResteDu(recettes, s.bases, false, e.IdFsoin, reste, euros(e))) {
                 avertir(s.ihm, QStringLiteral("Impossible de mettre à jour les données comptables de la FSE"),
                         kTitreTables);
@@ -672,6 +708,12 @@ bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool ca
                                                          g.nombre >= 2 ? g.IdGroupe : 0));
             }
         }
+        // The card recorded alone: what it debited above the due is the
+        // file's trop-percu all the same.
+        if (ok && carteSeule && e.tropPercuVisible && e.carteDebitee > e.MontantInitialARegler &&
+            !EnregistrerTropPercu(recettes, s.bases, s.ihm, false, e.NumDossierTexte,
+                                  e.TropPercuInitial + e.carteDebitee - e.MontantInitialARegler, euros(e)))
+            ok = false;
         if (ok && !carteSeule) {
             if (e.TropPercuDossier != e.TropPercuInitial &&
                 !EnregistrerTropPercu(recettes, s.bases, s.ihm, false, e.NumDossierTexte, e.TropPercuDossier,
@@ -722,10 +764,24 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     TotauxParModePmt(e);
     const Montant carte = totalCarte(e);
     const std::int32_t devise = deviseRecettes(e);
+    if (!e.debitCarte && carte > Montant() && s.paiementCarte && e.debitEnSuspens) {
+        // Asked again: a debit that may be this payment's, not known yet,
+        // would be debited twice by a new request.
+        RevoirDebitsCarte(e, s);
+        if (e.debitEnSuspens) {
+            avertir(s.ihm,
+                    QStringLiteral("Un débit par carte bancaire d'issue inconnue peut être celui de ce "
+                                   "paiement : aucune nouvelle demande n'est faite au terminal.\r\n"
+                                   "Vérifiez-le sur le terminal (ou ses tickets). Le paiement reste ouvert."),
+                    kTitrePaiement);
+            return IssueValidPmts::Ouverte;
+        }
+    }
     if (e.debitCarte) {
         // A debit is never asked twice: the list must still hold the card
         // payment it was done for.
-        if (carte != e.carteDebitee || e.debitCarte->devise != devise) {
+        if ((carte != e.carteDebitee || e.debitCarte->devise != devise) &&
+            !porterExcedentCarte(e, s, carte)) {
             avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
             return IssueValidPmts::Ouverte;
         }
@@ -741,7 +797,8 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
             // What is recorded is what the terminal debited: another amount
             // or currency is said, and the list is to hold it first.
             e.carteDebitee = e.debitCarte->montant;
-            if (e.carteDebitee != carte || e.debitCarte->devise != devise) {
+            if ((e.carteDebitee != carte || e.debitCarte->devise != devise) &&
+                !porterExcedentCarte(e, s, carte)) {
                 avertir(s.ihm, texteCarteARetrouver(e, s.requete), kTitrePaiement);
                 return IssueValidPmts::Ouverte;
             }

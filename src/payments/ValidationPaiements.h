@@ -107,6 +107,9 @@ struct EtatValidPmts {
     // records it without a new request, and a cancel records it too.
     std::optional<DebitCB> debitCarte;
     Montant carteDebitee; // the card total of the list it was asked for
+    // An open debit that may be this payment's was left unknown when the
+    // window opened: no card request until the user has said what it was.
+    bool debitEnSuspens = false;
 
     // The unpaid tab. The CTA mode (command "CTA") settles unpaid items
     // alone: no care sheet, no receipt.
@@ -140,6 +143,9 @@ inline const QString kReponseEchecCTA = QStringLiteral("ERR0999 Traitement non e
 // --- The window's loading and first activation ---------------------------
 void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s);
 void ActiverValidPmts(EtatValidPmts& e, const ServicesValidPmts& s);
+// The card debits left open, reviewed: the one the user takes as this
+// payment's, or the one still unknown that blocks a new request.
+void RevoirDebitsCarte(EtatValidPmts& e, const ServicesValidPmts& s);
 
 // --- The payment list -----------------------------------------------------
 void MajMontantsPmts(EtatValidPmts& e, std::int16_t genre, Montant montant, std::int16_t mode);

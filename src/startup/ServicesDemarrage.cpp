@@ -74,6 +74,9 @@ void ServicesDemarrage::publierReponsesDifferees() {
 
 void ServicesDemarrage::nettoyerRestes() {
     const QString& rep = m_contexte.requete.RepEchange;
+    // A card debit's answer killed during its hand-over is told by its
+    // hidden file: read before that file goes.
+    ReconnaitreRemisesCB(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
     const int fichiers = SupprimerTemporairesAbandonnes(rep);
     const int journaux = SupprimerSuperJournauxOrphelins(rep);
     if (fichiers + journaux > 0)

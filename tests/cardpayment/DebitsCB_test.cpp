@@ -34,7 +34,7 @@ std::int32_t noter(ContexteCartes& cc, const Ligne& l) {
 }
 
 struct Boite {
-    Reponse reponse;
+    const char* bouton; // nullptr: the question dismissed
     const char* contient;
 };
 
@@ -61,62 +61,69 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"le débit fait de ce dossier, repris sur la parole de l'utilisateur",
          {{"FSP", 12, 490, 1}},
          fsp12,
-         {{Reponse::Oui, kReprendre}},
+         {{"Oui", kReprendre}},
          1,
          "1"},
         {"le débit fait de ce dossier, laissé pour plus tard",
          {{"FSP", 12, 490, 1}},
          fsp12,
-         {{Reponse::Annuler, kReprendre}},
+         {{"Plus tard", kReprendre}},
          0,
          "1"},
         {"le débit fait de ce dossier, déjà encaissé autrement : clos",
          {{"FSP", 12, 490, 1}},
          fsp12,
-         {{Reponse::Non, kReprendre}},
+         {{"Non", kReprendre}},
          0,
          "4"},
-        {"une part plus petite qu'un débit fait n'est pas lui",
+        // What it debited above the part becomes the file's trop-percu.
+        {"un débit fait de ce dossier au-delà de la part peut être le sien",
          {{"FSP", 12, 490, 1}},
          {QStringLiteral("FSP"), 12, Montant::depuisCentimes(400), 1},
-         {{Reponse::Non, kEncaisse}},
+         {{"Oui", kReprendre}},
+         1,
+         "1"},
+        {"un débit sans dossier au-delà de la part n'est pas lui",
+         {{"PCB", 0, 490, 1}},
+         {QStringLiteral("FSP"), 12, Montant::depuisCentimes(400), 1},
+         {{"Non", kEncaisse}},
          0,
          "1"},
         {"un autre dossier, encaissé autrement : clos",
          {{"FSP", 13, 490, 1}},
          fsp12,
-         {{Reponse::Oui, "4,90 E (dossier N° 13)"}},
+         {{"Oui", "4,90 E (dossier N° 13)"}},
          0,
          "4"},
         {"la collecte des impayés n'est pas la feuille",
          {{"CTA", 12, 490, 1}},
          fsp12,
-         {{Reponse::Non, kAutre}},
+         {{"Non", kAutre}},
          0,
          "1"},
         {"une autre monnaie",
          {{"FSP", 12, 490, 1}},
          {QStringLiteral("FSP"), 12, Montant::depuisCentimes(490), 0},
-         {{Reponse::Non, kAutre}},
+         {{"Non", kAutre}},
          0,
          "1"},
         {"sans réponse, fait selon le terminal : repris sans autre boîte",
          {{"FSP", 12, 490, 0}},
          fsp12,
-         {{Reponse::Oui, "Vérifiez sur le terminal"}},
+         {{"Oui", "Vérifiez sur le terminal"}},
          1,
          "1"},
-        {"sans réponse, non fait", {{"FSP", 12, 490, 0}}, fsp12, {{Reponse::Non, "4,90 E"}}, 0, "2"},
+        {"sans réponse, non fait", {{"FSP", 12, 490, 0}}, fsp12, {{"Non", "4,90 E"}}, 0, "2"},
         {"sans réponse d'un autre dossier : montré, à vérifier plus tard",
          {{"FSP", 13, 490, 0}},
          fsp12,
-         {{Reponse::Annuler, "4,90 E (dossier N° 13)"}},
+         {{"Plus tard", "4,90 E (dossier N° 13)"}},
          0,
          "0"},
         {"sans réponse d'un autre dossier, fait : il reste à encaisser",
          {{"FSP", 13, 490, 0}},
          fsp12,
-         {{Reponse::Oui, kAutre}},
+         {{"Oui", kAutre}},
          0,
          "1"},
         {"les débits clos, refusés ou classés ne comptent plus",
@@ -128,43 +135,43 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"PCB : le même montant sans réponse, fait pour ce paiement",
          {{"PCB", 0, 1234, 0}},
          pcb,
-         {{Reponse::Oui, kPourCeluiCi}},
+         {{"Oui", kPourCeluiCi}},
          1,
          "1"},
         {"PCB : le même montant sans réponse, fait pour un autre paiement : jamais repris",
          {{"PCB", 0, 1234, 0}},
          pcb,
-         {{Reponse::Annuler, kPourCeluiCi}},
+         {{"Autre paiement", kPourCeluiCi}},
          0,
          "1"},
         {"PCB : un débit fait du même montant n'est repris que sur la parole de l'utilisateur",
          {{"PCB", 0, 1234, 1}},
          pcb,
-         {{Reponse::Annuler, kReprendre}},
+         {{"Plus tard", kReprendre}},
          0,
          "1"},
         {"PCB : un autre montant sans réponse est montré",
          {{"PCB", 0, 999, 0}},
          pcb,
-         {{Reponse::Non, kAutre}},
+         {{"Non", kAutre}},
          0,
          "2"},
         {"PCB : montant à saisir, fait pour ce paiement",
          {{"PCB", 0, 1234, 0}},
          {QStringLiteral("PCB"), 0, Montant(), 1},
-         {{Reponse::Oui, "12,34 E"}},
+         {{"Oui", "12,34 E"}},
          1,
          "1"},
         {"PCB : le débit inconnu d'une feuille d'un patient est montré",
          {{"FSP", 13, 1234, 0}},
          pcb,
-         {{Reponse::Oui, "(dossier N° 13)"}},
+         {{"Oui", "(dossier N° 13)"}},
          0,
          "1"},
         {"un débit sans dossier peut être celui d'un paiement de dossier",
          {{"PCB", 0, 490, 1}},
          fsp12,
-         {{Reponse::Oui, kReprendre}},
+         {{"Oui", kReprendre}},
          1,
          "1"},
         // A credit or a cancel is no payment's: whether it was done is
@@ -172,19 +179,19 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"un crédit sans réponse du même montant : demandé s'il est fait, jamais repris",
          {{"PCB", 0, 1234, 0, operation_cb::Credit}},
          pcb,
-         {{Reponse::Oui, "Le crédit de 12,34 E a été demandé au terminal le "}},
+         {{"Oui", "Le crédit de 12,34 E a été demandé au terminal le "}},
          0,
          "1"},
         {"une annulation sans réponse, non faite",
          {{"PCB", 0, 0, 0, operation_cb::Annulation}},
          pcb,
-         {{Reponse::Non, "Cette annulation a-t-elle été effectuée ?"}},
+         {{"Non", "Cette annulation a-t-elle été effectuée ?"}},
          0,
          "2"},
         {"une annulation sans réponse, à vérifier plus tard",
          {{"FSP", 12, 0, 0, operation_cb::Annulation}},
          fsp12,
-         {{Reponse::Annuler, "L'annulation de la dernière transaction a été demandée au terminal"}},
+         {{"Plus tard", "L'annulation de la dernière transaction a été demandée au terminal"}},
          0,
          "0"},
         {"un crédit fait ou refusé est clos",
@@ -196,7 +203,7 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"un seul repris, le suivant montré",
          {{"FSP", 12, 490, 1}, {"FSP", 12, 300, 1}},
          fsp12,
-         {{Reponse::Oui, "4,90 E"}, {Reponse::Non, "3,00 E"}},
+         {{"Oui", "4,90 E"}, {"Non", "3,00 E"}},
          1,
          "1,1"},
     };
@@ -207,7 +214,8 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         for (const Ligne& l : k.lignes)
             numeros << noter(cc, l);
         for (const Boite& b : k.boites)
-            cc.ihm->attendreMessage(b.reponse, QString::fromUtf8(b.contient));
+            cc.ihm->attendreQuestion(b.bouton ? std::optional(QString::fromUtf8(b.bouton)) : std::nullopt,
+                                     QString::fromUtf8(b.contient));
         cc.ctx.requete.CodeCommande = k.paiement.commande;
         const std::optional<DebitCB> pris =
             RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, k.paiement);
@@ -220,6 +228,53 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
     }
 }
 
+// A question dismissed (Escape, its close box, a script line naming no
+// button) answers nothing: the row stays as it was and is asked again, none
+// is taken, and one that may be this payment's blocks a new request.
+TEST(DebitsOuverts, UneQuestionFermeeNeRepondRien) {
+    const PaiementAttenduCB fsp12{QStringLiteral("FSP"), 12, Montant::depuisCentimes(490), 1};
+    const PaiementAttenduCB pcb{QStringLiteral("PCB"), 0, Montant::depuisCentimes(3000), 1};
+    struct CasFerme {
+        const char* nom;
+        Ligne ligne;
+        PaiementAttenduCB paiement;
+        bool suspens;
+    };
+    const CasFerme cas[] = {
+        {"sans réponse, de ce dossier", {"FSP", 12, 490, 0}, fsp12, true},
+        {"sans réponse, sans dossier, du même montant", {"PCB", 0, 3000, 0}, pcb, true},
+        {"sans réponse, d'un autre dossier", {"FSP", 13, 490, 0}, fsp12, false},
+        {"fait, peut-être celui de ce paiement", {"PCB", 0, 3000, 1}, pcb, true},
+        {"fait, d'un autre dossier", {"FSP", 13, 490, 1}, fsp12, false},
+        {"un crédit sans réponse", {"PCB", 0, 3000, 0, operation_cb::Credit}, pcb, false},
+        {"une annulation sans réponse", {"FSP", 12, 0, 0, operation_cb::Annulation}, fsp12, false},
+    };
+    for (const CasFerme& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ContexteCartes cc;
+        const std::int32_t numero = noter(cc, k.ligne);
+        cc.ctx.requete.CodeCommande = k.paiement.commande;
+        for (int fois = 0; fois < 2; ++fois) {
+            cc.ihm->attendreQuestion(std::nullopt);
+            bool suspens = !k.suspens;
+            EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                               k.paiement, &suspens));
+            EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+            EXPECT_EQ(suspens, k.suspens);
+            EXPECT_EQ(LireDebitCB(cc.ctx.bases, numero).etat, k.ligne.etat);
+        }
+    }
+    // "Plus tard" on an unknown debit that may be this one blocks too.
+    ContexteCartes cc;
+    noter(cc, {"PCB", 0, 3000, 0});
+    cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+    cc.ihm->attendreQuestion(QStringLiteral("Plus tard"), QString::fromUtf8(kPourCeluiCi));
+    bool suspens = false;
+    EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, pcb, &suspens));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    EXPECT_TRUE(suspens);
+}
+
 // The answer is noted: the next opening does not ask again whether it was
 // done; a debit left for later is offered again.
 TEST(DebitsOuverts, DemandeUneFois) {
@@ -228,12 +283,12 @@ TEST(DebitsOuverts, DemandeUneFois) {
     noter(cc, {"PCB", 0, 500, 0});
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
     const PaiementAttenduCB saisi{QStringLiteral("PCB"), 0, Montant(), 1};
-    cc.ihm->attendreMessage(Reponse::Non, QStringLiteral("12,34 E"));
-    cc.ihm->attendreMessage(Reponse::Annuler, QStringLiteral("5,00 E"));
+    cc.ihm->attendreQuestion(QStringLiteral("Non"), QStringLiteral("12,34 E"));
+    cc.ihm->attendreQuestion(QStringLiteral("Autre paiement"), QStringLiteral("5,00 E"));
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     // The one done for another payment is offered, never taken unasked.
-    cc.ihm->attendreMessage(Reponse::Annuler, QString::fromUtf8(kReprendre));
+    cc.ihm->attendreQuestion(QStringLiteral("Plus tard"), QString::fromUtf8(kReprendre));
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
 }
@@ -269,9 +324,10 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
     const std::int32_t numero = noter(cc, {"PCB", 0, 1234, 0});
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
     EtatPaiementCB etat;
-    cc.ihm->attendreMessage(Reponse::Oui, QString::fromUtf8(kPourCeluiCi));
-    EXPECT_TRUE(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
-                                       Montant::depuisCentimes(1234), 1));
+    cc.ihm->attendreQuestion(QStringLiteral("Oui"), QString::fromUtf8(kPourCeluiCi));
+    EXPECT_EQ(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                     Montant::depuisCentimes(1234), 1),
+              std::optional<bool>(true));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0000 Transaction d\xE9"
                                                                   "bit effectu\xE9"
@@ -285,8 +341,9 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
     EXPECT_EQ(etat.dernierDebit->numero, numero);
 
     cc.ecrire(QStringLiteral("B_PCB.REP"), "ERR0999 Traitement non effectu\xE9\r\n");
-    EXPECT_FALSE(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
-                                        Montant::depuisCentimes(1234), 1));
+    EXPECT_EQ(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                     Montant::depuisCentimes(1234), 1),
+              std::optional<bool>(false));
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
 }
 
@@ -303,7 +360,7 @@ TEST(DebitsOuverts, ReponseNonRemiseRouvreLeDebit) {
                               {nonRemis})
                     .ok());
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
-    cc.ihm->attendreMessage(Reponse::Annuler, QString::fromUtf8(kReprendre));
+    cc.ihm->attendreQuestion(QStringLiteral("Plus tard"), QString::fromUtf8(kReprendre));
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
                                        {QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1}));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());

@@ -191,6 +191,25 @@ TEST(ResultatCB, DecodeStatutMontantCarteEtAutorisation) {
     }
 }
 
+// The cancel's result names the amount of the transaction it cancelled:
+// its record takes it; a result without one leaves 0, still done.
+TEST(ResultatCB, LAnnulationDitLeMontantAnnule) {
+    const struct {
+        QString resultat;
+        std::int64_t centimes;
+    } cas[] = {
+        {resultat("00001", 1234, "4970101234567890", "12345678", '1', "M978978"), 1234},
+        {QStringLiteral("00001M978978"), 0},
+    };
+    for (const auto& c : cas) {
+        ModuleCB_Dassault m;
+        m.CodeServiceCB = QStringLiteral("3");
+        AnalyserResultatCB(m, c.resultat);
+        EXPECT_EQ(m.StatutCB, 0) << c.resultat.toStdString();
+        EXPECT_EQ(m.MontantResultatCB, Montant::depuisCentimes(c.centimes)) << c.resultat.toStdString();
+    }
+}
+
 // A result the protocol cannot give is a failure that says so, never an
 // operation done; the amount of a debit is the one the result carries.
 TEST(ResultatCB, UnResultatHorsProtocoleNEstPasUneOperationFaite) {

@@ -332,14 +332,15 @@ TEST_F(FenetreACB, TerminalArretePendantLeDebit) {
     const QString question = QStringLiteral("Le terminal n'a pas dit si le débit de 25,00 E a été effectué");
     // Its outcome unknown: asked at once, and again before any new request
     // while the user has not checked the terminal.
-    cc.ihm->attendreMessage(Reponse::Annuler, question);
+    cc.ihm->attendreQuestion(QStringLiteral("Plus tard"), question);
     enfant<QPushButton>(*f, "OKButton")->click();
     EXPECT_EQ(etat(*f), QStringLiteral("Le lecteur ne répond plus : transaction interrompue."));
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(contrat.bTransactionOk);
     EXPECT_TRUE(debits().isEmpty());
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0999 Traitement non effectu\xE9\r\n"));
-    cc.ihm->attendreMessage(Reponse::Annuler, question);
+    // Dismissed, it answers nothing either.
+    cc.ihm->attendreQuestion(std::nullopt, question);
     enfant<QPushButton>(*f, "OKButton")->click();
     EXPECT_EQ(serveur.terminal().count(QStringLiteral("DEBIT 2500 1")), 1);
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());

@@ -137,12 +137,19 @@ inline int DelaiAvantDemande(const test::ServeurMonetique& serveur, const QStrin
 // another patient: the answers of a user who looked at the terminal. The
 // killed debit's row as the kill left it ("0" asked, "1" done and not told,
 // "-" none), whether the terminal made it, whether the host was told: an
-// unknown one was done for another payment, or not done; a done one is not
-// this payment's, and is closed when the host had its answer.
+// unknown one was done for another payment, or not done; a done one whose
+// answer was renamed is closed by the next run (the host has it), one not
+// renamed is not this payment's, for later.
 inline QStringList ReponsesAutrePaiement(const QString& etat, bool fait, bool dit) {
-    if (etat == u"0") return {fait ? QStringLiteral("Annuler") : QStringLiteral("Non")};
-    if (etat == u"1") return {dit ? QStringLiteral("Non") : QStringLiteral("Annuler")};
+    if (etat == u"0") return {fait ? QStringLiteral("Autre paiement") : QStringLiteral("Non")};
+    if (etat == u"1" && !dit) return {QStringLiteral("Plus tard")};
     return {};
+}
+
+// The next payment's first question is about a debit that may be its own:
+// dismissed, it answers nothing and no request may go.
+inline bool QuestionBloquante(const QString& etat, bool dit) {
+    return etat == u"0" || (etat == u"1" && !dit);
 }
 
 } // namespace arrets

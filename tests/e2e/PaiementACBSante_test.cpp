@@ -247,8 +247,15 @@ TEST_F(PaiementACBSanteE2E, TerminalLentAucuneSecondeDemande) {
     EXPECT_TRUE(j[5].contains(QStringLiteral("il reste noté"))) << j[5].toStdString();
     EXPECT_EQ(lignes(), QStringList{QStringLiteral("2500:0")});
 
+    // The next run's question dismissed: nothing answered, no request.
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Échap")}), kSansDebit) << journal().toStdString();
+    EXPECT_TRUE(run.journal().value(6).endsWith(QStringLiteral("\t(aucune)"))) << journal().toStdString();
+    EXPECT_EQ(serveur.terminal().filter(QStringLiteral("DEBIT")).size(), 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(lignes(), QStringList{QStringLiteral("2500:0")});
+
     EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
-    EXPECT_TRUE(run.journal().value(6).contains(QStringLiteral("pour ce paiement ?")))
+    EXPECT_TRUE(run.journal().value(8).contains(QStringLiteral("pour ce paiement ?")))
         << journal().toStdString();
     EXPECT_EQ(serveur.terminal().filter(QStringLiteral("DEBIT")).size(), 1);
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
@@ -329,6 +336,13 @@ TEST_F(PaiementACBSanteE2E, ArretAutourDuDebit) {
             EXPECT_EQ(d.last().section(u':', 0, 0), QStringLiteral("2500"));
         }
         if (etat == u"3") continue;
+        if (arrets::QuestionBloquante(etat, dit)) {
+            // Its question dismissed: nothing answered, no request.
+            EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Échap")}), kSansDebit) << journal().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+            EXPECT_EQ(demandes(), demandesAvant + (demande ? 1 : 0));
+            EXPECT_EQ(lignes(), d);
+        }
         EXPECT_EQ(pcb("25\r\nE\r\n", arrets::ReponsesAutrePaiement(etat, fait, dit) + script), 0)
             << journal().toStdString();
         EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E")) << journal().toStdString();

@@ -17,6 +17,7 @@
 #include "support/TexteQt.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -308,7 +309,7 @@ TEST_F(PaiementCarteE2E, UnDebitSansDossierNEstPasPrisAuMontant) {
     // Killed again; this time the user says it was another payment's.
     tuer();
     EXPECT_EQ(serveur.requetes().size(), 3);
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Annuler"), QStringLiteral("OKButton")}), 0)
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Autre paiement"), QStringLiteral("OKButton")}), 0)
         << journal().toStdString();
     EXPECT_EQ(serveur.requetes().size(), 4);
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
@@ -323,6 +324,65 @@ TEST_F(PaiementCarteE2E, UnDebitSansDossierNEstPasPrisAuMontant) {
     EXPECT_EQ(debits(),
               (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3"), QStringLiteral("2500:4"),
                            QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
+}
+
+// Every question about a debit's outcome dismissed (a script line naming
+// none of its buttons, as Escape or the close box; an exhausted script)
+// answers nothing: the debit stays unknown, no request goes and no answer
+// says it was debited, and it is asked again at the next payment. Only the
+// user's "Oui" makes it this payment's; "Autre paiement" leaves it noted.
+TEST_F(PaiementCarteE2E, UneQuestionFermeeNeRepondRien) {
+    const auto boite = [this](qsizetype i) { return dernier().value(i); };
+    // A silent server: the debit of 30,00 is asked, its outcome unknown;
+    // the window's question dismissed.
+    cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
+    EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Échap"),
+                                  QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+              kSansDebit)
+        << journal().toStdString();
+    EXPECT_TRUE(boite(1).endsWith(QStringLiteral("\t(aucune)"))) << journal().toStdString();
+    EXPECT_EQ(debits(), QStringList{QStringLiteral("3000:0")});
+    EXPECT_EQ(serveur.requetes().size(), 1);
+
+    cb("ImprimerTicket=N\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    // The next payment of that amount: its question dismissed by a line
+    // naming no button, then by the script's end: no window, no request.
+    for (const QStringList& script :
+         {QStringList{QStringLiteral("Fermer"), QStringLiteral("OK")}, QStringList{}}) {
+        SCOPED_TRACE(script.join(u',').toStdString());
+        EXPECT_EQ(pcb("30\r\nE\r\n", script), kSansDebit) << journal().toStdString();
+        EXPECT_TRUE(boite(0).contains(QStringLiteral("Ce débit a-t-il été effectué pour ce paiement ?")))
+            << journal().toStdString();
+        EXPECT_TRUE(boite(0).endsWith(QStringLiteral("\t(aucune)"))) << journal().toStdString();
+        EXPECT_TRUE(boite(1).contains(QStringLiteral("aucune nouvelle demande n'est faite au terminal")))
+            << journal().toStdString();
+        EXPECT_EQ(dernier().size(), 2) << journal().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+        EXPECT_EQ(serveur.requetes().size(), 1);
+        EXPECT_EQ(debits(), QStringList{QStringLiteral("3000:0")});
+    }
+    // Done, for another payment: it stays noted, and this payment's debit
+    // goes to the terminal.
+    EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("Autre paiement"), QStringLiteral("OKButton")}), 0)
+        << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 2);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("30.00", "E"));
+    EXPECT_EQ(debits(), (QStringList{QStringLiteral("3000:1"), QStringLiteral("3000:3")}));
+    // Offered to the next payment of that amount: dismissed, nothing is
+    // answered and no request goes; "Non" closes it as collected otherwise.
+    EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("Fermer"), QStringLiteral("OK")}), kSansDebit)
+        << journal().toStdString();
+    EXPECT_TRUE(boite(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))
+        << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(serveur.requetes().size(), 2);
+    EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("Non"), QStringLiteral("OKButton")}), 0)
+        << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 3);
+    EXPECT_EQ(debits(),
+              (QStringList{QStringLiteral("3000:4"), QStringLiteral("3000:3"), QStringLiteral("3000:3")}));
 }
 
 // Another workstation holds the local base's write lock when the debit is
@@ -350,6 +410,106 @@ TEST_F(PaiementCarteE2E, BaseLocaleTenueAucuneDemande) {
     EXPECT_EQ(debits(), QStringList{QStringLiteral("2500:3")});
 }
 
+// Another workstation takes the local base while the terminal works: the
+// debit is done but its row cannot be closed. Its success waits for the
+// row: retried on the user's word, then given up, the host is not told and
+// the debit stays open. The next payment asks about it and, on the user's
+// word, answers it without a new request; one debit, one success answer.
+TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nPause=3000\r\n"));
+    const qsizetype avant = serveur.requetes().size();
+    int code = -1;
+    std::thread paiement([&] {
+        code = pcb("25\r\nE\r\n",
+                   {QStringLiteral("OKButton"), QStringLiteral("Oui"), QStringLiteral("Non"),
+                    QStringLiteral("Plus tard"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
+    });
+    const QDeadlineTimer delai(60000);
+    while (serveur.requetes().size() == avant && !delai.hasExpired())
+        QThread::msleep(10);
+    {
+        test::AutreProcessus autre;
+        EXPECT_TRUE(autre.prendre(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                  test::AutreProcessus::Verrou::Ecriture));
+        paiement.join();
+    }
+    EXPECT_EQ(code, kSansDebit) << journal().toStdString();
+    EXPECT_EQ(serveur.resultats().size(), 2);
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_PCB.REP")).startsWith(kEchec)) << journal().toStdString();
+    EXPECT_TRUE(dernier().value(1).contains(QStringLiteral("n'a pas pu être noté dans la base locale")))
+        << journal().toStdString();
+    EXPECT_EQ(debits(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:0")}));
+
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(serveur.requetes().size(), avant + 1);
+    // Closed: the next payment asks nothing and reaches the terminal.
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    EXPECT_EQ(dernier(), QStringList{ligneFenetre(QStringLiteral("OKButton"))});
+    EXPECT_EQ(serveur.requetes().size(), avant + 2);
+    EXPECT_EQ(debits(),
+              (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
+}
+
+// Killed on the renaming of the debit's answer, before it and just after:
+// the next run tells the two apart by the hidden answer file the killed run
+// left. Renamed, the host holds its answer: the debit stays closed and no
+// other payment is offered it. Not renamed, it is open again, offered, and
+// taken on the user's word without a new request. The leftovers go.
+TEST_F(PaiementCarteE2E, ArretAuRenommageDeLaReponse) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    const QString trace = run.cheminEchange(QStringLiteral("appels.log"));
+    run.envelopper(arrets::Traceur(trace, arrets::kAppelsStockage));
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    run.envelopper({});
+    const QStringList appels = arrets::LireJournal(trace);
+    // The answer's renamings: the failure's first, the debit's hand-over,
+    // then the window's closing writes it once more.
+    QList<int> renommages;
+    for (int i = 0; i < appels.size(); ++i)
+        if (appels.at(i).startsWith(QStringLiteral("rename(")) &&
+            appels.at(i).contains(QStringLiteral("/B_PCB.REP\")")))
+            renommages << i + 1;
+    ASSERT_GE(renommages.size(), 3) << appels.join(u'\n').toStdString();
+    const int renommage = renommages.at(renommages.size() - 2);
+    const auto caches = [this] {
+        return QDir(run.echange()).entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden);
+    };
+    for (const bool apres : {false, true}) {
+        SCOPED_TRACE(apres ? "après le renommage" : "avant le renommage");
+        const qsizetype demandes = serveur.requetes().size();
+        run.envelopper(arrets::TueAu(appels, apres ? renommage + 1 : renommage));
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton")});
+        run.envelopper({});
+        EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), apres ? succes("25.00", "E") : kEchec);
+        EXPECT_EQ(caches().size(), apres ? 0 : 1) << caches().join(u' ').toStdString();
+        EXPECT_EQ(debits().last(), QStringLiteral("2500:1"));
+        if (apres) {
+            // Another patient's payment: nothing is offered, a request goes.
+            EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+            EXPECT_EQ(dernier(), QStringList{ligneFenetre(QStringLiteral("OKButton"))});
+            EXPECT_EQ(serveur.requetes().size(), demandes + 2);
+            EXPECT_TRUE(traces().contains(QStringLiteral(" : réponse remise au logiciel avant l'arrêt.")))
+                << traces().toStdString();
+        } else {
+            // The host asks again: offered, taken, answered without a request.
+            EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+            EXPECT_TRUE(dernier().value(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))
+                << journal().toStdString();
+            EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+        }
+        EXPECT_TRUE(caches().isEmpty()) << caches().join(u' ').toStdString();
+        const QStringList d = debits();
+        EXPECT_EQ(d.filter(QRegularExpression(QStringLiteral(":[01]$"))), QStringList())
+            << d.join(u',').toStdString();
+    }
+}
+
 // The maintenance menu's credit and cancel move money as a debit does:
 // each is noted before its request (no row, no request) and its answer as
 // soon as it is back; an answer that never comes is asked of the user
@@ -371,7 +531,12 @@ TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
     EXPECT_EQ(serveur.requetes(), (QStringList{QStringLiteral("1\t0\t200001234I0000000001M978978 "),
                                                QStringLiteral("1\t0\t300000000I0000000001M978978 ")}));
-    EXPECT_EQ(operations(), (QStringList{QStringLiteral("2:1234:1"), QStringLiteral("3:0:1")}));
+    // The cancel's row holds the amount of the transaction it cancelled.
+    EXPECT_EQ(operations(), (QStringList{QStringLiteral("2:1234:1"), QStringLiteral("3:1234:1")}));
+    EXPECT_TRUE(
+        traces().contains(QStringLiteral("Annulation de la dernière transaction carte n° 2 (transaction "
+                                         "de 12,34 E) : effectuée par le terminal.")))
+        << traces().toStdString();
 
     // Another workstation holds the local base: neither goes to the terminal.
     {
@@ -430,7 +595,7 @@ TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
         << journal().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
     EXPECT_EQ(serveur.requetes().size(), 4);
-    EXPECT_EQ(operations(), (QStringList{QStringLiteral("2:1234:1"), QStringLiteral("3:0:1"),
+    EXPECT_EQ(operations(), (QStringList{QStringLiteral("2:1234:1"), QStringLiteral("3:1234:1"),
                                          QStringLiteral("2:1234:1"), QStringLiteral("1:2500:3")}));
     EXPECT_TRUE(
         traces().contains(QStringLiteral("Crédit carte n° 3 de 12,34 E : effectué selon l'utilisateur.")))
@@ -628,6 +793,14 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
             inconnus += etat != u"3";
         }
         if (etat == u"3") continue;
+        if (arrets::QuestionBloquante(etat, succesEcrit)) {
+            // Its question dismissed: nothing answered, no request.
+            EXPECT_EQ(pcb("12,34\r\nE\r\n", {QStringLiteral("Échap")}), kSansDebit)
+                << journal().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+            EXPECT_EQ(serveur.requetes().size(), demandes + (demande ? 1 : 0));
+            EXPECT_EQ(debits(), d);
+        }
         // Another patient's payment of the same amount.
         EXPECT_EQ(pcb("12,34\r\nE\r\n", arrets::ReponsesAutrePaiement(etat, fait, succesEcrit) + script), 0)
             << journal().toStdString();

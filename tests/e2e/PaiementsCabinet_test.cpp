@@ -389,6 +389,37 @@ TEST_F(CarteCabinet, DebitFait) {
     EXPECT_EQ(debits(), QStringLiteral("490:3:1"));
 }
 
+// The terminal debits 5,90 for the 4,90 due: what was debited is recorded
+// for the patient file, the card line 5,90 and the 1,00 above the due as
+// its trop percu; the debit is closed, never offered again nor asked twice.
+TEST_F(CarteCabinet, DebitAuDelaDuDuEnregistreEnTropPercu) {
+    serveur.scenario(QStringLiteral(
+        "[Defaut]\r\nTicket=non\r\nResultat=00001000005904970100000001234123456781M978978\r\n"));
+    const auto tropPercu = [this] {
+        return c
+            ->sql(QStringLiteral("SELECT IFNULL(SUM(TropPercu_E), 0) FROM DOSSIERS WHERE Dossier = '00012'"))
+            .toLongLong();
+    };
+    const qint64 avant = tropPercu();
+    ASSERT_EQ(saisir({QStringLiteral("OKButton"), QStringLiteral("OKButton"), QStringLiteral("OK"),
+                      QStringLiteral("OK")}),
+              0)
+        << c->trace().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), 1) << c->trace().toStdString();
+    EXPECT_EQ(c->run.fichier(QStringLiteral("B_PCB.REP")), pcb::succes("5.90", "E"));
+    EXPECT_TRUE(c->trace().contains(QStringLiteral("Le terminal a débité 5,90 Euros au lieu des 4,90 Euros")))
+        << c->trace().toStdString();
+    EXPECT_TRUE(c->trace().contains(
+        QStringLiteral("porté à 5,90 E ; l'excédent de 1,00 E est ajouté au trop perçu du dossier.")))
+        << c->trace().toStdString();
+    EXPECT_TRUE(c->paiementsRecette().endsWith(QStringLiteral(",1:59000:DUPONT Jean::0:///")))
+        << c->paiementsRecette().toStdString();
+    EXPECT_EQ(tropPercu() - avant, unites(100));
+    EXPECT_EQ(c->sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS WHERE ID = ") + c->id()),
+              QStringLiteral("0"));
+    EXPECT_EQ(debits(), QStringLiteral("590:3:1"));
+}
+
 // The receipts base held by another workstation when OK records the card
 // payment: the debit is done, the recording fails; OK again records the
 // debit already made, without a second request.
@@ -608,10 +639,14 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
         if (stockes > 0) continue;
         // The next run of the care sheet.
         QStringList reprise;
+        const bool ouvert = etat == u"0" || etat == u"1";
+        // Its question dismissed at the opening answers nothing: asked
+        // again at OK, before any request.
+        if (ouvert) reprise << QStringLiteral("Échap") << QStringLiteral("OKButton");
         if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
         // Done and noted: taken on the user's word, who sees it is this one.
         if (etat == u"1") reprise << QStringLiteral("Oui");
-        reprise << QStringLiteral("OKButton");
+        if (!ouvert) reprise << QStringLiteral("OKButton");
         if (!fait) reprise << QStringLiteral("OKButton");
         saisir(reprise);
         EXPECT_EQ(serveur.resultats().size(), resultats + 1) << c->trace().toStdString();

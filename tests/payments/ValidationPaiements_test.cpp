@@ -418,8 +418,10 @@ TEST(ValidationPaiements, UnDebitCarteNiDeuxFoisNiOublie) {
 }
 
 // The terminal debited another amount than the list's card payment, or
-// the outcome is not known: nothing is recorded until the list holds what
-// was debited; an unknown debit is never recorded as not paid.
+// the outcome is not known: what is recorded is what was debited. Above the
+// list's card payment, the card line takes the debit and the excess is the
+// patient file's trop-percu; below it, nothing is recorded until the list
+// holds what was debited; an unknown debit is never recorded as not paid.
 TEST(ValidationPaiements, CeQuiEstEnregistreEstCeQuiAEteDebite) {
     Validation t;
     t.charger();
@@ -432,16 +434,37 @@ TEST(ValidationPaiements, CeQuiEstEnregistreEstCeQuiAEteDebite) {
     fait.etat = etat_debit_cb::Effectue;
     t.v.debitCarte = [&fait] { return std::optional<DebitCB>(fait); };
     t.ihm->attendreMessage(Reponse::OK, QStringLiteral("La carte bancaire du patient a déjà été débitée de "
-                                                       "21,00 E.\r\nLe paiement par carte de la liste doit "
-                                                       "être de 21,00 E"));
-    EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte);
-    EXPECT_EQ(t.compte("FSOINS"), 0);
-    // Validated again with the list unchanged: no second request.
-    t.ihm->attendreMessage(Reponse::OK, QStringLiteral("doit être de 21,00 E"));
-    EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte);
+                                                       "21,00 E.\r\nLe paiement par carte de la liste est "
+                                                       "porté à 21,00 E ; l'excédent de 1,00 E est ajouté au "
+                                                       "trop perçu du dossier."));
+    EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
     EXPECT_EQ(t.debits, QList<Montant>{montant("20")});
-    EXPECT_EQ(t.compte("FSOINS"), 0);
+    EXPECT_EQ(t.modesStockes(),
+              (QStringList{QStringLiteral("1:") + centimes("21"), QStringLiteral("2:") + centimes("3")}));
+    EXPECT_EQ(t.sql(QStringLiteral("SELECT TropPercu_E FROM DOSSIERS WHERE Dossier = '00012'")),
+              centimes("1"));
+    EXPECT_EQ(t.sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS")), centimes("0"));
     EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+
+    Validation moins;
+    moins.charger();
+    moins.saisies = {saisie(1, "20"), saisie(2, "3")};
+    AjouterPaiementPartiel(moins.e, moins.v);
+    AjouterPaiementPartiel(moins.e, moins.v);
+    fait.montant = montant("19");
+    moins.v.debitCarte = [&fait] { return std::optional<DebitCB>(fait); };
+    moins.ihm->attendreMessage(Reponse::OK,
+                               QStringLiteral("La carte bancaire du patient a déjà été débitée de "
+                                              "19,00 E.\r\nLe paiement par carte de la liste doit "
+                                              "être de 19,00 E"));
+    EXPECT_EQ(ValiderPmts(moins.e, moins.v), IssueValidPmts::Ouverte);
+    EXPECT_EQ(moins.compte("FSOINS"), 0);
+    // Validated again with the list unchanged: no second request.
+    moins.ihm->attendreMessage(Reponse::OK, QStringLiteral("doit être de 19,00 E"));
+    EXPECT_EQ(ValiderPmts(moins.e, moins.v), IssueValidPmts::Ouverte);
+    EXPECT_EQ(moins.debits, QList<Montant>{montant("20")});
+    EXPECT_EQ(moins.compte("FSOINS"), 0);
+    EXPECT_EQ(moins.ihm->bilan().join(u'\n'), QString());
 
     Validation inconnu;
     inconnu.charger();

@@ -52,7 +52,7 @@ void EnregistrerPaiementCB(ContexteExecution& ctx) {
             ServicesPaiementCB s{c.requete, c.horloge, c.bases, c.ihm(), etat.contrat, montrerFenetre(c)};
             // A payment window reviews the open debits when it opens.
             if (!etat.dossierFenetre)
-                s.reprendreDebit = [&c, &etat](Montant montant, std::int32_t devise) {
+                s.reprendreDebit = [&c, &etat](Montant montant, std::int32_t devise) -> std::optional<bool> {
                     return ReprendreDebitOuvertCB(etat, c.bases, c.requete, c.horloge, c.ihm(), montant,
                                                   devise);
                 };

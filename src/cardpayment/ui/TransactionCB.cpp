@@ -181,8 +181,12 @@ void TransactionCB::transaction() {
     const std::int32_t deviseDemandee = c.lDeviseUtilisee;
     // The terminal may change the amount and the currency it debited.
     const IssueDebitCB issue = m_lecteur->debiter(poignee(), c.dMontantCB, c.lDeviseUtilisee);
-    NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, c.dMontantCB, c.lDeviseUtilisee);
+    NoterFinDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), issue, c.dMontantCB,
+                    c.lDeviseUtilisee);
     if (issue == IssueDebitCB::Refuse) return;
+    // Done, but its answer not handed over (its row refused): to be
+    // settled before anything else, never closed as a success.
+    if (issue == IssueDebitCB::Effectue && DebitInconnuCB(etat)) return;
     if (issue == IssueDebitCB::Inconnue) {
         c.dMontantCB = demande;
         c.lDeviseUtilisee = deviseDemandee;

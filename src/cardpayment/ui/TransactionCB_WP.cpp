@@ -196,14 +196,17 @@ void TransactionCB_WP::FinTransac(bool bDebit, std::int16_t Iret, bool bQuit) {
     }
     // The summary is traced with the card number cut to its last digits.
     EcrireTrace(m_ctx.requete, m_ctx.horloge, MessageEtatCB(m_module, true));
-    if (faite && bDebit) {
+    // A debit whose answer could not be handed over (its row refused) is
+    // not this window's success: it stays to be settled.
+    if (faite && bDebit && !DebitInconnuCB(PaiementCB(m_ctx))) {
         // What the terminal debited, as its result says.
         if (sTexteReponse.isEmpty())
             sTexteReponse = TexteReponseDebitCB(m_module.MontantResultatCB, deviseDebit());
         m_contrat.bTransactionOk = true;
     }
     liberer();
-    if (faite && bQuit) fermer();
+    // A debit not handed over stays open: the window asks about it.
+    if (faite && bQuit && (!bDebit || m_contrat.bTransactionOk)) fermer();
 }
 
 void TransactionCB_WP::liberer() {
@@ -246,8 +249,8 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
     const auto noterFin = [this, debit](IssueDebitCB issue, Montant fait, std::int32_t devise,
                                         const QString& autorisation = {}) {
         if (debit)
-            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, fait, devise,
-                            autorisation);
+            NoterFinDebitCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), issue,
+                            fait, devise, autorisation);
         else
             NoterFinOperationCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, fait,
                                 devise, autorisation);

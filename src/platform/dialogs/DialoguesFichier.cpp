@@ -112,6 +112,13 @@ Reponse DialoguesFichier::message(const Message& m) {
     return r;
 }
 
+std::optional<int> DialoguesFichier::question(const Question& q) {
+    std::optional<int> i;
+    if (auto ligne = prochaineLigne()) i = boutonNomme(q, *ligne);
+    journaliser(Genre::Message, q.titre, q.texte, i ? q.boutons[*i] : kSansReponse);
+    return i;
+}
+
 std::optional<QString> DialoguesFichier::valeur(Genre genre, const QString& titre, const QString& texte) {
     std::optional<QString> v = prochaineLigne();
     if (v && estAnnulation(*v)) v.reset();

@@ -9,6 +9,9 @@
 // - message box: the French caption of a button ("OK", "Oui", "Non",
 //   "Annuler", "Abandonner", "Recommencer", "Ignorer", any case); a caption
 //   the box does not have gives its cancel choice;
+// - question (every answer a button of its own): the caption of one of its
+//   buttons; any other line, like an exhausted script, answers nothing
+//   (journalled "(aucune)");
 // - text input, file, folder, printer, font ("Arial,10" …) and colour
 //   ("#rrggbb") choices: the text typed or chosen; the line "Annuler"
 //   cancels;
@@ -34,6 +37,7 @@
 // events let through) is over.
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Genre.h"
+#include "platform/dialogs/Question.h"
 
 #include <QHash>
 #include <QList>
@@ -42,11 +46,12 @@
 
 namespace dialogues {
 
-class DialoguesFichier : public Dialogues {
+class DialoguesFichier : public Dialogues, public Questions {
 public:
     DialoguesFichier(const QString& cheminScript, const QString& cheminJournal);
 
     Reponse message(const Message& m) override;
+    std::optional<int> question(const Question& q) override;
     std::optional<QString> saisie(const QString& invite, const QString& titre,
                                   const QString& defaut) override;
     std::optional<QString> fichierAOuvrir(const ChoixFichier& c) override;

@@ -38,6 +38,12 @@ DialoguesScriptes& DialoguesScriptes::attendreMessage(Reponse reponse, const QSt
     return *this;
 }
 
+DialoguesScriptes& DialoguesScriptes::attendreQuestion(std::optional<QString> bouton,
+                                                       const QString& texteContient, const QString& titre) {
+    m_attendues.push_back({Genre::Message, Reponse::OK, std::move(bouton), texteContient, titre, true});
+    return *this;
+}
+
 DialoguesScriptes& DialoguesScriptes::attendre(Genre genre, std::optional<QString> valeur,
                                                const QString& texteContient, const QString& titre) {
     m_attendues.push_back({genre, Reponse::OK, std::move(valeur), texteContient, titre});
@@ -85,7 +91,9 @@ std::optional<BoiteAttendue> DialoguesScriptes::prendre(Genre genre, const QStri
 Reponse DialoguesScriptes::message(const Message& m) {
     Reponse r = choixAnnulation(m.boutons);
     if (auto a = prendre(Genre::Message, m.titre, m.texte)) {
-        if (reponsesPossibles(m.boutons).contains(a->reponse))
+        if (a->question)
+            m_echecs << QStringLiteral("Question attendue, vu la boîte « %1 »").arg(m.texte);
+        else if (reponsesPossibles(m.boutons).contains(a->reponse))
             r = a->reponse;
         else
             m_echecs << QStringLiteral("La réponse %1 n'est pas un bouton de la boîte « %2 »")
@@ -93,6 +101,22 @@ Reponse DialoguesScriptes::message(const Message& m) {
     }
     m_vues << BoiteVue{Genre::Message, m.titre, m.texte, libelle(r), m.icone, m.boutons, m.boutonParDefaut};
     return r;
+}
+
+std::optional<int> DialoguesScriptes::question(const Question& q) {
+    std::optional<int> i;
+    if (auto a = prendre(Genre::Message, q.titre, q.texte)) {
+        const std::optional<QString> bouton = a->question ? a->valeur : std::optional(libelle(a->reponse));
+        if (bouton) {
+            i = boutonNomme(q, *bouton);
+            if (!i)
+                m_echecs << QStringLiteral("Le bouton %1 n'est pas un bouton de la question « %2 »")
+                                .arg(*bouton, q.texte);
+        }
+    }
+    m_vues << BoiteVue{Genre::Message, q.titre,     q.texte,          i ? q.boutons[*i] : kSansReponse,
+                       q.icone,        Boutons::OK, q.boutonParDefaut};
+    return i;
 }
 
 std::optional<QString> DialoguesScriptes::valeurPour(Genre genre, const QString& titre,

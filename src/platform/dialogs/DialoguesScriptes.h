@@ -6,6 +6,7 @@
 // Windows are handed to a handler registered under their objectName.
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Genre.h"
+#include "platform/dialogs/Question.h"
 
 #include <QList>
 #include <deque>
@@ -20,6 +21,10 @@ struct BoiteAttendue {
     std::optional<QString> valeur; // for the other kinds; nullopt: cancelled
     QString texteContient;         // empty: any text
     QString titre;                 // empty: any title
+    // A question: `valeur` is the caption of the button pressed, nullopt
+    // a dismissal. A message box expected for a question is answered by
+    // the caption of its `reponse`.
+    bool question = false;
 };
 
 // What a box showed and how it was answered, for the test to inspect.
@@ -33,12 +38,15 @@ struct BoiteVue {
     int boutonParDefaut = 0;
 };
 
-class DialoguesScriptes : public Dialogues {
+class DialoguesScriptes : public Dialogues, public Questions {
 public:
     using GestionFenetre = std::function<int(QObject&)>;
 
     DialoguesScriptes& attendreMessage(Reponse reponse, const QString& texteContient = {},
                                        const QString& titre = {});
+    // A question answered by the button of that caption; nullopt: dismissed.
+    DialoguesScriptes& attendreQuestion(std::optional<QString> bouton, const QString& texteContient = {},
+                                        const QString& titre = {});
     DialoguesScriptes& attendre(Genre genre, std::optional<QString> valeur, const QString& texteContient = {},
                                 const QString& titre = {});
     // The handler fills the window (cast to its own type) and returns its
@@ -52,6 +60,7 @@ public:
     QStringList bilan();
 
     Reponse message(const Message& m) override;
+    std::optional<int> question(const Question& q) override;
     std::optional<QString> saisie(const QString& invite, const QString& titre,
                                   const QString& defaut) override;
     std::optional<QString> fichierAOuvrir(const ChoixFichier& c) override;

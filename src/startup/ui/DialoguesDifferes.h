@@ -3,11 +3,12 @@
 // window: the Qt application (and the dialog layer that needs it) is only
 // made when the first box or window is about to be shown.
 #include "platform/dialogs/Dialogues.h"
+#include "platform/dialogs/Question.h"
 
 #include <functional>
 #include <memory>
 
-class DialoguesDifferes : public dialogues::Dialogues {
+class DialoguesDifferes : public dialogues::Dialogues, public dialogues::Questions {
 public:
     using Fabrique = std::function<std::shared_ptr<dialogues::Dialogues>()>;
     explicit DialoguesDifferes(Fabrique fabrique) : m_fabrique(std::move(fabrique)) {}
@@ -15,6 +16,9 @@ public:
     bool cree() const { return m_reel != nullptr; }
 
     dialogues::Reponse message(const dialogues::Message& m) override { return reel().message(m); }
+    std::optional<int> question(const dialogues::Question& q) override {
+        return dialogues::PoserQuestion(reel(), q);
+    }
     std::optional<QString> saisie(const QString& invite, const QString& titre,
                                   const QString& defaut) override {
         return reel().saisie(invite, titre, defaut);

@@ -76,6 +76,26 @@ TEST(DialoguesFichier, ChaqueBoitePrendLaLigneSuivanteEtSeJournalise) {
                      QStringLiteral("Message\tT\tRéessayer ?\tNon"), QStringLiteral("Message\tT\tFin\tOK")}));
 }
 
+// A question takes the caption of one of its buttons; a line naming none,
+// like the script's end, answers nothing and is journalled so.
+TEST(DialoguesFichier, UneQuestionSansBoutonNommeNeRepondRien) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script.txt"), journal = dir.filePath("journal.txt");
+    ecrire(script, "autre paiement\r\nAnnuler\r\n");
+    DialoguesFichier d(script, journal);
+    const Question q{QStringLiteral("Effectué ?"),
+                     QStringLiteral("T"),
+                     Icone::Question,
+                     {QStringLiteral("Oui"), QStringLiteral("&Autre paiement")},
+                     0};
+    EXPECT_EQ(d.question(q), 1);
+    EXPECT_EQ(d.question(q), std::nullopt);
+    EXPECT_EQ(d.question(q), std::nullopt);
+    EXPECT_EQ(lignesDe(journal), (QStringList{QStringLiteral("Message\tT\tEffectué ?\t&Autre paiement"),
+                                              QStringLiteral("Message\tT\tEffectué ?\t(aucune)"),
+                                              QStringLiteral("Message\tT\tEffectué ?\t(aucune)")}));
+}
+
 TEST(DialoguesFichier, SansVariableLaFabriqueDonneQt) {
     qunsetenv("CARVONEL_DIALOGUES");
     auto d = creerDialogues();

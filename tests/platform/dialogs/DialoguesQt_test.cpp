@@ -53,3 +53,26 @@ TEST(DialoguesQt, EchapDonneLAnnulationDeLaBoite) {
     EXPECT_EQ(d.message({QStringLiteral("Continuer ?"), {}, Icone::Question, Boutons::OuiNon, 0}),
               Reponse::Non);
 }
+
+// A question has no escape button: Escape and the close box press nothing,
+// and a box closed all the same answers nothing; a button gives its index.
+TEST(DialoguesQt, UneQuestionFermeeNeRepondRien) {
+    DialoguesQt d;
+    const Question q{QStringLiteral("Ce débit a-t-il été effectué ?"),
+                     QStringLiteral("Paiement"),
+                     Icone::Question,
+                     {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Plus tard")},
+                     0};
+    bool echap = true;
+    quandAffichee([&echap](QMessageBox& box) {
+        echap = box.escapeButton() != nullptr;
+        box.reject();
+    });
+    EXPECT_EQ(d.question(q), std::nullopt);
+    EXPECT_FALSE(echap);
+    quandAffichee([](QMessageBox& box) {
+        for (auto* b : box.buttons())
+            if (b->text() == QStringLiteral("Plus tard")) b->click();
+    });
+    EXPECT_EQ(d.question(q), 2);
+}

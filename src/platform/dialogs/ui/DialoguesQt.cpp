@@ -92,6 +92,22 @@ Reponse DialoguesQt::message(const Message& m) {
     return i >= 0 ? reponses[i] : choixAnnulation(m.boutons);
 }
 
+std::optional<int> DialoguesQt::question(const Question& q) {
+    QMessageBox box(iconeQt(q.icone), q.titre, q.texte, QMessageBox::NoButton, parent());
+    QList<QPushButton*> boutons;
+    // No button has a cancel role and none is the escape button: Escape and
+    // the close box press nothing.
+    for (const QString& libelle : q.boutons)
+        boutons << box.addButton(libelle, QMessageBox::ActionRole);
+    if (boutons.isEmpty()) return std::nullopt;
+    box.setDefaultButton(boutons.value(q.boutonParDefaut, boutons.first()));
+    const PointeurDefautPendant pointeur;
+    box.exec();
+    const auto i = boutons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    if (i < 0) return std::nullopt;
+    return static_cast<int>(i);
+}
+
 std::optional<QString> DialoguesQt::saisie(const QString& invite, const QString& titre,
                                            const QString& defaut) {
     QInputDialog d(parent());

@@ -2,12 +2,14 @@
 // The dialog layer on a real screen: Qt's message box, input and common
 // dialogs with French captions.
 #include "platform/dialogs/Dialogues.h"
+#include "platform/dialogs/Question.h"
 
 namespace dialogues {
 
-class DialoguesQt : public Dialogues {
+class DialoguesQt : public Dialogues, public Questions {
 public:
     Reponse message(const Message& m) override;
+    std::optional<int> question(const Question& q) override;
     std::optional<QString> saisie(const QString& invite, const QString& titre,
                                   const QString& defaut) override;
     std::optional<QString> fichierAOuvrir(const ChoixFichier& c) override;
