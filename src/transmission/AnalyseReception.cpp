@@ -229,9 +229,8 @@ bool RetourEmetteur(SessionTransmission& s, const MessageRecu& m, const QString&
         const QString chemin =
             EcrireNouveau(temporaire, b)
                 ? PublierSousNomLibre(temporaire,
-                                      [&](int k) {
-                                          return rep + NomRetour(prefixe.left(4), i, k,
-                                                                 s.parametres.ExtensionRetour);
+                                      [&, radical = prefixe.left(4)](int k) {
+                                          return rep + NomRetour(radical, i, k, s.parametres.ExtensionRetour);
                                       })
                 : QString();
         if (chemin.isEmpty()) {
