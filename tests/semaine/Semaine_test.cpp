@@ -27,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,7 +35,7 @@ namespace {
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // The seeds CI plays; a seed that found a fault stays here.
-const QList<quint32> kGrainesCI = {1, 2, 3};
+const QList<quint32> kGrainesCI = {11, 12, 14};
 
 enum class Operation { Feuille, Lots, Envoi, Retours };
 enum class Faute { Aucune, Arret, Echap };
@@ -53,10 +54,11 @@ const char* Nom(Operation o) {
     return "?";
 }
 
-// The calls a kill is drawn among: those that write the bases and the
-// files, which the program makes and the libraries' start-up does not.
-const QStringList kAppelsArret = {QStringLiteral("pwrite64"), QStringLiteral("fdatasync"),
-                                  QStringLiteral("fsync"), QStringLiteral("rename")};
+// The calls a kill is drawn among, with the most of each a run of these
+// commands makes about: those that write the bases and the files, which the
+// program makes and the libraries' start-up does not.
+const std::pair<const char*, int> kAppelsArret[] = {
+    {"pwrite64", 40}, {"fdatasync", 20}, {"fsync", 20}, {"rename", 6}};
 
 struct Etape {
     int jour = 0;
@@ -95,9 +97,10 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                 const quint32 f = gen.bounded(10);
                 if (f < 2) {
                     e.faute = Faute::Arret;
-                    e.appel =
-                        kAppelsArret.at(static_cast<int>(gen.bounded(static_cast<int>(kAppelsArret.size()))));
-                    e.rang = 1 + static_cast<int>(gen.bounded(30));
+                    const auto& [appel, plus] =
+                        kAppelsArret[gen.bounded(static_cast<quint32>(std::size(kAppelsArret)))];
+                    e.appel = QString::fromLatin1(appel);
+                    e.rang = 1 + static_cast<int>(gen.bounded(plus));
                 } else if (f < 3) {
                     e.faute = Faute::Echap;
                 }
@@ -152,8 +155,9 @@ public:
 
     // One step on its workstation; what the host read in the answer, empty
     // when there was none. A run that did not end by itself (a question
-    // asked again and again, a lock never given back) is noted in `bloquee`.
-    QString jouer(const Etape& e, bool* bloquee = nullptr) {
+    // asked again and again, a lock never given back) is noted in `bloquee`,
+    // a run the kill drawn did stop in `tuee`.
+    QString jouer(const Etape& e, bool* bloquee = nullptr, bool* tuee = nullptr) {
         ExecutionCarvonel& run = poste(e.poste);
         const QString groupe = QStringLiteral("@BASEREGROUP=") + m_groupe.path() + u'/';
         const auto executer = [&](const QString& commande, const QStringList& script) {
@@ -166,8 +170,9 @@ public:
                 run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} +
                                arrets::Injection(e.appel, e.rang) + arrets::SansFuitesSousTrace() +
                                arrets::HorlogeFactice(m_date));
-                run.executer(commande + u'@' + run.echange() + groupe, reponses);
+                const int code = run.executer(commande + u'@' + run.echange() + groupe, reponses);
                 run.envelopper({});
+                if (tuee) *tuee = code == -1;
             } else if (run.executer(commande + u'@' + run.echange() + groupe, reponses, m_date) == -1 &&
                        bloquee) {
                 *bloquee = run.sortieErreur().contains(QStringLiteral("bloquée"));
@@ -222,6 +227,7 @@ struct Joue {
     Etape etape;
     QString reponse;
     bool bloquee = false;
+    bool tuee = false;
 };
 
 // The invariants, checked from the outside once every workstation has
@@ -315,7 +321,7 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
 TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
     if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
         GTEST_SKIP() << arrets::kSansTraceur;
-    const int jours = Variable("CARVONEL_SEMAINE_JOURS", 1, 1, 100000);
+    const int jours = Variable("CARVONEL_SEMAINE_JOURS", 2, 1, 100000);
     const int postes = Variable("CARVONEL_SEMAINE_POSTES", 2, 2, 4);
     const LecteurDemo lecteur;
     for (const quint32 graine : Graines()) {
@@ -335,8 +341,8 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
                 fils.emplace_back([&, p] {
                     for (const Etape& e : etapes) {
                         if (e.jour != j || e.poste != p) continue;
-                        Joue joue{e, {}, false};
-                        joue.reponse = cabinet.jouer(e, &joue.bloquee);
+                        Joue joue{e, {}, false, false};
+                        joue.reponse = cabinet.jouer(e, &joue.bloquee, &joue.tuee);
                         parPoste[static_cast<size_t>(p)].push_back(joue);
                     }
                 });
@@ -359,12 +365,14 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
             }
         qunsetenv("CARVONEL_RESEAU_SIMULE");
         const QStringList fautes = Audit(cabinet, joues);
-        int arrets = 0;
-        for (const Etape& e : etapes)
-            arrets += e.faute == Faute::Arret;
+        int arrets = 0, tuees = 0;
+        for (const Joue& j : joues) {
+            arrets += j.etape.faute == Faute::Arret;
+            tuees += j.tuee;
+        }
         std::cout << "[ semaine ] graine " << graine << " : " << etapes.size() << " étapes, " << arrets
-                  << " arrêt(s), " << cabinet.lire(QStringLiteral("SELECT count(*) FROM FSE")).toStdString()
-                  << " feuille(s), "
+                  << " arrêt(s) tiré(s) dont " << tuees << " survenu(s), "
+                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FSE")).toStdString() << " feuille(s), "
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
                   << " fichier(s), " << fautes.size() << " invariant(s) rompu(s)" << std::endl;
         EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString() << "\n" << rejeu;
