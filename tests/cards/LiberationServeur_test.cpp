@@ -48,7 +48,7 @@ public:
     // Starts the server stand-in as an instance and waits for its file.
     QProcess* serveur(int instance) {
         QProcess* p = lancer(programme(), {QStringLiteral("/T1"), QStringLiteral("/I%1").arg(instance)});
-        QDeadlineTimer delai(5000);
+        QDeadlineTimer delai(60000);
         while (!delai.hasExpired() &&
                test::lireOctets(FichierPidServeur(instance)).trimmed() != QByteArray::number(p->processId()))
             QThread::msleep(20);

@@ -57,6 +57,32 @@ inline QList<int> TirerPoints(int premier, int dernier, quint32 graine, int parD
     return Tirage(premier, dernier, NombrePoints(parDefaut), graine);
 }
 
+// The lines of [premier, dernier] (from 1) that are the program's own
+// calls: the opens of the system's and the libraries' files (shared
+// libraries, fonts and their caches, /proc…) left out, which the run makes
+// as its libraries start and which no kill point is drawn from.
+inline QList<int> DuProgramme(const QStringList& lignes, int premier, int dernier) {
+    static const QStringList kSysteme = {QStringLiteral("\"/usr/"),    QStringLiteral("\"/etc/"),
+                                         QStringLiteral("\"/lib"),     QStringLiteral("\"/proc/"),
+                                         QStringLiteral("\"/sys/"),    QStringLiteral("\"/dev/"),
+                                         QStringLiteral("fontconfig"), QStringLiteral("/polices/")};
+    QList<int> points;
+    for (int i = std::max(premier, 1); i <= std::min(dernier, static_cast<int>(lignes.size())); ++i) {
+        const QString& l = lignes.at(i - 1);
+        const bool systeme =
+            l.startsWith(QStringLiteral("openat(")) &&
+            std::any_of(kSysteme.begin(), kSysteme.end(), [&](const QString& s) { return l.contains(s); });
+        if (!systeme) points << i;
+    }
+    return points;
+}
+
+// Points drawn among the program's own calls of [premier, dernier].
+inline QList<int> TirerPointsDuProgramme(const QStringList& lignes, int premier, int dernier, quint32 graine,
+                                         int parDefaut) {
+    return TirageParmi(DuProgramme(lignes, premier, dernier), NombrePoints(parDefaut), graine);
+}
+
 // strace installed and allowed to trace here.
 inline bool TraceurUtilisable() {
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) return false;

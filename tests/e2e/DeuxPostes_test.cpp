@@ -365,7 +365,7 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     const QString log = postes[0]->cheminEchange(QStringLiteral("appels.log"));
     xmd(0, arrets::TraceurFils(
                log, QStringLiteral("connect,sendto,write,openat,linkat,rename,unlink,fsync,pwrite64")));
-    ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1, 10000), 1)
+    ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1), 1)
         << cp1252::decoder(postes[0]->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
     const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
     const QStringList& lignes = journalAppels.lignes;
@@ -378,7 +378,8 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     for (int i = 0; i < note; ++i)
         if (lignes.at(i).startsWith(u"connect(") && lignes.at(i).contains(u"127.0.0.1")) debut = i + 1;
     ASSERT_GT(debut, 0);
-    QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 2);
+    QList<int> points =
+        arrets::TirerPointsDuProgramme(lignes, debut, static_cast<int>(lignes.size()), graine, 2);
     if (!points.contains(note)) points.prepend(note);
     std::cout << "[ arrêts ] deux postes : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;

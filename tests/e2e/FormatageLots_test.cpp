@@ -259,7 +259,8 @@ TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
     ASSERT_EQ(attendu.at(0), QStringLiteral("1|001:2:1"));
     const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
     ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    const QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 8);
+    const QList<int> points =
+        arrets::TirerPointsDuProgramme(lignes, debut + 1, static_cast<int>(lignes.size()), graine, 8);
     std::cout << "[ arrêts ] CFL : " << points.size() << " points sur " << lignes.size() - debut << ", "
               << test::TexteGraine(graine) << std::endl;
     for (int n : points) {

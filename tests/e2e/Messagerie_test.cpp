@@ -81,12 +81,11 @@ QByteArray Preparer(ExecutionCarvonel& run, const ServeurMessagerie& serveur, bo
         "Content-Type: application/EDI-consent; name=REJ000001.TXT\r\nContent-Transfer-Encoding: base64\r\n"
         "Content-Description: RSP/NOEMIE\r\n\r\n" +
         fichiers::FichierRejets().toBase64() + "\r\n--b--\r\n";
-    EXPECT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, retour));
-    if (illisible) {
-        EXPECT_TRUE(
-            serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, kRetourIllisible));
-        EXPECT_TRUE(serveur.deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, kRejetFichier));
-    }
+    // In this order in the mailbox: the rejections, the unreadable return,
+    // the file's rejection.
+    QList<QByteArray> retours = {retour};
+    if (illisible) retours << kRetourIllisible << kRejetFichier;
+    EXPECT_TRUE(serveur.deposerDansLOrdre(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste, retours));
     EXPECT_EQ(serveur.attendre(ServeurMessagerie::kPoste, illisible ? 3 : 1), illisible ? 3 : 1);
     return contenu;
 }
@@ -281,7 +280,8 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
         if (lignes.at(i).startsWith(u"connect(") && lignes.at(i).contains(u"127.0.0.1")) debut = i + 1;
     ASSERT_GT(debut, 0) << run->journal().join(u'\n').toStdString();
-    QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 3);
+    QList<int> points =
+        arrets::TirerPointsDuProgramme(lignes, debut, static_cast<int>(lignes.size()), graine, 3);
     // And once the service message is stored, before the mailbox forgets it
     // (its text's file removed after the commit).
     for (int i = 0; i < lignes.size(); ++i)
@@ -323,7 +323,7 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         EXPECT_NE(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")),
                   QStringLiteral("00000000"));
         EXPECT_TRUE(serveur.lireBoite(ServeurMessagerie::kPoste).isEmpty());
-        EXPECT_GE(serveur.attendre(ServeurMessagerie::kAssureur, 1, 5000), 1);
+        EXPECT_GE(serveur.attendre(ServeurMessagerie::kAssureur, 1), 1);
         // Nothing is left of an entry the killed run was reading.
         EXPECT_TRUE(
             QDir(dossier).entryList({QStringLiteral(".EntreeBAL.*")}, QDir::Files | QDir::Hidden).isEmpty());

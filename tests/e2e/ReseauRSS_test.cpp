@@ -134,7 +134,7 @@ const Scenario kScenarios[] = {
          EXPECT_TRUE(r.contains(QStringLiteral("Traitement Avis de Non Délivrance du Fichier")))
              << r.toStdString();
          // Sent again in the same session.
-         EXPECT_EQ(b.serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000), 1);
+         EXPECT_EQ(b.serveur().attendre(ServeurMessagerie::kAssureur, 1), 1);
      }},
 };
 

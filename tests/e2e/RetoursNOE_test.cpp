@@ -261,7 +261,8 @@ TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
     // From the removal of the earlier answer to the end of the run.
     const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
     ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 6);
+    QList<int> points =
+        arrets::TirerPointsDuProgramme(lignes, debut + 1, static_cast<int>(lignes.size()), graine, 6);
     for (int i = arrets::Appel(lignes, QStringLiteral("B_NOE.FAC")); i > 0;
          i = arrets::Appel(lignes, QStringLiteral("B_NOE.FAC"), i))
         for (int n = i; n <= std::min(i + 3, static_cast<int>(lignes.size())); ++n)

@@ -259,7 +259,8 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
         if (lignes.at(i).contains(QStringLiteral("/envoyes"))) debut = i + 1;
     ASSERT_GT(debut, 0) << lignes.filter(QStringLiteral("F_0000")).join(u'\n').toStdString();
-    const QList<int> points = arrets::TirerPoints(debut, static_cast<int>(lignes.size()), graine, 4);
+    const QList<int> points =
+        arrets::TirerPointsDuProgramme(lignes, debut, static_cast<int>(lignes.size()), graine, 4);
     std::cout << "[ arrêts ] envois : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;
 
@@ -350,7 +351,8 @@ TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
     // From the removal of the earlier answers (B_NOE.REP's the last) to the end.
     const int debut = arrets::Appel(lignes, QStringLiteral("B_NOE.REP\""));
     ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    const QList<int> points = arrets::TirerPoints(debut + 1, static_cast<int>(lignes.size()), graine, 8);
+    const QList<int> points =
+        arrets::TirerPointsDuProgramme(lignes, debut + 1, static_cast<int>(lignes.size()), graine, 8);
     std::cout << "[ arrêts ] XMD : " << points.size() << " points sur " << lignes.size() - debut << ", "
               << test::TexteGraine(graine) << std::endl;
     for (int n : points) {

@@ -94,6 +94,17 @@ bool ServeurMessagerie::deposer(const QString& de, const QString& a, const QByte
     return ok;
 }
 
+bool ServeurMessagerie::deposerDansLOrdre(const QString& de, const QString& a,
+                                          const QList<QByteArray>& messages) const {
+    int deja = attendre(a, 0);
+    for (const QByteArray& m : messages) {
+        if (!deposer(de, a, m)) return false;
+        ++deja;
+        if (attendre(a, deja) < deja) return false;
+    }
+    return true;
+}
+
 QList<QByteArray> ServeurMessagerie::lireBoite(const QString& compte, bool vider) const {
     QList<QByteArray> r;
     ClientPOP3 c;

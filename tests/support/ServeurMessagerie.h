@@ -42,10 +42,17 @@ public:
 
     // Sends a raw message through SMTP (envelope from/to as given).
     bool deposer(const QString& de, const QString& a, const QByteArray& message) const;
+    // Sends the messages one after the other, each once the one before is
+    // in the mailbox `a`: the server delivers the messages of one moment in
+    // any order, and a session numbers the returns by their place in the
+    // mailbox. False when one was not sent or did not arrive.
+    bool deposerDansLOrdre(const QString& de, const QString& a, const QList<QByteArray>& messages) const;
     // The raw entries of a mailbox; `vider` deletes them afterwards.
     QList<QByteArray> lireBoite(const QString& compte, bool vider = false) const;
-    // Waits until the mailbox holds at least n entries; their count.
-    int attendre(const QString& compte, int n, int delaiMs = 20000) const;
+    // Waits until the mailbox holds at least n entries; their count. The
+    // delay bounds a wait for a delivery that never comes: a loaded machine
+    // may take long to deliver one.
+    int attendre(const QString& compte, int n, int delaiMs = 120000) const;
     void vider(const QString& compte) const;
 
 private:

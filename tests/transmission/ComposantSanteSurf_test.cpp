@@ -86,9 +86,8 @@ struct ComposantSanteSurf : ::testing::Test, ContexteTransmission {
                                             ServeurMessagerie::kPoste, ServeurMessagerie::kMotDePasse));
     }
     void deposer(const QList<QByteArray>& messages) {
-        for (const QByteArray& m : messages)
-            ASSERT_TRUE(
-                serveur().deposer(QStringLiteral("01751@751.01.cpam.test"), ServeurMessagerie::kPoste, m));
+        ASSERT_TRUE(serveur().deposerDansLOrdre(QStringLiteral("01751@751.01.cpam.test"),
+                                                ServeurMessagerie::kPoste, messages));
         ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, static_cast<int>(messages.size())),
                   messages.size());
     }

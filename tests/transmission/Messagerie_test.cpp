@@ -387,13 +387,12 @@ TEST_F(Messagerie, LotEnvoyeAvecDSN_RetoursLusEtRangesPuisEffaces) {
     EXPECT_TRUE(avis.contains("text/rfc822-headers"));
     EXPECT_FALSE(avis.contains(lot.toBase64().left(40))); // headers only
     const QString sujetARL = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/ARL/00001/001");
-    ASSERT_TRUE(
-        serveur().deposer(ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
-                          Retour(sujetARL, sujet, QStringLiteral("ARL/B2"), "entete 00001ARL-DONNEES")));
-    // Another emitter's return stays in the mailbox.
-    ASSERT_TRUE(serveur().deposer(
+    // The acknowledgement second in the mailbox (its file "Aint020"), then
+    // another emitter's return, which stays there.
+    ASSERT_TRUE(serveur().deposerDansLOrdre(
         ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
-        Retour(QStringLiteral("SV/99999999999999/ARL/00001/001"), {}, QStringLiteral("ARL/B2"), "00099")));
+        {Retour(sujetARL, sujet, QStringLiteral("ARL/B2"), "entete 00001ARL-DONNEES"),
+         Retour(QStringLiteral("SV/99999999999999/ARL/00001/001"), {}, QStringLiteral("ARL/B2"), "00099")}));
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 3), 3);
     {
         auto s = session();

@@ -1,0 +1,380 @@
+// A practice's days under faults: several workstations as processes, each
+// with its own exchange and temporary folders, on one group base, one
+// teletransmission folder and one simulated network. A seed draws the days
+// (cards read and sheets made, lots and files, sends, returns) and the
+// faults (a run killed at a drawn count of one of the calls that write the
+// bases and files, a run whose boxes are all dismissed); every workstation
+// then runs once more to finish what was left, and the bases and the
+// network are audited from the outside. The seed and the schedule are
+// printed; a failure prints the schedule to replay (scripts/semaine).
+// CARVONEL_SEMAINE_GRAINES (seeds separated by ","), CARVONEL_SEMAINE_JOURS
+// and CARVONEL_SEMAINE_POSTES (2 to 4) widen the run on demand.
+#include "ArretsTraces.h"
+#include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
+#include "support/BaseTemporaire.h"
+#include "support/FeuilleDurand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
+const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
+// The seeds CI plays; a seed that found a fault stays here.
+const QList<quint32> kGrainesCI = {11, 12, 14};
+
+enum class Operation { Feuille, Lots, Envoi, Retours };
+enum class Faute { Aucune, Arret, Echap };
+
+const char* Nom(Operation o) {
+    switch (o) {
+    case Operation::Feuille:
+        return "feuille";
+    case Operation::Lots:
+        return "lots";
+    case Operation::Envoi:
+        return "envoi";
+    case Operation::Retours:
+        return "retours";
+    }
+    return "?";
+}
+
+// The calls a kill is drawn among, with the most of each a run of these
+// commands makes about: those that write the bases and the files, which the
+// program makes and the libraries' start-up does not.
+const std::pair<const char*, int> kAppelsArret[] = {
+    {"pwrite64", 40}, {"fdatasync", 20}, {"fsync", 20}, {"rename", 6}};
+
+struct Etape {
+    int jour = 0;
+    int poste = 0;
+    Operation operation = Operation::Feuille;
+    Faute faute = Faute::Aucune;
+    QString appel; // the call killed at, with its rank
+    int rang = 0;
+
+    std::string texte() const {
+        std::string t =
+            "jour " + std::to_string(jour) + " poste " + std::to_string(poste) + " " + Nom(operation);
+        if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
+        if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
+        return t;
+    }
+};
+
+// The days a seed draws: each workstation's operations of each day, in
+// the order it runs them.
+std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
+    QRandomGenerator gen(graine);
+    std::vector<Etape> etapes;
+    for (int j = 0; j < jours; ++j)
+        for (int p = 0; p < postes; ++p) {
+            const int n = 2 + static_cast<int>(gen.bounded(4));
+            for (int i = 0; i < n; ++i) {
+                Etape e;
+                e.jour = j;
+                e.poste = p;
+                const quint32 o = gen.bounded(10);
+                e.operation = o < 5   ? Operation::Feuille
+                              : o < 7 ? Operation::Lots
+                              : o < 9 ? Operation::Envoi
+                                      : Operation::Retours;
+                const quint32 f = gen.bounded(10);
+                if (f < 2) {
+                    e.faute = Faute::Arret;
+                    const auto& [appel, plus] =
+                        kAppelsArret[gen.bounded(static_cast<quint32>(std::size(kAppelsArret)))];
+                    e.appel = QString::fromLatin1(appel);
+                    e.rang = 1 + static_cast<int>(gen.bounded(plus));
+                } else if (f < 3) {
+                    e.faute = Faute::Echap;
+                }
+                etapes.push_back(e);
+            }
+        }
+    return etapes;
+}
+
+int Variable(const char* nom, int parDefaut, int min, int max) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(nom, &ok);
+    return ok ? std::clamp(n, min, max) : parDefaut;
+}
+
+QList<quint32> Graines() {
+    const QString texte = qEnvironmentVariable("CARVONEL_SEMAINE_GRAINES");
+    if (texte.isEmpty()) return kGrainesCI;
+    QList<quint32> graines;
+    for (const QString& g : texte.split(u',', Qt::SkipEmptyParts))
+        graines << g.trimmed().toUInt();
+    return graines;
+}
+
+class Cabinet {
+public:
+    Cabinet(int postes, const QString& date) : m_date(date) {
+        const DepartPartage& depart = DepartCartesLues();
+        EXPECT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+        m_teletrans = m_groupe.filePath(QStringLiteral("teletrans")) + u'/';
+        QDir().mkpath(m_teletrans);
+        QDir().mkpath(m_reseau.filePath(QStringLiteral("retours")));
+        // Each workstation its own exchange folder and local base (the
+        // cards read there), all on one teletransmission folder, no slip.
+        for (int p = 0; p < postes; ++p) {
+            auto poste = std::make_unique<ExecutionCarvonel>();
+            EXPECT_TRUE(poste->partirDe(depart));
+            EXPECT_FALSE(ParametrerTeletransmission(*poste).isEmpty());
+            poste->ecrireParametre(33, m_teletrans);
+            poste->ecrireParametre(51, QStringLiteral("0"));
+            m_postes.push_back(std::move(poste));
+        }
+        EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
+    }
+
+    QString base() const { return m_groupe.filePath(QStringLiteral("v_data3.mdb")); }
+    QString reseau() const { return m_reseau.path(); }
+    int postes() const { return static_cast<int>(m_postes.size()); }
+    QString lire(const QString& requete) const { return test::lireSql(base(), requete); }
+    ExecutionCarvonel& poste(int p) { return *m_postes.at(static_cast<size_t>(p)); }
+    const QString& teletrans() const { return m_teletrans; }
+
+    // One step on its workstation; what the host read in the answer, empty
+    // when there was none. A run that did not end by itself (a question
+    // asked again and again, a lock never given back) is noted in `bloquee`,
+    // a run the kill drawn did stop in `tuee`.
+    QString jouer(const Etape& e, bool* bloquee = nullptr, bool* tuee = nullptr) {
+        ExecutionCarvonel& run = poste(e.poste);
+        const QString groupe = QStringLiteral("@BASEREGROUP=") + m_groupe.path() + u'/';
+        const auto executer = [&](const QString& commande, const QStringList& script) {
+            // The host removes the earlier answer: a run killed before its
+            // first write leaves none, never the one before it.
+            const QString reponse = QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP");
+            QFile::remove(run.cheminEchange(reponse));
+            const QStringList reponses = e.faute == Faute::Echap ? QStringList() : script;
+            if (e.faute == Faute::Arret) {
+                run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} +
+                               arrets::Injection(e.appel, e.rang) + arrets::SansFuitesSousTrace() +
+                               arrets::HorlogeFactice(m_date));
+                const int code = run.executer(commande + u'@' + run.echange() + groupe, reponses);
+                run.envelopper({});
+                if (tuee) *tuee = code == -1;
+            } else if (run.executer(commande + u'@' + run.echange() + groupe, reponses, m_date) == -1 &&
+                       bloquee) {
+                *bloquee = run.sortieErreur().contains(QStringLiteral("bloquée"));
+            }
+            return cp1252::decoder(run.fichier(reponse));
+        };
+        switch (e.operation) {
+        case Operation::Feuille: {
+            // The card read, then the sheet; a fault strikes the sheet.
+            run.executer(QStringLiteral("DVF#1@") + run.echange() + groupe, {}, m_date);
+            QStringList l = ParametresDurand();
+            l[1] = QStringLiteral("C");
+            run.ecrireFichier(QStringLiteral("B_SFC.PAR"),
+                              cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+            return executer(QStringLiteral("SFC"),
+                            {QStringLiteral("Accident_DC_NON"), QStringLiteral("Liste_reglt=3\tValidation")});
+        }
+        case Operation::Lots: {
+            const bool aGrouper =
+                lire(QStringLiteral("SELECT count(*) FROM FSE WHERE IDLot IS NULL OR IDLot = 0")) != u"0";
+            QStringList script = {QStringLiteral("button_ok")};
+            if (aGrouper) script << kCode;
+            script << QStringLiteral("button_annuler") << QStringLiteral("button_annuler");
+            return executer(QStringLiteral("CFL"), script);
+        }
+        case Operation::Envoi:
+            return executer(QStringLiteral("XMD"),
+                            {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+        case Operation::Retours:
+            return executer(QStringLiteral("NOE"), {QStringLiteral("button_annuler")});
+        }
+        return {};
+    }
+
+private:
+    QString m_date;
+    QTemporaryDir m_groupe;
+    QTemporaryDir m_reseau;
+    QString m_teletrans;
+    std::vector<std::unique_ptr<ExecutionCarvonel>> m_postes;
+};
+
+std::string Texte(const std::vector<Etape>& etapes) {
+    std::string t;
+    for (const Etape& e : etapes)
+        t += "  " + e.texte() + "\n";
+    return t;
+}
+
+// A step played and what its host read.
+struct Joue {
+    Etape etape;
+    QString reponse;
+    bool bloquee = false;
+    bool tuee = false;
+};
+
+// The invariants, checked from the outside once every workstation has
+// finished: each broken one a line.
+QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
+    QStringList fautes;
+    const auto exiger = [&](const QString& requete, const QString& attendu, const QString& invariant) {
+        const QString lu = cabinet.lire(requete);
+        if (lu != attendu) fautes << invariant + QStringLiteral(" (lu : ") + lu + u')';
+    };
+    const QString integrite = QStringLiteral("PRAGMA integrity_check");
+    exiger(integrite, QStringLiteral("ok"), QStringLiteral("base de regroupement intègre"));
+    for (int p = 0; p < cabinet.postes(); ++p) {
+        const QString lu =
+            test::lireSql(cabinet.poste(p).cheminEchange(QStringLiteral("v_data3.mdb")), integrite);
+        if (lu != u"ok") fautes << QStringLiteral("base locale du poste %1 intègre (lu : %2)").arg(p).arg(lu);
+    }
+    for (const Joue& j : joues)
+        if (j.bloquee)
+            fautes << QStringLiteral("exécution bloquée : ") + QString::fromStdString(j.etape.texte());
+    // No answer says success for what did not happen: each sheet a host
+    // was told of is stored, once; the files announced were made.
+    int fichiersAnnonces = 0;
+    for (const Joue& j : joues) {
+        if (j.etape.operation == Operation::Feuille &&
+            j.reponse.startsWith(QStringLiteral("ERR0000 Facture ")))
+            exiger(QStringLiteral("SELECT count(*) FROM FSE WHERE CAST(No_Facture AS INTEGER) = %1")
+                       .arg(j.reponse.section(u' ', 2, 2).toLongLong()),
+                   QStringLiteral("1"),
+                   QStringLiteral("feuille annoncée stockée une fois : ") +
+                       QString::fromStdString(j.etape.texte()) + QStringLiteral(", ") + j.reponse.trimmed());
+        if (j.etape.operation == Operation::Lots && j.reponse.startsWith(QStringLiteral("ERR0000 ")))
+            fichiersAnnonces += j.reponse.section(u' ', 5, 5).toInt();
+    }
+    const int fichiers = cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toInt();
+    if (fichiersAnnonces > fichiers)
+        fautes << QStringLiteral("fichiers annoncés par CFL (%1) plus nombreux que ceux enregistrés (%2)")
+                      .arg(fichiersAnnonces)
+                      .arg(fichiers);
+    // Every stored sheet in exactly one lot, every lot in one file with
+    // the sheets it counts, every file sent: each sheet billed, once.
+    exiger(QStringLiteral("SELECT count(*) - count(DISTINCT No_Facture) FROM FSE"), QStringLiteral("0"),
+           QStringLiteral("aucun numéro de feuille deux fois"));
+    exiger(
+        QStringLiteral("SELECT ifnull(group_concat(No_Facture, ' '), '') FROM FSE f WHERE (SELECT count(*) "
+                       "FROM FSE_LOT l WHERE l.IDAuto = f.IDLot) <> 1"),
+        QString(), QStringLiteral("chaque feuille dans un lot"));
+    exiger(
+        QStringLiteral("SELECT ifnull(group_concat(\"No Lot\", ' '), '') FROM FSE_LOT l WHERE (SELECT "
+                       "count(*) FROM FICHIER_RSS r WHERE r.IdAuto = l.IDFichier) <> 1 OR Nombre_Facture <> "
+                       "(SELECT count(*) FROM FSE f WHERE f.IDLot = l.IDAuto)"),
+        QString(), QStringLiteral("chaque lot dans un fichier, avec les feuilles qu'il compte"));
+    exiger(QStringLiteral("SELECT ifnull(group_concat(\"Nom Fichier\", ' '), '') FROM FICHIER_RSS WHERE "
+                          "\"Date Emission\" = '00000000'"),
+           QString(), QStringLiteral("chaque fichier émis"));
+    // What the network took: each recorded file, under one subject; a file
+    // the bases do not know of is a billing nobody can follow.
+    const QDir envoyes(cabinet.reseau() + QStringLiteral("/envoyes"));
+    QMap<QString, QSet<QString>> sujets;
+    for (const QString& n : envoyes.entryList(QDir::Files)) {
+        QFile f(envoyes.filePath(n));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QSet<QString>& s = sujets[n.section(u'_', 2)];
+        for (const QByteArray& l : f.readAll().split('\n')) {
+            if (l.trimmed().isEmpty()) break;
+            if (l.startsWith("Subject:")) s << QString::fromLatin1(l.mid(8).trimmed());
+        }
+    }
+    const QStringList enregistres =
+        cabinet.lire(QStringLiteral("SELECT group_concat(\"Nom Fichier\", ' ') FROM FICHIER_RSS"))
+            .split(u' ', Qt::SkipEmptyParts);
+    for (auto it = sujets.cbegin(); it != sujets.cend(); ++it) {
+        if (it->size() != 1)
+            fautes << QStringLiteral("fichier %1 envoyé sous %2 sujets").arg(it.key()).arg(it->size());
+        if (!enregistres.contains(it.key()))
+            fautes << QStringLiteral("fichier %1 envoyé sans être enregistré").arg(it.key());
+    }
+    for (const QString& f : enregistres)
+        if (!sujets.contains(f)) fautes << QStringLiteral("fichier %1 enregistré, jamais envoyé").arg(f);
+    // Nothing half-made or forgotten beside the shared files.
+    const QDir teletrans(cabinet.teletrans());
+    const QStringList restes =
+        teletrans.entryList({QStringLiteral(".*"), QStringLiteral("F_*")}, QDir::Files | QDir::Hidden);
+    if (!restes.isEmpty())
+        fautes << QStringLiteral("restes dans le dossier de télétransmission : ") + restes.join(u' ');
+    return fautes;
+}
+
+} // namespace
+
+TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
+    if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
+        GTEST_SKIP() << arrets::kSansTraceur;
+    const int jours = Variable("CARVONEL_SEMAINE_JOURS", 2, 1, 100000);
+    const int postes = Variable("CARVONEL_SEMAINE_POSTES", 2, 2, 4);
+    const LecteurDemo lecteur;
+    for (const quint32 graine : Graines()) {
+        const std::vector<Etape> etapes = Programme(graine, jours, postes);
+        const std::string rejeu = "graine " + std::to_string(graine) + " (scripts/semaine --seed " +
+                                  std::to_string(graine) + " --jours " + std::to_string(jours) +
+                                  " --postes " + std::to_string(postes) + "), programme :\n" + Texte(etapes);
+        std::cout << "[ semaine ] " << rejeu << std::flush;
+        Cabinet cabinet(postes, kDateDemo);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << rejeu;
+        qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
+        // The workstations at the same time, each through its day's steps.
+        std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
+        for (int j = 0; j < jours; ++j) {
+            std::vector<std::thread> fils;
+            for (int p = 0; p < postes; ++p)
+                fils.emplace_back([&, p] {
+                    for (const Etape& e : etapes) {
+                        if (e.jour != j || e.poste != p) continue;
+                        Joue joue{e, {}, false, false};
+                        joue.reponse = cabinet.jouer(e, &joue.bloquee, &joue.tuee);
+                        parPoste[static_cast<size_t>(p)].push_back(joue);
+                    }
+                });
+            for (auto& f : fils)
+                f.join();
+        }
+        // The finishing pass: each workstation files, sends and reads what
+        // was left, one after the other.
+        std::vector<Joue> joues;
+        for (const auto& l : parPoste)
+            joues.insert(joues.end(), l.begin(), l.end());
+        for (int p = 0; p < postes; ++p)
+            for (const Operation o : {Operation::Lots, Operation::Envoi, Operation::Retours}) {
+                Joue joue;
+                joue.etape.jour = jours;
+                joue.etape.poste = p;
+                joue.etape.operation = o;
+                joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
+                joues.push_back(joue);
+            }
+        qunsetenv("CARVONEL_RESEAU_SIMULE");
+        const QStringList fautes = Audit(cabinet, joues);
+        int arrets = 0, tuees = 0;
+        for (const Joue& j : joues) {
+            arrets += j.etape.faute == Faute::Arret;
+            tuees += j.tuee;
+        }
+        std::cout << "[ semaine ] graine " << graine << " : " << etapes.size() << " étapes, " << arrets
+                  << " arrêt(s) tiré(s) dont " << tuees << " survenu(s), "
+                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FSE")).toStdString() << " feuille(s), "
+                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
+                  << " fichier(s), " << fautes.size() << " invariant(s) rompu(s)" << std::endl;
+        EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString() << "\n" << rejeu;
+    }
+}
