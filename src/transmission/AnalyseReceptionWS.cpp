@@ -261,8 +261,8 @@ void AnalyseWS::partiesRetour(std::int32_t rang, std::int32_t traitement, std::i
                                                   ? QString()
                                                   : m_empreinteMessage + u'#' + QString::number(k);
                     if (!Memo_Messages_Service(m_ctx, m_repertoire, m_s.zones, sujetBrut.trimmed(),
-                                               m_idFichierRelatif, temp, QString(), expediteur, t,
-                                               QString(), empreinte)) {
+                                               m_idFichierRelatif, temp, QString(), expediteur, t, QString(),
+                                               empreinte)) {
                         m_s.Ajout_Rapport(
                             QStringLiteral("Enregistrement du message de service impossible : il "
                                            "reste dans la boîte aux lettres"),
