@@ -13,9 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -37,24 +35,6 @@ bool EcrireNouveau(const QString& chemin, QByteArrayView octets) {
     const bool ok = f.write(octets.data(), octets.size()) == octets.size() && f.flush();
     f.close();
     return ok && f.error() == QFileDevice::NoError;
-}
-
-// A file written whole under the run's own name (`temporaire`) given the
-// first free name `nom(k)` offers, k from 0: linked there, so that no other
-// run's file of that name is ever replaced and no listing sees it half
-// written. The name taken; empty when none could be (the temporary file is
-// gone either way).
-QString PublierSousNomLibre(const QString& temporaire, const std::function<QString(int)>& nom) {
-    QString pris;
-    for (int k = 0; k < 100000 && pris.isEmpty(); ++k) {
-        const QString cible = nom(k);
-        if (::link(QFile::encodeName(temporaire).constData(), QFile::encodeName(cible).constData()) == 0)
-            pris = cible;
-        else if (errno != EEXIST)
-            break;
-    }
-    QFile::remove(temporaire);
-    return pris;
 }
 
 QString FichierRetourEnCours() {
@@ -259,6 +239,26 @@ bool EnveloppeDeLEmetteur(const QString& e, const QString& noEmetteur) {
 
 } // namespace
 
+// A file written whole under the run's own name (`temporaire`) given the
+// first free name `nom(k)` offers, k from 0: linked there, so that no other
+// run's file of that name is ever replaced and no listing sees it half
+// written. The name taken; empty when none could be (the temporary file is
+// gone either way).
+QString PublierSousNomLibre(const QString& temporaire, const std::function<QString(int)>& nom) {
+    QString pris;
+    for (int k = 0; k < 100000; ++k) {
+        const QString cible = nom(k);
+        int erreur = 0;
+        bool cibleFaite = false;
+        const Deplacement d = DeplacerSansRemplacer(temporaire, cible, erreur, cibleFaite);
+        if (d == Deplacement::NomPris) continue;
+        if (d == Deplacement::Fait || cibleFaite) pris = cible;
+        break;
+    }
+    QFile::remove(temporaire);
+    return pris;
+}
+
 QString FichierEntreeEnCours() {
     return QStringLiteral(".EntreeBAL.") + MarqueExecution() + QStringLiteral(".tmp");
 }
@@ -319,9 +319,14 @@ void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite, qin
             f.close();
             if (!lue || f.error() != QFileDevice::NoError) {
                 QFile::remove(brut);
-                s.Ajout_Rapport(QStringLiteral("Lecture impossible de l'entrée ") + QString::number(i) +
-                                    QStringLiteral(" de la B.A.L. : elle y reste"),
-                                true);
+                // Another workstation reading the same mailbox may have
+                // taken it meanwhile: the line says no more than is known.
+                s.Ajout_Rapport(
+                    QStringLiteral("Entrée ") + QString::number(i) +
+                        QStringLiteral(" de la B.A.L. non lue : un autre poste l'a peut-être déjà "
+                                       "relevée, sinon elle y reste pour la prochaine "
+                                       "télétransmission"),
+                    true);
                 continue;
             }
         }

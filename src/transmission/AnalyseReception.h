@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class SessionTransmission;
@@ -52,6 +53,13 @@ inline constexpr qint64 kTailleMaxEntreeLue = 128LL * 1024 * 1024;
 QString FichierEntreeEnCours();
 // Same for the text of a service message, before it is stored.
 QString FichierServiceEnCours();
+
+// Moves a file written whole under the run's own name (`temporaire`) to the
+// first free name `nom(k)` offers, k from 0, without ever replacing another
+// run's file of that name, and so that no listing sees it half written (a
+// link, or on a shared folder without links an exclusive copy). The name
+// taken; empty when none could be (the temporary file is gone either way).
+QString PublierSousNomLibre(const QString& temporaire, const std::function<QString(int)>& nom);
 
 void AnalyseReception_INTSTD(SessionTransmission& s, BoiteAuxLettres& boite,
                              qint64 tailleMaxLue = kTailleMaxEntreeLue);

@@ -1,13 +1,16 @@
 #include "transmission/AnalyseReceptionWS.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
+#include "transmission/AnalyseReception.h"
 #include "transmission/AvisNonRemise.h"
 #include "transmission/MessagesService.h"
 #include "transmission/SessionTransmission.h"
 #include "transmission/TransportWS.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +41,24 @@ QByteArray Chemin(const QString& c) {
 void SupprimerMessagesLocaux(const QDir& rep, const QString& motif) {
     for (const QString& n : rep.entryList({motif}, QDir::Files | QDir::Hidden))
         QFile::remove(rep.filePath(n));
+}
+
+// Workstations share the teletransmission directory and read one mailbox:
+// each run downloads the messages into a folder of its own ("<host>-<pid>"),
+// so that no run reads, stores or deletes what another one downloaded.
+const QString kPrefixeReleve = QStringLiteral(".ReleveWS.");
+
+// What killed runs of this workstation left of their downloads.
+void SupprimerRelevesAbandonnes(const QDir& rep) {
+    for (const QString& n : rep.entryList({kPrefixeReleve + u'*'}, QDir::Dirs | QDir::Hidden))
+        if (MarqueRunTerminee(n.mid(kPrefixeReleve.size()))) QDir(rep.filePath(n)).removeRecursively();
+}
+
+QString EmpreinteFichier(const QString& chemin) {
+    QFile f(chemin);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) return {};
+    return QString::fromLatin1(h.result().toHex());
 }
 
 const QList<std::pair<std::int32_t, QString>>& LignesAction() {
@@ -77,6 +98,7 @@ public:
     AnalyseWS(SessionTransmission& s, const BibliothequeFTUA& b, std::int32_t session)
         : m_s(s), m_b(b), m_session(session), m_ctx(s.contexte()),
           m_repertoire(s.parametres.RepTeletransmission), m_rep(m_repertoire),
+          m_releve(m_repertoire + kPrefixeReleve + MarqueExecution() + u'/'), m_dossierReleve(m_releve),
           m_emetteur(s.parametres.NoEmetteur) {}
 
     void executer();
@@ -95,6 +117,9 @@ private:
     ContexteExecution& m_ctx;
     QString m_repertoire;
     QDir m_rep;
+    // The run's own download folder, in the teletransmission directory.
+    QString m_releve;
+    QDir m_dossierReleve;
     QString m_emetteur;
     // What the current message turned out to be.
     bool m_traite = false;
@@ -102,16 +127,23 @@ private:
     QString m_autreEmetteurMessage;
     QString m_autreEmetteurAvis;
     std::int32_t m_idFichierRelatif = 0;
+    // The current message's bytes: a service message fetched twice (by two
+    // workstations, or again after a kill) is stored once.
+    QString m_empreinteMessage;
 };
 
 void AnalyseWS::executer() {
-    // Files a killed run left behind are no messages of this session.
-    SupprimerMessagesLocaux(m_rep, QStringLiteral("WS*.TXT"));
-    SupprimerMessagesLocaux(m_rep, QStringLiteral("WS*.ID"));
+    // Files a killed run left behind are no messages of this session; an
+    // earlier folder of this run's name is what a killed run of the same
+    // process number left.
+    SupprimerRelevesAbandonnes(m_rep);
+    m_dossierReleve.removeRecursively();
     std::int32_t nombre = 0;
-    const QByteArray rep = Chemin(m_repertoire);
-    const std::int32_t r = m_b.CheckMail(m_session, rep.constData(), "WS", 1, 0, &nombre, 0);
+    const QByteArray rep = Chemin(m_releve);
+    const std::int32_t r =
+        QDir().mkpath(m_releve) ? m_b.CheckMail(m_session, rep.constData(), "WS", 1, 0, &nombre, 0) : -8;
     if (r != 0) {
+        m_dossierReleve.removeRecursively();
         const QString texte = LibelleErreurFTUA(m_b, r);
         m_s.Ajout_Rapport(QStringLiteral("Pb Interrogation Boîte aux Lettres ") + texte, true);
         m_ctx.ihm().message({texte, QStringLiteral("Interrogation de la BAL"), dialogues::Icone::Critique,
@@ -121,11 +153,12 @@ void AnalyseWS::executer() {
     }
     if (nombre == 0) m_s.Ajout_Rapport(QStringLiteral("Examen Boite aux Lettres : Pas de message "), true);
     const QStringList fichiers =
-        m_rep.entryList({QStringLiteral("WS*.TXT")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        m_dossierReleve.entryList({QStringLiteral("WS*.TXT")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     // Only the messages the library announced; a listing of more is not
     // read past them.
     for (std::int32_t m = 1; m <= nombre && m <= fichiers.size(); ++m)
         message(m, fichiers.at(m - 1).chopped(4));
+    m_dossierReleve.removeRecursively();
 }
 
 void AnalyseWS::message(std::int32_t rang, const QString& nom) {
@@ -136,7 +169,9 @@ void AnalyseWS::message(std::int32_t rang, const QString& nom) {
     m_autreEmetteurAvis.clear();
     Tampon expediteur = Blancs(), sujet = Blancs(), destinataire = Blancs(), inReplyTo = Blancs();
     std::int32_t traitement = 0, nombreParties = 0;
-    const QByteArray fichier = Chemin(m_rep.filePath(nom + QStringLiteral(".TXT")));
+    const QString cheminMessage = m_dossierReleve.filePath(nom + QStringLiteral(".TXT"));
+    m_empreinteMessage = EmpreinteFichier(cheminMessage);
+    const QByteArray fichier = Chemin(cheminMessage);
     const std::int32_t ouvert =
         m_b.BeginBodyPartProcessEx(&traitement, fichier.constData(), expediteur.data(), 256, sujet.data(),
                                    256, destinataire.data(), 256, inReplyTo.data(), 256, &nombreParties, 0);
@@ -175,19 +210,19 @@ void AnalyseWS::message(std::int32_t rang, const QString& nom) {
         m_b.EndBodyPartProcess(traitement, 0);
         // A message leaves the server only once all it carried is stored.
         if (m_traite && !m_echecStockage) {
-            const QByteArray id = Chemin(m_rep.filePath(nom + QStringLiteral(".ID")));
+            const QByteArray id = Chemin(m_dossierReleve.filePath(nom + QStringLiteral(".ID")));
             const std::int32_t r = m_b.DeleteFromServer(m_session, id.constData(), 1, 0, 0);
             if (r != 0)
                 m_s.Ajout_Trace(QStringLiteral("Effacement du message impossible : ") +
                                 LibelleErreurFTUA(m_b, r));
         }
     }
-    SupprimerMessagesLocaux(m_rep, nom + QStringLiteral(".*"));
+    SupprimerMessagesLocaux(m_dossierReleve, nom + QStringLiteral(".*"));
 }
 
 void AnalyseWS::partiesRetour(std::int32_t rang, std::int32_t traitement, std::int32_t nombreParties,
                               const QString& sujetBrut, const QString& expediteur, const QString& inReplyTo) {
-    const QString temp = m_rep.filePath(QStringLiteral("TempWS.TXT"));
+    const QString temp = m_dossierReleve.filePath(QStringLiteral("TempWS.TXT"));
     const QByteArray cheminTemp = Chemin(temp);
     const std::int32_t premier = nombreParties == 0 ? 0 : 1;
     const std::int32_t dernier = nombreParties == 0 ? 0 : nombreParties;
@@ -220,8 +255,14 @@ void AnalyseWS::partiesRetour(std::int32_t rang, std::int32_t traitement, std::i
                     m_s.Ajout_Trace(QStringLiteral("In Reply To ") + inReplyTo +
                                     QStringLiteral(" Fichier : ") + m_s.zones.IdentFichier);
                 if (const std::int32_t t = TypeMessageServiceDe(desc); t != 0) {
+                    // The message's bytes and the part's rank say which
+                    // message it is.
+                    const QString empreinte = m_empreinteMessage.isEmpty()
+                                                  ? QString()
+                                                  : m_empreinteMessage + u'#' + QString::number(k);
                     if (!Memo_Messages_Service(m_ctx, m_repertoire, m_s.zones, sujetBrut.trimmed(),
-                                               m_idFichierRelatif, temp, QString(), expediteur, t)) {
+                                               m_idFichierRelatif, temp, QString(), expediteur, t, QString(),
+                                               empreinte)) {
                         m_s.Ajout_Rapport(
                             QStringLiteral("Enregistrement du message de service impossible : il "
                                            "reste dans la boîte aux lettres"),
@@ -240,25 +281,27 @@ void AnalyseWS::partiesRetour(std::int32_t rang, std::int32_t traitement, std::i
     }
 }
 
-// The return file of part `partie`, copied whole under a free name: never
-// over an earlier return not yet processed.
+// The return file of part `partie`, written whole in the run's own folder,
+// then given the first free return file name: never over an earlier return
+// not yet processed nor over one another workstation stores at the same
+// time, and the returns pass never meets half a file.
 bool AnalyseWS::stockerRetour(std::int32_t rang, std::int32_t partie, const QString& description) {
     const QString prefixe = description.startsWith(u"ARL")   ? QStringLiteral("Aws")
                             : description.startsWith(u"RSP") ? QStringLiteral("Rws")
                                                              : QStringLiteral("Zws");
-    const QString nom =
-        NomFichierRetourWS(m_repertoire, prefixe, rang, partie, m_s.parametres.ExtensionRetour);
-    const QString cible = m_rep.filePath(nom);
-    WriteTRACE(m_ctx, m_s.zones, m_s.InReplyTo, true);
-    const QString temp = m_rep.filePath(QStringLiteral("TempWS.TXT"));
-    const QString partiel = m_rep.filePath(QStringLiteral(".") + nom + QStringLiteral(".part"));
-    QFile::remove(partiel);
-    // Copied beside and renamed: the returns pass never meets half a file.
-    if (!QFile::copy(temp, partiel) || !QFile::rename(partiel, cible)) {
-        QFile::remove(partiel);
-        m_s.Ajout_Rapport(QStringLiteral("Ecriture du fichier retour impossible : ") + cible, true);
+    const QString debut = prefixe + QString::number(rang).rightJustified(2, u'0') + QString::number(partie);
+    const QString extension = m_s.parametres.ExtensionRetour;
+    const QString temp = m_dossierReleve.filePath(QStringLiteral("TempWS.TXT"));
+    const QString cible = PublierSousNomLibre(
+        temp, [&](int d) { return m_rep.filePath(debut + QString::number(d) + u'.' + extension); });
+    if (cible.isEmpty()) {
+        m_s.Ajout_Rapport(QStringLiteral("Ecriture du fichier retour impossible : ") +
+                              m_rep.filePath(debut + QStringLiteral("0.") + extension),
+                          true);
         return false;
     }
+    m_s.zones.AttachedFile = cible;
+    WriteTRACE(m_ctx, m_s.zones, m_s.InReplyTo, true);
     return true;
 }
 
@@ -295,11 +338,11 @@ void AnalyseWS::avisRemise(std::int32_t traitement) {
         WriteTRACE(m_ctx, m_s.zones, m_s.InReplyTo, false);
         if (!m_traite) m_s.Ajout_Trace(QStringLiteral("Avis de non remise non traite"));
     }
-    QFile::remove(m_rep.filePath(QStringLiteral("TempWS.TXT")));
+    QFile::remove(m_dossierReleve.filePath(QStringLiteral("TempWS.TXT")));
 }
 
 void AnalyseWS::courrierRetourne(const QString& nom) {
-    QFile f(m_rep.filePath(nom + QStringLiteral(".TXT")));
+    QFile f(m_dossierReleve.filePath(nom + QStringLiteral(".TXT")));
     if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024 * 1024) return;
     const QString brut = cp1252::decoder(f.readAll());
     // Upper-cased character by character: the positions stay those of the

@@ -5,6 +5,7 @@
 #include "foundation/Cp1252.h"
 #include "transmission/TraceReception.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,19 @@ db::Erreur CreerTableMessagesRecus(const db::Base& g) {
         QStringLiteral("CREATE UNIQUE INDEX \"%1.PrimaryKey\" ON \"%1\" (\"Empreinte\")").arg(t));
 }
 
+// SHA-256 of what the message says, each field length-prefixed so that no
+// two different messages read alike.
+QString EmpreinteMessage(const QString& sujet, const QString& expediteur, std::int32_t idFichier,
+                         std::int32_t type, const QByteArray& contenu) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QByteArray& champ : {sujet.trimmed().toUtf8(), expediteur.trimmed().toUtf8(),
+                                    QByteArray::number(idFichier), QByteArray::number(type), contenu}) {
+        h.addData(QByteArray::number(champ.size()) + ':');
+        h.addData(champ);
+    }
+    return QStringLiteral("m:") + QString::fromLatin1(h.result().toHex());
+}
+
 } // namespace
 
 bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmission, ZonesTrace& zones,
@@ -96,13 +110,18 @@ bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmi
         return false;
     };
     // The message is claimed inside the transaction that stores it: of two
-    // readings of one entry, one stores it.
-    if (!empreinte.isEmpty()) {
+    // readings of one entry, one stores it. A caller that cannot tell the
+    // message apart by its entry gets the fingerprint of what it says
+    // (subject, sender, file, kind, text): the same notice fetched again is
+    // the same message.
+    const QString cleMessage =
+        !empreinte.isEmpty() ? empreinte : EmpreinteMessage(sujet, expediteur, idFichier, type, contenu);
+    {
         if (CreerTableMessagesRecus(g).echec()) return echec();
         db::Recordset rs;
         if (g.ouvrirRequete(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"Empreinte\" = ?")
                                 .arg(QString::fromLatin1(kTableMessagesServiceRecus)),
-                            {empreinte}, rs, db::TypeRecordset::Snapshot)
+                            {cleMessage}, rs, db::TypeRecordset::Snapshot)
                 .echec())
             return echec();
         if (rs.premier().ok() && rs.courant()) {
@@ -137,11 +156,10 @@ bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmi
                    {cle, expediteur, message, cp1252::decoder(contenu), type, idFichier, copie.right(255),
                     CodeRejetDuSujet(sujet)})
             .ok() &&
-        (empreinte.isEmpty() ||
-         g.executer(QStringLiteral("INSERT INTO \"%1\" (\"Empreinte\", \"DateHeureReception\") VALUES (?, ?)")
-                        .arg(QString::fromLatin1(kTableMessagesServiceRecus)),
-                    {empreinte, cle})
-             .ok()) &&
+        g.executer(QStringLiteral("INSERT INTO \"%1\" (\"Empreinte\", \"DateHeureReception\") VALUES (?, ?)")
+                       .arg(QString::fromLatin1(kTableMessagesServiceRecus)),
+                   {cleMessage, cle})
+            .ok() &&
         (idFichier == 0 ||
          g.executer(QStringLiteral("UPDATE FSE_LOT SET \"Date ARL\" = ? WHERE IDFichier = ?"),
                     {maintenant.toString(QStringLiteral("yyyyMMdd")), idFichier})

@@ -24,7 +24,9 @@ QString CodeRejetDuSujet(const QString& sujet);
 // `empreinte`, when given, tells the message apart (the mailbox entry's
 // bytes): a message already stored under it (fetched again after a run
 // killed before the mailbox forgot it, or by another workstation reading
-// the same mailbox) is not stored again, and the call succeeds.
+// the same mailbox) is not stored again, and the call succeeds. Without it,
+// the message is told apart by what it says (subject, sender, file, kind
+// and text): a notice fetched again is still stored once.
 bool Memo_Messages_Service(ContexteExecution& ctx, const QString& repTeletransmission, ZonesTrace& zones,
                            const QString& sujet, std::int32_t idFichier, const QString& chemin,
                            const QString& message, const QString& expediteur, std::int32_t type,

@@ -483,8 +483,12 @@ void SessionTransmission::envoyerFichiers() {
                 // Plainly refused: nothing went. The intent goes with it,
                 // unless an earlier send under it may have gone.
                 if (reservation.sujetPrecedent().isEmpty()) reservation.terminer();
+                // Said as it happened: the server's refusal, or a link that
+                // failed before the message was written.
                 Ajout_Rapport(QStringLiteral("Echec de la transmission du Fichier : ") + f.NomFichier +
-                                  QStringLiteral(" (refusé, il sera repris à la prochaine télétransmission)"),
+                                  (m_transport->envoiRefuseParLeReseau() ? QStringLiteral(" (refusé")
+                                                                         : QStringLiteral(" (non transmis")) +
+                                  QStringLiteral(", il sera repris à la prochaine télétransmission)"),
                               true);
                 continue;
             }

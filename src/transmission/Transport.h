@@ -25,6 +25,9 @@ public:
     // message went to its end without an answer), so the file may have gone.
     // Neither: a failure the next run reports as a send that may have gone.
     virtual bool envoiRefuse() const { return false; }
+    // Of a send that took nothing: the network itself refused it (else the
+    // link failed before the message was written, or the file was unread).
+    virtual bool envoiRefuseParLeReseau() const { return envoiRefuse(); }
     virtual bool envoiIncertain() const { return false; }
     virtual void deconnecter(SessionTransmission& s) = 0;
 };

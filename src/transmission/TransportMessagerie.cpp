@@ -120,6 +120,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
     // A file not read goes nowhere.
     m_refuse = true;
     m_incertain = false;
+    m_refuseParLeServeur = false;
     if (ok) {
         MessageLot m;
         m.de = s.reseau.E_Mail;
@@ -141,6 +142,7 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
         ok = m_smtp.envoyer(m.de, m.a, messagerie::ConstruireMessageLot(m), n);
         m_incertain = !ok && m_smtp.issueInconnue();
         m_refuse = !ok && !m_incertain;
+        m_refuseParLeServeur = m_refuse && m_smtp.refus();
     }
     if (ok) {
         s.Ajout_Rapport(QStringLiteral("Fichier ") + nomCourt + QStringLiteral(" Transmis vers ") + r +

@@ -19,12 +19,14 @@ public:
     bool envoyer(SessionTransmission& s, std::int32_t index) override;
     bool envoiRefuse() const override { return m_refuse; }
     bool envoiIncertain() const override { return m_incertain; }
+    bool envoiRefuseParLeReseau() const override { return m_refuseParLeServeur; }
     void deconnecter(SessionTransmission& s) override;
 
 private:
     ClientSMTP m_smtp;
     bool m_refuse = false;
     bool m_incertain = false;
+    bool m_refuseParLeServeur = false;
     ClientPOP3 m_pop3;
     bool m_gestionDSN = false;
     // The dial of a session over a dial-up entry.

@@ -427,16 +427,23 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
 
 // Through the tests' mail servers: two workstations read one mailbox (the
 // practice's one login) into one teletransmission directory on one group
-// base, at the same time; in the second round the first one pauses after
-// each disk sync (its commits among them). The mailbox holds a payment
-// return, a rejection return and a file rejection service message: each
-// return is stored and applied once, the service message stored once, the
+// base, at the same time, over the Internet mail path and over the Wanadoo
+// Santé library (network 4); in the second round of each the first one
+// pauses after some of its calls (the Internet path after each disk sync,
+// its commits among them; the library's path after a call drawn with the
+// logged seed among those at its shared names). The mailbox holds a payment
+// return, a rejection return and two file rejection service messages: each
+// return is stored and applied once, each service message stored once, the
 // B_XMD.FAC lines written once in all (on one workstation or the other, not
-// both), the mailbox emptied, and no run's temporary file left.
+// both), the mailbox emptied, no run's temporary file left, and neither
+// workstation reports a failure to store.
 TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
     ServeurMessagerie& serveur = ServeurMessagerie::partage(false);
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
     const bool traceur = arrets::TraceurUtilisable() && QFile::exists(arrets::kHeureFactice);
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    QRandomGenerator gen(graine);
     const QStringList script = {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")};
     const QString date = QStringLiteral("2026-03-15 10:00:00");
     const auto retour = [](const char* type, const char* description, const QByteArray& octets) {
@@ -447,9 +454,17 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
                "base64\r\nContent-Description: " +
                QByteArray(description) + "\r\n\r\n" + octets.toBase64() + "\r\n--b--\r\n";
     };
-    for (int tour = 0; tour < 2; ++tour) {
-        SCOPED_TRACE("tour " + std::to_string(tour));
-        if (tour == 1 && !traceur) GTEST_SKIP() << arrets::kSansTraceur;
+    for (int tour = 0; tour < 4; ++tour) {
+        const bool ws = tour >= 2;
+        const bool pause = tour % 2 == 1;
+        const QString appel = !ws ? QStringLiteral("fsync")
+                                  : QStringList{QStringLiteral("link"), QStringLiteral("unlink"),
+                                                QStringLiteral("rename"), QStringLiteral("fsync")}
+                                        .at(gen.bounded(4));
+        const int duree = !ws ? 300000 : 100000 + static_cast<int>(gen.bounded(400000));
+        SCOPED_TRACE("tour " + std::to_string(tour) + (ws ? " WS" : " Internet") +
+                     (pause ? " pause " + appel.toStdString() + " " + std::to_string(duree) + "us" : ""));
+        if (pause && !traceur) continue;
         serveur.vider(ServeurMessagerie::kPoste);
         serveur.vider(ServeurMessagerie::kAssureur);
         QTemporaryDir groupe;
@@ -460,9 +475,11 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
             p = std::make_unique<ExecutionCarvonel>();
             QString m;
             ASSERT_TRUE(ParametrerPosteEmetteur(*p, kEmetteur, dossier, &m)) << m.toStdString();
+            if (ws) p->ecrireParametre(2, QStringLiteral("4"));
             ASSERT_TRUE(p->ecrireFichier(
-                QStringLiteral("VIT_APP.INI"),
-                cp1252::encoder(test::IniMessageriePoste(serveur, QStringLiteral("INTERNET")))));
+                ws ? QStringLiteral("VIT_WS.INI") : QStringLiteral("VIT_APP.INI"),
+                cp1252::encoder(test::IniMessageriePoste(serveur, ws ? QStringLiteral("WANADOO-SANTE")
+                                                                     : QStringLiteral("INTERNET")))));
         }
         const QString base = groupe.filePath(QStringLiteral("v_data3.mdb"));
         ASSERT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), base));
@@ -479,19 +496,22 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
         ASSERT_TRUE(serveur.deposer(
             ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
             retour("SERVICE/00001/2101", "SERVICE/REJET_FICHIER", "Fichier 00001 rejete (code 2101)")));
-        ASSERT_EQ(serveur.attendre(ServeurMessagerie::kPoste, 3), 3);
+        ASSERT_TRUE(serveur.deposer(
+            ServeurMessagerie::kAssureur, ServeurMessagerie::kPoste,
+            retour("SERVICE/00002/2101", "SERVICE/REJET_FICHIER", "Fichier 00002 rejete (code 2101)")));
+        ASSERT_EQ(serveur.attendre(ServeurMessagerie::kPoste, 4), 4);
         const auto ligne = [&](int p) {
             return QStringLiteral("XMD@") + postes[p]->echange() + QStringLiteral("@BASEREGROUP=") +
                    groupe.path() + u'/';
         };
-        if (tour == 1)
-            postes[0]->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-f"),
-                                              QStringLiteral("-qq"), QStringLiteral("-o"),
-                                              QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                                              QStringLiteral("trace=fsync"), QStringLiteral("-e"),
-                                              QStringLiteral("inject=fsync:delay_exit=300000")} +
-                                  arrets::HorlogeFactice(date));
-        std::thread t0([&] { postes[0]->executer(ligne(0), script, tour == 1 ? QString() : date); });
+        if (pause)
+            postes[0]->envelopper(
+                QStringList{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                            QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                            QStringLiteral("trace=") + appel, QStringLiteral("-e"),
+                            QStringLiteral("inject=%1:delay_exit=%2").arg(appel).arg(duree)} +
+                arrets::HorlogeFactice(date));
+        std::thread t0([&] { postes[0]->executer(ligne(0), script, pause ? QString() : date); });
         std::thread t1([&] { postes[1]->executer(ligne(1), script, date); });
         t0.join();
         t1.join();
@@ -501,8 +521,9 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("2"))
             << journaux.toStdString();
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM NOEMIE")), QStringLiteral("1"));
-        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM FICHIERS_MESSAGES_SERVICE")),
-                  QStringLiteral("1"));
+        EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(ContenuFichier, '|') FROM (SELECT ContenuFichier "
+                                      "FROM FICHIERS_MESSAGES_SERVICE ORDER BY ContenuFichier)")),
+                  QStringLiteral("Fichier 00001 rejete (code 2101)|Fichier 00002 rejete (code 2101)"));
         QStringList lignes;
         for (auto& p : postes)
             lignes += cp1252::decoder(p->fichier(QStringLiteral("B_XMD.FAC")))
@@ -514,9 +535,15 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
         EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral("*.RET")}, QDir::Files).isEmpty());
         EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
             << QDir(dossier).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
-        for (auto& p : postes)
-            EXPECT_FALSE(
-                cp1252::decoder(p->fichier(QStringLiteral("B_XMD.REP"))).contains(QStringLiteral("Anomalie")))
-                << cp1252::decoder(p->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
+        // Nor any run's download folder.
+        const QStringList caches = QDir(dossier).entryList(
+            {QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(caches.isEmpty()) << caches.join(u' ').toStdString();
+        for (auto& p : postes) {
+            const QString rep = cp1252::decoder(p->fichier(QStringLiteral("B_XMD.REP")));
+            EXPECT_FALSE(rep.contains(QStringLiteral("Anomalie")) ||
+                         rep.contains(QStringLiteral("impossible")))
+                << rep.toStdString();
+        }
     }
 }

@@ -17,6 +17,7 @@
 #include "transmission/MessagesService.h"
 #include "transmission/ParametresReseau.h"
 #include "transmission/SessionTransmission.h"
+#include "transmission/TraceReception.h"
 #include "transmission/TransportMessagerie.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -249,13 +251,16 @@ TEST(EnvoiSMTP, RefusOuIssueInconnue) {
     struct Cas {
         const char* nom;
         QByteArray rcpt, fin;
-        bool envoye, inconnue;
+        bool envoye, inconnue, refus;
     };
     const Cas cas[] = {
-        {"pris", "250 ok", "250 pris", true, false},
-        {"refusé au destinataire", "554 non", "250 pris", false, false},
-        {"refusé à la fin du message", "250 ok", "554 refuse", false, false},
-        {"pas de réponse après la fin", "250 ok", "", false, true},
+        {"pris", "250 ok", "250 pris", true, false, false},
+        {"refusé au destinataire", "554 non", "250 pris", false, false, true},
+        {"refusé à la fin du message", "250 ok", "554 refuse", false, false, true},
+        {"pas de réponse après la fin", "250 ok", "", false, true, false},
+        // A reply no server gives, before the message: nothing taken, and
+        // no refusal either.
+        {"réponse illisible au destinataire", "", "250 pris", false, false, false},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.nom);
@@ -267,6 +272,7 @@ TEST(EnvoiSMTP, RefusOuIssueInconnue) {
                                "Subject: essai\r\n\r\ncorps\r\n", {}),
                   k.envoye);
         EXPECT_EQ(smtp.issueInconnue(), k.inconnue) << smtp.derniereReponse().toStdString();
+        EXPECT_EQ(smtp.refus(), k.refus) << smtp.derniereReponse().toStdString();
     }
     qunsetenv("CARVONEL_MESSAGERIE_DELAI");
 }
@@ -312,6 +318,29 @@ TEST(AnalyseReception, DecoupesEtNoms) {
         EXPECT_EQ(CodeRejetDuSujet(sujet), code) << sujet.toStdString();
 }
 
+// A return published where no link can be made (here another file system,
+// as a shared folder without hard links): copied exclusively under the
+// first free name, never over a file already there, its temporary file gone.
+TEST(AnalyseReception, PublieSansLienSousUnNomLibre) {
+    QTemporaryDir ici;
+    QTemporaryDir ailleurs(QStringLiteral("/dev/shm/carvonel-XXXXXX"));
+    struct stat a {
+    }, b{};
+    if (!ailleurs.isValid() || ::stat(QFile::encodeName(ici.path()).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(ailleurs.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "pas de second système de fichiers";
+    const QString rep = ici.path() + u'/';
+    const QString temporaire = ailleurs.filePath(QStringLiteral(".RetourBAL.tmp"));
+    const auto nom = [&](int k) { return rep + QStringLiteral("Rint01%1.RET").arg(k); };
+    for (const auto& [octets, attendu] : QList<std::pair<QByteArray, int>>{{"000un", 0}, {"000deux", 1}}) {
+        EcrireFichierKit(temporaire, octets);
+        EXPECT_EQ(PublierSousNomLibre(temporaire, nom), nom(attendu));
+        EXPECT_EQ(LireFichierKit(nom(attendu)), octets);
+        EXPECT_FALSE(QFile::exists(temporaire));
+    }
+    EXPECT_EQ(LireFichierKit(nom(0)), "000un");
+}
+
 TEST(AnalyseReception, CentNomsPrisNEcrasentRien) {
     QTemporaryDir d;
     const QString rep = d.path() + u'/';
@@ -327,6 +356,40 @@ TEST(AnalyseReception, CentNomsPrisNEcrasentRien) {
               QStringLiteral("Aint03100.RET"));
     EXPECT_EQ(NomFichierRetour(rep, QStringLiteral("Rint"), 123, QStringLiteral("RET")),
               QStringLiteral("Rint1230.RET"));
+}
+
+// A service message handed over with nothing that tells it apart (the RSS
+// library's and the kits' folders): what it says does. The same notice met
+// again (a run killed after storing it, before the file left; another
+// workstation reading it too) is stored once and its file removed; another
+// subject or another text is another message.
+TEST(MessagesService, SansEmpreinte_LeMemeMessageEnregistreUneFois) {
+    ContexteTransmission t(kEmetteur);
+    ZonesTrace zones;
+    const QString chemin = t.teletrans + QStringLiteral("MDS0001.TXT");
+    const QString s1 = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/SERVICE/00001/2101");
+    const QString s2 = QStringLiteral("SV/") + kEmetteur + QStringLiteral("/SERVICE/00002/2101");
+    const QString rejet1 = QStringLiteral("Fichier 00001 rejeté (code 2101)");
+    const QString rejet2 = QStringLiteral("Fichier 00002 rejeté (code 2101)");
+    struct Cas {
+        QString sujet, texte;
+        const char* lignes;
+    };
+    for (const Cas& c : {Cas{s1, rejet1, "1"}, Cas{s1, rejet1, "1"}, Cas{s2, rejet1, "2"},
+                         Cas{s2, rejet2, "3"}, Cas{s2, rejet2, "3"}}) {
+        SCOPED_TRACE(c.sujet.toStdString() + " " + c.texte.toStdString());
+        EcrireFichierKit(chemin, cp1252::encoder(c.texte));
+        EXPECT_TRUE(Memo_Messages_Service(t.c.ctx, t.teletrans, zones, c.sujet, 0, chemin, QString(),
+                                          QStringLiteral("assureur@carvonel.test"), 2));
+        EXPECT_FALSE(QFile::exists(chemin));
+        EXPECT_EQ(t.lire(QStringLiteral("SELECT count(*) FROM FICHIERS_MESSAGES_SERVICE")),
+                  QString::fromLatin1(c.lignes));
+    }
+    EXPECT_EQ(
+        t.lire(QStringLiteral("SELECT CodeRejet || ' ' || ContenuFichier FROM FICHIERS_MESSAGES_SERVICE "
+                              "ORDER BY DateHeureReception")),
+        QStringLiteral("2101 ") + rejet1 + QStringLiteral(",2101 ") + rejet1 + QStringLiteral(",2101 ") +
+            rejet2);
 }
 
 TEST_F(Messagerie, TLSOffertEstPris) {

@@ -500,7 +500,8 @@ TEST(MessagesMalformes, EntreeLueEnFlux_CoupeeRienEffaceNiDemiStocke) {
             EXPECT_TRUE(retours.isEmpty());
             EXPECT_FALSE(serveur.commandes().contains("DELE 1"));
             EXPECT_TRUE(s.RapportReponse.contains(
-                QStringLiteral("Lecture impossible de l'entrée 1 de la B.A.L. : elle y reste")));
+                QStringLiteral("Entrée 1 de la B.A.L. non lue : un autre poste l'a peut-être déjà relevée, "
+                               "sinon elle y reste pour la prochaine télétransmission")));
         } else {
             ASSERT_EQ(retours.size(), 1) << s.RapportReponse.toStdString();
             const QByteArray lu = t.c.fichier(QStringLiteral("teletrans/") + retours.first());

@@ -276,6 +276,37 @@ TEST(ReseauWS, EnvoiParModeEtRefus) {
     }
 }
 
+// A service message read again (a run killed after storing it, before the
+// server forgot it; another workstation reading the same mailbox) is
+// stored once, and leaves the server each time; another message of the
+// same text is another notice. Nothing of the download is left in the
+// teletransmission directory.
+TEST(ReseauWS, MessageDeServiceReluEnregistreUneFois) {
+    PosteWS p;
+    const QByteArray sv = "SV/" + kEmetteur.toLatin1();
+    const QByteArray rejet =
+        Retour(sv + "/SERVICE/00001/2101", "SERVICE/REJET_FICHIER", "Fichier 00001 rejete");
+    for (const auto& [boite, lignes] : QList<std::pair<QList<QByteArray>, const char*>>{
+             {{rejet}, "1"},
+             {{rejet}, "1"},
+             {{rejet, "X-Autre: 1\r\n" + rejet}, "2"},
+         }) {
+        g_reseau.boite = boite;
+        g_reseau.effaces.clear();
+        AnalyseReception_WS(*p.s, Bibliotheque(), 7);
+        EXPECT_EQ(g_reseau.effaces.size(), boite.size()) << p.s->RapportReponse.toStdString();
+        EXPECT_EQ(p.t.lire(QStringLiteral("SELECT count(*) FROM FICHIERS_MESSAGES_SERVICE")),
+                  QString::fromLatin1(lignes));
+        EXPECT_FALSE(p.s->RapportReponse.contains(QStringLiteral("impossible")))
+            << p.s->RapportReponse.toStdString();
+        const QStringList restes =
+            QDir(p.t.teletrans)
+                .entryList({QStringLiteral(".*"), QStringLiteral("*.TXT"), QStringLiteral("*.ID")},
+                           QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(restes.isEmpty()) << restes.join(u' ').toStdString();
+    }
+}
+
 // Each kind of mailbox item: what is stored, what leaves the server, what
 // the report says.
 TEST(ReseauWS, AnalyseDesMessages) {

@@ -97,6 +97,7 @@ bool ClientSMTP::connecter(const QString& serveur, const QString& domaineEHLO) {
 bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& message,
                          const Notification& n) {
     m_issueInconnue = false;
+    m_refus = false;
     QByteArray mail = "MAIL FROM:<" + de.toUtf8() + ">";
     QByteArray rcpt = "RCPT TO:<" + a.toUtf8() + ">";
     if (n.demandee && m_dsn) {
@@ -106,12 +107,17 @@ bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& 
     // An address cannot carry a line break into the dialogue.
     if (mail.contains('\r') || mail.contains('\n') || rcpt.contains('\r') || rcpt.contains('\n'))
         return false;
-    if (!commande(mail, 250)) return false;
+    const auto refuse = [this] {
+        m_refus = m_code >= 400;
+        return false;
+    };
+    if (!commande(mail, 250)) return refuse();
     if (!commande(rcpt, 250) && m_reponse.left(3) != u"251") {
+        refuse();
         commande("RSET", 250);
         return false;
     }
-    if (!commande("DATA", 354)) return false;
+    if (!commande("DATA", 354)) return refuse();
     QByteArray corps;
     corps.reserve(message.size() + message.size() / 50 + 8);
     // Dot-stuffing (RFC 5321 4.5.2), every line ending with CR LF.
@@ -130,6 +136,7 @@ bool ClientSMTP::envoyer(const QString& de, const QString& a, const QByteArray& 
     if (!m_liaison->ecrire(corps)) return false;
     const int code = reponse();
     if (code != 0) m_issueInconnue = false;
+    if (code != 250) refuse();
     return code == 250;
 }
 

@@ -37,6 +37,10 @@ public:
     // broke off): it may have taken it. False when it plainly took nothing
     // (a refusal, or the link lost before the message was written).
     bool issueInconnue() const { return m_issueInconnue; }
+    // After a failed envoyer: true when the server itself refused (a 4xx or
+    // 5xx reply); false when the link failed (no reply within the delay,
+    // the connection lost) or the message was taken.
+    bool refus() const { return m_refus; }
     void quitter();
     const QString& derniereReponse() const { return m_reponse; }
     // Why the last connection failed, in words a user reads: the link's
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<LiaisonTexte> m_liaison;
     bool m_dsn = false;
     bool m_issueInconnue = false;
+    bool m_refus = false;
     int m_code = 0;
     QString m_reponse;
     QString m_erreur;
