@@ -46,10 +46,23 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << TexteUtf8OuCp1252(QByteArray(argv[i]));
+    // One run at a time in the exchange directory, whoever starts it: taken
+    // first, so that a second run touches nothing, not even the answers. A
+    // directory where no lock can be made (missing, closed) is left to the
+    // start-up, which refuses it when it cannot be used.
+    bool autreInstance = false;
+    std::optional<InstanceUnique> echange;
+    if (const QString rep = RepEchangeDeLaLigne(arguments, services.repertoireProgramme()); !rep.isEmpty()) {
+        echange.emplace(rep, kVerrouEchange, 0666);
+        autreInstance = echange->prendre() == InstanceUnique::Prise::Occupee;
+    }
     // Held until the process ends. Without a private folder there is no
     // safe place for the lock: say so rather than lock in a shared place.
     const QString prive = RepertoireTemporaire();
     if (prive.isEmpty()) {
+        // Refused before Qt starts (the box may start it): an earlier run's
+        // answer must not pass for this one's.
+        if (!autreInstance) RetirerReponsesAuLancement(arguments, services.repertoireProgramme());
         contexte.ihm().information(
             QStringLiteral("Aucun dossier privé n'a pu être créé pour la Boîte de Fonctions "
                            "(dossier temporaire, dossier personnel) : vérifiez leurs droits "
@@ -58,16 +71,10 @@ int main(int argc, char** argv) {
         return kSortieRefus;
     }
     InstanceUnique instance(prive);
-    bool autreInstance = !instance.acquerir();
-    // And one run at a time in the exchange directory, whoever starts it. A
-    // directory where no lock can be made (missing, closed) is left to the
-    // start-up, which refuses it when it cannot be used.
-    std::optional<InstanceUnique> echange;
-    if (const QString rep = RepEchangeDeLaLigne(arguments, services.repertoireProgramme());
-        !autreInstance && !rep.isEmpty()) {
-        echange.emplace(rep, kVerrouEchange, 0666);
-        autreInstance = echange->prendre() == InstanceUnique::Prise::Occupee;
-    }
+    if (!autreInstance) autreInstance = !instance.acquerir();
+    // Before anything can stop or kill the run (Qt's start, the reader
+    // server, the identity file, the bases).
+    if (!autreInstance) RetirerReponsesAuLancement(arguments, services.repertoireProgramme());
 
     return Main(contexte, services, arguments, autreInstance, [&] {
         assurerApplication();

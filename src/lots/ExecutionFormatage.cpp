@@ -224,6 +224,16 @@ void ExecutionFormatage::ok() {
         if (securise && m_f.codePorteur) {
             m_f.codePorteur();
             if (m_f.rafraichir) m_f.rafraichir();
+            // The holder-code window closed without a code is the user's
+            // abandon, not a wrong code for the card to refuse.
+            if (m_ctx.requete.CodePorteurCPS.isEmpty()) {
+                m_a.messageLOT.clear();
+                arret();
+                ecrire(QStringLiteral("ERR0999 Abandon Utilisateur"));
+                EcrireTrace(m_ctx.requete, m_ctx.horloge,
+                            QStringLiteral("Certification des lots: code porteur non saisi, abandon"));
+                return;
+            }
         }
         const bool verifiee = p.GroupeCentreSante.isEmpty() || verificationCarteCPS();
         if (!verifiee) {

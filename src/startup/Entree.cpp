@@ -1,6 +1,8 @@
 #include "startup/Entree.h"
 
 #include "common/ContexteExecution.h"
+#include "common/FichierBorne.h"
+#include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
 #include "startup/Demarrage.h"
 #include "startup/FinCommande.h"
@@ -42,13 +44,57 @@ QString RepEchangeDeLaLigne(const QStringList& arguments, const QString& repProg
     return c.repEchangeVide ? QString() : r.RepEchange;
 }
 
+void RetirerReponsesAuLancement(const QStringList& arguments, const QString& repProgramme) {
+    EtatRequete r;
+    r.LigneCommande = arguments.join(u' ');
+    if (AnalyserLigneCommande(r, repProgramme).repEchangeVide || r.RepEchange.isEmpty()) return;
+    QStringList fichiers;
+    if (r.LigneCommande.startsWith(QStringLiteral("???"))) {
+        // The console's command is known once its button is pressed, after
+        // Qt has started: the answers of its own entries, which no host
+        // command writes, go now; a command's go when its button runs it.
+        for (const EntreeEssai& e : EntreesEssai())
+            for (const QString& f : ReponsesDeLaCommande(QString::fromLatin1(e.ligne.code), true))
+                if (!fichiers.contains(f)) fichiers << f;
+    } else {
+        fichiers = ReponsesDeLaCommande(r.CodeCommande, false);
+    }
+    if (!fichiers.isEmpty()) SupprimerFichiersDurable(r.RepEchange, fichiers);
+}
+
 bool ReponseEnEchec(const QString& statut) {
     return statut.startsWith(QStringLiteral("ERR")) && !statut.startsWith(QStringLiteral("ERR0000"));
 }
 
-int CodeSortie(IssueCommande issue, const EtatRequete& r) {
+std::optional<QString> PremiereLigneReponse(const EtatRequete& r) {
+    // The command the line asked for: a chain has moved CodeCommande on
+    // (CFL to XMD, XMD to NOE).
+    EtatRequete ligne;
+    ligne.LigneCommande = r.LigneCommande;
+    AnalyserLigneCommande(ligne, QString());
+    const QString& code = ligne.CodeCommande;
+    if (r.RepEchange.isEmpty() || !TrouverCommande(code, r.ModeConsoleTest)) return std::nullopt;
+    // The file whose answer the run's exit code follows: its own (CFL's
+    // B_CFL.REP, XMD's B_XMD.REP), the chain's last for CHN, the payment
+    // window's for FSP, the balances for the history.
+    QString nom = ReponsesDeLaCommande(code, r.ModeConsoleTest).value(0);
+    if (code == u"CHN") nom = QStringLiteral("B_XMD.REP");
+    if (code == u"FSP") nom = QStringLiteral("B_CTA.REP");
+    if (code == u"HPT") nom = QStringLiteral("B_SLD.REP");
+    if (nom.isEmpty()) return std::nullopt;
+    const auto octets =
+        LireFichierBorne(r.RepEchange + nom, kTailleMaxFichierEchange, nullptr, Liens::Refuses);
+    if (!octets) return std::nullopt;
+    return QString::fromLatin1(octets->left(octets->indexOf('\n'))).trimmed();
+}
+
+int CodeSortie(IssueCommande issue, const EtatRequete& r, const std::optional<QString>& reponseLue) {
     if (r.StatutReponse && (!r.ReponseEcrite || ReponseEnEchec(*r.StatutReponse))) return kSortieEchec;
-    return issue == IssueCommande::Refusee ? kSortieRefus : kSortieReussite;
+    if (issue == IssueCommande::Refusee) return kSortieRefus;
+    // An answer the host finds that this run wrote without noting it as its
+    // own (a preliminary line a closed window left, a file handed over after
+    // a commit) says the same to the exit code.
+    return reponseLue && ReponseEnEchec(*reponseLue) ? kSortieEchec : kSortieReussite;
 }
 
 int Main(ContexteExecution& contexte, ServicesDemarrage& s, const QStringList& arguments, bool autreInstance,
@@ -65,7 +111,9 @@ int Main(ContexteExecution& contexte, ServicesDemarrage& s, const QStringList& a
     r.LigneCommande = arguments.join(u' ');
     if (r.LigneCommande.startsWith(QStringLiteral("???"))) {
         r.ModeConsoleTest = true;
-        return CodeSortie(afficherConsole(), r);
+        const IssueCommande issue = afficherConsole();
+        return CodeSortie(issue, r, PremiereLigneReponse(r));
     }
-    return CodeSortie(ExecuterEtTerminer(contexte, s), r);
+    const IssueCommande issue = ExecuterEtTerminer(contexte, s);
+    return CodeSortie(issue, r, PremiereLigneReponse(r));
 }

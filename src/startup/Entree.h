@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // True when the reader access server is installed (its program in the
 // Windows directory); sets RepWindows; says so when it is not.
@@ -24,10 +25,26 @@ IssueCommande ExecuterEtTerminer(ContexteExecution& contexte, ServicesDemarrage&
 //   start-up step that stopped it, a command the table does not hold);
 // - else 0: the command ran and answered ERR0000, answered data without an
 //   ERR line (VER, INI), or answers with no file.
+// `reponseLue`: the first line of the command's answer file as the host
+// finds it after the run (nullopt: no file); a failure there the run did
+// not note (a preliminary line its window left) gives 1 as well, unless the
+// run was refused.
 constexpr int kSortieReussite = 0;
 constexpr int kSortieEchec = 1;
 constexpr int kSortieRefus = 2;
-int CodeSortie(IssueCommande issue, const EtatRequete& requete);
+int CodeSortie(IssueCommande issue, const EtatRequete& requete,
+               const std::optional<QString>& reponseLue = std::nullopt);
+// The first line of the answer file whose failure the exit code follows,
+// for the command the run ran; nullopt when there is none.
+std::optional<QString> PremiereLigneReponse(const EtatRequete& requete);
+
+// Removes the answer files the run may write before anything can stop it
+// (Qt, the private folder, the reader server, the host identity, the
+// bases): a start refused or killed then never leaves an earlier run's
+// answer for this one's. The test console removes those of its own entries,
+// which no host command writes. Nothing without an exchange directory. The
+// caller holds the exchange directory's lock: a second run touches nothing.
+void RetirerReponsesAuLancement(const QStringList& arguments, const QString& repProgramme);
 // An answer line that reports a failure: "ERR" and a code other than 0000.
 bool ReponseEnEchec(const QString& statut);
 

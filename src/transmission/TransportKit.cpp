@@ -84,6 +84,12 @@ CommandeKit CommandeDuKit(const QString& dirDivuzirer, const QString& noIdentifi
 bool TransportKitATOS::envoyer(SessionTransmission& s, std::int32_t index) {
     ContexteExecution& ctx = s.contexte();
     const FichierAEmettre& f = s.FichiersAEmettre.at(index);
+    // A kit that cannot be started takes nothing: a file deposited for it
+    // would be stamped sent with nothing handed to the network. It stays
+    // waiting, and the answer says the transmission was not done.
+    m_refuse = CommandeDuKit(qEnvironmentVariable("DIR_DIVUZIRER"), s.parametres.NoIdentificationPS)
+                   .programme.isEmpty();
+    if (m_refuse) return false;
     const QString source = s.parametres.RepTeletransmission + f.NomFichier;
     const QString emission = s.parametres.RepEmissionPartenaire;
     TraceTransfert(ctx.requete, ctx.horloge,

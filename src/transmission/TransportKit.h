@@ -18,12 +18,16 @@ public:
     void recevoir(SessionTransmission&) override {}
     // Envoi_Message_ATOS.
     bool envoyer(SessionTransmission& s, std::int32_t index) override;
+    // The kit could not be started (DIR_DIVUZIRER unset, no billing number
+    // to give it): nothing was deposited.
+    bool envoiRefuse() const override { return m_refuse; }
     // After the sends: TeletransATOS, its result kept as the session's
     // TransmissionEnCours.
     void deconnecter(SessionTransmission& s) override;
 
 private:
     std::int32_t m_deposes = 0;
+    bool m_refuse = false;
 };
 
 // The kit's command: program and its single argument (the last 9 digits of

@@ -75,7 +75,6 @@ bool TransportMessagerie::connecter(SessionTransmission& s) {
     const QString raison = m_smtp.erreur();
     if (!raison.isEmpty()) s.Ajout_Trace(raison);
     deconnecter(s);
-    deconnecter(s);
     s.contexte().ihm().message({QStringLiteral("La Connexion au Serveur de Messagerie a Echouée ! ") +
                                     (raison.isEmpty() ? QString() : QStringLiteral("\r\n") + raison),
                                 QStringLiteral("Emission des Messages"), dialogues::Icone::Critique,

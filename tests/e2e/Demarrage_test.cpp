@@ -1,14 +1,20 @@
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
 
 #include "platform/sys/InstanceUnique.h"
 #include "support/BaseTemporaire.h"
+#include "support/Graine.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -234,6 +240,120 @@ TEST(Demarrage, SansIdentiteDeLHoteLaCommandeNeFaitRien) {
         journal.front().endsWith(QStringLiteral("\\n\\nLa DLL de Personnalisation du Logiciel Appelant est "
                                                 "introuvable ou non referencée dans le Registre\tOK")));
     EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
+}
+
+// An earlier run's success in the answer file of each way a host starts the
+// program: a command, and the test console's entry FAC.
+const QByteArray kSuccesLPS = "ERR0000\r\n";
+const QByteArray kSuccesFAC = "ERR0000 OK, 1 paiement(s) enregistré(s)\r\n";
+
+// Every start-up refusal that can know the exchange directory (a second
+// run aside, which touches nothing) leaves no earlier run's success: the
+// host would take it for this run's. Each run is refused with exit code 2.
+TEST(Demarrage, UnDemarrageRefuseNeLaissePasLaReponsePrecedente) {
+    const QString nom = QStringLiteral(".carvonel-%1").arg(static_cast<qulonglong>(::geteuid()));
+    struct Refus {
+        const char* nom;
+        std::function<void(ExecutionCarvonel&, const QTemporaryDir&)> preparer;
+        const char* boite; // the start of the box's line in the journal
+    };
+    const Refus refus[] = {
+        // Every name of the private folder taken: the system's temporary
+        // folder's, then those under XDG_RUNTIME_DIR and HOME.
+        {"sans dossier privé",
+         [&nom](ExecutionCarvonel& run, const QTemporaryDir& autres) {
+             const QString prive = run.repertoireTemporairePrive();
+             QDir().rmdir(prive);
+             QFile f(prive.chopped(1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             QFile g(autres.filePath(nom));
+             ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+         },
+         "Message\tAttention\tAucun dossier privé n'a pu être créé"},
+        {"sans serveur lecteur",
+         [](ExecutionCarvonel& run, const QTemporaryDir&) {
+             ASSERT_TRUE(QFile::remove(run.cheminWindows(QStringLiteral("GALSVW32.exe"))));
+         },
+         "Message\tAttention Système Incomplet\t"},
+        {"sans identité de l'hôte",
+         [](ExecutionCarvonel& run, const QTemporaryDir&) {
+             ASSERT_TRUE(QFile::remove(run.cheminWindows(QStringLiteral("identite_hote.txt"))));
+         },
+         "Message\tProblème dans l'appel CARVONEL.DLL\t"},
+    };
+    QTemporaryDir autres;
+    ASSERT_TRUE(autres.isValid());
+    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("HOME", QFile::encodeName(autres.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(autres.path()));
+    for (const Refus& r : refus) {
+        SCOPED_TRACE(r.nom);
+        QFile::remove(autres.filePath(nom));
+        for (const bool console : {false, true}) {
+            SCOPED_TRACE(console ? "console, FAC" : "LPS");
+            ExecutionCarvonel run;
+            const QString reponse = console ? QStringLiteral("B_FAC.REP") : QStringLiteral("B_LPS.REP");
+            ASSERT_TRUE(run.ecrireFichier(reponse, console ? kSuccesFAC : kSuccesLPS));
+            r.preparer(run, autres);
+            const int code = console ? run.executerEntree(QStringLiteral("FAC"))
+                                     : run.executer(QStringLiteral("LPS@") + run.echange());
+            EXPECT_EQ(code, 2) << run.sortieErreur().toStdString();
+            EXPECT_TRUE(run.journal().join(u'\n').contains(QString::fromUtf8(r.boite)))
+                << run.journal().join(u'\n').toStdString();
+            // None, or the preliminary failure line of a refusal that came
+            // after it (the identity is read once the bases are open).
+            EXPECT_FALSE(run.fichier(reponse).startsWith("ERR0000")) << run.fichier(reponse).toStdString();
+        }
+    }
+    qputenv("HOME", home);
+    if (xdg.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", xdg);
+}
+
+// A run killed while it starts, Qt's start included (the test console's
+// window comes before its entry is chosen), never leaves the earlier
+// success: the answers go before the program's first own work. The calls
+// between that removal and the entry's preliminary failure line are the
+// kill points (a bounded draw, the seed logged; CARVONEL_POINTS_ARRET=0
+// for all).
+TEST(Demarrage, UnArretPendantLeDemarrageNeLaissePasLaReponsePrecedente) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    const QString appels = QStringLiteral("openat,rename,unlink,unlinkat,mkdir");
+    ExecutionCarvonel trace;
+    ASSERT_TRUE(trace.ecrireFichier(QStringLiteral("B_FAC.REP"), kSuccesFAC));
+    const QString journal = trace.cheminWindows(QStringLiteral("appels.log"));
+    trace.envelopper(arrets::Traceur(journal, appels));
+    trace.executerEntree(QStringLiteral("FAC"));
+    trace.envelopper({});
+    const QStringList lignes = arrets::LireJournal(journal);
+    const QString echange = trace.echange();
+    const int retrait =
+        arrets::Appel(lignes, QStringLiteral("unlink(\"") + echange + QStringLiteral("B_FAC.REP\""));
+    ASSERT_GT(retrait, 0) << lignes.join(u'\n').toStdString();
+    // Before Qt reads its fonts' configuration and caches (the libraries
+    // the loader maps before the program runs aside).
+    for (const char* apres : {"/etc/fonts", "cache/fontconfig", "/share/fonts"}) {
+        const int n = arrets::Appel(lignes, QString::fromLatin1(apres));
+        EXPECT_TRUE(n == 0 || n > retrait) << apres << " à l'appel " << n << ", retrait à " << retrait;
+    }
+    const int preliminaire = arrets::Appel(lignes, echange + QStringLiteral(".B_FAC.REP"), retrait);
+    ASSERT_GT(preliminaire, retrait + 1) << lignes.join(u'\n').toStdString();
+    const QList<int> points = arrets::TirerPoints(retrait + 1, preliminaire - 1, graine, 4);
+    std::cout << "[ arrêts ] démarrage : " << points.size() << " points sur " << preliminaire - retrait - 1
+              << ", " << test::TexteGraine(graine) << std::endl;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        ExecutionCarvonel run;
+        ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_FAC.REP"), kSuccesFAC));
+        run.envelopper(arrets::TueAu(lignes, n));
+        run.executerEntree(QStringLiteral("FAC"));
+        run.envelopper({});
+        EXPECT_FALSE(run.fichier(QStringLiteral("B_FAC.REP")).startsWith("ERR0000"));
+    }
 }
 
 } // namespace

@@ -372,7 +372,7 @@ TEST(HistoriqueRun, SansBaseDesRecettesLaReponseDitLEchec) {
         if (endommagee) {
             ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), QByteArray(4096, 'x')));
         }
-        ASSERT_EQ(c.hpt({QStringLiteral("OK"), QStringLiteral("bt_quit")}), 0) << c.boites().toStdString();
+        ASSERT_EQ(c.hpt({QStringLiteral("OK"), QStringLiteral("bt_quit")}), 1) << c.boites().toStdString();
         EXPECT_TRUE(c.boites().contains(QStringLiteral("Ouverture de la base des paiements")))
             << c.boites().toStdString();
         EXPECT_EQ(cp1252::decoder(c.run.fichier(QStringLiteral("B_SLD.REP"))),

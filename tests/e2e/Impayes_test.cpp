@@ -151,7 +151,7 @@ TEST(Impayes, ModeCTAFermeSansRien) {
     Impayes c;
     ASSERT_TRUE(c.pret);
     ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_COMPTA.PAR"), "\r\n\r\n12\r\n"));
-    ASSERT_EQ(c.run.executerEntree(QStringLiteral("CTA"), {QStringLiteral("btAnnuler")}), 0)
+    ASSERT_EQ(c.run.executerEntree(QStringLiteral("CTA"), {QStringLiteral("btAnnuler")}), 1)
         << c.trace().toStdString();
     EXPECT_TRUE(c.run.fichier(QStringLiteral("B_CTA.REP")).startsWith("ERR0999 Traitement non effectu"));
     EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")), QStringLiteral("0"));

@@ -144,7 +144,7 @@ TEST(SeriePaiementsRun, FermeeSansEnregistrer) {
                                    {QStringLiteral("txtMontant=25\tbtNouveau"), QStringLiteral("btAnnuler"),
                                     QStringLiteral("Oui")},
                                    kDateDemo),
-              0);
+              1); // its abandon answered, exit 1 as for any ERR answer
     const QStringList boites = c.run.journal();
     ASSERT_EQ(boites.size(), 4) << boites.join(u'\n').toStdString();
     EXPECT_TRUE(boites[3].contains(QStringLiteral("\tFermeture de la fenêtre\tQuitter sans enregistrer")))
@@ -284,7 +284,7 @@ TEST(SeriePaiementsRun, ArreteApresSaValidationPuisVirementAnnule) {
     const QString echec = QStringLiteral("ERR0999 Abandon du traitement par l'utilisateur\r\n");
     ASSERT_EQ(c->reponse(), echec);
     ASSERT_EQ(c->compte("PAIEMENTS"), 1);
-    EXPECT_EQ(c->virement({QStringLiteral("btAnnuler")}), 0) << c->run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(c->virement({QStringLiteral("btAnnuler")}), 1) << c->run.journal().join(u'\n').toStdString();
     EXPECT_EQ(c->reponse(), echec);
     EXPECT_EQ(c->run.executer(QStringLiteral("VER@") + c->run.echange()), 0);
     EXPECT_EQ(c->reponse(), echec);

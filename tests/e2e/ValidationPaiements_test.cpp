@@ -98,7 +98,7 @@ TEST(ValidationPaiements, AnnulationConfirmee) {
     ASSERT_TRUE(c.pret);
     ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), test::kParametresFSP));
     ASSERT_EQ(
-        c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("btAnnuler"), QStringLiteral("Oui")}), 0)
+        c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("btAnnuler"), QStringLiteral("Oui")}), 1)
         << c.run.journal().join(u'\n').toStdString();
     EXPECT_TRUE(c.run.fichier(QStringLiteral("B_CTA.REP")).startsWith("ERR0999 Traitement non effectu"));
     EXPECT_EQ(c.sql(QStringLiteral("SELECT COUNT(*) FROM FSOINS")), QStringLiteral("3"));

@@ -154,6 +154,20 @@ TEST_F(ValidationSFC, FeuilleSecuriseeValideeEtStockee) {
         run->parametre(19).value_or(QString()).startsWith(QStringLiteral("0000000000000 0101190001011900")));
 }
 
+// The common-law accident answered by a value, as a host's script may give
+// it, is the click's answer: the sheet is validated. A second secured sheet
+// without a new reading of the card is refused with its answer.
+TEST_F(ValidationSFC, AccidentParUneValeurPuisCarteARelire) {
+    parametres(Durand());
+    EXPECT_EQ(executer(QStringLiteral("SFC"), {QStringLiteral("Accident_DC_NON=true\t") + kValider}), 0);
+    EXPECT_EQ(reponse(QStringLiteral("SFC")), QStringLiteral("ERR0000 Facture 1 Ok Mode Securisé\r\n"))
+        << journal().toStdString();
+    EXPECT_EQ(executer(QStringLiteral("SFC"), {kSansAccident, kValider}), 1);
+    EXPECT_EQ(reponse(QStringLiteral("SFC")),
+              QStringLiteral("ERR0999 Feuille de Soins impossible, cette carte Vorara n'a pas été lue  \r\n"))
+        << journal().toStdString();
+}
+
 // Degraded mode: no card read, the paper care sheet proposed, no
 // compulsory part computed without a third party.
 TEST_F(ValidationSFC, ModeDegradeRepondERR0800EtProposeLaFeuillePapier) {

@@ -442,6 +442,22 @@ TEST(ExecutionFormatage, CFLEtCHN) {
         EXPECT_EQ(e.etat().IndicateurFormatage, 0) << commande;
     }
 
+    {
+        // The holder-code window closed without a code: the user's abandon,
+        // nothing formatted, no wrong code sent to the card.
+        Banc b;
+        b.fse("000000802");
+        b.c.ctx.requete.CodeCommande = QStringLiteral("CFL");
+        FenetresFormatage f;
+        f.codePorteur = [] {};
+        ExecutionFormatage e(b.c.ctx, f, {3, 1, 0});
+        e.activer();
+        e.ok();
+        EXPECT_EQ(b.reponse(), QStringLiteral("ERR0999 Abandon Utilisateur\r\n"));
+        EXPECT_EQ(b.sql(QStringLiteral("SELECT count(*) FROM FSE_LOT")), "0");
+        EXPECT_TRUE(b.c.ihm->bilan().isEmpty());
+    }
+
     // A completed CHN run closes by itself; the holder code is wiped.
     Banc b;
     b.fse("000000801");

@@ -39,4 +39,31 @@ TEST(CodeSortie, SuitLaReponseEcritePuisLeRefus) {
     }
 }
 
+// What the host finds in the answer file counts too when the run did not
+// note it (a window closed on its preliminary line, a success handed over
+// after a commit): a failure there is exit code 1, except for a refusal.
+TEST(CodeSortie, SuitAussiLaReponseTrouvee) {
+    const IssueCommande E = IssueCommande::Executee;
+    const IssueCommande R = IssueCommande::Refusee;
+    struct Cas {
+        const char* nom;
+        IssueCommande issue;
+        std::optional<const char*> lue;
+        int code;
+    };
+    const Cas cas[] = {
+        {"abandon laissé par la fenêtre (CTA)", E, "ERR0999 Traitement non effectué", kSortieEchec},
+        {"succès remis après validation", E, "ERR0000 OK, 1 paiement(s) enregistré(s)", kSortieReussite},
+        {"données (VER)", E, "3.1.0", kSortieReussite},
+        {"aucun fichier", E, std::nullopt, kSortieReussite},
+        {"refus après la ligne préalable", R, "ERR0999 Lecture CPS interrompue", kSortieRefus},
+    };
+    for (const Cas& c : cas) {
+        const EtatRequete r;
+        const std::optional<QString> lue =
+            c.lue ? std::optional<QString>(QString::fromUtf8(*c.lue)) : std::nullopt;
+        EXPECT_EQ(CodeSortie(c.issue, r, lue), c.code) << c.nom;
+    }
+}
+
 } // namespace

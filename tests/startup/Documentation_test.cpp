@@ -1,6 +1,7 @@
 // The reference in docs/ names every command, console entry, environment
 // variable and PARAMETRES code the program has: a new one without its row
 // there fails here, so that the documentation cannot fall behind.
+#include "settings/Parametrage.h"
 #include "startup/TableCommandes.h"
 
 #include <QDirIterator>
@@ -94,6 +95,42 @@ TEST(Documentation, VariablesEtCodesParametres) {
         EXPECT_TRUE(documentes.contains(m.captured(1).toInt())) << m.captured(1).toStdString();
     }
     EXPECT_GT(codes, 50);
+}
+
+// The page of the windows a host meets names each window and control as the
+// program does, and PAR's network list with its labels: a host's script
+// written from it drives the program.
+TEST(Documentation, FenetresDuJourNommees) {
+    const QString doc = lire(QStringLiteral("docs/dialogues-scriptes.md"));
+    const qsizetype debut = doc.indexOf(QStringLiteral("## The windows of a host's day"));
+    ASSERT_GE(debut, 0);
+    const QString section =
+        doc.mid(debut, doc.indexOf(QStringLiteral("\nOther system services"), debut) - debut);
+
+    // Every string the program's sources hold, as written there.
+    QSet<QString> chaines;
+    static const QRegularExpression kChaine(QStringLiteral(R"re("([A-Za-z_][A-Za-z0-9_]*)")re"));
+    QDirIterator it(kSource + QStringLiteral("src"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const auto& m : kChaine.globalMatch(QString::fromUtf8(f.readAll())))
+            chaines << m.captured(1);
+    }
+    static const QRegularExpression kNom(QStringLiteral(R"(`([A-Za-z_][A-Za-z0-9_]*)`)"));
+    int noms = 0;
+    for (const QString& ligne : section.split(u'\n')) {
+        if (!ligne.startsWith(QStringLiteral("| `"))) continue;
+        // The window and the names a script gives: the first two cells.
+        const QString cellules = ligne.section(u'|', 1, 2);
+        for (const auto& m : kNom.globalMatch(cellules)) {
+            ++noms;
+            EXPECT_TRUE(chaines.contains(m.captured(1))) << m.captured(1).toStdString();
+        }
+    }
+    EXPECT_GT(noms, 25);
+    for (const Reseau& r : kReseaux)
+        EXPECT_TRUE(section.contains(u'`' + QString::fromUtf8(r.libelle) + u'`')) << r.libelle;
 }
 
 } // namespace

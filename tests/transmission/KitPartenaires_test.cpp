@@ -101,6 +101,31 @@ TEST(KitPartenaires, DepotDansLEmission) {
               QStringList{QStringLiteral("F_000001.TXT")});
 }
 
+// A kit that cannot be started takes no file: deposited, it would be
+// stamped sent with nothing handed to the network. The send is refused
+// plainly, so the file stays waiting and the answer says "non effectuée".
+TEST(KitPartenaires, SansKitRienNEstDepose) {
+    for (const bool sansVariable : {true, false}) {
+        SCOPED_TRACE(sansVariable ? "DIR_DIVUZIRER unset" : "no nine-digit billing number");
+        PosteKit p;
+        if (sansVariable)
+            qunsetenv("DIR_DIVUZIRER");
+        else
+            p.s.parametres.NoIdentificationPS = QStringLiteral("12");
+        TransportKitATOS transport;
+        p.t.c.ecrire(QStringLiteral("teletrans/F_000001.TXT"), "lot");
+        FichierAEmettre f;
+        f.Repertoire = p.t.teletrans;
+        f.NomFichier = QStringLiteral("F_000001.TXT");
+        p.s.FichiersAEmettre = {f};
+        EXPECT_FALSE(transport.envoyer(p.s, 0));
+        EXPECT_TRUE(transport.envoiRefuse());
+        EXPECT_TRUE(QDir(p.emission).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(p.t.c.fichier(QStringLiteral("teletrans/F_000001.TXT")), "lot");
+        EXPECT_TRUE(p.s.SujetMessage.isEmpty());
+    }
+}
+
 TEST(KitPartenaires, LancementEtAttente) {
     {
         SCOPED_TRACE("an argument vector, one argument; the kit ends without marker");

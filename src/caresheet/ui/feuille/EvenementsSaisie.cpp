@@ -199,6 +199,15 @@ void FSOINS::connecterSaisie() {
         ::Accident_DC_NON(m_f);
         afficher();
     });
+    // "Non" checked without a click (a script's "Accident_DC_NON=true")
+    // answers as the click does: the sheet holds what the window shows. The
+    // display checks it with its signals blocked. "Oui" asks a date: only a
+    // click answers it.
+    connect(Accident_DC_NON, &QRadioButton::toggled, this, [this](bool coche) {
+        if (!coche || m_f.Accident_DC_NON) return;
+        ::Accident_DC_NON(m_f);
+        afficher();
+    });
     connect(Ordonnance, &ChampFeuille::clique, this, [this] {
         Ordonnance_Click(m_f);
         afficher();
