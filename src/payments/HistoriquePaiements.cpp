@@ -59,8 +59,9 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
                             const std::function<void(LigneHistorique&&)>& ajouter,
                             const std::function<bool()>& pause, db::Erreur& erreur) {
     erreur = {};
-    QString conditions = QStringLiteral("DateFS BETWEEN ? AND ?");
-    QList<db::Valeur> valeurs{db::Valeur(f.criteres.debut), db::Valeur(f.criteres.fin)};
+    // The last day whole, whatever time a date holds: the other lists' way.
+    QString conditions = QStringLiteral("DateFS >= ? AND DateFS < ?");
+    QList<db::Valeur> valeurs{db::Valeur(f.criteres.debut), db::Valeur(f.criteres.fin.addDays(1))};
     if (!f.criteres.dossier.isEmpty()) {
         conditions += QStringLiteral(" AND Dossier = ?");
         valeurs.append(db::Valeur(f.criteres.dossier));
@@ -68,14 +69,21 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
     // Both walks in receipt order: the payments of each receipt are met
     // as its row is, without one look-up per receipt.
     db::Recordset fs;
-    erreur = bases.BaseCompta.ouvrirRequete(QStringLiteral("SELECT * FROM FSOINS WHERE ") + conditions +
-                                                QStringLiteral(" ORDER BY ID"),
-                                            valeurs, fs, db::TypeRecordset::EnAvant);
+    // The columns the rows show, named: the others are neither read nor
+    // converted, twenty thousand times.
+    erreur = bases.BaseCompta.ouvrirRequete(
+        QStringLiteral(
+            "SELECT ID, NumFSE, DateFS, Nom, Prenom, RangGem, Cotation, Monnaie, ResteDu, ResteDu_E, "
+            "PayeurParDefaut FROM FSOINS WHERE ") +
+            conditions + QStringLiteral(" ORDER BY ID"),
+        valeurs, fs, db::TypeRecordset::EnAvant);
     if (erreur.echec()) return 0;
     db::Recordset pmt;
     erreur = bases.BaseCompta.ouvrirRequete(
-        QStringLiteral("SELECT * FROM PAIEMENTS WHERE ID IN (SELECT ID FROM FSOINS WHERE ") + conditions +
-            QStringLiteral(") ORDER BY ID, IdEnreg"),
+        QStringLiteral(
+            "SELECT ID, Mode, Monnaie, Montant, Montant_E, Date, NomPayeur, IdEnreg FROM PAIEMENTS "
+            "WHERE ID IN (SELECT ID FROM FSOINS WHERE ") +
+            conditions + QStringLiteral(") ORDER BY ID, IdEnreg"),
         valeurs, pmt, db::TypeRecordset::EnAvant);
     if (erreur.echec()) return 0;
 
