@@ -69,21 +69,14 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
     // Both walks in receipt order: the payments of each receipt are met
     // as its row is, without one look-up per receipt.
     db::Recordset fs;
-    // The columns the rows show, named: the others are neither read nor
-    // converted, twenty thousand times.
-    erreur = bases.BaseCompta.ouvrirRequete(
-        QStringLiteral(
-            "SELECT ID, NumFSE, DateFS, Nom, Prenom, RangGem, Cotation, Monnaie, ResteDu, ResteDu_E, "
-            "PayeurParDefaut FROM FSOINS WHERE ") +
-            conditions + QStringLiteral(" ORDER BY ID"),
-        valeurs, fs, db::TypeRecordset::EnAvant);
+    erreur = bases.BaseCompta.ouvrirRequete(QStringLiteral("SELECT * FROM FSOINS WHERE ") + conditions +
+                                                QStringLiteral(" ORDER BY ID"),
+                                            valeurs, fs, db::TypeRecordset::EnAvant);
     if (erreur.echec()) return 0;
     db::Recordset pmt;
     erreur = bases.BaseCompta.ouvrirRequete(
-        QStringLiteral(
-            "SELECT ID, Mode, Monnaie, Montant, Montant_E, Date, NomPayeur, IdEnreg FROM PAIEMENTS "
-            "WHERE ID IN (SELECT ID FROM FSOINS WHERE ") +
-            conditions + QStringLiteral(") ORDER BY ID, IdEnreg"),
+        QStringLiteral("SELECT * FROM PAIEMENTS WHERE ID IN (SELECT ID FROM FSOINS WHERE ") + conditions +
+            QStringLiteral(") ORDER BY ID, IdEnreg"),
         valeurs, pmt, db::TypeRecordset::EnAvant);
     if (erreur.echec()) return 0;
 

@@ -430,6 +430,9 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
                   [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
     const QString dossierPS = QStringLiteral("tla/751123456/");
     lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
     QTemporaryDir travail;
     feuilles::Feuille f = feuilles::UnActe();
     feuilles::G(f, 1110).champs[0] = "900000001";

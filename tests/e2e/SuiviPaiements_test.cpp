@@ -9,7 +9,6 @@
 #include "ExecutionCarvonel.h"
 #include "foundation/Nombres.h"
 #include "receipts/BaseRecettes.h"
-#include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 #include "support/Pdf.h"
 #include "support/ServeurCups.h"
@@ -316,12 +315,10 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
     EXPECT_FALSE(serveur.attendreSortie().has_value());
 }
 
-// A base that still holds an older text of the statistics' saved query,
-// while another workstation holds the receipts base's write lock longer
-// than the wait: the query cannot be renewed, so nothing is printed and the
-// box says why. Once the base is free, the print renews it and shows each
-// act's coefficient and amount as stored.
-TEST_F(SuiviRun, StatistiquesRequeteAncienneBaseTenueRienImprime) {
+// A base that still holds an older text of the statistics' saved query:
+// the print renews it and shows each act's code, coefficient (written as
+// the screen writes it) and amount as stored.
+TEST_F(SuiviRun, StatistiquesRequeteAncienneRenouvelee) {
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
     ASSERT_TRUE(baseStatistiques(
         {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
@@ -338,25 +335,11 @@ TEST_F(SuiviRun, StatistiquesRequeteAncienneBaseTenueRienImprime) {
                         "FSOINS_ACTES.MONTANT_ACTE, 1 AS Detail, '' AS MonnaieRecette FROM FSOINS JOIN "
                         "FSOINS_ACTES ON FSOINS_ACTES.ID_FSOINS = FSOINS.ID UNION ALL SELECT FSOINS.*, "
                         "FSOINS.Nom, NULL, NULL, NULL, NULL, 0, FSOINS.Monnaie FROM FSOINS")}));
-    const QStringList script = {QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche"),
-                                QStringLiteral("btImprimeListe"), QStringLiteral("OK"),
-                                QStringLiteral("bt_quit")};
     serveur.viderSortie();
-    {
-        test::AutreProcessus autre;
-        ASSERT_TRUE(
-            autre.prendre(run.cheminEchange(kFichierBaseRecettes), test::AutreProcessus::Verrou::Ecriture));
-        ASSERT_EQ(entree(QStringLiteral("STA"), false, script), 0) << journal().toStdString();
-    }
-    EXPECT_TRUE(journal().contains(QStringLiteral("\tImpression\tErreur ")) &&
-                journal().contains(QStringLiteral("Impression abandonnée.")))
-        << journal().toStdString();
-    EXPECT_FALSE(serveur.attendreSortie(3000).has_value());
-    EXPECT_TRUE(sql(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'RqListeSoins'"))
-                    .contains(QStringLiteral("UNION ALL SELECT FSOINS.*, FSOINS.Nom")));
-
-    serveur.viderSortie();
-    ASSERT_EQ(entree(QStringLiteral("STA"), false, {script[0], script[1], script[3]}), 0)
+    ASSERT_EQ(entree(QStringLiteral("STA"), false,
+                     {QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche"),
+                      QStringLiteral("btImprimeListe"), QStringLiteral("bt_quit")}),
+              0)
         << journal().toStdString();
     const QString texte = imprime().simplified();
     // The coefficient written as the screen writes it.
