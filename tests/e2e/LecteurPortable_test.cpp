@@ -439,7 +439,7 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
     ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
     lecteur.ecrire(QStringLiteral("retours.ini"), "[Retours]\r\nSSV_EffacerTLA=FF01\r\n");
     EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
-                   QStringLiteral("OK"), QStringLiteral("button_annuler"), QStringLiteral("Non")}),
+                   QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
               0)
         << journal().toStdString();
     ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
@@ -448,10 +448,9 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
                                 {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
                                  QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
 
-    EXPECT_EQ(
-        tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"), QStringLiteral("OK"),
-             QStringLiteral("OK"), QStringLiteral("button_annuler"), QStringLiteral("Non")}),
-        0)
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
+                   QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
+              1)
         << journal().toStdString();
     EXPECT_TRUE(journal().contains(
         QStringLiteral("Problème pendant le Vidage des FSE TLA\tLa FSE 900000001 est sécurisée dans le TLA "
