@@ -35,13 +35,13 @@ struct Liste {
             "TEXT(15), "
             "\"Tiers Payant\" SMALLINT, \"Montant AMO\" CURRENCY, \"Montant AMC\" CURRENCY, \"Montant "
             "Total\" CURRENCY, "
-            "\"Date_accusé\" TEXT(10), \"Monnaie\" TEXT(1));"
+            "\"Date_accusé\" TEXT(10), \"Monnaie\" TEXT(1), \"Edition\" TEXT(40));"
             "BEGIN;"
             "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < " +
             std::to_string(kLignes) +
             ") INSERT INTO LISTE_FSE SELECT printf('%09d', v), printf('%03d', v / 40), '15/03/2024', "
             "'C + 02AMI1,5 + IK', printf('PATIENT NUMÉRO %d', v), '', '', 1 + v % 4, 307300, 131700, 439000, "
-            "'16/03/2024', 'E' FROM n;"
+            "'16/03/2024', 'E', 'banc' FROM n;"
             "COMMIT;";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
@@ -59,6 +59,7 @@ int listeEnPdf(etats::MoteurEtats& moteur, const QString& pdf, benchmark::State&
     dialogues::DialoguesScriptes ihm;
     const int t = moteur.ouvrirTravail(QStringLiteral(CARVONEL_PROGDIR "/v_liste3.rpt"));
     moteur.localiserTable(t, 0, liste().base);
+    moteur.definirParametre(t, QStringLiteral("Edition"), QStringLiteral("banc"));
     moteur.exporterVersDisque(t, pdf, etats::FormatExport::Etat);
     if (!moteur.demarrer(t, ihm)) {
         state.SkipWithError(moteur.texteErreur(t).toStdString().c_str());

@@ -201,7 +201,8 @@ CREATE TABLE "TABLE_EDITION_FSE" (
 -- group base each print their own care sheet.
 CREATE UNIQUE INDEX "TABLE_EDITION_FSE.PrimaryKey" ON "TABLE_EDITION_FSE" ("Edition", "DateExecutionActe");
 
--- Work table of the invoice list report, emptied and refilled at each print.
+-- Work table of the invoice list report: each print's rows carry its run's
+-- key in "Edition" and go once printed.
 CREATE TABLE "LISTE_FSE" (
   "No_Facture" TEXT(9),
   "No Lot" TEXT(3),
@@ -215,7 +216,8 @@ CREATE TABLE "LISTE_FSE" (
   "Montant AMC" CURRENCY,
   "Montant Total" CURRENCY,
   "Date_accusé" TEXT(10),
-  "Monnaie" TEXT(1)
+  "Monnaie" TEXT(1),
+  "Edition" TEXT(40)
 );
 
 -- One row per formatted lot. Also spelt "Date LOT", "No Emetteur Lot",
@@ -587,11 +589,12 @@ CREATE TABLE "AMC_Organismes" (
 CREATE UNIQUE INDEX "AMC_Organismes.Index" ON "AMC_Organismes" ("No Mutuelle", "No Ordre");
 
 -- ===================================================================
--- Saved queries of the group base, rewritten before each print
+-- Saved queries of the group base, brought to these texts at each start
 -- ===================================================================
 CREATE VIEW "SQLEditFacture" AS SELECT EditionFacture.* FROM EditionFacture;
 CREATE VIEW "SQLEditFSEManuelle" AS SELECT TABLE_EDITION_FSE.* FROM TABLE_EDITION_FSE;
 CREATE VIEW "SQLEditBordereau" AS SELECT ETAT_TRANSMISSION.* FROM ETAT_TRANSMISSION;
+CREATE VIEW "SQLEditRSP" AS SELECT PAIEMENTS.* FROM PAIEMENTS;
 
 -- ===================================================================
 -- What the engine keeps beside SQLite: the fields that refuse the empty text

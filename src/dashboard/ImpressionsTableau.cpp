@@ -1,6 +1,8 @@
 #include "dashboard/ImpressionsTableau.h"
 
+#include "common/TableTravail.h"
 #include "foundation/Dates.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 
@@ -73,25 +75,40 @@ QString DerniereDateBordereau(const db::Base& groupe) {
     return {};
 }
 
-db::Erreur RemplirTableListeFSE(const db::Base& groupe, const QStringList& numeros) {
-    groupe.executer(QStringLiteral("DELETE FROM LISTE_FSE"));
+db::Erreur RemplirTableListeFSE(db::BasesOuvertes& bases, const QString& cle, const QStringList& numeros,
+                                int& lignes) {
+    lignes = 0;
+    const db::Base& groupe = bases.BaseGroupe;
+    RemplissageTravail liste(bases, groupe, kTableListeFSE, cle);
     db::Recordset fse;
-    if (const db::Erreur e = db::ouvrirSurCle(groupe, QStringLiteral("FSE"), fse); e.echec()) return e;
+    if (liste.erreur().ok()) liste.echouer(db::ouvrirSurCle(groupe, QStringLiteral("FSE"), fse));
     for (const QString& numero : numeros) {
-        if (!db::trouverCle(fse, {numero})) continue;
+        if (liste.erreur().echec()) break;
+        // A sheet that cannot be read would be missing from the paper.
+        if (const db::Erreur e = fse.chercher(QStringLiteral("="), {numero}); e.echec()) {
+            liste.echouer(e);
+            break;
+        }
+        if (fse.aucuneCorrespondance()) continue;
         auto champ = [&fse](const char* nom) { return fse.champ(QString::fromUtf8(nom)); };
-        groupe.executer(
-            QStringLiteral(
-                "INSERT INTO LISTE_FSE (No_Facture, \"No Lot\", \"Date Facture\", Cotation, "
-                "\"Nom Beneficiaire\", NoInterne, \"Coordonées\", \"Tiers Payant\", \"Montant AMO\", "
-                "\"Montant AMC\", \"Montant Total\", \"Date_accusé\", Monnaie) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {champ("No_Facture"), champ("No Lot"), DateListe(champ("Date Facture")), champ("Cotation"),
-             champ("Nom Beneficiaire"), champ("NoInterne"), champ("Coordonées"), champ("Tiers Payant"),
-             champ("Montant AMO"), champ("Montant AMC"), champ("Montant Total"),
-             DateListe(champ("Date_accusé")), champ("Monnaie")});
+        liste.ajouter({{QStringLiteral("No_Facture"), champ("No_Facture")},
+                       {QStringLiteral("No Lot"), champ("No Lot")},
+                       {QStringLiteral("Date Facture"), DateListe(champ("Date Facture"))},
+                       {QStringLiteral("Cotation"), champ("Cotation")},
+                       {QStringLiteral("Nom Beneficiaire"), champ("Nom Beneficiaire")},
+                       {QStringLiteral("NoInterne"), champ("NoInterne")},
+                       {QStringLiteral("Coordonées"), champ("Coordonées")},
+                       {QStringLiteral("Tiers Payant"), champ("Tiers Payant")},
+                       {QStringLiteral("Montant AMO"), champ("Montant AMO")},
+                       {QStringLiteral("Montant AMC"), champ("Montant AMC")},
+                       {QStringLiteral("Montant Total"), champ("Montant Total")},
+                       {QStringLiteral("Date_accusé"), DateListe(champ("Date_accusé"))},
+                       {QStringLiteral("Monnaie"), champ("Monnaie")}});
     }
-    return {};
+    fse.fermer();
+    const db::Erreur e = liste.terminer();
+    if (e.ok()) lignes = liste.lignes();
+    return e;
 }
 
 } // namespace tableau

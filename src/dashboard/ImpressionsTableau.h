@@ -7,6 +7,7 @@
 
 namespace db {
 class Base;
+struct BasesOuvertes;
 struct Erreur;
 } // namespace db
 
@@ -38,9 +39,14 @@ BornesListe ControlerListeFactures(int n, bool selection);
 // the five latest rows); empty when none has one.
 QString DerniereDateBordereau(const db::Base& groupe);
 
-// Empties LISTE_FSE and copies into it the FSE rows of those numbers, in
-// that order; a number with no FSE row adds nothing. The error of opening
-// the tables (nothing copied), none otherwise.
-db::Erreur RemplirTableListeFSE(const db::Base& groupe, const QStringList& numeros);
+inline const QString kTableListeFSE = QStringLiteral("LISTE_FSE");
+
+// The run's rows of LISTE_FSE (key `cle`, the report's filter "Edition"):
+// the FSE rows of those numbers copied in that order, in one transaction
+// (common/TableTravail.h); a number with no FSE row adds nothing. The
+// error that stopped the fill (nothing of it kept); `lignes` the rows
+// written. Another workstation's rows are never read nor emptied.
+db::Erreur RemplirTableListeFSE(db::BasesOuvertes& bases, const QString& cle, const QStringList& numeros,
+                                int& lignes);
 
 } // namespace tableau

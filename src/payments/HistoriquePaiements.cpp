@@ -59,8 +59,9 @@ std::int32_t LireHistorique(const db::BasesOuvertes& bases, const FiltresHistori
                             const std::function<void(LigneHistorique&&)>& ajouter,
                             const std::function<bool()>& pause, db::Erreur& erreur) {
     erreur = {};
-    QString conditions = QStringLiteral("DateFS BETWEEN ? AND ?");
-    QList<db::Valeur> valeurs{db::Valeur(f.criteres.debut), db::Valeur(f.criteres.fin)};
+    // The last day whole, whatever time a date holds: the other lists' way.
+    QString conditions = QStringLiteral("DateFS >= ? AND DateFS < ?");
+    QList<db::Valeur> valeurs{db::Valeur(f.criteres.debut), db::Valeur(f.criteres.fin.addDays(1))};
     if (!f.criteres.dossier.isEmpty()) {
         conditions += QStringLiteral(" AND Dossier = ?");
         valeurs.append(db::Valeur(f.criteres.dossier));

@@ -56,7 +56,11 @@ db::Erreur PreparerListeImpayes(EtatRecettes& recettes, db::BasesOuvertes& bases
     // The sort is the window's, its clause made of fixed field names only.
     if (bases.BaseCompta.requetes().contains(kRequeteListeImpayes))
         bases.BaseCompta.supprimerRequete(kRequeteListeImpayes);
-    return bases.BaseCompta.creerRequete(kRequeteListeImpayes,
-                                         QStringLiteral("SELECT * FROM TMP_FS ORDER BY ") +
-                                             ClauseTriImpayes(colonne, sens, euros) + u';');
+    // The patient as the list shows it: a series' label, cut over the two
+    // name fields, joined back whole.
+    return bases.BaseCompta.creerRequete(
+        kRequeteListeImpayes,
+        QStringLiteral("SELECT *, CASE WHEN RangGem = 99 THEN IFNULL(Nom, '') || IFNULL(Prenom, '') ELSE "
+                       "IFNULL(Nom, '') || ' ' || IFNULL(Prenom, '') END AS Patient FROM TMP_FS ORDER BY ") +
+            ClauseTriImpayes(colonne, sens, euros) + u';');
 }

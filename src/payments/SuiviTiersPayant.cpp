@@ -319,6 +319,11 @@ bool RemplirTableImpressionVIR(EtatRecettes& recettes, db::BasesOuvertes& bases,
                                const QList<Ligne>& lignes, const Criteres& criteres, int code, int ordre) {
     const QString titre = QStringLiteral("Ecriture de la table ") + kTable;
     const EnTetesVIR entetes = EnTetesImpression(criteres);
+    // The report reads the rows through the query, in the order chosen: one
+    // it cannot renew stops the print before any row is written.
+    if (!RequeteEtatPrete(ihm, bases.BaseCompta, QStringLiteral("RqListePmts"), RequeteVIR(code, ordre),
+                          titre))
+        return false;
     RemplissageEdition table(recettes, bases, kTable);
     if (table.erreur().echec()) {
         avertir(ihm, table.erreur(), titre);
@@ -352,7 +357,6 @@ bool RemplirTableImpressionVIR(EtatRecettes& recettes, db::BasesOuvertes& bases,
         avertir(ihm, e, titre);
         return false;
     }
-    AssurerRequete(bases.BaseCompta, QStringLiteral("RqListePmts"), RequeteVIR(code, ordre));
     return true;
 }
 

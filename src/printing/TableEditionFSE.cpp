@@ -302,32 +302,33 @@ bool RemplitTableEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bas
         return false;
     }
     const QString cle = CleEditionFSE(impressions);
-    // Emptied and filled in one go: a workstation sharing the group base
-    // never reads a half-filled table, and the rows reach the disk once.
-    // Only this run's rows go: another workstation may be printing its own.
-    bases.espace.commencerTransaction();
+    // Emptied and filled in one go, all or nothing: a workstation sharing
+    // the group base never reads a half-filled table, the rows reach the
+    // disk once, and a fill that failed is never printed (a missing act
+    // would pass for a whole sheet). Only this run's rows go: another
+    // workstation may be printing its own.
+    db::Erreur e = bases.espace.commencerTransactionEcriture({&groupe});
     struct Fin {
         db::Espace& espace;
-        ~Fin() { espace.validerTransaction(); }
-    } fin{bases.espace};
-    groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"), {cle});
+        bool ouverte;
+        ~Fin() {
+            if (ouverte) espace.annulerTransaction();
+        }
+    } fin{bases.espace, e.ok()};
+    if (e.ok())
+        e = groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"), {cle});
 
     const Lecture l = lire(champs);
     const QString nomPS = nomImprime(l, Infos);
 
     db::Recordset rs;
-    if (const db::Erreur e = db::ouvrirSurCle(groupe, kTable, rs); e.echec()) {
-        messageTable(ihm, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
-                     QStringLiteral("Ecriture des informations"));
-        return false;
-    }
+    if (e.ok()) e = db::ouvrirSurCle(groupe, kTable, rs);
     const qint64 nombreActes = l.nombreActes.value_or(0);
-    for (qint64 n = 1; n <= nombreActes; ++n) {
+    for (qint64 n = 1; e.ok() && n <= nombreActes; ++n) {
         const Acte a = l.actes.value(n);
-        // A failing statement is passed over and the next one runs.
-        rs.chercher(QStringLiteral("="), {db::Valeur(cle), db::Valeur(a.date)});
+        if ((e = rs.chercher(QStringLiteral("="), {db::Valeur(cle), db::Valeur(a.date)})).echec()) break;
         if (rs.aucuneCorrespondance()) {
-            if (rs.ajouter().echec()) continue;
+            if ((e = rs.ajouter()).echec()) break;
             auto ecrire = [&](const char* champ, const db::Valeur& v) {
                 rs.definir(QString::fromUtf8(champ), v);
             };
@@ -383,8 +384,8 @@ bool RemplitTableEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bas
             if (const auto m = centimes(l.totalFacture)) ecrire("TotalFacture", db::Valeur(*m));
             if (const auto m = centimes(l.totalAMO)) ecrire("TotalAMO", db::Valeur(*m));
             if (const auto m = centimes(l.totalAMC)) ecrire("TotalAMC", db::Valeur(*m));
-        } else if (rs.modifier().echec()) {
-            continue;
+        } else if ((e = rs.modifier()).echec()) {
+            break;
         }
         rs.definir(QStringLiteral("CodeLieu"), a.lieu);
         const auto montant = centimes(a.montant);
@@ -406,9 +407,18 @@ bool RemplitTableEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bas
             rs.definir(QStringLiteral("Cotation"), cotation.left(255));
             cumuler(QStringLiteral("CumulActe"));
         }
-        if (rs.miseAJour().echec()) rs.annulerMiseAJour();
+        if ((e = rs.miseAJour()).echec()) rs.annulerMiseAJour();
     }
     rs.fermer();
+    if (e.ok()) {
+        fin.ouverte = false;
+        if ((e = bases.espace.validerTransaction(true)).echec()) bases.espace.annulerTransaction();
+    }
+    if (e.echec()) {
+        messageTable(ihm, e, QStringLiteral(" pendant l'écriture dans la table TABLE_EDITION_FSE"),
+                     QStringLiteral("Ecriture des informations"));
+        return false;
+    }
     return true;
 }
 

@@ -24,11 +24,7 @@ QString simplifie(QString sql) {
 
 // Makes sure the report's query is there, and says so when it cannot be.
 bool requetePrete(const ServicesImpression& s, const QString& nom, const QString& titre) {
-    const db::Erreur e = AssurerRequete(s.bases.BaseGroupe, nom, TexteRequeteEtat(nom));
-    if (e.ok()) return true;
-    s.ihm.message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), titre,
-                   dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
-    return false;
+    return RequeteEtatPrete(s.ihm, s.bases.BaseGroupe, nom, TexteRequeteEtat(nom), titre);
 }
 
 bool imprimer(const ServicesImpression& s, qint16 type, CodeParametre codeDestination,
@@ -84,6 +80,14 @@ db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QStrin
         if (const db::Erreur e = base.supprimerRequete(reel); e.echec()) return e;
     }
     return base.creerRequete(nom, sql);
+}
+
+bool RequeteEtatPrete(dialogues::Dialogues& ihm, const db::Base& base, const QString& nom, const QString& sql,
+                      const QString& titre) {
+    const db::Erreur e = AssurerRequete(base, nom, sql);
+    if (e.ok()) return true;
+    avertir(ihm, QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description), titre);
+    return false;
 }
 
 bool ImprimerQuittance(const ServicesImpression& s, qint32 numero) {

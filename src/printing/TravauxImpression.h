@@ -15,6 +15,9 @@ namespace db {
 class Base;
 struct Erreur;
 } // namespace db
+namespace dialogues {
+class Dialogues;
+}
 
 // The report types the jobs print.
 inline constexpr qint16 kEtatQuittance = 1;
@@ -33,6 +36,12 @@ QString TexteRequeteEtat(const QString& nom);
 // The saved query with that text: made when missing, replaced when its text
 // differs, left alone otherwise (another workstation may be reading it).
 db::Erreur AssurerRequete(const db::Base& base, const QString& nom, const QString& sql);
+// The same for a report about to print: when the query cannot be made as
+// the print needs it (the base held by another workstation, read-only), the
+// report would read an older text; the box says why under `titre`, ending
+// "Impression abandonnée.", and false: nothing is printed.
+bool RequeteEtatPrete(dialogues::Dialogues& ihm, const db::Base& base, const QString& nom, const QString& sql,
+                      const QString& titre);
 
 // The receipt of a stored care sheet (type 1, PARAMETRES 61), from its row
 // of EditionFacture.

@@ -284,6 +284,10 @@ bool RemplirTableBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dia
         {QStringLiteral("Adr3"), banque.Adr3},
         {QStringLiteral("Adr4"), banque.Adr4},
     };
+    // The report reads the rows through the query, in the order chosen: one
+    // it cannot renew stops the print before any row is written.
+    if (!RequeteEtatPrete(ihm, bases.BaseCompta, kRequete, RequeteBordereau(tri, ordreTri), titre))
+        return false;
     RemplissageEdition table(recettes, bases, kTableBordereau);
     if (table.erreur().echec()) {
         avertir(ihm, table.erreur(), titre);
@@ -316,8 +320,6 @@ bool RemplirTableBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dia
         avertir(ihm, e, QStringLiteral("Ecriture de la table ") + kTableBordereau);
         return false;
     }
-    // The report reads the rows through the query, in the order chosen.
-    AssurerRequete(bases.BaseCompta, kRequete, RequeteBordereau(tri, ordreTri));
     return true;
 }
 

@@ -155,6 +155,11 @@ QString TitreJournal(std::int16_t typePaiement, const QDate& debut, const QDate&
 bool RemplirTableJournal(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                          const Liste& liste, std::int16_t monnaie, bool noms) {
     const QString titre = QStringLiteral("Ecriture dans la table ") + kTableJournal;
+    // The report reads the rows through the query: one it cannot renew
+    // stops the print before any row is written.
+    if (!RequeteEtatPrete(ihm, bases.BaseCompta, kRequeteJournal,
+                          QStringLiteral("SELECT * FROM JOURNAL ORDER BY Date ASC, ModePmt ASC;"), titre))
+        return false;
     RemplissageEdition table(recettes, bases, kTableJournal);
     if (table.erreur().echec()) {
         avertir(ihm, table.erreur(), titre);
@@ -182,8 +187,6 @@ bool RemplirTableJournal(EtatRecettes& recettes, db::BasesOuvertes& bases, dialo
         avertir(ihm, e, titre);
         return false;
     }
-    AssurerRequete(bases.BaseCompta, kRequeteJournal,
-                   QStringLiteral("SELECT * FROM JOURNAL ORDER BY Date ASC, ModePmt ASC;"));
     return true;
 }
 

@@ -5,8 +5,9 @@
 // key in the field "Edition" and the report reads only the rows of that key
 // (its filter "Edition" given CleEditionRecettes), so that no workstation
 // ever prints, or empties, another's rows. A base made before the key gets
-// its field at its first fill.
+// its field at its first fill (common/TableTravail.h).
 #include "common/DeclarationsEtat.h"
+#include "common/TableTravail.h"
 #include "platform/db/Moteur.h"
 #include "receipts/BaseRecettes.h"
 
@@ -16,7 +17,7 @@
 
 struct EtatRecettes;
 
-inline const QString kChampEdition = QStringLiteral("Edition");
+inline const QString kChampEdition = kChampEditionTravail;
 
 // The run's key, made at its first use.
 QString CleEditionRecettes(EtatRecettes& recettes);
@@ -32,18 +33,15 @@ public:
     RemplissageEdition& operator=(const RemplissageEdition&) = delete;
 
     // The first failure so far (a failed row fails the fill).
-    const db::Erreur& erreur() const { return m_erreur; }
+    const db::Erreur& erreur() const { return m_travail.erreur(); }
     // A row of those values, by field name.
-    bool ajouter(const QList<std::pair<QString, db::Valeur>>& valeurs);
+    bool ajouter(const QList<std::pair<QString, db::Valeur>>& valeurs) { return m_travail.ajouter(valeurs); }
     // A row copied by position from the source's current row.
     bool copier(const db::Recordset& source);
-    db::Erreur terminer();
+    db::Erreur terminer() { return m_travail.terminer(); }
 
 private:
-    TransactionRecettes m_transaction;
-    db::Recordset m_table;
-    QString m_cle;
-    db::Erreur m_erreur;
+    RemplissageTravail m_travail;
 };
 
 // Removes the run's rows of the table once its report is printed.

@@ -71,8 +71,8 @@ QStringList CellulesPaiement(const db::Recordset& rs) {
 
 bool ImprimerListePaiements(ContexteExecution& ctx, const RecherchePaiements& r) {
     // One fixed text: two workstations printing at once each get their own period.
-    if (AssurerRequete(ctx.bases.BaseGroupe, kRequeteRSP, QStringLiteral("SELECT PAIEMENTS.* FROM PAIEMENTS"))
-            .echec())
+    if (!RequeteEtatPrete(ctx.ihm(), ctx.bases.BaseGroupe, kRequeteRSP, kTexteRequeteRSP,
+                          QStringLiteral("Impression")))
         return false;
     ParametresEtat parametres{{QStringLiteral("DateDebut"), db::Valeur(r.debut)},
                               {QStringLiteral("DateFin"), db::Valeur(r.fin)}};

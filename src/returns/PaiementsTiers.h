@@ -43,6 +43,8 @@ QString MontantPaiementTexte(const db::Valeur& montant, const QString& monnaie);
 // The saved query of the printed list, with its fixed text: the period and
 // the state go to the report as parameters.
 inline const QString kRequeteRSP = QStringLiteral("SQLEditRSP");
+// Its one text: the period goes to the report as parameters.
+inline const QString kTexteRequeteRSP = QStringLiteral("SELECT PAIEMENTS.* FROM PAIEMENTS");
 inline constexpr qint16 kEtatListeRSP = 13;
 // Prints the list (report 13, destination of PARAMETRES 63).
 bool ImprimerListePaiements(ContexteExecution& ctx, const RecherchePaiements& r);

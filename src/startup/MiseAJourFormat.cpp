@@ -7,6 +7,8 @@
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
+#include "printing/TravauxImpression.h"
+#include "returns/PaiementsTiers.h"
 
 #include <QMetaObject>
 
@@ -314,6 +316,13 @@ bool CreerTableReservationsFSE(db::BasesOuvertes& bases) {
     return creerSiAbsente(bases.BaseGroupe, numerofacture::TableReservationsFSE());
 }
 
+bool RequetesEtatsAJour(db::BasesOuvertes& bases) {
+    bool ok = true;
+    for (const QString& nom : {kRequeteFacture, kRequeteBordereau, kRequeteFSEManuelle})
+        ok = AssurerRequete(bases.BaseGroupe, nom, TexteRequeteEtat(nom)).ok() && ok;
+    return AssurerRequete(bases.BaseGroupe, retours::kRequeteRSP, retours::kTexteRequeteRSP).ok() && ok;
+}
+
 void MiseAJourFormatBase(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                          dialogues::Dialogues& ihm) {
     // Without its bases a run has nothing to bring up to date.
@@ -325,6 +334,10 @@ void MiseAJourFormatBase(db::BasesOuvertes& bases, const EtatRequete& requete, c
         EcrireTrace(requete, horloge,
                     QStringLiteral("Règles AMC non converties en montants exacts : la conversion sera "
                                    "reprise à la prochaine commande"));
+    if (!RequetesEtatsAJour(bases))
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Requêtes des états non mises à jour : elles le seront à la prochaine "
+                                   "commande"));
     if (NiveauPatchBase(bases, 0) >= kNiveauFormatCourant) return;
     const auto attente = ihm.attente({QStringLiteral("Veuillez patienter"),
                                       QStringLiteral("Mise à jour du format de base de données...")});

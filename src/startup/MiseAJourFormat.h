@@ -51,8 +51,17 @@ bool ReglesAMCExactes(db::BasesOuvertes& bases);
 // workstations whose local base is at the current level already.
 bool CreerTableReservationsFSE(db::BasesOuvertes& bases);
 
+// The group base's saved queries that the reports read, with the texts the
+// prints need (an older base may hold another text, one workstation's
+// period among them): replaced here, at the start of a run, whatever the
+// level, so that no print goes through a text it could not renew. False
+// when one could not be (the next run tries again; a print meanwhile
+// stops and says why).
+bool RequetesEtatsAJour(db::BasesOuvertes& bases);
+
 // Makes sure of the reservations table and of the AMC rules' exact columns,
-// then runs every update when the stored level is below the current one. The
+// and of the reports' saved queries, then runs every update when the stored
+// level is below the current one. The
 // level is stored only when every update succeeded, so that a run that
 // met a failure is taken up again by the next one. The AMC rules are made
 // exact whatever the level: that layout is this program's own, not a

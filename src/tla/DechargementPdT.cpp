@@ -8,7 +8,9 @@
 #include "common/RemiseHote.h"
 #include "dashboard/ActionsTableau.h"
 #include "foundation/Nombres.h"
+#include "foundation/Textes.h"
 #include "platform/db/TableParCle.h"
+#include "tla/FSEVisite.h"
 #include "tla/FacturesVisite.h"
 #include "tla/GestionTLA.h"
 #include "tla/GroupesDechargement.h"
@@ -18,7 +20,7 @@ namespace tla {
 
 namespace {
 
-const QString kTitreVidage = QStringLiteral("Problème pendant le Vidage des FSE Pdt");
+const QString& kTitreVidage = kTitreVidagePdT;
 
 // A group 71 of the reader's answer: a sheet it secured.
 struct FSESecurisee {
@@ -82,9 +84,19 @@ GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
         // The reader keeps what the host has not received: a text not
         // written has no other copy once the reader is erased.
         const bool remis = RemettreFichiers(b, ctx.requete, ctx.horloge, remise);
-        if (remis) {
-            SupprimerFactTLARemises(issue.completees);
+        // The sheets the reader keeps, each with why when it is known.
+        QStringList restees;
+        for (const QString& numero : issue.nonSures) {
+            const QString raison = issue.raisons.value(numero);
+            restees << (raison.isEmpty() ? numero : numero + QStringLiteral(" (") + raison + u')');
+        }
+        if (remis) SupprimerFactTLARemises(issue.completees);
+        if (remis && restees.isEmpty()) {
             ajouterReponse(ligneSucces);
+        } else if (remis) {
+            ajouterReponse(TexteSurUneLigne(QStringLiteral("ERR0999 Déchargement ") + nature +
+                                            QStringLiteral(" enregistré, FSE restées dans le TLA : ") +
+                                            restees.join(QStringLiteral(", "))));
         } else {
             QStringList fichiers;
             for (const TexteRemis& t : remise.textes)
@@ -100,10 +112,10 @@ GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
                            fichiers.join(QStringLiteral(", ")));
         }
         if (!issue.nonSures.isEmpty())
-            ctx.ihm().information(QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : ") +
-                                      issue.nonSures.join(QStringLiteral(", ")) +
-                                      QStringLiteral(".\r\nElles restent dans le TLA, qui n'est pas vidé."),
-                                  kTitreVidage, dialogues::Icone::Exclamation);
+            ctx.ihm().information(QStringLiteral("FSE restées dans le TLA, qui n'est pas vidé : ") +
+                                      restees.join(QStringLiteral(", ")) + u'.',
+                                  nature == u"FSE TLA" ? kTitreVidageTLA : kTitreVidagePdT,
+                                  dialogues::Icone::Exclamation);
         resultat.effacable = remis && issue.nonSures.isEmpty();
     } else if (!issue.reponseEcrite) {
         // What was unloaded stays in the reader for the next unloading.
@@ -265,23 +277,13 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
                             fse);
         if (!fse) {
             ++etat.NB_FSE_Erreur;
-            // Deleted from the base after a loading that failed: nothing can
-            // take its invoice back, and kept it would stop every erasure.
-            // Its release is the user's knowing choice, No by default.
-            const bool liberee =
-                ctx.ihm().message({QStringLiteral("La FSE ") + f.numero +
-                                       QStringLiteral(" est sécurisée dans le TLA mais absente de la base. "
-                                                      "Voulez vous la retirer du TLA ? Elle ne pourra plus "
-                                                      "être facturée."),
-                                   kTitreVidage, dialogues::Icone::Question, dialogues::Boutons::OuiNon,
-                                   1}) == dialogues::Reponse::Oui;
-            if (liberee)
-                m_s.ecrireTrace(
-                    QStringLiteral("FSE ") + f.numero +
-                    QStringLiteral(" sécurisée dans le TLA et absente de la base : retirée du TLA "
-                                   "à la demande de l'utilisateur"));
-            else
+            // Deleted from the base after a loading that failed.
+            if (RetirerFSEAbsenteDuTLA(ctx, f.numero, kTitreVidage)) {
+                m_s.ecrireTrace(TraceFSERetiree(f.numero));
+            } else {
                 issue.nonSures << f.numero;
+                issue.raisons.insert(f.numero, kRaisonFSEAbsente);
+            }
             liste.append(
                 {{QStringLiteral(" "), QStringLiteral("FSE ") + f.numero, QStringLiteral("Non Raprochée"),
                   QStringLiteral("Inconnue"), QStringLiteral("Inconnu"), f.numero, QStringLiteral("0")},
@@ -335,8 +337,10 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
                     kTitreVidage);
             // Secured and in a lot is safe; any other state would lose the
             // reader's securing.
-            else
+            else {
                 issue.nonSures << f.numero;
+                issue.raisons.insert(f.numero, QStringLiteral("état de la FSE dans la base inattendu"));
+            }
             ligne.couleur = kCouleurErreur;
             ++etat.NB_FSE_Erreur;
         }

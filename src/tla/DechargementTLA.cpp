@@ -272,10 +272,18 @@ bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteA
                      infos.NoFacture, kCouleurOK);
         return true;
     }
+    if (infos.EtatFse == kEtatRetiree) {
+        // Taken off the reader by the user: neither stored nor handed over.
+        AddLListeTLA(etat, date, nom, infos.NoImmatriculation, infos.Cotation, infos.Honoraires,
+                     infos.NoFacture, kCouleurErreur);
+        return false;
+    }
     if (infos.EtatFse == kEtatNonEcrite) {
-        // The base refused its row (its box told why): the reader, not
-        // erased, keeps its secured invoice for the next unloading.
+        // The base refused its row (its box told why), or the user kept on
+        // the reader a sheet handed over before: the reader, not erased,
+        // keeps its secured invoice for the next unloading.
         issue.nonSures << infos.NoFacture;
+        issue.raisons.insert(infos.NoFacture, infos.Raison);
         AddLListeTLA(etat, date, nom, infos.NoImmatriculation, infos.Cotation, infos.Honoraires,
                      infos.NoFacture, kCouleurNonSecurisee);
         return false;

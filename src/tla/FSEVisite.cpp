@@ -18,6 +18,8 @@
 #include "tariff/ReglesAMC.h"
 #include "validation/StockageFSE.h"
 
+#include <QCryptographicHash>
+
 namespace tla {
 
 namespace {
@@ -357,7 +359,48 @@ ColonnesFSE ColonnesQuittanceVisite(ContexteExecution& ctx, const FSEVisite& f) 
     };
 }
 
-enum class Enregistrement { Ecrite, DejaRemise, DejaEnLot, Refusee, Echec };
+enum class Enregistrement { Ecrite, DejaRemise, DejaEnLot, Refusee, Echec, Retiree, Gardee };
+
+// The reader sheets whose invoice went to the host: their rows may be
+// deleted from the base while the sheet stays on the reader (an erasure
+// that failed); this record outlives them, so that the sheet unloaded again
+// is asked about, never stored and handed over a second time. A sheet is
+// told by its secured invoice's print, never by its number alone.
+const QString kTableRemisesTLA = QStringLiteral("FSE_TLA_REMISES");
+
+QString Empreinte(const QByteArray& fseB2) {
+    return QString::fromLatin1(QCryptographicHash::hash(fseB2, QCryptographicHash::Sha256).toHex());
+}
+
+// Whether this very sheet was handed over; a base without the record has
+// handed none.
+db::Erreur FeuilleDejaRemise(const db::Base& groupe, const FSEVisite& f, const QByteArray& fseB2,
+                             bool& remise) {
+    remise = false;
+    if (groupe.nomReel(kTableRemisesTLA).isEmpty()) return {};
+    db::Recordset rs;
+    if (db::Erreur e =
+            groupe.ouvrirRequete(QStringLiteral("SELECT 1 FROM \"%1\" WHERE NoFacture = ? AND Empreinte = ?")
+                                     .arg(kTableRemisesTLA),
+                                 {f.NoFacture, Empreinte(fseB2)}, rs, db::TypeRecordset::Snapshot);
+        e.echec())
+        return e;
+    remise = rs.courant();
+    return {};
+}
+
+db::Erreur NoterFeuilleRemise(const db::Base& groupe, const FSEVisite& f, const QByteArray& fseB2) {
+    if (db::Erreur e = groupe.executer(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"NumPSfacturation\" TEXT(9), \"NoFacture\" "
+                           "TEXT(9), \"Empreinte\" TEXT(64), PRIMARY KEY (\"NoFacture\", \"Empreinte\"))")
+                .arg(kTableRemisesTLA));
+        e.echec())
+        return e;
+    return groupe.executer(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (NumPSfacturation, NoFacture, "
+                                          "Empreinte) VALUES (?, ?, ?)")
+                               .arg(kTableRemisesTLA),
+                           {f.NoPS, f.NoFacture, Empreinte(fseB2)});
+}
 
 // The FSE row: new, or the same sheet unloaded again and not yet in a lot
 // overwritten. A sheet of that number whose invoice differs, or already in a
@@ -369,7 +412,17 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
     bool dejaRemise = false;
     if (e.ok()) {
         if (fse.aucuneCorrespondance()) {
-            e = fse.ajouter();
+            bool remise = false;
+            e = FeuilleDejaRemise(ctx.bases.BaseGroupe, f, fseB2, remise);
+            if (e.ok() && remise) {
+                // Handed over once, then deleted from the base: asked as a
+                // workstation sheet in that state is; its invoice never again.
+                resultat.Raison = kRaisonFSEAbsente;
+                if (!RetirerFSEAbsenteDuTLA(ctx, f.NoFacture, kTitreVidageTLA)) return Enregistrement::Gardee;
+                EcrireTrace(ctx.requete, ctx.horloge, TraceFSERetiree(f.NoFacture));
+                return Enregistrement::Retiree;
+            }
+            if (e.ok()) e = fse.ajouter();
         } else {
             const db::Valeur lot = fse.champ(QStringLiteral("IDLot"));
             const QByteArray b2 = fse.champ(QStringLiteral("Facture B2")).octets();
@@ -381,7 +434,7 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
                         QStringLiteral(" a déjà été sécurisée et déchargée du TLA et mise en "
                                        "lot, le vidage de cette FSE ne sera pas pris en "
                                        "compte."),
-                    QStringLiteral("Problème pendant le Vidage des FSE TLA"));
+                    kTitreVidageTLA);
                 return Enregistrement::DejaEnLot;
             }
             if (lot.estNul() || lot.entier() != 0 || b2 != fseB2) {
@@ -402,8 +455,15 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
             e = fse.modifier();
         }
     }
+    // The row and the record of its hand-over, both or neither.
+    db::Espace& espace = ctx.bases.espace;
+    const bool niveau = e.ok() && (e = espace.commencerTransaction()).ok();
     if (e.ok()) e = EcrireColonnesFSE(fse, ColonnesFSEVisite(f, groupeInfo, fseB2));
+    if (e.ok() && !dejaRemise) e = NoterFeuilleRemise(ctx.bases.BaseGroupe, f, fseB2);
+    if (niveau && e.ok()) e = espace.validerTransaction();
+    if (niveau && e.echec()) espace.annulerTransaction();
     if (e.echec()) {
+        resultat.Raison = QStringLiteral("Erreur %1 %2").arg(e.numero).arg(e.description);
         fse.annulerMiseAJour();
         ctx.ihm().information(QStringLiteral("Problème d'enregistrement de la FSE dans la base.\r\nErreur ") +
                                   QString::number(e.numero) + QStringLiteral("\r\n") + e.description,
@@ -722,6 +782,24 @@ QString FactureVisite(ContexteExecution& ctx, const FSEVisite& f) {
     return texte + QStringLiteral("*FINFAC\r\n");
 }
 
+bool RetirerFSEAbsenteDuTLA(ContexteExecution& ctx, const QString& numero, const QString& titre) {
+    // Nothing can take its invoice back, and kept it would stop every
+    // erasure: its release is the user's knowing choice, No by default.
+    const bool liberee =
+        ctx.ihm().message(
+            {QStringLiteral("La FSE ") + numero +
+                 QStringLiteral(" est sécurisée dans le TLA mais absente de la base. Voulez vous "
+                                "la retirer du TLA ? Elle ne pourra plus être facturée."),
+             titre, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 1}) == dialogues::Reponse::Oui;
+    return liberee;
+}
+
+QString TraceFSERetiree(const QString& numero) {
+    return QStringLiteral("FSE ") + numero +
+           QStringLiteral(" sécurisée dans le TLA et absente de la base : retirée du TLA à la demande de "
+                          "l'utilisateur");
+}
+
 bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, const QByteArray& fseB2,
                        InfosFSETLA& resultat, const QString& organismeForce, SituationsVisite& situations,
                        RemiseHote& remise) {
@@ -751,6 +829,11 @@ bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, co
 
     EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Mémorisation de la FSE dans la table FSE"));
     const Enregistrement e = EnregistrerFSEVisite(ctx, f, groupeInfo, fseB2, resultat);
+    if (e == Enregistrement::Retiree || e == Enregistrement::Gardee) {
+        resultat.EtatFse = e == Enregistrement::Retiree ? kEtatRetiree : kEtatNonEcrite;
+        resultat.GroupeInfo.clear();
+        return false;
+    }
     if (e == Enregistrement::Refusee || e == Enregistrement::Echec) return false;
     resultat.EtatFse = kEtatStockee;
     resultat.GroupeInfo.clear();

@@ -99,6 +99,8 @@ struct InfosFSETLA {
     QString CoordCaisse;
     QString DateFSE; // DD/MM/YYYY
     QString Cotation;
+    // Why a sheet stayed on the reader (not stored), for the host's answer.
+    QString Raison;
 };
 
 // EtatFse of a sheet. kEtatNonTraduite is our own: the card services could
@@ -110,6 +112,9 @@ inline constexpr std::int32_t kEtatDoublon = -1;
 inline constexpr std::int32_t kEtatNonEcrite = -2;
 inline constexpr std::int32_t kEtatOrganismeForce = -3;
 inline constexpr std::int32_t kEtatNonTraduite = -4;
+// Our own: handed over by an earlier unloading, then deleted from the base;
+// the user chose to take it off the reader.
+inline constexpr std::int32_t kEtatRetiree = -5;
 
 // The practice situations read in one unloading, by billing number: each
 // sheet takes the situation of its own professional.
@@ -133,6 +138,17 @@ QByteArray PreparerGroupeInfo(ContexteExecution& ctx, const QByteArray& fseTradu
 
 // The invoice text of a stored sheet, ended by "*FINFAC" and CR LF.
 QString FactureVisite(ContexteExecution& ctx, const FSEVisite& fse);
+
+inline const QString kTitreVidageTLA = QStringLiteral("Problème pendant le Vidage des FSE TLA");
+inline const QString kTitreVidagePdT = QStringLiteral("Problème pendant le Vidage des FSE Pdt");
+inline const QString kRaisonFSEAbsente = QStringLiteral("sécurisée dans le TLA mais absente de la base");
+
+// The question about a sheet secured on the reader whose rows the base no
+// longer holds: true when the user takes it off the reader; No, the
+// default, or a dismissed box keeps it there. The caller traces a release
+// (TraceFSERetiree).
+bool RetirerFSEAbsenteDuTLA(ContexteExecution& ctx, const QString& numero, const QString& titre);
+QString TraceFSERetiree(const QString& numero);
 
 // Stores one translated sheet inside the caller's transaction; true when
 // its FSE row was written. `resultat` tells the outcome; the invoice text

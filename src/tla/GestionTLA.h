@@ -21,6 +21,8 @@
 
 #include "platform/db/Erreur.h"
 
+#include <QMap>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -43,6 +45,8 @@ struct IssueEtape {
     // Sheets the reader gave back that the base does not hold safe: the
     // reader is then not erased, so that their securing is not lost.
     QStringList nonSures;
+    // Why each of them stayed, when told.
+    QMap<QString, QString> raisons;
     // Sheets completed: their pending records go once their texts reached
     // the host, never before (they are the other copy of those texts).
     QStringList completees;

@@ -57,7 +57,7 @@ void ImprimerFSEVisite(ContexteExecution& ctx, const InfosFSETLA& f, std::int16_
             LireNomCaisse(ctx, f.CoordCaisse.mid(0, 2), f.CoordCaisse.mid(2, 3), f.CoordCaisse.mid(5, 4));
     if (e.DestNomCaisse.isEmpty()) e.DestNomCaisse = QStringLiteral("< Organisme inconnu >");
     qint16 type = typeEtat;
-    ImprimerFeuilleDeSoins(ServicesImpressionDe(ctx), f.GroupeInfo, e, false, QString(), type);
+    ImprimerFeuilleDeSoins(ServicesImpressionDe(ctx), f.GroupeInfo, e, false, f.NoFacture, type);
 }
 
 } // namespace tla

@@ -730,9 +730,9 @@ TEST_F(Tableau, PeriodeDuFichierDeParametres) {
 namespace {
 
 // The first field of the first row, as text.
-QString Lire(const db::Base& b, const QString& requete) {
+QString Lire(const db::Base& b, const QString& requete, const QList<db::Valeur>& valeurs = {}) {
     db::Recordset rs;
-    if (b.ouvrirRequete(requete, {}, rs, db::TypeRecordset::Snapshot).echec() || rs.premier().echec() ||
+    if (b.ouvrirRequete(requete, valeurs, rs, db::TypeRecordset::Snapshot).echec() || rs.premier().echec() ||
         !rs.courant())
         return QStringLiteral("?");
     const db::Valeur v = rs.champ(0);
@@ -984,14 +984,34 @@ TEST_F(Tableau, BornesEtTableDeLaListeDesFactures) {
 
     fse({.no = "000000001"});
     fse({.no = "000000002", .date = "", .accuse = "20260314"});
-    sql(QStringLiteral("INSERT INTO LISTE_FSE (No_Facture) VALUES ('ancienne')"));
-    ASSERT_TRUE(RemplirTableListeFSE(groupe(), {QStringLiteral("000000002"), QStringLiteral("000000099"),
-                                                QStringLiteral("000000001")})
+    // Another workstation's rows, and this run's of an earlier print.
+    sql(QStringLiteral("INSERT INTO LISTE_FSE (No_Facture, Edition) VALUES ('autre', 'poste2'), "
+                       "('ancienne', 'moi')"));
+    int lignes = -1;
+    ASSERT_TRUE(RemplirTableListeFSE(
+                    c.ctx.bases, QStringLiteral("moi"),
+                    {QStringLiteral("000000002"), QStringLiteral("000000099"), QStringLiteral("000000001")},
+                    lignes)
                     .ok());
-    EXPECT_EQ(Lire(groupe(), QStringLiteral("SELECT group_concat(No_Facture || '|' || \"Date Facture\" "
-                                            "|| '|' || \"Date_accusé\" || '|' || \"Nom Beneficiaire\", "
-                                            "';') FROM LISTE_FSE")),
+    EXPECT_EQ(lignes, 2);
+    const QString lire = QStringLiteral(
+        "SELECT group_concat(No_Facture || '|' || \"Date Facture\" || '|' || \"Date_accusé\" || '|' || "
+        "\"Nom Beneficiaire\", ';') FROM LISTE_FSE WHERE Edition = ?");
+    EXPECT_EQ(Lire(groupe(), lire, {QStringLiteral("moi")}),
               "000000002||14/03/2026|DURAND PIERRE;000000001|15/03/2026||DURAND PIERRE");
+    EXPECT_EQ(Lire(groupe(), QStringLiteral("SELECT group_concat(No_Facture) FROM LISTE_FSE WHERE Edition = "
+                                            "'poste2'")),
+              "autre");
+    // A row the base refuses: the fill fails whole, the rows before stay.
+    sql(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON LISTE_FSE WHEN NEW.No_Facture = '000000001' "
+                       "BEGIN SELECT RAISE(ABORT, 'refusé'); END"));
+    EXPECT_TRUE(RemplirTableListeFSE(c.ctx.bases, QStringLiteral("moi"),
+                                     {QStringLiteral("000000002"), QStringLiteral("000000001")}, lignes)
+                    .echec());
+    EXPECT_EQ(lignes, 0);
+    EXPECT_EQ(Lire(groupe(), lire, {QStringLiteral("moi")}),
+              "000000002||14/03/2026|DURAND PIERRE;000000001|15/03/2026||DURAND PIERRE");
+    EXPECT_EQ(c.ctx.bases.espace.niveauTransaction(), 0);
 }
 
 TEST_F(Tableau, ImpressionsDuTableauEnPDF) {

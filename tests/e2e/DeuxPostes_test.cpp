@@ -4,6 +4,7 @@
 // file, as the re-emission of unacknowledged lots does): each lot goes
 // into one file and no file number is given twice for the emitter; two XMD
 // at once over one teletransmission directory: each file goes out once;
+// two TAB printing their invoice lists at once: each paper holds its own;
 // an XMD killed once the mail server took the file, before the send is
 // noted: the next run, on the other workstation, says the file may have
 // gone and sends it again under the same subject and Message-ID. The
@@ -13,11 +14,13 @@
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
+#include "FeuillesClonees.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
 #include "returns/FichiersRetours.h"
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
+#include "support/ServeurCups.h"
 #include "support/ServeurMessagerie.h"
 
 #include <QDir>
@@ -545,5 +548,61 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
                          rep.contains(QStringLiteral("impossible")))
                 << rep.toStdString();
         }
+    }
+}
+
+// Two workstations print the dashboard's invoice list at the same time,
+// one January's sheets, the other February's: each paper holds its own
+// invoices and totals only, and no run's rows are left in the shared work
+// table. A few rounds at different start offsets.
+TEST_F(DeuxPostes, DeuxListesDeFacturesEnMemeTempsChacuneLaSienne) {
+    nouveauxPostes();
+    if (HasFatalFailure()) return;
+    // 60 sheets in January at 12,34 (AMO 10,00), 40 in February at 5,67
+    // (AMO 5,00); the two sheets of March aside.
+    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
+    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
+    ASSERT_TRUE(
+        ecrire({QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
+                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture BETWEEN "
+                               "'000001001' AND '000001060'"),
+                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
+                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture BETWEEN "
+                               "'000002001' AND '000002040'")}));
+    const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
+    for (int p = 0; p < 2; ++p) {
+        postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
+        ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
+    }
+    struct Attendu {
+        const char* factures;
+        const char* totaux;
+        const char* premiere;
+        const char* autre;
+    };
+    const Attendu attendus[2] = {{"60 facture(s) 740,40 600,00 140,40", "740,40", "000001001", "000002001"},
+                                 {"40 facture(s) 226,80 200,00 26,80", "226,80", "000002040", "000001060"}};
+    for (const int decalage : {0, 30, 120}) {
+        SCOPED_TRACE(decalage);
+        QStringList scripts[2];
+        for (int p = 0; p < 2; ++p) {
+            QFile::remove(postes[p]->cheminEchange(QStringLiteral("liste.pdf")));
+            scripts[p] = {QStringLiteral("Liste_Facture=0\tmnu_imp_liste"),
+                          postes[p]->cheminEchange(QStringLiteral("liste.pdf")), QStringLiteral("bt_quit")};
+        }
+        const auto [c0, c1] = enMemeTemps(ligne(0, QStringLiteral("TAB")), scripts[0],
+                                          ligne(1, QStringLiteral("TAB")), scripts[1], decalage);
+        EXPECT_EQ(c0, 0) << journal(0).toStdString();
+        EXPECT_EQ(c1, 0) << journal(1).toStdString();
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            const QString texte =
+                test::textePdf(postes[p]->cheminEchange(QStringLiteral("liste.pdf"))).simplified();
+            EXPECT_TRUE(texte.contains(QString::fromLatin1(attendus[p].factures))) << texte.toStdString();
+            EXPECT_TRUE(texte.contains(QString::fromLatin1(attendus[p].premiere))) << texte.toStdString();
+            EXPECT_FALSE(texte.contains(QString::fromLatin1(attendus[p].autre))) << texte.toStdString();
+            EXPECT_FALSE(texte.contains(QString::fromLatin1(attendus[1 - p].totaux))) << texte.toStdString();
+        }
+        EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE")), QStringLiteral("0"));
     }
 }

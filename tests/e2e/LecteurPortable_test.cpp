@@ -169,7 +169,7 @@ TEST_F(LecteurPortableRun, ChargementNonEnregistrePuisDechargement) {
         << erreur.toStdString();
     const QString texte1 = texte(1), texte2 = texte(2);
     EXPECT_EQ(tla(kCharger), 1) << journal().toStdString();
-    EXPECT_TRUE(fichier("B_TLA.REP").startsWith(QStringLiteral("ERR3022 ")))
+    EXPECT_TRUE(fichier("B_TLA.REP").startsWith(QStringLiteral("ERR3317 ")))
         << fichier("B_TLA.REP").toStdString();
     EXPECT_EQ(fse(1, "StatutTLA"), QStringLiteral("1"));
     EXPECT_EQ(memoire().size(), 4);
@@ -419,6 +419,54 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
         sql(QStringLiteral("SELECT instr(l.\"LOT Facture\", f.\"Facture B2\") > 0 FROM FSE_LOT l, FSE f "
                            "WHERE f.No_Facture = '900000001'")),
         QStringLiteral("1"));
+}
+
+// A reader sheet handed over, the reader's erasure refused, then its rows
+// deleted from the base (as the dashboard deletes a sheet): the next
+// unloading asks about it as about a workstation sheet; No keeps it on the
+// reader and B_TLA.REP says it stayed; its invoice reaches B_TLATLA.FAC once.
+TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
+    partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
+                  [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+    const QString dossierPS = QStringLiteral("tla/751123456/");
+    lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    QTemporaryDir travail;
+    feuilles::Feuille f = feuilles::UnActe();
+    feuilles::G(f, 1110).champs[0] = "900000001";
+    ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
+    lecteur.ecrire(QStringLiteral("retours.ini"), "[Retours]\r\nSSV_EffacerTLA=FF01\r\n");
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
+                   QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
+              0)
+        << journal().toStdString();
+    ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
+    ASSERT_TRUE(QFile::remove(lecteur.chemin(QStringLiteral("retours.ini"))));
+    ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                                {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
+                                 QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
+
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
+                   QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
+              1)
+        << journal().toStdString();
+    EXPECT_TRUE(journal().contains(
+        QStringLiteral("Problème pendant le Vidage des FSE TLA\tLa FSE 900000001 est sécurisée dans le TLA "
+                       "mais absente de la base. Voulez vous la retirer du TLA ? Elle ne pourra plus être "
+                       "facturée.\tNon")))
+        << journal().toStdString();
+    EXPECT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM FSE WHERE No_Facture = '900000001'")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(fichier("B_TLA.REP")
+                    .endsWith(QStringLiteral(
+                        "ERR0999 Déchargement FSE TLA enregistré, FSE restées dans le TLA : 900000001 "
+                        "(sécurisée dans le TLA mais absente de la base)\r\n")))
+        << fichier("B_TLA.REP").toStdString();
+    EXPECT_FALSE(QDir(lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files).isEmpty())
+        << "le TLA n'est pas vidé";
 }
 
 // The unloading of five secured sheets killed at chosen system calls, then

@@ -84,6 +84,13 @@ struct SuiviRun : ::testing::Test {
         const auto pdf = serveur.attendreSortie();
         return pdf ? test::textePdf(*pdf) : QString();
     }
+    // The receipts base with those rows besides; the list of care printed
+    // on the default printer.
+    bool baseStatistiques(const QStringList& instructions) {
+        run.ecrireParametre(64, QString());
+        return run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()) &&
+               test::creerBase(run.cheminEchange(kFichierBaseRecettes), instructions);
+    }
     Montant somme(const QString& colonne, const QString& condition) const {
         return Montant::depuisDixMilliemes(
             sql(QStringLiteral(
@@ -193,10 +200,7 @@ TEST_F(SuiviRun, TiersPayantsParLignesDeBVIR) {
 
 TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    ASSERT_TRUE(run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()));
-    run.ecrireParametre(64, QString());
-    ASSERT_TRUE(test::creerBase(
-        run.cheminEchange(kFichierBaseRecettes),
+    ASSERT_TRUE(baseStatistiques(
         {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
                         "Monnaie, Honoraires, Honoraires_E) VALUES (501, '00007', '2026-03-10', 'C', "
                         "'000000501', 'SANSACTE', 'Luc', 1, 'E', 150000, 230000), (502, '00007', "
@@ -309,6 +313,40 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
         0)
         << journal().toStdString();
     EXPECT_FALSE(serveur.attendreSortie().has_value());
+}
+
+// A base that still holds an older text of the statistics' saved query:
+// the print renews it and shows each act's code, coefficient (written as
+// the screen writes it) and amount as stored.
+TEST_F(SuiviRun, StatistiquesRequeteAncienneRenouvelee) {
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    ASSERT_TRUE(baseStatistiques(
+        {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
+                        "Monnaie, Honoraires, Honoraires_E) VALUES (503, '00007', '2026-03-12', 'C+2K', "
+                        "'000000503', 'DEUXACTES', 'Euro', 1, 'E', 2278750, 345000)"),
+         QStringLiteral(
+             "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
+             "VALUES (503, 'C', '2026-03-12', 1000000, 250000), (503, 'K', '2026-03-12', 2000000, "
+             "95000), (503, 'AMI', '2026-03-12', 1500000, 47300)"),
+         // An earlier text: through a union the stored values read as units.
+         QStringLiteral("DROP VIEW RqListeSoins"),
+         QStringLiteral("CREATE VIEW RqListeSoins AS SELECT FSOINS.*, FSOINS.Nom || ' ' || FSOINS.Prenom AS "
+                        "Patient, FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
+                        "FSOINS_ACTES.MONTANT_ACTE, 1 AS Detail, '' AS MonnaieRecette FROM FSOINS JOIN "
+                        "FSOINS_ACTES ON FSOINS_ACTES.ID_FSOINS = FSOINS.ID UNION ALL SELECT FSOINS.*, "
+                        "FSOINS.Nom, NULL, NULL, NULL, NULL, 0, FSOINS.Monnaie FROM FSOINS")}));
+    serveur.viderSortie();
+    ASSERT_EQ(entree(QStringLiteral("STA"), false,
+                     {QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche"),
+                      QStringLiteral("btImprimeListe"), QStringLiteral("bt_quit")}),
+              0)
+        << journal().toStdString();
+    const QString texte = imprime().simplified();
+    // The coefficient written as the screen writes it.
+    for (const char* ligne : {"12/03/2026 C 1 25,00", "12/03/2026 K 2 9,50", "12/03/2026 AMI 1,5 4,73"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(ligne))) << ligne << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("000,00"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("1.5"))) << texte.toStdString();
 }
 
 // A patient file longer than the box is kept as read: it names no other

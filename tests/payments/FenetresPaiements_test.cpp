@@ -298,6 +298,8 @@ TEST_F(Fenetres, ImpressionDesImpayes) {
                                     "1500000, 1500000)"),
          insertion + QStringLiteral("(5, '00040', '2000-10-20', 'C', 'BERNARD', 'Luc', 'E', 230000, 230000, "
                                     "1508701, 1508701)"),
+         // A series' receipt: its label cut over the two name fields.
+         QStringLiteral("UPDATE FSOINS SET RangGem = 99, Nom = 'BERN', Prenom = 'ARD Luc' WHERE ID = 5"),
          // Another workstation's print under way.
          QStringLiteral("INSERT INTO TMP_FS (ID, Dossier, DateFS, Nom, Prenom, ResteDu_E, Edition) VALUES "
                         "(77, '00099', '2001-01-01', 'INTRUS', 'Autre', 990000, 'autre poste')")}));
@@ -341,7 +343,8 @@ TEST_F(Fenetres, ImpressionDesImpayes) {
     EXPECT_TRUE(selection.contains(QStringLiteral("LISTE DES IMPAYÉS"))) << selection.toStdString();
     EXPECT_TRUE(selection.contains(QStringLiteral("12,00"))) << selection.toStdString();
     EXPECT_TRUE(selection.contains(QStringLiteral("5,00")));
-    EXPECT_TRUE(selection.contains(QStringLiteral("BERNARD")));
+    EXPECT_TRUE(selection.contains(QStringLiteral("BERNARD Luc"))) << selection.toStdString();
+    EXPECT_FALSE(selection.contains(QStringLiteral("BERN ARD")));
     EXPECT_FALSE(selection.contains(QStringLiteral("MARTIN")));
     EXPECT_FALSE(selection.contains(QStringLiteral("30,00")));
     EXPECT_TRUE(selection.contains(QStringLiteral("Total : 3 impayé(s)"))) << selection.toStdString();

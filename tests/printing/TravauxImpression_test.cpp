@@ -449,8 +449,8 @@ TEST(ImagesEtats, ChaqueModeleConstruitAvecDesDonneesDeDemonstration) {
         c.ctx.bases.BaseGroupe.executer(
             QStringLiteral("INSERT INTO LISTE_FSE (No_Facture, \"No Lot\", \"Date Facture\", Cotation, "
                            "\"Nom Beneficiaire\", \"Tiers Payant\", \"Montant Total\", \"Montant AMO\", "
-                           "\"Montant AMC\", \"Date_accusé\") VALUES (?, '003', '15/03/2024', 'C + "
-                           "02AMI1,5', ?, 1, ?, ?, ?, '16/03/2024')"),
+                           "\"Montant AMC\", \"Date_accusé\", Edition) VALUES (?, '003', '15/03/2024', 'C + "
+                           "02AMI1,5', ?, 1, ?, ?, ?, '16/03/2024', 'demo')"),
             {QString::number(1234 + i).rightJustified(9, u'0'), QStringLiteral("PATIENT %1").arg(i),
              Montant::depuisCentimes(4390), Montant::depuisCentimes(3073), Montant::depuisCentimes(1317)});
     for (const QString& r : {kRequeteFacture, kRequeteBordereau, kRequeteFSEManuelle})
@@ -462,7 +462,7 @@ TEST(ImagesEtats, ChaqueModeleConstruitAvecDesDonneesDeDemonstration) {
     };
     const QList<Cas> cas = {{1, {{QStringLiteral("NoFeuille"), 1234}}},
                             {2, {{QStringLiteral("IdFichier"), 17}}},
-                            {3, {}},
+                            {3, {{QStringLiteral("Edition"), QStringLiteral("demo")}}},
                             {5, {{QStringLiteral("NoFSE"), QStringLiteral("000001234")}}},
                             {10, {{QStringLiteral("NoFSE"), QStringLiteral("000001234")}}},
                             {18, {{QStringLiteral("NoFSE"), QStringLiteral("000001234")}}}};

@@ -271,12 +271,23 @@ TEST(DechargementLecteur, FeuilleRefuseeParLaBaseResteDansLeLecteur) {
                         "BEGIN SELECT RAISE(ABORT, 'refusée'); END")}));
     GestionTLA g(p.s);
     ASSERT_TRUE(g.activer());
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Problème d'enregistrement de la FSE dans la base."),
-                           QStringLiteral("Ecriture dans la table FSE"));
+    // The base's own words, never a duplicate there is not.
+    const QString raison =
+        QStringLiteral("Erreur 3317 Une ou plusieurs valeurs sont interdites par la règle de "
+                       "validation du champ 'refusée'.");
+    p.ihm->attendreMessage(
+        Reponse::OK, QStringLiteral("Problème d'enregistrement de la FSE dans la base.\r\nErreur 3317\r\n"),
+        QStringLiteral("Ecriture dans la table FSE"));
     p.ihm->attendreMessage(Reponse::OK,
-                           QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : 900000002.\r\n"
-                                          "Elles restent dans le TLA, qui n'est pas vidé."));
+                           QStringLiteral("FSE restées dans le TLA, qui n'est pas vidé : 900000002 (") +
+                               raison + QStringLiteral(")."),
+                           kTitreVidageTLA);
     Decharger(p, g);
+    // The host is told that the sheet stayed on the reader, and why.
+    EXPECT_TRUE(p.fichier(kReponse).endsWith(
+        QStringLiteral("ERR0999 Déchargement FSE TLA enregistré, FSE restées dans le TLA : 900000002 (") +
+        raison + QStringLiteral(")\r\n")))
+        << p.fichier(kReponse).toStdString();
     EXPECT_EQ(p.fse(QStringLiteral("900000001"), "StatutTLA"), QStringLiteral("3"));
     EXPECT_EQ(p.fse(QStringLiteral("900000002"), "StatutTLA"), QString());
     EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")), QStringLiteral("0"));
@@ -341,6 +352,52 @@ TEST(DechargementLecteur, FeuilleDejaEnLotRelue) {
     Decharger(p, k);
     EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT EtatFse FROM FACT_TLA_ERRONEES")),
               QString::number(kEtatDoublon));
+}
+
+// A reader sheet stored and handed over, the reader's erasure failed, then
+// its rows deleted from the base: each later unloading asks about it as
+// about a workstation sheet in that state, and never hands its invoice over
+// again. No (the default) keeps it on the reader, which the host is told;
+// Yes takes it off and the reader is erased.
+TEST(DechargementLecteur, FeuilleSupprimeeDeLaBaseRemiseUneFois) {
+    PosteTLA p;
+    Memoire(p, {SurLecteur("900000001")});
+    p.lecteur.forcer("SSV_EffacerTLA", "FF01");
+    {
+        GestionTLA g(p.s);
+        ASSERT_TRUE(g.activer());
+        Decharger(p, g);
+    }
+    ASSERT_EQ(Lignes(p.fichier(QStringLiteral("B_TLATLA.FAC"))).count(QStringLiteral("*FINFAC")), 1);
+    ASSERT_FALSE(p.memoire(QStringLiteral("tla")).isEmpty());
+    p.groupe(QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"));
+    p.groupe(QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001"));
+    p.lecteur.ecrire(QStringLiteral("retours.ini"), QByteArray());
+    const QString absente =
+        QStringLiteral("La FSE 900000001 est sécurisée dans le TLA mais absente de la base. "
+                       "Voulez vous la retirer du TLA ? Elle ne pourra plus être facturée.");
+    for (const bool retirer : {false, true}) {
+        SCOPED_TRACE(retirer ? "retirée" : "gardée");
+        GestionTLA g(p.s);
+        ASSERT_TRUE(g.activer());
+        p.ihm->attendreMessage(retirer ? Reponse::Oui : Reponse::Non, absente, kTitreVidageTLA);
+        if (!retirer)
+            p.ihm->attendreMessage(Reponse::OK,
+                                   QStringLiteral("FSE restées dans le TLA, qui n'est pas vidé : 900000001 "
+                                                  "(sécurisée dans le TLA mais absente de la base)."),
+                                   kTitreVidageTLA);
+        Decharger(p, g);
+        EXPECT_EQ(Lignes(p.fichier(QStringLiteral("B_TLATLA.FAC"))).count(QStringLiteral("*FINFAC")), 1);
+        EXPECT_EQ(p.fse(QStringLiteral("900000001"), "StatutTLA"), QString());
+        EXPECT_EQ(p.lireGroupe(QStringLiteral("SELECT COUNT(*) FROM FACT_TLA_ERRONEES")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(p.memoire(QStringLiteral("tla")).isEmpty(), retirer);
+        EXPECT_TRUE(p.fichier(kReponse).endsWith(
+            retirer ? QStringLiteral("ERR0000 Dechargement FSE TLA OK\r\n")
+                    : QStringLiteral("ERR0999 Déchargement FSE TLA enregistré, FSE restées dans le TLA : "
+                                     "900000001 (sécurisée dans le TLA mais absente de la base)\r\n")))
+            << p.fichier(kReponse).toStdString();
+    }
 }
 
 // A sheet the services cannot translate (a forced code, or a malformed

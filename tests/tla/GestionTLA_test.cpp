@@ -478,10 +478,11 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
         QStringLiteral("La FSE 000000003 est sécurisée dans le TLA mais absente de la base. "
                        "Voulez vous la retirer du TLA ? Elle ne pourra plus être facturée.");
     p.ihm->attendreMessage(Reponse::Non, absente, QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
-    p.ihm->attendreMessage(Reponse::OK,
-                           QStringLiteral("FSE sécurisées dans le TLA et absentes de la base : 000000003.\r\n"
-                                          "Elles restent dans le TLA, qui n'est pas vidé."),
-                           QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
+    p.ihm->attendreMessage(
+        Reponse::OK,
+        QStringLiteral("FSE restées dans le TLA, qui n'est pas vidé : 000000003 (sécurisée "
+                       "dans le TLA mais absente de la base)."),
+        QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
     g.dechargement();
     const Liste& l = g.etat.fpListeFSE_PDT_Dechargees;
@@ -497,7 +498,10 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     EXPECT_EQ(p.fse(QStringLiteral("000000001"), "Securisation"), QStringLiteral("3"));
     EXPECT_EQ(p.fse(QStringLiteral("000000001"), "StatutTLA"), QStringLiteral("2"));
     EXPECT_FALSE(p.existe(QStringLiteral("B_TLAPDT.FAC")));
-    EXPECT_EQ(p.fichier(kReponse), QStringLiteral("ERR0000 DechargementFSE_PDT OK\r\n"));
+    // The host is told that a sheet stayed, and why.
+    EXPECT_EQ(p.fichier(kReponse),
+              QStringLiteral("ERR0999 Déchargement FSE_PDT enregistré, FSE restées dans le TLA : 000000003 "
+                             "(sécurisée dans le TLA mais absente de la base)\r\n"));
     EXPECT_EQ(p.memoire(QStringLiteral("pdt")).size(), 6) << "le TLA n'est pas vidé";
     EXPECT_TRUE(g.etat.cases[1].coche);
 

@@ -9,6 +9,7 @@
 #include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
 #include "common/Periodes.h"
+#include "common/TableTravail.h"
 #include "common/Trace.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListePeriodes.h"
@@ -884,16 +885,24 @@ void VISU_FSE::ImprimerListeFactures() {
         for (const LigneFacture& l : m_modele.lignes())
             numeros << l[kColFacture];
     }
-    if (const db::Erreur e = RemplirTableListeFSE(m_ctx.bases.BaseGroupe, numeros); e.echec()) {
+    // The run's own rows, read by the report through its key: another
+    // workstation printing its list at the same time keeps its own.
+    const ServicesImpression services = ServicesImpressionDe(m_ctx);
+    const QString cle = CleEditionFSE(services.impressions);
+    int lignes = 0;
+    if (const db::Erreur e = RemplirTableListeFSE(m_ctx.bases, cle, numeros, lignes); e.echec()) {
         dialogues::definirPointeur(dialogues::Pointeur::Defaut);
-        m_ctx.ihm().information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
+        m_ctx.ihm().information(QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description) +
+                                    QStringLiteral("\r\nImpression abandonnée."),
                                 QStringLiteral("Lecture des informations"), dialogues::Icone::Exclamation);
         return;
     }
-    if (!bases::RequeteVide(m_ctx.bases, QStringLiteral("LISTE_FSE"))) {
+    if (lignes > 0) {
         QString repEtats = m_ctx.requete.RepApplication;
         QString repBase = m_ctx.requete.RepBaseGroupe;
-        ImprimerEtat(ServicesImpressionDe(m_ctx), kEtatListeFactures, m_imprimanteListes, repEtats, repBase);
+        ImprimerEtat(services, kEtatListeFactures, m_imprimanteListes, repEtats, repBase,
+                     {{kChampEditionTravail, cle}});
+        ViderTableTravail(m_ctx.bases.BaseGroupe, kTableListeFSE, cle);
     }
     dialogues::definirPointeur(dialogues::Pointeur::Defaut);
 }

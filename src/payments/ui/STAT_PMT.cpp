@@ -246,8 +246,12 @@ void STAT_PMT::ImprimerListe() {
                                           QStringLiteral("Impression"), dialogues::Icone::Question,
                                           dialogues::Boutons::OuiNon, 0}) != dialogues::Reponse::Oui)
         return;
-    AssurerRequete(m_ctx.bases.BaseCompta, QStringLiteral("RqListeSoins"), RequeteListeSoins());
     if (SourceVide(m_ctx.bases, QStringLiteral("FSOINS"))) return;
+    // Through an older text of the query the paper would show other
+    // amounts than the screen: a query that cannot be renewed stops it.
+    if (!RequeteEtatPrete(m_ctx.ihm(), m_ctx.bases.BaseCompta, QStringLiteral("RqListeSoins"),
+                          RequeteListeSoins(), QStringLiteral("Impression")))
+        return;
     // The search's own criteria, handed to the report: the shared saved
     // query never carries one workstation's patient or dates.
     const bool detaille = c.mode != kAffichageClassique;

@@ -87,6 +87,9 @@ Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const 
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
             return erreur(code::ChampRequis, message.section(QLatin1Char('.'), -1));
         if (rc == SQLITE_CONSTRAINT_CHECK) return erreur(code::RegleValidation, detail);
+        // A rule of the base refused the row: its own words, never a
+        // duplicate that there is not.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER) return erreur(code::RegleValidation, message);
         return erreur(code::Doublon); // the user sees the old French text alone
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:

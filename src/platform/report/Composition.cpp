@@ -138,6 +138,9 @@ struct Evaluation {
                 return formatDate(v);
             case S::OuiNon:
                 return v.oui() ? QStringLiteral("Oui") : QStringLiteral("Non");
+            case S::Decimal:
+                // A coefficient or a rate as the screens write it: "1,5".
+                return v.taux().texte();
             default:
                 return v.texte();
             }

@@ -1,0 +1,59 @@
+#pragma once
+// The work tables a print fills in a base that workstations share (the
+// group base's LISTE_FSE, the receipts base's TMP_FS, PMT_HPT_VIR, JOURNAL,
+// PMTBORDREM): every row carries the run's key in the field "Edition", the
+// report reads only the rows of that key (its filter "Edition"), and a fill
+// is one write transaction, all or nothing. No workstation ever prints, or
+// empties, another's rows, and a fill that failed is never printed. A base
+// made before the key gets its field at its first fill.
+#include "platform/db/Moteur.h"
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace db {
+struct BasesOuvertes;
+}
+
+inline const QString kChampEditionTravail = QStringLiteral("Edition");
+
+// One fill of a work table: inside a write transaction on its base it
+// empties the run's rows, then takes the rows written through it, each with
+// the run's key; terminer() commits them. Destroyed without that, the table
+// is left as it was.
+class RemplissageTravail {
+public:
+    RemplissageTravail(db::BasesOuvertes& bases, const db::Base& base, const QString& table,
+                       const QString& cle);
+    ~RemplissageTravail();
+    RemplissageTravail(const RemplissageTravail&) = delete;
+    RemplissageTravail& operator=(const RemplissageTravail&) = delete;
+
+    // The first failure so far (a failed row fails the fill).
+    const db::Erreur& erreur() const { return m_erreur; }
+    const QString& cle() const { return m_cle; }
+    // The rows written so far.
+    int lignes() const { return m_lignes; }
+    // A row of those values, by field name, and the run's key.
+    bool ajouter(const QList<std::pair<QString, db::Valeur>>& valeurs);
+    // The table open for a row the caller writes itself, then reports
+    // through ligneEcrite (its saving's outcome).
+    db::Recordset& table() { return m_table; }
+    bool ligneEcrite(const db::Erreur& e);
+    // A failure met beside the rows (a source that cannot be read): the
+    // fill fails.
+    void echouer(const db::Erreur& e);
+    db::Erreur terminer();
+
+private:
+    db::BasesOuvertes& m_bases;
+    QString m_cle;
+    db::Erreur m_erreur;
+    db::Recordset m_table;
+    bool m_ouverte = false;
+    int m_lignes = 0;
+};
+
+// Removes the run's rows of the table once its report is printed.
+void ViderTableTravail(const db::Base& base, const QString& table, const QString& cle);
