@@ -258,35 +258,48 @@ QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases) {
     return ouverts;
 }
 
-void ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
+QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete,
+                                 const Horloge& horloge) {
     const db::Base& locale = bases.BaseLocale;
-    if (!tableExiste(locale) || locale.lectureSeule()) return;
+    if (!tableExiste(locale)) return {};
     db::DefinitionTable def;
-    if (locale.definitionTable(kTable, def).echec() || !def.champ(kRemise)) return;
+    if (locale.definitionTable(kTable, def).echec() || !def.champ(kRemise)) return {};
     const QDir echange(requete.RepEchange);
-    const QStringList caches = echange.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const DebitCB& d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise > 1"),
-                                       {static_cast<int>(etat_debit_cb::Enregistre)})) {
-        db::Recordset rs;
-        if (locale
-                .ouvrirRequete(
-                    QStringLiteral("SELECT ReponseNonRemise FROM \"%1\" WHERE NoDebit = ?").arg(kTable),
-                    {d.numero}, rs)
-                .echec() ||
-            rs.finFichier())
-            continue;
-        const qint64 processus = rs.champ(kRemise).entier();
-        rs.fermer();
+    const QStringList caches =
+        echange.entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    // A base that cannot be written, or whose rows cannot be read, settles
+    // nothing: every hidden answer stays, for a run that can.
+    if (locale.lectureSeule()) return caches;
+    db::Recordset rs;
+    if (locale
+            .ouvrirRequete(QStringLiteral("SELECT NoDebit, ReponseNonRemise FROM \"%1\" WHERE Etat = ? AND "
+                                          "ReponseNonRemise > 1 ORDER BY NoDebit")
+                               .arg(kTable),
+                           {static_cast<int>(etat_debit_cb::Enregistre)}, rs)
+            .echec())
+        return caches;
+    QList<std::pair<std::int32_t, qint64>> remises;
+    for (; !rs.finFichier(); rs.suivant())
+        remises.append({static_cast<std::int32_t>(rs.champ(QStringLiteral("NoDebit")).entier()),
+                        rs.champ(kRemise).entier()});
+    rs.fermer();
+    QStringList garder;
+    for (const auto& [numero, processus] : remises) {
         if (processus == QCoreApplication::applicationPid()) continue;
         // The answer is written under a hidden name of its run's process,
         // then renamed: still there, it never reached the host.
         const QRegularExpression nom(QStringLiteral("^\\.B_PCB\\.REP\\.%1\\.[0-9a-f]{8}$").arg(processus));
-        const bool renomme = caches.filter(nom).isEmpty();
+        const QStringList siens = caches.filter(nom);
+        const bool renomme = siens.isEmpty();
+        const DebitCB d = LireDebitCB(bases, numero);
         const db::Erreur e = executerSeul(
             bases, QStringLiteral("UPDATE \"%1\" SET ReponseNonRemise = ? WHERE NoDebit = ?").arg(kTable),
-            {renomme ? 0 : 1, d.numero});
+            {renomme ? 0 : 1, numero});
         if (e.echec()) {
+            // Not settled (another workstation holds the base): its hidden
+            // file is all that tells, it stays for the next run.
             tracer(requete, horloge, QStringLiteral("réponse remise"), e);
+            garder += siens;
             continue;
         }
         EcrireTrace(requete, horloge,
@@ -294,6 +307,7 @@ void ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
                                             ? QStringLiteral(" : réponse remise au logiciel avant l'arrêt.")
                                             : QStringLiteral(" : réponse non remise avant l'arrêt.")));
     }
+    return garder;
 }
 
 NomOperationCB NommerOperationCB(const DebitCB& d) {
@@ -475,7 +489,7 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                                                        "Oui : le reprendre pour ce paiement, sans nouvelle "
                                                        "demande au terminal.\r\nNon : déjà encaissé "
                                                        "autrement (il sera clos).\r\nPlus tard : il reste "
-                                                       "noté."),
+                                                       "noté (aucune nouvelle demande)."),
                          {Oui, Non, PlusTard});
             if (r == Oui) {
                 EcrireTrace(requete, horloge,
@@ -487,8 +501,9 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
             } else if (r == Non) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Classe,
                       QStringLiteral("déjà encaissé autrement"));
-            } else if (r.isEmpty()) {
-                // Dismissed: it may be this payment's, already debited.
+            } else {
+                // Not checked yet, or dismissed: it may be this payment's,
+                // already debited, so no new request goes.
                 suspens = true;
             }
         } else {

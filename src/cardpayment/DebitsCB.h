@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -47,6 +48,9 @@ struct DebitCB {
     QString commande;
     std::int32_t dossier = 0; // the patient file of the payment window; 0 none
     std::int16_t operation = operation_cb::Debit;
+    // Done as the terminal said, but its row could not be closed: only its
+    // row is retried, never asked whether it was done.
+    bool effectueNonNote = false;
 };
 
 // The buttons of the questions about an operation's outcome: each answer a
@@ -103,8 +107,11 @@ bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, con
 // killed during its hand-over is told by that run's hidden answer file.
 // Still there, the answer never reached the host (the row is open again
 // at the next review); gone, it was renamed: the host holds it, the row
-// stays closed.
-void ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge);
+// stays closed. Returns the hidden answer files that must stay: those of
+// rows the base would not let it settle (all of them when it cannot read or
+// write the rows), for a later run to tell.
+QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete,
+                                 const Horloge& horloge);
 // After the hand-over: the answer written, the host told.
 void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit);

@@ -64,6 +64,7 @@ bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
                        {bouton_cb::Oui, bouton_cb::Non}) != bouton_cb::Oui) {
             AbandonnerRemise(remise);
             d.etat = avant;
+            d.effectueNonNote = true;
             const QString trace =
                 RepereTraceCB(d) + QStringLiteral(" : effectué, non noté (base locale occupée), réponse "
                                                   "non remise.");
@@ -77,6 +78,7 @@ bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
             return false;
         }
     }
+    d.effectueNonNote = false;
     const bool ecrite = RemettreFichiers(bases, requete, horloge, remise);
     NoterReponse(requete, lignes, ecrite);
     if (ecrite) NoterReponseRemiseCB(bases, requete, horloge, d);
@@ -288,6 +290,11 @@ bool OperationInconnueCB(const EtatPaiementCB& etat) {
 }
 
 QString TexteDebitInconnuCB(const DebitCB& debit) {
+    if (debit.effectueNonNote)
+        return QStringLiteral("La carte bancaire a été débitée de %1 %2, mais ce débit n'a pas pu être noté "
+                              "dans la base locale : il reste à noter, sans nouvelle demande au terminal ; "
+                              "il sera proposé au prochain paiement.\r\n\r\n")
+            .arg(FormatMontant2(debit.montant), LettreDeviseCB(debit.devise));
     const NomOperationCB nom = NommerOperationCB(debit);
     const QString e = nom.e();
     const QString il = nom.il();
@@ -300,6 +307,12 @@ QString TexteDebitInconnuCB(const DebitCB& debit) {
 std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatRequete& requete,
                                          const Horloge& horloge, dialogues::Dialogues& ihm) {
     if (!DebitInconnuCB(etat)) return false;
+    // The terminal said it was done: only its row is retried ("Plus tard"
+    // is the retry declined), and no answer may call it not done.
+    if (etat.dernierDebit->effectueNonNote) {
+        if (!remettreReponse(bases, requete, horloge, ihm, *etat.dernierDebit)) return std::nullopt;
+        return true;
+    }
     const DebitCB d = *etat.dernierDebit;
     const std::optional<bool> fait = demanderIssue(requete, horloge, ihm, d);
     if (!fait) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "common/FichierBorne.h"
 #include "common/FichiersRepertoires.h"
+#include "common/TemporairesAbandonnes.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Textes.h"
 
@@ -256,6 +257,10 @@ int SupprimerSuperJournauxOrphelins(const QString& dossier) {
 }
 
 int SupprimerTemporairesAbandonnes(const QString& dossier) {
+    return SupprimerTemporairesAbandonnesSauf(dossier, {});
+}
+
+int SupprimerTemporairesAbandonnesSauf(const QString& dossier, const QStringList& garder) {
     // ".B_SFC.REP.<process>.<8 hex digits>", and the same for an INI file.
     static const QRegularExpression kNom(
         QStringLiteral("^\\.(B_.+|.+\\.[Ii][Nn][Ii])\\.([0-9]{1,10})\\.[0-9a-f]{8}$"));
@@ -263,7 +268,7 @@ int SupprimerTemporairesAbandonnes(const QString& dossier) {
     const QDir d(dossier);
     for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = kNom.match(nom);
-        if (!m.hasMatch()) continue;
+        if (!m.hasMatch() || garder.contains(nom)) continue;
         bool ok = false;
         const qint64 processus = m.captured(2).toLongLong(&ok);
         if (!ok || processus <= 0 || processus > std::numeric_limits<pid_t>::max()) continue;

@@ -11,6 +11,7 @@
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
 #include "common/Specialite.h"
+#include "common/TemporairesAbandonnes.h"
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "platform/sys/Processus.h"
@@ -75,9 +76,11 @@ void ServicesDemarrage::publierReponsesDifferees() {
 void ServicesDemarrage::nettoyerRestes() {
     const QString& rep = m_contexte.requete.RepEchange;
     // A card debit's answer killed during its hand-over is told by its
-    // hidden file: read before that file goes.
-    ReconnaitreRemisesCB(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
-    const int fichiers = SupprimerTemporairesAbandonnes(rep);
+    // hidden file: read before that file goes, and kept while its row
+    // could not be settled.
+    const QStringList remises =
+        ReconnaitreRemisesCB(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
+    const int fichiers = SupprimerTemporairesAbandonnesSauf(rep, remises);
     const int journaux = SupprimerSuperJournauxOrphelins(rep);
     if (fichiers + journaux > 0)
         EcrireTrace(m_contexte.requete, m_contexte.horloge,

@@ -9,6 +9,7 @@
 #include "ExecutionCarvonel.h"
 #include "ReponsesPCB.h"
 #include "foundation/Cp1252.h"
+#include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
 #include "support/Graine.h"
@@ -260,6 +261,46 @@ TEST_F(PaiementACBSanteE2E, TerminalLentAucuneSecondeDemande) {
     EXPECT_EQ(serveur.terminal().filter(QStringLiteral("DEBIT")).size(), 1);
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
     EXPECT_EQ(lignes(), QStringList{QStringLiteral("2500:3")});
+}
+
+// Another workstation takes the local base while the terminal debits: the
+// debit is done, its row cannot be closed. Given up, "Transaction" again
+// only retries the row, never asks whether it was done nor sends a second
+// debit; the next payment takes it on the user's word without a request.
+TEST_F(PaiementACBSanteE2E, BaseTenuePendantLeDebitAucunDebitDeuxFois) {
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    serveur.scenario(QStringLiteral("[Terminal]\r\nEvenements=32:3:0\r\nPause=1500\r\n"));
+    const auto demandes = [this] { return serveur.terminal().filter(QStringLiteral("DEBIT")).size(); };
+    const qsizetype avant = demandes();
+    int code = -1;
+    std::thread paiement([&] {
+        code =
+            pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Oui"), QStringLiteral("Non"),
+                                QStringLiteral("OKButton"), QStringLiteral("Non"), QStringLiteral("OKButton"),
+                                QStringLiteral("Non"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
+    });
+    const QDeadlineTimer delai(60000);
+    while (demandes() == avant && !delai.hasExpired())
+        QThread::msleep(10);
+    {
+        test::AutreProcessus autre;
+        EXPECT_TRUE(autre.prendre(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                  test::AutreProcessus::Verrou::Ecriture));
+        paiement.join();
+    }
+    EXPECT_EQ(code, kSansDebit) << journal().toStdString();
+    EXPECT_EQ(demandes(), avant + 1) << journal().toStdString();
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_PCB.REP")).startsWith(kEchec)) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(QStringLiteral("a-t-il été effectué"))) << journal().toStdString();
+    EXPECT_EQ(run.journal().filter(QStringLiteral("mais ce débit n'a pas pu être noté")).size(), 5)
+        << journal().toStdString();
+    EXPECT_EQ(lignes(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:0")}));
+
+    serveur.scenario(QStringLiteral("[Terminal]\r\n"));
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(demandes(), avant + 1);
+    EXPECT_EQ(lignes(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
 }
 
 // The terminal debits another amount than the one asked: the user is told,

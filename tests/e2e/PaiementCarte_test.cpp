@@ -370,14 +370,21 @@ TEST_F(PaiementCarteE2E, UneQuestionFermeeNeRepondRien) {
     EXPECT_EQ(serveur.requetes().size(), 2);
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("30.00", "E"));
     EXPECT_EQ(debits(), (QStringList{QStringLiteral("3000:1"), QStringLiteral("3000:3")}));
-    // Offered to the next payment of that amount: dismissed, nothing is
-    // answered and no request goes; "Non" closes it as collected otherwise.
-    EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("Fermer"), QStringLiteral("OK")}), kSansDebit)
-        << journal().toStdString();
-    EXPECT_TRUE(boite(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))
-        << journal().toStdString();
-    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
-    EXPECT_EQ(serveur.requetes().size(), 2);
+    // Offered to the next payment of that amount: dismissed or "Plus tard"
+    // (not checked yet: it may be this payment's, already debited), nothing
+    // is answered and no request goes; "Non" closes it as collected
+    // otherwise.
+    for (const QString& reponse : {QStringLiteral("Fermer"), QStringLiteral("Plus tard")}) {
+        SCOPED_TRACE(reponse.toStdString());
+        EXPECT_EQ(pcb("30\r\nE\r\n", {reponse, QStringLiteral("OK")}), kSansDebit) << journal().toStdString();
+        EXPECT_TRUE(boite(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))
+            << journal().toStdString();
+        EXPECT_TRUE(boite(1).contains(QStringLiteral("aucune nouvelle demande n'est faite au terminal")))
+            << journal().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+        EXPECT_EQ(serveur.requetes().size(), 2);
+        EXPECT_EQ(debits(), (QStringList{QStringLiteral("3000:1"), QStringLiteral("3000:3")}));
+    }
     EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("Non"), QStringLiteral("OKButton")}), 0)
         << journal().toStdString();
     EXPECT_EQ(serveur.requetes().size(), 3);
@@ -413,17 +420,20 @@ TEST_F(PaiementCarteE2E, BaseLocaleTenueAucuneDemande) {
 // Another workstation takes the local base while the terminal works: the
 // debit is done but its row cannot be closed. Its success waits for the
 // row: retried on the user's word, then given up, the host is not told and
-// the debit stays open. The next payment asks about it and, on the user's
-// word, answers it without a new request; one debit, one success answer.
+// the debit stays open. The terminal said it was done: "Transaction" again
+// only retries its row, and no question offers to call it not done (that
+// would let a second request go). The next payment asks about it and, on
+// the user's word, answers it without a new request; one debit, one
+// success answer.
 TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
     ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
     serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nPause=3000\r\n"));
     const qsizetype avant = serveur.requetes().size();
     int code = -1;
     std::thread paiement([&] {
-        code = pcb("25\r\nE\r\n",
-                   {QStringLiteral("OKButton"), QStringLiteral("Oui"), QStringLiteral("Non"),
-                    QStringLiteral("Plus tard"), QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
+        code = pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Oui"), QStringLiteral("Non"),
+                                   QStringLiteral("OKButton"), QStringLiteral("Non"),
+                                   QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
     });
     const QDeadlineTimer delai(60000);
     while (serveur.requetes().size() == avant && !delai.hasExpired())
@@ -437,8 +447,14 @@ TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
     EXPECT_EQ(code, kSansDebit) << journal().toStdString();
     EXPECT_EQ(serveur.resultats().size(), 2);
     EXPECT_TRUE(run.fichier(QStringLiteral("B_PCB.REP")).startsWith(kEchec)) << journal().toStdString();
-    EXPECT_TRUE(dernier().value(1).contains(QStringLiteral("n'a pas pu être noté dans la base locale")))
-        << journal().toStdString();
+    const QStringList j = dernier();
+    ASSERT_EQ(j.size(), 7) << journal().toStdString();
+    for (int i : {1, 2, 4})
+        EXPECT_TRUE(j[i].contains(QStringLiteral("débitée de 25,00 E, mais ce débit n'a pas pu être noté")))
+            << j[i].toStdString();
+    EXPECT_TRUE(j[6].contains(QStringLiteral("sans nouvelle demande au terminal"))) << j[6].toStdString();
+    EXPECT_FALSE(journal().contains(QStringLiteral("a-t-il été effectué"))) << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), avant + 1);
     EXPECT_EQ(debits(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:0")}));
 
     serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
@@ -457,7 +473,8 @@ TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
 // the next run tells the two apart by the hidden answer file the killed run
 // left. Renamed, the host holds its answer: the debit stays closed and no
 // other payment is offered it. Not renamed, it is open again, offered, and
-// taken on the user's word without a new request. The leftovers go.
+// taken on the user's word without a new request; a run that cannot
+// write the base keeps that file. The leftovers go once the row is settled.
 TEST_F(PaiementCarteE2E, ArretAuRenommageDeLaReponse) {
     if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
@@ -496,6 +513,19 @@ TEST_F(PaiementCarteE2E, ArretAuRenommageDeLaReponse) {
             EXPECT_TRUE(traces().contains(QStringLiteral(" : réponse remise au logiciel avant l'arrêt.")))
                 << traces().toStdString();
         } else {
+            // A run whose start-up finds the local base held by another
+            // workstation cannot settle the row: its hidden file, all that
+            // tells the host was not told, stays for the next run.
+            {
+                test::AutreProcessus autre;
+                ASSERT_TRUE(autre.prendre(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                                          test::AutreProcessus::Verrou::Ecriture));
+                EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+                          kSansDebit)
+                    << journal().toStdString();
+            }
+            EXPECT_EQ(caches().size(), 1) << caches().join(u' ').toStdString();
+            EXPECT_EQ(serveur.requetes().size(), demandes + 1);
             // The host asks again: offered, taken, answered without a request.
             EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
             EXPECT_TRUE(dernier().value(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))

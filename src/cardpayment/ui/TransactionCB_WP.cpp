@@ -255,7 +255,12 @@ void TransactionCB_WP::executer(DeclencheurCB declencheur) {
             NoterFinOperationCB(PaiementCB(m_ctx), m_ctx.bases, m_ctx.requete, m_ctx.horloge, issue, fait,
                                 devise, autorisation);
     };
-    const auto inconnue = [&etat, debit] { return debit ? DebitInconnuCB(etat) : OperationInconnueCB(etat); };
+    // A debit the terminal said was done, whose row could not be closed,
+    // is not unknown: only its row is retried, at the next "Transaction".
+    const auto inconnue = [&etat, debit] {
+        return debit ? DebitInconnuCB(etat) && !etat.dernierDebit->effectueNonNote
+                     : OperationInconnueCB(etat);
+    };
     if (notee) {
         if (!NoterDebutDebitCB(etat, m_ctx.bases, m_ctx.requete, m_ctx.horloge, m_ctx.ihm(), montant,
                                m_contrat.lDeviseUtilisee, op.operation)) {
