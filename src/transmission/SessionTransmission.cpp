@@ -350,9 +350,8 @@ void SessionTransmission::activer() {
                                               "télétransmission est impossible !"));
     AJOUT_Mouchard(QStringLiteral("Passage dans Init Parametre sans Anomalie "));
     m_a.traceVisible = parametres.AfficherTrace;
-    for (const QString& doute :
-         ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type, parametres.NoEmetteur))
-        Ajout_Rapport(doute, true);
+    m_doutesReprise =
+        ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type, parametres.NoEmetteur);
     // A file a formatting killed after its commit left under its temporary
     // name, on this workstation or another, is put in place and sent.
     RecupererFichiersInterrompus(m_ctx, parametres.RepTeletransmission);
@@ -409,6 +408,9 @@ void SessionTransmission::ok() {
     m_ctx.requete.TransmissionEnCours = false;
     m_a.rapport.clear();
     RapportReponse.clear();
+    // The records found untrustworthy before the session: the answer says so.
+    for (const QString& doute : std::as_const(m_doutesReprise))
+        Ajout_Rapport(doute, true);
     if (m_a.connexionVisible &&
         (m_a.connexionChoisie < 0 || m_a.connexionChoisie >= static_cast<int>(m_a.connexions.size()))) {
         m_ctx.ihm().message({QStringLiteral("Vous devez sélectionner une Connexion Distante ! "),

@@ -148,6 +148,7 @@ private:
     std::int32_t m_envoisTentes = 0;
     std::int32_t m_envoisReussis = 0;
     std::int32_t m_envoisIncertains = 0; // failed sends the network may have taken
+    QStringList m_doutesReprise;         // send records not taken for one, said in the answer
 };
 
 // Completes what a session killed after a send left: a file whose send is

@@ -490,27 +490,28 @@ TEST_F(Transmission, LiensEtEnregistrementPlantesNeSontNiSuivisNiCrus) {
         bool sauvegardeFaite;
         std::function<bool(const QString& victime, const QString& absent)> planter;
     };
-    const QString sv = teletrans + QStringLiteral("SV_2026");
-    const QString marque = teletrans + QStringLiteral(".F_000001.TXT.envoi");
+    // Under the exchange folder of each case.
+    const auto sv = [this] { return teletrans + QStringLiteral("SV_2026"); };
+    const auto marque = [this] { return teletrans + QStringLiteral(".F_000001.TXT.envoi"); };
     const Cas cas[] = {
         {"dossier SV lie", false,
-         [&](const QString& v, const QString&) { return QFile::link(QFileInfo(v).absolutePath(), sv); }},
+         [&](const QString& v, const QString&) { return QFile::link(QFileInfo(v).absolutePath(), sv()); }},
         {"neuf sauvegardes liees", false,
          [&](const QString& v, const QString&) {
-             bool ok = QDir().mkpath(sv);
+             bool ok = QDir().mkpath(sv());
              for (int k = 1; k <= 9; ++k)
-                 ok = ok && QFile::link(v, sv + QStringLiteral("/F_000001_%1.074").arg(k));
+                 ok = ok && QFile::link(v, sv() + QStringLiteral("/F_000001_%1.074").arg(k));
              return ok;
          }},
         {"sauvegarde pendante", true,
          [&](const QString&, const QString& a) {
-             return QDir().mkpath(sv) && QFile::link(a, sv + QStringLiteral("/F_000001_1.074"));
+             return QDir().mkpath(sv()) && QFile::link(a, sv() + QStringLiteral("/F_000001_1.074"));
          }},
         {"enregistrement lie", true,
-         [&](const QString& v, const QString&) { return QFile::link(v, marque); }},
+         [&](const QString& v, const QString&) { return QFile::link(v, marque()); }},
         {"enregistrement forge", true,
          [&](const QString&, const QString&) {
-             QFile m(marque);
+             QFile m(marque());
              return m.open(QIODevice::WriteOnly) &&
                     m.write("SV131000/99999999999999/2026031510000000001/00002\r\n20260101\r\n09:00\r\n") > 0;
          }},
@@ -551,10 +552,11 @@ TEST_F(Transmission, LiensEtEnregistrementPlantesNeSontNiSuivisNiCrus) {
                     .contains(QStringLiteral("Copie de sauvegarde impossible du Fichier : ") + nom(1)))
                 << reponse("B_XMD.REP").toStdString();
         }
-        if (QByteArray(k.quoi).startsWith("enregistrement"))
+        if (QByteArray(k.quoi).startsWith("enregistrement")) {
             EXPECT_TRUE(
                 reponse("B_XMD.REP")
                     .contains(QStringLiteral("Enregistrement d'envoi du Fichier F_000001.TXT non reconnu")))
                 << reponse("B_XMD.REP").toStdString();
+        }
     }
 }
