@@ -1,4 +1,4 @@
-# Builds one base: cmake -DSQLITE3=… -DSORTIE=<file> -DSOURCES=<a.sql;b.sql> -P construire_base.cmake
+# Builds one base: cmake -DSQLITE3=… -DSORTIE=<file> -DSOURCES=<a.sql;b.sql> [-DPRIVEE=1] -P construire_base.cmake
 # The SQL runs into <file>.tmp, which replaces <file> only when every
 # statement succeeded.
 set(temporaire "${SORTIE}.tmp")
@@ -16,5 +16,10 @@ string(STRIP "${sortie_sql}" sortie_sql)
 if(NOT resultat EQUAL 0 OR NOT sortie_sql STREQUAL "ok")
   file(REMOVE "${temporaire}")
   message(FATAL_ERROR "Construction de ${SORTIE} impossible :\n${erreurs}${sortie_sql}")
+endif()
+# The local and receipts bases will hold patients' data: their templates
+# are readable by their owner alone, so a copy keeps that mode.
+if(PRIVEE)
+  file(CHMOD "${temporaire}" PERMISSIONS OWNER_READ OWNER_WRITE)
 endif()
 file(RENAME "${temporaire}" "${SORTIE}")

@@ -26,9 +26,20 @@ bool ouvrirUne(db::BasesOuvertes& b, EtatRequete& requete, const Horloge& horlog
     if (cible.ouverte()) b.espace.fermer(cible);
     // The dictionary is only read: a program folder that the user may not
     // write (installed by another user) still lets every command run.
-    const db::Erreur e = b.espace.ouvrir(chemin, schema, cible,
-                                         quelle == Quelle::Dico ? db::Acces::LectureSeuleSiProtegee
-                                                                : db::Acces::LectureEcriture);
+    const db::Erreur ouverture = b.espace.ouvrir(chemin, schema, cible,
+                                                 quelle == Quelle::Dico ? db::Acces::LectureSeuleSiProtegee
+                                                                        : db::Acces::LectureEcriture);
+    db::Erreur e = ouverture;
+    // A SQLite file that is not one of ours (a base replaced by a link to
+    // another file of the user) is refused as it is: nothing of the
+    // program is ever written into it.
+    if (e.ok() && quelle != Quelle::Dico && cible.nomReel(QStringLiteral("PARAMETRES")).isEmpty()) {
+        b.espace.fermer(cible);
+        e = db::Erreur{db::code::BaseEndommagee,
+                       QStringLiteral("Le fichier '%1' n'est pas une base de la Boîte de Fonctions (table "
+                                      "PARAMETRES absente) : il n'est pas modifié.")
+                           .arg(chemin)};
+    }
     if (e.ok()) return true;
     const int n = e.numero;
     QString ligne;
@@ -53,6 +64,10 @@ bool ouvrirUne(db::BasesOuvertes& b, EtatRequete& requete, const Horloge& horlog
             QStringLiteral("Erreur 3043") + kCRLF +
             QStringLiteral("Base de données v_data3.mdb de Regroupement Endommagée, lancez la commande de "
                            "réparation pour y remédier.");
+    // A damaged base whose cause is known (a journal that is no file) says it too.
+    if (n == db::code::BaseEndommagee && quelle != Quelle::Dico &&
+        e.description != db::erreur(n, chemin).description)
+        texte += kCRLF + e.description;
     const QString titre = quelle == Quelle::Dico ? QStringLiteral("Ouverture de la base dictionnaire")
                                                  : QStringLiteral("Ouverture de la base de données");
     if (ihm) ihm->information(texte, titre, dialogues::Icone::Information);

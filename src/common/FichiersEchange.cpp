@@ -5,10 +5,10 @@
 #include "common/TemporairesAbandonnes.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Textes.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -93,122 +93,25 @@ QString LireFichier(const QString& chemin) {
 }
 
 namespace {
-bool ecrireTout(int fd, const QByteArray& octets) {
-    for (qsizetype fait = 0; fait < octets.size();) {
-        const ssize_t n = ::write(fd, octets.constData() + fait, static_cast<size_t>(octets.size() - fait));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        fait += n;
-    }
-    return true;
+fichiers::OptionsEcriture ecritureReponse(Durabilite durabilite) {
+    fichiers::OptionsEcriture o;
+    o.synchroniser = durabilite == Durabilite::Durable;
+    return o;
 }
-} // namespace
-
-namespace {
-
-// What stands under an answer's name before it is replaced.
-struct Remplacement {
-    QByteArray cible;
-    bool existe = false;
-    struct stat ancien {};
-    mode_t mode = 0666;
-};
-
-// False when the name may not be replaced: a read-only file stays as it
-// is, as the old file services refused to open it for writing, and a
-// folder, a pipe or a device under the answer's name is not the host's
-// answer.
-bool remplacable(const QString& chemin, Remplacement& r) {
-    if (FichierExiste(chemin) && !FichierAccessible(chemin, 2)) return false;
-    r.cible = QFile::encodeName(chemin);
-    r.existe = ::lstat(r.cible.constData(), &r.ancien) == 0;
-    if (r.existe && !S_ISREG(r.ancien.st_mode) && !S_ISLNK(r.ancien.st_mode)) return false;
-    r.mode = r.existe && S_ISREG(r.ancien.st_mode) ? (r.ancien.st_mode & 0666) : 0666;
-    return true;
-}
-
-enum class Ecriture { Faite, Refusee, DossierProtege };
-
-// A new file beside the name, made new (never through a link planted under
-// any name), written whole and flushed. Its name carries the writer's
-// process number, so that what a killed run left can be told from what a
-// live one is writing.
-Ecriture ecrireTemporaire(const QString& chemin, const Remplacement& r, const QByteArray& octets,
-                          QByteArray& temporaire, Durabilite durabilite = Durabilite::Durable) {
-    const QString dossier = QFileInfo(chemin).absolutePath() + u'/';
-    for (int essai = 0; essai < 16; ++essai) {
-        temporaire =
-            QFile::encodeName(dossier + u'.' + QFileInfo(chemin).fileName() +
-                              QStringLiteral(".%1.%2")
-                                  .arg(::getpid())
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        const int fd =
-            ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, r.mode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            if (errno == EACCES || errno == EPERM || errno == EROFS) return Ecriture::DossierProtege;
-            return Ecriture::Refusee;
-        }
-        if (r.existe && S_ISREG(r.ancien.st_mode)) ::fchmod(fd, r.mode);
-        const bool ok = ecrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);
-        if (::close(fd) != 0 || !ok) {
-            ::unlink(temporaire.constData());
-            return Ecriture::Refusee;
-        }
-        return Ecriture::Faite;
-    }
-    return Ecriture::Refusee;
-}
-
 } // namespace
 
 bool EcrireFichier(const QString& chemin, const QString& texte, Durabilite durabilite) {
-    Remplacement r;
-    if (!remplacable(chemin, r)) return false;
-    const QByteArray octets = cp1252::encoder(texte);
-    QByteArray temporaire;
-    switch (ecrireTemporaire(chemin, r, octets, temporaire, durabilite)) {
-    case Ecriture::Faite:
-        // The renaming replaces a link by the file and never writes into
-        // what a link points to.
-        if (::rename(temporaire.constData(), r.cible.constData()) != 0) {
-            ::unlink(temporaire.constData());
-            return false;
-        }
-        return true;
-    case Ecriture::DossierProtege: {
-        // A folder the user may not write but a file he may: the file is
-        // written where it is, never through a link.
-        if (!r.existe || !S_ISREG(r.ancien.st_mode)) return false;
-        const int direct =
-            ::open(r.cible.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (direct < 0) return false;
-        const bool ok =
-            ecrireTout(direct, octets) && (durabilite == Durabilite::Provisoire || ::fsync(direct) == 0);
-        return ::close(direct) == 0 && ok;
-    }
-    case Ecriture::Refusee:
-        break;
-    }
-    return false;
+    return fichiers::EcrireFichierNeuf(chemin, cp1252::encoder(texte), ecritureReponse(durabilite)) ==
+           fichiers::Issue::Faite;
 }
 
 std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte) {
-    Remplacement r;
-    if (!remplacable(chemin, r)) return std::nullopt;
-    QByteArray temporaire;
-    if (ecrireTemporaire(chemin, r, cp1252::encoder(texte), temporaire) != Ecriture::Faite)
-        return std::nullopt;
-    return QFile::decodeName(temporaire);
+    return fichiers::PreparerFichierNeuf(chemin, cp1252::encoder(texte),
+                                         ecritureReponse(Durabilite::Durable));
 }
 
 bool PublierFichier(const QString& temporaire, const QString& chemin) {
-    const QByteArray t = QFile::encodeName(temporaire);
-    if (::rename(t.constData(), QFile::encodeName(chemin).constData()) == 0) return true;
-    ::unlink(t.constData());
-    return false;
+    return fichiers::PublierFichierNeuf(temporaire, chemin);
 }
 
 void AbandonnerFichier(const QString& temporaire) {
@@ -291,12 +194,13 @@ bool AjouterAuFichier(const QString& chemin, const QString& texte) {
 bool AjouterOctetsAuFichier(const QString& chemin, const QByteArray& octets, Durabilite durabilite) {
     // Never through a link, never into a pipe or a device.
     const int fd = ::open(QFile::encodeName(chemin).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0640);
     if (fd < 0) return false;
     struct stat st;
     bool ecrit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ecrit) {
-        ecrit = ecrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);
+        ecrit =
+            fichiers::EcrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);
         // A reader of the file takes what follows its last line end for the
         // start of a line: part of a text must not stay there. Cut back only
         // when nothing but its own bytes follow the size seen at the open:

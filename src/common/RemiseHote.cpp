@@ -422,8 +422,16 @@ Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, c
     if (AjouterOctetsAuFichier(chemin, octets.sliced(*deja), Durabilite::Durable)) return Ecriture::Faite;
     // Cut back only when nothing but this text's bytes follow the size.
     if (*deja > 0 && tailleFichier(chemin) == *t.tailleAvant + *deja) {
-        const int coupe = ::truncate(QFile::encodeName(chemin).constData(), *t.tailleAvant);
-        static_cast<void>(coupe);
+        // Cut back to the noted size, never through a link nor into a pipe.
+        const int fd =
+            ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            if (struct stat st{}; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+                const int coupe = ::ftruncate(fd, *t.tailleAvant);
+                static_cast<void>(coupe);
+            }
+            ::close(fd);
+        }
     }
     return Ecriture::Echec;
 }

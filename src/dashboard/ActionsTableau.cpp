@@ -6,8 +6,7 @@
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
-
-#include <QSaveFile>
+#include "platform/sys/FichierNeuf.h"
 
 namespace tableau {
 
@@ -190,9 +189,10 @@ QByteArray LireOctetsLot(const db::Base& groupe, std::int32_t idLot) {
 }
 
 bool EcrireOctets(const QString& chemin, const QByteArray& octets) {
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(octets) == octets.size() && f.commit();
+    // A copy goes where the program keeps it, never through a link.
+    fichiers::OptionsEcriture options;
+    options.lien = fichiers::SiLien::Refuse;
+    return fichiers::EcrireFichierNeuf(chemin, octets, options) == fichiers::Issue::Faite;
 }
 
 QString CheminCopieLot(const QString& repEchange, const QString& noLot) {

@@ -1,11 +1,11 @@
 #include "returns/SauvegardeRetours.h"
 
 #include "common/FichiersRepertoires.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace retours {
 
@@ -45,8 +45,10 @@ bool CopierPuisSupprimer(const QString& source, const QByteArray& contenu, const
                            existant.readAll() == contenu;
     existant.close();
     if (!dejaCopie) {
-        QSaveFile f(cible);
-        if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit()) return false;
+        // A backup goes where the program keeps it, never through a link.
+        fichiers::OptionsEcriture options;
+        options.lien = fichiers::SiLien::Refuse;
+        if (fichiers::EcrireFichierNeuf(cible, contenu, options) != fichiers::Issue::Faite) return false;
     }
     // Gone already: another workstation sharing the directory backed it up
     // and removed it.

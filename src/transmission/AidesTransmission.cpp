@@ -1,13 +1,15 @@
 #include "transmission/AidesTransmission.h"
 
+#include "common/FichierBorne.h"
 #include "foundation/Dates.h"
 #include "platform/db/TableParCle.h"
+#include "platform/sys/FichierNeuf.h"
 #include "transmission/RequetesIntranet.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <unistd.h>
 
 namespace {
 
@@ -82,10 +84,18 @@ std::optional<QByteArray> LireTexteDuKit(const QString& chemin) {
 }
 
 bool CopierFichierEntier(const QString& source, const QString& cible) {
-    const QFileInfo i(source);
-    QFile s(source);
-    if (i.isSymLink() || !i.isFile() || !s.open(QIODevice::ReadOnly)) return false;
+    // A regular file named itself, read without waiting on a pipe.
+    const int fd = OuvrirFichierRegulier(source, Liens::Refuses);
+    if (fd < 0) return false;
+    QFile s;
+    if (!s.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray o = s.readAll();
-    QSaveFile c(cible);
-    return c.open(QIODevice::WriteOnly) && c.write(o) == o.size() && c.commit();
+    if (s.error() != QFileDevice::NoError) return false;
+    // A copy goes where the program keeps it, never through a link.
+    fichiers::OptionsEcriture options;
+    options.lien = fichiers::SiLien::Refuse;
+    return fichiers::EcrireFichierNeuf(cible, o, options) == fichiers::Issue::Faite;
 }

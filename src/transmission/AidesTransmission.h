@@ -41,5 +41,6 @@ bool FichierOuLienPresent(const QString& chemin);
 // large; nullopt otherwise.
 std::optional<QByteArray> LireTexteDuKit(const QString& chemin);
 // A copy of a regular file that is not a link, written whole (under another
-// name, then renamed).
+// name, then renamed); false when a link or anything but a regular file
+// stands at the copy's name or in place of its folder.
 bool CopierFichierEntier(const QString& source, const QString& cible);

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,15 +19,6 @@ std::int32_t TypeService(const QString& description) {
     if (description == u"SERVICE/REJET_FICHIER") return 2;
     if (description == u"SERVICE/REJET_VIRUS") return 3;
     return 0;
-}
-
-// Written whole or not at all.
-bool Copier(const QString& source, const QString& cible) {
-    QFile s(source);
-    if (!s.open(QIODevice::ReadOnly)) return false;
-    const QByteArray octets = s.readAll();
-    QSaveFile c(cible);
-    return c.open(QIODevice::WriteOnly) && c.write(octets) == octets.size() && c.commit();
 }
 
 void TraceInReplyTo(SessionTransmission& s, const QString& inReplyTo, std::int32_t id) {
@@ -70,7 +60,7 @@ bool MessageEmetteur(SessionTransmission& s, TransportRSS& t, std::int32_t messa
     }
     const QString prefixe = description.startsWith(u"ARL") ? QStringLiteral("A") : QStringLiteral("R");
     const QString sauvegarde = rep + NomRetourRSS(rep, prefixe, chemin, s.parametres.ExtensionRetour);
-    if (!Copier(chemin, sauvegarde)) {
+    if (!CopierFichierEntier(chemin, sauvegarde)) {
         s.Ajout_Rapport(QStringLiteral("Ecriture du fichier retour impossible : ") + sauvegarde, true);
         return false;
     }

@@ -4,10 +4,10 @@
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/Moteur.h"
+#include "transmission/AidesTransmission.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 QString ExtensionFichiersReseau(std::int32_t type) {
     switch (type) {
@@ -102,7 +102,8 @@ QString NomSauvegarde(const FichierAEmettre& f, const QDate& aujourdhui) {
     QString b;
     for (int k = 1; k <= 9; ++k) {
         b = d + u'/' + racine + u'_' + QString::number(k) + u'.' + jour;
-        if (!QFileInfo::exists(b)) break;
+        // A link, dangling or not, is no free name.
+        if (!QFileInfo(b).exists() && !QFileInfo(b).isSymLink()) break;
     }
     return b;
 }
@@ -112,14 +113,9 @@ DeplacementFichier DeplacementFichierTransmis(const FichierAEmettre& f, const QD
     QDir().mkdir(f.Repertoire + QStringLiteral("SV_") + aujourdhui.toString(QStringLiteral("yyyy")));
     DeplacementFichier r;
     r.sauvegarde = NomSauvegarde(f, aujourdhui);
-    QFile src(source);
-    if (src.open(QIODevice::ReadOnly)) {
-        const QByteArray contenu = src.readAll();
-        src.close();
-        QSaveFile copie(r.sauvegarde);
-        r.copieFaite =
-            copie.open(QIODevice::WriteOnly) && copie.write(contenu) == contenu.size() && copie.commit();
-    }
+    // Never through a link at the backup's name or in place of its folder:
+    // the file then stays where it is, and the caller says so.
+    r.copieFaite = CopierFichierEntier(source, r.sauvegarde);
     if (!r.copieFaite) {
         // The sent file is its only copy: it stays, under a name the next
         // search does not take again.

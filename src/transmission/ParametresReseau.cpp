@@ -31,9 +31,13 @@ QString Chemin(const QString& repEchange, const QString& nom) {
 // could open it); an older one loses the other bits before it is written.
 bool FichierProtege(const QString& chemin) {
     const QByteArray c = QFile::encodeName(chemin);
-    const int fd = ::open(c.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    // Never waiting on a pipe: only a regular file of this user is written.
+    const int fd =
+        ::open(c.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
     if (fd < 0) return false;
-    const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                    ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     ::close(fd);
     return ok;
 }

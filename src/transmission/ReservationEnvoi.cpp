@@ -39,8 +39,14 @@ ReservationEnvoi::Etat ReservationEnvoi::reserver(const QString& repertoire, con
     liberer();
     m_chemin = chemin(repertoire, nom);
     const QByteArray c = QFile::encodeName(m_chemin);
-    const int fd = ::open(c.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Never through a link, never waiting on a pipe: anything but a regular
+    // file under the claim's name refuses the claim, and the file waits.
+    const int fd = ::open(c.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0640);
     if (fd < 0) return Etat::Erreur;
+    if (struct stat st{}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Etat::Erreur;
+    }
     // A lock of the open file: it goes with the process however it ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;

@@ -3,6 +3,7 @@
 #include "cards/LibellesSSV.h"
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
+#include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
@@ -10,6 +11,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "lots/FormatageFichiers.h"
+#include "platform/sys/FichierNeuf.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/AnalyseReceptionRSS.h"
 #include "transmission/AvisNonRemise.h"
@@ -23,8 +25,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,16 +47,51 @@ QString CheminMarque(const QString& repertoire, const QString& nom) {
     return repertoire + u'.' + nom + QStringLiteral(".envoi");
 }
 
+// Never through a link: whoever may write the folder must not have the
+// record written elsewhere.
 bool EcrireMarque(const QString& chemin, const QStringList& lignes) {
-    QSaveFile f(chemin);
-    const QByteArray o = cp1252::encoder(lignes.join(kCRLF) + kCRLF);
-    return f.open(QIODevice::WriteOnly) && f.write(o) == o.size() && f.commit();
+    fichiers::OptionsEcriture options;
+    options.lien = fichiers::SiLien::Refuse;
+    return fichiers::EcrireFichierNeuf(chemin, cp1252::encoder(lignes.join(kCRLF) + kCRLF), options) ==
+           fichiers::Issue::Faite;
 }
 
+// A record this program wrote: a regular file named itself, of this user,
+// small. Anything else reads as no record (empty).
 QStringList LireMarque(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) return {};
-    return cp1252::decoder(f.readAll()).split(kCRLF);
+    const int fd = OuvrirFichierRegulier(chemin, Liens::Refuses);
+    if (fd < 0) return {};
+    struct stat st {};
+    QByteArray octets;
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_size <= 64 * 1024) {
+        QFile f;
+        if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            octets = f.read(64 * 1024);
+            f.close();
+            return cp1252::decoder(octets).split(kCRLF);
+        }
+    }
+    ::close(fd);
+    return {};
+}
+
+// The record holds what the program writes there for this emitter and this
+// file: its subject ("SV131000/<emitter>/<date and time><file number>/…",
+// the kit's own for the kit) and a real date and time.
+bool MarqueVraisemblable(const QStringList& l, std::int32_t type, const QString& noEmetteur,
+                         const QString& noFichier) {
+    if (l.size() < 3) return false;
+    const QString& heure = l.at(2);
+    if (heure.size() != 5 || heure.at(2) != u':' ||
+        !LireDateHeureAuFormat(l.at(1) + heure.left(2) + heure.mid(3), FormatDateHeure::AAAAMMJJHHMM)
+             .isValid())
+        return false;
+    if (type == 3) return l.at(0) == QStringLiteral("ATOS_RO");
+    const QStringList champs = l.at(0).split(u'/');
+    static const QRegularExpression kChiffres(QStringLiteral("^[0-9]{19}$"));
+    return champs.size() == 4 && champs.at(0) == QStringLiteral("SV131000") && champs.at(1) == noEmetteur &&
+           kChiffres.match(champs.at(2)).hasMatch() &&
+           champs.at(2).right(5).toLongLong() == noFichier.trimmed().toLongLong();
 }
 
 struct Envoi {
@@ -99,6 +139,16 @@ bool EstEmis(const db::Base& g, const QString& nom) {
                 rs, db::TypeRecordset::Snapshot)
                .ok() &&
            rs.premier().ok() && rs.courant() && rs.champ(0).texte() != u"00000000";
+}
+
+QString NoFichierParId(const db::Base& g, std::int32_t id) {
+    db::Recordset rs;
+    if (g.ouvrirRequete(QStringLiteral("SELECT \"No Fichier\" FROM FICHIER_RSS WHERE IdAuto = ?"), {id}, rs,
+                        db::TypeRecordset::Snapshot)
+            .ok() &&
+        rs.premier().ok() && rs.courant())
+        return rs.champ(0).texte();
+    return {};
 }
 
 std::int32_t IdParNom(const db::Base& g, const QString& nom) {
@@ -300,7 +350,8 @@ void SessionTransmission::activer() {
                                               "télétransmission est impossible !"));
     AJOUT_Mouchard(QStringLiteral("Passage dans Init Parametre sans Anomalie "));
     m_a.traceVisible = parametres.AfficherTrace;
-    ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type);
+    m_doutesReprise =
+        ReprendreEnvoisInterrompus(m_ctx, parametres.RepTeletransmission, m_type, parametres.NoEmetteur);
     // A file a formatting killed after its commit left under its temporary
     // name, on this workstation or another, is put in place and sent.
     RecupererFichiersInterrompus(m_ctx, parametres.RepTeletransmission);
@@ -357,6 +408,9 @@ void SessionTransmission::ok() {
     m_ctx.requete.TransmissionEnCours = false;
     m_a.rapport.clear();
     RapportReponse.clear();
+    // The records found untrustworthy before the session: the answer says so.
+    for (const QString& doute : std::as_const(m_doutesReprise))
+        Ajout_Rapport(doute, true);
     if (m_a.connexionVisible &&
         (m_a.connexionChoisie < 0 || m_a.connexionChoisie >= static_cast<int>(m_a.connexions.size()))) {
         m_ctx.ihm().message({QStringLiteral("Vous devez sélectionner une Connexion Distante ! "),
@@ -529,7 +583,9 @@ bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QStrin
     // run stopped from here on is completed by the next one, never sent
     // again.
     const QString marque = CheminMarque(f.Repertoire, f.NomFichier);
-    EcrireMarque(marque, {e.sujet, e.date, e.heure});
+    if (!EcrireMarque(marque, {e.sujet, e.date, e.heure}))
+        Ajout_Trace(QStringLiteral("Enregistrement de l'envoi du Fichier ") + f.NomFichier +
+                    QStringLiteral(" impossible dans ") + f.Repertoire);
     const QString original = f.Repertoire + f.NomFichier;
     bool retirer = e.reemission;
     if (e.reemission) {
@@ -664,16 +720,28 @@ void SessionTransmission::reponseFinale() {
         EcrireReponse(m_ctx.requete, m_ctx.horloge, lignes, kReponseXMD);
 }
 
-void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type) {
+QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type,
+                                       const QString& noEmetteur) {
+    QStringList doutes;
     const QDir rep(repertoire);
     const db::Base& g = ctx.bases.BaseGroupe;
     for (const QString& nomMarque :
-         rep.entryList({QStringLiteral(".*.envoi")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
+         rep.entryList({QStringLiteral(".*.envoi")},
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::CaseSensitive)) {
         const QString nom = nomMarque.mid(1).chopped(6);
         const QString marque = rep.filePath(nomMarque);
-        const QStringList l = LireMarque(marque);
         const std::int32_t id = IdParNom(g, nom);
-        if (l.size() < 3 || id == 0) continue;
+        if (id == 0) continue;
+        const QStringList l = LireMarque(marque);
+        if (!MarqueVraisemblable(l, type, noEmetteur, NoFichierParId(g, id))) {
+            // Not a record of this program's: the file is not taken as sent.
+            const QString doute = QStringLiteral("Enregistrement d'envoi du Fichier ") + nom +
+                                  QStringLiteral(" non reconnu (") + nomMarque +
+                                  QStringLiteral(") : le fichier n'est pas marqué transmis");
+            TraceTransfert(ctx.requete, ctx.horloge, doute);
+            doutes << doute;
+            continue;
+        }
         // A run still finishing this send holds its claim.
         ReservationEnvoi reservation;
         if (reservation.reserver(repertoire, nom) != ReservationEnvoi::Etat::Reservee) continue;
@@ -714,4 +782,5 @@ void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoir
         ReservationEnvoi reservation;
         if (reservation.reserver(repertoire, nom) == ReservationEnvoi::Etat::Reservee) reservation.terminer();
     }
+    return doutes;
 }

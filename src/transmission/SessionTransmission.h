@@ -148,9 +148,14 @@ private:
     std::int32_t m_envoisTentes = 0;
     std::int32_t m_envoisReussis = 0;
     std::int32_t m_envoisIncertains = 0; // failed sends the network may have taken
+    QStringList m_doutesReprise;         // send records not taken for one, said in the answer
 };
 
 // Completes what a session killed after a send left: a file whose send is
 // recorded beside it (".<name>.envoi") is stamped when it was not yet, and
-// its original removed once its backup is whole. Run before the search.
-void ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type);
+// its original removed once its backup is whole. Run before the search. A
+// record this program did not write (not a regular file of this user, or
+// not of this emitter and file, or with no real date) is no record: the
+// file is not stamped, and the returned lines say so.
+QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type,
+                                       const QString& noEmetteur);

@@ -5,12 +5,12 @@
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/TableParCle.h"
+#include "transmission/AidesTransmission.h"
 #include "transmission/AnalyseReceptionOCT.h"
 #include "transmission/SessionTransmission.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,16 +20,6 @@ QString TypeDestinataire(const db::Base& dico, const QString& regime) {
     const auto v =
         db::valeurParCle(dico, QStringLiteral("Code Régime"), {regime}, QStringLiteral("Type Destinataire"));
     return v && !v->estNul() ? v->texte().trimmed() : QString();
-}
-
-// The deposited copy, written whole under a hidden name and then renamed,
-// so the kit never takes half a file.
-bool CopierEntier(const QString& source, const QString& cible) {
-    QFile s(source);
-    if (!QFileInfo(source).isFile() || !s.open(QIODevice::ReadOnly)) return false;
-    const QByteArray o = s.readAll();
-    QSaveFile c(cible);
-    return c.open(QIODevice::WriteOnly) && c.write(o) == o.size() && c.commit();
 }
 
 } // namespace
@@ -85,7 +75,7 @@ bool Envoi_Message_OCT_SanteSurf(SessionTransmission& s, std::int32_t index) {
         refus = QStringLiteral("nom de dépôt invalide « ") + nom + QStringLiteral(" »");
     else if (QFileInfo::exists(depot) || QFileInfo(depot).isSymLink())
         refus = QStringLiteral("un fichier ") + nom + QStringLiteral(" attend encore dans le dépôt du kit");
-    else if (!CopierEntier(p.RepTeletransmission + f.NomFichier, depot))
+    else if (!CopierFichierEntier(p.RepTeletransmission + f.NomFichier, depot))
         refus = QStringLiteral("copie impossible dans ") + p.RepEmissionPartenaire;
     if (refus.isEmpty()) {
         s.AJOUT_Mouchard(p.NomPS + QStringLiteral("   No Emetteur  ") + p.NoEmetteur + QStringLiteral("  ") +

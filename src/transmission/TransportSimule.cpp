@@ -2,6 +2,7 @@
 
 #include "common/ContexteExecution.h"
 #include "foundation/Cp1252.h"
+#include "platform/sys/FichierNeuf.h"
 #include "transmission/SessionTransmission.h"
 #include "transmission/TransportIntranet.h"
 #include "transmission/TransportKit.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -90,12 +90,12 @@ bool TransportSimule::envoyer(SessionTransmission& s, std::int32_t index) {
     QDir().mkpath(envoyes);
     const QString livraison = envoyes + s.SujetMessage.section(u'/', 2, 2) + u'_' +
                               QString::number(QCoreApplication::applicationPid()) + u'_' + f.NomFichier;
-    QSaveFile l(livraison);
     const QByteArray entete =
         cp1252::encoder(QStringLiteral("To: ") + s.zones.To + QStringLiteral("\r\nSubject: ") +
                         s.SujetMessage + QStringLiteral("\r\n\r\n"));
-    if (!l.open(QIODevice::WriteOnly) || l.write(entete + contenu) != entete.size() + contenu.size() ||
-        !l.commit())
+    fichiers::OptionsEcriture options;
+    options.lien = fichiers::SiLien::Refuse;
+    if (fichiers::EcrireFichierNeuf(livraison, entete + contenu, options) != fichiers::Issue::Faite)
         return false;
     s.Ajout_Trace_OK();
     s.Ajout_Rapport(QStringLiteral("Transmission du Fichier ") + f.NomFichier + QStringLiteral(" : Ok"),

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <sys/stat.h>
 
@@ -478,4 +479,86 @@ TEST_F(Transmission, FichiersCreesFermesAuxAutresUtilisateurs) {
             << attendu.toStdString() << " : " << crees.join(u' ').toStdString();
     EXPECT_FALSE(crees.filter(QStringLiteral("F_000001_")).isEmpty())
         << "la sauvegarde : " << crees.join(u' ').toStdString();
+}
+
+// Another local user who may write the teletransmission folder plants
+// links where the backup and the send record go, or a record of his own.
+// Nothing outside the folder changes or appears; a backup that cannot be
+// made leaves the file in the folder, said; a record the program did not
+// write stamps nothing: the file goes out once, by a real send.
+TEST_F(Transmission, LiensEtEnregistrementPlantesNeSontNiSuivisNiCrus) {
+    struct Cas {
+        const char* quoi;
+        bool sauvegardeFaite;
+        std::function<bool(const QString& victime, const QString& absent)> planter;
+    };
+    // Under the exchange folder of each case.
+    const auto sv = [this] { return teletrans + QStringLiteral("SV_2026"); };
+    const auto marque = [this] { return teletrans + QStringLiteral(".F_000001.TXT.envoi"); };
+    const Cas cas[] = {
+        {"dossier SV lie", false,
+         [&](const QString& v, const QString&) { return QFile::link(QFileInfo(v).absolutePath(), sv()); }},
+        {"neuf sauvegardes liees", false,
+         [&](const QString& v, const QString&) {
+             bool ok = QDir().mkpath(sv());
+             for (int k = 1; k <= 9; ++k)
+                 ok = ok && QFile::link(v, sv() + QStringLiteral("/F_000001_%1.074").arg(k));
+             return ok;
+         }},
+        {"sauvegarde pendante", true,
+         [&](const QString&, const QString& a) {
+             return QDir().mkpath(sv()) && QFile::link(a, sv() + QStringLiteral("/F_000001_1.074"));
+         }},
+        {"enregistrement lie", true,
+         [&](const QString& v, const QString&) { return QFile::link(v, marque()); }},
+        {"enregistrement forge", true,
+         [&](const QString&, const QString&) {
+             QFile m(marque());
+             return m.open(QIODevice::WriteOnly) &&
+                    m.write("SV131000/99999999999999/2026031510000000001/00002\r\n20260101\r\n09:00\r\n") > 0;
+         }},
+    };
+    int n = 0;
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        if (n++) nouvelEchange();
+        QTemporaryDir dehors;
+        const QString victime = dehors.filePath(QStringLiteral("victime"));
+        const QString absent = dehors.filePath(QStringLiteral("absent"));
+        {
+            QFile v(victime);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("SV131000/" + kEmetteur.toLatin1() +
+                    "/2026031510000000001/00002\r\n20260101\r\n09:00\r\n");
+            v.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const QByteArray avant = octets(victime);
+        fichierEnAttente(1);
+        ASSERT_TRUE(k.planter(victime, absent));
+        const int code = executer(QStringLiteral("XMD"),
+                                  {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+        ASSERT_NE(code, -1) << run->sortieErreur().toStdString();
+        EXPECT_EQ(octets(victime), avant);
+        EXPECT_EQ(QDir(dehors.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  QStringList{QStringLiteral("victime")});
+        // Sent once, by the network.
+        EXPECT_EQ(livraisons(1), 1) << reponse("B_XMD.REP").toStdString();
+        EXPECT_EQ(dateEmission(1), QStringLiteral("20260315"));
+        if (k.sauvegardeFaite) {
+            EXPECT_FALSE(QFile::exists(teletrans + nom(1)));
+        } else {
+            EXPECT_EQ(octets(teletrans + nom(1) + QStringLiteral(".envoye")), Contenu(1));
+            EXPECT_TRUE(
+                reponse("B_XMD.REP")
+                    .contains(QStringLiteral("Copie de sauvegarde impossible du Fichier : ") + nom(1)))
+                << reponse("B_XMD.REP").toStdString();
+        }
+        if (QByteArray(k.quoi).startsWith("enregistrement")) {
+            EXPECT_TRUE(
+                reponse("B_XMD.REP")
+                    .contains(QStringLiteral("Enregistrement d'envoi du Fichier F_000001.TXT non reconnu")))
+                << reponse("B_XMD.REP").toStdString();
+        }
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -241,18 +242,76 @@ TEST_F(Session, EnvoiInterrompuApresLeReseau_EstTermineSansSecondEnvoi) {
     // What a run killed right after the network took the file leaves.
     QFile m(teletrans + QStringLiteral(".F_000001.TXT.envoi"));
     ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-    m.write("SV131000/sujet\r\n20260131\r\n18:05\r\n");
+    m.write("SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012\r\n20260131\r\n18:05\r\n");
     m.close();
     auto s = session();
     EXPECT_TRUE(s->FichiersAEmettre.isEmpty());
     EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" || ' ' || Info_Messagerie FROM FICHIER_RSS")),
-              QStringLiteral("20260131 SV131000/sujet"));
+              QStringLiteral("20260131 SV131000/") + kEmetteur +
+                  QStringLiteral("/2026013118050000123/00012"));
     EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Transmission\" FROM FSE_LOT")), QStringLiteral("20260131"));
     EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
     EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("SV_2026/F_000001_1.031")));
     EXPECT_FALSE(m.exists());
     s->ok();
     EXPECT_FALSE(transport->appels.join(u' ').contains(QStringLiteral("envoyer")));
+}
+
+// A record the program did not write, planted by whoever may write the
+// folder: another emitter's or file's subject, no real date, a link to a
+// file of the user, a pipe. The file is not stamped as sent, the doubt is
+// said, and the file goes as any waiting file (nothing read through the link).
+TEST_F(Session, EnregistrementDEnvoiPlante_NEstPasPrisPourUnEnvoi) {
+    QTemporaryDir dehors;
+    const QString victime = dehors.filePath(QStringLiteral("victime"));
+    {
+        QFile v(victime);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012\r\n20260131\r\n18:05\r\n");
+    }
+    const QByteArray sujet = "SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012\r\n";
+    struct Cas {
+        const char* quoi;
+        QByteArray contenu; // empty: a link to the victim; "|": a pipe
+    };
+    const Cas cas[] = {
+        {"autre emetteur", "SV131000/99999999999999/2026013118050000123/00012\r\n20260131\r\n18:05\r\n"},
+        {"autre fichier",
+         "SV131000/" + kEmetteur.toLatin1() + "/2026013118050000999/00012\r\n20260131\r\n18:05\r\n"},
+        {"date fausse", sujet + "20261331\r\n18:05\r\n"},
+        {"lien", QByteArray()},
+        {"tube", "|"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        sql(QStringLiteral("DELETE FROM FICHIER_RSS"));
+        sql(QStringLiteral("DELETE FROM FSE_LOT"));
+        fichierEnAttente(1);
+        const QString marque = teletrans + QStringLiteral(".F_000001.TXT.envoi");
+        QFile::remove(marque);
+        if (k.contenu.isEmpty()) {
+            ASSERT_TRUE(QFile::link(victime, marque));
+        } else if (k.contenu == "|") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(marque).constData(), 0666), 0);
+        } else {
+            QFile m(marque);
+            ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+            m.write(k.contenu);
+        }
+        aDonner = std::make_unique<TransportDouble>();
+        auto s = session();
+        // Not stamped from the record: the file waits to be sent.
+        ASSERT_EQ(s->FichiersAEmettre.size(), 1);
+        EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS")),
+                  QStringLiteral("00000000"));
+        EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+        EXPECT_TRUE(transfLog().contains(
+            QStringLiteral("Enregistrement d'envoi du Fichier F_000001.TXT non reconnu")));
+        s->quitter();
+    }
+    QFile v(victime);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(v.readAll().startsWith("SV131000/"));
 }
 
 TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {

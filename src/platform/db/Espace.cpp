@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -37,6 +38,17 @@ QString uriFichier(const QString& chemin, bool lectureSeule = false) {
     const QString absolu = QFileInfo(chemin).absoluteFilePath();
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolu, "/")) +
            (lectureSeule ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+// Health data for the practice alone: a base of this user's found readable
+// by every user loses those rights (and the group's, unless the group may
+// write it: a base the practice shares on purpose).
+void reglerModeBase(const QString& chemin) {
+    const QByteArray c = QFile::encodeName(chemin);
+    struct stat st {};
+    if (::stat(c.constData(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 0007) == 0) return;
+    const mode_t mode = (st.st_mode & 0020) ? (st.st_mode & 0660) : (st.st_mode & 0600);
+    static_cast<void>(::chmod(c.constData(), mode));
 }
 
 // A write needs the file and its folder (the journal is made beside it).
@@ -145,6 +157,18 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
     }
     if (fi.size() == 0) return erreur(code::BaseEndommagee, chemin);
     const QString canonique = fi.canonicalFilePath();
+    // SQLite opens a hot journal beside the base, following links and
+    // waiting on a pipe: anything but a regular file there is refused
+    // before it can block or redirect the run.
+    for (const QString& base : {chemin, canonique})
+        if (struct stat st{};
+            ::lstat(QFile::encodeName(base + QStringLiteral("-journal")).constData(), &st) == 0 &&
+            !S_ISREG(st.st_mode))
+            return {code::BaseEndommagee,
+                    QStringLiteral("Le journal de la base '%1' n'est pas un fichier ordinaire (lien, tube ou "
+                                   "dossier) : la base n'est pas ouverte.")
+                        .arg(chemin)};
+    reglerModeBase(canonique);
     for (auto& a : c.bases)
         if (a.canonique == canonique) {
             ++a.references;

@@ -1,10 +1,14 @@
 #include "platform/report/ClasseurXlsx.h"
 
+#include "platform/sys/FichierNeuf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <dlfcn.h>
+#include <optional>
 #include <utility>
 #include <xlsxwriter.h>
 
@@ -103,6 +107,11 @@ struct ClasseurParLignes::Etat {
     Formats formats;
     lxw_error erreur = LXW_NO_ERROR;
     int derniereLigne = -1;
+    // The library writes its file through whatever stands at the name: it
+    // writes in a private folder, and the workbook is then made new beside
+    // its name.
+    std::optional<QTemporaryDir> prive;
+    QString chemin;
 };
 
 ClasseurParLignes::ClasseurParLignes() : m_e(std::make_unique<Etat>()) {}
@@ -115,15 +124,21 @@ ClasseurParLignes::~ClasseurParLignes() {
 int ClasseurParLignes::ouvrir(const QString& chemin, const FeuilleClasseur& feuille, QString* erreur) {
     const QFileInfo info(chemin);
     if (!info.dir().exists()) return echec(erreur, 53, QStringLiteral("Fichier introuvable : ") + chemin);
+    // The library says little of why it cannot write: the name and the
+    // folder are looked at first, nothing written there yet.
     {
-        // The library says little of why it cannot write: try the file first.
-        QFile f(chemin);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const QFileInfo nom(chemin);
+        if ((nom.exists() || nom.isSymLink()) && (!nom.isFile() || !nom.isWritable()))
+            return echec(erreur, 70, QStringLiteral("Permission refusée : ") + chemin);
+        if (!QFileInfo(info.absolutePath()).isWritable())
             return echec(erreur, 70, QStringLiteral("Permission refusée : ") + chemin);
     }
     const Xlsx& x = bibliotheque();
     if (!x.pret) return echec(erreur, 429, x.erreur);
-    const QByteArray nomFichier = QFile::encodeName(chemin);
+    m_e->prive.emplace();
+    if (!m_e->prive->isValid()) return echec(erreur, 70, QStringLiteral("Permission refusée : ") + chemin);
+    m_e->chemin = chemin;
+    const QByteArray nomFichier = QFile::encodeName(m_e->prive->filePath(QStringLiteral("classeur.xlsx")));
     // Each row goes to a temporary file once the next is begun: the sheet
     // is never held whole.
     lxw_workbook_options options{};
@@ -204,6 +219,13 @@ int ClasseurParLignes::fermer(QString* erreur) {
     if (e != LXW_NO_ERROR)
         return echec(erreur, fin == LXW_ERROR_CREATING_XLSX_FILE ? 70 : 1004,
                      QStringLiteral("Erreur %1 de l'écriture du classeur").arg(static_cast<int>(e)));
+    QFile fait(m_e->prive->filePath(QStringLiteral("classeur.xlsx")));
+    if (!fait.open(QIODevice::ReadOnly)) return echec(erreur, 1004, QStringLiteral("Classeur introuvable"));
+    const QByteArray octets = fait.readAll();
+    fait.close();
+    m_e->prive.reset();
+    if (fichiers::EcrireFichierNeuf(m_e->chemin, octets) != fichiers::Issue::Faite)
+        return echec(erreur, 70, QStringLiteral("Permission refusée : ") + m_e->chemin);
     return 0;
 }
 

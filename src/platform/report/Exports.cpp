@@ -4,9 +4,9 @@
 #include "foundation/Nombres.h"
 #include "platform/report/ClasseurXls.h"
 #include "platform/report/Peinture.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -391,12 +391,17 @@ bool exporter(const Document& d, FormatExport format, const QString& chemin, QSt
     case FormatExport::Etat:
         break;
     }
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit()) {
-        if (erreur) *erreur = f.errorString();
+    switch (fichiers::EcrireFichierNeuf(chemin, contenu)) {
+    case fichiers::Issue::Faite:
+        return true;
+    case fichiers::Issue::NomRefuse:
+        if (erreur) *erreur = QStringLiteral("%1 n'est pas un fichier ordinaire modifiable").arg(chemin);
         return false;
+    case fichiers::Issue::Echec:
+        break;
     }
-    return true;
+    if (erreur) *erreur = QStringLiteral("écriture impossible de %1").arg(chemin);
+    return false;
 }
 
 } // namespace etats

@@ -1,10 +1,10 @@
 #include "platform/sys/FichierIni.h"
 
 #include "foundation/Cp1252.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <vector>
 
 namespace {
@@ -165,14 +165,7 @@ bool modifiable(const QString& chemin) {
 
 // Written beside and renamed over, so a failure leaves the old file whole.
 bool remplacer(const QString& chemin, const QByteArray& sortie) {
-    QSaveFile f(chemin);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(sortie) != sortie.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return fichiers::EcrireFichierNeuf(chemin, sortie) == fichiers::Issue::Faite;
 }
 
 } // namespace

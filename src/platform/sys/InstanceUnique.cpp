@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 InstanceUnique::InstanceUnique(const QString& repertoire, const QString& nom, unsigned droits)
@@ -19,12 +20,27 @@ InstanceUnique::~InstanceUnique() {
 InstanceUnique::Prise InstanceUnique::prendre() {
     if (m_fd >= 0) return Prise::Prise;
     const QByteArray chemin = m_chemin.toLocal8Bit();
-    int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, m_droits);
+    // Never through a link, never waiting on a pipe: whatever another user
+    // put under the lock's name that is no regular file (a link, dangling
+    // or not, a pipe, a folder) means the place is taken, not free.
+    const int drapeaux = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(chemin.constData(), O_RDWR | O_CREAT | drapeaux, m_droits);
     // A lock file another user made in a shared folder, readable only: the
     // lock is taken all the same (on a local disk; a network share wants
     // it writable).
-    if (fd < 0 && errno == EACCES) fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return Prise::Impossible;
+    if (fd < 0 && errno == EACCES) fd = ::open(chemin.constData(), O_RDONLY | drapeaux);
+    if (fd < 0) {
+        struct stat st;
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO ||
+            (::lstat(chemin.constData(), &st) == 0 && !S_ISREG(st.st_mode)))
+            return Prise::Occupee;
+        return Prise::Impossible;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Prise::Occupee;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int erreur = errno;
         ::close(fd);

@@ -16,7 +16,7 @@ public:
 
     enum class Prise {
         Prise,      // this process holds the lock (or already held it)
-        Occupee,    // another run holds it
+        Occupee,    // another run holds it, or no regular file stands at its name
         Impossible, // the lock file cannot be opened (a folder missing or closed)
     };
     Prise prendre();

@@ -1,9 +1,9 @@
 #include "platform/sys/Registre.h"
 
 #include "foundation/Cp1252.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 
@@ -144,8 +144,7 @@ bool EcrireCleRegistre(const QString& repWindows, std::uint32_t racine, const QS
             lignes.insert(ou, nouvelle);
         }
     }
-    QSaveFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    return f.commit();
+    return fichiers::EcrireFichierNeuf(
+               fichier, cp1252::encoder(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) ==
+           fichiers::Issue::Faite;
 }

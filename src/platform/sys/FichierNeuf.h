@@ -1,0 +1,61 @@
+#pragma once
+// The one way the program makes a file: a new file of the run's own name
+// beside the target (".<name>.<process>.<random>"), created exclusively and
+// without following links, filled, synced, then renamed over the name. A
+// link, a pipe or a file planted under the name by whoever may write the
+// folder is never written through nor read from; the renaming replaces the
+// name itself. The new file's mode is the program's own: kept from the file
+// it replaces only when this user owns that file, and never wider than
+// `modeMax`.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace fichiers {
+
+// What a link under the name (or a link in place of its folder) does.
+enum class SiLien {
+    // The link is replaced by the file, never written through: an answer,
+    // whose name the host chose.
+    Remplace,
+    // The write is refused and the caller says that its file waits: a
+    // backup or a record, whose place is the program's own.
+    Refuse,
+};
+
+struct OptionsEcriture {
+    SiLien lien = SiLien::Remplace;
+    // The content reaches the disk before it is renamed over the name.
+    bool synchroniser = true;
+    unsigned modeMax = 0640;
+};
+
+enum class Issue {
+    Faite,
+    // Something that is not a regular file of the program stands at the
+    // name (a link refused, a pipe, a folder, a read-only file) or at the
+    // folder: nothing was written.
+    NomRefuse,
+    // The folder or the disk refused the write (full, closed).
+    Echec,
+};
+
+Issue EcrireFichierNeuf(const QString& chemin, const QByteArray& octets, const OptionsEcriture& options = {});
+
+// The same in two steps, for a file that must appear only once something
+// else is done: the new file written whole beside the name (nullopt when it
+// cannot be, or when the name refuses it), then renamed over the name.
+std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArray& octets,
+                                           const OptionsEcriture& options = {});
+// False when the renaming failed; the prepared file is then removed.
+bool PublierFichierNeuf(const QString& temporaire, const QString& chemin);
+
+// A new file of the run's own name beside `chemin`, opened for writing
+// (created exclusively, no link followed, mode 0600), for a content that is
+// streamed in; -1 when it cannot be made. `temporaire` receives its name.
+int OuvrirFichierNeuf(const QString& chemin, QString& temporaire);
+
+// Writes all the bytes to a descriptor (a write cut by a signal goes on).
+bool EcrireTout(int fd, const QByteArray& octets);
+
+} // namespace fichiers

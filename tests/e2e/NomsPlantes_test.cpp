@@ -1,0 +1,181 @@
+// Whole runs where another local user who may write the exchange folder
+// has planted something under a name the program locks, opens or writes: a
+// link (to a file of the practice user outside the folder, or dangling), a
+// pipe, a folder. Nothing outside the folder changes or appears, no run
+// hangs, and the answer says why.
+#include "ExecutionCarvonel.h"
+#include "support/BaseTemporaire.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kVictime = "fichier du praticien hors du dossier\r\n";
+
+// What is planted under a name, towards a victim file outside the folder.
+enum class Plante { LienVersVictime, LienPendant, Tube, Dossier };
+
+struct CasPlante {
+    const char* nom;
+    Plante plante;
+};
+
+// The victim file outside the folder, and what stands at `chemin`.
+class Dehors {
+public:
+    Dehors() {
+        QFile f(victime());
+        if (f.open(QIODevice::WriteOnly)) f.write(kVictime);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString victime() const { return m_dir.filePath(QStringLiteral("victime")); }
+    QString absent() const { return m_dir.filePath(QStringLiteral("absent")); }
+
+    bool planter(const QString& chemin, Plante p) const {
+        const QByteArray c = QFile::encodeName(chemin);
+        switch (p) {
+        case Plante::LienVersVictime:
+            return QFile::link(victime(), chemin);
+        case Plante::LienPendant:
+            return QFile::link(absent(), chemin);
+        case Plante::Tube:
+            return ::mkfifo(c.constData(), 0666) == 0;
+        case Plante::Dossier:
+            return QDir().mkdir(chemin);
+        }
+        return false;
+    }
+    // Nothing outside changed or appeared.
+    void verifierIntact() const {
+        QFile f(victime());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), kVictime);
+        EXPECT_FALSE(QFileInfo::exists(absent()));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                  1);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const CasPlante kPlantes[] = {
+    {"lien", Plante::LienVersVictime},
+    {"lien_pendant", Plante::LienPendant},
+    {"tube", Plante::Tube},
+    {"dossier", Plante::Dossier},
+};
+
+class VerrouPlante : public ::testing::TestWithParam<CasPlante> {};
+
+// Anything but a regular file at the exchange folder's lock: the folder is
+// taken, said, exit code 2, nothing done (no run slips past the lock).
+TEST_P(VerrouPlante, LeDossierDEchangeEstDitOccupe) {
+    ExecutionCarvonel run;
+    Dehors dehors;
+    ASSERT_TRUE(
+        dehors.planter(run.cheminEchange(QStringLiteral(".carvonel-echange.lck")), GetParam().plante));
+    ASSERT_EQ(run.executer(QStringLiteral("VER@") + run.echange()), 2) << run.sortieErreur().toStdString();
+    EXPECT_EQ(run.journal(),
+              QStringList{QStringLiteral("Message\tAttention\t Boîte de Fonctions déjà chargée\tOK")});
+    EXPECT_FALSE(run.existe(QStringLiteral("B_VER.REP")));
+    dehors.verifierIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantes, VerrouPlante, ::testing::ValuesIn(kPlantes),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+class JournalPlante : public ::testing::TestWithParam<CasPlante> {};
+
+// The local base's journal planted: the run does not wait on a pipe nor
+// follow a link; the base is refused with a clear box and left unchanged.
+TEST_P(JournalPlante, LaBaseEstRefuseeSansAttendre) {
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.baseLocalePresente());
+    Dehors dehors;
+    const QByteArray avant = run.fichier(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(dehors.planter(run.cheminEchange(QStringLiteral("v_data3.mdb-journal")), GetParam().plante));
+    const int code = run.executer(QStringLiteral("XYZ@") + run.echange());
+    ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(run.journal().join(u'\n').contains(QStringLiteral("n'est pas un fichier ordinaire")))
+        << run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("v_data3.mdb")), avant);
+    dehors.verifierIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantes, JournalPlante, ::testing::ValuesIn(kPlantes),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+// The local base replaced by a link to another SQLite file of the user:
+// refused, and that file left byte for byte as it was.
+TEST(BaseEtrangere, EstRefuseeSansEtreModifiee) {
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.baseLocalePresente());
+    QTemporaryDir dehors;
+    const QString autre = dehors.filePath(QStringLiteral("autre.sqlite"));
+    QString m;
+    ASSERT_TRUE(test::creerBase(autre,
+                                {QStringLiteral("CREATE TABLE notes (texte TEXT)"),
+                                 QStringLiteral("INSERT INTO notes VALUES ('à moi')")},
+                                &m))
+        << m.toStdString();
+    QFile f(autre);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray avant = f.readAll();
+    f.close();
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QFile::link(autre, base));
+    const int code = run.executer(QStringLiteral("XYZ@") + run.echange());
+    ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(
+        run.journal().join(u'\n').contains(QStringLiteral("n'est pas une base de la Boîte de Fonctions")))
+        << run.journal().join(u'\n').toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), avant);
+}
+
+// A base copied from the templates with the copy's usual 0644: after a run
+// no other user may read it.
+TEST(BaseCopiee, NEstPlusLisibleParLesAutres) {
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.baseLocalePresente());
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0644), 0);
+    ASSERT_EQ(run.executer(QStringLiteral("XYZ@") + run.echange()), 2) << run.sortieErreur().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << std::oct << (st.st_mode & 0777);
+}
+
+// A 0666 care-sheet data file planted by another user (when the test may
+// act as one): the invoice's file that replaces it is closed to others.
+TEST(ReponsePlantee, NePretePasSonModeAuFichierDeLaFacture) {
+    if (::geteuid() != 0) GTEST_SKIP() << "un second utilisateur demande root";
+    LecteurDemo lecteur;
+    ExecutionCarvonel run;
+    const DepartPartage& depart = DepartCartesLues();
+    ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+    ASSERT_TRUE(run.partirDe(depart));
+    const QString fac = run.cheminEchange(QStringLiteral("B_SFC.FAC"));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_SFC.FAC"), "ancien\r\n"));
+    const QByteArray c = QFile::encodeName(fac);
+    ASSERT_EQ(::chmod(c.constData(), 0666), 0);
+    ASSERT_EQ(::chown(c.constData(), 65534, 65534), 0);
+    ASSERT_TRUE(ValiderFeuilleDurand(run)) << run.journal().join(u'\n').toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(c.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0007, 0u) << std::oct << (st.st_mode & 0777);
+    EXPECT_NE(run.fichier(QStringLiteral("B_SFC.FAC")), QByteArray("ancien\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The one way the program makes a file, against what whoever may write the
+// folder plants at the name: nothing outside the folder is ever written,
+// and a name the program keeps for itself refuses a link.
+#include "platform/sys/FichierNeuf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kVictime = "fichier du praticien\n";
+const QByteArray kNouveau = "contenu nouveau\r\n";
+
+enum class Plante {
+    Rien,
+    LienVersVictime,
+    LienPendant,
+    Tube,
+    Dossier,
+    FichierOuvert,
+    FichierProtege,
+    FichierDAutrui
+};
+
+struct Cas {
+    const char* quoi;
+    Plante plante;
+    fichiers::SiLien lien;
+    fichiers::Issue attendue;
+};
+
+mode_t modeDe(const QString& chemin) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(chemin).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+TEST(FichierNeuf, CeQuiEstPlanteAuNomNEstJamaisEcritAuTravers) {
+    using fichiers::Issue;
+    using fichiers::SiLien;
+    const Cas cas[] = {
+        {"rien", Plante::Rien, SiLien::Refuse, Issue::Faite},
+        {"lien remplace", Plante::LienVersVictime, SiLien::Remplace, Issue::Faite},
+        {"lien refuse", Plante::LienVersVictime, SiLien::Refuse, Issue::NomRefuse},
+        {"lien pendant remplace", Plante::LienPendant, SiLien::Remplace, Issue::Faite},
+        {"lien pendant refuse", Plante::LienPendant, SiLien::Refuse, Issue::NomRefuse},
+        {"tube", Plante::Tube, SiLien::Remplace, Issue::NomRefuse},
+        {"dossier", Plante::Dossier, SiLien::Remplace, Issue::NomRefuse},
+        // A file of this user open to all: replaced, and no longer open to all.
+        {"fichier 0666", Plante::FichierOuvert, SiLien::Refuse, Issue::Faite},
+        {"fichier en lecture seule", Plante::FichierProtege, SiLien::Remplace, Issue::NomRefuse},
+        // Another user's 0666 file (when the test may make one): it lends
+        // the new file nothing of its mode.
+        {"fichier 0666 d'un autre", Plante::FichierDAutrui, SiLien::Remplace, Issue::Faite},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        if (k.plante == Plante::FichierDAutrui && ::geteuid() != 0) continue;
+        QTemporaryDir dossier, dehors;
+        const QString victime = dehors.filePath(QStringLiteral("victime"));
+        {
+            QFile v(victime);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write(kVictime);
+        }
+        const QString nom = dossier.filePath(QStringLiteral("B_SFC.FAC"));
+        const QByteArray c = QFile::encodeName(nom);
+        switch (k.plante) {
+        case Plante::Rien:
+            break;
+        case Plante::LienVersVictime:
+            ASSERT_TRUE(QFile::link(victime, nom));
+            break;
+        case Plante::LienPendant:
+            ASSERT_TRUE(QFile::link(dehors.filePath(QStringLiteral("absent")), nom));
+            break;
+        case Plante::Tube:
+            ASSERT_EQ(::mkfifo(c.constData(), 0666), 0);
+            break;
+        case Plante::Dossier:
+            ASSERT_TRUE(QDir().mkdir(nom));
+            break;
+        case Plante::FichierOuvert:
+        case Plante::FichierProtege:
+        case Plante::FichierDAutrui: {
+            QFile f(nom);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("ancien\r\n");
+            f.close();
+            ASSERT_EQ(::chmod(c.constData(), k.plante == Plante::FichierProtege ? 0444 : 0666), 0);
+            if (k.plante == Plante::FichierDAutrui) ASSERT_EQ(::chown(c.constData(), 65534, 65534), 0);
+            break;
+        }
+        }
+        fichiers::OptionsEcriture options;
+        options.lien = k.lien;
+        EXPECT_EQ(fichiers::EcrireFichierNeuf(nom, kNouveau, options), k.attendue);
+
+        QFile v(victime);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), kVictime);
+        EXPECT_EQ(
+            QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+        if (k.attendue == Issue::Faite) {
+            const QFileInfo i(nom);
+            EXPECT_FALSE(i.isSymLink());
+            QFile f(nom);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), kNouveau);
+            EXPECT_EQ(modeDe(nom) & 0137, 0u) << std::oct << modeDe(nom);
+            EXPECT_EQ(i.ownerId(), ::geteuid());
+        }
+        // No temporary file left beside.
+        EXPECT_EQ(QDir(dossier.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                      .size(),
+                  k.plante == Plante::Rien && k.attendue != Issue::Faite ? 0 : 1);
+    }
+}
+
+// A link in place of the folder of a backup refuses it; its own file's mode
+// is kept when narrower than the limit.
+TEST(FichierNeuf, DossierLieEtModeDuFichierDeLUtilisateur) {
+    QTemporaryDir dossier, dehors;
+    const QString lie = dossier.filePath(QStringLiteral("SV_2026"));
+    ASSERT_TRUE(QFile::link(dehors.path(), lie));
+    fichiers::OptionsEcriture refus;
+    refus.lien = fichiers::SiLien::Refuse;
+    EXPECT_EQ(fichiers::EcrireFichierNeuf(lie + QStringLiteral("/F_000001_1.032"), kNouveau, refus),
+              fichiers::Issue::NomRefuse);
+    EXPECT_TRUE(QDir(dehors.path()).isEmpty());
+
+    const QString nom = dossier.filePath(QStringLiteral("B_VER.REP"));
+    ASSERT_EQ(fichiers::EcrireFichierNeuf(nom, "un\r\n"), fichiers::Issue::Faite);
+    ASSERT_EQ(::chmod(QFile::encodeName(nom).constData(), 0600), 0);
+    ASSERT_EQ(fichiers::EcrireFichierNeuf(nom, kNouveau), fichiers::Issue::Faite);
+    EXPECT_EQ(modeDe(nom), 0600u);
+}
