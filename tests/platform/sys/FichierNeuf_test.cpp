@@ -94,7 +94,9 @@ TEST(FichierNeuf, CeQuiEstPlanteAuNomNEstJamaisEcritAuTravers) {
             f.write("ancien\r\n");
             f.close();
             ASSERT_EQ(::chmod(c.constData(), k.plante == Plante::FichierProtege ? 0444 : 0666), 0);
-            if (k.plante == Plante::FichierDAutrui) ASSERT_EQ(::chown(c.constData(), 65534, 65534), 0);
+            if (k.plante == Plante::FichierDAutrui) {
+                ASSERT_EQ(::chown(c.constData(), 65534, 65534), 0);
+            }
             break;
         }
         }
