@@ -278,7 +278,7 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
         if (!fse) {
             ++etat.NB_FSE_Erreur;
             // Deleted from the base after a loading that failed.
-            if (RetirerFSEAbsenteDuTLA(ctx, f.numero, kTitreVidage)) {
+            if (RetirerFSEAbsenteDuTLA(ctx.ihm(), f.numero, kTitreVidage)) {
                 m_s.ecrireTrace(TraceFSERetiree(f.numero));
             } else {
                 issue.nonSures << f.numero;

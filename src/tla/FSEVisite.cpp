@@ -418,7 +418,8 @@ Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, 
                 // Handed over once, then deleted from the base: asked as a
                 // workstation sheet in that state is; its invoice never again.
                 resultat.Raison = kRaisonFSEAbsente;
-                if (!RetirerFSEAbsenteDuTLA(ctx, f.NoFacture, kTitreVidageTLA)) return Enregistrement::Gardee;
+                if (!RetirerFSEAbsenteDuTLA(ctx.ihm(), f.NoFacture, kTitreVidageTLA))
+                    return Enregistrement::Gardee;
                 EcrireTrace(ctx.requete, ctx.horloge, TraceFSERetiree(f.NoFacture));
                 return Enregistrement::Retiree;
             }
@@ -782,15 +783,15 @@ QString FactureVisite(ContexteExecution& ctx, const FSEVisite& f) {
     return texte + QStringLiteral("*FINFAC\r\n");
 }
 
-bool RetirerFSEAbsenteDuTLA(ContexteExecution& ctx, const QString& numero, const QString& titre) {
+bool RetirerFSEAbsenteDuTLA(dialogues::Dialogues& ihm, const QString& numero, const QString& titre) {
     // Nothing can take its invoice back, and kept it would stop every
     // erasure: its release is the user's knowing choice, No by default.
     const bool liberee =
-        ctx.ihm().message(
-            {QStringLiteral("La FSE ") + numero +
-                 QStringLiteral(" est sécurisée dans le TLA mais absente de la base. Voulez vous "
-                                "la retirer du TLA ? Elle ne pourra plus être facturée."),
-             titre, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 1}) == dialogues::Reponse::Oui;
+        ihm.message({QStringLiteral("La FSE ") + numero +
+                         QStringLiteral(" est sécurisée dans le TLA mais absente de la base. Voulez vous "
+                                        "la retirer du TLA ? Elle ne pourra plus être facturée."),
+                     titre, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 1}) ==
+        dialogues::Reponse::Oui;
     return liberee;
 }
 

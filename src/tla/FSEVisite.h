@@ -17,6 +17,9 @@
 
 struct ContexteExecution;
 struct RemiseHote;
+namespace dialogues {
+class Dialogues;
+}
 
 namespace tla {
 
@@ -147,7 +150,7 @@ inline const QString kRaisonFSEAbsente = QStringLiteral("sécurisée dans le TLA
 // longer holds: true when the user takes it off the reader; No, the
 // default, or a dismissed box keeps it there. The caller traces a release
 // (TraceFSERetiree).
-bool RetirerFSEAbsenteDuTLA(ContexteExecution& ctx, const QString& numero, const QString& titre);
+bool RetirerFSEAbsenteDuTLA(dialogues::Dialogues& ihm, const QString& numero, const QString& titre);
 QString TraceFSERetiree(const QString& numero);
 
 // Stores one translated sheet inside the caller's transaction; true when
