@@ -179,8 +179,6 @@ private:
     void selectionRegle();
     void ouvrirRegle(std::int16_t code);
     void supprimerRegle();
-    // The typed number as a link holds it, said with the zone's message.
-    bool controlerNumero();
     void quitterNumero();
     void nouveauLien();
     void editerLien();
