@@ -446,7 +446,8 @@ TEST_F(CarteCabinet, AnnulationApresLeDebitLEnregistre) {
                                       QStringLiteral("OK"), QStringLiteral("btAnnuler"),
                                       QStringLiteral("Oui")});
     });
-    ASSERT_EQ(code, 0) << c->trace().toStdString();
+    // The payment entry is abandoned: its answer is an ERR line, exit code 1.
+    ASSERT_EQ(code, 1) << c->trace().toStdString();
     EXPECT_EQ(serveur.requetes().size(), 1) << c->trace().toStdString();
     const QStringList question = c->run.journal().filter(QStringLiteral("Voulez-vous vraiment annuler"));
     ASSERT_EQ(question.size(), 1) << c->trace().toStdString();

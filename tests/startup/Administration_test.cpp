@@ -398,7 +398,8 @@ TEST_F(AdministrationTest, ParametresIllisiblesOuEtranges) {
         int lignes; // of the answer
     };
     const Cas cas[] = {
-        {"table absente", {QStringLiteral("DROP TABLE PARAMETRES")}, true, "ERR", 1},
+        // A base without PARAMETRES is refused at its opening, unchanged
+        // (a file that is not one of the program's bases).
         {"table vide", {QStringLiteral("DELETE FROM PARAMETRES")}, false, "ERR", 1},
         {"codes qui ne sont pas des entiers",
          {QStringLiteral("DELETE FROM PARAMETRES"),
