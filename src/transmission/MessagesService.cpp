@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::int32_t TypeMessageServiceDe(const QString& description) {
     const QString d = description.trimmed();
