@@ -510,10 +510,20 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                 demander(texteFait(d) + QStringLiteral("Est-il celui de ce paiement ?\r\n"
                                                        "Oui : le reprendre pour ce paiement, sans nouvelle "
                                                        "demande au terminal.\r\nNon : déjà encaissé "
-                                                       "autrement (il sera clos).\r\nPlus tard : il reste "
-                                                       "noté (aucune nouvelle demande)."),
-                         {Oui, Non, PlusTard});
-            if (r == Oui) {
+                                                       "autrement (il sera clos).\r\nAutre paiement : "
+                                                       "celui d'un autre paiement, pas encore enregistré (il "
+                                                       "reste noté).\r\nPlus tard : il reste noté (aucune "
+                                                       "nouvelle demande)."),
+                         {Oui, Non, AutrePaiement, PlusTard});
+            if (r == AutrePaiement) {
+                // Another payment's, whose host will ask again: it stays
+                // for that one, and this payment's own debit may go.
+                EcrireTrace(requete, horloge,
+                            QStringLiteral("Débit carte n° %1 de %2 : d'un autre paiement selon "
+                                           "l'utilisateur, il reste noté.")
+                                .arg(d.numero)
+                                .arg(montant(d)));
+            } else if (r == Oui) {
                 EcrireTrace(requete, horloge,
                             QStringLiteral("Débit carte n° %1 de %2 : repris pour ce paiement selon "
                                            "l'utilisateur.")
