@@ -519,16 +519,12 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                 // Another payment's, whose host will ask again: it stays
                 // for that one, and this payment's own debit may go.
                 EcrireTrace(requete, horloge,
-                            QStringLiteral("Débit carte n° %1 de %2 : d'un autre paiement selon "
-                                           "l'utilisateur, il reste noté.")
-                                .arg(d.numero)
-                                .arg(montant(d)));
+                            RepereTraceCB(d) +
+                                QStringLiteral(" : d'un autre paiement selon l'utilisateur, il reste noté."));
             } else if (r == Oui) {
                 EcrireTrace(requete, horloge,
-                            QStringLiteral("Débit carte n° %1 de %2 : repris pour ce paiement selon "
-                                           "l'utilisateur.")
-                                .arg(d.numero)
-                                .arg(montant(d)));
+                            RepereTraceCB(d) +
+                                QStringLiteral(" : repris pour ce paiement selon l'utilisateur."));
                 sien = d;
             } else if (r == Non) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Classe,
