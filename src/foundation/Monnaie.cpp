@@ -91,17 +91,17 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
 }
 
 bool MontantSaisiTropGrand(const QString& texte) {
-    constexpr std::int64_t kCentimesMaxi = 9'999'999'999'999;
     QString t = texte.trimmed().toUpper();
     RetirerMonnaie(t);
     const std::optional<NombreDecimal> n = LireNombre(t);
     if (!n || n->estNul()) return false;
-    // Read as typed, and as the Francs it would be if it were Euros (the
-    // larger of its two values); far beyond any amount, nothing is read.
-    const std::int64_t tel = ConvertirEnCentimes(t);
-    const std::int64_t francs = ConvertirEnCentimes(t, kFrancsParEuro.millioniemes(), Taux::kEchelle);
-    if (tel == 0 && francs == 0) return true;
-    return francs > kCentimesMaxi || francs < -kCentimesMaxi;
+    // One bound for every typed amount, in the currency it is typed in: an
+    // act's price, a payment or a refund of more than 9 999 999,99 is a
+    // slip of the keys, and the card services refuse it. A tiny amount
+    // ("0,0001") is no overflow: it is not too large.
+    constexpr std::int64_t kCentimesSaisisMaxi = 999'999'999;
+    const std::optional<std::int64_t> centimes = n->aLEchelle(2, Arrondi::DemiPair);
+    return !centimes || *centimes > kCentimesSaisisMaxi || *centimes < -kCentimesSaisisMaxi;
 }
 
 void PartieEntiere(QString& texte) {

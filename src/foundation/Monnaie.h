@@ -42,10 +42,9 @@ MontantExact ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, 
 // the empty text for a blank input. A text without letter is taken to be in
 // the target currency already.
 QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible);
-// A typed amount (as ConvertirMontantSaisi reads it) above 99 999 999 999,99
-// in its currency or once converted: beyond it, the other currency's value
-// or a sum of such amounts would no longer fit the stored fields, and a
-// stored amount would wrap.
+// A typed amount (as ConvertirMontantSaisi reads it) above 9 999 999,99 in
+// the currency it is typed in: the one bound of every typed amount (an
+// act's price, a payment, a refund), the most an act's line carries.
 bool MontantSaisiTropGrand(const QString& texte);
 // What an entry refused by it is told.
 inline const QString kMessageMontantTropEleve = QStringLiteral("Montant trop élevé");
