@@ -95,13 +95,11 @@ bool MontantSaisiTropGrand(const QString& texte) {
     RetirerMonnaie(t);
     const std::optional<NombreDecimal> n = LireNombre(t);
     if (!n || n->estNul()) return false;
-    // One bound for every typed amount, in the currency it is typed in: an
-    // act's price, a payment or a refund of more than 9 999 999,99 is a
-    // slip of the keys, and the card services refuse it. A tiny amount
-    // ("0,0001") is no overflow: it is not too large.
-    constexpr std::int64_t kCentimesSaisisMaxi = 999'999'999;
+    // In the currency it is typed in. A tiny amount ("0,0001") is no
+    // overflow: it is not too large.
+    const std::int64_t maxi = kMontantSaisiMaxi.dixMilliemes() / (Montant::kEchelle / 100);
     const std::optional<std::int64_t> centimes = n->aLEchelle(2, Arrondi::DemiPair);
-    return !centimes || *centimes > kCentimesSaisisMaxi || *centimes < -kCentimesSaisisMaxi;
+    return !centimes || *centimes > maxi || *centimes < -maxi;
 }
 
 void PartieEntiere(QString& texte) {

@@ -25,7 +25,9 @@ TEST(SaisiesControlees, MontantSaisi_SeulementCeQueLesTouchesLaissentPasser) {
                          Cas{"12 E", true},
                          Cas{" 7 ", true},
                          Cas{"9999999,99", true},
-                         Cas{"0,0001", true},
+                         Cas{"0,0001", false},
+                         Cas{"0,0000", true},
+                         Cas{"0,0051", true},
                          Cas{"10000000", false},
                          Cas{"15000000000", false},
                          Cas{"-25", false},
@@ -89,7 +91,6 @@ TEST(SaisiesControlees, MemeTexteMemeLectureDansChaqueLecteur) {
 // One bound for every typed amount; a tiny amount is no "too large" but
 // an amount that is not one once rounded to the cent.
 TEST(SaisiesControlees, MessageMontant_UneBornePourTous) {
-    const Montant maxi = Montant::depuisCentimes(999'999'999);
     const struct {
         const char* texte;
         QString message;
@@ -101,7 +102,8 @@ TEST(SaisiesControlees, MessageMontant_UneBornePourTous) {
                {"1e3", kMessageMontantInvalide},
                {"25,5", QString()}};
     for (const auto& c : cas)
-        EXPECT_EQ(MessageMontantBorne(QString::fromUtf8(c.texte), 1, maxi, false), c.message) << c.texte;
+        EXPECT_EQ(MessageMontantBorne(QString::fromUtf8(c.texte), 1, kMontantSaisiMaxi, false), c.message)
+            << c.texte;
     EXPECT_FALSE(MontantSaisiTropGrand(QStringLiteral("0,0001")));
 }
 

@@ -196,6 +196,7 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
     };
     const QString zoneSpecialites = QStringLiteral("Valeur incorrecte pour la zone 'Spécialités'.");
     const QString zoneType = QStringLiteral("Valeur incorrecte pour la zone 'Type contrat'.");
+    const QString zoneType2 = QStringLiteral("Valeur incorrecte pour la zone 'Type contrat (2ème contrat)'.");
     const QList<ValeurRefusee> lien = {
         {QStringLiteral("txtSpecialites"), QStringLiteral("abc"), zoneSpecialites},
         {QStringLiteral("txtSpecialites"), QStringLiteral("-5"), zoneSpecialites},
@@ -206,8 +207,8 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
         // The contract types as IOP reads them: up to 2 digits, never cut.
         {QStringLiteral("typeContrat"), QStringLiteral("ab"), zoneType},
         {QStringLiteral("typeContrat"), QStringLiteral("-5"), zoneType},
-        {QStringLiteral("typeContrat2"), QStringLiteral("1e"), zoneType},
-        {QStringLiteral("typeContrat2"), QStringLiteral("123"), zoneType},
+        {QStringLiteral("typeContrat2"), QStringLiteral("1e"), zoneType2},
+        {QStringLiteral("typeContrat2"), QStringLiteral("123"), zoneType2},
     };
     const QList<ValeurRefusee> element = {
         {QStringLiteral("txtMultiplicateur"), QStringLiteral("-2"), zoneMultiplicateur},
@@ -234,7 +235,9 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
         QStringLiteral("NomOrgCmpl=Mutuelle\tCbRegles=(*) Maison\toptSpecialites2=true\ttxtSpecialites=\t"
                        "typeContrat=\ttypeContrat2=\t"),
         QStringLiteral("OKButton"));
-    script << QStringLiteral("txtSpecialites=  1, 24 \ttypeContrat= 12 \tOKButton")
+    // Blanks around a type are no part of it: both are stored trimmed (the
+    // second box still holds the "123" refused above until typed over).
+    script << QStringLiteral("txtSpecialites=  1, 24 \ttypeContrat= 12 \ttypeContrat2=  3 \tOKButton")
            << QStringLiteral("OKButton");
     run.executer(QStringLiteral("MUT@") + run.echange(), script, kDateDemo);
     const QString journal = run.journal().join(u'\n');
@@ -247,9 +250,9 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
             "Operande1 || '|' || Multiplicateur, ';') FROM AMC_REGLES"),
         QStringLiteral("0|60000|0|50000|TM|5000")) // ten-thousandths
         << journal.toStdString();
-    EXPECT_EQ(
-        sql("SELECT \"No Mutuelle\" || '|' || Specialite || '|' || \"Type Contrat\" FROM AMC_Organismes"),
-        QStringLiteral("0012345678|@01@24@|12"))
+    EXPECT_EQ(sql("SELECT \"No Mutuelle\" || '|' || Specialite || '|' || \"Type Contrat\" || '|' || "
+                  "\"Type Contrat2\" FROM AMC_Organismes"),
+              QStringLiteral("0012345678|@01@24@|12|3"))
         << journal.toStdString();
     verifierMessages(regle + element + lien, journal);
     EXPECT_EQ(journal.count(QStringLiteral("Valeur incorrecte pour la zone 'N° organisme'.")), 1)

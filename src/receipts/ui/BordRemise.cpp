@@ -21,7 +21,6 @@
 #include "receipts/TablesEdition.h"
 #include "receipts/ui/CadreCriteresPaiements.h"
 #include "receipts/ui/InfosBanques.h"
-#include "tariff/FormatsActes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -502,7 +501,7 @@ bool BordRemise::eventFilter(QObject* o, QEvent* e) {
 
 std::optional<Montant> BordRemise::totalEspecesLu() {
     const QString message =
-        MessageMontantBorne(txtTotal->text(), m_criteres.monnaie, kMontantMaxiActe, false);
+        MessageMontantBorne(txtTotal->text(), m_criteres.monnaie, kMontantSaisiMaxi, false);
     const std::optional<Montant> total = LireMontantSaisi(txtTotal->text(), m_criteres.monnaie);
     if (message.isEmpty() && total) return total;
     m_ctx.ihm().message({message.isEmpty() ? kMessageMontantInvalide : message, windowTitle(),

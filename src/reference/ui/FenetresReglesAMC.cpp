@@ -140,6 +140,10 @@ bool numeroLienValide(const QString& texte) {
     const QString t = texte.trimmed();
     return t.isEmpty() || numero.match(t).hasMatch();
 }
+// Each contract's box told by its own name: a value refused in the second
+// contract's box is not taken for one of the first's.
+constexpr const char* kZoneTypeContrat = "Type contrat";
+constexpr const char* kZoneTypeContrat2 = "Type contrat (2ème contrat)";
 bool typeContratValide(const QString& texte) {
     return EntierSaisiValide(texte, 2);
 }
@@ -630,9 +634,10 @@ Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
                                         windowTitle());
         },
         CancelButton);
-    for (const auto& [boite, zone] : {std::pair{NumOrgCmpl, ZoneLien{"N° organisme", numeroLienValide}},
-                                      std::pair{typeContrat, ZoneLien{"Type contrat", typeContratValide}},
-                                      std::pair{typeContrat2, ZoneLien{"Type contrat", typeContratValide}}}) {
+    for (const auto& [boite, zone] :
+         {std::pair{NumOrgCmpl, ZoneLien{"N° organisme", numeroLienValide}},
+          std::pair{typeContrat, ZoneLien{kZoneTypeContrat, typeContratValide}},
+          std::pair{typeContrat2, ZoneLien{kZoneTypeContrat2, typeContratValide}}}) {
         boite->definirControle(
             [this, b = boite, z = zone] {
                 if (z.valide(b->text())) return true;
@@ -685,9 +690,10 @@ void Lien_Regle_NumAMC::valider() {
     if (NumOrgCmpl->text().isEmpty())
         return refus(QStringLiteral("Le numéro d'organisme complémentaire n'a pas été spécifié."),
                      NumOrgCmpl);
-    for (const auto& [boite, zone] : {std::pair{NumOrgCmpl, ZoneLien{"N° organisme", numeroLienValide}},
-                                      std::pair{typeContrat, ZoneLien{"Type contrat", typeContratValide}},
-                                      std::pair{typeContrat2, ZoneLien{"Type contrat", typeContratValide}}}) {
+    for (const auto& [boite, zone] :
+         {std::pair{NumOrgCmpl, ZoneLien{"N° organisme", numeroLienValide}},
+          std::pair{typeContrat, ZoneLien{kZoneTypeContrat, typeContratValide}},
+          std::pair{typeContrat2, ZoneLien{kZoneTypeContrat2, typeContratValide}}}) {
         if (!zone.valide(boite->text())) {
             RefuserValeurZone(QString::fromUtf8(zone.zone), m_ctx.ihm(), windowTitle());
             if (boite->isEnabled()) boite->setFocus();
