@@ -334,6 +334,11 @@ bool LireTropPercuSaisi(EtatValidPmts& e) {
     return true;
 }
 
+QString MessageTropPercuRefuse(const QString& texte) {
+    return MontantSaisiTropGrand(texte) ? kMessageMontantTropEleve
+                                        : QStringLiteral("Le trop perçu saisi n'est pas un montant.");
+}
+
 void ReaffecterTropPercu(EtatValidPmts& e, Montant montant, std::int16_t liste) {
     LireTropPercuSaisi(e);
     e.TropPercuDossier = std::max(e.TropPercuDossier + montant, Montant());
@@ -770,7 +775,7 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     // Before anything is debited or recorded: a trop-percu that is no
     // amount would be saved as 0.
     if (!LireTropPercuSaisi(e)) {
-        avertir(s.ihm, QStringLiteral("Le trop perçu saisi n'est pas un montant."), e.titre);
+        avertir(s.ihm, MessageTropPercuRefuse(e.txtTropPercu), e.titre);
         return IssueValidPmts::Ouverte;
     }
     if (!e.modeCTA && e.entrees.MontantARegler > Montant()) {

@@ -130,6 +130,27 @@ TEST_F(PaiementCarteE2E, ChaqueFichierDeParametresDePCB) {
     EXPECT_TRUE(traces().contains(QStringLiteral("Paiement CB avec Lecteur DASSAULT.")));
 }
 
+// A typed amount is read as every amount box reads it: no part of a text
+// that is no amount reaches the terminal ("1e3" is not 1,00), and a paste
+// longer than the box is read whole, not cut into another amount.
+TEST_F(PaiementCarteE2E, MontantTapeLuEntier) {
+    for (const char* refuse : {"1e3", "+5", "1 000", "12,5E3", "-25"}) {
+        SCOPED_TRACE(refuse);
+        const qsizetype requetes = serveur.requetes().size();
+        EXPECT_EQ(pcb(nullptr, {QStringLiteral("txtMontant=") + QString::fromUtf8(refuse) +
+                                    QStringLiteral("\tOKButton"),
+                                QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("btAnnuler"),
+                                QStringLiteral("Oui")}),
+                  kSansDebit);
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+        EXPECT_EQ(serveur.requetes().size(), requetes);
+        EXPECT_EQ(dernier().join(u'\n').count(QStringLiteral("Le montant saisi est invalide.")), 2)
+            << journal().toStdString();
+    }
+    EXPECT_EQ(pcb(nullptr, {QStringLiteral("txtMontant=0000000000025\tOKButton")}), 0);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+}
+
 TEST_F(PaiementCarteE2E, ChaqueTypeDeTerminal) {
     struct Cas {
         const char* terminal;
