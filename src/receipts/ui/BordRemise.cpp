@@ -594,8 +594,7 @@ void BordRemise::ImprimerBordereau(bool noms) {
         imp.totalEspeces = ConvertirEnMontant(txtTotal->text());
     }
     imp.aujourdhui = m_ctx.horloge.aujourdhui();
-    if (!RemplirTableBordereau(m_recettes, m_ctx.bases, m_ctx.ihm(), windowTitle(), m_liste, imp, m_banque,
-                               m_criteres.tri, m_criteres.ordreTri))
+    if (!RemplirTableBordereau(m_recettes, m_ctx.bases, m_ctx.ihm(), windowTitle(), m_liste, imp, m_banque))
         return;
 
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
@@ -604,9 +603,11 @@ void BordRemise::ImprimerBordereau(bool noms) {
     // A preview only looked at is no slip handed to the bank; one printed
     // from the preview's own button is, and marks its payments likewise.
     bool sorti = false;
-    const bool imprime =
-        ImprimerEtat(ServicesImpressionDe(m_ctx), NatureEtat(m_criteres.typePaiement), destination, etats,
-                     base, {{kChampEdition, CleEditionRecettes(m_recettes)}}, &sorti);
+    const bool imprime = ImprimerEtat(
+        ServicesImpressionDe(m_ctx), NatureEtat(m_criteres.typePaiement), destination, etats, base,
+        {{kChampEdition, CleEditionRecettes(m_recettes)},
+         {kParametreOrdre, OrdreBordereau(m_criteres.tri, m_criteres.ordreTri)}},
+        &sorti);
     ViderEditionRecettes(m_recettes, m_ctx.bases, QStringLiteral("PMTBORDREM"));
     if (!imprime || !sorti || !m_marquer) return;
 
