@@ -40,7 +40,7 @@ const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 const QList<quint32> kGrainesCI = {11, 12, 14};
 
 enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
-enum class Faute { Aucune, Arret, Echap };
+enum class Faute { Aucune, Arret, Echap, Pause };
 
 const char* Nom(Operation o) {
     switch (o) {
@@ -79,6 +79,7 @@ struct Etape {
         if (operation == Operation::Paiement) t += " de " + std::to_string(centimes) + " centimes";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
+        if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
         return t;
     }
 };
@@ -103,6 +104,7 @@ void TirerFaute(QRandomGenerator& gen, Etape& e) {
 std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
     QRandomGenerator gen(graine);
     QRandomGenerator genPaiements(graine ^ 0x5eed0c0bu);
+    QRandomGenerator genPauses(graine ^ 0x9a05e5u);
     int paiements = 0;
     std::vector<Etape> etapes;
     for (int j = 0; j < jours; ++j)
@@ -119,6 +121,7 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                               : o < 9 ? Operation::Envoi
                                       : Operation::Retours;
                 TirerFaute(gen, e);
+                if (genPauses.bounded(6) == 0 && e.faute == Faute::Aucune) e.faute = Faute::Pause;
                 etapes.push_back(e);
             }
             // Each amount is one payment's: the terminal's debits are
@@ -136,6 +139,27 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
             }
         }
     return etapes;
+}
+
+// The network's faults a seed draws for each day (docs/reseau-simule.md):
+// 0 none, 1 every connection refused, 2 every file's send refused. They
+// are lifted before the finishing pass.
+std::vector<int> PannesReseau(quint32 graine, int jours) {
+    QRandomGenerator gen(graine ^ 0x4e7u);
+    std::vector<int> pannes;
+    for (int j = 0; j < jours; ++j) {
+        const quint32 t = gen.bounded(10);
+        pannes.push_back(t < 7 ? 0 : t < 8 ? 1 : 2);
+    }
+    return pannes;
+}
+
+void Panne(const QString& reseau, int panne) {
+    QFile::remove(reseau + QStringLiteral("/refus_connexion"));
+    QFile::remove(reseau + QStringLiteral("/refus_envoi"));
+    if (panne == 0) return;
+    QFile f(reseau + (panne == 1 ? QStringLiteral("/refus_connexion") : QStringLiteral("/refus_envoi")));
+    if (f.open(QIODevice::WriteOnly)) f.write(panne == 1 ? "" : "*\n");
 }
 
 // The terminal's faults a seed draws for each workstation: the k-th
@@ -302,6 +326,18 @@ public:
                 const int code = run.executer(commande + u'@' + run.echange() + groupe, reponses);
                 run.envelopper({});
                 if (tuee) *tuee = code == -1;
+            } else if (e.faute == Faute::Pause) {
+                // A slow workstation: each rename (the shared folder's
+                // files, the bases' replacements) waits first.
+                run.envelopper(
+                    QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
+                                QStringLiteral("inject=rename,renameat,renameat2:delay_enter=300000")} +
+                    arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(m_date));
+                const int code = run.executer(commande + u'@' + run.echange() + groupe, reponses);
+                run.envelopper({});
+                if (code == -1 && bloquee) *bloquee = run.sortieErreur().contains(QStringLiteral("bloquée"));
             } else if (run.executer(commande + u'@' + run.echange() + groupe, reponses, m_date) == -1 &&
                        bloquee) {
                 *bloquee = run.sortieErreur().contains(QStringLiteral("bloquée"));
@@ -558,14 +594,21 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
     const LecteurDemo lecteur;
     for (const quint32 graine : Graines()) {
         const std::vector<Etape> etapes = Programme(graine, jours, postes);
-        const std::string rejeu = "graine " + std::to_string(graine) + " (scripts/semaine --seed " +
-                                  std::to_string(graine) + " --jours " + std::to_string(jours) +
-                                  " --postes " + std::to_string(postes) + "), programme :\n" + Texte(etapes) +
-                                  "  terminal : " +
-                                  ScenarioTerminal(graine, postes)
-                                      .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                                      .toStdString() +
-                                  "\n";
+        const std::string rejeu =
+            "graine " + std::to_string(graine) + " (scripts/semaine --seed " + std::to_string(graine) +
+            " --jours " + std::to_string(jours) + " --postes " + std::to_string(postes) + "), programme :\n" +
+            Texte(etapes) + "  réseau (par jour : 0 sans panne, 1 connexion refusée, 2 envois refusés) : " +
+            [&] {
+                std::string t;
+                for (const int p : PannesReseau(graine, jours))
+                    t += std::to_string(p);
+                return t;
+            }() +
+            "\n  terminal : " +
+            ScenarioTerminal(graine, postes)
+                .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                .toStdString() +
+            "\n";
         std::cout << "[ semaine ] " << rejeu << std::flush;
         Dehors dehors;
         Cabinet cabinet(postes, kDateDemo, ScenarioTerminal(graine, postes));
@@ -573,7 +616,9 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
         qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
         // The workstations at the same time, each through its day's steps.
         std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
+        const std::vector<int> pannes = PannesReseau(graine, jours);
         for (int j = 0; j < jours; ++j) {
+            Panne(cabinet.reseau(), pannes.at(static_cast<size_t>(j)));
             std::vector<std::thread> fils;
             for (int p = 0; p < postes; ++p)
                 fils.emplace_back([&, p] {
@@ -587,6 +632,7 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
             for (auto& f : fils)
                 f.join();
         }
+        Panne(cabinet.reseau(), 0);
         // The finishing pass: each workstation files, sends and reads what
         // was left, one after the other.
         std::vector<Joue> joues;
