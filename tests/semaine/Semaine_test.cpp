@@ -224,6 +224,7 @@ public:
         const DepartPartage& depart = DepartCartesLues();
         EXPECT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
         EXPECT_TRUE(m_serveur.demarre()) << m_serveur.raison().toStdString();
+        m_dits.resize(static_cast<size_t>(postes));
         m_serveur.scenario(scenarioTerminal);
         m_teletrans = m_groupe.filePath(QStringLiteral("teletrans")) + u'/';
         QDir().mkpath(m_teletrans);
@@ -293,7 +294,11 @@ public:
             const bool fait = d.etat == 1 || (d.etat == 3 && d.nonRemise);
             if (d.etat != 0 && !fait) continue;
             if (d.centimes != centimes) {
-                r << QStringLiteral("Plus tard");
+                // Another payment's: one its host was told debited has been
+                // collected ("Oui" closes it); else left for later.
+                r << (fait && m_dits.at(static_cast<size_t>(p)).contains(d.centimes)
+                          ? QStringLiteral("Oui")
+                          : QStringLiteral("Plus tard"));
             } else if (fait) {
                 r << (sien ? QStringLiteral("Non") : QStringLiteral("Oui"));
                 sien = true;
@@ -375,7 +380,9 @@ public:
                                     QString::number(e.centimes % 100).rightJustified(2, u'0');
             run.ecrireFichier(QStringLiteral("B_PCB.PAR"),
                               cp1252::encoder(montant + QStringLiteral("\r\nE\r\n")));
-            return executer(QStringLiteral("PCB"), reponsesPaiement(e.poste, e.centimes));
+            const QString reponse = executer(QStringLiteral("PCB"), reponsesPaiement(e.poste, e.centimes));
+            if (MontantDebite(reponse) != 0) m_dits.at(static_cast<size_t>(e.poste)).insert(e.centimes);
+            return reponse;
         }
         }
         return {};
@@ -384,6 +391,9 @@ public:
 private:
     QString m_date;
     test::ServeurMonetique m_serveur;
+    // Per workstation, the payments its host was told debited (each touched
+    // by its workstation's thread only).
+    std::vector<QSet<qint64>> m_dits;
     QTemporaryDir m_groupe;
     QTemporaryDir m_reseau;
     QString m_teletrans;
