@@ -37,7 +37,7 @@ namespace {
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // The seeds CI plays; a seed that found a fault stays here. Seeds 267, 289,
-// 292 and 317 (three days of three workstations) left a send record's
+// 292, 317 and 652 (three days of three workstations) left a send record's
 // temporary file after a kill during XMD: they join once its mend has.
 const QList<quint32> kGrainesCI = {11, 12, 14};
 
