@@ -12,6 +12,7 @@
 // the median pair (goal: 3 at most), "rapport_cpu" that of their CPU times
 // (both run on this thread), e.g.
 // ./SuiviPaiements_bench --benchmark_filter=Contre
+// The history is measured over 20,000 receipts as well.
 #include "BasesDemoBanc.h"
 #include "InstallationBench.h"
 #include "MesurePairee.h"
@@ -32,15 +33,19 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// `nombre` receipts; the dictionary is there for the history, and its
+// `nombre` receipts, each paid by the insurer, one in `tousLes` paid at
+// the practice too; the dictionary is there for the history, and its
 // period is March (B_HPT.PAR).
 struct Base : banc::BasesDemo {
     bool ok = false;
-    explicit Base(int nombre) : banc::BasesDemo(banc::AvecDictionnaire | banc::AvecRecettes) {
+    explicit Base(int nombre, int tousLes = 1)
+        : banc::BasesDemo(banc::AvecDictionnaire | banc::AvecRecettes) {
         if (!pretes) return;
         db::BasesOuvertes& b = ctx.bases;
         // Euros: the journal's first list is in the current currency.
@@ -80,15 +85,19 @@ struct Base : banc::BasesDemo {
                          "|| ' days'), 'E', 1000000, 150000, 99, 'CPAM', printf('%02d', 1 + i % 3), "
                          "printf('%03d', i % 97), '0001', '' FROM n UNION ALL SELECT 100000 + i, i, "
                          "date('2026-03-02', '+' || (i % 28) || ' days'), 'E', 524800, 80000, i % 3, "
-                         "'PATIENT' || (i % 3000), '', '', '', '' FROM n"))
+                         "'PATIENT' || (i % 3000), '', '', '', '' FROM n WHERE i % ") +
+                     QString::number(tousLes) + QStringLiteral(" = 0"))
                  .ok();
     }
 };
 
-Base& base(int nombre = 25000) {
+Base& base(int nombre = 25000, int tousLes = 1) {
     banc::ApplicationHorsEcran();
-    static std::map<int, Base> bases;
-    return bases.try_emplace(nombre, nombre).first->second;
+    static std::map<std::pair<int, int>, Base> bases;
+    return bases
+        .emplace(std::piecewise_construct, std::forward_as_tuple(nombre, tousLes),
+                 std::forward_as_tuple(nombre, tousLes))
+        .first->second;
 }
 
 // The window shown, its first search (run at its first turn of the event
@@ -195,8 +204,9 @@ bool executerBrut(sqlite3* db, const std::vector<std::string>& requetes, double&
 // A window's opening on 10,000 receipts against raw SQLite running the
 // statements it ran. `ouvrirFenetre` builds the window, opens it and
 // answers its rows.
-void contreSQLiteBrut(benchmark::State& state, const std::function<int(ContexteExecution&)>& ouvrirFenetre) {
-    Base& b = base(10000);
+void contreSQLiteBrut(benchmark::State& state, const std::function<int(ContexteExecution&)>& ouvrirFenetre,
+                      int recus = 10000, int tousLes = 1) {
+    Base& b = base(recus, tousLes);
     if (!b.ok) return state.SkipWithError("base impossible");
     sqlite3* db = b.ctx.bases.espace.connexion();
     std::vector<std::string> requetes;
@@ -208,6 +218,8 @@ void contreSQLiteBrut(benchmark::State& state, const std::function<int(ContexteE
         const TraceRequetes trace(db);
         lignes = ouvrirFenetre(b.ctx);
         requetes = trace.lectures;
+        for (auto& r : requetes)
+            fprintf(stderr, "REQ %.300s\n", r.c_str());
         ecritures = trace.ecritures;
     }
     bench::MesurePairee mesure;
@@ -234,6 +246,20 @@ void BM_HistoriqueDixMilleRecusContreSQLiteBrut(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HistoriqueDixMilleRecusContreSQLiteBrut)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The history over 20,000 receipts, one in 18 paid twice (21,111
+// rows): a practice's month where most receipts have one payment, which
+// the list's cost per receipt weighs most on. Its goal too.
+void BM_HistoriqueVingtMilleRecusContreSQLiteBrut(benchmark::State& state) {
+    contreSQLiteBrut(
+        state,
+        [](ContexteExecution& ctx) {
+            HIST_PMT f(ctx);
+            return ouvrir(f, f.Liste_Facture, [&f] { return f.bloc->enCours() ? 0 : f.modele().rowCount(); });
+        },
+        20000, 18);
+}
+BENCHMARK(BM_HistoriqueVingtMilleRecusContreSQLiteBrut)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_JournalDixMilleRecusContreSQLiteBrut(benchmark::State& state) {
     contreSQLiteBrut(state, [](ContexteExecution& ctx) {

@@ -13,7 +13,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace {
 
@@ -25,9 +28,11 @@ const QString kDefinition = QStringLiteral(
     "(NoDebit))");
 const QString kDossier = QStringLiteral("NoDossier");
 const QString kOperation = QStringLiteral("Operation");
-// 1 from the row's closing with its host's answer until its run has said
-// the file written: a row closed whose answer may not have reached the host
-// is open again for the next payment. Not replayed by a later run as other
+// Not 0 from the row's closing with its host's answer until its run has
+// said the file written (-1: its hidden answer file carries the debit's
+// number; 1: there is none to tell by; rows of an earlier version hold the
+// process that wrote it): a row closed whose answer may not have reached
+// the host is open again for the next payment. Not replayed by a later run as other
 // host files are: a stale success answer rewritten by a run that debits
 // nothing would tell the host of a payment never made.
 const QString kRemise = QStringLiteral("ReponseNonRemise");
@@ -154,7 +159,7 @@ bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, con
                            "ReponseNonRemise = ? WHERE NoDebit = ?")
                 .arg(kTable),
             {debit.montant.centimesArrondis(), debit.devise, static_cast<int>(etat_debit_cb::Enregistre),
-             debit.autorisation, remise > 0 ? remise : 1, debit.numero});
+             debit.autorisation, remise != 0 ? remise : 1, debit.numero});
     if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("réponse"), e);
         return false;
@@ -170,6 +175,19 @@ void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
         bases, QStringLiteral("UPDATE \"%1\" SET ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
         {debit.numero});
     if (e.echec()) tracer(requete, horloge, QStringLiteral("réponse remise"), e);
+}
+
+QString MarquerRemiseCB(const QString& cache, std::int32_t numero) {
+    const QFileInfo i(cache);
+    const QString prefixe = QStringLiteral(".B_PCB.REP.");
+    if (numero <= 0 || !i.fileName().startsWith(prefixe)) return {};
+    const QString marque = i.absolutePath() + u'/' + prefixe + QStringLiteral("D%1.").arg(numero) +
+                           i.fileName().mid(prefixe.size());
+    // Its own hidden file, renamed within the folder: the new name holds
+    // the process and the random part, so nothing else stands there.
+    if (std::rename(QFile::encodeName(cache).constData(), QFile::encodeName(marque).constData()) != 0)
+        return {};
+    return marque;
 }
 
 namespace {
@@ -273,7 +291,7 @@ QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& re
     db::Recordset rs;
     if (locale
             .ouvrirRequete(QStringLiteral("SELECT NoDebit, ReponseNonRemise FROM \"%1\" WHERE Etat = ? AND "
-                                          "ReponseNonRemise > 1 ORDER BY NoDebit")
+                                          "(ReponseNonRemise > 1 OR ReponseNonRemise < 0) ORDER BY NoDebit")
                                .arg(kTable),
                            {static_cast<int>(etat_debit_cb::Enregistre)}, rs)
             .echec())
@@ -285,10 +303,14 @@ QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& re
     rs.fermer();
     QStringList garder;
     for (const auto& [numero, processus] : remises) {
-        if (processus == QCoreApplication::applicationPid()) continue;
-        // The answer is written under a hidden name of its run's process,
-        // then renamed: still there, it never reached the host.
-        const QRegularExpression nom(QStringLiteral("^\\.B_PCB\\.REP\\.%1\\.[0-9a-f]{8}$").arg(processus));
+        // The answer is written under a hidden name that carries the
+        // debit's number, then renamed: still there, it never reached the
+        // host. A row of an earlier version names its run's process
+        // instead (never this one's: its own files are not leftovers).
+        if (processus > 0 && processus == QCoreApplication::applicationPid()) continue;
+        const QRegularExpression nom(
+            processus < 0 ? QStringLiteral("^\\.B_PCB\\.REP\\.D%1\\.[0-9]{1,10}\\.[0-9a-f]{8}$").arg(numero)
+                          : QStringLiteral("^\\.B_PCB\\.REP\\.%1\\.[0-9a-f]{8}$").arg(processus));
         const QStringList siens = caches.filter(nom);
         const bool renomme = siens.isEmpty();
         const DebitCB d = LireDebitCB(bases, numero);
@@ -488,15 +510,21 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                 demander(texteFait(d) + QStringLiteral("Est-il celui de ce paiement ?\r\n"
                                                        "Oui : le reprendre pour ce paiement, sans nouvelle "
                                                        "demande au terminal.\r\nNon : déjà encaissé "
-                                                       "autrement (il sera clos).\r\nPlus tard : il reste "
-                                                       "noté (aucune nouvelle demande)."),
-                         {Oui, Non, PlusTard});
-            if (r == Oui) {
+                                                       "autrement (il sera clos).\r\nAutre paiement : "
+                                                       "celui d'un autre paiement, pas encore enregistré (il "
+                                                       "reste noté).\r\nPlus tard : il reste noté (aucune "
+                                                       "nouvelle demande)."),
+                         {Oui, Non, AutrePaiement, PlusTard});
+            if (r == AutrePaiement) {
+                // Another payment's, whose host will ask again: it stays
+                // for that one, and this payment's own debit may go.
                 EcrireTrace(requete, horloge,
-                            QStringLiteral("Débit carte n° %1 de %2 : repris pour ce paiement selon "
-                                           "l'utilisateur.")
-                                .arg(d.numero)
-                                .arg(montant(d)));
+                            RepereTraceCB(d) +
+                                QStringLiteral(" : d'un autre paiement selon l'utilisateur, il reste noté."));
+            } else if (r == Oui) {
+                EcrireTrace(requete, horloge,
+                            RepereTraceCB(d) +
+                                QStringLiteral(" : repris pour ce paiement selon l'utilisateur."));
                 sien = d;
             } else if (r == Non) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Classe,

@@ -98,11 +98,19 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin);
 // Without a payment window, the host's answer is the debit's record: the
 // row is closed, marked as owing its answer, before the answer is written.
-// False when the base refused (the row left as it was). `remise`: the
-// process whose hidden answer file (".B_PCB.REP.<process>.…") is written
-// and will be renamed; 1 when there is none to tell the hand-over by.
+// False when the base refused (the row left as it was). `remise`: -1 when
+// the hidden answer file named by the debit's number (MarquerRemiseCB) is
+// written and will be renamed; 1 when there is none to tell the hand-over
+// by. (Rows of an earlier version hold the process whose hidden file
+// ".B_PCB.REP.<process>.…" was written.)
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                        DebitCB& debit, std::int32_t remise = 1);
+// The hidden answer file `cache` of a debit's hand-over
+// (".B_PCB.REP.<process>.<8 hex>") renamed to carry the debit's number,
+// ".B_PCB.REP.D<numero>.<process>.<8 hex>": the next run tells the
+// hand-over by the row's own key, never by a process number another run
+// may have had. Its new path; empty when it could not be renamed.
+QString MarquerRemiseCB(const QString& cache, std::int32_t numero);
 // Before the leftovers of killed runs are cleaned: a row closed by a run
 // killed during its hand-over is told by that run's hidden answer file.
 // Still there, the answer never reached the host (the row is open again

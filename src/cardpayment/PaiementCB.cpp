@@ -11,8 +11,6 @@
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Dialogues.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
@@ -46,14 +44,20 @@ bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
         EcrireReponseDebitCB(requete, horloge, texte);
         return true;
     }
-    // Its hidden file written first, under this process's name: a run
-    // killed from here on tells the next one whether it was renamed.
+    // Its hidden file written first, under a name that carries the debit's
+    // number: a run killed from here on tells the next one whether it was
+    // renamed, and no other run's file can be taken for it.
     RemiseHote remise;
     remise.remplacer(kFichierReponse, TexteReponse(lignes));
-    const bool preparee = PreparerRemise(requete, remise);
-    const auto processus = static_cast<std::int32_t>(QCoreApplication::applicationPid());
+    bool preparee = PreparerRemise(requete, remise);
+    if (preparee) {
+        QString& cache = remise.textes.first().temporaire;
+        const QString marque = MarquerRemiseCB(cache, d.numero);
+        preparee = !marque.isEmpty();
+        if (preparee) cache = marque;
+    }
     const std::int16_t avant = d.etat;
-    while (!CloreDebitRemisCB(bases, requete, horloge, d, preparee ? processus : 1)) {
+    while (!CloreDebitRemisCB(bases, requete, horloge, d, preparee ? -1 : 1)) {
         if (DemanderCB(ihm,
                        QStringLiteral("La carte bancaire a été débitée de %1 %2, mais ce débit n'a pas pu "
                                       "être noté dans la base locale (un autre poste l'occupe peut-être) : "

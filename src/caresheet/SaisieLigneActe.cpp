@@ -22,6 +22,8 @@
 #include "tariff/TarificationActe.h"
 #include "tariff/TarifsActes.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -237,6 +239,25 @@ void SaisieLigneActe::QuitterDate(QString& date, const QString& titre, dialogues
     if (AnalyseSaisieDate(lue, titre, 0, &ihm, horloge) == kDateAcceptee) date = lue;
 }
 
+bool SaisieLigneActe::ControlerQuantite(dialogues::Dialogues& ihm) const {
+    if (EntierSaisiValide(tarif_qte, 2)) return true;
+    RefuserValeurZone(QStringLiteral("Quantité"), ihm, kTitre);
+    return false;
+}
+
+bool SaisieLigneActe::ControlerCoefficient(dialogues::Dialogues& ihm) const {
+    static const QRegularExpression coefficient(
+        QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)(/[0-9]*)?$"));
+    // Within the box's 7 characters the keys' text is rewritten by the
+    // leave rule (above 9999,99 brought down to it); a longer paste is not
+    // cut silently into another coefficient.
+    constexpr int kLongueurCoefficient = 7;
+    const QString t = tarif_coef.trimmed();
+    if (t.isEmpty() || (t.size() <= kLongueurCoefficient && coefficient.match(t).hasMatch())) return true;
+    RefuserValeurZone(QStringLiteral("Coefficient"), ihm, kTitre);
+    return false;
+}
+
 void SaisieLigneActe::QuitterQuantite() {
     const std::int64_t n = std::clamp<std::int64_t>(ValEntier(tarif_qte), 0, 100);
     tarif_qte = FormatQuantite(static_cast<std::int16_t>(n));
@@ -316,6 +337,7 @@ bool SaisieLigneActe::Valider(FeuilleSoins& feuille, EtatTarification& etat,
                               Icone::Exclamation, Boutons::OK});
         return false;
     }
+    if (!ControlerQuantite(services.ihm) || !ControlerCoefficient(services.ihm)) return false;
     a.DateActe = dateE;
     a.DateFinTraitement = TxtDateFinTT;
     std::int16_t diviseur = 0;

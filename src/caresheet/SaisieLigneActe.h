@@ -73,6 +73,13 @@ struct SaisieLigneActe {
     void QuitterDate(QString& date, const QString& titre, dialogues::Dialogues& ihm, const Horloge& horloge);
     void QuitterQuantite();
     void QuitterCoefficient();
+    // The whole text of the quantity (up to 2 digits) and of the
+    // coefficient (up to 7 characters: digits, one decimal separator, then
+    // "/" and a divisor) as their keys let them be typed, a blank read as the default
+    // 1: a paste such as "12A", "-2", "1e3" or "1 000" is refused with
+    // "Valeur incorrecte pour la zone '…'." rather than read in part.
+    bool ControlerQuantite(dialogues::Dialogues& ihm) const;
+    bool ControlerCoefficient(dialogues::Dialogues& ihm) const;
     // The overrun (total false) or the act's total, rewritten in the
     // current currency.
     void QuitterMontant(bool total, dialogues::Dialogues& ihm, std::int16_t monnaie);

@@ -20,10 +20,17 @@ bool correspond(const QRegularExpression& motif, const QString& texte) {
 bool MontantSaisiValide(const QString& texte) {
     static const QRegularExpression montant(QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)( *[EF])?$"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression monnaie(QStringLiteral(" *[EF]$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QString t = texte.trimmed();
+    if (t.isEmpty()) return true;
     // Beyond what the fields hold, the conversion would read nothing and
     // store zero.
-    return t.isEmpty() || (correspond(montant, t) && !MontantSaisiTropGrand(t));
+    if (!correspond(montant, t) || MontantSaisiTropGrand(t)) return false;
+    // Nor is an amount below the cent ("0,0001") one: it would be read as
+    // 0,00, which nobody typed.
+    const std::optional<NombreDecimal> n = LireNombre(QString(t).remove(monnaie));
+    return n && (n->estNul() || n->aLEchelle(2, Arrondi::DemiPair).value_or(0) != 0);
 }
 
 std::optional<Montant> LireMontantSaisi(const QString& texte, std::int16_t cible) {

@@ -19,7 +19,7 @@ inline const QString kMessageMontantInvalide = QStringLiteral("Le montant saisi 
 
 // Blank, or an amount as the amount keys let it be typed (ASCII digits, one
 // decimal separator, then a currency letter E or F) within what the stored
-// fields hold. Never negative.
+// fields hold. Never negative, nor a non-zero amount below the cent.
 bool MontantSaisiValide(const QString& texte);
 // The one reading of a typed amount: the text MontantSaisiValide takes, not
 // blank, in the target currency (0 Franc, 1 Euro) as ConvertirMontantSaisi

@@ -91,17 +91,15 @@ QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible) {
 }
 
 bool MontantSaisiTropGrand(const QString& texte) {
-    constexpr std::int64_t kCentimesMaxi = 9'999'999'999'999;
     QString t = texte.trimmed().toUpper();
     RetirerMonnaie(t);
     const std::optional<NombreDecimal> n = LireNombre(t);
     if (!n || n->estNul()) return false;
-    // Read as typed, and as the Francs it would be if it were Euros (the
-    // larger of its two values); far beyond any amount, nothing is read.
-    const std::int64_t tel = ConvertirEnCentimes(t);
-    const std::int64_t francs = ConvertirEnCentimes(t, kFrancsParEuro.millioniemes(), Taux::kEchelle);
-    if (tel == 0 && francs == 0) return true;
-    return francs > kCentimesMaxi || francs < -kCentimesMaxi;
+    // In the currency it is typed in. A tiny amount ("0,0001") is no
+    // overflow: it is not too large.
+    const std::int64_t maxi = kMontantSaisiMaxi.dixMilliemes() / (Montant::kEchelle / 100);
+    const std::optional<std::int64_t> centimes = n->aLEchelle(2, Arrondi::DemiPair);
+    return !centimes || *centimes > maxi || *centimes < -maxi;
 }
 
 void PartieEntiere(QString& texte) {

@@ -42,10 +42,12 @@ MontantExact ConversionEuroPartiel(Montant montant, std::int16_t cinqDecimales, 
 // the empty text for a blank input. A text without letter is taken to be in
 // the target currency already.
 QString ConvertirMontantSaisi(const QString& texte, std::int16_t cible);
-// A typed amount (as ConvertirMontantSaisi reads it) above 99 999 999 999,99
-// in its currency or once converted: beyond it, the other currency's value
-// or a sum of such amounts would no longer fit the stored fields, and a
-// stored amount would wrap.
+// The one bound of every typed amount (an act's price, a payment, a refund,
+// a remittance's cash total): 9 999 999,99, the most an act's line carries
+// and the card services take; more is a slip of the keys.
+inline constexpr Montant kMontantSaisiMaxi = Montant::depuisCentimes(999'999'999);
+// A typed amount (as ConvertirMontantSaisi reads it) above kMontantSaisiMaxi
+// in the currency it is typed in.
 bool MontantSaisiTropGrand(const QString& texte);
 // What an entry refused by it is told.
 inline const QString kMessageMontantTropEleve = QStringLiteral("Montant trop élevé");

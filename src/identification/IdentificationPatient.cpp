@@ -451,17 +451,18 @@ struct CodeIdent {
     QString EtatIdent::*champ;
     int chiffres; // -1: two digits or capitals
     const char* message;
+    int groupe; // the lock bit that disables the box
 };
 const CodeIdent kCodesIdent[] = {
-    {"CdeRegime", &EtatIdent::CdeRegime, 2, "N° de régime invalide"},
-    {"CdeGestion", &EtatIdent::CdeGestion, -1, "N° de gestion invalide"},
-    {"CdeCaisse", &EtatIdent::CdeCaisse, 3, "N° de caisse invalide"},
-    {"CdeCentre", &EtatIdent::CdeCentre, 4, "N° de centre invalide"},
-    {"NumOrgCmpl", &EtatIdent::NumOrgCmpl, 8, "N° d'organisme complémentaire invalide"},
-    {"typContrat", &EtatIdent::typContrat, 2, "Type de contrat invalide"},
-    {"NumAdher", &EtatIdent::NumAdher, 8, "N° d'adhérent invalide"},
+    {"CdeRegime", &EtatIdent::CdeRegime, 2, "N° de régime invalide", kVerrouAMO},
+    {"CdeGestion", &EtatIdent::CdeGestion, -1, "N° de gestion invalide", kVerrouAMO},
+    {"CdeCaisse", &EtatIdent::CdeCaisse, 3, "N° de caisse invalide", kVerrouAMO},
+    {"CdeCentre", &EtatIdent::CdeCentre, 4, "N° de centre invalide", kVerrouAMO},
+    {"NumOrgCmpl", &EtatIdent::NumOrgCmpl, 8, "N° d'organisme complémentaire invalide", kVerrouAMC},
+    {"typContrat", &EtatIdent::typContrat, 2, "Type de contrat invalide", kVerrouAMC},
+    {"NumAdher", &EtatIdent::NumAdher, 8, "N° d'adhérent invalide", kVerrouAMC},
     // Digits only: leaving the box brings a rate above 100 down to 100.
-    {"txtTauxAMO", &EtatIdent::txtTauxAMO, 3, "Le taux doit être compris entre 0 et 100."},
+    {"txtTauxAMO", &EtatIdent::txtTauxAMO, 3, "Le taux doit être compris entre 0 et 100.", kVerrouPatient},
 };
 
 QString messageCode(const CodeIdent& c, const QString& texte) {
@@ -496,6 +497,10 @@ QString CodeIdentRefuse(const EtatIdent& e) {
     for (const CodeIdent& c : kCodesIdent) {
         // The rate is answered with the patient's tab only.
         if (c.champ == &EtatIdent::txtTauxAMO && !e.AfficherOngletIdent) continue;
+        // A locked box holds the host's own value, which the user cannot
+        // mend: it goes back as the host gave it rather than trapping the
+        // window in a refusal only leaving can end.
+        if (e.verrouille(c.groupe)) continue;
         if (const QString message = messageCode(c, e.*c.champ); !message.isEmpty()) return message;
     }
     return {};

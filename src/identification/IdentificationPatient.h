@@ -117,7 +117,8 @@ void CopierIdentBenef(EtatIdent& e);
 // regime of 2, a fund of 3, a centre of 4, the AMC number and the member
 // number of 8, the contract type of 2), a management code that is not two
 // digits or capitals or, with the patient's tab, a rate that is not 0 to
-// 100; empty when every one is blank or what it should be.
+// 100; empty when every one is blank or what it should be. The boxes of
+// a locked group are not checked: they hold the host's values as given.
 QString CodeIdentRefuse(const EtatIdent& e);
 // The names of those boxes, and the check of one box's text as it is left:
 // its message under the verification title, and false, when it fails.

@@ -320,3 +320,21 @@ QList<PartImpaye> PartsDefinies(const ListeImpayes& liste) {
     }
     return r;
 }
+
+bool PorterExcedentPartCarte(ListeImpayes& liste, Montant excedent) {
+    for (qsizetype i = liste.lignes.size() - 1; i >= 0; --i) {
+        LigneImpaye& l = liste.lignes[i];
+        if (l.etat != etat_impaye::Paye) continue;
+        QStringList textes = l.donnees.split(kFinTexte, Qt::SkipEmptyParts);
+        for (qsizetype k = textes.size() - 1; k >= 0; --k) {
+            const DetailPaiement d = DecomposerPaiement(textes[k]);
+            if (d.mode != mode_paiement::CarteBancaire) continue;
+            ModifierMontantPaiement(textes[k], (d.montant + excedent).arrondiCentime());
+            l.donnees.clear();
+            for (const QString& t : textes)
+                l.donnees += t + kFinTexte;
+            return true;
+        }
+    }
+    return false;
+}

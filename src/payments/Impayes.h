@@ -136,3 +136,7 @@ struct PartImpaye {
     std::int32_t lien = 0;
 };
 QList<PartImpaye> PartsDefinies(const ListeImpayes& liste);
+// The terminal debited more than the card parts asked: the last card part of
+// the list takes `excedent` (its row's amount due stays as it is, never
+// below 0). False when the list defines no card part.
+bool PorterExcedentPartCarte(ListeImpayes& liste, Montant excedent);

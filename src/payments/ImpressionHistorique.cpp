@@ -3,8 +3,11 @@
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "payments/HistoriquePaiements.h"
+#include "payments/SuiviTiersPayant.h"
+#include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
 #include "platform/dialogs/Dialogues.h"
+#include "printing/TravauxImpression.h"
 #include "receipts/TablesEdition.h"
 #include "receipts/TextePaiement.h"
 
@@ -38,6 +41,12 @@ bool RemplirTableImpressionHPT(EtatRecettes& recettes, db::BasesOuvertes& bases,
         totaux.ajouter(Cellule(liste, l, kColMode), Cellule(liste, l, kColMonnaie),
                        Cellule(liste, l, kColMontant));
 
+    // The report reads the rows through the query the third-party
+    // follow-up shares: an older text that sorted them stops the print
+    // when it cannot be renewed.
+    if (!RequeteEtatPrete(ihm, bases.BaseCompta, suivi_tp::kRequeteVIR, suivi_tp::RequeteVIR(),
+                          QStringLiteral("Ecriture de la table ") + kTableImpressionHPT))
+        return false;
     RemplissageEdition table(recettes, bases, kTableImpressionHPT);
     for (int l : aEcrire) {
         const bool euros = Cellule(liste, l, kColMonnaie) == u"E";

@@ -297,10 +297,13 @@ std::int16_t TypeEtatVIR(int code) {
     return code == 0 ? 9 : 16;
 }
 
-QString RequeteVIR(int code, int ordre) {
-    if (code == 0) return QStringLiteral("SELECT * FROM PMT_HPT_VIR;");
-    return QStringLiteral("SELECT * FROM PMT_HPT_VIR ORDER BY Tri ") +
-           (ordre == 1 ? QStringLiteral("DESC;") : QStringLiteral("ASC;"));
+QString RequeteVIR() {
+    return QStringLiteral("SELECT * FROM PMT_HPT_VIR;");
+}
+
+QString OrdreVIR(int code, int ordre) {
+    if (code == 0) return {};
+    return ordre == 1 ? QStringLiteral("Tri desc") : QStringLiteral("Tri");
 }
 
 EnTetesVIR EnTetesImpression(const Criteres& criteres) {
@@ -316,14 +319,12 @@ EnTetesVIR EnTetesImpression(const Criteres& criteres) {
 }
 
 bool RemplirTableImpressionVIR(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
-                               const QList<Ligne>& lignes, const Criteres& criteres, int code, int ordre) {
+                               const QList<Ligne>& lignes, const Criteres& criteres) {
     const QString titre = QStringLiteral("Ecriture de la table ") + kTable;
     const EnTetesVIR entetes = EnTetesImpression(criteres);
-    // The report reads the rows through the query, in the order chosen: one
-    // it cannot renew stops the print before any row is written.
-    if (!RequeteEtatPrete(ihm, bases.BaseCompta, QStringLiteral("RqListePmts"), RequeteVIR(code, ordre),
-                          titre))
-        return false;
+    // The report reads the rows through the query: one it cannot renew
+    // stops the print before any row is written.
+    if (!RequeteEtatPrete(ihm, bases.BaseCompta, kRequeteVIR, RequeteVIR(), titre)) return false;
     RemplissageEdition table(recettes, bases, kTable);
     if (table.erreur().echec()) {
         avertir(ihm, table.erreur(), titre);

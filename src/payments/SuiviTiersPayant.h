@@ -121,19 +121,25 @@ struct Totaux {
 };
 Totaux CalculerTotauxTP(const QList<Ligne>& lignes);
 
-// The print: report type 9 in the natural order, 16 in any other, and the
-// saved query over PMT_HPT_VIR.
+// The print: report type 9 in the natural order, 16 in any other; the
+// saved query over PMT_HPT_VIR, one text for every workstation (the
+// history prints through it too), and the order of one run, handed to the
+// report as its parameter kParametreOrdre ("Tri" or "Tri desc", empty in
+// the natural order).
 std::int16_t TypeEtatVIR(int code);
-QString RequeteVIR(int code, int ordre);
+inline const QString kRequeteVIR = QStringLiteral("RqListePmts");
+QString RequeteVIR();
+QString OrdreVIR(int code, int ordre);
 // The header texts of the print, from the last search's criteria.
 struct EnTetesVIR {
     QString periode, organismes, patient;
 };
 EnTetesVIR EnTetesImpression(const Criteres& criteres);
-// Fills the run's rows of PMT_HPT_VIR from the rows and makes the saved
-// query RqListePmts again. False on a failure, told in the box "Ecriture de
-// la table PMT_HPT_VIR"; the table keeps the run's former rows.
+// Fills the run's rows of PMT_HPT_VIR from the rows, the saved query
+// RqListePmts renewed first where an older text is left. False on a
+// failure, told in the box "Ecriture de la table PMT_HPT_VIR"; the table
+// keeps the run's former rows.
 bool RemplirTableImpressionVIR(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
-                               const QList<Ligne>& lignes, const Criteres& criteres, int code, int ordre);
+                               const QList<Ligne>& lignes, const Criteres& criteres);
 
 } // namespace suivi_tp

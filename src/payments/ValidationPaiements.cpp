@@ -334,6 +334,11 @@ bool LireTropPercuSaisi(EtatValidPmts& e) {
     return true;
 }
 
+QString MessageTropPercuRefuse(const QString& texte) {
+    return MontantSaisiTropGrand(texte) ? kMessageMontantTropEleve
+                                        : QStringLiteral("Le trop perçu saisi n'est pas un montant.");
+}
+
 void ReaffecterTropPercu(EtatValidPmts& e, Montant montant, std::int16_t liste) {
     LireTropPercuSaisi(e);
     e.TropPercuDossier = std::max(e.TropPercuDossier + montant, Montant());
@@ -628,35 +633,56 @@ QString texteCarteARetrouver(const EtatValidPmts& e, const EtatRequete& requete)
                .arg(FormatMontant2(e.carteDebitee), lettre(e, requete));
 }
 
-// The terminal debited more than the list's card payment, in the
-// receipts' currency: what was debited is recorded. The list's last card
-// line takes the debit, the excess goes to the patient file's trop-percu,
-// and the user is told. False when it cannot be (no patient file, no card
-// line, another currency, the unpaid items' collection): the list must then
-// be made to hold the debit.
+// The terminal debited more than the card payments asked, in the
+// receipts' currency: what was debited is recorded, never left for a
+// payment that could not take it. The last card payment (the list's, or the
+// last card part of the unpaid items in the CTA mode) takes the debit; the
+// excess goes to the patient file's trop-percu when the payment is the
+// file's, and is otherwise carried by that payment itself: no file keeps it
+// anywhere else. The user is told. False when it cannot be (no card payment,
+// another currency, less debited than asked): the list must then be made to
+// hold the debit.
 bool porterExcedentCarte(EtatValidPmts& e, const ServicesValidPmts& s, Montant carte) {
-    if (e.modeCTA || !e.tropPercuVisible || !e.debitCarte || e.debitCarte->devise != deviseRecettes(e))
-        return false;
+    if (!e.debitCarte || e.debitCarte->devise != deviseRecettes(e)) return false;
     const Montant excedent = (e.carteDebitee - carte).arrondiCentime();
     if (!(excedent > Montant()) || !(carte > Montant())) return false;
-    for (qsizetype i = e.lignes.size() - 1; i >= 0; --i) {
-        LignePaiementFS& l = e.lignes[i];
-        if (l.genre != genre_ligne::Paiement || l.mode != mode_paiement::CarteBancaire) continue;
-        if (!LireTropPercuSaisi(e)) return false;
-        l.montant = (l.montant + excedent).arrondiCentime();
-        ModifierMontantPaiement(l.textePaiement, l.montant);
+    if (e.tropPercuVisible && !LireTropPercuSaisi(e)) return false;
+    bool porte = false;
+    bool duDossier = e.tropPercuVisible;
+    if (!e.modeCTA) {
+        for (qsizetype i = e.lignes.size() - 1; !porte && i >= 0; --i) {
+            LignePaiementFS& l = e.lignes[i];
+            if (l.genre != genre_ligne::Paiement || l.mode != mode_paiement::CarteBancaire) continue;
+            l.montant = (l.montant + excedent).arrondiCentime();
+            ModifierMontantPaiement(l.textePaiement, l.montant);
+            porte = true;
+        }
+    } else {
+        // The current patient's items first: their excess is the file's.
+        porte = PorterExcedentPartCarte(e.impayes[0], excedent);
+        if (!porte) {
+            porte = PorterExcedentPartCarte(e.impayes[1], excedent);
+            duDossier = false;
+        }
+    }
+    if (!porte) return false;
+    if (duDossier) {
         e.TropPercuDossier = (e.TropPercuDossier + excedent).arrondiCentime();
         e.txtTropPercu = FormatMontant2(e.TropPercuDossier);
-        TotauxParModePmt(e);
-        avertir(s.ihm,
-                texteDebit(e) +
-                    QStringLiteral("\r\nLe paiement par carte de la liste est porté à %1 %2 ; "
-                                   "l'excédent de %3 %2 est ajouté au trop perçu du dossier.")
-                        .arg(FormatMontant2(e.carteDebitee), lettre(e, s.requete), FormatMontant2(excedent)),
-                kTitrePaiement);
-        return true;
     }
-    return false;
+    TotauxParModePmt(e);
+    const QString lettreRecettes = lettre(e, s.requete);
+    avertir(s.ihm,
+            texteDebit(e) +
+                (e.modeCTA ? QStringLiteral("\r\nLe paiement par carte des impayés est porté à %1 %2 ; ")
+                           : QStringLiteral("\r\nLe paiement par carte de la liste est porté à %1 %2 ; "))
+                    .arg(FormatMontant2(totalCarte(e)), lettreRecettes) +
+                (duDossier ? QStringLiteral("l'excédent de %1 %2 est ajouté au trop perçu du dossier.")
+                           : QStringLiteral("l'excédent de %1 %2 est enregistré avec ce paiement (aucun "
+                                            "dossier patient pour le garder en trop perçu)."))
+                    .arg(FormatMontant2(excedent), lettreRecettes),
+            kTitrePaiement);
+    return true;
 }
 
 // Everything OK records, in one transaction: all of it or none. With
@@ -749,7 +775,7 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     // Before anything is debited or recorded: a trop-percu that is no
     // amount would be saved as 0.
     if (!LireTropPercuSaisi(e)) {
-        avertir(s.ihm, QStringLiteral("Le trop perçu saisi n'est pas un montant."), e.titre);
+        avertir(s.ihm, MessageTropPercuRefuse(e.txtTropPercu), e.titre);
         return IssueValidPmts::Ouverte;
     }
     if (!e.modeCTA && e.entrees.MontantARegler > Montant()) {
@@ -829,15 +855,20 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     // The debit is done: cancelling cannot undo it, so it is recorded (in
     // the CTA mode with the unpaid items it settles) with the list's card
     // payment. A list that no longer holds it would record it nowhere: it
-    // stays noted instead, offered again at the patient's next payment.
+    // stays noted instead, shown again at the next payment (offered to the
+    // patient's, with a file).
     TotauxParModePmt(e);
     const bool debitListe =
         e.debitCarte && totalCarte(e) == e.carteDebitee && e.debitCarte->devise == deviseRecettes(e);
     if (e.debitCarte)
         texte +=
             QStringLiteral("\r\n\r\n") + texteDebit(e) +
-            (!debitListe ? QStringLiteral("\r\nIl n'est pas dans la liste des paiements : il restera noté, "
-                                          "proposé au prochain paiement de ce patient.")
+            (!debitListe ? (e.tropPercuVisible
+                                ? QStringLiteral("\r\nIl n'est pas dans la liste des paiements : il restera "
+                                                 "noté, proposé au prochain paiement de ce patient.")
+                                : QStringLiteral("\r\nIl n'est pas dans la liste des paiements : il restera "
+                                                 "noté, non enregistré, et sera présenté au prochain "
+                                                 "paiement, à reprendre ou à dire encaissé autrement."))
              : e.modeCTA ? QStringLiteral("\r\nCe débit et les paiements définis seront enregistrés.")
                          : QStringLiteral("\r\nCe débit sera enregistré avec la feuille de soins."));
     if (s.ihm.message({texte, QStringLiteral("Sortie"), Icone::Question, Boutons::OuiNon, 0}) != Reponse::Oui)

@@ -166,6 +166,10 @@ QString LigneRegularisation(const EtatValidPmts& e, const EtatRequete& requete, 
 // The box read into TropPercuDossier; false, nothing changed, when its
 // text is no amount.
 bool LireTropPercuSaisi(EtatValidPmts& e);
+// What a refused trop-percu text is told: "Montant trop élevé" above the
+// one bound of typed amounts, as every amount box says it; "Le trop perçu
+// saisi n'est pas un montant." otherwise.
+QString MessageTropPercuRefuse(const QString& texte);
 bool DemanderIntegrationTropPercu(EtatValidPmts& e, dialogues::Dialogues& ihm, std::int16_t& reponse);
 
 // The option of single entry: 0 cheque, 1 card, 2 cash, 3 free, 4 other.

@@ -260,17 +260,20 @@ QString LibelleElementsInclus(std::int32_t nbLignes, std::int32_t nbExclus) {
         .arg(nbLignes);
 }
 
-QString RequeteBordereau(std::int16_t tri, std::int16_t ordreTri) {
-    const QString colonne = tri == 1   ? QStringLiteral("NomPayeur ")
-                            : tri == 2 ? QStringLiteral("Montant ")
-                                       : QStringLiteral("Date ");
-    return QStringLiteral("SELECT * FROM PMTBORDREM ORDER BY ") + colonne +
-           (ordreTri == 1 ? QStringLiteral("DESC;") : QStringLiteral("ASC;"));
+QString RequeteBordereau() {
+    return QStringLiteral("SELECT * FROM PMTBORDREM;");
+}
+
+QString OrdreBordereau(std::int16_t tri, std::int16_t ordreTri) {
+    const QString colonne = tri == 1   ? QStringLiteral("NomPayeur")
+                            : tri == 2 ? QStringLiteral("Montant")
+                                       : QStringLiteral("Date");
+    return ordreTri == 1 ? colonne + QStringLiteral(" desc") : colonne;
 }
 
 bool RemplirTableBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                            const QString& titre, const Liste& liste, const Impression& imp,
-                           const Banque& banque, std::int16_t tri, std::int16_t ordreTri) {
+                           const Banque& banque) {
     const QString monnaie = imp.monnaie == 1 ? QStringLiteral("E") : QStringLiteral("F");
     const QString inconnu = QStringLiteral("???");
     const QList<std::pair<QString, db::Valeur>> coordonnees = {
@@ -284,10 +287,9 @@ bool RemplirTableBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dia
         {QStringLiteral("Adr3"), banque.Adr3},
         {QStringLiteral("Adr4"), banque.Adr4},
     };
-    // The report reads the rows through the query, in the order chosen: one
-    // it cannot renew stops the print before any row is written.
-    if (!RequeteEtatPrete(ihm, bases.BaseCompta, kRequete, RequeteBordereau(tri, ordreTri), titre))
-        return false;
+    // The report reads the rows through the query: one it cannot renew
+    // stops the print before any row is written.
+    if (!RequeteEtatPrete(ihm, bases.BaseCompta, kRequete, RequeteBordereau(), titre)) return false;
     RemplissageEdition table(recettes, bases, kTableBordereau);
     if (table.erreur().echec()) {
         avertir(ihm, table.erreur(), titre);

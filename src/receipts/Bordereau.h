@@ -93,8 +93,10 @@ void TrierLignes(QList<Ligne>& lignes, std::int16_t ordreTri);
 // "Aucun élément à inclure dans le bordereau".
 QString LibelleElementsInclus(std::int32_t nbLignes, std::int32_t nbExclus);
 
-// "SELECT * FROM PMTBORDREM ORDER BY Date ASC;" and the others.
-QString RequeteBordereau(std::int16_t tri, std::int16_t ordreTri);
+// The slip's saved query, one text for every workstation, and the order
+// of one run handed to the report ("Date", "NomPayeur desc"…).
+QString RequeteBordereau();
+QString OrdreBordereau(std::int16_t tri, std::int16_t ordreTri);
 
 // What the slip's table receives.
 struct Impression {
@@ -104,12 +106,12 @@ struct Impression {
     Montant totalEspeces; // the typed total of the type "Espèces"
     QDate aujourdhui;
 };
-// The saved query made again and the table filled with the run's rows:
+// The saved query renewed where an older text is left and the table filled with the run's rows:
 // the included rows (or the one cash row) with the bank's details. False
 // on a failure, told in its box; the table is then left as it was.
 bool RemplirTableBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                            const QString& titre, const Liste& liste, const Impression& impression,
-                           const Banque& banque, std::int16_t tri, std::int16_t ordreTri);
+                           const Banque& banque);
 
 // Marks as remitted every payment named by an included row (each part of a
 // group), in one transaction: all of them or, after a failure told in the

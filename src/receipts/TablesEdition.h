@@ -18,6 +18,10 @@
 struct EtatRecettes;
 
 inline const QString kChampEdition = kChampEditionTravail;
+// The report's parameter that holds the order a run chose for its rows
+// (its layout's "triParametre"): the saved queries the workstations share
+// hold none.
+inline const QString kParametreOrdre = QStringLiteral("Ordre");
 
 // The run's key, made at its first use.
 QString CleEditionRecettes(EtatRecettes& recettes);

@@ -22,6 +22,7 @@
 #include "printing/Impressions.h"
 #include "reference/MargesCerfa.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -68,9 +69,12 @@ EtatCase etatCase(const std::optional<QString>& t) {
 constexpr int kChiffresEmetteur = 14;
 
 // 1 to 14 ASCII digits, blanks around ignored: a longer number or other
-// digits ("１２３") would not fit the files' emitter field.
+// digits ("１２３") would not fit the files' emitter field. Zero names no
+// emitter: files sent under it would be nobody's.
 bool estNombreEmetteur(const QString& texte) {
-    return !texte.trimmed().isEmpty() && EntierSaisiValide(texte, kChiffresEmetteur);
+    const QString t = texte.trimmed();
+    return !t.isEmpty() && EntierSaisiValide(t, kChiffresEmetteur) &&
+           std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c != u'0'; });
 }
 
 // The old "00000000000000" mask: a number written on 14 digits, any other

@@ -2,6 +2,7 @@
 // The small number texts of act entry: the coefficient as cotation texts and
 // the act-line dialog write it, the quantity of that dialog, and the removal
 // of trailing decimal zeros.
+#include "foundation/Monnaie.h"
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
 
@@ -10,8 +11,9 @@
 
 // The largest amount an act's line may carry, total or overrun: the care
 // sheet's groups write an act's amounts on at most 9 digits of cents, and
-// the card services refuse a care sheet beyond them.
-inline constexpr Montant kMontantMaxiActe = Montant::depuisCentimes(999'999'999);
+// the card services refuse a care sheet beyond them. The bound of every
+// typed amount.
+inline constexpr Montant kMontantMaxiActe = kMontantSaisiMaxi;
 
 // The coefficient with at most two decimals (rounded half away from zero),
 // no trailing zero, the French decimal comma: 1,5; 2; 12,5. "1" for a

@@ -6,6 +6,8 @@
 #include "support/ContexteCartes.h"
 #include "support/TexteQt.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -366,6 +368,42 @@ TEST(DebitsOuverts, ReponseNonRemiseRouvreLeDebit) {
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     EXPECT_EQ(LireDebitCB(cc.ctx.bases, nonRemis).etat, etat_debit_cb::Effectue);
     EXPECT_EQ(LireDebitCB(cc.ctx.bases, remis).etat, etat_debit_cb::Enregistre);
+}
+
+// A hand-over killed around its renaming is told by the hidden answer file
+// that carries the debit's own number: another debit's leftover, or a file
+// named after a process number (which a later run may have again), is never
+// taken for it.
+TEST(DebitsOuverts, RemiseReconnueParLeNumeroDuDebit) {
+    ContexteCartes cc;
+    const QString dossier = cc.ctx.requete.RepEchange;
+    cc.ecrire(QStringLiteral(".B_PCB.REP.4242.0badf00d"), "ERR0000\r\n");
+    EXPECT_EQ(MarquerRemiseCB(dossier + QStringLiteral(".B_PCB.REP.4242.0badf00d"), 0), QString());
+    const QString marque = MarquerRemiseCB(dossier + QStringLiteral(".B_PCB.REP.4242.0badf00d"), 7);
+    EXPECT_EQ(QFileInfo(marque).fileName(), QStringLiteral(".B_PCB.REP.D7.4242.0badf00d"));
+    EXPECT_EQ(cc.fichier(QStringLiteral(".B_PCB.REP.D7.4242.0badf00d")), QByteArray("ERR0000\r\n"));
+    QFile::remove(marque);
+
+    const std::int32_t remis = noter(cc, {"PCB", 0, 1234, 1});
+    const std::int32_t nonRemis = noter(cc, {"PCB", 0, 2500, 1});
+    for (const std::int32_t n : {remis, nonRemis}) {
+        DebitCB d = LireDebitCB(cc.ctx.bases, n);
+        ASSERT_TRUE(CloreDebitRemisCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d, -1));
+    }
+    // Left: the hidden file of the debit not told; another debit's; one of
+    // an earlier version's run.
+    for (const QString& nom : {QStringLiteral(".B_PCB.REP.D%1.4242.0badf00d").arg(nonRemis),
+                               QStringLiteral(".B_PCB.REP.D%1.4242.0badf00d").arg(nonRemis + 10),
+                               QStringLiteral(".B_PCB.REP.4242.0badf00d")})
+        cc.ecrire(nom, "ERR0000\r\n");
+    EXPECT_EQ(ReconnaitreRemisesCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge), QStringList());
+    db::Recordset rs;
+    ASSERT_TRUE(cc.ctx.bases.BaseLocale
+                    .ouvrirRequete(QStringLiteral("SELECT group_concat(NoDebit || ':' || ReponseNonRemise) "
+                                                  "FROM (SELECT * FROM DEBITS_CB ORDER BY NoDebit)"),
+                                   {}, rs)
+                    .ok());
+    EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("%1:0,%2:1").arg(remis).arg(nonRemis));
 }
 
 } // namespace

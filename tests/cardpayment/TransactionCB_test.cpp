@@ -172,6 +172,16 @@ TEST_F(FenetreACB, MontantSaisi) {
         {"100F", 1, "15,24", nullptr},
         {"0", 1, "", nullptr},
         {"", 1, "", nullptr},
+        // Read as every amount box reads it: no part of a text that is no
+        // amount is debited; a paste longer than the box is read whole.
+        {"1e3", 1, "1e3", "Le montant saisi est invalide."},
+        {"12,5E3", 1, "12,5E3", "Le montant saisi est invalide."},
+        {"+5", 1, "+5", "Le montant saisi est invalide."},
+        {"1 000", 1, "1 000", "Le montant saisi est invalide."},
+        {"-25", 1, "-25", "Le montant saisi est invalide."},
+        {"abc", 1, "abc", "Le montant saisi est invalide."},
+        {"0000000000025", 1, "25,00", nullptr},
+        {"  12 ", 1, "12,00", nullptr},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.saisi);

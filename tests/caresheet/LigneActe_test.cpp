@@ -358,6 +358,50 @@ TEST(SaisieLigneActe, ValidationRefusee) {
     }
 }
 
+// The quantity and the coefficient read whole as their keys let them be
+// typed: a paste is refused with the box's message, never billed as a part
+// of it ("12A" as 12) nor as the default 1 ("-2", "abc").
+TEST(SaisieLigneActe, QuantiteEtCoefficientLusEntiers) {
+    const struct {
+        bool quantite;
+        const char* saisi;
+        int lue; // 0: refused
+    } cas[] = {{true, "12A", 0},
+               {true, "-2", 0},
+               {true, "abc", 0},
+               {true, "1 000", 0},
+               {true, "99999999999", 0},
+               {true, "１２", 0},
+               {true, "  12 ", 12},
+               {true, "0", 1},
+               {true, "", 1},
+               {false, "-2", 0},
+               {false, "abc", 0},
+               {false, "1e3", 0},
+               {false, "1 000", 0},
+               {false, "99999999999", 0},
+               {false, "+3", 0},
+               {false, "1,2,3", 0}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.saisi);
+        Ligne t;
+        SaisieLigneActe s = t.charger();
+        (c.quantite ? s.tarif_qte : s.tarif_coef) = QString::fromUtf8(c.saisi);
+        if (c.lue == 0)
+            t.ihm->attendreMessage(Reponse::OK,
+                                   c.quantite
+                                       ? QStringLiteral("Valeur incorrecte pour la zone 'Quantité'.")
+                                       : QStringLiteral("Valeur incorrecte pour la zone 'Coefficient'."),
+                                   QStringLiteral("Tarification"));
+        EXPECT_EQ(s.Valider(t.feuille, t.etat, t.services), c.lue != 0);
+        EXPECT_EQ(t.feuille.NbActes, c.lue != 0 ? 1 : 0);
+        if (c.lue != 0 && c.quantite) {
+            EXPECT_EQ(t.feuille.ActeSaisi.Quantite, c.lue);
+        }
+        EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    }
+}
+
 // A "D" qualifier handed in for a professional who is not a dentist: the
 // list has no such row, "< Aucun >" is shown and OK writes no qualifier.
 TEST(SaisieLigneActe, QualificatifHorsDeLaListe) {

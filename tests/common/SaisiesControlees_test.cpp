@@ -2,6 +2,8 @@
 // through, in range; anything else refused.
 #include "common/SaisiesControlees.h"
 
+#include "foundation/Monnaie.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +24,12 @@ TEST(SaisiesControlees, MontantSaisi_SeulementCeQueLesTouchesLaissentPasser) {
                          Cas{"12,5e", true},
                          Cas{"12 E", true},
                          Cas{" 7 ", true},
-                         Cas{"15000000000", true},
+                         Cas{"9999999,99", true},
+                         Cas{"0,0001", false},
+                         Cas{"0,0000", true},
+                         Cas{"0,0051", true},
+                         Cas{"10000000", false},
+                         Cas{"15000000000", false},
                          Cas{"-25", false},
                          Cas{"abc", false},
                          Cas{"12x", false},
@@ -79,6 +86,25 @@ TEST(SaisiesControlees, MemeTexteMemeLectureDansChaqueLecteur) {
     }
     EXPECT_FALSE(LireTauxSaisi(QString()).has_value());
     EXPECT_FALSE(LireTauxSaisi(QStringLiteral("  ")).has_value());
+}
+
+// One bound for every typed amount; a tiny amount is no "too large" but
+// an amount that is not one once rounded to the cent.
+TEST(SaisiesControlees, MessageMontant_UneBornePourTous) {
+    const struct {
+        const char* texte;
+        QString message;
+    } cas[] = {{"9999999,99", QString()},
+               {"10000000", kMessageMontantTropEleve},
+               {"99999999999", kMessageMontantTropEleve},
+               {"0,0001", kMessageMontantInvalide},
+               {"-25", kMessageMontantInvalide},
+               {"1e3", kMessageMontantInvalide},
+               {"25,5", QString()}};
+    for (const auto& c : cas)
+        EXPECT_EQ(MessageMontantBorne(QString::fromUtf8(c.texte), 1, kMontantSaisiMaxi, false), c.message)
+            << c.texte;
+    EXPECT_FALSE(MontantSaisiTropGrand(QStringLiteral("0,0001")));
 }
 
 } // namespace

@@ -142,7 +142,7 @@ inline int DelaiAvantDemande(const test::ServeurMonetique& serveur, const QStrin
 // renamed is not this payment's, for later.
 inline QStringList ReponsesAutrePaiement(const QString& etat, bool fait, bool dit) {
     if (etat == u"0") return {fait ? QStringLiteral("Autre paiement") : QStringLiteral("Non")};
-    if (etat == u"1" && !dit) return {QStringLiteral("Plus tard")};
+    if (etat == u"1" && !dit) return {QStringLiteral("Autre paiement")};
     return {};
 }
 

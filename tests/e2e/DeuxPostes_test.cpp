@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -604,5 +605,71 @@ TEST_F(DeuxPostes, DeuxListesDeFacturesEnMemeTempsChacuneLaSienne) {
             EXPECT_FALSE(texte.contains(QString::fromLatin1(attendus[1 - p].totaux))) << texte.toStdString();
         }
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE")), QStringLiteral("0"));
+    }
+}
+
+// Two workstations print the third-party follow-up at once over one
+// receipts base, one sorted by patient upwards, the other downwards: each
+// paper holds every third-party payment in its own run's order, whatever
+// the other chose meanwhile. A few rounds at different start offsets.
+TEST_F(DeuxPostes, DeuxSuivisTiersPayantsEnMemeTempsChacunSonOrdre) {
+    nouveauxPostes();
+    if (HasFatalFailure()) return;
+    const QString recettes = groupe->filePath(QStringLiteral("V_CTA3.MDB"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), recettes));
+    QFile::setPermissions(recettes, QFile::ReadOwner | QFile::WriteOwner);
+    // Thirty receipts of March, PATIENT01 to PATIENT30, each with one
+    // third-party payment of 100 euros and its number.
+    ASSERT_TRUE(test::creerBase(
+        recettes,
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                        "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
+                        "Monnaie, Honoraires, Honoraires_E) SELECT i, printf('%05d', i), '2026-03-02', 'C', "
+                        "printf('%09d', i), 'PATIENT' || printf('%02d', i), 'PRENOM', 0, 'E', 150000, "
+                        "230000 FROM n"),
+         QStringLiteral(
+             "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "
+             "Regime, Caisse, Centre, Mutuelle) SELECT ID, ID, '2026-03-14', 'E', (100 + ID) * "
+             "10000, (100 + ID) * 10000, 99, 'CPAM', '01', '751', '0001', '' FROM FSOINS")}));
+    const QStringList ordres = {QStringLiteral("Croissant"), QStringLiteral("Décroissant")};
+    for (int p = 0; p < 2; ++p) {
+        postes[p]->ecrireParametre(64, QStringLiteral("FILE:"));
+        ASSERT_TRUE(
+            postes[p]->ecrireFichier(QStringLiteral("B_VIR.PAR"), "\r\n01/03/2026\r\n31/03/2026\r\n"));
+    }
+    QStringList attendus[2];
+    for (int i = 1; i <= 30; ++i)
+        attendus[0] << QStringLiteral("PATIENT%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 30; i >= 1; --i)
+        attendus[1] << QStringLiteral("PATIENT%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const int decalage : {0, 30, 120}) {
+        SCOPED_TRACE(decalage);
+        QStringList scripts[2];
+        for (int p = 0; p < 2; ++p) {
+            QFile::remove(postes[p]->cheminEchange(QStringLiteral("vir.pdf")));
+            scripts[p] = {ChoixEntreeConsole(QStringLiteral("VIR")),
+                          QStringLiteral("cbTri=Patient\tcbOrdreTri=") + ordres[p] +
+                              QStringLiteral("\tBouton_Recherche"),
+                          QStringLiteral("btImprimer"), postes[p]->cheminEchange(QStringLiteral("vir.pdf")),
+                          QStringLiteral("bt_quit")};
+        }
+        const auto [c0, c1] = enMemeTemps(ligne(0, QStringLiteral("???")), scripts[0],
+                                          ligne(1, QStringLiteral("???")), scripts[1], decalage);
+        EXPECT_EQ(c0, 0) << journal(0).toStdString();
+        EXPECT_EQ(c1, 0) << journal(1).toStdString();
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            const QString texte = test::textePdf(postes[p]->cheminEchange(QStringLiteral("vir.pdf")));
+            QStringList patients;
+            for (const auto& m : QRegularExpression(QStringLiteral("PATIENT\\d\\d")).globalMatch(texte))
+                patients << m.captured(0);
+            EXPECT_EQ(patients, attendus[p]) << texte.toStdString() << journal(p).toStdString();
+            // Every payment, once, with its amount.
+            EXPECT_TRUE(texte.contains(QStringLiteral("30 tiers payant(s)"))) << texte.toStdString();
+            EXPECT_TRUE(texte.simplified().remove(u' ').contains(QStringLiteral("3465,00")))
+                << texte.toStdString();
+        }
+        EXPECT_EQ(test::lireSql(recettes, QStringLiteral("SELECT count(*) FROM PMT_HPT_VIR")),
+                  QStringLiteral("0"));
     }
 }

@@ -140,6 +140,11 @@ const DepartPartage& DepartCartesLues();
 // The same base after two secured sheets of Pierre Durand validated (SFC),
 // each after a reading of the card.
 const DepartPartage& DepartDeuxFeuilles();
+
+// The test console's answer that runs the window of `code` ("#1" when
+// `option`), for a run line "???@…" written by the test; empty when the
+// console has no such entry.
+QString ChoixEntreeConsole(const QString& code, bool option = false);
 // One more secured sheet of Pierre Durand (SFC, "C", third party on the
 // compulsory share) after the card was read; false when it was not validated.
 bool ValiderFeuilleDurand(ExecutionCarvonel& run);

@@ -269,18 +269,22 @@ std::unique_ptr<QProcess> ExecutionCarvonel::demarrerSansScript(const QString& l
     return p;
 }
 
-int ExecutionCarvonel::executerEntree(const QString& code, const QStringList& reponses, const QString& date,
-                                      bool option) {
+QString ChoixEntreeConsole(const QString& code, bool option) {
     const std::span<const EntreeEssai> entrees = EntreesEssai();
     const auto it = std::find_if(entrees.begin(), entrees.end(),
                                  [&](const EntreeEssai& e) { return code == QLatin1String(e.ligne.code); });
-    if (it == entrees.end()) {
+    if (it == entrees.end()) return {};
+    return QStringLiteral("OptionEssai_%1=true\t").arg(std::distance(entrees.begin(), it)) +
+           (option ? QStringLiteral("CHK_SansDate=true\t") : QString()) + QStringLiteral("Bouton_Executer");
+}
+
+int ExecutionCarvonel::executerEntree(const QString& code, const QStringList& reponses, const QString& date,
+                                      bool option) {
+    const QString choix = ChoixEntreeConsole(code, option);
+    if (choix.isEmpty()) {
         m_sortieErreur = QStringLiteral("Aucune entrée de console ") + code;
         return -1;
     }
-    const QString choix = QStringLiteral("OptionEssai_%1=true\t").arg(std::distance(entrees.begin(), it)) +
-                          (option ? QStringLiteral("CHK_SansDate=true\t") : QString()) +
-                          QStringLiteral("Bouton_Executer");
     return executer(QStringLiteral("???@") + echange(), QStringList{choix} + reponses, date);
 }
 

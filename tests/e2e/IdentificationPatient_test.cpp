@@ -224,6 +224,25 @@ TEST(IdentificationPatient, LesCodesReponsSontDesNombres) {
         << run.journal().join(u'\n').toStdString();
 }
 
+// A locked group holds the host's values, which the user cannot mend: a
+// member number with a letter is answered as given, not refused at every
+// OK with only the abandon left.
+TEST(IdentificationPatient, UnGroupeVerrouilleNePiegePasLaFenetre) {
+    ExecutionCarvonel run;
+    QStringList p = organismes();
+    p[8] = QStringLiteral("12345678");
+    p[10] = QStringLiteral("12");
+    p[11] = QStringLiteral("A1234567");
+    p[14] = QStringLiteral("8");
+    ecrireParametres(run, p);
+    ASSERT_EQ(run.executer(QStringLiteral("IOP@") + run.echange(), {QStringLiteral("OKButton")}), 0)
+        << run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(messages(run), QStringList());
+    const QStringList r = reponse(run);
+    EXPECT_EQ(r.value(0), QStringLiteral("ERR0000"));
+    EXPECT_EQ(r.value(11), QStringLiteral("A1234567")) << r.join(u'|').toStdString();
+}
+
 TEST(IdentificationPatient, AnnulerOuFenetreEnLectureLaissentLAbandon) {
     ExecutionCarvonel run;
     QFile ancienne(run.cheminEchange(QStringLiteral("B_IOP.REP")));

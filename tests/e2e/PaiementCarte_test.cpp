@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -70,6 +71,15 @@ struct PaiementCarteE2E : ::testing::Test {
     QStringList debits() const { return pcb::DebitsNotes(run.cheminEchange(QStringLiteral("v_data3.mdb"))); }
     qsizetype m_journalAvant = 0;
     QString journal() const { return run.journal().join(u'\n'); }
+    // The rows of every operation: "operation:cents:state".
+    QStringList operations() const {
+        const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+        test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
+        return test::lireSql(
+                   base, QStringLiteral("SELECT group_concat(COALESCE(Operation, 1) || ':' || Centimes || "
+                                        "':' || Etat, ',') FROM (SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
+            .split(u',', Qt::SkipEmptyParts);
+    }
     QString traces() const {
         QFile f(run.repertoireTemporairePrive() + QStringLiteral("/messages.dbg"));
         return f.open(QIODevice::ReadOnly) ? cp1252::decoder(f.readAll()) : QString();
@@ -118,6 +128,27 @@ TEST_F(PaiementCarteE2E, ChaqueFichierDeParametresDePCB) {
     }
     EXPECT_EQ(serveur.requetes().size(), 5);
     EXPECT_TRUE(traces().contains(QStringLiteral("Paiement CB avec Lecteur DASSAULT.")));
+}
+
+// A typed amount is read as every amount box reads it: no part of a text
+// that is no amount reaches the terminal ("1e3" is not 1,00), and a paste
+// longer than the box is read whole, not cut into another amount.
+TEST_F(PaiementCarteE2E, MontantTapeLuEntier) {
+    for (const char* refuse : {"1e3", "+5", "1 000", "12,5E3", "-25"}) {
+        SCOPED_TRACE(refuse);
+        const qsizetype requetes = serveur.requetes().size();
+        EXPECT_EQ(pcb(nullptr, {QStringLiteral("txtMontant=") + QString::fromUtf8(refuse) +
+                                    QStringLiteral("\tOKButton"),
+                                QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("btAnnuler"),
+                                QStringLiteral("Oui")}),
+                  kSansDebit);
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+        EXPECT_EQ(serveur.requetes().size(), requetes);
+        EXPECT_EQ(dernier().join(u'\n').count(QStringLiteral("Le montant saisi est invalide.")), 2)
+            << journal().toStdString();
+    }
+    EXPECT_EQ(pcb(nullptr, {QStringLiteral("txtMontant=0000000000025\tOKButton")}), 0);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
 }
 
 TEST_F(PaiementCarteE2E, ChaqueTypeDeTerminal) {
@@ -546,14 +577,6 @@ TEST_F(PaiementCarteE2E, ArretAuRenommageDeLaReponse) {
 // before any new request, and by the next payment when the window closed
 // without one. Neither is the host's debit: its answer stays the failure.
 TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
-    const auto operations = [this] {
-        const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
-        test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
-        return test::lireSql(
-                   base, QStringLiteral("SELECT group_concat(COALESCE(Operation, 1) || ':' || Centimes || "
-                                        "':' || Etat, ',') FROM (SELECT * FROM DEBITS_CB ORDER BY NoDebit)"))
-            .split(u',', Qt::SkipEmptyParts);
-    };
     const QStringList creditPuisAnnulation = {QStringLiteral("mnuCredit"),       QStringLiteral("OK"),
                                               QStringLiteral("mnuAnnulationCB"), QStringLiteral("OK"),
                                               QStringLiteral("btAnnuler"),       QStringLiteral("Oui")};
@@ -630,6 +653,127 @@ TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
     EXPECT_TRUE(
         traces().contains(QStringLiteral("Crédit carte n° 3 de 12,34 E : effectué selon l'utilisateur.")))
         << traces().toStdString();
+}
+
+// The maintenance menu's questions about an outcome dismissed (Escape, a
+// line naming none of their buttons, the script's end), in the window and
+// at the next payment's start: nothing is answered, the cancel or credit
+// stays asked and is asked again, until the user says what the terminal
+// did; the payment's own debit goes meanwhile (it is no debit to take).
+TEST_F(PaiementCarteE2E, MaintenanceQuestionFermeeNeRepondRien) {
+    const auto sansReponse = [this](const QString& texte) {
+        const QStringList q = dernier().filter(texte);
+        return !q.isEmpty() && q.first().endsWith(QStringLiteral("\t(aucune)"));
+    };
+    const QString annulationInconnue =
+        QStringLiteral("Le terminal n'a pas dit si l'annulation de la dernière transaction a été effectuée");
+    const QString annulationOuverte =
+        QStringLiteral("L'annulation de la dernière transaction a été demandée au terminal le ");
+    // A silent server: the cancel and the credit, each dismissed in the
+    // window (Escape, then the script's end).
+    cb("ImprimerTicket=N\r\nDelaiServeur=1\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
+    pcb("12,34\r\nE\r\n", {QStringLiteral("mnuAnnulationCB"), QStringLiteral("OK"), QStringLiteral("Échap"),
+                           QStringLiteral("btAnnuler"), QStringLiteral("Oui"), QStringLiteral("Oui")});
+    EXPECT_TRUE(sansReponse(annulationInconnue)) << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+    EXPECT_EQ(operations(), QStringList{QStringLiteral("3:0:0")});
+    // The next payment's start asks about the cancel: dismissed, by a line
+    // naming no button, by Escape, by the script's end.
+    serveur.scenario(QStringLiteral("[Defaut]\r\nMuet=1\r\n"));
+    for (const QStringList& script :
+         {QStringList{QStringLiteral("Fermer"), QStringLiteral("mnuCredit"), QStringLiteral("OK")},
+          QStringList{QStringLiteral("Échap"), QStringLiteral("Échap"), QStringLiteral("btAnnuler"),
+                      QStringLiteral("Oui"), QStringLiteral("Oui")},
+          QStringList{}}) {
+        SCOPED_TRACE(script.join(u',').toStdString());
+        pcb("12,34\r\nE\r\n", script);
+        EXPECT_TRUE(sansReponse(annulationOuverte)) << journal().toStdString();
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
+        EXPECT_EQ(operations().value(0), QStringLiteral("3:0:0"));
+    }
+    // The credit asked in the first of them, its question dismissed by the
+    // script's end: asked, stays so.
+    EXPECT_EQ(operations().value(1), QStringLiteral("2:1234:0")) << journal().toStdString();
+    EXPECT_EQ(operations().size(), 2);
+    EXPECT_EQ(serveur.requetes().size(), 2);
+    // Answered at last: the cancel done, the credit not; the payment's own
+    // debit goes.
+    cb("ImprimerTicket=N\r\n");
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+    EXPECT_EQ(
+        pcb("12,34\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("OKButton")}), 0)
+        << journal().toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E"));
+    EXPECT_EQ(operations(),
+              (QStringList{QStringLiteral("3:0:1"), QStringLiteral("2:1234:2"), QStringLiteral("1:1234:3")}));
+    EXPECT_EQ(serveur.requetes().size(), 3);
+}
+
+// Two workstations, each its own exchange folder and local base, paying
+// at once on one terminal server, their terminal numbers apart or alike
+// (a practice that set both the same): each request has its row, each
+// payment is answered its own debit, of its amount, never another's, and
+// no debit is left unanswered or recorded twice.
+TEST_F(PaiementCarteE2E, DeuxPostesUnServeurChaqueDebitASonPaiement) {
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    QRandomGenerator alea(graine);
+    ExecutionCarvonel second;
+    ASSERT_TRUE(second.baseLocalePresente());
+    second.ecrireParametre(55, QStringLiteral("2"));
+    serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nPause=50\r\n"));
+    ExecutionCarvonel* const postes[2] = {&run, &second};
+    for (const bool memeNumero : {false, true}) {
+        SCOPED_TRACE(memeNumero ? "même numéro de poste" : "numéros de poste distincts");
+        for (int p = 0; p < 2; ++p)
+            ASSERT_TRUE(postes[p]->ecrireFichier(
+                QStringLiteral("VORARA.INI"),
+                "[CB]\r\nImprimerTicket=N\r\nPOSTE=" + QByteArray::number(memeNumero ? 1 : p + 1) + "\r\n"));
+        const qsizetype demandes = serveur.requetes().size();
+        const qsizetype resultats = serveur.resultats().size();
+        int faits = 0;
+        QStringList attendus[2];
+        for (int tour = 0; tour < 4; ++tour) {
+            QByteArray montants[2];
+            int codes[2] = {-2, -2};
+            std::thread fils[2];
+            for (int p = 0; p < 2; ++p) {
+                montants[p] =
+                    QByteArray::number((p + 1) * 10 + tour) + '.' + QByteArray::number(10 + alea.bounded(90));
+                EXPECT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_PCB.PAR"), montants[p] + "\r\nE\r\n"));
+                fils[p] = std::thread([&, p] {
+                    codes[p] = postes[p]->executer(QStringLiteral("PCB@") + postes[p]->echange(),
+                                                   {QStringLiteral("OKButton")});
+                });
+            }
+            for (std::thread& f : fils)
+                f.join();
+            for (int p = 0; p < 2; ++p) {
+                SCOPED_TRACE(p);
+                // The debit answered is this workstation's own; with one
+                // number, the server takes one operation at a time and
+                // refuses the other, which ends as not done.
+                const QByteArray reponse = postes[p]->fichier(QStringLiteral("B_PCB.REP"));
+                const bool fait = reponse == succes(montants[p].constData(), "E");
+                EXPECT_TRUE(fait || (memeNumero && reponse == kEchec && codes[p] == kSansDebit))
+                    << reponse.toStdString() << postes[p]->journal().join(u'\n').toStdString();
+                if (!memeNumero) {
+                    EXPECT_EQ(codes[p], 0);
+                }
+                attendus[p] << QString::number(qRound(montants[p].toDouble() * 100)) +
+                                   (fait ? QStringLiteral(":3") : QStringLiteral(":2"));
+                faits += fait;
+            }
+        }
+        for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(pcb::DebitsNotes(postes[p]->cheminEchange(QStringLiteral("v_data3.mdb")))
+                          .mid(memeNumero ? 4 : 0),
+                      attendus[p]);
+        // Every debit the server made is one payment's answer.
+        EXPECT_EQ(serveur.resultats().size() - resultats, faits);
+        EXPECT_EQ(serveur.requetes().size(), demandes + 8);
+    }
 }
 
 // Durand's care sheet paid by card: its B_SFC.PAR, and the answers of its

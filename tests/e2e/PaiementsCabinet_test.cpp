@@ -420,6 +420,176 @@ TEST_F(CarteCabinet, DebitAuDelaDuDuEnregistreEnTropPercu) {
     EXPECT_EQ(debits(), QStringLiteral("590:3:1"));
 }
 
+// A terminal that debits more than the card payment asked, both kinds of
+// terminal: FSP without a patient file, CTA with the file (its February
+// item of 5,00) and CTA without one (another patient's item). What was
+// debited is recorded at once: the card payment takes the debit, the
+// excess is the file's trop percu, or is carried by that payment when no
+// file keeps it; the debit is closed. The next payment is asked about no
+// debit and makes its own request, one.
+TEST_F(CarteCabinet, DebitAuDelaDuDuSansDossierOuEnCTA) {
+    struct Cas {
+        const char* nom;
+        const char* commande;
+        const char* debite; // what the terminal debits, "9.90"
+        QStringList script;
+        qint64 tropPercu; // added to file 00012's, in cents
+        const char* texte;
+    };
+    const QStringList fin = {QStringLiteral("OKButton"), QStringLiteral("OKButton"), QStringLiteral("OK"),
+                             QStringLiteral("OK")};
+    const Cas cas[] = {
+        {"FSP sans dossier", "FSP", "5.90", fin, 0,
+         "Le paiement par carte de la liste est porté à 5,90 E ; l'excédent de 1,00 E est enregistré avec "
+         "ce paiement"},
+        {"CTA du dossier", "CTA", "9.90",
+         QStringList{QStringLiteral("fpListImpayes_0=0\tbtPmt"), QStringLiteral("Non"),
+                     QStringLiteral("OptModeRegl_1=true\tOKButton")} +
+             fin,
+         490,
+         "Le paiement par carte des impayés est porté à 9,90 E ; l'excédent de 4,90 E est ajouté au trop "
+         "perçu du dossier."},
+        {"CTA sans dossier", "CTA", "9.90",
+         QStringList{QStringLiteral("OptSelecListe_1=true\tfpListImpayes_1=0\tbtPmt"),
+                     QStringLiteral("OptModeRegl_1=true\tOKButton")} +
+             fin,
+         0, "Le paiement par carte des impayés est porté à 9,90 E ; l'excédent de "},
+    };
+    ExecutionCarvonel& run = c->run;
+    const QByteArray recettes = run.fichier(QStringLiteral("V_CTA3.MDB"));
+    const QString locale = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    const QByteArray localeDepart = run.fichier(QStringLiteral("v_data3.mdb"));
+    const QString avant = c->sql(QStringLiteral("SELECT MAX(IdEnreg) FROM PAIEMENTS"));
+    const auto tropPercu = [this] {
+        return c
+            ->sql(QStringLiteral("SELECT IFNULL(SUM(TropPercu_E), 0) FROM DOSSIERS WHERE Dossier = '00012'"))
+            .toLongLong();
+    };
+    const qint64 tropPercuAvant = tropPercu();
+    for (const int genre : {2, 1}) {
+        ASSERT_TRUE(QDir().mkpath(run.windows() + QStringLiteral("terminal-acb")));
+        QFile acb(run.windows() + QStringLiteral("terminal-acb/acbsante.ini"));
+        ASSERT_TRUE(acb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        acb.write(QStringLiteral("[FSECB]\r\nLiaison=%1\r\nImpression=1\r\nModem=1\r\n")
+                      .arg(serveur.adresse())
+                      .toUtf8());
+        acb.close();
+        // What reached the terminal: requests of the server, debits of the
+        // ACBSante terminal.
+        const auto demandes = [&] {
+            return genre == 2 ? serveur.requetes().size()
+                              : serveur.terminal().filter(QStringLiteral("DEBIT")).size();
+        };
+        for (const Cas& k : cas) {
+            SCOPED_TRACE(std::string(k.nom) + (genre == 1 ? " (ACBSante)" : " (serveur)"));
+            ASSERT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), recettes));
+            ASSERT_TRUE(run.ecrireFichier(QStringLiteral("v_data3.mdb"), localeDepart));
+            run.ecrireParametre(55, QString::number(genre));
+            QFile::remove(run.cheminEchange(QStringLiteral("B_COMPTA.REP")));
+            const QString debite = QString::fromLatin1(k.debite);
+            const QString centimes = QString::number(qRound(debite.toDouble() * 100));
+            serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\nResultat=00001") +
+                             centimes.rightJustified(8, u'0') +
+                             QStringLiteral("4970100000001234123456781M978978\r\n[Terminal]\r\nMontant=") +
+                             debite + QStringLiteral("\r\n"));
+            const bool cta = QLatin1String(k.commande) == QLatin1String("CTA");
+            if (cta) {
+                ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_COMPTA.PAR"),
+                                              k.tropPercu ? "\r\n\r\n12\r\n" : "\r\n\r\n0\r\n"));
+            } else {
+                ASSERT_TRUE(run.ecrireFichier(
+                    QStringLiteral("B_FSP.PAR"),
+                    QByteArray(parametresFSP).replace("NoDossierPatient=12", "NoDossierPatient=-1")));
+            }
+            const qsizetype d0 = demandes();
+            ASSERT_EQ(run.executerEntree(QString::fromLatin1(k.commande), k.script), 0)
+                << c->trace().toStdString();
+            EXPECT_EQ(demandes(), d0 + 1) << c->trace().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_CTA.REP")), QByteArray("ERR0000 \r\n"));
+            EXPECT_TRUE(c->trace().contains(QString::fromUtf8(k.texte))) << c->trace().toStdString();
+            EXPECT_FALSE(c->trace().contains(QStringLiteral("prochain paiement")))
+                << c->trace().toStdString();
+            // The card payment recorded is what was debited, on a receipt
+            // left owing nothing.
+            const QString carte = c->sql(
+                QStringLiteral("SELECT group_concat(ID || ':' || Montant_E) FROM PAIEMENTS WHERE Mode = 1 "
+                               "AND IdEnreg > %1")
+                    .arg(avant));
+            ASSERT_EQ(carte.section(u':', 1), QString::number(centimes.toLongLong() * 100))
+                << carte.toStdString();
+            EXPECT_EQ(c->sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS WHERE ID = ") +
+                             carte.section(u':', 0, 0)),
+                      QStringLiteral("0"));
+            EXPECT_EQ(tropPercu() - tropPercuAvant, unites(k.tropPercu));
+            EXPECT_EQ(
+                test::lireSql(locale, QStringLiteral("SELECT group_concat(Centimes || ':' || Etat) FROM "
+                                                     "DEBITS_CB")),
+                centimes + QStringLiteral(":3"));
+            if (!cta) {
+                EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), pcb::succes(k.debite, "E"));
+            }
+            // The next payment: the care sheet of another day, debited as
+            // asked. No box about the earlier debit, one request.
+            serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
+            const qsizetype journal = run.journal().size();
+            ASSERT_EQ(saisir({QStringLiteral("OKButton"), QStringLiteral("OKButton")}), 0)
+                << c->trace().toStdString();
+            EXPECT_EQ(demandes(), d0 + 2) << c->trace().toStdString();
+            EXPECT_TRUE(run.journal().mid(journal).filter(QStringLiteral("débitée de")).isEmpty())
+                << c->trace().toStdString();
+            EXPECT_EQ(
+                test::lireSql(locale, QStringLiteral("SELECT group_concat(Centimes || ':' || Etat) FROM "
+                                                     "DEBITS_CB")),
+                centimes + QStringLiteral(":3,490:3"));
+        }
+    }
+}
+
+// A debit of this patient file done and recorded nowhere, offered at the
+// window's opening: "Plus tard" (not checked yet) or its question dismissed
+// leaves it possibly this payment's, already debited. OK asks again and,
+// left so, sends no request and keeps the window open; taken on the user's
+// word, it is recorded without a request.
+TEST_F(CarteCabinet, PlusTardSurUnDebitFaitAucuneDemande) {
+    ExecutionCarvonel& run = c->run;
+    // The table made by a first payment; then the done debit, as a killed run
+    // leaves it.
+    ASSERT_EQ(saisir({QStringLiteral("OKButton"), QStringLiteral("OKButton")}), 0)
+        << c->trace().toStdString();
+    const QString locale = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(test::creerBase(
+        locale,
+        {QStringLiteral("DELETE FROM DEBITS_CB"),
+         QStringLiteral("INSERT INTO DEBITS_CB (NoDebit, DateHeure, Commande, Centimes, Devise, Etat, "
+                        "NoDossier, ReponseNonRemise, Operation) VALUES (7, '2001-03-15 10:00:00', "
+                        "'FSP', 490, 1, 1, 12, 0, 1)")}));
+    const QByteArray recettes = run.fichier(QStringLiteral("V_CTA3.MDB"));
+    const QString cartes = c->sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 1"));
+    const qsizetype demandes = serveur.requetes().size();
+    for (const QString& reponse : {QStringLiteral("Plus tard"), QStringLiteral("Fermer")}) {
+        SCOPED_TRACE(reponse.toStdString());
+        const qsizetype journal = run.journal().size();
+        EXPECT_EQ(saisir({reponse, QStringLiteral("OKButton"), reponse, QStringLiteral("OK"),
+                          QStringLiteral("btAnnuler"), QStringLiteral("Oui")}),
+                  1)
+            << c->trace().toStdString();
+        const QStringList boites = run.journal().mid(journal);
+        EXPECT_EQ(boites.filter(QStringLiteral("Est-il celui de ce paiement ?")).size(), 2)
+            << c->trace().toStdString();
+        EXPECT_EQ(boites.filter(QStringLiteral("aucune nouvelle demande n'est faite au terminal")).size(), 1)
+            << c->trace().toStdString();
+        EXPECT_EQ(serveur.requetes().size(), demandes);
+        EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT Centimes || ':' || Etat FROM DEBITS_CB")),
+                  QStringLiteral("490:1"));
+        EXPECT_EQ(c->sql(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Mode = 1")), cartes);
+    }
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("V_CTA3.MDB"), recettes));
+    ASSERT_EQ(saisir({QStringLiteral("Oui"), QStringLiteral("OKButton")}), 0) << c->trace().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), demandes);
+    EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT Centimes || ':' || Etat FROM DEBITS_CB")),
+              QStringLiteral("490:3"));
+}
+
 // The receipts base held by another workstation when OK records the card
 // payment: the debit is done, the recording fails; OK again records the
 // debit already made, without a second request.

@@ -146,14 +146,28 @@ TEST(SaisiesRefuseesE2E, CodesDeRegime) {
     QStringList script = {QStringLiteral("Bouton_Ajout")};
     script << lignesRefusees(cas, QStringLiteral("txtLibelleRegime=Essai\tTxtTypeDestinataire=CT\t"),
                              QStringLiteral("Bouton_Valider"));
-    script << QStringLiteral("TxtCodeRegime=  13 \tBouton_Valider") << QStringLiteral("Bouton_Retour");
+    script << QStringLiteral("TxtCodeRegime=  13 \tBouton_Valider");
+    // The destination type, which names deposited files: one or two letters
+    // or digits, a longer paste refused whole, stored upper-cased.
+    const QString type = QStringLiteral("Type destinataire invalide");
+    const QList<ValeurRefusee> types = {
+        {QStringLiteral("TxtTypeDestinataire"), QStringLiteral("-5"), type},
+        {QStringLiteral("TxtTypeDestinataire"), QStringLiteral("ABC"), type},
+        {QStringLiteral("TxtTypeDestinataire"), QStringLiteral("1,"), type},
+        {QStringLiteral("TxtTypeDestinataire"), kPleineChasse, type},
+    };
+    script << QStringLiteral("Bouton_Ajout");
+    script << lignesRefusees(types, QStringLiteral("TxtCodeRegime=18\ttxtLibelleRegime=Essai2\t"),
+                             QStringLiteral("Bouton_Valider"));
+    script << QStringLiteral("TxtTypeDestinataire= ct \tBouton_Valider") << QStringLiteral("Bouton_Retour");
     run.executer(QStringLiteral("RGM@") + run.echange(), script);
     const QString journal = run.journal().join(u'\n');
-    EXPECT_EQ(test::lireSql(dico, QStringLiteral("SELECT group_concat(Code || '|' || Libellé, '/') FROM "
-                                                 "\"Code Régime\" WHERE Libellé = 'Essai'")),
-              QStringLiteral("13|Essai"))
+    EXPECT_EQ(test::lireSql(dico, QStringLiteral("SELECT group_concat(Code || '|' || Libellé || '|' || "
+                                                 "\"Type Destinataire\", '/') FROM \"Code Régime\" WHERE "
+                                                 "Libellé IN ('Essai', 'Essai2') ORDER BY Code")),
+              QStringLiteral("13|Essai|CT/18|Essai2|CT"))
         << journal.toStdString();
-    verifierMessages(cas, journal);
+    verifierMessages(cas + types, journal);
 }
 
 TEST(SaisiesRefuseesE2E, ReglesAMC) {
@@ -181,6 +195,8 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
         {QStringLiteral("txtForfait"), QStringLiteral("999999999999999"), kMontantTropEleve},
     };
     const QString zoneSpecialites = QStringLiteral("Valeur incorrecte pour la zone 'Spécialités'.");
+    const QString zoneType = QStringLiteral("Valeur incorrecte pour la zone 'Type contrat'.");
+    const QString zoneType2 = QStringLiteral("Valeur incorrecte pour la zone 'Type contrat (2ème contrat)'.");
     const QList<ValeurRefusee> lien = {
         {QStringLiteral("txtSpecialites"), QStringLiteral("abc"), zoneSpecialites},
         {QStringLiteral("txtSpecialites"), QStringLiteral("-5"), zoneSpecialites},
@@ -188,6 +204,11 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
         {QStringLiteral("txtSpecialites"), QStringLiteral("999"), zoneSpecialites},
         {QStringLiteral("txtSpecialites"), QStringLiteral("0"), zoneSpecialites},
         {QStringLiteral("txtSpecialites"), QStringLiteral("25"), zoneSpecialites}, // not in the dictionary
+        // The contract types as IOP reads them: up to 2 digits, never cut.
+        {QStringLiteral("typeContrat"), QStringLiteral("ab"), zoneType},
+        {QStringLiteral("typeContrat"), QStringLiteral("-5"), zoneType},
+        {QStringLiteral("typeContrat2"), QStringLiteral("1e"), zoneType2},
+        {QStringLiteral("typeContrat2"), QStringLiteral("123"), zoneType2},
     };
     const QList<ValeurRefusee> element = {
         {QStringLiteral("txtMultiplicateur"), QStringLiteral("-2"), zoneMultiplicateur},
@@ -205,12 +226,19 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
     script << limitesVides + QStringLiteral("txtForfait=5\ttxtPlafond=6\ttxtRegimes=1, 02\tOKButton");
     // The link of an insurer number to the rule, its specialties refused,
     // then two of the dictionary.
+    // A number longer than a link holds is refused whole, not cut into
+    // another insurer's: no link window opens for it.
+    script << QStringLiteral("txtNumOrgComp=123456789\tbtNouveauLien") << QStringLiteral("OK");
     script << QStringLiteral("txtNumOrgComp=12345678\tbtNouveauLien");
     script << lignesRefusees(
         lien,
-        QStringLiteral("NomOrgCmpl=Mutuelle\tCbRegles=(*) Maison\toptSpecialites2=true\ttxtSpecialites=\t"),
+        QStringLiteral("NomOrgCmpl=Mutuelle\tCbRegles=(*) Maison\toptSpecialites2=true\ttxtSpecialites=\t"
+                       "typeContrat=\ttypeContrat2=\t"),
         QStringLiteral("OKButton"));
-    script << QStringLiteral("txtSpecialites=  1, 24 \tOKButton") << QStringLiteral("OKButton");
+    // Blanks around a type are no part of it: both are stored trimmed (the
+    // second box still holds the "123" refused above until typed over).
+    script << QStringLiteral("txtSpecialites=  1, 24 \ttypeContrat= 12 \ttypeContrat2=  3 \tOKButton")
+           << QStringLiteral("OKButton");
     run.executer(QStringLiteral("MUT@") + run.echange(), script, kDateDemo);
     const QString journal = run.journal().join(u'\n');
     EXPECT_EQ(sql("SELECT group_concat(\"Code Regle\" || '|' || \"Libelle Regle\" || '|' || "
@@ -222,10 +250,13 @@ TEST(SaisiesRefuseesE2E, ReglesAMC) {
             "Operande1 || '|' || Multiplicateur, ';') FROM AMC_REGLES"),
         QStringLiteral("0|60000|0|50000|TM|5000")) // ten-thousandths
         << journal.toStdString();
-    EXPECT_EQ(sql("SELECT \"No Mutuelle\" || '|' || Specialite FROM AMC_Organismes"),
-              QStringLiteral("0012345678|@01@24@"))
+    EXPECT_EQ(sql("SELECT \"No Mutuelle\" || '|' || Specialite || '|' || \"Type Contrat\" || '|' || "
+                  "\"Type Contrat2\" FROM AMC_Organismes"),
+              QStringLiteral("0012345678|@01@24@|12|3"))
         << journal.toStdString();
     verifierMessages(regle + element + lien, journal);
+    EXPECT_EQ(journal.count(QStringLiteral("Valeur incorrecte pour la zone 'N° organisme'.")), 1)
+        << journal.toStdString();
 }
 
 TEST(SaisiesRefuseesE2E, Parametres) {

@@ -102,11 +102,17 @@ TEST(SeriePaiementsRun, MontantsQueLesTouchesRefusent) {
     const QString invalide = QStringLiteral("Le montant saisi est invalide.");
     const QString tropEleve = QStringLiteral("Montant trop élevé");
     const QString pleineChasse = QString::fromUtf8("\xef\xbc\x92\xef\xbc\x95");
-    const QList<std::pair<QString, QString>> refus = {
-        {QStringLiteral("-25"), invalide},         {QStringLiteral("abc"), invalide},
-        {QStringLiteral("12A"), invalide},         {QStringLiteral("1e3"), invalide},
-        {QStringLiteral("1 000"), invalide},       {pleineChasse, invalide},
-        {QStringLiteral("99999999999"), tropEleve}};
+    const QList<std::pair<QString, QString>> refus = {{QStringLiteral("-25"), invalide},
+                                                      {QStringLiteral("abc"), invalide},
+                                                      {QStringLiteral("12A"), invalide},
+                                                      {QStringLiteral("1e3"), invalide},
+                                                      {QStringLiteral("1 000"), invalide},
+                                                      {pleineChasse, invalide},
+                                                      {QStringLiteral("99999999999"), tropEleve},
+                                                      // Below the cent it is no amount, not a large one; just
+                                                      // above the one bound of typed amounts it is too large.
+                                                      {QStringLiteral("0,0001"), invalide},
+                                                      {QStringLiteral("10000000"), tropEleve}};
     QStringList script;
     for (const auto& [valeur, message] : refus)
         script << QStringLiteral("OptModeRegl_2=true\ttxtMontant=") + valeur + QStringLiteral("\tbtValider")
@@ -129,8 +135,8 @@ TEST(SeriePaiementsRun, MontantsQueLesTouchesRefusent) {
     for (const auto& [valeur, message] : refus)
         EXPECT_GE(boites.count(QStringLiteral("\t") + message + QStringLiteral("\t")), 2)
             << message.toStdString();
-    EXPECT_EQ(boites.count(invalide), 12) << boites.toStdString();
-    EXPECT_EQ(boites.count(tropEleve), 2) << boites.toStdString();
+    EXPECT_EQ(boites.count(invalide), 14) << boites.toStdString();
+    EXPECT_EQ(boites.count(tropEleve), 4) << boites.toStdString();
     EXPECT_EQ(boites.count(QStringLiteral("Paiement en cours\tMontant du règlement non indiqué")), 2)
         << boites.toStdString();
 }

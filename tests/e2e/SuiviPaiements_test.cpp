@@ -9,6 +9,7 @@
 #include "ExecutionCarvonel.h"
 #include "foundation/Nombres.h"
 #include "receipts/BaseRecettes.h"
+#include "support/AutreProcessus.h"
 #include "support/BaseTemporaire.h"
 #include "support/Pdf.h"
 #include "support/ServeurCups.h"
@@ -90,6 +91,28 @@ struct SuiviRun : ::testing::Test {
         run.ecrireParametre(64, QString());
         return run.ecrireFichier(kFichierBaseRecettes, BaseSuivi()) &&
                test::creerBase(run.cheminEchange(kFichierBaseRecettes), instructions);
+    }
+    // Receipt 503 of patient file 7 (C x1 at 25,00, K x2 at 9,50, AMI x1,5
+    // at 4,73) in a base that still holds an earlier text of the
+    // statistics' saved query.
+    bool baseRequeteAncienne() {
+        return baseStatistiques(
+            {QStringLiteral(
+                 "INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
+                 "Monnaie, Honoraires, Honoraires_E) VALUES (503, '00007', '2026-03-12', 'C+2K', "
+                 "'000000503', 'DEUXACTES', 'Euro', 1, 'E', 2278750, 345000)"),
+             QStringLiteral(
+                 "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
+                 "VALUES (503, 'C', '2026-03-12', 1000000, 250000), (503, 'K', '2026-03-12', 2000000, "
+                 "95000), (503, 'AMI', '2026-03-12', 1500000, 47300)"),
+             // An earlier text: through a union the stored values read as units.
+             QStringLiteral("DROP VIEW RqListeSoins"),
+             QStringLiteral(
+                 "CREATE VIEW RqListeSoins AS SELECT FSOINS.*, FSOINS.Nom || ' ' || FSOINS.Prenom AS "
+                 "Patient, FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
+                 "FSOINS_ACTES.MONTANT_ACTE, 1 AS Detail, '' AS MonnaieRecette FROM FSOINS JOIN "
+                 "FSOINS_ACTES ON FSOINS_ACTES.ID_FSOINS = FSOINS.ID UNION ALL SELECT FSOINS.*, "
+                 "FSOINS.Nom, NULL, NULL, NULL, NULL, 0, FSOINS.Monnaie FROM FSOINS")});
     }
     Montant somme(const QString& colonne, const QString& condition) const {
         return Montant::depuisDixMilliemes(
@@ -320,21 +343,8 @@ TEST_F(SuiviRun, StatistiquesDesDeuxAffichages) {
 // the screen writes it) and amount as stored.
 TEST_F(SuiviRun, StatistiquesRequeteAncienneRenouvelee) {
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    ASSERT_TRUE(baseStatistiques(
-        {QStringLiteral("INSERT INTO FSOINS (ID, Dossier, DateFS, Cotation, NumFSE, Nom, Prenom, RangGem, "
-                        "Monnaie, Honoraires, Honoraires_E) VALUES (503, '00007', '2026-03-12', 'C+2K', "
-                        "'000000503', 'DEUXACTES', 'Euro', 1, 'E', 2278750, 345000)"),
-         QStringLiteral(
-             "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
-             "VALUES (503, 'C', '2026-03-12', 1000000, 250000), (503, 'K', '2026-03-12', 2000000, "
-             "95000), (503, 'AMI', '2026-03-12', 1500000, 47300)"),
-         // An earlier text: through a union the stored values read as units.
-         QStringLiteral("DROP VIEW RqListeSoins"),
-         QStringLiteral("CREATE VIEW RqListeSoins AS SELECT FSOINS.*, FSOINS.Nom || ' ' || FSOINS.Prenom AS "
-                        "Patient, FSOINS_ACTES.CODE_ACTE, FSOINS_ACTES.DATE_EXEC, FSOINS_ACTES.COEFF_ACTE, "
-                        "FSOINS_ACTES.MONTANT_ACTE, 1 AS Detail, '' AS MonnaieRecette FROM FSOINS JOIN "
-                        "FSOINS_ACTES ON FSOINS_ACTES.ID_FSOINS = FSOINS.ID UNION ALL SELECT FSOINS.*, "
-                        "FSOINS.Nom, NULL, NULL, NULL, NULL, 0, FSOINS.Monnaie FROM FSOINS")}));
+    ASSERT_TRUE(baseRequeteAncienne());
+
     serveur.viderSortie();
     ASSERT_EQ(entree(QStringLiteral("STA"), false,
                      {QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche"),
@@ -347,6 +357,37 @@ TEST_F(SuiviRun, StatistiquesRequeteAncienneRenouvelee) {
         EXPECT_TRUE(texte.contains(QString::fromUtf8(ligne))) << ligne << "\n" << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("000,00"))) << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("1.5"))) << texte.toStdString();
+}
+
+// The same older query while another workstation holds the receipts
+// base for writing all through the run: the query cannot be renewed, so
+// the print stops and says why; it never goes through the older text. Let
+// go, the next print is right.
+TEST_F(SuiviRun, StatistiquesRequeteAncienneBaseTenueParUnAutrePoste) {
+    if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
+    ASSERT_TRUE(baseRequeteAncienne());
+
+    const QStringList script = {QStringLiteral("DateDeb=01/03/2026\ttxtNumDossier=7\tBouton_Recherche"),
+                                QStringLiteral("btImprimeListe"), QStringLiteral("bt_quit")};
+    serveur.viderSortie();
+    const int travaux = serveur.travauxRecus();
+    {
+        test::AutreProcessus autre;
+        ASSERT_TRUE(
+            autre.prendre(run.cheminEchange(kFichierBaseRecettes), test::AutreProcessus::Verrou::Ecriture));
+        ASSERT_EQ(entree(QStringLiteral("STA"), false, script), 0) << journal().toStdString();
+    }
+    // The run has ended: a job it sent would be counted.
+    EXPECT_EQ(serveur.travauxRecus(), travaux);
+    EXPECT_TRUE(journal().contains(QStringLiteral("verrouillé par un autre utilisateur")))
+        << journal().toStdString();
+
+    serveur.viderSortie();
+    ASSERT_EQ(entree(QStringLiteral("STA"), false, script), 0) << journal().toStdString();
+    const QString texte = imprime().simplified();
+    for (const char* ligne : {"12/03/2026 C 1 25,00", "12/03/2026 K 2 9,50"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(ligne))) << ligne << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("000,00"))) << texte.toStdString();
 }
 
 // A patient file longer than the box is kept as read: it names no other

@@ -129,7 +129,8 @@ TEST_F(Fenetres, ControlesDeLaSaisie) {
         {"-922337203685477 E", 2, "Montant trop élevé"},
         {"9999999999999999999", 2, "Montant trop élevé"},
         {"15244901724 E", 2, "Montant trop élevé"},
-        {"15244901723 E", 2, "Le montant du paiement ne peut être supérieur au montant dû."},
+        {"15244901723 E", 2, "Montant trop élevé"},
+        {"9999999,99 E", 2, "Le montant du paiement ne peut être supérieur au montant dû."},
     };
     for (const auto& k : cas) {
         ChargerAjoutPmt(r, c.ctx.horloge);

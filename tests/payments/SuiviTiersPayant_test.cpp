@@ -225,7 +225,7 @@ TEST_F(SuiviTP, TableDImpressionDuPoste) {
     ChangerTri(l, 5, 1, 1);
     poste.executer(
         QStringLiteral("INSERT INTO PMT_HPT_VIR (Patient, Edition) VALUES ('AUTRE', 'autre-poste')"));
-    ASSERT_TRUE(RemplirTableImpressionVIR(poste.recettes, poste.bases, *poste.ihm, l, c, 5, 1));
+    ASSERT_TRUE(RemplirTableImpressionVIR(poste.recettes, poste.bases, *poste.ihm, l, c));
     const QString cle = CleEditionRecettes(poste.recettes);
     const auto lire = [&](const QString& sql) {
         return poste.sql(sql + QStringLiteral(" FROM PMT_HPT_VIR WHERE Edition = '") + cle + u'\'');
@@ -243,11 +243,14 @@ TEST_F(SuiviTP, TableDImpressionDuPoste) {
               QStringLiteral("0000001000,0000001000,0000000300,0000000250"));
     EXPECT_EQ(poste.sql(QStringLiteral("SELECT COUNT(*) FROM PMT_HPT_VIR WHERE Edition = 'autre-poste'")),
               QStringLiteral("1"));
-    EXPECT_TRUE(poste.sql(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'RqListePmts'"))
-                    .contains(QStringLiteral("ORDER BY Tri DESC")));
+    // One text for every workstation, the order the run's own.
+    EXPECT_FALSE(poste.sql(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'RqListePmts'"))
+                     .contains(QStringLiteral("ORDER BY")));
     EXPECT_EQ(TypeEtatVIR(0), 9);
     EXPECT_EQ(TypeEtatVIR(5), 16);
-    EXPECT_EQ(RequeteVIR(0, 1), QStringLiteral("SELECT * FROM PMT_HPT_VIR;"));
+    EXPECT_EQ(OrdreVIR(0, 1), QString());
+    EXPECT_EQ(OrdreVIR(5, 1), QStringLiteral("Tri desc"));
+    EXPECT_EQ(OrdreVIR(5, 0), QStringLiteral("Tri"));
 }
 
 } // namespace

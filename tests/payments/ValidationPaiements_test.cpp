@@ -527,12 +527,19 @@ TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
 // any debit, and the patient file's trop-percu stays; an untouched value
 // keeps its digits beyond the cent.
 TEST(ValidationPaiements, TropPercuSaisi) {
-    for (const char* texte : {"abc", "-5", "1 200,50", "5E5", "99999999999999999999"}) {
+    const QString pasUnMontant = QStringLiteral("Le trop perçu saisi n'est pas un montant.");
+    // Above the one bound of typed amounts it is too large, as in every
+    // amount box; below the cent it is no amount.
+    for (const auto& [texte, message] :
+         {std::pair{"abc", pasUnMontant}, std::pair{"-5", pasUnMontant}, std::pair{"1 200,50", pasUnMontant},
+          std::pair{"5E5", pasUnMontant}, std::pair{"0,0001", pasUnMontant},
+          std::pair{"10000000", kMessageMontantTropEleve},
+          std::pair{"99999999999999999999", kMessageMontantTropEleve}}) {
         Validation t;
         t.tropPercu("30");
         t.charger();
         t.e.txtTropPercu = QString::fromLatin1(texte);
-        t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le trop perçu saisi n'est pas un montant."));
+        t.ihm->attendreMessage(Reponse::OK, message);
         EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Ouverte) << texte;
         EXPECT_TRUE(t.debits.isEmpty()) << texte;
         EXPECT_EQ(t.compte("FSOINS"), 0) << texte;

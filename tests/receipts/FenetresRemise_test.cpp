@@ -8,7 +8,9 @@
 #include "PostesRecettes.h"
 
 #include "common/Parametres.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/ChampSaisie.h"
+#include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/report/ui/ApercuEtat.h"
 #include "printing/Impressions.h"
@@ -172,7 +174,23 @@ TEST_F(Remise, ChaqueBordereauImpriméMarqueSesPaiements) {
     for (const auto& k : cas) {
         SCOPED_TRACE(k.type);
         if (k.type != 0) choisir(w, k.type, k.monnaie);
-        if (k.type == bordereau::kEspeces) w.txtTotal->setText(QStringLiteral("1234,50"));
+        if (k.type == bordereau::kEspeces) {
+            // A typed cash total that is no amount above 0 prints nothing
+            // and marks nothing: it would be the slip's cash line.
+            const QString avant = marques();
+            parametre(CodeParametre::ImprimanteRecettes, QString());
+            for (const char* total : {"-25", "1e3", "1 000", "abc", "0", "", "99999999999"}) {
+                SCOPED_TRACE(total);
+                w.txtTotal->setText(QString::fromUtf8(total));
+                c.ihm->attendreMessage(dialogues::Reponse::OK,
+                                       *total == '9' ? kMessageMontantTropEleve : kMessageMontantInvalide);
+                w.ImprimerBordereau(true);
+                EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
+                EXPECT_EQ(marques(), avant);
+                EXPECT_TRUE(w.paiementsAMarquer());
+            }
+            w.txtTotal->setText(QStringLiteral("1234,50"));
+        }
         ASSERT_TRUE(w.btImprimer->isEnabled());
         parametre(CodeParametre::ImprimanteRecettes, k.apercu ? QStringLiteral("A") : QString());
         if (k.apercu) c.ihm->attendre(dialogues::Genre::Imprimante, QStringLiteral("PDF"));

@@ -237,7 +237,8 @@ TEST_F(Reglages, TypeEtNumeroEmetteur) {
         const char* tape;
         const char* montre;
         bool accepte;
-    } numeros[] = {{"123", "00000000000123", true}, {"12A", "12A", false}, {"", "", false}};
+    } numeros[] = {
+        {"123", "00000000000123", true}, {"12A", "12A", false}, {"", "", false}, {"0", "0", false}};
     for (const auto& n : numeros) {
         p.NoEmFichier = QString::fromLatin1(n.tape);
         if (!n.accepte)

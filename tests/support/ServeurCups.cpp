@@ -211,6 +211,13 @@ std::optional<QByteArray> ServeurCups::attendreSortie(int delaiMs, const QString
     return std::nullopt;
 }
 
+int ServeurCups::travauxRecus(const QString& file) const {
+    cups_job_t* travaux = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &travaux, file.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, travaux);
+    return n;
+}
+
 QString textePdf(const QString& chemin) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),

@@ -32,6 +32,9 @@ public:
     // after the delay.
     std::optional<QByteArray> attendreSortie(int delaiMs = 30000,
                                              const QString& file = QStringLiteral("PDF")) const;
+    // The jobs a queue has received since the server started, done or not:
+    // a run that has ended and left the count as it was printed nothing.
+    int travauxRecus(const QString& file = QStringLiteral("PDF")) const;
 
 private:
     QTemporaryDir m_dossier;

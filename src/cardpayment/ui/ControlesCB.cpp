@@ -1,10 +1,12 @@
 #include "cardpayment/ui/ControlesCB.h"
 
 #include "cardpayment/PaiementCB.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/FenetresCommunes.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
+#include "platform/dialogs/Dialogues.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -102,7 +104,17 @@ QString AfficherMontantsCB(QDialog& fenetre, ContratFenetreCB& c, const Controle
 
 bool ControlerMontantSaisiCB(dialogues::Dialogues& ihm, ContratFenetreCB& c, ChampSaisie* txtMontant,
                              bool signalerVide) {
-    QString texte = ConvertirMontantSaisi(txtMontant->text(), c.lDeviseUtilisee != 0 ? 1 : 0);
+    const std::int16_t cible = c.lDeviseUtilisee != 0 ? 1 : 0;
+    // Read as every amount box reads it: "1e3", "+5" or "1 000" are no
+    // amount, and no reading of part of them may reach the terminal.
+    if (!txtMontant->text().trimmed().isEmpty() && !LireMontantSaisi(txtMontant->text(), cible)) {
+        c.dMontantCB = Montant();
+        ihm.information(kMessageMontantInvalide, QStringLiteral("Montant saisi"),
+                        dialogues::Icone::Exclamation);
+        txtMontant->setFocus();
+        return false;
+    }
+    QString texte = ConvertirMontantSaisi(txtMontant->text(), cible);
     bool focus = false;
     const bool accepte = ControlerMontant(ihm, texte, c.dMontantCB, c.lDeviseUtilisee, signalerVide, &focus);
     txtMontant->setText(texte);

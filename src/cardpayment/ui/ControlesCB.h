@@ -45,9 +45,10 @@ ControlesMontantCB ConstruireMontantsCB(QWidget* fenetre);
 // card amount, the window then 540 twips taller and `aDescendre` moved down.
 QString AfficherMontantsCB(QDialog& fenetre, ContratFenetreCB& c, const ControlesMontantCB& m,
                            const QList<QWidget*>& aDescendre, const QDateTime& maintenant);
-// The typed amount converted to the window's currency and checked: the
-// card amount set when accepted, the field emptied and the focus put back
-// as the check says.
+// The typed amount read as every amount box reads it (refused with "Le
+// montant saisi est invalide.", kept for mending, otherwise), converted to
+// the window's currency and checked: the card amount set when accepted, the
+// field emptied and the focus put back as the check says.
 bool ControlerMontantSaisiCB(dialogues::Dialogues& ihm, ContratFenetreCB& c, ChampSaisie* txtMontant,
                              bool signalerVide);
 // The currency button: the other currency, its word and letter shown.

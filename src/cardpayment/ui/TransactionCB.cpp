@@ -111,7 +111,9 @@ void TransactionCB::construire() {
             [this] { m_lecteur->avecFenetre(acb::Fonctions, poignee()); });
     connect(montants.btMonnaie, &QPushButton::clicked, this,
             [this] { ChangerMonnaieCB(m_contrat, montants); });
-    connect(montants.txtMontant, &ChampSaisie::sortie, this, &TransactionCB::sortieMontant);
+    // Checked whole when left (a paste kept whole, not cut to the box's
+    // length into another amount), not when left for the cancel button.
+    montants.txtMontant->definirControle([this] { return sortieMontant(); }, btAnnuler);
 }
 
 std::int32_t TransactionCB::poignee() {
@@ -211,9 +213,9 @@ void TransactionCB::terminer(Montant debite, std::int32_t devise) {
     fermer();
 }
 
-void TransactionCB::sortieMontant() {
-    if (!montants.txtMontant->text().trimmed().isEmpty())
-        ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
+bool TransactionCB::sortieMontant() {
+    return montants.txtMontant->text().trimmed().isEmpty() ||
+           ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
 }
 
 void TransactionCB::afficherMenu() {

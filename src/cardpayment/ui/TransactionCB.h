@@ -52,7 +52,7 @@ private:
     void transaction();
     // The debit done: its answer kept for the closing, and the window closed.
     void terminer(Montant debite, std::int32_t devise);
-    void sortieMontant();
+    bool sortieMontant();
     void afficherMenu();
     void configurer(acb::Operation dialogue, const QString& enCours);
     void etat(const QString& texte);

@@ -144,7 +144,9 @@ void TransactionCB_WP::construire() {
     connect(btAnnuler, &QPushButton::clicked, this, &TransactionCB_WP::fermer);
     connect(btConfig, &QPushButton::clicked, this, &TransactionCB_WP::afficherMenu);
     connect(montants.btMonnaie, &QPushButton::clicked, this, &TransactionCB_WP::changerMonnaie);
-    connect(montants.txtMontant, &ChampSaisie::sortie, this, &TransactionCB_WP::sortieMontant);
+    // Checked whole when left (a paste kept whole, not cut to the box's
+    // length into another amount), not when left for the cancel button.
+    montants.txtMontant->definirControle([this] { return sortieMontant(); }, btAnnuler);
 }
 
 void TransactionCB_WP::premiereActivation() {
@@ -321,9 +323,9 @@ void TransactionCB_WP::traiterSaisies(bool toucheAttendue) {
     if (toucheAttendue && m_module.ToucheAttendue) m_ctx.ihm().entreeAttendue(*this);
 }
 
-void TransactionCB_WP::sortieMontant() {
-    if (!montants.txtMontant->text().trimmed().isEmpty())
-        ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
+bool TransactionCB_WP::sortieMontant() {
+    return montants.txtMontant->text().trimmed().isEmpty() ||
+           ControlerMontantSaisiCB(m_ctx.ihm(), m_contrat, montants.txtMontant, false);
 }
 
 void TransactionCB_WP::changerMonnaie() {

@@ -51,7 +51,7 @@ private:
     // scripted run the script's next line when the server waits for a key.
     void traiterSaisies(bool toucheAttendue);
     std::int32_t deviseDebit() const;
-    void sortieMontant();
+    bool sortieMontant();
     void changerMonnaie();
     void toucheClavier(int index);
     void afficherMenu();

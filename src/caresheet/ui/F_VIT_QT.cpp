@@ -148,6 +148,19 @@ F_VIT_QT::F_VIT_QT(ContexteExecution& ctx, FeuilleSoins& feuille, QWidget* paren
     tarif_coef->definirFiltre([](QChar c, const QString&) {
         return c.isDigit() || c == u'/' || c == u',' || c == u'.' ? c : QChar();
     });
+    // Checked whole when left, a paste beyond the box's length included.
+    tarif_qte->definirControle(
+        [this] {
+            lire();
+            return m_saisie.ControlerQuantite(m_ctx.ihm());
+        },
+        Bouton_Annulation);
+    tarif_coef->definirControle(
+        [this] {
+            lire();
+            return m_saisie.ControlerCoefficient(m_ctx.ihm());
+        },
+        Bouton_Annulation);
     connect(tarif_qte, &ChampSaisie::sortie, this, [this] {
         lire();
         m_saisie.QuitterQuantite();

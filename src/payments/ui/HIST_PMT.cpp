@@ -566,8 +566,10 @@ void HIST_PMT::btImprimer_Click() {
     entete.mode = cbTypePaiement->currentIndex() < 0 ? QStringLiteral("Tous") : cbTypePaiement->currentText();
     entete.dossier = bloc->criteresCourants().dossier;
     EtatRecettes& recettes = Recettes(m_ctx);
-    RemplirTableImpressionHPT(recettes, m_ctx.bases, m_ctx.ihm(), *m_modele,
-                              choix == 0 ? choisies : QList<int>{}, entete);
+    // A fill that failed, told, is never printed.
+    if (!RemplirTableImpressionHPT(recettes, m_ctx.bases, m_ctx.ihm(), *m_modele,
+                                   choix == 0 ? choisies : QList<int>{}, entete))
+        return;
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
     QString etats = m_ctx.requete.RepApplication;
     QString base = m_ctx.requete.RepBaseGroupe;

@@ -264,9 +264,7 @@ void POINTAGE_TP::afficherTotaux() {
 
 void POINTAGE_TP::Imprimer() {
     if (chargementEnCours() || m_lignes.isEmpty()) return;
-    if (!RemplirTableImpressionVIR(m_recettes, m_ctx.bases, m_ctx.ihm(), m_lignes, m_criteres, m_codeTri,
-                                   m_ordreTri))
-        return;
+    if (!RemplirTableImpressionVIR(m_recettes, m_ctx.bases, m_ctx.ihm(), m_lignes, m_criteres)) return;
     const ServicesImpression services = ServicesImpressionDe(m_ctx);
     FormulesEtat& f = services.impressions.FormulesEdition;
     f.NomPS = entreGuillemets(parametres::LireParametre(m_ctx.bases, CodeParametre::NomPS));
@@ -277,8 +275,10 @@ void POINTAGE_TP::Imprimer() {
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
     QString etats = m_ctx.requete.RepApplication;
     QString base = m_ctx.requete.RepBaseGroupe;
+    // The run's order goes to the report, never into the shared query.
     ImprimerEtat(services, TypeEtatVIR(m_codeTri), destination, etats, base,
-                 {{kChampEdition, CleEditionRecettes(m_recettes)}});
+                 {{kChampEdition, CleEditionRecettes(m_recettes)},
+                  {kParametreOrdre, OrdreVIR(m_codeTri, m_ordreTri)}});
     ViderEditionRecettes(m_recettes, m_ctx.bases, QStringLiteral("PMT_HPT_VIR"));
 }
 

@@ -192,7 +192,7 @@ valid_pmts::valid_pmts(ContexteExecution& ctx, QWidget* parent) : FenetreActivee
     connect(tropPercu, &ChampSaisie::sortie, this, [this] {
         lire();
         if (!LireTropPercuSaisi(m_e))
-            m_ctx.ihm().message({QStringLiteral("Le trop perçu saisi n'est pas un montant."), m_e.titre,
+            m_ctx.ihm().message({MessageTropPercuRefuse(m_e.txtTropPercu), m_e.titre,
                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
         afficher();
     });

@@ -52,7 +52,15 @@ db::Erreur BaseEtat::ouvrirLecture(const Table& t, const QHash<QString, db::Vale
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     QStringList ordre;
     {
-        for (const QString& c : t.tri) {
+        QStringList champs;
+        if (!t.triParametre.isEmpty())
+            if (const auto it = parametres.constFind(db::nomReplie(t.triParametre)); it != parametres.cend())
+                for (const QString& c : it->texte().split(u';', Qt::SkipEmptyParts))
+                    champs << c.trimmed();
+        champs += t.tri;
+        // Field names only, quoted: no parameter adds anything else to the
+        // statement.
+        for (const QString& c : std::as_const(champs)) {
             // "Champ desc" orders that field from the highest.
             if (c.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive))
                 ordre << identifiant(c.chopped(5).trimmed()) + QStringLiteral(" DESC");

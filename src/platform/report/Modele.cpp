@@ -123,6 +123,7 @@ private:
         if (t.nom.isEmpty()) echec(QStringLiteral("table sans nom"));
         for (const QString& c : attribut("tri").split(u';', Qt::SkipEmptyParts))
             t.tri << c.trimmed();
+        t.triParametre = attribut("triParametre");
         while (m_erreur.isEmpty() && m_xml.readNextStartElement()) {
             if (m_xml.name() != u"filtre") {
                 echec(QStringLiteral("élément <%1> inconnu dans <table>").arg(m_xml.name().toString()));

@@ -81,6 +81,10 @@ struct Filtre {
 struct Table {
     QString nom;
     QStringList tri; // fields of the order of the rows ("Champ desc": from the highest)
+    // The parameter that gives the order chosen by the run, written as
+    // `tri` and put before it: a shared saved query never carries one
+    // workstation's order.
+    QString triParametre;
     QList<Filtre> filtres;
 };
 

@@ -5,6 +5,7 @@
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/Periodes.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/ChampSaisie.h"
 #include "common/ui/ListePeriodes.h"
 #include "common/ui/Listes.h"
@@ -252,6 +253,15 @@ BordRemise::BordRemise(ContexteExecution& ctx, QWidget* parent)
     txtTotal->definirFiltre([](QChar c, const QString&) {
         return FiltreSaisieNumerique(static_cast<std::int16_t>(c.unicode()), 1) != 0 ? c : QChar();
     });
+    // The typed cash total is read whole as every amount box reads it: a
+    // paste such as "-25", "1e3" or "1 000" is refused, never printed as
+    // the slip's cash line.
+    txtTotal->definirControle(
+        [this] {
+            if (txtTotal->text().trimmed().isEmpty()) return true;
+            return totalEspecesLu().has_value();
+        },
+        btFermer);
 
     connect(CbPlages, &QComboBox::currentIndexChanged, this, &BordRemise::periodeChoisie);
     connect(cbTypePaiement, &QComboBox::currentIndexChanged, this, &BordRemise::criterePrincipalChoisi);
@@ -489,6 +499,16 @@ bool BordRemise::eventFilter(QObject* o, QEvent* e) {
     return FenetreActivee::eventFilter(o, e);
 }
 
+std::optional<Montant> BordRemise::totalEspecesLu() {
+    const QString message =
+        MessageMontantBorne(txtTotal->text(), m_criteres.monnaie, kMontantSaisiMaxi, false);
+    const std::optional<Montant> total = LireMontantSaisi(txtTotal->text(), m_criteres.monnaie);
+    if (message.isEmpty() && total) return total;
+    m_ctx.ihm().message({message.isEmpty() ? kMessageMontantInvalide : message, windowTitle(),
+                         dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    return std::nullopt;
+}
+
 void BordRemise::totalQuitte() {
     if (!txtTotal->text().isEmpty())
         txtTotal->setText(ConvertirMontantSaisi(txtTotal->text(), m_criteres.monnaie));
@@ -563,10 +583,18 @@ void BordRemise::ImprimerBordereau(bool noms) {
     imp.typePaiement = m_criteres.typePaiement;
     imp.monnaie = m_criteres.monnaie;
     imp.noms = noms;
-    imp.totalEspeces = ConvertirEnMontant(txtTotal->text());
+    if (m_criteres.typePaiement == kEspeces) {
+        const std::optional<Montant> total = totalEspecesLu();
+        if (!total) {
+            txtTotal->setFocus();
+            return;
+        }
+        imp.totalEspeces = *total;
+    } else {
+        imp.totalEspeces = ConvertirEnMontant(txtTotal->text());
+    }
     imp.aujourdhui = m_ctx.horloge.aujourdhui();
-    if (!RemplirTableBordereau(m_recettes, m_ctx.bases, m_ctx.ihm(), windowTitle(), m_liste, imp, m_banque,
-                               m_criteres.tri, m_criteres.ordreTri))
+    if (!RemplirTableBordereau(m_recettes, m_ctx.bases, m_ctx.ihm(), windowTitle(), m_liste, imp, m_banque))
         return;
 
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
@@ -575,9 +603,11 @@ void BordRemise::ImprimerBordereau(bool noms) {
     // A preview only looked at is no slip handed to the bank; one printed
     // from the preview's own button is, and marks its payments likewise.
     bool sorti = false;
-    const bool imprime =
-        ImprimerEtat(ServicesImpressionDe(m_ctx), NatureEtat(m_criteres.typePaiement), destination, etats,
-                     base, {{kChampEdition, CleEditionRecettes(m_recettes)}}, &sorti);
+    const bool imprime = ImprimerEtat(
+        ServicesImpressionDe(m_ctx), NatureEtat(m_criteres.typePaiement), destination, etats, base,
+        {{kChampEdition, CleEditionRecettes(m_recettes)},
+         {kParametreOrdre, OrdreBordereau(m_criteres.tri, m_criteres.ordreTri)}},
+        &sorti);
     ViderEditionRecettes(m_recettes, m_ctx.bases, QStringLiteral("PMTBORDREM"));
     if (!imprime || !sorti || !m_marquer) return;
 

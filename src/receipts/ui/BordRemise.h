@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QTableView>
+#include <optional>
 
 class ChampSaisie;
 class QAction;
@@ -115,6 +116,9 @@ private:
     void banques();
     void imprimer();
     void totalQuitte();
+    // The typed cash total as every amount box reads it, above 0 and within
+    // the typed amounts' bound; said under the window's caption otherwise.
+    std::optional<Montant> totalEspecesLu();
     void remplirBanques();
     void chargerEtat(bool enCours);
 

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DatesSaisies.h"
 #include "common/Gestionnaires.h"
+#include "common/SaisiesControlees.h"
 #include "common/ui/ChampSaisie.h"
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -122,6 +124,28 @@ void RegleListeCodes(QDialog* fenetre, ContexteExecution& ctx, QRadioButton** op
         const QString code = SelectionDansTable(ctx, selection.table, selection.titre, selection.etiquette);
         if (!code.isEmpty()) boite->setText(AjouteElementListe(boite->text(), code));
     });
+}
+
+// The link's boxes as the patient's window reads them, so that the number
+// and contract type stored are ones it can hand back: an insurer number
+// of up to 8 digits ("." standing for any digit), a contract type of up
+// to 2 digits. Told with the zone's name; nothing is cut or padded into
+// another number.
+struct ZoneLien {
+    const char* zone;
+    bool (*valide)(const QString&);
+};
+bool numeroLienValide(const QString& texte) {
+    static const QRegularExpression numero(QStringLiteral("^[0-9.]{1,8}$"));
+    const QString t = texte.trimmed();
+    return t.isEmpty() || numero.match(t).hasMatch();
+}
+// Each contract's box told by its own name: a value refused in the second
+// contract's box is not taken for one of the first's.
+constexpr const char* kZoneTypeContrat = "Type contrat";
+constexpr const char* kZoneTypeContrat2 = "Type contrat (2ème contrat)";
+bool typeContratValide(const QString& texte) {
+    return EntierSaisiValide(texte, 2);
 }
 
 void activerBoite(QWidget* boite, bool actif) {
@@ -610,6 +634,18 @@ Lien_Regle_NumAMC::Lien_Regle_NumAMC(ContexteExecution& ctx, QWidget* parent)
                                         windowTitle());
         },
         CancelButton);
+    for (const auto& [boite, zone] :
+         {std::pair{NumOrgCmpl, ZoneLien{"N° organisme", numeroLienValide}},
+          std::pair{typeContrat, ZoneLien{kZoneTypeContrat, typeContratValide}},
+          std::pair{typeContrat2, ZoneLien{kZoneTypeContrat2, typeContratValide}}}) {
+        boite->definirControle(
+            [this, b = boite, z = zone] {
+                if (z.valide(b->text())) return true;
+                RefuserValeurZone(QString::fromUtf8(z.zone), m_ctx.ihm(), windowTitle());
+                return false;
+            },
+            CancelButton);
+    }
     optSpecialites[0]->setChecked(true);
     option(0);
 }
@@ -654,6 +690,16 @@ void Lien_Regle_NumAMC::valider() {
     if (NumOrgCmpl->text().isEmpty())
         return refus(QStringLiteral("Le numéro d'organisme complémentaire n'a pas été spécifié."),
                      NumOrgCmpl);
+    for (const auto& [boite, zone] :
+         {std::pair{NumOrgCmpl, ZoneLien{"N° organisme", numeroLienValide}},
+          std::pair{typeContrat, ZoneLien{kZoneTypeContrat, typeContratValide}},
+          std::pair{typeContrat2, ZoneLien{kZoneTypeContrat2, typeContratValide}}}) {
+        if (!zone.valide(boite->text())) {
+            RefuserValeurZone(QString::fromUtf8(zone.zone), m_ctx.ihm(), windowTitle());
+            if (boite->isEnabled()) boite->setFocus();
+            return;
+        }
+    }
     if (CbRegles->currentIndex() < 0)
         return refus(QStringLiteral("La règle de calcul n'a pas été spécifiée."), nullptr);
     txtSpecialites->setText(txtSpecialites->text().trimmed());
@@ -782,6 +828,7 @@ EditionReglesAMC::EditionReglesAMC(ContexteExecution& ctx, QWidget* parent)
     connect(txtNumOrgComp, &QLineEdit::textChanged, this,
             [this](const QString& t) { btLireLiens->setEnabled(!t.trimmed().isEmpty()); });
     connect(txtNumOrgComp, &QLineEdit::returnPressed, this, &EditionReglesAMC::quitterNumero);
+    txtNumOrgComp->definirControle([this] { return controlerNumero(); });
     connect(txtNumOrgComp, &ChampSaisie::sortie, this, &EditionReglesAMC::quitterNumero);
     connect(btLireLiens, &QPushButton::clicked, this, &EditionReglesAMC::quitterNumero);
     connect(cbLiens, &QComboBox::currentIndexChanged, this, &EditionReglesAMC::MAJ_BoutonsLiens);
@@ -871,7 +918,16 @@ void EditionReglesAMC::supprimerRegle() {
     selectionRegle();
 }
 
+bool EditionReglesAMC::controlerNumero() {
+    if (numeroLienValide(txtNumOrgComp->text())) return true;
+    RefuserValeurZone(QStringLiteral("N° organisme"), m_ctx.ihm(), windowTitle());
+    return false;
+}
+
 void EditionReglesAMC::quitterNumero() {
+    // A number the link cannot hold ("123456789" pasted) is not cut into
+    // another insurer's: it names none.
+    if (!controlerNumero()) return;
     const QString texte = txtNumOrgComp->text().trimmed();
     txtNumOrgComp->setText(texte);
     if (texte == sNumOrgCourant) return;

@@ -179,6 +179,8 @@ private:
     void selectionRegle();
     void ouvrirRegle(std::int16_t code);
     void supprimerRegle();
+    // The typed number as a link holds it, said with the zone's message.
+    bool controlerNumero();
     void quitterNumero();
     void nouveauLien();
     void editerLien();

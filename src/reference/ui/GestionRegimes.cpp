@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using dialogues::Boutons;
@@ -21,6 +22,17 @@ using dialogues::Reponse;
 namespace {
 
 const QString kCodeDejaAttribue = QStringLiteral("Ce Code Régime est déjà attribué !");
+
+const QString kTypeDestinataireInvalide = QStringLiteral("Type destinataire invalide");
+
+// Blank (told at OK), or 1 or 2 letters or digits, as typed (a sign is not
+// blanked into a valid type) and once upper-cased without accents.
+bool TypeDestinataireValide(const QString& texte) {
+    static const QRegularExpression saisi(QStringLiteral("^[0-9A-Za-z\\x{C0}-\\x{FF}]{1,2}$"));
+    static const QRegularExpression type(QStringLiteral("^[0-9A-Z]{1,2}$"));
+    const QString t = texte.trimmed();
+    return t.isEmpty() || (saisi.match(t).hasMatch() && type.match(MajusculesSansAccents(t)).hasMatch());
+}
 
 } // namespace
 
@@ -75,8 +87,20 @@ GestionRegimes_Ajout::GestionRegimes_Ajout(ContexteExecution& ctx, bool creation
             return true;
         },
         Bouton_Annuler);
-    connect(TxtTypeDestinataire, &ChampSaisie::sortie, this,
-            [this] { TxtTypeDestinataire->setText(MajusculesSansAccents(TxtTypeDestinataire->text())); });
+    // The type names the transmission's recipient and goes into deposited
+    // file names: 1 or 2 letters or digits, a paste taken whole (not "AB"
+    // kept of "ABC").
+    TxtTypeDestinataire->definirControle(
+        [this] {
+            if (TypeDestinataireValide(TxtTypeDestinataire->text())) return true;
+            m_ctx.ihm().message(
+                {kTypeDestinataireInvalide, QStringLiteral("Attention"), Icone::Information, Boutons::OK, 0});
+            return false;
+        },
+        Bouton_Annuler);
+    connect(TxtTypeDestinataire, &ChampSaisie::sortie, this, [this] {
+        TxtTypeDestinataire->setText(MajusculesSansAccents(TxtTypeDestinataire->text()).trimmed());
+    });
     connect(Bouton_Valider, &QPushButton::clicked, this, &GestionRegimes_Ajout::Bouton_Valider_Click);
     connect(Bouton_Annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -98,9 +122,12 @@ void GestionRegimes_Ajout::Bouton_Valider_Click() {
     // A label of blanks names nothing: it is no label.
     if (txtLibelleRegime->text().trimmed().isEmpty())
         return attention(QStringLiteral("Veuillez saisir un nom pour le régime."), txtLibelleRegime);
-    if (TxtTypeDestinataire->text().isEmpty())
+    if (TxtTypeDestinataire->text().trimmed().isEmpty())
         return attention(QStringLiteral("Veuillez saisir un type de destinataire pour le régime."),
                          TxtTypeDestinataire);
+    if (!TypeDestinataireValide(TxtTypeDestinataire->text()))
+        return attention(kTypeDestinataireInvalide, TxtTypeDestinataire);
+    TxtTypeDestinataire->setText(MajusculesSansAccents(TxtTypeDestinataire->text()).trimmed());
     if (const db::Erreur e = EnregistrerRegime(m_ctx.bases, TxtCodeRegime->text().trimmed(),
                                                txtLibelleRegime->text(), TxtTypeDestinataire->text());
         e.echec())

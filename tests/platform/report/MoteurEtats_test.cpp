@@ -286,3 +286,41 @@ TEST_F(MoteurEtatsTest, UnLongEtatEnFichierPdfGardeChaqueLigneUneFoisEtLeNombreD
     ASSERT_EQ(d->pages.size(), 1);
     EXPECT_EQ(d->pagesDonnees, info.dernierePage);
 }
+
+// The order a run hands to its layout ("triParametre"): the rows come in
+// it; any other text stays a quoted name and adds nothing to the
+// statement.
+TEST_F(MoteurEtatsTest, LOrdreDuTravailVientDeSonParametre) {
+    const QString chemin = dossier.filePath(QStringLiteral("ordre.rpt"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<etat nom="Ordre"><table nom="VueSoins" triParametre="Ordre"/>
+  <detail hauteur="6"><texte x="0" y="0" l="60" h="5">{Patient}</texte></detail></etat>)");
+    f.close();
+    struct Cas {
+        const char* ordre;
+        bool ok;
+        const char* premier;
+    };
+    for (const Cas& c :
+         {Cas{"Montant", true, "MARTIN"}, Cas{"Montant desc", true, "DUPONT"},
+          Cas{"Patient; Numero desc", true, "DUPONT"}, Cas{"Montant\"; DROP TABLE Soins; --", false, ""}}) {
+        SCOPED_TRACE(c.ordre);
+        const int t = moteur.ouvrirTravail(chemin);
+        ASSERT_NE(t, 0) << moteur.texteErreur(0).toStdString();
+        ASSERT_TRUE(moteur.localiserTable(t, 0, base));
+        const QString sortie = dossier.filePath(QStringLiteral("ordre.txt"));
+        QFile::remove(sortie);
+        ASSERT_TRUE(moteur.exporterVersDisque(t, sortie, FormatExport::Texte));
+        moteur.definirParametre(t, QStringLiteral("Ordre"), QString::fromUtf8(c.ordre));
+        ASSERT_TRUE(moteur.demarrer(t, ihm)) << moteur.texteErreur(t).toStdString();
+        if (*c.premier == 0) continue;
+        QFile lu(sortie);
+        ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+        const QString texte = QString::fromLatin1(lu.readAll());
+        const QString autre =
+            QString::fromLatin1(c.premier) == u"DUPONT" ? QStringLiteral("MARTIN") : QStringLiteral("DUPONT");
+        EXPECT_LT(texte.indexOf(QString::fromLatin1(c.premier)), texte.indexOf(autre)) << texte.toStdString();
+    }
+    EXPECT_EQ(test::lireSql(base, QStringLiteral("SELECT count(*) FROM Soins")), QStringLiteral("2"));
+}
