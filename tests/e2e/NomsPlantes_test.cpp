@@ -221,7 +221,7 @@ TEST_P(FacturePlantee, SonTexteEstGardeEtEcritEnsuite) {
                                                   "lecture seule) : son texte est gardé")))
         << reponse.toStdString();
     EXPECT_TRUE(run.journal().join(u'\n').contains(QStringLiteral("Problème lors de l'écriture du fichier "
-                                                                  "B_SFC.FAC\r\nson nom est pris")))
+                                                                  "B_SFC.FAC\\nson nom est pris")))
         << run.journal().join(u'\n').toStdString();
     ASSERT_TRUE(GetParam().plante == Plante::Dossier ? QDir().rmdir(fac) : QFile::remove(fac));
     ASSERT_NE(run.executer(QStringLiteral("XYZ@") + run.echange()), -1) << run.sortieErreur().toStdString();
