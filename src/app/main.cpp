@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
     bool autreInstance = false;
     std::optional<InstanceUnique> echange;
     if (const QString rep = RepEchangeDeLaLigne(arguments, services.repertoireProgramme()); !rep.isEmpty()) {
+        // Nothing is locked, removed or written through a link in its place.
+        if (const QString refus = RefusRepEchange(rep); !refus.isEmpty()) {
+            contexte.ihm().information(refus, QStringLiteral("Attention"), dialogues::Icone::Critique);
+            return kSortieRefus;
+        }
         echange.emplace(rep, kVerrouEchange, 0666);
         autreInstance = echange->prendre() == InstanceUnique::Prise::Occupee;
     }

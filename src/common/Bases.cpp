@@ -26,20 +26,13 @@ bool ouvrirUne(db::BasesOuvertes& b, EtatRequete& requete, const Horloge& horlog
     if (cible.ouverte()) b.espace.fermer(cible);
     // The dictionary is only read: a program folder that the user may not
     // write (installed by another user) still lets every command run.
-    const db::Erreur ouverture = b.espace.ouvrir(chemin, schema, cible,
-                                                 quelle == Quelle::Dico ? db::Acces::LectureSeuleSiProtegee
-                                                                        : db::Acces::LectureEcriture);
-    db::Erreur e = ouverture;
     // A SQLite file that is not one of ours (a base replaced by a link to
     // another file of the user) is refused as it is: nothing of the
-    // program is ever written into it.
-    if (e.ok() && quelle != Quelle::Dico && cible.nomReel(QStringLiteral("PARAMETRES")).isEmpty()) {
-        b.espace.fermer(cible);
-        e = db::Erreur{db::code::BaseEndommagee,
-                       QStringLiteral("Le fichier '%1' n'est pas une base de la Boîte de Fonctions (table "
-                                      "PARAMETRES absente) : il n'est pas modifié.")
-                           .arg(chemin)};
-    }
+    // program is ever written into it, not even its rights.
+    const db::Erreur e = b.espace.ouvrir(chemin, schema, cible,
+                                         quelle == Quelle::Dico ? db::Acces::LectureSeuleSiProtegee
+                                                                : db::Acces::LectureEcriture,
+                                         quelle == Quelle::Dico ? QString() : QStringLiteral("PARAMETRES"));
     if (e.ok()) return true;
     const int n = e.numero;
     QString ligne;

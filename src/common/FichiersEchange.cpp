@@ -105,9 +105,12 @@ bool EcrireFichier(const QString& chemin, const QString& texte, Durabilite durab
            fichiers::Issue::Faite;
 }
 
-std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte) {
-    return fichiers::PreparerFichierNeuf(chemin, cp1252::encoder(texte),
-                                         ecritureReponse(Durabilite::Durable));
+std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte, QString* raison) {
+    fichiers::Issue issue = fichiers::Issue::Faite;
+    const std::optional<QString> temporaire = fichiers::PreparerFichierNeuf(
+        chemin, cp1252::encoder(texte), ecritureReponse(Durabilite::Durable), &issue);
+    if (raison) *raison = fichiers::TexteIssue(issue);
+    return temporaire;
 }
 
 bool PublierFichier(const QString& temporaire, const QString& chemin) {

@@ -75,9 +75,10 @@ bool EcrireFichier(const QString& chemin, const QString& texte, Durabilite durab
 
 // The same in two steps, for a file that must appear only once something
 // else is done: the content written whole under a hidden name beside the
-// file (nullopt when it cannot be), then renamed over the file. A failed
-// renaming removes the hidden file.
-std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte);
+// file (nullopt when it cannot be, `raison` then saying why in French),
+// then renamed over the file. A failed renaming removes the hidden file.
+std::optional<QString> PreparerFichier(const QString& chemin, const QString& texte,
+                                       QString* raison = nullptr);
 bool PublierFichier(const QString& temporaire, const QString& chemin);
 // Removes a prepared file that will not be published.
 void AbandonnerFichier(const QString& temporaire);

@@ -709,8 +709,9 @@ bool PreparerRemise(const EtatRequete& requete, RemiseHote& remise) {
     for (TexteRemis& t : remise.textes) {
         if (t.mode != ModeRemise::Remplacer) continue;
         const QString chemin = cheminDans(requete.RepEchange, t.fichier);
+        t.raison.clear();
         const std::optional<QString> temporaire =
-            chemin.isEmpty() ? std::nullopt : PreparerFichier(chemin, t.texte);
+            chemin.isEmpty() ? std::nullopt : PreparerFichier(chemin, t.texte, &t.raison);
         t.temporaire = temporaire.value_or(QString());
         toutes = toutes && temporaire.has_value();
     }

@@ -96,6 +96,8 @@ struct TexteRemis {
     std::optional<QString> texteSiIncomplet;
     IssueTexte issue = IssueTexte::AFaire;
     QString temporaire; // the whole file written under its hidden name
+    // Why it could not be (PreparerRemise), in French; empty when it was.
+    QString raison;
     // Not written, kept in the record: a later hand-over writes it.
     bool enAttente = false;
 

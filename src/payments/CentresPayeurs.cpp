@@ -52,6 +52,15 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
         return -1;
     }
     const QStringList& lignes = *lues;
+    if (lignes.size() > kLignesMaxPRO) {
+        s.ihm.message({QStringLiteral("Le fichier %1 compte plus de %2 lignes : ce n'est pas une liste de "
+                                      "centres payeurs.\r\nTraitement annulé.")
+                           .arg(chemin)
+                           .arg(kLignesMaxPRO),
+                       QStringLiteral("Ouverture du fichier de données"), dialogues::Icone::Critique,
+                       dialogues::Boutons::OK, 0});
+        return -1;
+    }
 
     std::int32_t ajoutes = 0;
     std::int32_t erreurs = 0;

@@ -4,7 +4,7 @@
 // the receipts base all together or not at all, and the answer B_PRO.REP.
 //
 // The file comes from outside: it is read only as a regular file of at most
-// 16 MB, every field is cut to its column's width (the notes to
+// 16 MB and kLignesMaxPRO lines, every field is cut to its column's width (the notes to
 // kLongueurMaxNotes) and every value is bound, never put into SQL text.
 #include "common/DeclarationsEtat.h"
 
@@ -22,6 +22,11 @@ inline const QString kReponseImportPRO =
 inline const QString kReponseEchecPRO =
     QStringLiteral("ERR0999  Problème de prise en compte du fichier d'entrée");
 inline const QString kReponseFinPRO = QStringLiteral("ERR0000  Fin de saisie");
+
+// A directory of paying centres holds a few hundred of them: a B_PRO.PAR of
+// more lines is no list of centres (junk, a file mistaken for it) and is
+// refused whole rather than filling the directory.
+inline constexpr int kLignesMaxPRO = 10000;
 
 // A memo the host may fill freely: kept whole up to this length.
 inline constexpr int kLongueurMaxNotes = 32000;

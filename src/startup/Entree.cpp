@@ -9,6 +9,10 @@
 #include "startup/LigneCommande.h"
 #include "startup/TableCommandes.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 bool VerifierInstallationAPI(EtatRequete& requete, dialogues::Dialogues& ihm, ServicesDemarrage& s) {
     requete.RepWindows = s.repertoireWindows();
     // Named as on Windows, where letter case did not count.
@@ -42,6 +46,22 @@ QString RepEchangeDeLaLigne(const QStringList& arguments, const QString& repProg
     r.LigneCommande = arguments.join(u' ');
     const CommandeAnalysee c = AnalyserLigneCommande(r, repProgramme);
     return c.repEchangeVide ? QString() : r.RepEchange;
+}
+
+QString RefusRepEchange(const QString& repEchange) {
+    QString nom = repEchange;
+    while (nom.size() > 1 && nom.endsWith(u'/'))
+        nom.chop(1);
+    struct stat st {};
+    if (nom.isEmpty() || ::lstat(QFile::encodeName(nom).constData(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("Le dossier d'échange %1 est un lien symbolique : donnez à la Boîte de "
+                              "Fonctions le dossier lui-même. Aucune fonction n'est exécutée.")
+            .arg(nom);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("Le dossier d'échange %1 n'est pas un dossier. Aucune fonction n'est exécutée.")
+            .arg(nom);
+    return {};
 }
 
 void RetirerReponsesAuLancement(const QStringList& arguments, const QString& repProgramme) {

@@ -56,6 +56,12 @@ bool ReponseEnEchec(const QString& statut);
 // first run's recorded files and replace its answers.
 QString RepEchangeDeLaLigne(const QStringList& arguments, const QString& repProgramme);
 inline const QString kVerrouEchange = QStringLiteral(".carvonel-echange.lck");
+// Why the exchange directory is refused before anything is locked, read or
+// written in it: a symbolic link in its place (whoever may write its parent
+// folder would send the answers, the lock and the data files elsewhere), or
+// something that is no directory. Empty when it is a directory, or missing
+// (the start-up says so).
+QString RefusRepEchange(const QString& repEchange);
 
 // Main's steps; returns the exit code. `autreInstance`: a previous instance
 // still runs. `afficherConsole` shows the test console modally and tells

@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
+#include "common/FichiersEchange.h"
 #include "common/Trace.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/Moteur.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -41,20 +43,26 @@ QString CheminFAC(const ContexteExecution& ctx) {
     return ctx.requete.RepEchange + kFichierFAC;
 }
 
-QString ReponseSansFAC(std::int32_t numero) {
-    return QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
+// `raison`: why it was not written, when known; `garde`: its text waits in
+// the records for a later run.
+QString ReponseSansFAC(std::int32_t numero, const QString& raison = {}, bool garde = false) {
+    QString t = QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
+    if (!raison.isEmpty()) t += QStringLiteral(" (") + raison + u')';
+    if (garde) t += QStringLiteral(" : son texte est gardé, écrit dès que son nom le permet");
+    return t;
 }
 
 // B_SFC.FAC as the stored sheet leaves it, its text or no file, then the
 // answer, which does not say the file is there when it is not.
-RemiseHote RemiseDe(const PublicationFSE& p) {
+RemiseHote RemiseDe(const PublicationFSE& p, bool garde = false) {
     RemiseHote r;
     if (p.avecFichierFAC && !p.donnees.isEmpty())
         r.remplacer(kFichierFAC, p.donnees);
     else
         r.supprimer(kFichierFAC);
     r.remplacer(NomFichierReponse(p.commande), TexteReponse({p.reponse}),
-                p.avecFichierFAC ? std::optional(TexteReponse({ReponseSansFAC(p.numero)})) : std::nullopt);
+                p.avecFichierFAC ? std::optional(TexteReponse({ReponseSansFAC(p.numero, p.raisonFAC, garde)}))
+                                 : std::nullopt);
     return r;
 }
 
@@ -102,11 +110,12 @@ PublicationFSE PreparerPublication(ContexteExecution& ctx, std::int32_t numero, 
     PreparerRemise(ctx.requete, p.remise);
     if (p.avecFichierFAC && p.remise.textes.first().temporaire.isEmpty()) {
         // The FSE is stored either way; a host that reads no B_SFC.FAC must
-        // not be told that it may.
-        AbandonnerRemise(p.remise);
+        // not be told that it may. Its text stays in the record, for a later
+        // hand-over to write once the name takes it.
         p.fichierFACPret = false;
-        p.donnees.clear();
-        p.reponse = ReponseSansFAC(numero);
+        p.raisonFAC = p.remise.textes.first().raison;
+        AbandonnerRemise(p.remise);
+        p.reponse = ReponseSansFAC(numero, p.raisonFAC);
         p.remise = RemiseDe(p);
         PreparerRemise(ctx.requete, p.remise);
     }
@@ -125,6 +134,13 @@ db::Erreur EnregistrerPublication(ContexteExecution& ctx, PublicationFSE& p) {
     // still stores the sheet: the files are then written after the commit,
     // as before.
     if (!TableExiste(locale)) return {};
+    if (p.avecFichierFAC && !p.fichierFACPret) {
+        // Recorded with the sheet: the answer may say that its text waits.
+        p.reponse = ReponseSansFAC(p.numero, p.raisonFAC, true);
+        p.remise.textes.last().texte = TexteReponse({p.reponse});
+        p.remise.textes.last().texteSiIncomplet = p.remise.textes.last().texte;
+        AbandonnerFichier(std::exchange(p.remise.textes.last().temporaire, QString()));
+    }
     if (const db::Erreur e = EnregistrerRemise(ctx.bases, ctx.requete, ctx.horloge, p.remise); e.echec())
         return e;
     return locale.executer(
@@ -147,7 +163,7 @@ bool Publier(ContexteExecution& ctx, PublicationFSE& p) {
     if (p.avecFichierFAC && facEcrit)
         EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Ecriture de ") + CheminFAC(ctx) + QStringLiteral(" effectuée"));
-    if (!facEcrit) p.reponse = ReponseSansFAC(p.numero);
+    if (!facEcrit && p.fichierFACPret) p.reponse = ReponseSansFAC(p.numero);
     if (p.remise.textes.last().issue == IssueTexte::NonEcrit)
         EcrireReponse(ctx.requete, ctx.horloge, {p.reponse});
     else

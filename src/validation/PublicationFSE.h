@@ -36,12 +36,15 @@ struct PublicationFSE {
     QString donnees;   // the text of B_SFC.FAC; empty when none is written
     bool avecFichierFAC = false;
     bool fichierFACPret = false; // false: B_SFC.FAC could not be prepared
+    QString raisonFAC;           // why not, in French (its name taken, the disk full…)
     RemiseHote remise;           // B_SFC.FAC (or its removal), then the answer
 };
 
 // Prepares the hidden files. `texteFAC` empty: the sheet writes no
 // B_SFC.FAC (a visit sheet), the old one is removed at publication. When
-// B_SFC.FAC cannot be prepared, the answer says the FSE is stored without it.
+// B_SFC.FAC cannot be prepared (a folder or a pipe under its name, the disk
+// full), its text is recorded all the same and written by a later run once
+// the name takes it; the answer says the FSE is stored without it, and why.
 PublicationFSE PreparerPublication(ContexteExecution& ctx, std::int32_t numero, const QString& reponse,
                                    const QString& texteFAC);
 // Inside the storage's transaction: the record of the publication.

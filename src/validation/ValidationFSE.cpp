@@ -1100,8 +1100,11 @@ IssueValidation ValidationFSE(ContexteExecution& ctx, FeuilleSoins& f, const Ser
         EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Création de ") + ctx.requete.RepEchange + kFichierFAC);
     if (!Publier(ctx, publication)) {
-        ctx.ihm().information(QStringLiteral("Problème lors de l'écriture du fichier B_SFC.FAC"),
-                              QStringLiteral("Fichier de sortie"), dialogues::Icone::Exclamation);
+        // Why, when known: its name taken, the disk full.
+        ctx.ihm().information(
+            QStringLiteral("Problème lors de l'écriture du fichier B_SFC.FAC") +
+                (publication.raisonFAC.isEmpty() ? QString() : kCRLF + publication.raisonFAC),
+            QStringLiteral("Fichier de sortie"), dialogues::Icone::Exclamation);
         EcrireTrace(ctx.requete, ctx.horloge,
                     QStringLiteral("Problème survenu lors de l'écriture de ") + ctx.requete.RepEchange +
                         kFichierFAC);

@@ -4,6 +4,7 @@
 // pipe, a folder. Nothing outside the folder changes or appears, no run
 // hangs, and the answer says why.
 #include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 
 #include <QDir>
@@ -113,9 +114,13 @@ TEST_P(JournalPlante, LaBaseEstRefuseeSansAttendre) {
 INSTANTIATE_TEST_SUITE_P(Plantes, JournalPlante, ::testing::ValuesIn(kPlantes),
                          [](const auto& i) { return std::string(i.param.nom); });
 
-// The local base replaced by a link to another SQLite file of the user:
-// refused, and that file left byte for byte as it was.
-TEST(BaseEtrangere, EstRefuseeSansEtreModifiee) {
+// A base replaced by a link to another SQLite file of the user (the
+// local base, or the group base's through BASEREGROUP=): refused, and that
+// file left byte for byte as it was, its rights too.
+class BaseEtrangere : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BaseEtrangere, EstRefuseeSansEtreModifiee) {
+    const bool groupe = GetParam();
     ExecutionCarvonel run;
     ASSERT_TRUE(run.baseLocalePresente());
     QTemporaryDir dehors;
@@ -126,14 +131,23 @@ TEST(BaseEtrangere, EstRefuseeSansEtreModifiee) {
                                  QStringLiteral("INSERT INTO notes VALUES ('à moi')")},
                                 &m))
         << m.toStdString();
+    const QByteArray a = QFile::encodeName(autre);
+    ASSERT_EQ(::chmod(a.constData(), 0644), 0);
     QFile f(autre);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray avant = f.readAll();
     f.close();
-    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
-    ASSERT_TRUE(QFile::remove(base));
+    QString ligne = QStringLiteral("XYZ@") + run.echange();
+    QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    if (groupe) {
+        ASSERT_TRUE(QDir(run.echange()).mkdir(QStringLiteral("groupe")));
+        base = run.cheminEchange(QStringLiteral("groupe/v_data3.mdb"));
+        ligne += QStringLiteral("@BASEREGROUP=") + run.cheminEchange(QStringLiteral("groupe"));
+    } else {
+        ASSERT_TRUE(QFile::remove(base));
+    }
     ASSERT_TRUE(QFile::link(autre, base));
-    const int code = run.executer(QStringLiteral("XYZ@") + run.echange());
+    const int code = run.executer(ligne);
     ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
     EXPECT_NE(code, 0);
     EXPECT_TRUE(
@@ -141,7 +155,13 @@ TEST(BaseEtrangere, EstRefuseeSansEtreModifiee) {
         << run.journal().join(u'\n').toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), avant);
+    struct stat st {};
+    ASSERT_EQ(::stat(a.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << std::oct << (st.st_mode & 0777);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, BaseEtrangere, ::testing::Values(false, true),
+                         [](const auto& i) { return std::string(i.param ? "groupe" : "locale"); });
 
 // A base copied from the templates with the copy's usual 0644: after a run
 // no other user may read it.
@@ -176,6 +196,83 @@ TEST(ReponsePlantee, NePretePasSonModeAuFichierDeLaFacture) {
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(st.st_mode & 0007, 0u) << std::oct << (st.st_mode & 0777);
     EXPECT_NE(run.fichier(QStringLiteral("B_SFC.FAC")), QByteArray("ancien\r\n"));
+}
+
+// B_SFC.FAC's name taken by a folder or a pipe: the sheet is stored, the
+// answer says the file is not written, why, and that its text is kept; once
+// the name is free, the next run, whatever its command, writes it.
+class FacturePlantee : public ::testing::TestWithParam<CasPlante> {};
+
+TEST_P(FacturePlantee, SonTexteEstGardeEtEcritEnsuite) {
+    LecteurDemo lecteur;
+    ExecutionCarvonel run;
+    const DepartPartage& depart = DepartCartesLues();
+    ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
+    ASSERT_TRUE(run.partirDe(depart));
+    Dehors dehors;
+    const QString fac = run.cheminEchange(QStringLiteral("B_SFC.FAC"));
+    ASSERT_TRUE(dehors.planter(fac, GetParam().plante));
+    EXPECT_FALSE(ValiderFeuilleDurand(run));
+    const QString reponse = cp1252::decoder(run.fichier(QStringLiteral("B_SFC.REP")));
+    const QString numero = reponse.section(u' ', 2, 2);
+    EXPECT_TRUE(reponse.startsWith(QStringLiteral("ERR0999 Facture ") + numero +
+                                   QStringLiteral(" enregistrée, fichier B_SFC.FAC non écrit (son nom est "
+                                                  "pris par un lien, un dossier, un tube ou un fichier en "
+                                                  "lecture seule) : son texte est gardé")))
+        << reponse.toStdString();
+    EXPECT_TRUE(run.journal().join(u'\n').contains(QStringLiteral("Problème lors de l'écriture du fichier "
+                                                                  "B_SFC.FAC\\nson nom est pris")))
+        << run.journal().join(u'\n').toStdString();
+    ASSERT_TRUE(GetParam().plante == Plante::Dossier ? QDir().rmdir(fac) : QFile::remove(fac));
+    ASSERT_NE(run.executer(QStringLiteral("XYZ@") + run.echange()), -1) << run.sortieErreur().toStdString();
+    const QByteArray texte = run.fichier(QStringLiteral("B_SFC.FAC"));
+    EXPECT_TRUE(
+        texte.startsWith(QStringLiteral("%1\r\n").arg(numero.toInt(), 9, 10, QLatin1Char('0')).toLatin1()))
+        << texte.left(40).toStdString();
+    EXPECT_TRUE(texte.endsWith("*FINFAC\r\n")) << texte.right(40).toStdString();
+    dehors.verifierIntact();
+}
+
+const CasPlante kNomsPris[] = {
+    {"tube", Plante::Tube},
+    {"dossier", Plante::Dossier},
+};
+
+INSTANTIATE_TEST_SUITE_P(Plantes, FacturePlantee, ::testing::ValuesIn(kNomsPris),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+// A link (to a folder outside, or dangling) or a file in place of the
+// exchange folder: refused before anything is locked or written, said,
+// exit code 2; nothing appears where the link leads.
+TEST(DossierEchangePlante, EstRefuseSansRienEcrireAuBout) {
+    const struct {
+        const char* nom;
+        QString (*planter)(const QString& chemin, const QString& cible);
+        const char* texte;
+    } cas[] = {
+        {"lien", [](const QString& c, const QString& cible) { return QFile::link(cible, c) ? c : QString(); },
+         "est un lien symbolique"},
+        {"fichier",
+         [](const QString& c, const QString&) {
+             QFile f(c);
+             return f.open(QIODevice::WriteOnly) ? c : QString();
+         },
+         "n'est pas un dossier"},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ExecutionCarvonel run;
+        QTemporaryDir parent;
+        QTemporaryDir cible;
+        const QString echange = k.planter(parent.filePath(QStringLiteral("echange")), cible.path());
+        ASSERT_FALSE(echange.isEmpty());
+        ASSERT_EQ(run.executer(QStringLiteral("VER@") + echange + u'/'), 2)
+            << run.sortieErreur().toStdString();
+        EXPECT_TRUE(run.journal().join(u'\n').contains(QString::fromUtf8(k.texte)))
+            << run.journal().join(u'\n').toStdString();
+        EXPECT_TRUE(
+            QDir(cible.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
 }
 
 } // namespace

@@ -106,6 +106,23 @@ TEST(CentresPayeurs, LigneRefuseeToutAnnule) {
     EXPECT_EQ(p.centres(), 0);
 }
 
+// Junk of more lines than any directory holds: refused whole with a box
+// that says why, nothing added, the failure answered, the file left.
+TEST(CentresPayeurs, TropDeLignesRefuse) {
+    PostePRO p;
+    QByteArray junk;
+    for (int i = 0; i <= kLignesMaxPRO; ++i)
+        junk += "x\r\n";
+    ecrireOctets(p.par(), junk);
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("compte plus de 10000 lignes"),
+                           QStringLiteral("Ouverture du fichier de données"));
+    QString reponse;
+    EXPECT_TRUE(ImportPRO(p.s, reponse));
+    EXPECT_EQ(p.reponse(), ligne(kReponseEchecPRO));
+    EXPECT_EQ(p.centres(), 0);
+    EXPECT_TRUE(QFile::exists(p.par()));
+}
+
 // No file: the failure answer waits for the window. A file that is no
 // regular file is neither read nor deleted.
 TEST(CentresPayeurs, SansFichierOuPasUnFichier) {

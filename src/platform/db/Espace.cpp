@@ -92,27 +92,41 @@ Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
     return {};
 }
 
-Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin) {
+Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin, const QString& tableTemoin) {
+    const QString s = guillemets(schema);
+    // A read of the schema tells a damaged file or one held by another
+    // process at once, as the old engine's opening did; and, before
+    // anything is set, whether the file holds the table that marks it as
+    // one of the program's bases.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        c.db,
+        QStringLiteral(
+            "SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND lower(name) = lower(?1)")
+            .arg(s)
+            .toUtf8()
+            .constData(),
+        -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        lier(st, 1, Valeur(tableTemoin));
+        rc = sqlite3_step(st);
+    }
+    const bool marquee = rc == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
+    if (!tableTemoin.isEmpty() && !marquee)
+        return {code::BaseEndommagee,
+                QStringLiteral("Le fichier '%1' n'est pas une base de la Boîte de Fonctions (table %2 "
+                               "absente) : il n'est pas modifié.")
+                    .arg(chemin, tableTemoin)};
     // Rollback journal, never WAL: the group base may sit in a folder that
     // several workstations share, where WAL's shared memory does not work.
-    const QString s = guillemets(schema);
     for (const QString& p :
          {QStringLiteral("PRAGMA %1.journal_mode=DELETE"), QStringLiteral("PRAGMA %1.synchronous=FULL")}) {
         char* msg = nullptr;
-        const int rc = sqlite3_exec(c.db, p.arg(s).toUtf8().constData(), nullptr, nullptr, &msg);
+        rc = sqlite3_exec(c.db, p.arg(s).toUtf8().constData(), nullptr, nullptr, &msg);
         sqlite3_free(msg);
         if (rc != SQLITE_OK) return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
-    }
-    // A read of the schema tells a damaged file or one held by another
-    // process at once, as the old engine's opening did.
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(
-        c.db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(s).toUtf8().constData(), -1, &st,
-        nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
     }
     return {};
 }
@@ -141,7 +155,8 @@ void detacher(Connexion& c, const QString& schema) {
 }
 } // namespace
 
-Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acces acces) {
+Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acces acces,
+                      const QString& tableTemoin) {
     Connexion& c = *m_cnx;
     c.finirLectureGroupee(); // no attaching inside a transaction
     const QFileInfo fi(chemin);
@@ -168,9 +183,9 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
                     QStringLiteral("Le journal de la base '%1' n'est pas un fichier ordinaire (lien, tube ou "
                                    "dossier) : la base n'est pas ouverte.")
                         .arg(chemin)};
-    reglerModeBase(canonique);
     for (auto& a : c.bases)
         if (a.canonique == canonique) {
+            reglerModeBase(canonique);
             ++a.references;
             base.m_cnx = &c;
             base.m_schema = a.schema;
@@ -217,7 +232,7 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
     } else {
         return erreur(code::OperationInvalide, QStringLiteral("base locale déjà ouverte"));
     }
-    if (Erreur e = reglerSchema(c, nom, chemin); e.echec()) {
+    if (Erreur e = reglerSchema(c, nom, chemin, tableTemoin); e.echec()) {
         if (locale) {
             auto autres = c.bases;
             c.fermerConnexion();
@@ -230,6 +245,8 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
         }
         return e;
     }
+    // Only a file found to be a base of the program loses its rights.
+    reglerModeBase(canonique);
     if (locale) c.principaleEstLocale = true;
     c.bases.push_back({nom, chemin, canonique, 1, lectureSeule, verrou});
     base.m_cnx = &c;

@@ -197,9 +197,12 @@ public:
     // a folder, a device), 3051 with a text that says so when the user may
     // not read it or may not write it (or its folder, where the journal of
     // a write goes), 3356 while the base's repair or compaction goes on
-    // elsewhere (waited for at most the maintenance wait).
-    Erreur ouvrir(const QString& chemin, const QString& nom, Base& base,
-                  Acces acces = Acces::LectureEcriture);
+    // elsewhere (waited for at most the maintenance wait). `tableTemoin`:
+    // the table a file must hold to be taken as one of the program's bases;
+    // one without it is refused (3043) before anything of it is set or
+    // written, its rights included.
+    Erreur ouvrir(const QString& chemin, const QString& nom, Base& base, Acces acces = Acces::LectureEcriture,
+                  const QString& tableTemoin = {});
     void fermer(Base& base);
     void fermerTout();
 

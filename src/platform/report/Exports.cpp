@@ -397,6 +397,9 @@ bool exporter(const Document& d, FormatExport format, const QString& chemin, QSt
     case fichiers::Issue::NomRefuse:
         if (erreur) *erreur = QStringLiteral("%1 n'est pas un fichier ordinaire modifiable").arg(chemin);
         return false;
+    case fichiers::Issue::DisquePlein:
+        if (erreur) *erreur = QStringLiteral("disque plein, %1 non écrit").arg(chemin);
+        return false;
     case fichiers::Issue::Echec:
         break;
     }

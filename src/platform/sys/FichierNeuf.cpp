@@ -49,7 +49,11 @@ Issue examiner(const QString& chemin, const OptionsEcriture& o, Cible& c) {
     return Issue::Faite;
 }
 
-enum class Creation { Faite, Echec, DossierProtege };
+enum class Creation { Faite, Echec, DisquePlein, DossierProtege };
+
+bool disquePlein(int erreur) {
+    return erreur == ENOSPC || erreur == EDQUOT;
+}
 
 QByteArray nomTemporaire(const QString& chemin) {
     const QFileInfo i(chemin);
@@ -69,13 +73,19 @@ Creation creer(const QString& chemin, const Cible& c, const QByteArray& octets, 
         if (fd < 0) {
             if (errno == EEXIST) continue;
             if (errno == EACCES || errno == EPERM || errno == EROFS) return Creation::DossierProtege;
-            return Creation::Echec;
+            return disquePlein(errno) ? Creation::DisquePlein : Creation::Echec;
         }
         if (c.garde) static_cast<void>(::fchmod(fd, c.mode));
-        const bool ok = EcrireTout(fd, octets) && (!synchroniser || ::fsync(fd) == 0);
-        if (::close(fd) != 0 || !ok) {
+        bool ok = EcrireTout(fd, octets) && (!synchroniser || ::fsync(fd) == 0);
+        int erreur = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            erreur = errno;
+        }
+        if (!ok) {
+            // Nothing half-written stays, under the name or beside it.
             ::unlink(temporaire.constData());
-            return Creation::Echec;
+            return disquePlein(erreur) ? Creation::DisquePlein : Creation::Echec;
         }
         return Creation::Faite;
     }
@@ -92,8 +102,13 @@ Issue ecrireEnPlace(const Cible& c, const QByteArray& octets, bool synchroniser)
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
               ::ftruncate(fd, 0) == 0 && EcrireTout(fd, octets) && (!synchroniser || ::fsync(fd) == 0);
-    if (::close(fd) != 0) ok = false;
-    return ok ? Issue::Faite : Issue::Echec;
+    int erreur = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        erreur = errno;
+    }
+    if (ok) return Issue::Faite;
+    return disquePlein(erreur) ? Issue::DisquePlein : Issue::Echec;
 }
 
 // The new file over the name: the renaming replaces whatever stands there
@@ -127,19 +142,49 @@ Issue EcrireFichierNeuf(const QString& chemin, const QByteArray& octets, const O
         return publier(temporaire, c.chemin) ? Issue::Faite : Issue::Echec;
     case Creation::DossierProtege:
         return ecrireEnPlace(c, octets, options.synchroniser);
+    case Creation::DisquePlein:
+        return Issue::DisquePlein;
     case Creation::Echec:
         break;
     }
     return Issue::Echec;
 }
 
+QString TexteIssue(Issue issue) {
+    switch (issue) {
+    case Issue::Faite:
+        break;
+    case Issue::NomRefuse:
+        return QStringLiteral(
+            "son nom est pris par un lien, un dossier, un tube ou un fichier en lecture seule");
+    case Issue::DisquePlein:
+        return QStringLiteral("disque plein");
+    case Issue::Echec:
+        return QStringLiteral("le dossier ou le disque a refusé l'écriture");
+    }
+    return {};
+}
+
 std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArray& octets,
-                                           const OptionsEcriture& options) {
+                                           const OptionsEcriture& options, Issue* issue) {
+    const auto refus = [issue](Issue i) -> std::optional<QString> {
+        if (issue) *issue = i;
+        return std::nullopt;
+    };
     Cible c;
-    if (examiner(chemin, options, c) != Issue::Faite) return std::nullopt;
+    if (const Issue i = examiner(chemin, options, c); i != Issue::Faite) return refus(i);
     QByteArray temporaire;
-    if (creer(chemin, c, octets, options.synchroniser, temporaire) != Creation::Faite) return std::nullopt;
-    return QFile::decodeName(temporaire);
+    switch (creer(chemin, c, octets, options.synchroniser, temporaire)) {
+    case Creation::Faite:
+        if (issue) *issue = Issue::Faite;
+        return QFile::decodeName(temporaire);
+    case Creation::DisquePlein:
+        return refus(Issue::DisquePlein);
+    case Creation::DossierProtege:
+    case Creation::Echec:
+        break;
+    }
+    return refus(Issue::Echec);
 }
 
 bool PublierFichierNeuf(const QString& temporaire, const QString& chemin) {

@@ -36,17 +36,24 @@ enum class Issue {
     // name (a link refused, a pipe, a folder, a read-only file) or at the
     // folder: nothing was written.
     NomRefuse,
-    // The folder or the disk refused the write (full, closed).
+    // The disk (or the user's quota) is full: nothing was left under the
+    // name.
+    DisquePlein,
+    // The folder or the disk refused the write (closed, failing).
     Echec,
 };
+
+// Why a file was not written, in French, for an answer or a message.
+QString TexteIssue(Issue issue);
 
 Issue EcrireFichierNeuf(const QString& chemin, const QByteArray& octets, const OptionsEcriture& options = {});
 
 // The same in two steps, for a file that must appear only once something
 // else is done: the new file written whole beside the name (nullopt when it
 // cannot be, or when the name refuses it), then renamed over the name.
+// `issue` (when given) receives why it could not be.
 std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArray& octets,
-                                           const OptionsEcriture& options = {});
+                                           const OptionsEcriture& options = {}, Issue* issue = nullptr);
 // False when the renaming failed; the prepared file is then removed.
 bool PublierFichierNeuf(const QString& temporaire, const QString& chemin);
 
