@@ -276,26 +276,30 @@ QList<DebitCB> LireDebitsOuvertsCB(const db::BasesOuvertes& bases) {
     return ouverts;
 }
 
-QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete,
-                                 const Horloge& horloge) {
+namespace {
+
+// The closed rows owing their answer whose hand-over wrote a hidden file are
+// settled by it: still there, the answer never reached the host (the row
+// is marked to be reopened, 1); gone, it was renamed and the host holds it
+// (0). `caches`: the hidden answer files of the exchange folder. Returns
+// the files that must stay, those of rows left undecided: the base would
+// not let them be read or written, or nothing tells (a row of an earlier
+// version naming this run's process, whose own files are not leftovers).
+// `indecis` tells whether any row was left so.
+QStringList reglerRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                          const QStringList& caches, bool& indecis) {
+    indecis = false;
     const db::Base& locale = bases.BaseLocale;
-    if (!tableExiste(locale)) return {};
-    db::DefinitionTable def;
-    if (locale.definitionTable(kTable, def).echec() || !def.champ(kRemise)) return {};
-    const QDir echange(requete.RepEchange);
-    const QStringList caches =
-        echange.entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden | QDir::System);
-    // A base that cannot be written, or whose rows cannot be read, settles
-    // nothing: every hidden answer stays, for a run that can.
-    if (locale.lectureSeule()) return caches;
     db::Recordset rs;
     if (locale
             .ouvrirRequete(QStringLiteral("SELECT NoDebit, ReponseNonRemise FROM \"%1\" WHERE Etat = ? AND "
                                           "(ReponseNonRemise > 1 OR ReponseNonRemise < 0) ORDER BY NoDebit")
                                .arg(kTable),
                            {static_cast<int>(etat_debit_cb::Enregistre)}, rs)
-            .echec())
+            .echec()) {
+        indecis = true;
         return caches;
+    }
     QList<std::pair<std::int32_t, qint64>> remises;
     for (; !rs.finFichier(); rs.suivant())
         remises.append({static_cast<std::int32_t>(rs.champ(QStringLiteral("NoDebit")).entier()),
@@ -304,10 +308,12 @@ QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& re
     QStringList garder;
     for (const auto& [numero, processus] : remises) {
         // The answer is written under a hidden name that carries the
-        // debit's number, then renamed: still there, it never reached the
-        // host. A row of an earlier version names its run's process
-        // instead (never this one's: its own files are not leftovers).
-        if (processus > 0 && processus == QCoreApplication::applicationPid()) continue;
+        // debit's number, then renamed. A row of an earlier version names
+        // its run's process instead.
+        if (processus > 0 && processus == QCoreApplication::applicationPid()) {
+            indecis = true;
+            continue;
+        }
         const QRegularExpression nom(
             processus < 0 ? QStringLiteral("^\\.B_PCB\\.REP\\.D%1\\.[0-9]{1,10}\\.[0-9a-f]{8}$").arg(numero)
                           : QStringLiteral("^\\.B_PCB\\.REP\\.%1\\.[0-9a-f]{8}$").arg(processus));
@@ -319,9 +325,10 @@ QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& re
             {renomme ? 0 : 1, numero});
         if (e.echec()) {
             // Not settled (another workstation holds the base): its hidden
-            // file is all that tells, it stays for the next run.
+            // file is all that tells, it stays for a later try.
             tracer(requete, horloge, QStringLiteral("réponse remise"), e);
             garder += siens;
+            indecis = true;
             continue;
         }
         EcrireTrace(requete, horloge,
@@ -330,6 +337,30 @@ QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& re
                                             : QStringLiteral(" : réponse non remise avant l'arrêt.")));
     }
     return garder;
+}
+
+QStringList cachesRemise(const EtatRequete& requete) {
+    return QDir(requete.RepEchange)
+        .entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+bool colonneRemise(const db::Base& locale) {
+    db::DefinitionTable def;
+    return tableExiste(locale) && locale.definitionTable(kTable, def).ok() && def.champ(kRemise);
+}
+
+} // namespace
+
+QStringList ReconnaitreRemisesCB(db::BasesOuvertes& bases, const EtatRequete& requete,
+                                 const Horloge& horloge) {
+    const db::Base& locale = bases.BaseLocale;
+    if (!colonneRemise(locale)) return {};
+    const QStringList caches = cachesRemise(requete);
+    // A base that cannot be written settles nothing: every hidden answer
+    // stays, for a run that can.
+    if (locale.lectureSeule()) return caches;
+    bool indecis = false;
+    return reglerRemises(bases, requete, horloge, caches, indecis);
 }
 
 NomOperationCB NommerOperationCB(const DebitCB& d) {
@@ -376,9 +407,17 @@ QString texteFait(const DebitCB& d) {
 }
 
 // A row closed with its answer for the host, whose run did not say the
-// file written: the host may never have been told of the debit.
-void rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
-    for (DebitCB d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise <> 0"),
+// file written: the host may never have been told of the debit. One whose
+// hidden answer file tells is settled by it first, as at start-up: the host
+// told, it stays closed; never offered to another payment on a guess.
+// False when a row could not be decided or reopened: it may be any
+// payment's debit, already made, so no new request may go.
+bool rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge) {
+    bool indecis = false;
+    if (colonneRemise(bases.BaseLocale))
+        reglerRemises(bases, requete, horloge, cachesRemise(requete), indecis);
+    bool rouverts = !indecis;
+    for (DebitCB d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise = 1"),
                                 {static_cast<int>(etat_debit_cb::Enregistre)})) {
         const db::Erreur e = executerSeul(
             bases,
@@ -386,6 +425,7 @@ void rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const
             {static_cast<int>(etat_debit_cb::Effectue), d.numero});
         if (e.echec()) {
             tracer(requete, horloge, QStringLiteral("réouverture"), e);
+            rouverts = false;
             continue;
         }
         EcrireTrace(requete, horloge,
@@ -394,6 +434,7 @@ void rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const
                         .arg(d.numero)
                         .arg(montant(d)));
     }
+    return rouverts;
 }
 
 void noter(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge, DebitCB& d,
@@ -446,8 +487,8 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
     };
     const QString effectue = QStringLiteral("effectué, pour ce paiement");
     const QString nonEffectue = QStringLiteral("non effectué");
-    bool suspens = false;
-    rouvrirNonRemis(bases, requete, horloge);
+    // A debit that cannot be told yet holds back any new request.
+    bool suspens = !rouvrirNonRemis(bases, requete, horloge);
     for (DebitCB d : LireDebitsOuvertsCB(bases)) {
         if (d.operation != operation_cb::Debit) {
             revoirAutreOperation(bases, requete, horloge, ihm, d);

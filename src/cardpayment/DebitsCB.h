@@ -150,8 +150,10 @@ struct PaiementAttenduCB {
 // The one the user takes is returned: the debit already made. Every answer
 // is a button of its own; a dismissed question answers nothing. With none
 // taken, `enSuspens` tells that a debit that may be this payment's was left
-// unknown (not checked yet, or its question dismissed): no new request may
-// then be made, it is asked again at the next attempt.
+// unknown (not checked yet, or its question dismissed), or that a debit
+// closed owing its answer to the host could not be told yet (the base
+// refused it): no new request may then be made, it is asked again at the
+// next attempt.
 std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const EtatRequete& requete,
                                              const Horloge& horloge, dialogues::Dialogues& ihm,
                                              const PaiementAttenduCB& paiement, bool* enSuspens = nullptr);

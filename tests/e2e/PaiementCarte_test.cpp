@@ -500,6 +500,46 @@ TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
               (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
 }
 
+// The answer of a debit is renamed into place, but the base refuses the
+// mark that says so (another workstation holds it), and holds out again at
+// the next start-up, so the row is left owing its answer with no hidden
+// file. The host holds that answer: once the base is free, the next payment
+// settles the row as told, offers it to nobody and asks the terminal for
+// its own debit; one debit, answered once.
+TEST_F(PaiementCarteE2E, ReponseRemiseNonNoteeJamaisReproposee) {
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    const qsizetype avant = serveur.requetes().size();
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    // What the run leaves when the base refused the mark after the renaming.
+    ASSERT_TRUE(test::creerBase(base, {QStringLiteral("UPDATE DEBITS_CB SET ReponseNonRemise = -1 WHERE "
+                                                      "NoDebit = (SELECT MAX(NoDebit) FROM DEBITS_CB)")}));
+    EXPECT_TRUE(QDir(run.echange())
+                    .entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    const QString nonRegle = QStringLiteral("Débit carte non noté (réponse remise)");
+    const qsizetype tracesAvant = traces().count(nonRegle);
+    int code = -1;
+    {
+        test::AutreProcessus autre;
+        ASSERT_TRUE(autre.prendre(base, test::AutreProcessus::Verrou::Ecriture));
+        std::thread paiement([&] { code = pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}); });
+        // Held until the start-up has failed to settle the row; the
+        // payment's own writes wait for the base, free again.
+        const QDeadlineTimer delai(60000);
+        while (traces().count(nonRegle) == tracesAvant && !delai.hasExpired())
+            QThread::msleep(10);
+        autre.relacher();
+        paiement.join();
+    }
+    EXPECT_GT(traces().count(nonRegle), tracesAvant) << traces().toStdString();
+    EXPECT_EQ(code, 0) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(QStringLiteral("débitée de"))) << journal().toStdString();
+    EXPECT_EQ(dernier(), QStringList{ligneFenetre(QStringLiteral("OKButton"))}) << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), avant + 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(debits(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
+}
+
 // Killed on the renaming of the debit's answer, before it and just after:
 // the next run tells the two apart by the hidden answer file the killed run
 // left. Renamed, the host holds its answer: the debit stays closed and no
