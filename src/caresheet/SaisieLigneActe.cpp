@@ -4,10 +4,12 @@
 #include "common/EtatRequete.h"
 #include "common/MonnaieCourante.h"
 #include "common/SaisiesControlees.h"
+#include "foundation/Arrondi.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
+#include "foundation/Taux.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/TableParCle.h"
 #include "platform/dialogs/Dialogues.h"
@@ -43,6 +45,27 @@ QString titreMontant(bool total) {
 QString messageMontantActe(const QString& texte, std::int16_t monnaie, bool nulAccepte) {
     const QString m = MessageMontantBorne(texte, monnaie, kMontantMaxiActe, nulAccepte);
     return m.isEmpty() ? m : m + kSautLigne;
+}
+
+// The act's fee before majoration and overrun: its unit fee at the act date
+// times the coefficient (divided as typed) and the quantity; 0 when the act
+// cannot be read (the pricing then says why).
+MontantExact honorairesActe(const ServicesTarification& s, const ActeSaisi& a) {
+    db::Recordset rs;
+    if (db::ouvrirSurCle(s.bases.BaseGroupe, QStringLiteral("CODES ACTES"), rs).echec()) return {};
+    if (rs.chercher(QStringLiteral("="), {a.ActePS.trimmed()}).echec() || rs.aucuneCorrespondance())
+        return {};
+    Montant unitaire;
+    Montant base;
+    LireTarifActe(rs, LireDateTexte(a.DateActe), unitaire, base);
+    Taux coefficient = a.Coefficient;
+    if (a.Diviseur == -1) coefficient = Taux();
+    if (a.Diviseur > 1)
+        coefficient =
+            Taux::depuisMillioniemes(arrondi::demiLoinDeZero(coefficient.millioniemes(),
+                                                             static_cast<std::int64_t>(a.Diviseur) * 10000) *
+                                     10000);
+    return MontantExact(unitaire).fois(coefficient).fois(a.Quantite);
 }
 
 QString texte(const db::Valeur& v) {
@@ -361,6 +384,15 @@ bool SaisieLigneActe::Valider(FeuilleSoins& feuille, EtatTarification& etat,
     (totalAffiche ? TxtDepass : txtTotalDepense).clear();
     a.TotalDepense = ConvertirEnMontant(txtTotalDepense);
     a.Depassement = ConvertirEnMontant(TxtDepass);
+    // The act's fee with its overrun is one field of the card services:
+    // beyond what it holds the overrun box refuses it, as a typed amount
+    // too large.
+    if (!totalAffiche && !a.Depassement.estNul() &&
+        honorairesActe(services, a) + MontantExact(a.Depassement) > MontantExact(kMontantMaxiActe)) {
+        services.ihm.message(
+            {kMessageMontantTropEleve + kSautLigne, titreMontant(false), Icone::Exclamation, Boutons::OK});
+        return false;
+    }
 
     a.MajorationsRadio =
         static_cast<std::int16_t>((Maj_Radio[0] ? 1 : 0) + (Maj_Radio[1] ? 2 : 0) + (Maj_Radio[2] ? 4 : 0));

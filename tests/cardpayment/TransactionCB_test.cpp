@@ -169,6 +169,9 @@ TEST_F(FenetreACB, MontantSaisi) {
         {"5,00", 0, "5,00", nullptr},
         {"999999,99", 1, "999999,99", nullptr},
         {"1000000", 1, "", "Erreur, somme maximale dépassée."},
+        // Beyond what an amount box reads: still above the maximum, no part
+        // of it debited.
+        {"99999999999", 1, "99999999999", "Erreur, somme maximale dépassée."},
         {"100F", 1, "15,24", nullptr},
         {"0", 1, "", nullptr},
         {"", 1, "", nullptr},

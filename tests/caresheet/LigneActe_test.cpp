@@ -332,14 +332,22 @@ TEST(SaisieLigneActe, ValidationRefusee) {
         EXPECT_EQ(t.feuille.NbActes, 0);
     }
     // A negative overrun or total (pasted: the keys refuse the sign) would
-    // lower the fee: refused, nothing added. Zero is stored as typed.
+    // lower the fee; an overrun that, with the act's fee, passes what the
+    // card services' field holds would come back as a format error: both
+    // refused, nothing added. Zero is stored as typed.
     const struct {
         bool total;
         const char* montant;
-        const char* titre; // nullptr: accepted
-    } montants[] = {{false, "-5", "Saisie d'un dépassement"},
-                    {true, "-40", "Saisie du montant total de l'acte"},
-                    {false, "0", nullptr}};
+        const char* quantite;
+        const char* titre;        // nullptr: accepted
+        const char* message;      // with a title
+        std::int64_t depassement; // cents, when accepted
+    } montants[] = {
+        {false, "-5", "1", "Saisie d'un dépassement", "Le montant saisi est invalide.", 0},
+        {true, "-40", "1", "Saisie du montant total de l'acte", "Le montant saisi est invalide.", 0},
+        {false, "9999999,99", "2", "Saisie d'un dépassement", "Montant trop élevé", 0},
+        {false, "9999000", "1", nullptr, nullptr, 999900000},
+        {false, "0", "1", nullptr, nullptr, 0}};
     for (const auto& c : montants) {
         SCOPED_TRACE(c.montant);
         Ligne t;
@@ -347,13 +355,13 @@ TEST(SaisieLigneActe, ValidationRefusee) {
         s.ChoisirQualificatif(1);
         if (c.total) s.Basculer();
         (c.total ? s.txtTotalDepense : s.TxtDepass) = QString::fromLatin1(c.montant);
+        s.tarif_qte = QString::fromLatin1(c.quantite);
         if (c.titre)
-            t.ihm->attendreMessage(Reponse::OK, QStringLiteral("Le montant saisi est invalide."),
-                                   QString::fromUtf8(c.titre));
+            t.ihm->attendreMessage(Reponse::OK, QString::fromUtf8(c.message), QString::fromUtf8(c.titre));
         EXPECT_EQ(s.Valider(t.feuille, t.etat, t.services), c.titre == nullptr);
         EXPECT_EQ(t.feuille.NbActes, c.titre ? 0 : 1);
         if (!c.titre) {
-            EXPECT_EQ(t.feuille.LigneActe[1].MontantDepassement, Montant());
+            EXPECT_EQ(t.feuille.LigneActe[1].MontantDepassement, Montant::depuisCentimes(c.depassement));
         }
     }
 }

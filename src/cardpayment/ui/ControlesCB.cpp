@@ -109,8 +109,12 @@ bool ControlerMontantSaisiCB(dialogues::Dialogues& ihm, ContratFenetreCB& c, Cha
     // amount, and no reading of part of them may reach the terminal.
     if (!txtMontant->text().trimmed().isEmpty() && !LireMontantSaisi(txtMontant->text(), cible)) {
         c.dMontantCB = Montant();
-        ihm.information(kMessageMontantInvalide, QStringLiteral("Montant saisi"),
-                        dialogues::Icone::Exclamation);
+        // Too large to be read is above the terminal's maximum too: the
+        // window's own message for it.
+        ihm.information(MontantSaisiTropGrand(txtMontant->text())
+                            ? QStringLiteral("Erreur, somme maximale dépassée.")
+                            : kMessageMontantInvalide,
+                        QStringLiteral("Montant saisi"), dialogues::Icone::Exclamation);
         txtMontant->setFocus();
         return false;
     }
