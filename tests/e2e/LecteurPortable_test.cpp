@@ -92,6 +92,32 @@ struct LecteurPortableRun : ::testing::Test {
     LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
 
+    // A reader sheet (900000001) handed over, the reader's erasure refused,
+    // then its rows deleted from the base as the dashboard deletes a sheet.
+    void feuilleRemisePuisSupprimee() {
+        partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
+                      [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+        const QString dossierPS = QStringLiteral("tla/751123456/");
+        lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+        lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+                       lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                             lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+        QTemporaryDir travail;
+        feuilles::Feuille f = feuilles::UnActe();
+        feuilles::G(f, 1110).champs[0] = "900000001";
+        ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
+        lecteur.ecrire(QStringLiteral("retours.ini"), "[Retours]\r\nSSV_EffacerTLA=FF01\r\n");
+        EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
+                       QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
+                  0)
+            << journal().toStdString();
+        ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
+        ASSERT_TRUE(QFile::remove(lecteur.chemin(QStringLiteral("retours.ini"))));
+        ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                                    {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
+                                     QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
+    }
+
     void partir(const DepartPartage& depart, const QByteArray& identite = {}) {
         run = std::make_unique<ExecutionCarvonel>();
         ASSERT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
@@ -426,27 +452,8 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
 // unloading asks about it as about a workstation sheet; No keeps it on the
 // reader and B_TLA.REP says it stayed; its invoice reaches B_TLATLA.FAC once.
 TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
-    partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
-                  [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+    ASSERT_NO_FATAL_FAILURE(feuilleRemisePuisSupprimee());
     const QString dossierPS = QStringLiteral("tla/751123456/");
-    lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
-    QTemporaryDir travail;
-    feuilles::Feuille f = feuilles::UnActe();
-    feuilles::G(f, 1110).champs[0] = "900000001";
-    ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
-    lecteur.ecrire(QStringLiteral("retours.ini"), "[Retours]\r\nSSV_EffacerTLA=FF01\r\n");
-    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
-                   QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
-              0)
-        << journal().toStdString();
-    ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
-    ASSERT_TRUE(QFile::remove(lecteur.chemin(QStringLiteral("retours.ini"))));
-    ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
-                                {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
-                                 QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
 
     EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
                    QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
