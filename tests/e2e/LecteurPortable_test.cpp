@@ -17,13 +17,16 @@
 #include "support/Graine.h"
 #include "support/ServeurCups.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -113,9 +116,10 @@ struct LecteurPortableRun : ::testing::Test {
             << journal().toStdString();
         ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
         ASSERT_TRUE(QFile::remove(lecteur.chemin(QStringLiteral("retours.ini"))));
-        ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
-                                    {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
-                                     QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
+        ASSERT_TRUE(
+            test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                            {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
+                             QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
     }
 
     void partir(const DepartPartage& depart, const QByteArray& identite = {}) {
@@ -474,6 +478,51 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
         << fichier("B_TLA.REP").toStdString();
     EXPECT_FALSE(QDir(lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files).isEmpty())
         << "le TLA n'est pas vidé";
+}
+
+// That question is asked before the run holds the shared bases: while a
+// person reads it, another workstation writes the group base. The reading
+// is the tracer's hold on the box's journal line, written once answered.
+// Disabled: the other workstation still finds the base locked while the
+// box is held; the lock held is not yet found.
+TEST_F(LecteurPortableRun, DISABLED_QuestionPoseeSansTenirLesBases) {
+    if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
+        GTEST_SKIP() << arrets::kSansTraceur;
+    ASSERT_NO_FATAL_FAILURE(feuilleRemisePuisSupprimee());
+    const qsizetype avant = run->journal().size();
+    // The window's line, then the question's, held 6 s.
+    run->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-f"),
+                                QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-P"),
+                                run->cheminJournal(), QStringLiteral("-e"), QStringLiteral("trace=write"),
+                                QStringLiteral("-e"),
+                                QStringLiteral("inject=write:delay_enter=6000000:when=2")} +
+                    arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
+    int code = -2;
+    std::thread tlaEnCours([&] {
+        code = run->executer(QStringLiteral("TLA@") + run->echange(),
+                             {QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
+                              QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")});
+    });
+    QDeadlineTimer delai(120000);
+    while (!delai.hasExpired() && run->journal().size() < avant + 1)
+        QThread::msleep(20);
+    QString message;
+    const bool ecrit =
+        test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                        {QStringLiteral("CREATE TABLE ECRIT_PAR_UN_AUTRE_POSTE (Valeur INTEGER)")}, &message);
+    const qsizetype pendant = run->journal().size();
+    tlaEnCours.join();
+    run->envelopper({});
+    EXPECT_TRUE(ecrit) << message.toStdString();
+    EXPECT_EQ(pendant, avant + 1) << "la question n'était plus ouverte";
+    EXPECT_EQ(code, 1) << journal().toStdString();
+    EXPECT_TRUE(journal().contains(QStringLiteral("absente de la base. Voulez vous la retirer du TLA ? "
+                                                  "Elle ne pourra plus être facturée.\tNon")));
+    EXPECT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_TRUE(fichier("B_TLA.REP")
+                    .endsWith(QStringLiteral("FSE restées dans le TLA : 900000001 "
+                                             "(sécurisée dans le TLA mais absente de la base)\r\n")))
+        << fichier("B_TLA.REP").toStdString();
 }
 
 // The unloading of five secured sheets killed at chosen system calls, then
