@@ -482,17 +482,19 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
 
 // That question is asked before the run holds the shared bases: while a
 // person reads it, another workstation writes the group base. The reading
-// is the tracer's hold on the box's journal line, written once answered.
-// Disabled: the other workstation still finds the base locked while the
-// box is held; the lock held is not yet found.
-TEST_F(LecteurPortableRun, DISABLED_QuestionPoseeSansTenirLesBases) {
+// is the tracer's hold on the box's journal line, written once answered;
+// the tracer logs that write's start as the hold begins.
+TEST_F(LecteurPortableRun, QuestionPoseeSansTenirLesBases) {
     if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
         GTEST_SKIP() << arrets::kSansTraceur;
     ASSERT_NO_FATAL_FAILURE(feuilleRemisePuisSupprimee());
     const qsizetype avant = run->journal().size();
     // The window's line, then the question's, held 6 s.
+    QTemporaryDir traces;
+    ASSERT_TRUE(traces.isValid());
+    const QString trace = traces.filePath(QStringLiteral("strace.txt"));
     run->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-f"),
-                                QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-P"),
+                                QStringLiteral("-o"), trace, QStringLiteral("-P"),
                                 run->cheminJournal(), QStringLiteral("-e"), QStringLiteral("trace=write"),
                                 QStringLiteral("-e"),
                                 QStringLiteral("inject=write:delay_enter=6000000:when=2")} +
@@ -503,9 +505,14 @@ TEST_F(LecteurPortableRun, DISABLED_QuestionPoseeSansTenirLesBases) {
                              {QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
                               QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")});
     });
+    const auto ecrituresCommencees = [&] {
+        QFile f(trace);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count("write(") : 0;
+    };
     QDeadlineTimer delai(120000);
-    while (!delai.hasExpired() && run->journal().size() < avant + 1)
+    while (!delai.hasExpired() && ecrituresCommencees() < 2)
         QThread::msleep(20);
+    const qsizetype auDebut = run->journal().size();
     QString message;
     const bool ecrit =
         test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
@@ -513,6 +520,7 @@ TEST_F(LecteurPortableRun, DISABLED_QuestionPoseeSansTenirLesBases) {
     const qsizetype pendant = run->journal().size();
     tlaEnCours.join();
     run->envelopper({});
+    EXPECT_EQ(auDebut, avant + 1) << "la question n'était pas encore posée";
     EXPECT_TRUE(ecrit) << message.toStdString();
     EXPECT_EQ(pendant, avant + 1) << "la question n'était plus ouverte";
     EXPECT_EQ(code, 1) << journal().toStdString();
