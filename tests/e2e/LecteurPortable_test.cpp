@@ -91,20 +91,33 @@ const QStringList kCharger = {QStringLiteral("Onglets=1\tBoutonChargementFSE"), 
                               QStringLiteral("button_annuler")};
 const QStringList kDecharger = {QStringLiteral("Onglets=2\tBoutonDechargement")};
 
+// The practitioner's identity and one beneficiary (DURAND) written on the
+// reader; the reader's folder of that practitioner.
+QString EcrirePraticienEtDurand(LecteurDemo& l) {
+    const QString dossierPS = QStringLiteral("tla/751123456/");
+    l.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+    l.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+             lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                   lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    return dossierPS;
+}
+
 struct LecteurPortableRun : ::testing::Test {
     LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
 
+    // The demo workstation started, the reader holding the practitioner and
+    // DURAND; the reader's folder of that practitioner.
+    QString partirAvecDurand() {
+        partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
+                      [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+        return EcrirePraticienEtDurand(lecteur);
+    }
+
     // A reader sheet (900000001) handed over, the reader's erasure refused,
     // then its rows deleted from the base as the dashboard deletes a sheet.
     void feuilleRemisePuisSupprimee() {
-        partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
-                      [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
-        const QString dossierPS = QStringLiteral("tla/751123456/");
-        lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-        lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                       lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                             lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+        const QString dossierPS = partirAvecDurand();
         QTemporaryDir travail;
         feuilles::Feuille f = feuilles::UnActe();
         feuilles::G(f, 1110).champs[0] = "900000001";
@@ -298,13 +311,7 @@ TEST_F(LecteurPortableRun, SuppressionPuisTelechargement) {
 TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
     test::ServeurCups serveur({QStringLiteral("Cerfa")});
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
-                  [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
-    const QString dossierPS = QStringLiteral("tla/751123456/");
-    lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    const QString dossierPS = partirAvecDurand();
     lecteur.ecrire(dossierPS + "beneficiaires/MARIE.grp",
                    lecteur::Beneficiaire(lecteur::CarteFamille(), 2,
                                          lecteur::Contexte({"20260310", "AT", "", "", "", "", "1234"})));
@@ -494,9 +501,8 @@ TEST_F(LecteurPortableRun, QuestionPoseeSansTenirLesBases) {
     ASSERT_TRUE(traces.isValid());
     const QString trace = traces.filePath(QStringLiteral("strace.txt"));
     run->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-f"),
-                                QStringLiteral("-o"), trace, QStringLiteral("-P"),
-                                run->cheminJournal(), QStringLiteral("-e"), QStringLiteral("trace=write"),
-                                QStringLiteral("-e"),
+                                QStringLiteral("-o"), trace, QStringLiteral("-P"), run->cheminJournal(),
+                                QStringLiteral("-e"), QStringLiteral("trace=write"), QStringLiteral("-e"),
                                 QStringLiteral("inject=write:delay_enter=6000000:when=2")} +
                     arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
     int code = -2;
@@ -658,11 +664,7 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
     // Pierre Durand met on a visit, and ten sheets made for him.
     LecteurDemo lecteurModele;
     lecteurModele.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=SN42\r\n");
-    const QString dossierPS = QStringLiteral("tla/751123456/");
-    lecteurModele.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-    lecteurModele.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                         lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                               lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    const QString dossierPS = EcrirePraticienEtDurand(lecteurModele);
     QTemporaryDir travail;
     QStringList numeros;
     for (int n = 1; n <= 10; ++n) {
