@@ -336,7 +336,8 @@ IssueEtape GestionTLA::DechargementFSE_TLA(RemiseHote& remise) {
     ReponsesDechargement reponses;
     for (const GroupeLu& g : *groupes)
         if (g.numero == 72) {
-            if (db::Erreur e = QuestionFSEVisite(ctx, g.champs.value(2), g.champs.value(0), reponses);
+            if (db::Erreur e = QuestionFSEVisite(ctx.bases.BaseGroupe, ctx.ihm(), g.champs.value(2),
+                                                 g.champs.value(0), reponses);
                 e.echec()) {
                 issue.erreur = e;
                 return issue;

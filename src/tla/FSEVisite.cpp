@@ -803,18 +803,16 @@ QString TraceFSERetiree(const QString& numero) {
                           "l'utilisateur");
 }
 
-db::Erreur QuestionFSEVisite(ContexteExecution& ctx, const QByteArray& numero, const QByteArray& fseB2,
-                             ReponsesDechargement& reponses) {
+db::Erreur QuestionFSEVisite(const db::Base& groupe, dialogues::Dialogues& ihm, const QByteArray& numero,
+                             const QByteArray& fseB2, ReponsesDechargement& reponses) {
     const QString noFacture = Zeros(Texte(numero), 9);
     db::Recordset fse;
-    if (db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("FSE"), {noFacture}, fse);
+    if (db::Erreur e = db::chercherParCle(groupe, QStringLiteral("FSE"), {noFacture}, fse);
         e.echec() || !fse.aucuneCorrespondance())
         return e;
     bool remise = false;
-    if (db::Erreur e = FeuilleDejaRemise(ctx.bases.BaseGroupe, noFacture, fseB2, remise);
-        e.echec() || !remise)
-        return e;
-    reponses.retraits.insert(Empreinte(fseB2), RetirerFSEAbsenteDuTLA(ctx.ihm(), noFacture, kTitreVidageTLA));
+    if (db::Erreur e = FeuilleDejaRemise(groupe, noFacture, fseB2, remise); e.echec() || !remise) return e;
+    reponses.retraits.insert(Empreinte(fseB2), RetirerFSEAbsenteDuTLA(ihm, noFacture, kTitreVidageTLA));
     return {};
 }
 

@@ -19,6 +19,9 @@
 
 struct ContexteExecution;
 struct RemiseHote;
+namespace db {
+class Base;
+}
 namespace dialogues {
 class Dialogues;
 }
@@ -170,8 +173,8 @@ struct ReponsesDechargement {
 
 // Asks about a reader sheet (its number and secured invoice as the reader
 // gave them) when it was handed over and its rows are gone from the base.
-db::Erreur QuestionFSEVisite(ContexteExecution& ctx, const QByteArray& numero, const QByteArray& fseB2,
-                             ReponsesDechargement& reponses);
+db::Erreur QuestionFSEVisite(const db::Base& groupe, dialogues::Dialogues& ihm, const QByteArray& numero,
+                             const QByteArray& fseB2, ReponsesDechargement& reponses);
 
 // Stores one translated sheet inside the caller's transaction; true when
 // its FSE row was written. `resultat` tells the outcome; the invoice text
