@@ -1,6 +1,7 @@
 #include "payments/ImpressionImpayes.h"
 
 #include "platform/db/BasesOuvertes.h"
+#include "printing/TravauxImpression.h"
 #include "receipts/TablesEdition.h"
 
 QString ClauseTriImpayes(std::int16_t colonne, std::int16_t sens, bool euros) {
@@ -54,13 +55,19 @@ db::Erreur PreparerListeImpayes(EtatRecettes& recettes, db::BasesOuvertes& bases
         if (const db::Erreur e = table.terminer(); e.echec()) return e;
     }
     // The sort is the window's, its clause made of fixed field names only.
-    if (bases.BaseCompta.requetes().contains(kRequeteListeImpayes))
-        bases.BaseCompta.supprimerRequete(kRequeteListeImpayes);
     // The patient as the list shows it: a series' label, cut over the two
     // name fields, joined back whole.
-    return bases.BaseCompta.creerRequete(
-        kRequeteListeImpayes,
+    const QString sql =
         QStringLiteral("SELECT *, CASE WHEN RangGem = 99 THEN IFNULL(Nom, '') || IFNULL(Prenom, '') ELSE "
                        "IFNULL(Nom, '') || ' ' || IFNULL(Prenom, '') END AS Patient FROM TMP_FS ORDER BY ") +
-            ClauseTriImpayes(colonne, sens, euros) + u';');
+        ClauseTriImpayes(colonne, sens, euros) + u';';
+    // Replaced in one transaction: another workstation never finds the
+    // query missing, and a replacement that failed leaves the old one whole
+    // and stops the print.
+    db::Erreur e = bases.espace.commencerTransactionEcriture({&bases.BaseCompta});
+    if (e.echec()) return e;
+    e = AssurerRequete(bases.BaseCompta, kRequeteListeImpayes, sql);
+    if (e.ok()) e = bases.espace.validerTransaction(true);
+    if (e.echec()) bases.espace.annulerTransaction();
+    return e;
 }

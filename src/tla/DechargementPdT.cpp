@@ -10,6 +10,7 @@
 #include "foundation/Nombres.h"
 #include "foundation/Textes.h"
 #include "platform/db/TableParCle.h"
+#include "tla/BoitesApresEcriture.h"
 #include "tla/FSEVisite.h"
 #include "tla/FacturesVisite.h"
 #include "tla/GestionTLA.h"
@@ -21,6 +22,21 @@ namespace tla {
 namespace {
 
 const QString& kTitreVidage = kTitreVidagePdT;
+
+const QString kRaisonEtatChange = QStringLiteral("état de la FSE changé pendant le déchargement");
+
+QString QuestionMiseAJour(const QString& numero) {
+    return QStringLiteral("La FSE ") + numero +
+           QStringLiteral(" a déjà été sécurisée et déchargée du TLA, Voulez vous remettre à jour ces "
+                          "informations ?");
+}
+
+// Secured and unloaded, in no lot: the state a reader sheet unloaded again
+// is asked about. A Null state or lot is neither 2 nor 0.
+bool SecuriseeHorsLot(const QList<db::Valeur>& statutLot) {
+    return !statutLot.at(0).estNul() && ValEntier(statutLot.at(0).texte()) == kStatutSecurise &&
+           !statutLot.at(1).estNul() && ValEntier(statutLot.at(1).texte()) == 0;
+}
 
 // A group 71 of the reader's answer: a sheet it secured.
 struct FSESecurisee {
@@ -66,11 +82,8 @@ GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
     ContexteExecution& ctx = m_s.contexte();
     db::BasesOuvertes& b = ctx.bases;
     RemiseHote remise;
-    IssueEtape issue;
-    issue.erreur = b.espace.commencerTransactionEcriture({&b.BaseGroupe, &b.BaseLocale});
-    const bool transaction = issue.erreur.ok();
-    if (transaction) {
-        issue = etape(remise);
+    IssueEtape issue = etape(remise);
+    if (m_boites) {
         if (issue.ok) issue.erreur = EnregistrerRemise(b, ctx.requete, ctx.horloge, remise);
         if (issue.ok && issue.erreur.ok()) issue.erreur = b.espace.validerTransaction(true);
         issue.ok = issue.ok && issue.erreur.ok();
@@ -78,6 +91,10 @@ GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
             b.espace.annulerTransaction();
             AbandonnerRemise(remise);
         }
+        finirEcriture();
+    } else {
+        // Nothing was written without the transaction.
+        issue.ok = false;
     }
     IssueDechargement resultat{issue.ok, false};
     if (issue.ok) {
@@ -134,6 +151,24 @@ GestionTLA::etapeDechargement(const QString& nature, const QString& ligneSucces,
     m_s.ecrireTrace(QStringLiteral("Déchargement ") + nature +
                     (issue.ok ? QStringLiteral(" validé") : QStringLiteral(" annulé")));
     return resultat;
+}
+
+db::Erreur GestionTLA::commencerEcriture() {
+    ContexteExecution& ctx = m_s.contexte();
+    db::BasesOuvertes& b = ctx.bases;
+    const db::Erreur e = b.espace.commencerTransactionEcriture({&b.BaseGroupe, &b.BaseLocale});
+    if (e.ok()) {
+        m_boites = std::make_shared<BoitesApresEcriture>(ctx.dialogues);
+        ctx.dialogues = m_boites;
+    }
+    return e;
+}
+
+void GestionTLA::finirEcriture() {
+    if (!m_boites) return;
+    const std::shared_ptr<BoitesApresEcriture> boites = std::exchange(m_boites, nullptr);
+    m_s.contexte().dialogues = boites->reel();
+    boites->montrer();
 }
 
 void GestionTLA::SupprimerFactTLARemises(const QStringList& numeros) {
@@ -197,11 +232,8 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
     ContexteExecution& ctx = m_s.contexte();
     const db::Base& groupe = ctx.bases.BaseGroupe;
     IssueEtape issue;
-    etat.fpListeFSE_PDT_Dechargees =
-        RechercheFSEPDT(groupe, kStatutCharge, etat.NumFacturationPS, etat.NoSerie);
-    Liste& liste = etat.fpListeFSE_PDT_Dechargees;
-    etat.NB_FSE_Erreur = etat.NB_FSE_OK = 0;
-    etat.NB_FSE_NonSecurisees = static_cast<std::int32_t>(liste.size());
+    etat.fpListeFSE_PDT_Dechargees.clear();
+    etat.NB_FSE_Erreur = etat.NB_FSE_OK = etat.NB_FSE_NonSecurisees = 0;
 
     QByteArray reponse;
     const AppelLexbrid a = DechargerFSE_PDT(ctx, m_s.nomLADLecteur(0), m_s.nomLADLecteur(2), QString(),
@@ -227,6 +259,31 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
         return issue;
     }
     const QList<FSESecurisee>& securisees = *lues;
+
+    // The questions about its sheets, asked before the bases are held.
+    ReponsesDechargement reponses;
+    for (const FSESecurisee& f : securisees) {
+        std::optional<QList<db::Valeur>> fse;
+        if (db::Erreur e = db::lireLigneParCle(groupe, QStringLiteral("FSE"), {f.numero},
+                                               {QStringLiteral("StatutTLA"), QStringLiteral("IDLot")}, fse);
+            e.echec()) {
+            issue.erreur = e;
+            return issue;
+        }
+        if (!fse) {
+            reponses.retraitsPdT.insert(f.numero, RetirerFSEAbsenteDuTLA(ctx.ihm(), f.numero, kTitreVidage));
+        } else if (SecuriseeHorsLot(*fse)) {
+            reponses.misesAJourPdT.insert(
+                f.numero,
+                ctx.ihm().message({QuestionMiseAJour(f.numero), kTitreVidage, dialogues::Icone::Question,
+                                   dialogues::Boutons::OuiNon, 0}) == dialogues::Reponse::Oui);
+        }
+    }
+    if (issue.erreur = commencerEcriture(); issue.erreur.echec()) return issue;
+    etat.fpListeFSE_PDT_Dechargees =
+        RechercheFSEPDT(groupe, kStatutCharge, etat.NumFacturationPS, etat.NoSerie);
+    Liste& liste = etat.fpListeFSE_PDT_Dechargees;
+    etat.NB_FSE_NonSecurisees = static_cast<std::int32_t>(liste.size());
 
     const ServicesFacture sf{groupe, ctx.ihm(), ctx.requete, ctx.horloge};
     // Every sheet the reader gave back must be completed: a sheet whose
@@ -278,7 +335,8 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
         if (!fse) {
             ++etat.NB_FSE_Erreur;
             // Deleted from the base after a loading that failed.
-            if (RetirerFSEAbsenteDuTLA(ctx.ihm(), f.numero, kTitreVidage)) {
+            // Deleted since the question: kept, and asked at the next one.
+            if (reponses.retraitsPdT.value(f.numero, false)) {
                 m_s.ecrireTrace(TraceFSERetiree(f.numero));
             } else {
                 issue.nonSures << f.numero;
@@ -297,15 +355,16 @@ IssueEtape GestionTLA::DechargementFSE_PDT(RemiseHote& remise) {
         const int statut = fse->at(0).estNul() ? -1 : ValEntier(fse->at(0).texte());
         const bool horsLot = !fse->at(1).estNul() && ValEntier(fse->at(1).texte()) == 0;
         const bool enLot = !fse->at(1).estNul() && ValEntier(fse->at(1).texte()) != 0;
-        if (statut == kStatutSecurise && horsLot) {
+        if (statut == kStatutSecurise && horsLot && !reponses.misesAJourPdT.contains(f.numero)) {
+            // It reached that state after the questions: the reader keeps
+            // it, to be asked at the next unloading.
+            issue.nonSures << f.numero;
+            issue.raisons.insert(f.numero, kRaisonEtatChange);
+            ligne.couleur = kCouleurNonSecurisee;
+        } else if (statut == kStatutSecurise && horsLot) {
             // Its invoice was handed over at its completion: answering Yes
             // takes the reader's secured data again, never the text.
-            if (ctx.ihm().message(
-                    {QStringLiteral("La FSE ") + f.numero +
-                         QStringLiteral(" a déjà été sécurisée et déchargée du TLA, Voulez vous remettre à "
-                                        "jour ces informations ?"),
-                     kTitreVidage, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) ==
-                dialogues::Reponse::Oui) {
+            if (reponses.misesAJourPdT.value(f.numero)) {
                 db::Erreur e;
                 if (!ActualiseFSE(sf, f.numero, f.factureB2, f.regroupement, &e) && e.echec()) {
                     issue.ok = false;

@@ -84,6 +84,7 @@ IssueEtape GestionTLA::DechargementBeneficiaires(RemiseHote& remise) {
     ContexteExecution& ctx = s.contexte();
     IssueEtape issue;
     etat.fpListeBenDecharges.clear();
+    if (issue.erreur = commencerEcriture(); issue.erreur.echec()) return issue;
     QByteArray reponse;
     const AppelLexbrid a = DechargerBeneficiaires(ctx, s.nomLADLecteur(0), s.nomLADLecteur(2), QString(),
                                                   etat.NumFacturationPS, reponse);
@@ -216,7 +217,8 @@ db::Erreur GestionTLA::EcrireFSEErronee(const InfosFSETLA& f) {
 }
 
 bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteArray& groupe72,
-                                   RemiseHote& remise, SituationsVisite& situations, IssueEtape& issue) {
+                                   const ReponsesDechargement& reponses, RemiseHote& remise,
+                                   SituationsVisite& situations, IssueEtape& issue) {
     ContexteExecution& ctx = m_s.contexte();
     QString destinataire, centreInfo, organismeForce;
     if (!RechercheDestinataire(ctx, Zeros(champs.value(4), 2), Zeros(champs.value(5), 3),
@@ -249,7 +251,8 @@ bool GestionTLA::TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteA
             std::string_view(groupes.constData(), static_cast<std::size_t>(groupes.size())));
         traduite = d.valide && !d.groupes.empty();
         if (traduite)
-            MemoriseFSEVisite(ctx, groupes, champs.value(0), infos, organismeForce, situations, remise);
+            MemoriseFSEVisite(ctx, groupes, champs.value(0), reponses, infos, organismeForce, situations,
+                              remise);
         if (!traduite || infos.EtatFse == kEtatSansChamp) {
             const QString numero = infos.NoFacture.isEmpty() ? Texte(champs.value(2)) : infos.NoFacture;
             ctx.ihm().information(
@@ -329,13 +332,25 @@ IssueEtape GestionTLA::DechargementFSE_TLA(RemiseHote& remise) {
             QStringLiteral("Fonction SSV : Dechargement FSE_TLA "), dialogues::Icone::Exclamation);
         return issue;
     }
+    // The questions about its sheets, asked before the bases are held.
+    ReponsesDechargement reponses;
+    for (const GroupeLu& g : *groupes)
+        if (g.numero == 72) {
+            if (db::Erreur e = QuestionFSEVisite(ctx.bases.BaseGroupe, ctx.ihm(), g.champs.value(2),
+                                                 g.champs.value(0), reponses);
+                e.echec()) {
+                issue.erreur = e;
+                return issue;
+            }
+        }
+    if (issue.erreur = commencerEcriture(); issue.erreur.echec()) return issue;
     issue.ok = true;
     SituationsVisite situations;
     DonneesCartes& d = Cartes(ctx);
     for (const GroupeLu& g : *groupes) {
         DecoderGroupe(d, g.numero, g.donnees);
         if (g.numero != 72) continue;
-        TraitementFSE_TLA(g.champs, g.codage, remise, situations, issue);
+        TraitementFSE_TLA(g.champs, g.codage, reponses, remise, situations, issue);
         if (!issue.ok) return issue;
     }
     return issue;

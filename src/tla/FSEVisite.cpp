@@ -374,7 +374,7 @@ QString Empreinte(const QByteArray& fseB2) {
 
 // Whether this very sheet was handed over; a base without the record has
 // handed none.
-db::Erreur FeuilleDejaRemise(const db::Base& groupe, const FSEVisite& f, const QByteArray& fseB2,
+db::Erreur FeuilleDejaRemise(const db::Base& groupe, const QString& numero, const QByteArray& fseB2,
                              bool& remise) {
     remise = false;
     if (groupe.nomReel(kTableRemisesTLA).isEmpty()) return {};
@@ -382,7 +382,7 @@ db::Erreur FeuilleDejaRemise(const db::Base& groupe, const FSEVisite& f, const Q
     if (db::Erreur e =
             groupe.ouvrirRequete(QStringLiteral("SELECT 1 FROM \"%1\" WHERE NoFacture = ? AND Empreinte = ?")
                                      .arg(kTableRemisesTLA),
-                                 {f.NoFacture, Empreinte(fseB2)}, rs, db::TypeRecordset::Snapshot);
+                                 {numero, Empreinte(fseB2)}, rs, db::TypeRecordset::Snapshot);
         e.echec())
         return e;
     remise = rs.courant();
@@ -406,20 +406,22 @@ db::Erreur NoterFeuilleRemise(const db::Base& groupe, const FSEVisite& f, const 
 // overwritten. A sheet of that number whose invoice differs, or already in a
 // lot, is refused.
 Enregistrement EnregistrerFSEVisite(ContexteExecution& ctx, const FSEVisite& f, const QByteArray& groupeInfo,
-                                    const QByteArray& fseB2, InfosFSETLA& resultat) {
+                                    const QByteArray& fseB2, const ReponsesDechargement& reponses,
+                                    InfosFSETLA& resultat) {
     db::Recordset fse;
     db::Erreur e = db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("FSE"), {f.NoFacture}, fse);
     bool dejaRemise = false;
     if (e.ok()) {
         if (fse.aucuneCorrespondance()) {
             bool remise = false;
-            e = FeuilleDejaRemise(ctx.bases.BaseGroupe, f, fseB2, remise);
+            e = FeuilleDejaRemise(ctx.bases.BaseGroupe, f.NoFacture, fseB2, remise);
             if (e.ok() && remise) {
                 // Handed over once, then deleted from the base: asked as a
-                // workstation sheet in that state is; its invoice never again.
+                // workstation sheet in that state is, before the bases were
+                // held; its invoice never again. Not asked (deleted since),
+                // it stays on the reader for the next unloading's question.
                 resultat.Raison = kRaisonFSEAbsente;
-                if (!RetirerFSEAbsenteDuTLA(ctx.ihm(), f.NoFacture, kTitreVidageTLA))
-                    return Enregistrement::Gardee;
+                if (!reponses.retraits.value(Empreinte(fseB2), false)) return Enregistrement::Gardee;
                 EcrireTrace(ctx.requete, ctx.horloge, TraceFSERetiree(f.NoFacture));
                 return Enregistrement::Retiree;
             }
@@ -801,9 +803,22 @@ QString TraceFSERetiree(const QString& numero) {
                           "l'utilisateur");
 }
 
+db::Erreur QuestionFSEVisite(const db::Base& groupe, dialogues::Dialogues& ihm, const QByteArray& numero,
+                             const QByteArray& fseB2, ReponsesDechargement& reponses) {
+    const QString noFacture = Zeros(Texte(numero), 9);
+    db::Recordset fse;
+    if (db::Erreur e = db::chercherParCle(groupe, QStringLiteral("FSE"), {noFacture}, fse);
+        e.echec() || !fse.aucuneCorrespondance())
+        return e;
+    bool remise = false;
+    if (db::Erreur e = FeuilleDejaRemise(groupe, noFacture, fseB2, remise); e.echec() || !remise) return e;
+    reponses.retraits.insert(Empreinte(fseB2), RetirerFSEAbsenteDuTLA(ihm, noFacture, kTitreVidageTLA));
+    return {};
+}
+
 bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, const QByteArray& fseB2,
-                       InfosFSETLA& resultat, const QString& organismeForce, SituationsVisite& situations,
-                       RemiseHote& remise) {
+                       const ReponsesDechargement& reponses, InfosFSETLA& resultat,
+                       const QString& organismeForce, SituationsVisite& situations, RemiseHote& remise) {
     resultat = InfosFSETLA{};
     const std::optional<FSEVisite> lue = LireFSETraduite(ctx, fseTraduite, organismeForce);
     if (!lue) return false;
@@ -829,7 +844,7 @@ bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, co
     }
 
     EcrireTrace(ctx.requete, ctx.horloge, QStringLiteral("Mémorisation de la FSE dans la table FSE"));
-    const Enregistrement e = EnregistrerFSEVisite(ctx, f, groupeInfo, fseB2, resultat);
+    const Enregistrement e = EnregistrerFSEVisite(ctx, f, groupeInfo, fseB2, reponses, resultat);
     if (e == Enregistrement::Retiree || e == Enregistrement::Gardee) {
         resultat.EtatFse = e == Enregistrement::Retiree ? kEtatRetiree : kEtatNonEcrite;
         resultat.GroupeInfo.clear();

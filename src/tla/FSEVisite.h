@@ -7,8 +7,10 @@
 // the care-sheet storage, and its invoice text for the host
 // (B_TLATLA.FAC), handed over once the caller's transaction is committed.
 #include "foundation/Montant.h"
+#include "platform/db/Erreur.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -17,6 +19,9 @@
 
 struct ContexteExecution;
 struct RemiseHote;
+namespace db {
+class Base;
+}
 namespace dialogues {
 class Dialogues;
 }
@@ -153,13 +158,31 @@ inline const QString kRaisonFSEAbsente = QStringLiteral("sécurisée dans le TLA
 bool RetirerFSEAbsenteDuTLA(dialogues::Dialogues& ihm, const QString& numero, const QString& titre);
 QString TraceFSERetiree(const QString& numero);
 
+// The user's answers about the unloaded sheets, asked before the write
+// transaction: a sheet found inside it in a state it was not asked about
+// stays on the reader, to be asked at the next unloading.
+struct ReponsesDechargement {
+    // Reader sheets handed over and absent from the base, by their secured
+    // invoice's print: true when taken off the reader.
+    QHash<QString, bool> retraits;
+    // Workstation sheets, by number: taken off the reader (absent from the
+    // base), or brought up to date (secured and unloaded already).
+    QHash<QString, bool> retraitsPdT;
+    QHash<QString, bool> misesAJourPdT;
+};
+
+// Asks about a reader sheet (its number and secured invoice as the reader
+// gave them) when it was handed over and its rows are gone from the base.
+db::Erreur QuestionFSEVisite(const db::Base& groupe, dialogues::Dialogues& ihm, const QByteArray& numero,
+                             const QByteArray& fseB2, ReponsesDechargement& reponses);
+
 // Stores one translated sheet inside the caller's transaction; true when
 // its FSE row was written. `resultat` tells the outcome; the invoice text
 // goes to `remise` (not again for the same sheet unloaded anew, already
 // stored and handed over).
 bool MemoriseFSEVisite(ContexteExecution& ctx, const QByteArray& fseTraduite, const QByteArray& fseB2,
-                       InfosFSETLA& resultat, const QString& organismeForce, SituationsVisite& situations,
-                       RemiseHote& remise);
+                       const ReponsesDechargement& reponses, InfosFSETLA& resultat,
+                       const QString& organismeForce, SituationsVisite& situations, RemiseHote& remise);
 
 } // namespace tla
 

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ServicesLecteur;
@@ -35,6 +36,8 @@ namespace tla {
 struct Refus;
 struct SituationsVisite;
 struct InfosFSETLA;
+struct ReponsesDechargement;
+class BoitesApresEcriture;
 
 // The outcome of one unloading step.
 struct IssueEtape {
@@ -103,7 +106,8 @@ public:
     // One sheet (the seven fields of its group 72, whole in `groupe72`):
     // true when it was stored; `issue` not ok when it could be neither
     // stored nor kept.
-    bool TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteArray& groupe72, RemiseHote& remise,
+    bool TraitementFSE_TLA(const QList<QByteArray>& champs, const QByteArray& groupe72,
+                           const ReponsesDechargement& reponses, RemiseHote& remise,
                            SituationsVisite& situations, IssueEtape& issue);
     // Erases one kind of the reader's information ("BEN", "PDT", "TLA").
     bool EffacementInfosTLA(const QString& typeInfos);
@@ -138,12 +142,19 @@ private:
         bool validee = false;   // committed
         bool effacable = false; // and all it took is safe: the reader may be erased
     };
+    // The step opens the transaction itself (commencerEcriture) once it has
+    // read the reader and asked its questions: no box waits for a person
+    // while the shared bases are held.
     IssueDechargement etapeDechargement(const QString& nature, const QString& ligneSucces,
                                         const std::function<IssueEtape(RemiseHote&)>& etape);
+    db::Erreur commencerEcriture();
+    // Ends the boxes' holding once the transaction is over, and shows them.
+    void finirEcriture();
     bool ligneErroneeChoisie(QString& numero);
     void SupprimerFactTLARemises(const QStringList& numeros);
 
     ServicesLecteur& m_s;
+    std::shared_ptr<BoitesApresEcriture> m_boites; // set while the write transaction is open
 };
 
 // "ERR", the code in decimal on at least four digits, a blank and the first

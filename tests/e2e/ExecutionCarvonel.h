@@ -75,6 +75,8 @@ public:
 
     // One line per box: kind, title, text, answer, separated by tabs.
     QStringList journal() const;
+    // Where the runs write it (a tracer may hold a box's line).
+    QString cheminJournal() const;
     QString sortieErreur() const { return m_sortieErreur; }
     // The private temporary folder of the runs (where the single-instance lock lies).
     QString repertoireTemporairePrive() const;

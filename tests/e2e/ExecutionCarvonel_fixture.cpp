@@ -417,6 +417,10 @@ bool ExecutionCarvonel::existe(const QString& nom) const {
     return QFile::exists(cheminEchange(nom));
 }
 
+QString ExecutionCarvonel::cheminJournal() const {
+    return m_travail.filePath(QStringLiteral("journal.txt"));
+}
+
 QStringList ExecutionCarvonel::journal() const {
     QFile f(m_travail.filePath(QStringLiteral("journal.txt")));
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -17,13 +17,16 @@
 #include "support/Graine.h"
 #include "support/ServeurCups.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -88,9 +91,49 @@ const QStringList kCharger = {QStringLiteral("Onglets=1\tBoutonChargementFSE"), 
                               QStringLiteral("button_annuler")};
 const QStringList kDecharger = {QStringLiteral("Onglets=2\tBoutonDechargement")};
 
+// The practitioner's identity and one beneficiary (DURAND) written on the
+// reader; the reader's folder of that practitioner.
+QString EcrirePraticienEtDurand(LecteurDemo& l) {
+    const QString dossierPS = QStringLiteral("tla/751123456/");
+    l.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
+    l.ecrire(dossierPS + "beneficiaires/DURAND.grp",
+             lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
+                                   lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    return dossierPS;
+}
+
 struct LecteurPortableRun : ::testing::Test {
     LecteurDemo lecteur;
     std::unique_ptr<ExecutionCarvonel> run;
+
+    // The demo workstation started, the reader holding the practitioner and
+    // DURAND; the reader's folder of that practitioner.
+    QString partirAvecDurand() {
+        partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
+                      [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+        return EcrirePraticienEtDurand(lecteur);
+    }
+
+    // A reader sheet (900000001) handed over, the reader's erasure refused,
+    // then its rows deleted from the base as the dashboard deletes a sheet.
+    void feuilleRemisePuisSupprimee() {
+        const QString dossierPS = partirAvecDurand();
+        QTemporaryDir travail;
+        feuilles::Feuille f = feuilles::UnActe();
+        feuilles::G(f, 1110).champs[0] = "900000001";
+        ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
+        lecteur.ecrire(QStringLiteral("retours.ini"), "[Retours]\r\nSSV_EffacerTLA=FF01\r\n");
+        EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
+                       QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
+                  0)
+            << journal().toStdString();
+        ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
+        ASSERT_TRUE(QFile::remove(lecteur.chemin(QStringLiteral("retours.ini"))));
+        ASSERT_TRUE(
+            test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                            {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
+                             QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
+    }
 
     void partir(const DepartPartage& depart, const QByteArray& identite = {}) {
         run = std::make_unique<ExecutionCarvonel>();
@@ -268,13 +311,7 @@ TEST_F(LecteurPortableRun, SuppressionPuisTelechargement) {
 TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
     test::ServeurCups serveur({QStringLiteral("Cerfa")});
     if (!serveur.demarre()) GTEST_SKIP() << serveur.raison().toStdString();
-    partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
-                  [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
-    const QString dossierPS = QStringLiteral("tla/751123456/");
-    lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    const QString dossierPS = partirAvecDurand();
     lecteur.ecrire(dossierPS + "beneficiaires/MARIE.grp",
                    lecteur::Beneficiaire(lecteur::CarteFamille(), 2,
                                          lecteur::Contexte({"20260310", "AT", "", "", "", "", "1234"})));
@@ -426,27 +463,8 @@ TEST_F(LecteurPortableRun, FeuillesFaitesSurLeLecteur) {
 // unloading asks about it as about a workstation sheet; No keeps it on the
 // reader and B_TLA.REP says it stayed; its invoice reaches B_TLATLA.FAC once.
 TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
-    partir(Depart(QStringLiteral("cartes-lues-sage-femme"),
-                  [](ExecutionCarvonel& r) { return PreparerVisites(r, 0); }));
+    ASSERT_NO_FATAL_FAILURE(feuilleRemisePuisSupprimee());
     const QString dossierPS = QStringLiteral("tla/751123456/");
-    lecteur.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-    lecteur.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                   lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                         lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
-    QTemporaryDir travail;
-    feuilles::Feuille f = feuilles::UnActe();
-    feuilles::G(f, 1110).champs[0] = "900000001";
-    ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
-    lecteur.ecrire(QStringLiteral("retours.ini"), "[Retours]\r\nSSV_EffacerTLA=FF01\r\n");
-    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
-                   QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
-              0)
-        << journal().toStdString();
-    ASSERT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1) << journal().toStdString();
-    ASSERT_TRUE(QFile::remove(lecteur.chemin(QStringLiteral("retours.ini"))));
-    ASSERT_TRUE(test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
-                                {QStringLiteral("DELETE FROM FSE WHERE No_Facture = '900000001'"),
-                                 QStringLiteral("DELETE FROM EditionFacture WHERE NoFeuille = 900000001")}));
 
     EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
                    QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")}),
@@ -467,6 +485,58 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
         << fichier("B_TLA.REP").toStdString();
     EXPECT_FALSE(QDir(lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files).isEmpty())
         << "le TLA n'est pas vidé";
+}
+
+// That question is asked before the run holds the shared bases: while a
+// person reads it, another workstation writes the group base. The reading
+// is the tracer's hold on the box's journal line, written once answered;
+// the tracer logs that write's start as the hold begins.
+TEST_F(LecteurPortableRun, QuestionPoseeSansTenirLesBases) {
+    if (!QFile::exists(arrets::kHeureFactice) || !arrets::TraceurUtilisable())
+        GTEST_SKIP() << arrets::kSansTraceur;
+    ASSERT_NO_FATAL_FAILURE(feuilleRemisePuisSupprimee());
+    const qsizetype avant = run->journal().size();
+    // The window's line, then the question's, held 6 s.
+    QTemporaryDir traces;
+    ASSERT_TRUE(traces.isValid());
+    const QString trace = traces.filePath(QStringLiteral("strace.txt"));
+    run->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-f"),
+                                QStringLiteral("-o"), trace, QStringLiteral("-P"), run->cheminJournal(),
+                                QStringLiteral("-e"), QStringLiteral("trace=write"), QStringLiteral("-e"),
+                                QStringLiteral("inject=write:delay_enter=6000000:when=2")} +
+                    arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
+    int code = -2;
+    std::thread tlaEnCours([&] {
+        code = run->executer(QStringLiteral("TLA@") + run->echange(),
+                             {QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("Non"),
+                              QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")});
+    });
+    const auto ecrituresCommencees = [&] {
+        QFile f(trace);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count("write(") : 0;
+    };
+    QDeadlineTimer delai(120000);
+    while (!delai.hasExpired() && ecrituresCommencees() < 2)
+        QThread::msleep(20);
+    const qsizetype auDebut = run->journal().size();
+    QString message;
+    const bool ecrit =
+        test::creerBase(run->cheminEchange(QStringLiteral("v_data3.mdb")),
+                        {QStringLiteral("CREATE TABLE ECRIT_PAR_UN_AUTRE_POSTE (Valeur INTEGER)")}, &message);
+    const qsizetype pendant = run->journal().size();
+    tlaEnCours.join();
+    run->envelopper({});
+    EXPECT_EQ(auDebut, avant + 1) << "la question n'était pas encore posée";
+    EXPECT_TRUE(ecrit) << message.toStdString();
+    EXPECT_EQ(pendant, avant + 1) << "la question n'était plus ouverte";
+    EXPECT_EQ(code, 1) << journal().toStdString();
+    EXPECT_TRUE(journal().contains(QStringLiteral("absente de la base. Voulez vous la retirer du TLA ? "
+                                                  "Elle ne pourra plus être facturée.\tNon")));
+    EXPECT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_TRUE(fichier("B_TLA.REP")
+                    .endsWith(QStringLiteral("FSE restées dans le TLA : 900000001 "
+                                             "(sécurisée dans le TLA mais absente de la base)\r\n")))
+        << fichier("B_TLA.REP").toStdString();
 }
 
 // The unloading of five secured sheets killed at chosen system calls, then
@@ -594,11 +664,7 @@ TEST(LecteurPortableArrets, DechargementFeuillesLecteurInterrompu) {
     // Pierre Durand met on a visit, and ten sheets made for him.
     LecteurDemo lecteurModele;
     lecteurModele.ecrire(QStringLiteral("tla/identite.ini"), "[TLA]\r\nNoSerie=SN42\r\n");
-    const QString dossierPS = QStringLiteral("tla/751123456/");
-    lecteurModele.ecrire(dossierPS + "ps.ini", "[PS]\r\nTypeIdNational=8\r\nIdNational=751012345\r\n");
-    lecteurModele.ecrire(dossierPS + "beneficiaires/DURAND.grp",
-                         lecteur::Beneficiaire(lecteur::CarteFamille(), 1,
-                                               lecteur::Contexte({"20260315", "ML", "N", "", "", "", ""})));
+    const QString dossierPS = EcrirePraticienEtDurand(lecteurModele);
     QTemporaryDir travail;
     QStringList numeros;
     for (int n = 1; n <= 10; ++n) {

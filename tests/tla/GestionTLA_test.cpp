@@ -471,13 +471,15 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
                            QStringLiteral("La FSE 000000001 a déjà été sécurisée et déchargée du TLA, "
                                           "Voulez vous remettre à jour ces informations ?"),
                            QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
-    p.ihm->attendreMessage(Reponse::OK,
-                           QStringLiteral("La FSE 000000002 a déjà été sécurisée et déchargée du TLA et "
-                                          "mise en lot"));
     const QString absente =
         QStringLiteral("La FSE 000000003 est sécurisée dans le TLA mais absente de la base. "
                        "Voulez vous la retirer du TLA ? Elle ne pourra plus être facturée.");
     p.ihm->attendreMessage(Reponse::Non, absente, QStringLiteral("Problème pendant le Vidage des FSE Pdt"));
+    // The questions come before the bases are held; what only informs,
+    // once they are free again.
+    p.ihm->attendreMessage(Reponse::OK,
+                           QStringLiteral("La FSE 000000002 a déjà été sécurisée et déchargée du TLA et "
+                                          "mise en lot"));
     p.ihm->attendreMessage(
         Reponse::OK,
         QStringLiteral("FSE restées dans le TLA, qui n'est pas vidé : 000000003 (sécurisée "
@@ -511,8 +513,8 @@ TEST(DechargementTLA, FeuillesRendueesHorsListe) {
     ASSERT_TRUE(suite.activer());
     suite.changerOnglet(2);
     p.ihm->attendreMessage(Reponse::Non, QStringLiteral("La FSE 000000001 a déjà été sécurisée"));
-    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("La FSE 000000002 a déjà été sécurisée"));
     p.ihm->attendreMessage(Reponse::Oui, absente);
+    p.ihm->attendreMessage(Reponse::OK, QStringLiteral("La FSE 000000002 a déjà été sécurisée"));
     p.ihm->attendreMessage(Reponse::OK, QStringLiteral("Déchargement du T.L.A Terminé"));
     suite.dechargement();
     EXPECT_TRUE(p.memoire(QStringLiteral("pdt")).isEmpty());

@@ -546,9 +546,10 @@ void valid_pmts::imprimerImpayes() {
     if (const db::Erreur e = PreparerListeImpayes(recettes, m_ctx.bases, ids, m_e.ColonneTri, m_e.SensTri,
                                                   m_e.entrees.MonnaieRecettes == 1);
         e.echec()) {
-        m_ctx.ihm().message({QStringLiteral("Erreur %1\r\n%2").arg(e.numero).arg(e.description),
-                             QStringLiteral("Impression des impayés"), dialogues::Icone::Exclamation,
-                             dialogues::Boutons::OK, 0});
+        m_ctx.ihm().message(
+            {QStringLiteral("Erreur %1\r\n%2\r\nImpression abandonnée.").arg(e.numero).arg(e.description),
+             QStringLiteral("Impression des impayés"), dialogues::Icone::Exclamation, dialogues::Boutons::OK,
+             0});
         return;
     }
     QString destination = parametres::LireParametre(m_ctx.bases, CodeParametre::ImprimanteRecettes);
