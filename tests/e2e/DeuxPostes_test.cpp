@@ -15,6 +15,7 @@
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
 #include "FeuillesClonees.h"
+#include "common/TableTravail.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
 #include "returns/FichiersRetours.h"
@@ -606,6 +607,76 @@ TEST_F(DeuxPostes, DeuxListesDeFacturesEnMemeTempsChacuneLaSienne) {
         }
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE")), QStringLiteral("0"));
     }
+}
+
+// A run killed in the middle of its invoice list (as it opens the PDF it
+// prints to, its rows written) leaves them in the shared work table; the
+// other workstation's list, on this machine, removes them and prints its
+// own invoices and totals only. The rows of a run still going (this test's
+// process) and of another machine stay.
+TEST_F(DeuxPostes, ListeTueeSesLignesRetireesParLaSuivante) {
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    nouveauxPostes();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
+    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
+    const QString vivant = CleRunTravail();
+    const QString ailleurs = (vivant.startsWith(QStringLiteral("00000000.")) ? QStringLiteral("00000001")
+                                                                             : QStringLiteral("00000000")) +
+                             QStringLiteral(".1.1.0");
+    ASSERT_TRUE(
+        ecrire({QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
+                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture BETWEEN "
+                               "'000001001' AND '000001060'"),
+                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
+                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture BETWEEN "
+                               "'000002001' AND '000002040'"),
+                QStringLiteral("INSERT INTO LISTE_FSE (No_Facture, \"Montant Total\", Edition) VALUES "
+                               "('000009001', 10000, '%1'), ('000009002', 20000, '%2')")
+                    .arg(vivant, ailleurs)}));
+    const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
+    QString pdf[2];
+    for (int p = 0; p < 2; ++p) {
+        postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
+        ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
+        pdf[p] = postes[p]->cheminEchange(QStringLiteral("liste.pdf"));
+    }
+    const auto script = [&](int p) {
+        return QStringList{QStringLiteral("Liste_Facture=0\tmnu_imp_liste"), pdf[p],
+                           QStringLiteral("bt_quit")};
+    };
+    const auto lignesDe = [&](const QString& cle) {
+        return lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE WHERE Edition = '%1'").arg(cle));
+    };
+
+    // Killed as it opens its PDF: January's 60 rows stay.
+    postes[0]->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                      QStringLiteral("/dev/null"), QStringLiteral("-P"), pdf[0],
+                                      QStringLiteral("-e"), QStringLiteral("trace=openat"),
+                                      QStringLiteral("-e"),
+                                      QStringLiteral("inject=openat:signal=KILL:when=1")} +
+                          arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
+    EXPECT_EQ(postes[0]->executer(ligne(0, QStringLiteral("TAB")), script(0)), -1) << "non arrêtée";
+    postes[0]->envelopper({});
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) || ' ' || sum(\"Montant Total\") FROM LISTE_FSE WHERE "
+                                  "Edition NOT IN ('%1', '%2')")
+                       .arg(vivant, ailleurs)),
+              QStringLiteral("60 7404000"));
+
+    EXPECT_EQ(postes[1]->executer(ligne(1, QStringLiteral("TAB")), script(1), kDateDemo), 0)
+        << journal(1).toStdString();
+    const QString texte = test::textePdf(pdf[1]).simplified();
+    EXPECT_TRUE(texte.contains(QStringLiteral("40 facture(s) 226,80 200,00 26,80"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("000002040"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("000001001")) || texte.contains(QStringLiteral("000009001")) ||
+                 texte.contains(QStringLiteral("740,40")))
+        << texte.toStdString();
+    EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(No_Facture) FROM (SELECT No_Facture FROM LISTE_FSE "
+                                  "ORDER BY No_Facture)")),
+              QStringLiteral("000009001,000009002"));
+    EXPECT_EQ(lignesDe(vivant), QStringLiteral("1"));
+    EXPECT_EQ(lignesDe(ailleurs), QStringLiteral("1"));
 }
 
 // Two workstations print the third-party follow-up at once over one
