@@ -95,6 +95,29 @@ struct DeuxPostes : ::testing::Test {
         ASSERT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), baseGroupe()));
     }
 
+    // 60 sheets in January at 12,34 (AMO 10,00), 40 in February at 5,67
+    // (AMO 5,00), the two sheets of March aside, and `autres` besides; the
+    // first workstation's invoice list asks for January, the second's for
+    // February, both printed to a file.
+    void listesJanvierFevrier(const QStringList& autres = {}) {
+        ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
+        ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
+        ASSERT_TRUE(ecrire(
+            QStringList{
+                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
+                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture "
+                               "BETWEEN '000001001' AND '000001060'"),
+                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
+                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture "
+                               "BETWEEN '000002001' AND '000002040'")} +
+            autres));
+        const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
+        for (int p = 0; p < 2; ++p) {
+            postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
+            ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
+        }
+    }
+
     // Runs both lines at once, the second started `decalageMs` after the
     // first; their exit codes.
     std::pair<int, int> enMemeTemps(const QString& l0, const QStringList& s0, const QString& l1,
@@ -560,22 +583,7 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
 TEST_F(DeuxPostes, DeuxListesDeFacturesEnMemeTempsChacuneLaSienne) {
     nouveauxPostes();
     if (HasFatalFailure()) return;
-    // 60 sheets in January at 12,34 (AMO 10,00), 40 in February at 5,67
-    // (AMO 5,00); the two sheets of March aside.
-    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
-    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
-    ASSERT_TRUE(
-        ecrire({QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
-                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture BETWEEN "
-                               "'000001001' AND '000001060'"),
-                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
-                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture BETWEEN "
-                               "'000002001' AND '000002040'")}));
-    const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
-    for (int p = 0; p < 2; ++p) {
-        postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
-        ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
-    }
+    ASSERT_NO_FATAL_FAILURE(listesJanvierFevrier());
     struct Attendu {
         const char* factures;
         const char* totaux;
@@ -619,29 +627,17 @@ TEST_F(DeuxPostes, ListeTueeSesLignesRetireesParLaSuivante) {
         GTEST_SKIP() << arrets::kSansTraceur;
     nouveauxPostes();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
-    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
     const QString vivant = CleRunTravail();
     const QString ailleurs = (vivant.startsWith(QStringLiteral("00000000.")) ? QStringLiteral("00000001")
                                                                              : QStringLiteral("00000000")) +
                              QStringLiteral(".1.1.0");
-    ASSERT_TRUE(
-        ecrire({QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
-                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture BETWEEN "
-                               "'000001001' AND '000001060'"),
-                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
-                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture BETWEEN "
-                               "'000002001' AND '000002040'"),
-                QStringLiteral("INSERT INTO LISTE_FSE (No_Facture, \"Montant Total\", Edition) VALUES "
-                               "('000009001', 10000, '%1'), ('000009002', 20000, '%2')")
-                    .arg(vivant, ailleurs)}));
-    const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
+    ASSERT_NO_FATAL_FAILURE(listesJanvierFevrier(
+        {QStringLiteral("INSERT INTO LISTE_FSE (No_Facture, \"Montant Total\", Edition) VALUES "
+                        "('000009001', 10000, '%1'), ('000009002', 20000, '%2')")
+             .arg(vivant, ailleurs)}));
     QString pdf[2];
-    for (int p = 0; p < 2; ++p) {
-        postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
-        ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
+    for (int p = 0; p < 2; ++p)
         pdf[p] = postes[p]->cheminEchange(QStringLiteral("liste.pdf"));
-    }
     const auto script = [&](int p) {
         return QStringList{QStringLiteral("Liste_Facture=0\tmnu_imp_liste"), pdf[p],
                            QStringLiteral("bt_quit")};
