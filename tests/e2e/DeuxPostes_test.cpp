@@ -646,12 +646,13 @@ TEST_F(DeuxPostes, ListeTueeSesLignesRetireesParLaSuivante) {
         return lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE WHERE Edition = '%1'").arg(cle));
     };
 
-    // Killed as it opens its PDF: January's 60 rows stay.
+    // Killed at its first call that names its PDF (the rows are written by
+    // then): January's 60 rows stay.
     postes[0]->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                       QStringLiteral("/dev/null"), QStringLiteral("-P"), pdf[0],
-                                      QStringLiteral("-e"), QStringLiteral("trace=openat"),
+                                      QStringLiteral("-e"), QStringLiteral("trace=%file"),
                                       QStringLiteral("-e"),
-                                      QStringLiteral("inject=openat:signal=KILL:when=1")} +
+                                      QStringLiteral("inject=%file:signal=KILL:when=1")} +
                           arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
     EXPECT_EQ(postes[0]->executer(ligne(0, QStringLiteral("TAB")), script(0)), -1) << "non arrêtée";
     postes[0]->envelopper({});

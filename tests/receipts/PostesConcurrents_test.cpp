@@ -8,6 +8,7 @@
 #include "support/Graine.h"
 
 #include <QRandomGenerator>
+#include <array>
 #include <csignal>
 
 namespace {
@@ -192,8 +193,13 @@ TEST(PostesConcurrents, TablesDEditionGardentLesLignesDeChaqueRun) {
 TEST(PostesConcurrents, LignesDUnRunTueRetireesAuRemplissageSuivant) {
     QTemporaryDir partage;
     ASSERT_TRUE(test::CopierModeleRecettes(partage.path()));
-    const auto remplirPuisAttendre = [](const QString& nom, int pret, int fin) {
+    // The child writes to `pret` once its rows are in, then waits for the
+    // end of `fin`, whose other ends it closes.
+    const auto remplirPuisAttendre = [](const QString& nom, const std::array<int, 2>& pret,
+                                        const std::array<int, 2>& fin) {
         return [=](RunPoste& run) {
+            ::close(pret[0]);
+            ::close(fin[1]);
             {
                 RemplissageEdition r(run.recettes, run.bases, QStringLiteral("JOURNAL"));
                 for (int i = 1; i <= 3; ++i)
@@ -201,28 +207,30 @@ TEST(PostesConcurrents, LignesDUnRunTueRetireesAuRemplissageSuivant) {
                                {QStringLiteral("Montant"), Montant::depuisUnites(i)}});
                 if (r.terminer().echec()) return false;
             }
-            if (::write(pret, "p", 1) != 1) return false;
+            if (::write(pret[1], "p", 1) != 1) return false;
             char c = 0;
             // Until the test closes its end: the run still going.
-            while (::read(fin, &c, 1) > 0) {
+            while (::read(fin[0], &c, 1) > 0) {
             }
             db::Recordset rs;
             return run.bases.BaseCompta
-                       .ouvrirRequete(QStringLiteral("SELECT SUM(Montant) FROM JOURNAL WHERE Edition = ?"),
-                                      {CleEditionRecettes(run.recettes)}, rs, db::TypeRecordset::Snapshot)
+                       .ouvrirRequete(
+                           QStringLiteral(
+                               "SELECT COUNT(*) FROM JOURNAL WHERE Edition = ? AND NomPatient = ?"),
+                           {CleEditionRecettes(run.recettes), nom}, rs, db::TypeRecordset::Snapshot)
                        .ok() &&
-                   rs.champ(0).montant() == Montant::depuisUnites(6);
+                   rs.champ(0).entier() == 3;
         };
     };
     pid_t postes[2] = {};
     int fins[2] = {};
     for (int p = 0; p < 2; ++p) {
-        int pret[2], fin[2];
-        ASSERT_EQ(::pipe(pret), 0);
-        ASSERT_EQ(::pipe(fin), 0);
+        std::array<int, 2> pret{}, fin{};
+        ASSERT_EQ(::pipe(pret.data()), 0);
+        ASSERT_EQ(::pipe(fin.data()), 0);
         postes[p] = test::LancerPoste(
             partage.path(), p == 0 ? QStringLiteral("tue") : QStringLiteral("vivant"),
-            remplirPuisAttendre(p == 0 ? QStringLiteral("tue") : QStringLiteral("vivant"), pret[1], fin[0]));
+            remplirPuisAttendre(p == 0 ? QStringLiteral("tue") : QStringLiteral("vivant"), pret, fin));
         ::close(pret[1]);
         ::close(fin[0]);
         char c = 0;
