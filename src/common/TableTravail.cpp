@@ -1,8 +1,24 @@
 #include "common/TableTravail.h"
 
 #include "platform/db/BasesOuvertes.h"
+#include "platform/sys/InfosSysteme.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
 namespace {
+
+// The machine's part of a key: stable from run to run (a hash of its name,
+// as workstations sharing a base tell each other apart).
+QString machine() {
+    static const QString m = QString::fromLatin1(
+        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1)
+            .left(4)
+            .toHex());
+    return m;
+}
 
 db::Erreur assurerCle(const db::Base& base, const QString& table) {
     db::DefinitionTable def;
@@ -22,6 +38,51 @@ QString supprimerLignes(const db::Base& base, const QString& table) {
 
 } // namespace
 
+QString CleRunTravail() {
+    const qint64 pid = QCoreApplication::applicationPid();
+    const ProcessusMachine soi = LireProcessus(pid);
+    // Numbers in base 36: the longest key (a 31-bit process number, a
+    // 64-bit start) takes 8 + 6 + 13 + 8 characters and three dots.
+    return machine() + u'.' + QString::number(pid, 36) + u'.' + QString::number(soi.debut, 36) + u'.' +
+           QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+}
+
+bool CleRunTerminee(const QString& cle) {
+    const QStringList parties = cle.split(u'.');
+    if (parties.size() != 4 || parties.at(0) != machine()) return false;
+    bool okPid = false, okDebut = false;
+    const qint64 pid = parties.at(1).toLongLong(&okPid, 36);
+    const quint64 debut = parties.at(2).toULongLong(&okDebut, 36);
+    // A key made where the start could not be read says nothing of it.
+    if (!okPid || !okDebut || debut == 0) return false;
+    const ProcessusMachine p = LireProcessus(pid);
+    switch (p.etat) {
+    case ProcessusMachine::Etat::Absent:
+        return true;
+    case ProcessusMachine::Etat::Present:
+        return p.debut != debut;
+    case ProcessusMachine::Etat::Inconnu:
+        break;
+    }
+    return false;
+}
+
+db::Erreur ViderRunsTermines(const db::Base& base, const QString& table, const QString& champ) {
+    db::Recordset rs;
+    db::Erreur e = base.ouvrirRequete(QStringLiteral("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE \"%1\" LIKE ?")
+                                          .arg(champ, base.nomReel(table)),
+                                      {machine() + QStringLiteral(".%")}, rs);
+    QStringList terminees;
+    for (; e.ok() && !rs.finFichier(); rs.suivant())
+        if (const QString cle = rs.champ(champ).texte(); CleRunTerminee(cle)) terminees << cle;
+    rs.fermer();
+    for (const QString& cle : terminees)
+        if (e.ok())
+            e = base.executer(
+                QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(base.nomReel(table), champ), {cle});
+    return e;
+}
+
 RemplissageTravail::RemplissageTravail(db::BasesOuvertes& bases, const db::Base& base, const QString& table,
                                        const QString& cle)
     : m_bases(bases), m_cle(cle) {
@@ -29,6 +90,7 @@ RemplissageTravail::RemplissageTravail(db::BasesOuvertes& bases, const db::Base&
     m_ouverte = m_erreur.ok();
     if (m_erreur.ok()) m_erreur = assurerCle(base, table);
     if (m_erreur.ok()) m_erreur = base.executer(supprimerLignes(base, table), {m_cle});
+    if (m_erreur.ok()) m_erreur = ViderRunsTermines(base, table, kChampEditionTravail);
     if (m_erreur.ok()) m_erreur = base.ouvrirTable(table, m_table);
 }
 

@@ -6,6 +6,13 @@
 // is one write transaction, all or nothing. No workstation ever prints, or
 // empties, another's rows, and a fill that failed is never printed. A base
 // made before the key gets its field at its first fill.
+//
+// The key says whose the rows are: this machine, the process and when it
+// started (CleRunTravail). A run killed in a print leaves its rows; the next
+// fill of the table on the same machine removes them, in its transaction,
+// once the system says that process is gone (or that its number now names
+// a process started at another time). Another machine's rows are never
+// removed on a guess: they go at that machine's next print.
 #include "platform/db/Moteur.h"
 
 #include <QList>
@@ -17,6 +24,19 @@ struct BasesOuvertes;
 }
 
 inline const QString kChampEditionTravail = QStringLiteral("Edition");
+
+// A new key for a run's rows, at most 40 characters: the hash of the
+// machine's name, the process's number and its start, and a random part,
+// in that order, between dots.
+QString CleRunTravail();
+// True when the key names a run of this machine that the system says is
+// over; false for a running process, another machine's key, a key of
+// another form, or a process the system cannot tell about.
+bool CleRunTerminee(const QString& cle);
+// Removes the rows of `table` whose key (field `champ`) names a run of this
+// machine that is over; meant for the inside of the caller's write
+// transaction.
+db::Erreur ViderRunsTermines(const db::Base& base, const QString& table, const QString& champ);
 
 // One fill of a work table: inside a write transaction on its base it
 // empties the run's rows, then takes the rows written through it, each with

@@ -3,6 +3,7 @@
 #include "cards/GroupesInformation.h"
 #include "cards/LibellesSSV.h"
 #include "common/Parametres.h"
+#include "common/TableTravail.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
@@ -13,13 +14,12 @@
 #include "printing/Impressions.h"
 
 #include <QMap>
-#include <QUuid>
 #include <cmath>
 
 namespace {
 
 const QString kTable = QStringLiteral("TABLE_EDITION_FSE");
-const QString kChampEdition = QStringLiteral("Edition");
+const QString& kChampEdition = kChampEditionTravail;
 
 // A group base made before the rows were keyed by the run gets the key
 // field and the index over it, here, before its first fill.
@@ -317,6 +317,8 @@ bool RemplitTableEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bas
     } fin{bases.espace, e.ok()};
     if (e.ok())
         e = groupe.executer(QStringLiteral("DELETE FROM \"TABLE_EDITION_FSE\" WHERE \"Edition\" = ?"), {cle});
+    // And those a run of this machine killed in a print left.
+    if (e.ok()) e = ViderRunsTermines(groupe, kTable, kChampEdition);
 
     const Lecture l = lire(champs);
     const QString nomPS = nomImprime(l, Infos);
@@ -480,7 +482,7 @@ bool PrepareEditionFSE(EtatImpressions& impressions, db::BasesOuvertes& bases, d
 
 QString CleEditionFSE(EtatImpressions& impressions) {
     QString& cle = impressions.CleEdition;
-    if (cle.isEmpty()) cle = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (cle.isEmpty()) cle = CleRunTravail();
     return cle;
 }
 

@@ -3,11 +3,8 @@
 #include "platform/db/BasesOuvertes.h"
 #include "receipts/EtatRecettes.h"
 
-#include <QUuid>
-
 QString CleEditionRecettes(EtatRecettes& recettes) {
-    if (recettes.CleEdition.isEmpty())
-        recettes.CleEdition = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (recettes.CleEdition.isEmpty()) recettes.CleEdition = CleRunTravail();
     return recettes.CleEdition;
 }
 

@@ -4,6 +4,7 @@
 #include "common/Bases.h"
 #include "common/ContexteExecution.h"
 #include "common/Parametres.h"
+#include "common/TableTravail.h"
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Pointeur.h"
 #include "printing/Impressions.h"
@@ -381,8 +382,10 @@ public:
                 .ok() &&
             ctx.bases.espace.commencerTransaction().ok();
         m_transaction = m_ok;
-        m_ok = m_ok &&
-               g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE Cle = ?").arg(kTableEdition), {cle}).ok();
+        m_ok =
+            m_ok &&
+            g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE Cle = ?").arg(kTableEdition), {cle}).ok() &&
+            ViderRunsTermines(g, kTableEdition, QStringLiteral("Cle")).ok();
     }
     ~TableEdition() {
         if (m_transaction) m_ctx.bases.espace.annulerTransaction();

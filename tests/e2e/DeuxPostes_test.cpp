@@ -15,6 +15,7 @@
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
 #include "FeuillesClonees.h"
+#include "common/TableTravail.h"
 #include "foundation/Cp1252.h"
 #include "platform/messagerie/Module.h"
 #include "returns/FichiersRetours.h"
@@ -92,6 +93,29 @@ struct DeuxPostes : ::testing::Test {
             p->ecrireParametre(51, QStringLiteral("0"));
         }
         ASSERT_TRUE(QFile::copy(postes[0]->cheminEchange(QStringLiteral("v_data3.mdb")), baseGroupe()));
+    }
+
+    // 60 sheets in January at 12,34 (AMO 10,00), 40 in February at 5,67
+    // (AMO 5,00), the two sheets of March aside, and `autres` besides; the
+    // first workstation's invoice list asks for January, the second's for
+    // February, both printed to a file.
+    void listesJanvierFevrier(const QStringList& autres = {}) {
+        ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
+        ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
+        ASSERT_TRUE(ecrire(
+            QStringList{
+                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
+                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture "
+                               "BETWEEN '000001001' AND '000001060'"),
+                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
+                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture "
+                               "BETWEEN '000002001' AND '000002040'")} +
+            autres));
+        const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
+        for (int p = 0; p < 2; ++p) {
+            postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
+            ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
+        }
     }
 
     // Runs both lines at once, the second started `decalageMs` after the
@@ -559,22 +583,7 @@ TEST(TransmissionMessagerie, DeuxPostesUneBoiteChaqueRetourUneFois) {
 TEST_F(DeuxPostes, DeuxListesDeFacturesEnMemeTempsChacuneLaSienne) {
     nouveauxPostes();
     if (HasFatalFailure()) return;
-    // 60 sheets in January at 12,34 (AMO 10,00), 40 in February at 5,67
-    // (AMO 5,00); the two sheets of March aside.
-    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 1001, 60));
-    ASSERT_TRUE(test::CopierFeuille(baseGroupe(), QStringLiteral("000000001"), 2001, 40));
-    ASSERT_TRUE(
-        ecrire({QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260115', \"Montant Total\" = 123400, "
-                               "\"Montant AMO\" = 100000, \"Montant AMC\" = 23400 WHERE No_Facture BETWEEN "
-                               "'000001001' AND '000001060'"),
-                QStringLiteral("UPDATE FSE SET \"Date Facture\" = '20260210', \"Montant Total\" = 56700, "
-                               "\"Montant AMO\" = 50000, \"Montant AMC\" = 6700 WHERE No_Facture BETWEEN "
-                               "'000002001' AND '000002040'")}));
-    const char* periodes[2] = {"01/01/2026\r\n31/01/2026\r\n", "01/02/2026\r\n28/02/2026\r\n"};
-    for (int p = 0; p < 2; ++p) {
-        postes[p]->ecrireParametre(63, QStringLiteral("FILE:"));
-        ASSERT_TRUE(postes[p]->ecrireFichier(QStringLiteral("B_TAB.PAR"), periodes[p]));
-    }
+    ASSERT_NO_FATAL_FAILURE(listesJanvierFevrier());
     struct Attendu {
         const char* factures;
         const char* totaux;
@@ -606,6 +615,65 @@ TEST_F(DeuxPostes, DeuxListesDeFacturesEnMemeTempsChacuneLaSienne) {
         }
         EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE")), QStringLiteral("0"));
     }
+}
+
+// A run killed in the middle of its invoice list (as it opens the PDF it
+// prints to, its rows written) leaves them in the shared work table; the
+// other workstation's list, on this machine, removes them and prints its
+// own invoices and totals only. The rows of a run still going (this test's
+// process) and of another machine stay.
+TEST_F(DeuxPostes, ListeTueeSesLignesRetireesParLaSuivante) {
+    if (!arrets::TraceurUtilisable() || !QFile::exists(arrets::kHeureFactice))
+        GTEST_SKIP() << arrets::kSansTraceur;
+    nouveauxPostes();
+    if (HasFatalFailure()) return;
+    const QString vivant = CleRunTravail();
+    const QString ailleurs = (vivant.startsWith(QStringLiteral("00000000.")) ? QStringLiteral("00000001")
+                                                                             : QStringLiteral("00000000")) +
+                             QStringLiteral(".1.1.0");
+    ASSERT_NO_FATAL_FAILURE(listesJanvierFevrier(
+        {QStringLiteral("INSERT INTO LISTE_FSE (No_Facture, \"Montant Total\", Edition) VALUES "
+                        "('000009001', 10000, '%1'), ('000009002', 20000, '%2')")
+             .arg(vivant, ailleurs)}));
+    QString pdf[2];
+    for (int p = 0; p < 2; ++p)
+        pdf[p] = postes[p]->cheminEchange(QStringLiteral("liste.pdf"));
+    const auto script = [&](int p) {
+        return QStringList{QStringLiteral("Liste_Facture=0\tmnu_imp_liste"), pdf[p],
+                           QStringLiteral("bt_quit")};
+    };
+    const auto lignesDe = [&](const QString& cle) {
+        return lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE WHERE Edition = '%1'").arg(cle));
+    };
+
+    // Killed at its first call that names its PDF (the rows are written by
+    // then): January's 60 rows stay.
+    postes[0]->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                      QStringLiteral("/dev/null"), QStringLiteral("-P"), pdf[0],
+                                      QStringLiteral("-e"), QStringLiteral("trace=%file"),
+                                      QStringLiteral("-e"),
+                                      QStringLiteral("inject=%file:signal=KILL:when=1")} +
+                          arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
+    EXPECT_EQ(postes[0]->executer(ligne(0, QStringLiteral("TAB")), script(0)), -1) << "non arrêtée";
+    postes[0]->envelopper({});
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) || ' ' || sum(\"Montant Total\") FROM LISTE_FSE WHERE "
+                                  "Edition NOT IN ('%1', '%2')")
+                       .arg(vivant, ailleurs)),
+              QStringLiteral("60 7404000"));
+
+    EXPECT_EQ(postes[1]->executer(ligne(1, QStringLiteral("TAB")), script(1), kDateDemo), 0)
+        << journal(1).toStdString();
+    const QString texte = test::textePdf(pdf[1]).simplified();
+    EXPECT_TRUE(texte.contains(QStringLiteral("40 facture(s) 226,80 200,00 26,80"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("000002040"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("000001001")) || texte.contains(QStringLiteral("000009001")) ||
+                 texte.contains(QStringLiteral("740,40")))
+        << texte.toStdString();
+    EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(No_Facture) FROM (SELECT No_Facture FROM LISTE_FSE "
+                                  "ORDER BY No_Facture)")),
+              QStringLiteral("000009001,000009002"));
+    EXPECT_EQ(lignesDe(vivant), QStringLiteral("1"));
+    EXPECT_EQ(lignesDe(ailleurs), QStringLiteral("1"));
 }
 
 // Two workstations print the third-party follow-up at once over one

@@ -487,6 +487,47 @@ TEST_F(LecteurPortableRun, FeuilleDuLecteurSupprimeeDeLaBaseRemiseUneFois) {
         << "le TLA n'est pas vidé";
 }
 
+// A reader sheet whose row the base refuses stays on the reader: B_TLA.REP
+// says so with the base's own reason and the reader is not erased; once the
+// base takes it, the next unloading stores it and its invoice reaches
+// B_TLATLA.FAC once.
+TEST_F(LecteurPortableRun, FeuilleDuLecteurRefuseeParLaBaseResteDansLeLecteur) {
+    const QString dossierPS = partirAvecDurand();
+    QTemporaryDir travail;
+    feuilles::Feuille f = feuilles::UnActe();
+    feuilles::G(f, 1110).champs[0] = "900000001";
+    ASSERT_NO_FATAL_FAILURE(GenererFeuille(lecteur, travail, f));
+    const QString base = run->cheminEchange(QStringLiteral("v_data3.mdb"));
+    ASSERT_TRUE(test::creerBase(
+        base, {QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON FSE WHEN NEW.No_Facture = '900000001' "
+                              "BEGIN SELECT RAISE(ABORT, 'refusée'); END")}));
+    const QStringList script = {QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
+                                QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("button_annuler")};
+    EXPECT_EQ(tla(script), 1) << journal().toStdString();
+    EXPECT_TRUE(
+        fichier("B_TLA.REP")
+            .endsWith(QStringLiteral("ERR0999 Déchargement FSE TLA enregistré, FSE restées dans le TLA : "
+                                     "900000001 (Erreur 3317 Une ou plusieurs valeurs sont interdites "
+                                     "par la règle de validation du champ 'refusée'.)\r\n")))
+        << fichier("B_TLA.REP").toStdString();
+    EXPECT_FALSE(journal().contains(QStringLiteral("3022"))) << journal().toStdString();
+    EXPECT_EQ(fse(900000001, "StatutTLA"), QString());
+    EXPECT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 0);
+    EXPECT_FALSE(QDir(lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files).isEmpty())
+        << "le TLA est vidé";
+
+    ASSERT_TRUE(test::creerBase(base, {QStringLiteral("DROP TRIGGER refus")}));
+    EXPECT_EQ(tla({QStringLiteral("Onglets=2\tBoutonDechargement"), QStringLiteral("OK"),
+                   QStringLiteral("button_annuler")}),
+              0)
+        << journal().toStdString();
+    EXPECT_EQ(fse(900000001, "StatutTLA"), QStringLiteral("3"));
+    EXPECT_TRUE(fichier("B_TLA.REP").endsWith(QStringLiteral("ERR0000 Dechargement FSE TLA OK\r\n")))
+        << fichier("B_TLA.REP").toStdString();
+    EXPECT_EQ(fichier("B_TLATLA.FAC").count(QStringLiteral("*FINFAC")), 1);
+    EXPECT_TRUE(QDir(lecteur.chemin(dossierPS + "tla/")).entryList(QDir::Files).isEmpty());
+}
+
 // That question is asked before the run holds the shared bases: while a
 // person reads it, another workstation writes the group base. The reading
 // is the tracer's hold on the box's journal line, written once answered;

@@ -45,7 +45,7 @@ QByteArray BaseSuivi(bool vide = false) {
                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 799) "
                  "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, MONTANT_ACTE) "
                  "SELECT 1 + i / 2, CASE WHEN i % 2 = 0 THEN 'C' ELSE 'K' END, "
-                 "date('2026-02-01', '+' || (((i / 2) + 1) % 42) || ' days'), 1, 115000 FROM n"),
+                 "date('2026-02-01', '+' || (((i / 2) + 1) % 42) || ' days'), 1000000, 115000 FROM n"),
              QStringLiteral(
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                  "INSERT INTO PAIEMENTS (IdEnreg, ID, Date, Monnaie, Montant, Montant_E, Mode, NomPayeur, "

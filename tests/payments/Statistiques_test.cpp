@@ -171,7 +171,7 @@ struct ListeStatistiques : ::testing::Test {
     void acte(int id, const char* code, const char* date, const char* montant = "150000") {
         poste.executer(
             QStringLiteral("INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, "
-                           "MONTANT_ACTE) VALUES (%1, '%2', '%3', 1, %4)")
+                           "MONTANT_ACTE) VALUES (%1, '%2', '%3', 1000000, %4)")
                 .arg(id)
                 .arg(QString::fromLatin1(code), QString::fromLatin1(date), QString::fromLatin1(montant)));
     }
@@ -269,8 +269,8 @@ TEST_F(ListeStatistiques, CeQueLaListeImprimee) {
         lues << rs.champ(0).texte() + u' ' + rs.champ(1).taux().texte() + u' ' +
                     FormatMontant2(rs.champ(2).montant()) + u' ' + rs.champ(3).texte();
     EXPECT_EQ(lues,
-              (QStringList{QStringLiteral("C 0,000001 25,00 NOM1 PRENOM"),
-                           QStringLiteral("K 2 9,50 NOM1 PRENOM"), QStringLiteral("K 2 15,00 NOM1 PRENOM")}));
+              (QStringList{QStringLiteral("C 1 25,00 NOM1 PRENOM"), QStringLiteral("K 2 9,50 NOM1 PRENOM"),
+                           QStringLiteral("K 2 15,00 NOM1 PRENOM")}));
     ASSERT_TRUE(poste.bases.BaseCompta
                     .ouvrirRequete(QStringLiteral("SELECT COUNT(*) FROM RqListeSoins WHERE Detail = 0"), {},
                                    rs, db::TypeRecordset::Snapshot)
@@ -284,7 +284,7 @@ TEST_F(ListeStatistiques, UnArretGardeLesLignesLues) {
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 40999) "
                        "INSERT INTO FSOINS_ACTES (ID_FSOINS, CODE_ACTE, DATE_EXEC, COEFF_ACTE, "
                        "MONTANT_ACTE) SELECT 1, CASE WHEN i % 2 = 0 THEN 'C' ELSE 'V' END, "
-                       "'2001-03-10', 1, 10000 FROM n"));
+                       "'2001-03-10', 1000000, 10000 FROM n"));
     int pauses = 0;
     const Liste arretee = charger(kAffichageDetaille, {}, [&] { return ++pauses == 3; });
     EXPECT_EQ(arretee.lignes.size(), 300);

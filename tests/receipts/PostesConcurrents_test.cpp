@@ -8,6 +8,7 @@
 #include "support/Graine.h"
 
 #include <QRandomGenerator>
+#include <array>
 #include <csignal>
 
 namespace {
@@ -183,6 +184,103 @@ TEST(PostesConcurrents, TablesDEditionGardentLesLignesDeChaqueRun) {
     // Each emptied its own rows only: the first run's row is still there.
     EXPECT_EQ(lire(partage.path(), QStringLiteral("SELECT GROUP_CONCAT(NomPatient) FROM JOURNAL")),
               QStringLiteral("premier"));
+}
+
+// A run killed between its fill and its print leaves its rows; the next
+// fill on this machine removes them in its transaction, and leaves those of
+// a run still going in another process, of another machine and of a key it
+// cannot read.
+TEST(PostesConcurrents, LignesDUnRunTueRetireesAuRemplissageSuivant) {
+    QTemporaryDir partage;
+    ASSERT_TRUE(test::CopierModeleRecettes(partage.path()));
+    // The child writes to `pret` once its rows are in, then waits for the
+    // end of `fin`, whose other ends it closes.
+    const auto remplirPuisAttendre = [](const QString& nom, const std::array<int, 2>& pret,
+                                        const std::array<int, 2>& fin) {
+        return [=](RunPoste& run) {
+            ::close(pret[0]);
+            ::close(fin[1]);
+            {
+                RemplissageEdition r(run.recettes, run.bases, QStringLiteral("JOURNAL"));
+                for (int i = 1; i <= 3; ++i)
+                    r.ajouter({{QStringLiteral("NomPatient"), nom},
+                               {QStringLiteral("Montant"), Montant::depuisUnites(i)}});
+                if (r.terminer().echec()) return false;
+            }
+            if (::write(pret[1], "p", 1) != 1) return false;
+            char c = 0;
+            // Until the test closes its end: the run still going.
+            while (::read(fin[0], &c, 1) > 0) {
+            }
+            db::Recordset rs;
+            return run.bases.BaseCompta
+                       .ouvrirRequete(
+                           QStringLiteral(
+                               "SELECT COUNT(*) FROM JOURNAL WHERE Edition = ? AND NomPatient = ?"),
+                           {CleEditionRecettes(run.recettes), nom}, rs, db::TypeRecordset::Snapshot)
+                       .ok() &&
+                   rs.champ(0).entier() == 3;
+        };
+    };
+    pid_t postes[2] = {};
+    int fins[2] = {};
+    for (int p = 0; p < 2; ++p) {
+        std::array<int, 2> pret{}, fin{};
+        ASSERT_EQ(::pipe(pret.data()), 0);
+        ASSERT_EQ(::pipe(fin.data()), 0);
+        postes[p] = test::LancerPoste(
+            partage.path(), p == 0 ? QStringLiteral("tue") : QStringLiteral("vivant"),
+            remplirPuisAttendre(p == 0 ? QStringLiteral("tue") : QStringLiteral("vivant"), pret, fin));
+        ::close(pret[1]);
+        ::close(fin[0]);
+        char c = 0;
+        ASSERT_EQ(::read(pret[0], &c, 1), 1) << p;
+        ::close(pret[0]);
+        fins[p] = fin[1];
+    }
+    ::kill(postes[0], SIGKILL);
+    EXPECT_EQ(test::AttendrePoste(postes[0]), -1);
+    ::close(fins[0]);
+
+    // Keys as other runs made them: this machine's part, another's, a
+    // process number now taken by a process started at another time (this
+    // one), and a key of the earlier form.
+    const QStringList parties = CleRunTravail().split(u'.');
+    ASSERT_EQ(parties.size(), 4);
+    const QString autreMachine =
+        (parties[0] == QStringLiteral("00000000") ? QStringLiteral("00000001") : QStringLiteral("00000000")) +
+        QStringLiteral(".1.1.0");
+    const QString numeroRepris =
+        QStringList{parties[0], parties[1], QString::number(parties[2].toULongLong(nullptr, 36) + 1, 36),
+                    QStringLiteral("0")}
+            .join(u'.');
+    const QString ancienne = QStringLiteral("0b9a2a52-0f0a-4a57-9f3c-5c0b1d7d9e11");
+    const QString illisible = parties[0] + QStringLiteral(".zz..0");
+    for (const QString& cle : {autreMachine, numeroRepris, ancienne, illisible}) {
+        RunPoste run;
+        ASSERT_TRUE(run.ouvrir(partage.path(), QStringLiteral("ajout")));
+        ASSERT_TRUE(run.bases.BaseCompta
+                        .executer(QStringLiteral("INSERT INTO JOURNAL (NomPatient, Edition) VALUES (?, ?)"),
+                                  {cle, cle})
+                        .ok());
+    }
+    {
+        RunPoste run;
+        ASSERT_TRUE(run.ouvrir(partage.path(), QStringLiteral("suivant")));
+        RemplissageEdition r(run.recettes, run.bases, QStringLiteral("JOURNAL"));
+        ASSERT_TRUE(r.ajouter({{QStringLiteral("NomPatient"), QStringLiteral("suivant")}}));
+        ASSERT_TRUE(r.terminer().ok());
+    }
+    const QString restent =
+        lire(partage.path(), QStringLiteral("SELECT GROUP_CONCAT(NomPatient, '|') FROM (SELECT DISTINCT "
+                                            "NomPatient FROM JOURNAL ORDER BY NomPatient)"));
+    QStringList attendues = {ancienne, autreMachine, illisible, QStringLiteral("suivant"),
+                             QStringLiteral("vivant")};
+    attendues.sort();
+    EXPECT_EQ(restent, attendues.join(u'|'));
+    // The run still going finds its rows whole.
+    ::close(fins[1]);
+    EXPECT_EQ(test::AttendrePoste(postes[1]), 0);
 }
 
 // A fill that fails leaves the table as it was; the copies of receipts
