@@ -41,6 +41,33 @@ bool estAttendu(const struct stat* st, const FichierAttendu& a) {
            static_cast<quint64>(st->st_ino) == a.inode && st->st_size == a.taille;
 }
 
+// A name in the folder opened, through the descriptor /proc gives it: the
+// folder the check found whatever stands at its path since, and calls that
+// name the file they act on for whoever traces them. Without /proc, the
+// calls relative to the descriptor.
+bool avecProc() {
+    static const bool oui = ::access("/proc/self/fd", X_OK) == 0;
+    return oui;
+}
+
+QByteArray dans(int dossier, const QByteArray& nom) {
+    return "/proc/self/fd/" + QByteArray::number(dossier) + '/' + nom;
+}
+
+int ouvrirDans(int dossier, const QByteArray& nom, int drapeaux, mode_t mode = 0) {
+    return avecProc() ? ::open(dans(dossier, nom).constData(), drapeaux, mode)
+                      : ::openat(dossier, nom.constData(), drapeaux, mode);
+}
+
+int supprimerDans(int dossier, const QByteArray& nom) {
+    return avecProc() ? ::unlink(dans(dossier, nom).constData()) : ::unlinkat(dossier, nom.constData(), 0);
+}
+
+int renommerDans(int dossier, const QByteArray& de, const QByteArray& vers) {
+    return avecProc() ? ::rename(dans(dossier, de).constData(), dans(dossier, vers).constData())
+                      : ::renameat(dossier, de.constData(), dossier, vers.constData());
+}
+
 struct Dossier {
     int fd = -1;
     ~Dossier() {
@@ -102,8 +129,8 @@ QByteArray nomTemporaire(const QByteArray& nom) {
 Creation creer(const Cible& c, const QByteArray& octets, bool synchroniser, QByteArray& temporaire) {
     for (int essai = 0; essai < 16; ++essai) {
         temporaire = nomTemporaire(c.nom);
-        const int fd = ::openat(c.dossier, temporaire.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, c.mode);
+        const int fd =
+            ouvrirDans(c.dossier, temporaire, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, c.mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             if (errno == EACCES || errno == EPERM || errno == EROFS) return Creation::DossierProtege;
@@ -118,7 +145,7 @@ Creation creer(const Cible& c, const QByteArray& octets, bool synchroniser, QByt
         }
         if (!ok) {
             // Nothing half-written stays, under the name or beside it.
-            ::unlinkat(c.dossier, temporaire.constData(), 0);
+            supprimerDans(c.dossier, temporaire);
             return disquePlein(erreur) ? Creation::DisquePlein : Creation::Echec;
         }
         return Creation::Faite;
@@ -131,7 +158,7 @@ Creation creer(const Cible& c, const QByteArray& octets, bool synchroniser, QByt
 // name shares.
 Issue ecrireEnPlace(const Cible& c, const QByteArray& octets, bool synchroniser) {
     if (!c.existe || !S_ISREG(c.ancien.st_mode) || c.ancien.st_uid != ::geteuid()) return Issue::Echec;
-    const int fd = ::openat(c.dossier, c.nom.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ouvrirDans(c.dossier, c.nom, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Issue::Echec;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
@@ -155,11 +182,11 @@ bool publier(int dossier, const QByteArray& temporaire, const QByteArray& nom,
     if (attendu &&
         !estAttendu(::fstatat(dossier, nom.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? &st : nullptr,
                     *attendu)) {
-        ::unlinkat(dossier, temporaire.constData(), 0);
+        supprimerDans(dossier, temporaire);
         return false;
     }
-    if (::renameat(dossier, temporaire.constData(), dossier, nom.constData()) == 0) return true;
-    ::unlinkat(dossier, temporaire.constData(), 0);
+    if (renommerDans(dossier, temporaire, nom) == 0) return true;
+    supprimerDans(dossier, temporaire);
     return false;
 }
 
@@ -295,7 +322,7 @@ int SupprimerTemporairesMortsDuPoste(const QString& dossier) {
         if (::fstatat(d.fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        if (::unlinkat(d.fd, n.constData(), 0) == 0) ++supprimes;
+        if (supprimerDans(d.fd, n) == 0) ++supprimes;
     }
     return supprimes;
 }
