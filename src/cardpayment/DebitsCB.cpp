@@ -308,15 +308,18 @@ QStringList reglerRemises(db::BasesOuvertes& bases, const EtatRequete& requete, 
     QStringList garder;
     for (const auto& [numero, processus] : remises) {
         // The answer is written under a hidden name that carries the
-        // debit's number, then renamed. A row of an earlier version names
-        // its run's process instead.
+        // debit's number, then renamed (the writer's process, with its host
+        // since the names carry one, follows). A row of an earlier version
+        // names its run's process instead.
         if (processus > 0 && processus == QCoreApplication::applicationPid()) {
             indecis = true;
             continue;
         }
         const QRegularExpression nom(
-            processus < 0 ? QStringLiteral("^\\.B_PCB\\.REP\\.D%1\\.[0-9]{1,10}\\.[0-9a-f]{8}$").arg(numero)
-                          : QStringLiteral("^\\.B_PCB\\.REP\\.%1\\.[0-9a-f]{8}$").arg(processus));
+            processus < 0
+                ? QStringLiteral("^\\.B_PCB\\.REP\\.D%1\\.[0-9]{1,10}(@[A-Za-z0-9-]+)?\\.[0-9a-f]{8}$")
+                      .arg(numero)
+                : QStringLiteral("^\\.B_PCB\\.REP\\.%1(@[A-Za-z0-9-]+)?\\.[0-9a-f]{8}$").arg(processus));
         const QStringList siens = caches.filter(nom);
         const bool renomme = siens.isEmpty();
         const DebitCB d = LireDebitCB(bases, numero);

@@ -167,14 +167,17 @@ int SupprimerTemporairesAbandonnes(const QString& dossier) {
 }
 
 int SupprimerTemporairesAbandonnesSauf(const QString& dossier, const QStringList& garder) {
-    // ".B_SFC.REP.<process>.<8 hex digits>", and the same for an INI file.
+    // ".B_SFC.REP.<process>@<host>.<8 hex digits>" (or without the host, as
+    // earlier versions named them), and the same for an INI file.
     static const QRegularExpression kNom(
-        QStringLiteral("^\\.(B_.+|.+\\.[Ii][Nn][Ii])\\.([0-9]{1,10})\\.[0-9a-f]{8}$"));
+        QStringLiteral("^\\.(B_.+|.+\\.[Ii][Nn][Ii])\\.([0-9]{1,10})(?:@([A-Za-z0-9-]+))?\\.[0-9a-f]{8}$"));
     int supprimes = 0;
     const QDir d(dossier);
     for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = kNom.match(nom);
         if (!m.hasMatch() || garder.contains(nom)) continue;
+        // Another workstation's: its process's number means nothing here.
+        if (!m.captured(3).isEmpty() && m.captured(3) != fichiers::HotePourNomTemporaire()) continue;
         bool ok = false;
         const qint64 processus = m.captured(2).toLongLong(&ok);
         if (!ok || processus <= 0 || processus > std::numeric_limits<pid_t>::max()) continue;
@@ -194,6 +197,47 @@ bool AjouterAuFichier(const QString& chemin, const QString& texte) {
     return AjouterOctetsAuFichier(chemin, cp1252::encoder(texte));
 }
 
+namespace {
+
+// The file's lines and the new ones in a new file of this user, renamed
+// over the name only while it still holds the file read: one the host took
+// or another writer grew meanwhile is read again.
+bool ajouterParFichierNeuf(const QString& chemin, const QByteArray& octets, Durabilite durabilite) {
+    for (int essai = 0; essai < 3; ++essai) {
+        const int lecture =
+            ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (lecture < 0) return false;
+        struct stat st;
+        QByteArray tout;
+        bool lu = ::fstat(lecture, &st) == 0 && S_ISREG(st.st_mode);
+        while (lu) {
+            char bloc[65536];
+            const ssize_t n = ::read(lecture, bloc, sizeof bloc);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                lu = n == 0;
+                break;
+            }
+            tout.append(bloc, n);
+        }
+        ::close(lecture);
+        if (!lu || tout.size() != st.st_size) return false;
+        fichiers::OptionsEcriture o;
+        o.synchroniser = durabilite != Durabilite::Provisoire;
+        o.attendu = fichiers::FichierAttendu{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                                             static_cast<qint64>(st.st_size)};
+        if (fichiers::EcrireFichierNeuf(chemin, tout + octets, o) == fichiers::Issue::Faite) return true;
+        // Still the file read: the write itself failed.
+        struct stat apres;
+        if (::lstat(QFile::encodeName(chemin).constData(), &apres) == 0 && apres.st_dev == st.st_dev &&
+            apres.st_ino == st.st_ino && apres.st_size == st.st_size)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 bool AjouterOctetsAuFichier(const QString& chemin, const QByteArray& octets, Durabilite durabilite) {
     // Never through a link, never into a pipe or a device.
     const int fd = ::open(QFile::encodeName(chemin).constData(),
@@ -201,6 +245,16 @@ bool AjouterOctetsAuFichier(const QString& chemin, const QByteArray& octets, Dur
     if (fd < 0) return false;
     struct stat st;
     bool ecrit = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ecrit && (st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+        // Another user's file, which that user reads, or one another name
+        // shares, is never added to in place: its lines and the new ones go
+        // into a file of ours, closed to other users, renamed over the name.
+        ::close(fd);
+        return ajouterParFichierNeuf(chemin, octets, durabilite);
+    }
+    // A file of ours open to other users is closed to them first, as a
+    // file rewritten is (a folder that keeps no modes keeps its own).
+    if (ecrit && (st.st_mode & 0137) != 0) static_cast<void>(::fchmod(fd, st.st_mode & 0640));
     if (ecrit) {
         ecrit =
             fichiers::EcrireTout(fd, octets) && (durabilite == Durabilite::Provisoire || ::fsync(fd) == 0);

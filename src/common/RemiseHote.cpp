@@ -426,7 +426,9 @@ Ecriture ajouter(const QString& chemin, const TexteRemis& t, bool enregistree, c
         const int fd =
             ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
-            if (struct stat st{}; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            // Only a file of this user no other name shares.
+            if (struct stat st{}; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                                  st.st_uid == ::geteuid()) {
                 const int coupe = ::ftruncate(fd, *t.tailleAvant);
                 static_cast<void>(coupe);
             }

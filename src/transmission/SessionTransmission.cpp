@@ -725,6 +725,18 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
     QStringList doutes;
     const QDir rep(repertoire);
     const db::Base& g = ctx.bases.BaseGroupe;
+    // The half-made files (records, backups) of this workstation's runs
+    // stopped in the folder the workstations share; another's are its own.
+    int restes = fichiers::SupprimerTemporairesMortsDuPoste(repertoire);
+    for (const QString& sv : rep.entryList({QStringLiteral("SV_[0-9][0-9][0-9][0-9]")},
+                                           QDir::Dirs | QDir::NoSymLinks | QDir::CaseSensitive))
+        restes += fichiers::SupprimerTemporairesMortsDuPoste(rep.filePath(sv));
+    if (restes > 0)
+        TraceTransfert(
+            ctx.requete, ctx.horloge,
+            QStringLiteral("Restes d'exécutions interrompues de ce poste supprimés : %1 fichier(s) "
+                           "temporaire(s)")
+                .arg(restes));
     for (const QString& nomMarque :
          rep.entryList({QStringLiteral(".*.envoi")},
                        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::CaseSensitive)) {

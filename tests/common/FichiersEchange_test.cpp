@@ -1,6 +1,7 @@
 #include "common/FichiersEchange.h"
 
 #include "foundation/Cp1252.h"
+#include "platform/sys/FichierNeuf.h"
 #include "support/OctetsFichier.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using test::ecrireOctets;
@@ -185,6 +188,64 @@ TEST_F(FichiersEchange, AjoutCoupeEnCheminLaisseLeFichierCommeAvant) {
     EXPECT_EQ(lireOctets(f), "0\r\n1\r\n");
 }
 
+// A file the program appends to that is not its own to add to in place:
+// another name shares it (a hard link to a file outside the folder), or
+// another user owns it and reads it (when the test may act as one). Its
+// lines and the new one go into a new file of the program's user, closed to
+// other users; the file outside is left as it was. A file of its own open to
+// all is added to and closed to other users.
+TEST_F(FichiersEchange, AjoutDansUnFichierQuiNEstPasLeSienEnFaitUnNeuf) {
+    enum class Plante { LienDur, FichierDAutrui, FichierOuvert };
+    const struct {
+        const char* quoi;
+        Plante plante;
+    } cas[] = {{"lien dur", Plante::LienDur},
+               {"fichier 0666 d'un autre", Plante::FichierDAutrui},
+               {"fichier 0666 du praticien", Plante::FichierOuvert}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        if (c.plante == Plante::FichierDAutrui && ::geteuid() != 0) {
+            std::cout << "fichier d'un autre utilisateur non essayé : il y faut root\n";
+            continue;
+        }
+        QTemporaryDir dehors;
+        const QString victime = dehors.filePath(QStringLiteral("victime"));
+        const QString f = chemin(QStringLiteral("B_XMD.FAC"));
+        QFile::remove(f);
+        ecrireOctets(f, "R,001\r\n");
+        const QByteArray nf = QFile::encodeName(f);
+        struct stat avant {};
+        ASSERT_EQ(::stat(nf.constData(), &avant), 0);
+        switch (c.plante) {
+        case Plante::LienDur:
+            ASSERT_EQ(::chmod(nf.constData(), 0600), 0);
+            ASSERT_EQ(::link(nf.constData(), QFile::encodeName(victime).constData()), 0);
+            break;
+        case Plante::FichierDAutrui:
+            ASSERT_EQ(::chmod(nf.constData(), 0666), 0);
+            ASSERT_EQ(::chown(nf.constData(), 65534, 65534), 0);
+            break;
+        case Plante::FichierOuvert:
+            ASSERT_EQ(::chmod(nf.constData(), 0666), 0);
+            break;
+        }
+        EXPECT_TRUE(AjouterOctetsAuFichier(f, "R,002\r\n", Durabilite::Durable));
+        EXPECT_EQ(lireOctets(f), "R,001\r\nR,002\r\n");
+        struct stat apres {};
+        ASSERT_EQ(::lstat(nf.constData(), &apres), 0);
+        EXPECT_EQ(apres.st_uid, ::geteuid());
+        EXPECT_EQ(apres.st_nlink, 1u);
+        EXPECT_EQ(apres.st_mode & 0137, 0u) << std::oct << (apres.st_mode & 0777);
+        // Added in place only to a file of its own that no other name shares.
+        EXPECT_EQ(apres.st_ino == avant.st_ino, c.plante == Plante::FichierOuvert);
+        if (c.plante == Plante::LienDur) {
+            EXPECT_EQ(lireOctets(victime), "R,001\r\n");
+        }
+        EXPECT_EQ(QDir(dossier.path()).entryList({QStringLiteral(".B_XMD*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+}
+
 } // namespace
 
 // A prepared file appears only when published; abandoned, it leaves
@@ -220,6 +281,12 @@ TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
         {QStringLiteral(".B_SFC.REP.") + mort + QStringLiteral(".0123abcd"), "x", false},
         {QStringLiteral(".B_SFC.FAC.") + mort + QStringLiteral(".89abcdef"), "x", false},
         {QStringLiteral(".VORARA.INI.") + mort + QStringLiteral(".89abcdef"), "x", false},
+        {QStringLiteral(".B_SFC.REP.") + mort + u'@' + fichiers::HotePourNomTemporaire() +
+             QStringLiteral(".0123abcd"),
+         "x", false},
+        // Another workstation's, in a folder they would share: its process
+        // number means nothing here.
+        {QStringLiteral(".B_SFC.REP.") + mort + QStringLiteral("@autre-poste.0123abcd"), "x", true},
         {QStringLiteral(".B_SFC.REP.") + vivant + QStringLiteral(".0123abcd"), "x", true},
         {QStringLiteral(".B_SFC.REP.1.0123abcd"), "x", true},
         {QStringLiteral(".notes.") + mort + QStringLiteral(".0123abcd"), "x", true},
@@ -230,7 +297,7 @@ TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
     };
     for (const Cas& c : cas)
         test::ecrireOctets(dossier.filePath(c.nom), c.contenu);
-    EXPECT_EQ(SupprimerTemporairesAbandonnes(dossier.path() + u'/'), 3);
+    EXPECT_EQ(SupprimerTemporairesAbandonnes(dossier.path() + u'/'), 4);
     EXPECT_EQ(SupprimerSuperJournauxOrphelins(dossier.path() + u'/'), 1);
     for (const Cas& c : cas)
         EXPECT_EQ(QFile::exists(dossier.filePath(c.nom)), c.reste) << c.nom.toStdString();

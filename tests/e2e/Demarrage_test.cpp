@@ -340,7 +340,8 @@ TEST(Demarrage, UnArretPendantLeDemarrageNeLaissePasLaReponsePrecedente) {
         const int n = arrets::Appel(lignes, QString::fromLatin1(apres));
         EXPECT_TRUE(n == 0 || n > retrait) << apres << " à l'appel " << n << ", retrait à " << retrait;
     }
-    const int preliminaire = arrets::Appel(lignes, echange + QStringLiteral(".B_FAC.REP"), retrait);
+    // The new answer's file, made in the folder opened.
+    const int preliminaire = arrets::Appel(lignes, QStringLiteral("/.B_FAC.REP."), retrait);
     ASSERT_GT(preliminaire, retrait + 1) << lignes.join(u'\n').toStdString();
     const QList<int> points = arrets::TirerPoints(retrait + 1, preliminaire - 1, graine, 4);
     std::cout << "[ arrêts ] démarrage : " << points.size() << " points sur " << preliminaire - retrait - 1

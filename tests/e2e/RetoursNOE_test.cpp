@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -211,6 +213,57 @@ TEST_F(NOERun, ApresXMDAccuseDeDoublonReconnu) {
         "0")
         << noemie.toStdString();
 }
+
+// B_NOE.FAC planted by whoever may write the exchange folder, where NOE adds
+// its lines: a hard link to a file of the practice user outside the folder,
+// or (when the test may act as another user) a 0666 file of another user,
+// who would read the patients' invoices. The lines go into a new file of the
+// practice user closed to others, after the lines already there, once; the
+// file outside is left as it was.
+class FacNOEPlantee : public NOERun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FacNOEPlantee, LesLignesVontDansUnFichierDuPraticien) {
+    const bool autrui = GetParam();
+    if (autrui && ::geteuid() != 0) GTEST_SKIP() << "un second utilisateur demande root";
+    using namespace fichiers;
+    retour(QStringLiteral("ARL1.TXT"),
+           ArlEnTete(1) + ArlLot("007", '0', 0, "LOT 007 ACCEPTE - 002 FSE - MONTANT 57,50 EUR") +
+               ArlFin(3, 1));
+    QTemporaryDir dehors;
+    const QByteArray victime = QFile::encodeName(dehors.filePath(QStringLiteral("victime")));
+    const QByteArray fac = QFile::encodeName(run.cheminEchange(QStringLiteral("B_NOE.FAC")));
+    ASSERT_TRUE(run.ecrireFichier(QStringLiteral("B_NOE.FAC"), "ligne d'avant\r\n"));
+    if (autrui) {
+        ASSERT_EQ(::chmod(fac.constData(), 0666), 0);
+        ASSERT_EQ(::chown(fac.constData(), 65534, 65534), 0);
+    } else {
+        ASSERT_EQ(::link(fac.constData(), victime.constData()), 0);
+    }
+    EXPECT_EQ(run.executer(QStringLiteral("XMD@") + run.echange(),
+                           {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")}, kDate),
+              0)
+        << journal().toStdString();
+    EXPECT_EQ(reponse("B_NOE.REP"), QStringLiteral("ERR0000 Fin normale du Traitement\r\n"));
+    EXPECT_EQ(reponse("B_NOE.FAC"),
+              QStringLiteral("ligne d'avant\r\n"
+                             "007,000000101,20260316,20260315,A,O,000004550,Facture O K\r\n"
+                             "007,000000102,20260316,20260315,A,O,000001200,Facture O K\r\n"))
+        << journal().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(fac.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 0007, 0u) << std::oct << (st.st_mode & 0777);
+    if (!autrui) {
+        QFile v(dehors.filePath(QStringLiteral("victime")));
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("ligne d'avant\r\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantes, FacNOEPlantee, ::testing::Values(false, true), [](const auto& i) {
+    return std::string(i.param ? "autre_utilisateur" : "lien_dur");
+});
 
 // Killed at any write once its start-up removed the earlier answer: B_NOE.REP
 // holds its failure or nothing, "Fin normale" only once the accepted lot is

@@ -1,5 +1,7 @@
 #include "platform/report/Peinture.h"
 
+#include "platform/sys/FichierNeuf.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -7,8 +9,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
+#include <utility>
 
 namespace etats {
 
@@ -109,7 +115,12 @@ void peindrePage(QPainter& p, const Page& page, double k) {
 }
 
 struct PdfParPages::Etat {
+    // The document is written into a new file beside its name, put in
+    // place whole when it is done: never through a link planted at the
+    // name, never over an earlier document left half-written.
     QFile fichier;
+    QString chemin;
+    QString temporaire;
     std::unique_ptr<QPdfWriter> w;
     QPainter p;
     int pages = 0;
@@ -118,12 +129,21 @@ struct PdfParPages::Etat {
 PdfParPages::PdfParPages() : m_e(std::make_unique<Etat>()) {}
 PdfParPages::~PdfParPages() {
     if (m_e->p.isActive()) m_e->p.end();
+    m_e->w.reset();
+    m_e->fichier.close();
+    if (!m_e->temporaire.isEmpty()) QFile::remove(m_e->temporaire);
 }
 
 bool PdfParPages::ouvrir(const QString& chemin, const QString& titre, const QPageLayout& page,
                          QString* erreur) {
-    m_e->fichier.setFileName(chemin);
-    if (!m_e->fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_e->chemin = chemin;
+    const int fd = fichiers::OuvrirFichierNeuf(chemin, m_e->temporaire, 0640);
+    if (fd < 0) {
+        if (erreur) *erreur = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!m_e->fichier.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         if (erreur) *erreur = m_e->fichier.errorString();
         return false;
     }
@@ -155,6 +175,12 @@ bool PdfParPages::fermer(QString* erreur) {
         return false;
     }
     f.close();
+    const QString temporaire = std::exchange(m_e->temporaire, QString());
+    if (!fichiers::PublierFichierNeuf(temporaire, m_e->chemin)) {
+        if (erreur)
+            *erreur = QStringLiteral("son nom est pris par un dossier ou le dossier a refusé l'écriture");
+        return false;
+    }
     return true;
 }
 

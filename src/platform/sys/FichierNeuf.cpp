@@ -1,21 +1,33 @@
 #include "platform/sys/FichierNeuf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fichiers {
+
+void (*crochetApresExamen)() = nullptr;
 
 namespace {
 
 // What stands under the name before it is replaced.
 struct Cible {
     QByteArray chemin;
+    // The folder, opened once: every later step is made relative to it, so
+    // a folder swapped for a link after the check takes nothing elsewhere.
+    int dossier = -1;
+    QByteArray nom;
     bool existe = false;
     struct stat ancien {};
     // The new file's mode; `garde`: taken from this user's own file, set
@@ -24,16 +36,61 @@ struct Cible {
     bool garde = false;
 };
 
-Issue examiner(const QString& chemin, const OptionsEcriture& o, Cible& c) {
-    c.chemin = QFile::encodeName(chemin);
-    c.mode = o.modeMax & 0666;
-    if (o.lien == SiLien::Refuse) {
-        // A link in place of the folder would take the file elsewhere.
-        struct stat d {};
-        const QByteArray dossier = QFile::encodeName(QFileInfo(chemin).absolutePath());
-        if (::lstat(dossier.constData(), &d) == 0 && !S_ISDIR(d.st_mode)) return Issue::NomRefuse;
+bool estAttendu(const struct stat* st, const FichierAttendu& a) {
+    return st && static_cast<quint64>(st->st_dev) == a.peripherique &&
+           static_cast<quint64>(st->st_ino) == a.inode && st->st_size == a.taille;
+}
+
+// A name in the folder opened, through the descriptor /proc gives it: the
+// folder the check found whatever stands at its path since, and calls that
+// name the file they act on for whoever traces them. Without /proc, the
+// calls relative to the descriptor.
+bool avecProc() {
+    static const bool oui = ::access("/proc/self/fd", X_OK) == 0;
+    return oui;
+}
+
+QByteArray dans(int dossier, const QByteArray& nom) {
+    return "/proc/self/fd/" + QByteArray::number(dossier) + '/' + nom;
+}
+
+int ouvrirDans(int dossier, const QByteArray& nom, int drapeaux, mode_t mode = 0) {
+    return avecProc() ? ::open(dans(dossier, nom).constData(), drapeaux, mode)
+                      : ::openat(dossier, nom.constData(), drapeaux, mode);
+}
+
+int supprimerDans(int dossier, const QByteArray& nom) {
+    return avecProc() ? ::unlink(dans(dossier, nom).constData()) : ::unlinkat(dossier, nom.constData(), 0);
+}
+
+int renommerDans(int dossier, const QByteArray& de, const QByteArray& vers) {
+    return avecProc() ? ::rename(dans(dossier, de).constData(), dans(dossier, vers).constData())
+                      : ::renameat(dossier, de.constData(), dossier, vers.constData());
+}
+
+struct Dossier {
+    int fd = -1;
+    ~Dossier() {
+        if (fd >= 0) ::close(fd);
     }
-    c.existe = ::lstat(c.chemin.constData(), &c.ancien) == 0;
+};
+
+Issue examiner(const QString& chemin, const OptionsEcriture& o, Cible& c, Dossier& d) {
+    c.chemin = QFile::encodeName(chemin);
+    c.nom = QFile::encodeName(QFileInfo(chemin).fileName());
+    c.mode = o.modeMax & 0666;
+    // A link in place of the folder would take a backup or a record
+    // elsewhere: it is not followed.
+    const QByteArray dossier = QFile::encodeName(QFileInfo(chemin).absolutePath());
+    d.fd = ::open(dossier.constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | (o.lien == SiLien::Refuse ? O_NOFOLLOW : 0));
+    if (d.fd < 0) return errno == ELOOP || errno == ENOTDIR ? Issue::NomRefuse : Issue::Echec;
+    struct stat sd {};
+    if (::fstat(d.fd, &sd) != 0 || !S_ISDIR(sd.st_mode)) return Issue::NomRefuse;
+    c.dossier = d.fd;
+    if (crochetApresExamen) crochetApresExamen();
+    c.existe = ::fstatat(c.dossier, c.nom.constData(), &c.ancien, AT_SYMLINK_NOFOLLOW) == 0;
+    if (o.attendu && !estAttendu(c.existe ? &c.ancien : nullptr, *o.attendu)) return Issue::Echec;
     if (!c.existe) return Issue::Faite;
     if (S_ISLNK(c.ancien.st_mode)) return o.lien == SiLien::Refuse ? Issue::NomRefuse : Issue::Faite;
     // A folder, a pipe or a device is no file of ours; a read-only file
@@ -41,7 +98,8 @@ Issue examiner(const QString& chemin, const OptionsEcriture& o, Cible& c) {
     if (!S_ISREG(c.ancien.st_mode)) return Issue::NomRefuse;
     // The write bits stand for the read-only attribute: they bind even a
     // process the system would let write anyway.
-    if ((c.ancien.st_mode & 0222) == 0 || ::access(c.chemin.constData(), W_OK) != 0) return Issue::NomRefuse;
+    if ((c.ancien.st_mode & 0222) == 0 || ::faccessat(c.dossier, c.nom.constData(), W_OK, 0) != 0)
+        return Issue::NomRefuse;
     if (c.ancien.st_uid == ::geteuid()) {
         c.mode = c.ancien.st_mode & o.modeMax & 0666;
         c.garde = true;
@@ -55,21 +113,24 @@ bool disquePlein(int erreur) {
     return erreur == ENOSPC || erreur == EDQUOT;
 }
 
-QByteArray nomTemporaire(const QString& chemin) {
-    const QFileInfo i(chemin);
-    return QFile::encodeName(i.absolutePath() + QStringLiteral("/.") + i.fileName() +
-                             QStringLiteral(".%1.%2")
-                                 .arg(::getpid())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+// ".<name>.<process>@<host>.<random>", relative to the folder: the
+// process's number means something only on its own host, and folders are
+// shared between workstations.
+QByteArray nomTemporaire(const QByteArray& nom) {
+    return QByteArray(".") + nom +
+           QStringLiteral(".%1@%2.%3")
+               .arg(::getpid())
+               .arg(HotePourNomTemporaire())
+               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+               .toLatin1();
 }
 
 // The new file, made exclusively under the run's own name, written whole.
-Creation creer(const QString& chemin, const Cible& c, const QByteArray& octets, bool synchroniser,
-               QByteArray& temporaire) {
+Creation creer(const Cible& c, const QByteArray& octets, bool synchroniser, QByteArray& temporaire) {
     for (int essai = 0; essai < 16; ++essai) {
-        temporaire = nomTemporaire(chemin);
+        temporaire = nomTemporaire(c.nom);
         const int fd =
-            ::open(temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, c.mode);
+            ouvrirDans(c.dossier, temporaire, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, c.mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             if (errno == EACCES || errno == EPERM || errno == EROFS) return Creation::DossierProtege;
@@ -84,7 +145,7 @@ Creation creer(const QString& chemin, const Cible& c, const QByteArray& octets, 
         }
         if (!ok) {
             // Nothing half-written stays, under the name or beside it.
-            ::unlink(temporaire.constData());
+            supprimerDans(c.dossier, temporaire);
             return disquePlein(erreur) ? Creation::DisquePlein : Creation::Echec;
         }
         return Creation::Faite;
@@ -97,7 +158,7 @@ Creation creer(const QString& chemin, const Cible& c, const QByteArray& octets, 
 // name shares.
 Issue ecrireEnPlace(const Cible& c, const QByteArray& octets, bool synchroniser) {
     if (!c.existe || !S_ISREG(c.ancien.st_mode) || c.ancien.st_uid != ::geteuid()) return Issue::Echec;
-    const int fd = ::open(c.chemin.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ouvrirDans(c.dossier, c.nom, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Issue::Echec;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
@@ -113,13 +174,34 @@ Issue ecrireEnPlace(const Cible& c, const QByteArray& octets, bool synchroniser)
 
 // The new file over the name: the renaming replaces whatever stands there
 // (a link planted since the check included) and never writes through it.
-bool publier(const QByteArray& temporaire, const QByteArray& cible) {
-    if (::rename(temporaire.constData(), cible.constData()) == 0) return true;
-    ::unlink(temporaire.constData());
+bool publier(int dossier, const QByteArray& temporaire, const QByteArray& nom,
+             const std::optional<FichierAttendu>& attendu = std::nullopt) {
+    // The file it replaces must still be the one its content was made
+    // from: one taken or grown meanwhile is left as it is.
+    struct stat st {};
+    if (attendu &&
+        !estAttendu(::fstatat(dossier, nom.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? &st : nullptr,
+                    *attendu)) {
+        supprimerDans(dossier, temporaire);
+        return false;
+    }
+    if (renommerDans(dossier, temporaire, nom) == 0) return true;
+    supprimerDans(dossier, temporaire);
     return false;
 }
 
 } // namespace
+
+QString HotePourNomTemporaire() {
+    static const QString hote = [] {
+        QString h = QSysInfo::machineHostName().left(32);
+        for (QChar& c : h) {
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-') c = u'-';
+        }
+        return h.isEmpty() ? QStringLiteral("poste") : h;
+    }();
+    return hote;
+}
 
 bool EcrireTout(int fd, const QByteArray& octets) {
     for (qsizetype fait = 0; fait < octets.size();) {
@@ -135,12 +217,15 @@ bool EcrireTout(int fd, const QByteArray& octets) {
 
 Issue EcrireFichierNeuf(const QString& chemin, const QByteArray& octets, const OptionsEcriture& options) {
     Cible c;
-    if (const Issue i = examiner(chemin, options, c); i != Issue::Faite) return i;
+    Dossier d;
+    if (const Issue i = examiner(chemin, options, c, d); i != Issue::Faite) return i;
     QByteArray temporaire;
-    switch (creer(chemin, c, octets, options.synchroniser, temporaire)) {
+    switch (creer(c, octets, options.synchroniser, temporaire)) {
     case Creation::Faite:
-        return publier(temporaire, c.chemin) ? Issue::Faite : Issue::Echec;
+        return publier(c.dossier, temporaire, c.nom, options.attendu) ? Issue::Faite : Issue::Echec;
     case Creation::DossierProtege:
+        // Only a file written whole anew may stand for the one expected.
+        if (options.attendu) return Issue::Echec;
         return ecrireEnPlace(c, octets, options.synchroniser);
     case Creation::DisquePlein:
         return Issue::DisquePlein;
@@ -172,12 +257,13 @@ std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArr
         return std::nullopt;
     };
     Cible c;
-    if (const Issue i = examiner(chemin, options, c); i != Issue::Faite) return refus(i);
+    Dossier d;
+    if (const Issue i = examiner(chemin, options, c, d); i != Issue::Faite) return refus(i);
     QByteArray temporaire;
-    switch (creer(chemin, c, octets, options.synchroniser, temporaire)) {
+    switch (creer(c, octets, options.synchroniser, temporaire)) {
     case Creation::Faite:
         if (issue) *issue = Issue::Faite;
-        return QFile::decodeName(temporaire);
+        return QFileInfo(chemin).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporaire);
     case Creation::DisquePlein:
         return refus(Issue::DisquePlein);
     case Creation::DossierProtege:
@@ -188,18 +274,57 @@ std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArr
 }
 
 bool PublierFichierNeuf(const QString& temporaire, const QString& chemin) {
-    return publier(QFile::encodeName(temporaire), QFile::encodeName(chemin));
+    // Both names relative to one opening of the folder: the file prepared
+    // goes over the name beside it, or nowhere, whatever took the folder's
+    // place since.
+    const QFileInfo i(chemin);
+    const QByteArray t = QFile::encodeName(QFileInfo(temporaire).fileName());
+    Dossier d;
+    d.fd = ::open(QFile::encodeName(i.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d.fd < 0) return false;
+    return publier(d.fd, t, QFile::encodeName(i.fileName()));
 }
 
-int OuvrirFichierNeuf(const QString& chemin, QString& temporaire) {
+int OuvrirFichierNeuf(const QString& chemin, QString& temporaire, unsigned mode) {
     for (int essai = 0; essai < 16; ++essai) {
-        const QByteArray t = nomTemporaire(chemin);
-        const int fd = ::open(t.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const QFileInfo i(chemin);
+        const QByteArray t = QFile::encodeName(i.absolutePath() + QLatin1Char('/')) +
+                             nomTemporaire(QFile::encodeName(i.fileName()));
+        const int fd = ::open(t.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd >= 0) temporaire = QFile::decodeName(t);
         return fd;
     }
     return -1;
+}
+
+int SupprimerTemporairesMortsDuPoste(const QString& dossier) {
+    // ".<name>.<process>@<host>.<8 hex digits>": the names without a host
+    // may be another workstation's, whose process numbers mean nothing here.
+    static const QRegularExpression kNom(
+        QStringLiteral("^\\..+\\.([0-9]{1,10})@([A-Za-z0-9-]+)\\.[0-9a-f]{8}$"));
+    Dossier d;
+    d.fd = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (d.fd < 0) return 0;
+    int supprimes = 0;
+    for (const QString& nom : QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = kNom.match(nom);
+        if (!m.hasMatch() || m.captured(2) != HotePourNomTemporaire()) continue;
+        bool ok = false;
+        const qint64 processus = m.captured(1).toLongLong(&ok);
+        if (!ok || processus <= 0 || processus > std::numeric_limits<pid_t>::max()) continue;
+        // A process of that number alive (its writer, or another that took
+        // its number since) leaves it: only a dead writer's file goes.
+        if (processus == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(processus), 0) == 0 || errno != ESRCH) continue;
+        const QByteArray n = QFile::encodeName(nom);
+        struct stat st {};
+        if (::fstatat(d.fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (supprimerDans(d.fd, n) == 0) ++supprimes;
+    }
+    return supprimes;
 }
 
 } // namespace fichiers

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the program makes a file: a new file of the run's own name
-// beside the target (".<name>.<process>.<random>"), created exclusively and
-// without following links, filled, synced, then renamed over the name. A
+// beside the target (".<name>.<process>@<host>.<random>", the host telling
+// whose process it is in a folder workstations share), created exclusively
+// and without following links, filled, synced, then renamed over the name. A
 // link, a pipe or a file planted under the name by whoever may write the
 // folder is never written through nor read from; the renaming replaces the
 // name itself. The new file's mode is the program's own: kept from the file
@@ -9,6 +10,7 @@
 // `modeMax`.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace fichiers {
@@ -23,11 +25,23 @@ enum class SiLien {
     Refuse,
 };
 
+// A file as it was seen: the name must still hold it when the new file
+// replaces it.
+struct FichierAttendu {
+    quint64 peripherique = 0;
+    quint64 inode = 0;
+    qint64 taille = 0;
+};
+
 struct OptionsEcriture {
     SiLien lien = SiLien::Remplace;
     // The content reaches the disk before it is renamed over the name.
     bool synchroniser = true;
     unsigned modeMax = 0640;
+    // When given, the name is replaced only while it still holds that file
+    // (Echec otherwise, nothing replaced): a file rewritten from its own
+    // content, which another writer may take or grow meanwhile.
+    std::optional<FichierAttendu> attendu;
 };
 
 enum class Issue {
@@ -58,9 +72,25 @@ std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArr
 bool PublierFichierNeuf(const QString& temporaire, const QString& chemin);
 
 // A new file of the run's own name beside `chemin`, opened for writing
-// (created exclusively, no link followed, mode 0600), for a content that is
-// streamed in; -1 when it cannot be made. `temporaire` receives its name.
-int OuvrirFichierNeuf(const QString& chemin, QString& temporaire);
+// (created exclusively, no link followed, of `mode` within the process's
+// mask), for a content that is streamed in, then published with
+// PublierFichierNeuf; -1 when it cannot be made. `temporaire` receives its
+// name.
+int OuvrirFichierNeuf(const QString& chemin, QString& temporaire, unsigned mode = 0600);
+
+// Removes from `dossier` (never through a link) the new files this host's
+// runs left half-made when they were stopped: the temporaries named with
+// this host whose process is no longer alive. Another host's, and a live
+// process's, stay. Returns how many went.
+int SupprimerTemporairesMortsDuPoste(const QString& dossier);
+
+// This host's name as the new files' temporary names carry it (letters,
+// digits and '-').
+QString HotePourNomTemporaire();
+
+// For tests only: called once the folder is opened and checked, before the
+// name is examined and the file made, to force a swap of the folder there.
+extern void (*crochetApresExamen)();
 
 // Writes all the bytes to a descriptor (a write cut by a signal goes on).
 bool EcrireTout(int fd, const QByteArray& octets);

@@ -144,3 +144,103 @@ TEST(FichierNeuf, DossierLieEtModeDuFichierDeLUtilisateur) {
     ASSERT_EQ(fichiers::EcrireFichierNeuf(nom, kNouveau), fichiers::Issue::Faite);
     EXPECT_EQ(modeDe(nom), 0600u);
 }
+
+namespace {
+QString gDossier, gDehors;
+// Whoever may write the folder's parent swaps the folder for a link to
+// another place right after the writer checked it.
+void echangerDossier() {
+    QDir().rename(gDossier, gDossier + QStringLiteral(".vrai"));
+    QFile::link(gDehors, gDossier);
+}
+} // namespace
+
+// The folder swapped between its check and the write: the file goes into
+// the folder checked or nowhere, never through the link.
+TEST(FichierNeuf, DossierEchangeApresLExamenNEmporteRienAilleurs) {
+    for (const fichiers::SiLien lien : {fichiers::SiLien::Refuse, fichiers::SiLien::Remplace}) {
+        QTemporaryDir racine, dehors;
+        gDossier = racine.filePath(QStringLiteral("SV_2026"));
+        gDehors = dehors.path();
+        ASSERT_TRUE(QDir().mkdir(gDossier));
+        fichiers::OptionsEcriture o;
+        o.lien = lien;
+        fichiers::crochetApresExamen = &echangerDossier;
+        const fichiers::Issue issue =
+            fichiers::EcrireFichierNeuf(gDossier + QStringLiteral("/F_000001_1.074"), kNouveau, o);
+        fichiers::crochetApresExamen = nullptr;
+        EXPECT_EQ(issue, fichiers::Issue::Faite);
+        EXPECT_TRUE(QDir(dehors.path())
+                        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QFile ecrit(gDossier + QStringLiteral(".vrai/F_000001_1.074"));
+        ASSERT_TRUE(ecrit.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ecrit.readAll(), kNouveau);
+    }
+}
+
+// The two steps, the folder swapped for a link to another place between
+// them: the prepared file is put in place in the folder it was made in or
+// nowhere; nothing appears where the link leads.
+TEST(FichierNeuf, DossierEchangeEntreLesDeuxEtapesNEmporteRienAilleurs) {
+    QTemporaryDir racine, dehors;
+    gDossier = racine.filePath(QStringLiteral("echange"));
+    gDehors = dehors.path();
+    ASSERT_TRUE(QDir().mkdir(gDossier));
+    const QString nom = gDossier + QStringLiteral("/B_SFC.REP");
+    const std::optional<QString> t = fichiers::PreparerFichierNeuf(nom, kNouveau);
+    ASSERT_TRUE(t.has_value());
+    echangerDossier();
+    EXPECT_FALSE(fichiers::PublierFichierNeuf(*t, nom));
+    EXPECT_TRUE(
+        QDir(dehors.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// The temporaries this host's stopped runs left in a folder workstations
+// share go; another host's, a live process's, the old names without a host
+// (whose host is not known) and anything but a regular file stay.
+TEST(FichierNeuf, SeulsLesTemporairesMortsDuPosteSontSupprimes) {
+    QTemporaryDir dossier, dehors;
+    const QString hote = fichiers::HotePourNomTemporaire();
+    const QString mort = QStringLiteral("2147483646"); // above any process number
+    const QString vivant = QString::number(::getpid());
+    const struct {
+        QString nom;
+        bool lien;
+        bool reste;
+    } cas[] = {
+        {QStringLiteral("..F_000003.TXT.envoi.") + mort + u'@' + hote + QStringLiteral(".0123abcd"), false,
+         false},
+        {QStringLiteral(".F_000003_1.074.") + mort + u'@' + hote + QStringLiteral(".89abcdef"), false, false},
+        {QStringLiteral("..F_000003.TXT.envoi.") + vivant + u'@' + hote + QStringLiteral(".0123abcd"), false,
+         true},
+        {QStringLiteral("..F_000003.TXT.envoi.1@") + hote + QStringLiteral(".0123abcd"), false, true},
+        {QStringLiteral("..F_000003.TXT.envoi.") + mort + QStringLiteral("@autre-poste.0123abcd"), false,
+         true},
+        {QStringLiteral("..F_000003.TXT.envoi.") + mort + QStringLiteral(".0123abcd"), false, true},
+        {QStringLiteral(".F_000004.TXT.") + mort + u'@' + hote + QStringLiteral(".0123abcd"), true, true},
+        {QStringLiteral(".F_000003.TXT.envoi"), false, true},
+        {QStringLiteral("F_000003.TXT"), false, true},
+    };
+    const QString victime = dehors.filePath(QStringLiteral("victime"));
+    {
+        QFile v(victime);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write(kVictime);
+    }
+    for (const auto& c : cas) {
+        const QString chemin = dossier.filePath(c.nom);
+        if (c.lien) {
+            ASSERT_TRUE(QFile::link(victime, chemin));
+        } else {
+            QFile f(chemin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    EXPECT_EQ(fichiers::SupprimerTemporairesMortsDuPoste(dossier.path()), 2);
+    for (const auto& c : cas)
+        EXPECT_EQ(QFileInfo(dossier.filePath(c.nom)).isSymLink() ||
+                      QFileInfo::exists(dossier.filePath(c.nom)),
+                  c.reste)
+            << c.nom.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(victime));
+}
