@@ -1,14 +1,20 @@
 // A practice's days under faults: several workstations as processes, each
 // with its own exchange and temporary folders, on one group base, one
-// teletransmission folder and one simulated network. A seed draws the days
-// (cards read and sheets made, lots and files, sends, returns) and the
-// faults (a run killed at a drawn count of one of the calls that write the
-// bases and files, a run whose boxes are all dismissed); every workstation
-// then runs once more to finish what was left, and the bases and the
-// network are audited from the outside. The seed and the schedule are
-// printed; a failure prints the schedule to replay (scripts/semaine).
-// CARVONEL_SEMAINE_GRAINES (seeds separated by ","), CARVONEL_SEMAINE_JOURS
-// and CARVONEL_SEMAINE_POSTES (2 to 4) widen the run on demand.
+// teletransmission folder and one mailbox on the tests' mail servers,
+// answered by the simulated insurer (the simulated network where the
+// servers cannot start). A seed draws the days (cards read and sheets
+// made, lots and files, sends, returns, card payments) and the faults (a
+// run killed at a drawn count of one of the calls that write the bases and
+// files, a run whose boxes are all dismissed, a slow workstation, mail
+// servers refusing or silent, a terminal refusing, slow or silent, the
+// insurer's rejections); every workstation then runs again to finish what
+// was left, and the bases, the insurer's state and the mailbox are audited
+// from the outside. The seed and the schedule are printed; a failure
+// prints the schedule to replay and the smallest one found that still
+// fails (scripts/semaine).
+// CARVONEL_SEMAINE_GRAINES (seeds separated by ","), CARVONEL_SEMAINE_JOURS,
+// CARVONEL_SEMAINE_POSTES (2 to 4) and CARVONEL_SEMAINE_REDUIRE (replays)
+// widen the run on demand.
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
@@ -195,10 +201,11 @@ QStringList ConfigurationAssureur(quint32 graine, int etapes) {
 }
 
 // The terminal's faults a seed draws for each workstation: the k-th
-// request refused (status 3) and the k-th one slow (pauses between its
-// messages). As scenario.ini's sections.
+// request refused (status 3), the k-th one slow (pauses between its
+// messages), the k-th one silent. As scenario.ini's sections.
 QString ScenarioTerminal(quint32 graine, int postes) {
     QRandomGenerator gen(graine ^ 0x7e2b1a11u);
+    QRandomGenerator genMuet(graine ^ 0x5113e7u);
     const QString base = QStringLiteral("Ticket=non\r\n");
     QString s = QStringLiteral("[Defaut]\r\n") + base;
     for (int p = 1; p <= postes; ++p) {
@@ -210,6 +217,11 @@ QString ScenarioTerminal(quint32 graine, int postes) {
         if (gen.bounded(2) && lent != refus)
             s +=
                 QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(lent) + base + QStringLiteral("Pause=300\r\n");
+        // A terminal that takes the request and then says nothing: the
+        // workstation gives up after its DelaiServeur, the outcome unknown.
+        const int muet = 1 + static_cast<int>(genMuet.bounded(6));
+        if (genMuet.bounded(3) == 0 && muet != refus && muet != lent)
+            s += QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(muet) + base + QStringLiteral("Muet=1\r\n");
     }
     return s;
 }
@@ -274,10 +286,10 @@ public:
             poste->ecrireParametre(51, QStringLiteral("0"));
             // The terminal server, each workstation under its own number.
             poste->ecrireParametre(55, QStringLiteral("2"));
-            EXPECT_TRUE(poste->ecrireFichier(
-                QStringLiteral("VORARA.INI"),
-                poste->fichier(QStringLiteral("VORARA.INI")) +
-                    "\r\n[CB]\r\nImprimerTicket=N\r\nPOSTE=" + QByteArray::number(p + 1) + "\r\n"));
+            EXPECT_TRUE(poste->ecrireFichier(QStringLiteral("VORARA.INI"),
+                                             poste->fichier(QStringLiteral("VORARA.INI")) +
+                                                 "\r\n[CB]\r\nImprimerTicket=N\r\nDelaiServeur=5\r\nPOSTE=" +
+                                                 QByteArray::number(p + 1) + "\r\n"));
             m_postes.push_back(std::move(poste));
         }
         EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
