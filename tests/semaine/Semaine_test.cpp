@@ -49,10 +49,11 @@ namespace {
 
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
-// The seeds CI plays; a seed that found a fault stays here. Seeds 267, 289,
-// 292, 317 and 652 (three days of three workstations) left a send record's
-// temporary file after a kill during XMD: they join once its mend has.
-const QList<quint32> kGrainesCI = {11, 12, 14};
+// The seeds CI plays; a seed that found a fault stays here. Seed 4 has the
+// insurer refuse a file (a service message). Seeds 267, 289, 292, 317 and
+// 652 (three days of three workstations) left a send record's temporary
+// file after a kill during XMD: they join once its mend has.
+const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
 enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
 enum class Faute { Aucune, Arret, Echap, Pause };
@@ -196,7 +197,7 @@ QStringList ConfigurationAssureur(quint32 graine, int etapes) {
     for (int k = static_cast<int>(gen.bounded(3)); k > 0; --k)
         l << QStringLiteral("RejetFSE=%1,2999").arg(1 + gen.bounded(feuilles));
     // A file refused whole: a service message, its lots sent again.
-    if (gen.bounded(3) == 0) l << QStringLiteral("RejetFichier=%1,2103").arg(1 + gen.bounded(4));
+    if (gen.bounded(3) == 0) l << QStringLiteral("RejetFichier=%1,2103").arg(1 + gen.bounded(2));
     return l;
 }
 
@@ -796,23 +797,24 @@ QStringList AuditRetours(Cabinet& cabinet) {
     if (payees != recues)
         fautes << QStringLiteral("paiements de l'assureur (%1) autres que ceux appliqués (%2)")
                       .arg(payees, recues);
-    // Rejections: each sheet the insurer rejected has its row, once.
+    // Rejections: each sheet the insurer rejected has its row, once (the
+    // insurer keeps each rule it applied as "<rank>:<rule>").
     for (const QString& r : cabinet
                                 .lireAssureur(QStringLiteral(
                                     "SELECT group_concat(Regle, ' ') FROM RegleUtilisee WHERE Regle LIKE "
-                                    "'RejetFSE=%'"))
+                                    "'%:RejetFSE=%'"))
                                 .split(u' ', Qt::SkipEmptyParts)) {
         const int fse = r.section(u'=', 1).section(u',', 0, 0).toInt();
         const QString n = cabinet.lire(
             QStringLiteral("SELECT count(*) FROM NOEMIE WHERE CAST(Noemie_Fact_Rejet AS INTEGER) = %1 AND "
-                           "\"Code Traitement\" = '2999'")
+                           "trim(\"Code Traitement\") = '2999'")
                 .arg(fse));
         if (n != u"1") fautes << QStringLiteral("rejet de la feuille %1 noté %2 fois").arg(fse).arg(n);
     }
     // Service messages: each file the insurer refused has its message,
     // stored once and dealt with.
     const QString regles = cabinet.lireAssureur(
-        QStringLiteral("SELECT count(*) FROM RegleUtilisee WHERE Regle LIKE 'RejetFichier=%'"));
+        QStringLiteral("SELECT count(*) FROM RegleUtilisee WHERE Regle LIKE '%:RejetFichier=%'"));
     const QString messages = cabinet.lire(
         QStringLiteral("SELECT count(*) || ':' || count(DISTINCT IdFichier || '/' || CodeRejet) || ':' || "
                        "IFNULL(sum(IFNULL(DateRetraitement, '') = ''), 0) FROM FICHIERS_MESSAGES_SERVICE"));
