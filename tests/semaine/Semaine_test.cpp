@@ -378,6 +378,14 @@ public:
             n += !recus.contains(l);
         return n > 0 && enBoite == 0 ? n : 0;
     }
+    // Sheets without a lot and lots without a file sent.
+    int aEnvoyer() const {
+        return lire(QStringLiteral(
+                        "SELECT (SELECT count(*) FROM FSE WHERE IDLot IS NULL OR IDLot = 0) + (SELECT "
+                        "count(*) FROM FSE_LOT l WHERE NOT EXISTS (SELECT 1 FROM FICHIER_RSS r WHERE "
+                        "r.IdAuto = l.IDFichier AND r.\"Date Emission\" <> '00000000'))"))
+            .toInt();
+    }
     QList<QByteArray> lireBoitePoste() const {
         return m_messagerie->lireBoite(test::ServeurMessagerie::kPoste);
     }
@@ -895,13 +903,14 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
         tour({Operation::Lots, Operation::Envoi, Operation::Retours});
         // Each round: what was sent reaches the insurer's mailbox, it
         // answers, every workstation reads. Ends when it answered
-        // nothing with its mailbox empty and nothing waiting.
+        // nothing with its mailbox empty, nothing waiting there and
+        // nothing left to send (a refused file's lots wait for a new one).
         for (int t = 0; t < 6; ++t) {
             for (int essai = 0; essai < 300 && cabinet.lotsEnRoute() > 0; ++essai)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const int n = cabinet.assureur();
             reponsesAssureur += std::max(0, n);
-            if (n == 0 && cabinet.attentesAssureur() == 0) break;
+            if (n == 0 && cabinet.attentesAssureur() == 0 && cabinet.aEnvoyer() == 0) break;
             tour({Operation::Lots, Operation::Envoi, Operation::Retours});
         }
     } else {
