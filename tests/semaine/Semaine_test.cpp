@@ -1034,7 +1034,9 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
         std::cout << "[ semaine ] " << rejeu << std::flush;
         const QStringList fautes = Jouer(etapes, graine, jours, postes, messagerie, assureur, true);
         std::string plusPetit;
-        if (!fautes.isEmpty() && reduire > 0) {
+        // The replays go to the first seed that fails: the run stays
+        // bounded however many fail.
+        if (!fautes.isEmpty() && reduire > 0 && !::testing::Test::HasFailure()) {
             const std::vector<Etape> reste = Reduire(etapes, reduire, [&](const std::vector<Etape>& essai) {
                 return !Jouer(essai, graine, jours, postes, messagerie, assureur, false).isEmpty();
             });
