@@ -36,12 +36,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -176,6 +180,86 @@ std::vector<int> PannesReseau(quint32 graine, int jours) {
     return pannes;
 }
 
+// With the mail servers, a day without those faults may have servers that
+// answer late (3): drawn from a generator of its own.
+std::vector<int> PannesMessagerie(quint32 graine, int jours) {
+    std::vector<int> pannes = PannesReseau(graine, jours);
+    QRandomGenerator gen(graine ^ 0x1a7eu);
+    for (int& p : pannes)
+        if (gen.bounded(4) == 0 && p == 0) p = 3;
+    return pannes;
+}
+
+// A mail server that answers late: what it sends reaches the workstation
+// half a second later, each piece (the runs wait 2 s for each).
+class Retardateur {
+public:
+    explicit Retardateur(quint16 cible) : m_cible(cible) {
+        m_ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (m_ecoute < 0 || ::bind(m_ecoute, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+            ::listen(m_ecoute, 16) != 0 || ::getsockname(m_ecoute, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_fil = std::thread([this] { accepter(); });
+    }
+    ~Retardateur() {
+        ::shutdown(m_ecoute, SHUT_RDWR);
+        if (m_fil.joinable()) m_fil.join();
+        ::close(m_ecoute);
+        for (const int f : m_sockets)
+            ::shutdown(f, SHUT_RDWR);
+        for (auto& f : m_relais)
+            f.join();
+        for (const int f : m_sockets)
+            ::close(f);
+    }
+    Retardateur(const Retardateur&) = delete;
+    Retardateur& operator=(const Retardateur&) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    void accepter() {
+        for (;;) {
+            const int client = ::accept(m_ecoute, nullptr, nullptr);
+            if (client < 0) return;
+            const int serveur = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(m_cible);
+            m_sockets << client << serveur;
+            if (serveur < 0 || ::connect(serveur, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                ::shutdown(client, SHUT_RDWR);
+                continue;
+            }
+            m_relais.emplace_back([client, serveur] { Copier(client, serveur, false); });
+            m_relais.emplace_back([client, serveur] { Copier(serveur, client, true); });
+        }
+    }
+    static void Copier(int de, int vers, bool tard) {
+        char octets[65536];
+        for (;;) {
+            const ssize_t n = ::read(de, octets, sizeof octets);
+            if (n <= 0) break;
+            if (tard) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (::write(vers, octets, static_cast<size_t>(n)) != n) break;
+        }
+        ::shutdown(vers, SHUT_WR);
+    }
+
+    quint16 m_cible = 0;
+    quint16 m_port = 0;
+    int m_ecoute = -1;
+    std::thread m_fil;
+    // Touched by the accepting thread only until it has ended.
+    QList<int> m_sockets;
+    std::vector<std::thread> m_relais;
+};
+
 void Panne(const QString& reseau, int panne) {
     QFile::remove(reseau + QStringLiteral("/refus_connexion"));
     QFile::remove(reseau + QStringLiteral("/refus_envoi"));
@@ -307,7 +391,8 @@ public:
 
     // The mail servers as the workstations see them this day: 0 as they
     // are, 1 refusing every connection (a port nobody listens on), 2
-    // silent (a port that takes the connection and never answers).
+    // silent (a port that takes the connection and never answers), 3
+    // answering late.
     void panneMessagerie(int panne) {
         QString smtp = m_messagerie->smtp(), pop3 = m_messagerie->pop3();
         if (panne == 1) {
@@ -320,6 +405,13 @@ public:
         } else if (panne == 2) {
             if (!m_muet.isListening()) m_muet.listen(QHostAddress::LocalHost, 0);
             smtp = pop3 = QStringLiteral("127.0.0.1:%1").arg(m_muet.serverPort());
+        } else if (panne == 3) {
+            if (!m_smtpLent)
+                m_smtpLent = std::make_unique<Retardateur>(m_messagerie->smtp().section(u':', 1).toUShort());
+            if (!m_pop3Lent)
+                m_pop3Lent = std::make_unique<Retardateur>(m_messagerie->pop3().section(u':', 1).toUShort());
+            smtp = QStringLiteral("127.0.0.1:%1").arg(m_smtpLent->port());
+            pop3 = QStringLiteral("127.0.0.1:%1").arg(m_pop3Lent->port());
         }
         QString ini = test::IniMessageriePoste(*m_messagerie, QStringLiteral("INTERNET"));
         ini.replace(QStringLiteral("ServeurSMTP=") + m_messagerie->smtp(),
@@ -546,8 +638,10 @@ private:
     const test::ServeurMessagerie* m_messagerie = nullptr;
     QTemporaryDir m_assureur;
     QString m_journalAssureur;
-    // The silent mail server: listens, never accepts nor answers.
+    // The silent mail server: listens, never accepts nor answers; the
+    // late ones.
     QTcpServer m_muet;
+    std::unique_ptr<Retardateur> m_smtpLent, m_pop3Lent;
     test::ServeurMonetique m_serveur;
     // Per workstation, the payments its host was told debited (each touched
     // by its workstation's thread only).
@@ -857,7 +951,8 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     if (!messagerie) qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
     // The workstations at the same time, each through its day's steps.
     std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
-    const std::vector<int> pannes = PannesReseau(graine, jours);
+    const std::vector<int> pannes =
+        messagerie ? PannesMessagerie(graine, jours) : PannesReseau(graine, jours);
     int reponsesAssureur = 0;
     for (int j = 0; j < jours; ++j) {
         if (messagerie) {
@@ -1018,11 +1113,12 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
             "graine " + std::to_string(graine) + " (scripts/semaine --seed " + std::to_string(graine) +
             " --jours " + std::to_string(jours) + " --postes " + std::to_string(postes) + "), programme :\n" +
             Texte(etapes) +
-            (messagerie ? "  messagerie (par jour : 0 sans panne, 1 connexions refusées, 2 serveurs muets) : "
+            (messagerie ? "  messagerie (par jour : 0 sans panne, 1 connexions refusées, 2 serveurs muets, 3 "
+                          "serveurs lents) : "
                         : "  réseau (par jour : 0 sans panne, 1 connexion refusée, 2 envois refusés) : ") +
             [&] {
                 std::string t;
-                for (const int p : PannesReseau(graine, jours))
+                for (const int p : messagerie ? PannesMessagerie(graine, jours) : PannesReseau(graine, jours))
                     t += std::to_string(p);
                 return t;
             }() +
