@@ -1020,9 +1020,10 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                    MontantDebite(j.reponse) != 0;
         });
         if (dit) continue;
-        // A debit the terminal refuses is asked again, as with another
-        // card: the seed refuses one request per workstation at most.
-        for (int essai = 0; essai < 2; ++essai) {
+        // A debit the terminal refuses, or leaves unknown (silent), is
+        // asked again, as with another card: the seed refuses one request
+        // per workstation and silences one at most.
+        for (int essai = 0; essai < 3; ++essai) {
             Joue joue;
             joue.etape = e;
             joue.etape.jour = jours;
