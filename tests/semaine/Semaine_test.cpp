@@ -54,9 +54,9 @@ namespace {
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // The seeds CI plays; a seed that found a fault stays here. Seed 4 has the
-// insurer refuse a file (a service message). Seeds 267, 289, 292, 317 and
-// 652 (three days of three workstations) left a send record's temporary
-// file after a kill during XMD: they join once its mend has.
+// insurer refuse a file (a service message). Seeds 267, 289, 292, 317, 652
+// and 853 (three days of three workstations) left a send record's
+// temporary file after a kill during XMD: they join once its mend has.
 const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
 enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
