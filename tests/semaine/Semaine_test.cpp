@@ -195,16 +195,8 @@ std::vector<int> PannesMessagerie(quint32 graine, int jours) {
 class Retardateur {
 public:
     explicit Retardateur(quint16 cible) : m_cible(cible) {
-        m_ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (m_ecoute < 0 || ::bind(m_ecoute, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-            ::listen(m_ecoute, 16) != 0 || ::getsockname(m_ecoute, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
-        m_fil = std::thread([this] { accepter(); });
+        m_ecoute = test::EcouterBoucleLocale(m_port);
+        if (m_ecoute >= 0) m_fil = std::thread([this] { accepter(); });
     }
     ~Retardateur() {
         ::shutdown(m_ecoute, SHUT_RDWR);
