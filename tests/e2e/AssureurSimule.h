@@ -41,6 +41,8 @@ inline QString IniMessageriePoste(const ServeurMessagerie& serveur, const QStrin
 // never ends), what it wrote in `sortie`.
 inline int ExecuterAssureur(const QString& dossier, QString& sortie) {
     QProcess p;
+    // Nothing of its own beside the caller's working folder.
+    p.setWorkingDirectory(dossier);
     p.start(QStringLiteral(CARVONEL_ASSUREUR),
             {QStringLiteral("--config"), dossier + QStringLiteral("/assureur.ini"),
              QStringLiteral("--maintenant"), QStringLiteral("202603151005")});

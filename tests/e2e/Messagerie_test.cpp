@@ -27,8 +27,6 @@
 #include <iostream>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -142,16 +140,8 @@ struct VariableTemporaire {
 class ServeurMuet {
 public:
     explicit ServeurMuet(QByteArray accueil) : m_accueil(std::move(accueil)) {
-        m_ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (m_ecoute < 0 || ::bind(m_ecoute, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-            ::listen(m_ecoute, 4) != 0 || ::getsockname(m_ecoute, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
-        if (m_accueil.isEmpty()) return;
+        m_ecoute = test::EcouterBoucleLocale(m_port);
+        if (m_ecoute < 0 || m_accueil.isEmpty()) return;
         m_fil = std::thread([this] {
             for (;;) {
                 const int c = ::accept(m_ecoute, nullptr, nullptr);

@@ -1,19 +1,27 @@
 // A practice's days under faults: several workstations as processes, each
 // with its own exchange and temporary folders, on one group base, one
-// teletransmission folder and one simulated network. A seed draws the days
-// (cards read and sheets made, lots and files, sends, returns) and the
-// faults (a run killed at a drawn count of one of the calls that write the
-// bases and files, a run whose boxes are all dismissed); every workstation
-// then runs once more to finish what was left, and the bases and the
-// network are audited from the outside. The seed and the schedule are
-// printed; a failure prints the schedule to replay (scripts/semaine).
-// CARVONEL_SEMAINE_GRAINES (seeds separated by ","), CARVONEL_SEMAINE_JOURS
-// and CARVONEL_SEMAINE_POSTES (2 to 4) widen the run on demand.
+// teletransmission folder and one mailbox on the tests' mail servers,
+// answered by the simulated insurer (the simulated network where the
+// servers cannot start). A seed draws the days (cards read and sheets
+// made, lots and files, sends, returns, card payments) and the faults (a
+// run killed at a drawn count of one of the calls that write the bases and
+// files, a run whose boxes are all dismissed, a slow workstation, mail
+// servers refusing or silent, a terminal refusing, slow or silent, the
+// insurer's rejections); every workstation then runs again to finish what
+// was left, and the bases, the insurer's state and the mailbox are audited
+// from the outside. The seed and the schedule are printed; a failure
+// prints the schedule to replay and the smallest one found that still
+// fails (scripts/semaine).
+// CARVONEL_SEMAINE_GRAINES (seeds separated by ","), CARVONEL_SEMAINE_JOURS,
+// CARVONEL_SEMAINE_POSTES (2 to 4) and CARVONEL_SEMAINE_REDUIRE (replays)
+// widen the run on demand.
 #include "ArretsTraces.h"
+#include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
+#include "support/ServeurMessagerie.h"
 #include "support/ServeurMonetique.h"
 
 #include <QDir>
@@ -21,14 +29,23 @@
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -36,10 +53,11 @@ namespace {
 
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
-// The seeds CI plays; a seed that found a fault stays here. Seeds 267, 289,
-// 292, 317 and 652 (three days of three workstations) left a send record's
+// The seeds CI plays; a seed that found a fault stays here. Seed 4 has the
+// insurer refuse a file (a service message). Seeds 267, 289, 292, 317, 652
+// and 853 (three days of three workstations) left a send record's
 // temporary file after a kill during XMD: they join once its mend has.
-const QList<quint32> kGrainesCI = {11, 12, 14};
+const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
 enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
 enum class Faute { Aucune, Arret, Echap, Pause };
@@ -73,12 +91,15 @@ struct Etape {
     Faute faute = Faute::Aucune;
     QString appel; // the call killed at, with its rank
     int rang = 0;
-    qint64 centimes = 0; // a card payment's amount, one of its own
+    qint64 centimes = 0;  // a card payment's amount, one of its own
+    bool tiers = false;   // a sheet with the third party on the compulsory share
+    bool reprise = false; // the finishing pass: service messages are dealt with
 
     std::string texte() const {
         std::string t =
             "jour " + std::to_string(jour) + " poste " + std::to_string(poste) + " " + Nom(operation);
         if (operation == Operation::Paiement) t += " de " + std::to_string(centimes) + " centimes";
+        if (tiers) t += " en tiers payant";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
         if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
@@ -107,6 +128,7 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
     QRandomGenerator gen(graine);
     QRandomGenerator genPaiements(graine ^ 0x5eed0c0bu);
     QRandomGenerator genPauses(graine ^ 0x9a05e5u);
+    QRandomGenerator genTiers(graine ^ 0x713e5u);
     int paiements = 0;
     std::vector<Etape> etapes;
     for (int j = 0; j < jours; ++j)
@@ -124,6 +146,8 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                                       : Operation::Retours;
                 TirerFaute(gen, e);
                 if (genPauses.bounded(6) == 0 && e.faute == Faute::Aucune) e.faute = Faute::Pause;
+                // One sheet in three the insurer pays.
+                e.tiers = e.operation == Operation::Feuille && genTiers.bounded(3) == 0;
                 etapes.push_back(e);
             }
             // Each amount is one payment's: the terminal's debits are
@@ -156,6 +180,78 @@ std::vector<int> PannesReseau(quint32 graine, int jours) {
     return pannes;
 }
 
+// With the mail servers, a day without those faults may have servers that
+// answer late (3): drawn from a generator of its own.
+std::vector<int> PannesMessagerie(quint32 graine, int jours) {
+    std::vector<int> pannes = PannesReseau(graine, jours);
+    QRandomGenerator gen(graine ^ 0x1a7eu);
+    for (int& p : pannes)
+        if (gen.bounded(4) == 0 && p == 0) p = 3;
+    return pannes;
+}
+
+// A mail server that answers late: what it sends reaches the workstation
+// half a second later, each piece (the runs wait 2 s for each).
+class Retardateur {
+public:
+    explicit Retardateur(quint16 cible) : m_cible(cible) {
+        m_ecoute = test::EcouterBoucleLocale(m_port);
+        if (m_ecoute >= 0) m_fil = std::thread([this] { accepter(); });
+    }
+    ~Retardateur() {
+        ::shutdown(m_ecoute, SHUT_RDWR);
+        if (m_fil.joinable()) m_fil.join();
+        ::close(m_ecoute);
+        for (const int f : m_sockets)
+            ::shutdown(f, SHUT_RDWR);
+        for (auto& f : m_relais)
+            f.join();
+        for (const int f : m_sockets)
+            ::close(f);
+    }
+    Retardateur(const Retardateur&) = delete;
+    Retardateur& operator=(const Retardateur&) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    void accepter() {
+        for (;;) {
+            const int client = ::accept(m_ecoute, nullptr, nullptr);
+            if (client < 0) return;
+            const int serveur = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(m_cible);
+            m_sockets << client << serveur;
+            if (serveur < 0 || ::connect(serveur, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                ::shutdown(client, SHUT_RDWR);
+                continue;
+            }
+            m_relais.emplace_back([client, serveur] { Copier(client, serveur, false); });
+            m_relais.emplace_back([client, serveur] { Copier(serveur, client, true); });
+        }
+    }
+    static void Copier(int de, int vers, bool tard) {
+        char octets[65536];
+        for (;;) {
+            const ssize_t n = ::read(de, octets, sizeof octets);
+            if (n <= 0) break;
+            if (tard) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (::write(vers, octets, static_cast<size_t>(n)) != n) break;
+        }
+        ::shutdown(vers, SHUT_WR);
+    }
+
+    quint16 m_cible = 0;
+    quint16 m_port = 0;
+    int m_ecoute = -1;
+    std::thread m_fil;
+    // Touched by the accepting thread only until it has ended.
+    QList<int> m_sockets;
+    std::vector<std::thread> m_relais;
+};
+
 void Panne(const QString& reseau, int panne) {
     QFile::remove(reseau + QStringLiteral("/refus_connexion"));
     QFile::remove(reseau + QStringLiteral("/refus_envoi"));
@@ -164,11 +260,29 @@ void Panne(const QString& reseau, int panne) {
     if (f.open(QIODevice::WriteOnly)) f.write(panne == 1 ? "" : "*\n");
 }
 
+// The insurer's answers a seed draws (docs/assureur-simule.md): its
+// payments sent at once or one run later, up to two sheets rejected
+// ("900") by their numbers, among about as many as the days make, and
+// one file in three refused whole (a service message) by its number.
+QStringList ConfigurationAssureur(quint32 graine, int etapes) {
+    QRandomGenerator gen(graine ^ 0xa55e7u);
+    QStringList l = {QStringLiteral("[Traitement]"),
+                     QStringLiteral("PassesAvantPaiement=%1").arg(gen.bounded(2)),
+                     QStringLiteral("[Scenario]")};
+    const quint32 feuilles = static_cast<quint32>(std::max(1, etapes / 2));
+    for (int k = static_cast<int>(gen.bounded(3)); k > 0; --k)
+        l << QStringLiteral("RejetFSE=%1,2999").arg(1 + gen.bounded(feuilles));
+    // A file refused whole: a service message, its lots sent again.
+    if (gen.bounded(3) == 0) l << QStringLiteral("RejetFichier=%1,2103").arg(1 + gen.bounded(2));
+    return l;
+}
+
 // The terminal's faults a seed draws for each workstation: the k-th
-// request refused (status 3) and the k-th one slow (pauses between its
-// messages). As scenario.ini's sections.
+// request refused (status 3), the k-th one slow (pauses between its
+// messages), the k-th one silent. As scenario.ini's sections.
 QString ScenarioTerminal(quint32 graine, int postes) {
     QRandomGenerator gen(graine ^ 0x7e2b1a11u);
+    QRandomGenerator genMuet(graine ^ 0x5113e7u);
     const QString base = QStringLiteral("Ticket=non\r\n");
     QString s = QStringLiteral("[Defaut]\r\n") + base;
     for (int p = 1; p <= postes; ++p) {
@@ -180,6 +294,11 @@ QString ScenarioTerminal(quint32 graine, int postes) {
         if (gen.bounded(2) && lent != refus)
             s +=
                 QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(lent) + base + QStringLiteral("Pause=300\r\n");
+        // A terminal that takes the request and then says nothing: the
+        // workstation gives up after its DelaiServeur, the outcome unknown.
+        const int muet = 1 + static_cast<int>(genMuet.bounded(6));
+        if (genMuet.bounded(3) == 0 && muet != refus && muet != lent)
+            s += QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(muet) + base + QStringLiteral("Muet=1\r\n");
     }
     return s;
 }
@@ -220,7 +339,12 @@ QList<quint32> Graines() {
 
 class Cabinet {
 public:
-    Cabinet(int postes, const QString& date, const QString& scenarioTerminal) : m_date(date) {
+    // With `messagerie`, the workstations send and read their mail through
+    // the tests' mail servers, one mailbox for all, answered by the
+    // simulated insurer; else through the simulated network.
+    Cabinet(int postes, const QString& date, const QString& scenarioTerminal,
+            const test::ServeurMessagerie* messagerie = nullptr, const QStringList& assureur = {})
+        : m_date(date), m_messagerie(messagerie) {
         const DepartPartage& depart = DepartCartesLues();
         EXPECT_TRUE(depart.erreur.isEmpty()) << depart.erreur.toStdString();
         EXPECT_TRUE(m_serveur.demarre()) << m_serveur.raison().toStdString();
@@ -239,13 +363,118 @@ public:
             poste->ecrireParametre(51, QStringLiteral("0"));
             // The terminal server, each workstation under its own number.
             poste->ecrireParametre(55, QStringLiteral("2"));
-            EXPECT_TRUE(poste->ecrireFichier(
-                QStringLiteral("VORARA.INI"),
-                poste->fichier(QStringLiteral("VORARA.INI")) +
-                    "\r\n[CB]\r\nImprimerTicket=N\r\nPOSTE=" + QByteArray::number(p + 1) + "\r\n"));
+            EXPECT_TRUE(poste->ecrireFichier(QStringLiteral("VORARA.INI"),
+                                             poste->fichier(QStringLiteral("VORARA.INI")) +
+                                                 "\r\n[CB]\r\nImprimerTicket=N\r\nDelaiServeur=5\r\nPOSTE=" +
+                                                 QByteArray::number(p + 1) + "\r\n"));
             m_postes.push_back(std::move(poste));
         }
         EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
+        if (m_messagerie) {
+            m_messagerie->vider(test::ServeurMessagerie::kPoste);
+            m_messagerie->vider(test::ServeurMessagerie::kAssureur);
+            EXPECT_TRUE(test::EcrireConfigurationAssureur(m_assureur.path(), *m_messagerie, assureur));
+            panneMessagerie(0);
+        }
+    }
+
+    bool messagerie() const { return m_messagerie != nullptr; }
+    QString baseAssureur() const { return m_assureur.filePath(QStringLiteral("assureur.sqlite")); }
+
+    // The mail servers as the workstations see them this day: 0 as they
+    // are, 1 refusing every connection (a port nobody listens on), 2
+    // silent (a port that takes the connection and never answers), 3
+    // answering late.
+    void panneMessagerie(int panne) {
+        QString smtp = m_messagerie->smtp(), pop3 = m_messagerie->pop3();
+        if (panne == 1) {
+            quint16 port = 0;
+            {
+                QTcpServer libre;
+                if (libre.listen(QHostAddress::LocalHost, 0)) port = libre.serverPort();
+            }
+            smtp = pop3 = QStringLiteral("127.0.0.1:%1").arg(port);
+        } else if (panne == 2) {
+            if (!m_muet.isListening()) m_muet.listen(QHostAddress::LocalHost, 0);
+            smtp = pop3 = QStringLiteral("127.0.0.1:%1").arg(m_muet.serverPort());
+        } else if (panne == 3) {
+            if (!m_smtpLent)
+                m_smtpLent = std::make_unique<Retardateur>(m_messagerie->smtp().section(u':', 1).toUShort());
+            if (!m_pop3Lent)
+                m_pop3Lent = std::make_unique<Retardateur>(m_messagerie->pop3().section(u':', 1).toUShort());
+            smtp = QStringLiteral("127.0.0.1:%1").arg(m_smtpLent->port());
+            pop3 = QStringLiteral("127.0.0.1:%1").arg(m_pop3Lent->port());
+        }
+        QString ini = test::IniMessageriePoste(*m_messagerie, QStringLiteral("INTERNET"));
+        ini.replace(QStringLiteral("ServeurSMTP=") + m_messagerie->smtp(),
+                    QStringLiteral("ServeurSMTP=") + smtp);
+        ini.replace(QStringLiteral("ServeurPOP3=") + m_messagerie->pop3(),
+                    QStringLiteral("ServeurPOP3=") + pop3);
+        for (const auto& poste : m_postes)
+            EXPECT_TRUE(poste->ecrireFichier(QStringLiteral("VIT_APP.INI"), cp1252::encoder(ini)));
+    }
+
+    // The insurer reads its mailbox and answers; the answers it sent, -1
+    // when it failed. Once it ends, the answers are waited for in the
+    // workstations' mailbox (a loaded server delivers late).
+    int assureur() {
+        const auto reponsesEnBoite = [&] {
+            int n = 0;
+            for (const QByteArray& m : m_messagerie->lireBoite(test::ServeurMessagerie::kPoste))
+                n += m.contains("\nSubject: SV/");
+            return n;
+        };
+        const int avant = reponsesEnBoite();
+        QString sortie;
+        const int code = test::ExecuterAssureur(m_assureur.path(), sortie);
+        m_journalAssureur += sortie;
+        if (code != 0) return -1;
+        const int envoyees = static_cast<int>(sortie.count(QStringLiteral("\tenvoyée")));
+        for (int essai = 0; essai < 600 && reponsesEnBoite() < avant + envoyees; ++essai)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return envoyees;
+    }
+    const QString& journalAssureur() const { return m_journalAssureur; }
+    QString lireAssureur(const QString& requete) const {
+        return QFile::exists(baseAssureur()) ? test::lireSql(baseAssureur(), requete) : QString();
+    }
+    // The lots of the files sent ("No Lot:Date Lot"), and those the insurer
+    // received.
+    QStringList lotsEmis() const {
+        return lire(QStringLiteral(
+                        "SELECT group_concat(\"No Lot\" || ':' || \"Date Lot\", ' ') FROM FSE_LOT l "
+                        "WHERE EXISTS (SELECT 1 FROM FICHIER_RSS r WHERE r.IdAuto = l.IDFichier AND "
+                        "r.\"Date Emission\" <> '00000000')"))
+            .split(u' ', Qt::SkipEmptyParts);
+    }
+    QStringList lotsRecus() const {
+        return lireAssureur(QStringLiteral("SELECT group_concat(NoLot || ':' || DateLot, ' ') FROM LotRecu"))
+            .split(u' ', Qt::SkipEmptyParts);
+    }
+    // The lots sent that have not reached the insurer yet, less those
+    // already in its mailbox.
+    int lotsEnRoute() const {
+        const QStringList recus = lotsRecus();
+        const int enBoite =
+            static_cast<int>(m_messagerie->lireBoite(test::ServeurMessagerie::kAssureur).size());
+        int n = 0;
+        for (const QString& l : lotsEmis())
+            n += !recus.contains(l);
+        return n > 0 && enBoite == 0 ? n : 0;
+    }
+    // Sheets without a lot and lots without a file sent.
+    int aEnvoyer() const {
+        return lire(QStringLiteral(
+                        "SELECT (SELECT count(*) FROM FSE WHERE IDLot IS NULL OR IDLot = 0) + (SELECT "
+                        "count(*) FROM FSE_LOT l WHERE NOT EXISTS (SELECT 1 FROM FICHIER_RSS r WHERE "
+                        "r.IdAuto = l.IDFichier AND r.\"Date Emission\" <> '00000000'))"))
+            .toInt();
+    }
+    QList<QByteArray> lireBoitePoste() const {
+        return m_messagerie->lireBoite(test::ServeurMessagerie::kPoste);
+    }
+    int attentesAssureur() const {
+        return lireAssureur(QStringLiteral("SELECT count(*) FROM RSPAttente")).toInt();
     }
 
     QString base() const { return m_groupe.filePath(QStringLiteral("v_data3.mdb")); }
@@ -357,6 +586,7 @@ public:
             run.executer(QStringLiteral("DVF#1@") + run.echange() + groupe, {}, m_date);
             QStringList l = ParametresDurand();
             l[1] = QStringLiteral("C");
+            if (e.tiers) l[2] = QStringLiteral("N,2");
             run.ecrireFichier(QStringLiteral("B_SFC.PAR"),
                               cp1252::encoder(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
             return executer(QStringLiteral("SFC"),
@@ -371,8 +601,15 @@ public:
             return executer(QStringLiteral("CFL"), script);
         }
         case Operation::Envoi:
-            return executer(QStringLiteral("XMD"),
-                            {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+            // The service messages' window is left for later during the
+            // days ("button_annuler" closes it unanswered); the finishing
+            // pass has their lots sent again.
+            return executer(
+                QStringLiteral("XMD"),
+                e.reprise
+                    ? QStringList{kOk, QStringLiteral("button_annuler"), QStringLiteral("BoutonOK"),
+                                  QStringLiteral("BoutonOK"), QStringLiteral("button_annuler")}
+                    : QStringList{kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
         case Operation::Retours:
             return executer(QStringLiteral("NOE"), {QStringLiteral("button_annuler")});
         case Operation::Paiement: {
@@ -390,6 +627,13 @@ public:
 
 private:
     QString m_date;
+    const test::ServeurMessagerie* m_messagerie = nullptr;
+    QTemporaryDir m_assureur;
+    QString m_journalAssureur;
+    // The silent mail server: listens, never accepts nor answers; the
+    // late ones.
+    QTcpServer m_muet;
+    std::unique_ptr<Retardateur> m_smtpLent, m_pop3Lent;
     test::ServeurMonetique m_serveur;
     // Per workstation, the payments its host was told debited (each touched
     // by its workstation's thread only).
@@ -504,30 +748,34 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
     exiger(QStringLiteral("SELECT ifnull(group_concat(\"Nom Fichier\", ' '), '') FROM FICHIER_RSS WHERE "
                           "\"Date Emission\" = '00000000'"),
            QString(), QStringLiteral("chaque fichier émis"));
-    // What the network took: each recorded file, under one subject; a file
-    // the bases do not know of is a billing nobody can follow.
-    const QDir envoyes(cabinet.reseau() + QStringLiteral("/envoyes"));
-    QMap<QString, QSet<QString>> sujets;
-    for (const QString& n : envoyes.entryList(QDir::Files)) {
-        QFile f(envoyes.filePath(n));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        QSet<QString>& s = sujets[n.section(u'_', 2)];
-        for (const QByteArray& l : f.readAll().split('\n')) {
-            if (l.trimmed().isEmpty()) break;
-            if (l.startsWith("Subject:")) s << QString::fromLatin1(l.mid(8).trimmed());
+    // What the simulated network took: each recorded file, under one
+    // subject; a file the bases do not know of is a billing nobody can
+    // follow. (The mail servers keep no copy: what the insurer received is
+    // audited with the returns.)
+    if (!cabinet.messagerie()) {
+        const QDir envoyes(cabinet.reseau() + QStringLiteral("/envoyes"));
+        QMap<QString, QSet<QString>> sujets;
+        for (const QString& n : envoyes.entryList(QDir::Files)) {
+            QFile f(envoyes.filePath(n));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            QSet<QString>& s = sujets[n.section(u'_', 2)];
+            for (const QByteArray& l : f.readAll().split('\n')) {
+                if (l.trimmed().isEmpty()) break;
+                if (l.startsWith("Subject:")) s << QString::fromLatin1(l.mid(8).trimmed());
+            }
         }
+        const QStringList enregistres =
+            cabinet.lire(QStringLiteral("SELECT group_concat(\"Nom Fichier\", ' ') FROM FICHIER_RSS"))
+                .split(u' ', Qt::SkipEmptyParts);
+        for (auto it = sujets.cbegin(); it != sujets.cend(); ++it) {
+            if (it->size() != 1)
+                fautes << QStringLiteral("fichier %1 envoyé sous %2 sujets").arg(it.key()).arg(it->size());
+            if (!enregistres.contains(it.key()))
+                fautes << QStringLiteral("fichier %1 envoyé sans être enregistré").arg(it.key());
+        }
+        for (const QString& f : enregistres)
+            if (!sujets.contains(f)) fautes << QStringLiteral("fichier %1 enregistré, jamais envoyé").arg(f);
     }
-    const QStringList enregistres =
-        cabinet.lire(QStringLiteral("SELECT group_concat(\"Nom Fichier\", ' ') FROM FICHIER_RSS"))
-            .split(u' ', Qt::SkipEmptyParts);
-    for (auto it = sujets.cbegin(); it != sujets.cend(); ++it) {
-        if (it->size() != 1)
-            fautes << QStringLiteral("fichier %1 envoyé sous %2 sujets").arg(it.key()).arg(it->size());
-        if (!enregistres.contains(it.key()))
-            fautes << QStringLiteral("fichier %1 envoyé sans être enregistré").arg(it.key());
-    }
-    for (const QString& f : enregistres)
-        if (!sujets.contains(f)) fautes << QStringLiteral("fichier %1 enregistré, jamais envoyé").arg(f);
     // The card payments: every debit the terminal made is recorded once,
     // as done, in its workstation's base; no debit recorded done that the
     // terminal did not make; no answer says a debit the terminal did not
@@ -587,13 +835,248 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
             fautes << QStringLiteral("paiement jamais dit débité après la reprise : ") +
                           QString::fromStdString(j.etape.texte()) + QStringLiteral(", ") +
                           j.reponse.trimmed();
-    // Nothing half-made or forgotten beside the shared files.
-    const QDir teletrans(cabinet.teletrans());
+    // Nothing half-made or forgotten beside the shared files: no hidden
+    // file, no file unsent, no return file left unread.
     const QStringList restes =
-        teletrans.entryList({QStringLiteral(".*"), QStringLiteral("F_*")}, QDir::Files | QDir::Hidden);
+        QDir(cabinet.teletrans())
+            .entryList({QStringLiteral(".*"), QStringLiteral("F_*"), QStringLiteral("Aint*"),
+                        QStringLiteral("Rint*"), QStringLiteral("Zint*")},
+                       QDir::Files | QDir::Hidden);
     if (!restes.isEmpty())
         fautes << QStringLiteral("restes dans le dossier de télétransmission : ") + restes.join(u' ');
     return fautes;
+}
+
+// The insurer's answers, once every workstation has read its mail: each
+// lot sent reached the insurer and each one it received is the
+// practice's; each lot it acknowledged has its acknowledgement, once; each
+// invoice it paid is paid once, with its amount, and none it did not pay;
+// each rejection noted once; no answer of the insurer left in the mailbox.
+QStringList AuditRetours(Cabinet& cabinet) {
+    QStringList fautes;
+    const QStringList emis = cabinet.lotsEmis(), recus = cabinet.lotsRecus();
+    for (const QString& l : emis)
+        if (!recus.contains(l)) fautes << QStringLiteral("lot %1 émis, jamais reçu par l'assureur").arg(l);
+    for (const QString& l : recus)
+        if (!emis.contains(l)) fautes << QStringLiteral("lot %1 reçu par l'assureur sans être émis").arg(l);
+    if (recus.size() != QSet<QString>(recus.cbegin(), recus.cend()).size())
+        fautes << QStringLiteral("un lot reçu deux fois sous deux contenus : ") + recus.join(u' ');
+    // Acknowledged: the lot's date of acknowledgement, and one row "930"
+    // (the returns keep one row per notice: a second is a return applied
+    // twice).
+    for (const QString& l : recus) {
+        const QString lot = l.section(u':', 0, 0), date = l.section(u':', 1, 1);
+        if (cabinet.lire(QStringLiteral("SELECT \"Date ARL\" FROM FSE_LOT WHERE \"No Lot\" = '%1' AND \"Date "
+                                        "Lot\" = '%2'")
+                             .arg(lot, date)) == u"00000000")
+            fautes << QStringLiteral("accusé de réception du lot %1 perdu").arg(l);
+    }
+    const QString doubles = cabinet.lire(QStringLiteral(
+        "SELECT ifnull(group_concat(x, ' / '), '') FROM (SELECT Noemie_Lot || ':' || "
+        "IFNULL(Noemie_Fact_Rejet, '') || ':' || IFNULL(\"Code Traitement\", '') || ':' || "
+        "IFNULL(Noemie_Lib_Rejet, '') AS x FROM NOEMIE GROUP BY Noemie_Lot, IFNULL(\"Date reception LOT\", "
+        "''), "
+        "IFNULL(Noemie_Fact_Rejet, ''), IFNULL(\"Code Traitement\", ''), IFNULL(Noemie_Lib_Rejet, '') HAVING "
+        "count(*) > 1)"));
+    if (!doubles.isEmpty()) fautes << QStringLiteral("retour appliqué deux fois : ") + doubles;
+    // Payments: the insurer's, in cents; the workstation's in
+    // ten-thousandths.
+    const QString payees = cabinet.lireAssureur(
+        QStringLiteral("SELECT ifnull(group_concat(NoFSE || ':' || Montant, ' '), '') FROM (SELECT * FROM "
+                       "FactureAcceptee WHERE Montant > 0 ORDER BY NoFSE)"));
+    const QString recues = cabinet.lire(
+        QStringLiteral("SELECT ifnull(group_concat(Facture || ':' || m, ' '), '') FROM (SELECT Facture, "
+                       "CAST(round(\"Montant paiement\" / 100.0) AS INTEGER) AS m FROM PAIEMENTS ORDER BY "
+                       "Facture)"));
+    if (payees != recues)
+        fautes << QStringLiteral("paiements de l'assureur (%1) autres que ceux appliqués (%2)")
+                      .arg(payees, recues);
+    // Rejections: each sheet the insurer rejected has its row, once (the
+    // insurer keeps each rule it applied as "<rank>:<rule>").
+    for (const QString& r : cabinet
+                                .lireAssureur(QStringLiteral(
+                                    "SELECT group_concat(Regle, ' ') FROM RegleUtilisee WHERE Regle LIKE "
+                                    "'%:RejetFSE=%'"))
+                                .split(u' ', Qt::SkipEmptyParts)) {
+        const int fse = r.section(u'=', 1).section(u',', 0, 0).toInt();
+        const QString n = cabinet.lire(
+            QStringLiteral("SELECT count(*) FROM NOEMIE WHERE CAST(Noemie_Fact_Rejet AS INTEGER) = %1 AND "
+                           "trim(\"Code Traitement\") = '2999'")
+                .arg(fse));
+        if (n != u"1") fautes << QStringLiteral("rejet de la feuille %1 noté %2 fois").arg(fse).arg(n);
+    }
+    // Service messages: each file the insurer refused has its message,
+    // stored once and dealt with.
+    const QString regles = cabinet.lireAssureur(
+        QStringLiteral("SELECT count(*) FROM RegleUtilisee WHERE Regle LIKE '%:RejetFichier=%'"));
+    const QString messages = cabinet.lire(
+        QStringLiteral("SELECT count(*) || ':' || count(DISTINCT IdFichier || '/' || CodeRejet) || ':' || "
+                       "IFNULL(sum(IFNULL(DateRetraitement, '') = ''), 0) FROM FICHIERS_MESSAGES_SERVICE"));
+    if (messages != regles + u':' + regles + QStringLiteral(":0"))
+        fautes << QStringLiteral(
+                      "messages de service : %1 rejet(s) de fichier, noté(s) %2 (nombre, distincts, non "
+                      "traités)")
+                      .arg(regles, messages);
+    if (cabinet.attentesAssureur() != 0)
+        fautes << QStringLiteral("paiements de l'assureur encore en attente après la reprise");
+    for (const QByteArray& m : cabinet.lireBoitePoste())
+        if (m.contains("\nSubject: SV/")) {
+            const qsizetype i = m.indexOf("\nSubject: ");
+            fautes << QStringLiteral("réponse de l'assureur restée dans la boîte : ") +
+                          QString::fromLatin1(m.mid(i + 10, m.indexOf('\n', i + 1) - i - 10)).trimmed();
+        }
+    return fautes;
+}
+
+// Plays a schedule on a practice of its own and audits it: the invariants
+// broken, each a line. The network's, terminal's and insurer's faults come
+// from the seed. With `bilan`, the figures are printed.
+QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, int postes,
+                  const test::ServeurMessagerie* messagerie, const QStringList& assureur, bool bilan) {
+    Dehors dehors;
+    const ::testing::TestResult& resultat =
+        *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int avant = resultat.total_part_count();
+    Cabinet cabinet(postes, kDateDemo, ScenarioTerminal(graine, postes), messagerie, assureur);
+    for (int k = avant; k < resultat.total_part_count(); ++k)
+        if (resultat.GetTestPartResult(k).failed()) return {QStringLiteral("cabinet non installé")};
+    if (!messagerie) qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
+    // The workstations at the same time, each through its day's steps.
+    std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
+    const std::vector<int> pannes =
+        messagerie ? PannesMessagerie(graine, jours) : PannesReseau(graine, jours);
+    int reponsesAssureur = 0;
+    for (int j = 0; j < jours; ++j) {
+        if (messagerie) {
+            // The insurer answers overnight what the days before sent.
+            if (j > 0) reponsesAssureur += std::max(0, cabinet.assureur());
+            cabinet.panneMessagerie(pannes.at(static_cast<size_t>(j)));
+        } else {
+            Panne(cabinet.reseau(), pannes.at(static_cast<size_t>(j)));
+        }
+        std::vector<std::thread> fils;
+        for (int p = 0; p < postes; ++p)
+            fils.emplace_back([&, p] {
+                for (const Etape& e : etapes) {
+                    if (e.jour != j || e.poste != p) continue;
+                    Joue joue{e, {}, false, false};
+                    joue.reponse = cabinet.jouer(e, &joue.bloquee, &joue.tuee);
+                    parPoste[static_cast<size_t>(p)].push_back(joue);
+                }
+            });
+        for (auto& f : fils)
+            f.join();
+    }
+    // The finishing pass: each workstation files, sends and reads what
+    // was left, one after the other; with the mail servers, the insurer
+    // answers between the rounds until it has nothing left to answer.
+    std::vector<Joue> joues;
+    for (const auto& l : parPoste)
+        joues.insert(joues.end(), l.begin(), l.end());
+    const auto tour = [&](std::initializer_list<Operation> operations) {
+        for (int p = 0; p < postes; ++p)
+            for (const Operation o : operations) {
+                Joue joue;
+                joue.etape.jour = jours;
+                joue.etape.poste = p;
+                joue.etape.operation = o;
+                joue.etape.reprise = true;
+                joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
+                joues.push_back(joue);
+            }
+    };
+    if (messagerie) {
+        cabinet.panneMessagerie(0);
+        tour({Operation::Lots, Operation::Envoi, Operation::Retours});
+        // Each round: what was sent reaches the insurer's mailbox, it
+        // answers, every workstation reads. Ends when it answered
+        // nothing with its mailbox empty, nothing waiting there and
+        // nothing left to send (a refused file's lots wait for a new one).
+        for (int t = 0; t < 6; ++t) {
+            for (int essai = 0; essai < 300 && cabinet.lotsEnRoute() > 0; ++essai)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int n = cabinet.assureur();
+            reponsesAssureur += std::max(0, n);
+            if (n == 0 && cabinet.attentesAssureur() == 0 && cabinet.aEnvoyer() == 0) break;
+            tour({Operation::Lots, Operation::Envoi, Operation::Retours});
+        }
+    } else {
+        Panne(cabinet.reseau(), 0);
+        tour({Operation::Lots, Operation::Envoi, Operation::Retours});
+    }
+    // The host asks again for each payment it was not told debited.
+    for (const Etape& e : etapes) {
+        if (e.operation != Operation::Paiement) continue;
+        const bool dit = std::any_of(joues.cbegin(), joues.cend(), [&](const Joue& j) {
+            return j.etape.operation == Operation::Paiement && j.etape.centimes == e.centimes &&
+                   MontantDebite(j.reponse) != 0;
+        });
+        if (dit) continue;
+        // A debit the terminal refuses, or leaves unknown (silent), is
+        // asked again, as with another card: the seed refuses one request
+        // per workstation and silences one at most.
+        for (int essai = 0; essai < 3; ++essai) {
+            Joue joue;
+            joue.etape = e;
+            joue.etape.jour = jours;
+            joue.etape.faute = Faute::Aucune;
+            joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
+            joues.push_back(joue);
+            if (MontantDebite(joue.reponse) != 0) break;
+        }
+    }
+    qunsetenv("CARVONEL_RESEAU_SIMULE");
+    dehors.rendre();
+    QStringList fautes = Audit(cabinet, joues);
+    if (messagerie) fautes << AuditRetours(cabinet);
+    if (const QStringList e = dehors.ecrits(); !e.isEmpty())
+        fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
+    int arrets = 0, tuees = 0;
+    qsizetype debits = 0;
+    for (int p = 0; p < postes; ++p)
+        debits += Debites(cabinet.serveur(), p + 1).size();
+    for (const Joue& j : joues) {
+        arrets += j.etape.faute == Faute::Arret;
+        tuees += j.tuee;
+    }
+    if (bilan)
+        std::cout << "[ semaine ] graine " << graine << " : " << etapes.size() << " étapes, " << arrets
+                  << " arrêt(s) tiré(s) dont " << tuees << " survenu(s), "
+                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FSE")).toStdString() << " feuille(s), "
+                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
+                  << " fichier(s), " << reponsesAssureur << " réponse(s) de l'assureur, "
+                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")).toStdString()
+                  << " paiement(s), " << debits << " débit(s) du terminal, " << fautes.size()
+                  << " invariant(s) rompu(s)" << std::endl;
+    return fautes;
+}
+
+// The smallest schedule found that still breaks an invariant: whole
+// workstation-days left out first, then single steps, the last first, each
+// try a replay (at most `essais`). A fault that depends on timing may not
+// come back on a replay: the schedule then stays as it is.
+std::vector<Etape> Reduire(std::vector<Etape> etapes, int essais,
+                           const std::function<bool(const std::vector<Etape>&)>& echoue) {
+    const auto sans = [&](const std::function<bool(const Etape&)>& ote) {
+        std::vector<Etape> reste;
+        std::copy_if(etapes.cbegin(), etapes.cend(), std::back_inserter(reste),
+                     [&](const Etape& e) { return !ote(e); });
+        return reste;
+    };
+    QList<std::pair<int, int>> journees;
+    for (const Etape& e : etapes)
+        if (!journees.contains(std::pair(e.jour, e.poste))) journees << std::pair(e.jour, e.poste);
+    for (qsizetype k = journees.size() - 1; k >= 0 && essais > 0; --k, --essais) {
+        const std::vector<Etape> reste =
+            sans([&](const Etape& e) { return std::pair(e.jour, e.poste) == journees.at(k); });
+        if (!reste.empty() && echoue(reste)) etapes = reste;
+    }
+    for (size_t i = etapes.size(); i-- > 0 && essais > 0 && etapes.size() > 1; --essais) {
+        const Etape* cible = &etapes.at(i);
+        const std::vector<Etape> reste = sans([&](const Etape& e) { return &e == cible; });
+        if (echoue(reste)) etapes = reste;
+    }
+    return etapes;
 }
 
 } // namespace
@@ -603,16 +1086,32 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
         GTEST_SKIP() << arrets::kSansTraceur;
     const int jours = Variable("CARVONEL_SEMAINE_JOURS", 2, 1, 100000);
     const int postes = Variable("CARVONEL_SEMAINE_POSTES", 2, 2, 4);
+    // Replays allowed to find a smaller failing schedule.
+    const int reduire = Variable("CARVONEL_SEMAINE_REDUIRE", 8, 0, 100000);
     const LecteurDemo lecteur;
+    // The tests' mail servers when they start, else the simulated network.
+    // The runs wait 2 s for a silent server, not 10.
+    const test::ServeurMessagerie* messagerie = nullptr;
+    if (qEnvironmentVariable("CARVONEL_SEMAINE_RESEAU") != u"simule" &&
+        test::ServeurMessagerie::partage().demarre())
+        messagerie = &test::ServeurMessagerie::partage();
+    else
+        std::cout << "[ semaine ] sans serveurs de messagerie : réseau simulé" << std::endl;
+    qputenv("CARVONEL_MESSAGERIE_DELAI", "2");
+    const auto remettre = qScopeGuard([] { qunsetenv("CARVONEL_MESSAGERIE_DELAI"); });
     for (const quint32 graine : Graines()) {
         const std::vector<Etape> etapes = Programme(graine, jours, postes);
+        const QStringList assureur = ConfigurationAssureur(graine, static_cast<int>(etapes.size()));
         const std::string rejeu =
             "graine " + std::to_string(graine) + " (scripts/semaine --seed " + std::to_string(graine) +
             " --jours " + std::to_string(jours) + " --postes " + std::to_string(postes) + "), programme :\n" +
-            Texte(etapes) + "  réseau (par jour : 0 sans panne, 1 connexion refusée, 2 envois refusés) : " +
+            Texte(etapes) +
+            (messagerie ? "  messagerie (par jour : 0 sans panne, 1 connexions refusées, 2 serveurs muets, 3 "
+                          "serveurs lents) : "
+                        : "  réseau (par jour : 0 sans panne, 1 connexion refusée, 2 envois refusés) : ") +
             [&] {
                 std::string t;
-                for (const int p : PannesReseau(graine, jours))
+                for (const int p : messagerie ? PannesMessagerie(graine, jours) : PannesReseau(graine, jours))
                     t += std::to_string(p);
                 return t;
             }() +
@@ -620,84 +1119,19 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
             ScenarioTerminal(graine, postes)
                 .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                 .toStdString() +
-            "\n";
+            "\n" + (messagerie ? "  assureur : " + assureur.join(u' ').toStdString() + "\n" : std::string());
         std::cout << "[ semaine ] " << rejeu << std::flush;
-        Dehors dehors;
-        Cabinet cabinet(postes, kDateDemo, ScenarioTerminal(graine, postes));
-        ASSERT_FALSE(::testing::Test::HasFailure()) << rejeu;
-        qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
-        // The workstations at the same time, each through its day's steps.
-        std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
-        const std::vector<int> pannes = PannesReseau(graine, jours);
-        for (int j = 0; j < jours; ++j) {
-            Panne(cabinet.reseau(), pannes.at(static_cast<size_t>(j)));
-            std::vector<std::thread> fils;
-            for (int p = 0; p < postes; ++p)
-                fils.emplace_back([&, p] {
-                    for (const Etape& e : etapes) {
-                        if (e.jour != j || e.poste != p) continue;
-                        Joue joue{e, {}, false, false};
-                        joue.reponse = cabinet.jouer(e, &joue.bloquee, &joue.tuee);
-                        parPoste[static_cast<size_t>(p)].push_back(joue);
-                    }
-                });
-            for (auto& f : fils)
-                f.join();
-        }
-        Panne(cabinet.reseau(), 0);
-        // The finishing pass: each workstation files, sends and reads what
-        // was left, one after the other.
-        std::vector<Joue> joues;
-        for (const auto& l : parPoste)
-            joues.insert(joues.end(), l.begin(), l.end());
-        for (int p = 0; p < postes; ++p)
-            for (const Operation o : {Operation::Lots, Operation::Envoi, Operation::Retours}) {
-                Joue joue;
-                joue.etape.jour = jours;
-                joue.etape.poste = p;
-                joue.etape.operation = o;
-                joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
-                joues.push_back(joue);
-            }
-        // The host asks again for each payment it was not told debited.
-        for (const Etape& e : etapes) {
-            if (e.operation != Operation::Paiement) continue;
-            const bool dit = std::any_of(joues.cbegin(), joues.cend(), [&](const Joue& j) {
-                return j.etape.operation == Operation::Paiement && j.etape.centimes == e.centimes &&
-                       MontantDebite(j.reponse) != 0;
+        const QStringList fautes = Jouer(etapes, graine, jours, postes, messagerie, assureur, true);
+        std::string plusPetit;
+        // The replays go to the first seed that fails: the run stays
+        // bounded however many fail.
+        if (!fautes.isEmpty() && reduire > 0 && !::testing::Test::HasFailure()) {
+            const std::vector<Etape> reste = Reduire(etapes, reduire, [&](const std::vector<Etape>& essai) {
+                return !Jouer(essai, graine, jours, postes, messagerie, assureur, false).isEmpty();
             });
-            if (dit) continue;
-            // A debit the terminal refuses is asked again, as with another
-            // card: the seed refuses one request per workstation at most.
-            for (int essai = 0; essai < 2; ++essai) {
-                Joue joue;
-                joue.etape = e;
-                joue.etape.jour = jours;
-                joue.etape.faute = Faute::Aucune;
-                joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
-                joues.push_back(joue);
-                if (MontantDebite(joue.reponse) != 0) break;
-            }
+            plusPetit = "plus petit programme trouvé qui échoue encore (" + std::to_string(reste.size()) +
+                        " étape(s)) :\n" + Texte(reste);
         }
-        qunsetenv("CARVONEL_RESEAU_SIMULE");
-        dehors.rendre();
-        QStringList fautes = Audit(cabinet, joues);
-        if (const QStringList e = dehors.ecrits(); !e.isEmpty())
-            fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
-        int arrets = 0, tuees = 0;
-        qsizetype debits = 0;
-        for (int p = 0; p < postes; ++p)
-            debits += Debites(cabinet.serveur(), p + 1).size();
-        for (const Joue& j : joues) {
-            arrets += j.etape.faute == Faute::Arret;
-            tuees += j.tuee;
-        }
-        std::cout << "[ semaine ] graine " << graine << " : " << etapes.size() << " étapes, " << arrets
-                  << " arrêt(s) tiré(s) dont " << tuees << " survenu(s), "
-                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FSE")).toStdString() << " feuille(s), "
-                  << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
-                  << " fichier(s), " << debits << " débit(s) du terminal, " << fautes.size()
-                  << " invariant(s) rompu(s)" << std::endl;
-        EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString() << "\n" << rejeu;
+        EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString() << "\n" << rejeu << plusPetit;
     }
 }

@@ -7,9 +7,28 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace test {
+
+int EcouterBoucleLocale(quint16& port) {
+    const int ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (ecoute < 0) return -1;
+    if (::bind(ecoute, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(ecoute, 16) != 0 ||
+        ::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+        ::close(ecoute);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return ecoute;
+}
 
 namespace {
 

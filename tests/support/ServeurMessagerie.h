@@ -20,6 +20,11 @@
 
 namespace test {
 
+// A socket listening on a free loopback port, its number in `port`; -1
+// (and `port` left as it is) when none could be opened. The tests' own
+// servers that answer badly (silent, late) take their connections from it.
+int EcouterBoucleLocale(quint16& port);
+
 class ServeurMessagerie {
 public:
     explicit ServeurMessagerie(bool tls = false);
