@@ -677,7 +677,8 @@ TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1, 120000), 1);
     QStringList appliques;
     const AnalyseFichierRetour analyse = [this, &appliques](const QString& repertoire, const QString& nom,
-                                                            std::int32_t) {
+                                                            std::int32_t,
+                                                            const std::function<void(const QString&)>&) {
         appliques << nom;
         return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c.ctx), repertoire, nom,
                                              c.ctx.requete.ListeFichiersARL);
