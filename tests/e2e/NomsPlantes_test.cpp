@@ -201,9 +201,10 @@ TEST_P(BaseEtrangere, EstRefuseeSansEtreModifiee) {
     struct stat st {};
     ASSERT_EQ(::stat(a.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u) << std::oct << (st.st_mode & 0777);
-    if (!GetParam().aleatoire)
+    if (!GetParam().aleatoire) {
         EXPECT_EQ(QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("autre.sqlite")});
+    }
 }
 
 const CasBaseEtrangere kBasesEtrangeres[] = {

@@ -634,7 +634,11 @@ TEST_F(Transmission, IntentionsPlanteesNeSontPasCrues) {
         const QString intention = teletrans + QStringLiteral(".F_000001.TXT.intention");
         fichierEnAttente(1);
         ASSERT_TRUE(k.planter(intention, victime));
-        const QByteArray avant = octets(intention);
+        // Read only when it is a file: a pipe would hold the test.
+        const auto contenu = [&] {
+            return QFileInfo(intention).isFile() ? octets(intention) : QByteArray("tube");
+        };
+        const QByteArray avant = contenu();
         const QByteArray victimeAvant = octets(victime);
         const auto dehorsAvant =
             QDir(dehors.path())
@@ -649,7 +653,7 @@ TEST_F(Transmission, IntentionsPlanteesNeSontPasCrues) {
             << reponse("B_XMD.REP").toStdString();
         EXPECT_FALSE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0000")))
             << reponse("B_XMD.REP").toStdString();
-        EXPECT_EQ(octets(intention), avant);
+        EXPECT_EQ(contenu(), avant);
         EXPECT_EQ(octets(victime), victimeAvant);
         EXPECT_EQ(QDir(dehors.path())
                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
@@ -667,7 +671,8 @@ TEST_F(Transmission, TubePlanteCommeJournalPendantLEnvoi) {
     // The simulated network reads its refusals when it sends: a pipe there
     // holds the run inside its send until the test has planted the journal.
     const QByteArray refus = QFile::encodeName(reseau->filePath(QStringLiteral("refus_envoi")));
-    const QByteArray journal = QFile::encodeName(run->cheminEchange(QStringLiteral("v_data3.mdb-journal")));
+    const QByteArray journalBase =
+        QFile::encodeName(run->cheminEchange(QStringLiteral("v_data3.mdb-journal")));
     ASSERT_EQ(::mkfifo(refus.constData(), 0600), 0);
     std::atomic<bool> fini{false};
     std::atomic<bool> plante{false};
@@ -678,7 +683,7 @@ TEST_F(Transmission, TubePlanteCommeJournalPendantLEnvoi) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
-            plante = ::mkfifo(journal.constData(), 0666) == 0;
+            plante = ::mkfifo(journalBase.constData(), 0666) == 0;
             ::close(fd);
             return;
         }
@@ -688,7 +693,7 @@ TEST_F(Transmission, TubePlanteCommeJournalPendantLEnvoi) {
     fini = true;
     complice.join();
     ASSERT_TRUE(plante);
-    ::unlink(journal.constData());
+    ::unlink(journalBase.constData());
     ASSERT_NE(code, -1) << "la commande attend sur le tube" << run->sortieErreur().toStdString();
     EXPECT_EQ(livraisons(1), 1);
     EXPECT_EQ(dateEmission(1), QStringLiteral("00000000"));
