@@ -175,7 +175,7 @@ TEST_P(BaseEtrangere, EstRefuseeSansEtreModifiee) {
         g.fillRange(reinterpret_cast<quint32*>(octets.data()), octets.size() / 4);
         QFile f(base);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
-        attendu = QStringLiteral("est endommagée ou n'est pas une base de données");
+        attendu = QStringLiteral("Erreur 3043");
     } else {
         autre = dehors.filePath(QStringLiteral("autre.sqlite"));
         QString m;
