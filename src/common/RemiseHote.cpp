@@ -7,6 +7,7 @@
 #include "foundation/Cp1252.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/VerrouUtilisation.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -583,6 +584,12 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
         // Kept in the record: a later run writes it.
         t.enAttente = enregistree && ecriture == Ecriture::Echec;
         if (!ecrit) {
+            // A name taken by something else than a file (a link, a pipe, a
+            // folder) is said; the host may free it.
+            if (struct stat st{}; t.raison.isEmpty() && !chemin.isEmpty() &&
+                                  ::lstat(QFile::encodeName(chemin).constData(), &st) == 0 &&
+                                  !S_ISREG(st.st_mode))
+                t.raison = fichiers::TexteIssue(fichiers::Issue::NomRefuse);
             AbandonnerFichier(std::exchange(t.temporaire, QString()));
             EcrireTrace(requete, horloge,
                         QString::fromUtf8(t.enAttente ? "Fichier %1 non écrit : gardé pour un nouvel essai"
@@ -767,6 +774,13 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
         t.tailleAvant.reset();
     }
     return {};
+}
+
+QString TexteNonEcrit(const QString& raison, bool garde) {
+    QString t = QStringLiteral("non écrit");
+    if (!raison.isEmpty()) t += QStringLiteral(" (") + raison + u')';
+    if (garde) t += QStringLiteral(" : son texte est gardé, écrit dès que son nom le permet");
+    return t;
 }
 
 bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,

@@ -138,6 +138,11 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
 bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                       RemiseHote& remise);
 
+// How an answer says a file of the exchange directory was not written:
+// "non écrit", why (`raison`, when known) and, when its text waits in the
+// record (`garde`), that it is written once its name allows.
+QString TexteNonEcrit(const QString& raison, bool garde);
+
 // Once the bases are open, before the command: what a killed run recorded
 // and did not write, written now. `reponsesDeLaRun`: the answer files of
 // this run's command, which the host reads as this run's answer: an

@@ -256,9 +256,15 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
                  QStringLiteral(" laissé en place)"));
         return kErreurBase;
     }
-    if (!remise.textes.isEmpty() && !RemettreFichiers(bases, *s.requete, *s.horloge, remise))
+    if (!remise.textes.isEmpty() && !RemettreFichiers(bases, *s.requete, *s.horloge, remise)) {
         s.tracer(QStringLiteral("Analyse NOEMIE : B_XMD.FAC non écrit, les lignes le seront à la prochaine "
                                 "exécution"));
+        // The host reads the answer: the lines it waits for are not there.
+        for (const TexteRemis& t : remise.textes)
+            if (t.fichier == kFichierFACRetours && t.issue == IssueTexte::NonEcrit && s.rapporter)
+                s.rapporter(QStringLiteral("Fichier ") + kFichierFACRetours + u' ' +
+                            TexteNonEcrit(t.raison, t.enAttente));
+    }
 
     const QString prefixe = PrefixeCopies(bases);
     const QString candidat =

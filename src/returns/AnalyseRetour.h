@@ -43,6 +43,8 @@ struct ServicesRetours {
     const EtatRequete* requete = nullptr;
     // A line of the transfer log (transf.log).
     std::function<void(const QString&)> tracer;
+    // A line for the command's answer; empty: none.
+    std::function<void(const QString&)> rapporter;
     // The card services' Traduire_ARL with one input zone: its code, the
     // answer in `sortie`.
     std::function<std::int32_t(const QByteArray& entree, QByteArray& sortie)> traduireARL;

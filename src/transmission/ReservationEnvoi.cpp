@@ -15,6 +15,8 @@
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
+// A subject and a Message-ID: far less.
+constexpr qint64 kTailleMaxIntention = 4096;
 
 void SynchroniserRepertoire(const QString& chemin) {
     const int d =
@@ -43,9 +45,17 @@ ReservationEnvoi::Etat ReservationEnvoi::reserver(const QString& repertoire, con
     // file under the claim's name refuses the claim, and the file waits.
     const int fd = ::open(c.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0640);
     if (fd < 0) return Etat::Erreur;
-    if (struct stat st{}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Etat::Erreur;
+    }
+    // Only a file this program made is a claim: one of another user, one
+    // with another name too (a hard link) or larger than an intent is never
+    // read, locked nor written.
+    if (st.st_uid != ::geteuid() || st.st_nlink != 1 || st.st_size > kTailleMaxIntention) {
+        ::close(fd);
+        return Etat::NonReconnue;
     }
     // A lock of the open file: it goes with the process however it ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -68,7 +78,7 @@ ReservationEnvoi::Etat ReservationEnvoi::reserver(const QString& repertoire, con
     for (;;) {
         const ssize_t n = ::read(fd, tampon, sizeof tampon);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || contenu.size() > 64 * 1024) break;
+        if (n <= 0 || contenu.size() > kTailleMaxIntention) break;
         contenu.append(tampon, n);
     }
     const QStringList lignes = cp1252::decoder(contenu).split(kCRLF);

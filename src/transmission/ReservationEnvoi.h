@@ -17,6 +17,10 @@ public:
         Occupee,  // another run holds it
         Disparue, // the claim file went away meanwhile: its holder finished
         Erreur,   // the directory refused the claim file
+        // A file under the claim's name that this program did not make
+        // (another user's, a hard link, too large): nothing is known of
+        // the file's send, it waits.
+        NonReconnue,
     };
 
     ReservationEnvoi() = default;

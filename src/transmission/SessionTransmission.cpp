@@ -57,13 +57,13 @@ bool EcrireMarque(const QString& chemin, const QStringList& lignes) {
 }
 
 // A record this program wrote: a regular file named itself, of this user,
-// small. Anything else reads as no record (empty).
+// under no other name, small. Anything else reads as no record (empty).
 QStringList LireMarque(const QString& chemin) {
     const int fd = OuvrirFichierRegulier(chemin, Liens::Refuses);
     if (fd < 0) return {};
     struct stat st {};
     QByteArray octets;
-    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_size <= 64 * 1024) {
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size <= 64 * 1024) {
         QFile f;
         if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             octets = f.read(64 * 1024);
@@ -75,23 +75,49 @@ QStringList LireMarque(const QString& chemin) {
     return {};
 }
 
+// The subject the program gives a file's message:
+// "SV131000/<emitter>/<date and time><file number>/<invoices>", for this
+// emitter and this file, with a real date and time.
+bool SujetVraisemblable(const QString& sujet, const QString& noEmetteur, const QString& noFichier) {
+    static const QRegularExpression kForme(QRegularExpression::anchoredPattern(
+        QStringLiteral("SV131000/([0-9]+)/([0-9]{14})([0-9]{5})/[0-9]{5}")));
+    const QRegularExpressionMatch m = kForme.match(sujet);
+    return m.hasMatch() && m.captured(1) == noEmetteur &&
+           m.captured(3).toLongLong() == noFichier.trimmed().toLongLong() &&
+           LireDateHeureAuFormat(m.captured(2).left(12), FormatDateHeure::AAAAMMJJHHMM).isValid();
+}
+
+// A Message-ID as the program makes them (NouveauMessageId): one
+// "<…@…>" with no space nor control character, nothing that could end
+// the header line it goes on.
+bool MessageIdVraisemblable(const QString& id) {
+    static const QRegularExpression kForme(QRegularExpression::anchoredPattern(
+        QStringLiteral("<[0-9A-Za-z-]+@[^<>@\\s\\x{0}-\\x{1f}\\x{7f}]+>")));
+    return kForme.match(id).hasMatch();
+}
+
 // The record holds what the program writes there for this emitter and this
-// file: its subject ("SV131000/<emitter>/<date and time><file number>/…",
-// the kit's own for the kit) and a real date and time.
+// file: its subject (the kit's own for the kit), a real date and time, and
+// a backup where the program makes it (in the folder's "SV_<year>", or the
+// file kept in the folder).
 bool MarqueVraisemblable(const QStringList& l, std::int32_t type, const QString& noEmetteur,
-                         const QString& noFichier) {
+                         const QString& noFichier, const QString& repertoire, const QString& nom) {
     if (l.size() < 3) return false;
     const QString& heure = l.at(2);
     if (heure.size() != 5 || heure.at(2) != u':' ||
         !LireDateHeureAuFormat(l.at(1) + heure.left(2) + heure.mid(3), FormatDateHeure::AAAAMMJJHHMM)
              .isValid())
         return false;
+    const QString sauvegarde = l.value(3).trimmed();
+    static const QRegularExpression kSauvegarde(
+        QRegularExpression::anchoredPattern(QStringLiteral("SV_[0-9]{4}/[^/]+")));
+    if (!sauvegarde.isEmpty() && sauvegarde != repertoire + nom &&
+        sauvegarde != repertoire + nom + QStringLiteral(".envoye") &&
+        !(sauvegarde.startsWith(repertoire) &&
+          kSauvegarde.match(sauvegarde.mid(repertoire.size())).hasMatch()))
+        return false;
     if (type == 3) return l.at(0) == QStringLiteral("ATOS_RO");
-    const QStringList champs = l.at(0).split(u'/');
-    static const QRegularExpression kChiffres(QStringLiteral("^[0-9]{19}$"));
-    return champs.size() == 4 && champs.at(0) == QStringLiteral("SV131000") && champs.at(1) == noEmetteur &&
-           kChiffres.match(champs.at(2)).hasMatch() &&
-           champs.at(2).right(5).toLongLong() == noFichier.trimmed().toLongLong();
+    return SujetVraisemblable(l.at(0), noEmetteur, noFichier);
 }
 
 struct Envoi {
@@ -489,6 +515,22 @@ void SessionTransmission::envoyerFichiers() {
                         QStringLiteral(" transmis par un autre poste"));
             continue;
         }
+        // An intent the program did not write: whether the file went under
+        // it is not known, and it would go under words not ours. The file
+        // waits, said.
+        if (etat == ReservationEnvoi::Etat::NonReconnue ||
+            (etat == ReservationEnvoi::Etat::Reservee && !reservation.sujetPrecedent().isEmpty() &&
+             (!SujetVraisemblable(reservation.sujetPrecedent(), parametres.NoEmetteur, f.NoFichier) ||
+              !MessageIdVraisemblable(reservation.messageIdPrecedent())))) {
+            reservation.liberer();
+            ++m_envoisTentes;
+            const QString doute = QStringLiteral("Intention d'envoi du Fichier ") + f.NomFichier +
+                                  QStringLiteral(" non reconnue (.") + f.NomFichier +
+                                  QStringLiteral(".intention) : le fichier n'est pas transmis, il attend");
+            TraceTransfert(m_ctx.requete, m_ctx.horloge, doute);
+            Ajout_Rapport(doute, true);
+            continue;
+        }
         if (etat == ReservationEnvoi::Etat::Erreur) {
             // A file of ours that did not go: the answer must not say that
             // the transmission was done.
@@ -618,6 +660,7 @@ bool SessionTransmission::stampillerEnvoi(const FichierAEmettre& f, const QStrin
 
 void SessionTransmission::fichiersRetour() {
     if (m_type == 3) return fichiersRetourKit();
+    const auto rapport = [this](const QString& t) { Ajout_Rapport(t, true); };
     TraceTransfert(m_ctx.requete, m_ctx.horloge, QStringLiteral("Rercherche des fichiers retour NOE "));
     const QDir rep(parametres.RepTeletransmission);
     const QStringList noms = rep.entryList({QStringLiteral("*.") + parametres.ExtensionRetour},
@@ -632,7 +675,7 @@ void SessionTransmission::fichiersRetour() {
             continue;
         }
         Ajout_Rapport(QStringLiteral("Traitement du fichier retour : ") + nom, false);
-        const std::int32_t r = m_analyse(parametres.RepTeletransmission, nom, m_type);
+        const std::int32_t r = m_analyse(parametres.RepTeletransmission, nom, m_type, rapport);
         if (r == kRetourEchecSauvegarde) {
             m_ctx.ihm().message({QStringLiteral("Anomalie pendant la copie de Sauvegarde"),
                                  QStringLiteral("Fonction SSV : Traduire ARL "),
@@ -660,6 +703,7 @@ void SessionTransmission::fichiersRetour() {
 
 void SessionTransmission::fichiersRetourKit() {
     const auto trace = [this](const QString& t) { TraceTransfert(m_ctx.requete, m_ctx.horloge, t); };
+    const auto rapport = [this](const QString& t) { Ajout_Rapport(t, true); };
     // Names the kit is still writing (hidden) are not listed.
     const auto fichiers = [](const QString& rep) {
         QStringList l;
@@ -673,7 +717,7 @@ void SessionTransmission::fichiersRetourKit() {
     for (const QString& nom : fichiers(parametres.RepRecepNOE)) {
         trace(QStringLiteral("Traitement du fichier retour NOEMIE ") + nom);
         if (!m_analyse) continue;
-        const std::int32_t r = m_analyse(parametres.RepRecepNOE, nom, m_type);
+        const std::int32_t r = m_analyse(parametres.RepRecepNOE, nom, m_type, rapport);
         if (r > 0) {
             const QString texte = LibelleErreurSSV(m_ctx.bases.BaseDico, r);
             if (m_ctx.requete.AfficherErreursSSV)
@@ -745,7 +789,7 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
         const std::int32_t id = IdParNom(g, nom);
         if (id == 0) continue;
         const QStringList l = LireMarque(marque);
-        if (!MarqueVraisemblable(l, type, noEmetteur, NoFichierParId(g, id))) {
+        if (!MarqueVraisemblable(l, type, noEmetteur, NoFichierParId(g, id), repertoire, nom)) {
             // Not a record of this program's: the file is not taken as sent.
             const QString doute = QStringLiteral("Enregistrement d'envoi du Fichier ") + nom +
                                   QStringLiteral(" non reconnu (") + nomMarque +

@@ -24,9 +24,10 @@ class TransportTransmission;
 // result is a card-services code; kRetourEchecSauvegarde a failed backup
 // copy; kRetourErreurBase an error of the base (its text in the transfer
 // log); any other negative value a failure the step has already told (a
-// damaged file set aside).
+// damaged file set aside). `rapport` takes the lines kept for the answer.
 using AnalyseFichierRetour =
-    std::function<std::int32_t(const QString& repertoire, const QString& nom, std::int32_t type)>;
+    std::function<std::int32_t(const QString& repertoire, const QString& nom, std::int32_t type,
+                               const std::function<void(const QString&)>& rapport)>;
 
 inline constexpr std::int32_t kRetourEchecSauvegarde = -1;
 // An error of the group base: the file stays in place for the next session.

@@ -138,8 +138,11 @@ bool TransportMessagerie::envoyer(SessionTransmission& s, std::int32_t index) {
             n.enveloppe = s.SujetMessage;
         }
         TraceTransfert(ctx.requete, ctx.horloge, QStringLiteral("Demande d'envoi du Message"));
-        ok = m_smtp.envoyer(m.de, m.a, messagerie::ConstruireMessageLot(m), n);
-        m_incertain = !ok && m_smtp.issueInconnue();
+        const QByteArray message = messagerie::ConstruireMessageLot(m);
+        // A message that could not be made (a header with a line break)
+        // goes nowhere: plainly refused.
+        ok = !message.isEmpty() && m_smtp.envoyer(m.de, m.a, message, n);
+        m_incertain = !ok && !message.isEmpty() && m_smtp.issueInconnue();
         m_refuse = !ok && !m_incertain;
         m_refuseParLeServeur = m_refuse && m_smtp.refus();
     }

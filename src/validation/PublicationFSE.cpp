@@ -46,10 +46,8 @@ QString CheminFAC(const ContexteExecution& ctx) {
 // `raison`: why it was not written, when known; `garde`: its text waits in
 // the records for a later run.
 QString ReponseSansFAC(std::int32_t numero, const QString& raison = {}, bool garde = false) {
-    QString t = QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC non écrit").arg(numero);
-    if (!raison.isEmpty()) t += QStringLiteral(" (") + raison + u')';
-    if (garde) t += QStringLiteral(" : son texte est gardé, écrit dès que son nom le permet");
-    return t;
+    return QStringLiteral("ERR0999 Facture %1 enregistrée, fichier B_SFC.FAC ").arg(numero) +
+           TexteNonEcrit(raison, garde);
 }
 
 // B_SFC.FAC as the stored sheet leaves it, its text or no file, then the

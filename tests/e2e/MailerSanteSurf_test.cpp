@@ -55,7 +55,8 @@ struct TransmissionSanteSurf {
         ihm = installerDialogues(ctx);
         session = std::make_unique<SessionTransmission>(
             ctx, [](std::int32_t type) { return type == 8 ? TransportMailerSanteSurf() : nullptr; },
-            [this](const QString& repertoire, const QString& nom, std::int32_t) {
+            [this](const QString& repertoire, const QString& nom, std::int32_t,
+                   const std::function<void(const QString&)>&) {
                 return retours::AnalyseFichierRetour(retours::ServicesDuContexte(ctx), repertoire, nom,
                                                      ctx.requete.ListeFichiersARL);
             });

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,29 +116,46 @@ TEST_P(JournalPlante, LaBaseEstRefuseeSansAttendre) {
 INSTANTIATE_TEST_SUITE_P(Plantes, JournalPlante, ::testing::ValuesIn(kPlantes),
                          [](const auto& i) { return std::string(i.param.nom); });
 
+// The same at the group base's journal (BASEREGROUP=, a folder the
+// workstations share): refused at once, the base unchanged.
+TEST(JournalGroupePlante, LaBaseEstRefuseeSansAttendre) {
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.baseLocalePresente());
+    ASSERT_TRUE(QDir(run.echange()).mkdir(QStringLiteral("groupe")));
+    ASSERT_TRUE(QFile::copy(run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                            run.cheminEchange(QStringLiteral("groupe/v_data3.mdb"))));
+    const QByteArray avant = run.fichier(QStringLiteral("groupe/v_data3.mdb"));
+    ASSERT_EQ(
+        ::mkfifo(
+            QFile::encodeName(run.cheminEchange(QStringLiteral("groupe/v_data3.mdb-journal"))).constData(),
+            0666),
+        0);
+    const int code = run.executer(QStringLiteral("XYZ@") + run.echange() + QStringLiteral("@BASEREGROUP=") +
+                                  run.cheminEchange(QStringLiteral("groupe")));
+    ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(run.journal().join(u'\n').contains(QStringLiteral("n'est pas un fichier ordinaire")))
+        << run.journal().join(u'\n').toStdString();
+    EXPECT_EQ(run.fichier(QStringLiteral("groupe/v_data3.mdb")), avant);
+}
+
 // A base replaced by a link to another SQLite file of the user (the
-// local base, or the group base's through BASEREGROUP=): refused, and that
-// file left byte for byte as it was, its rights too.
-class BaseEtrangere : public ::testing::TestWithParam<bool> {};
+// local base, or the group base's through BASEREGROUP=), or by a file of
+// random bytes: refused, said, and that file left byte for byte as it was,
+// its rights too; no lock file appears beside a link's target.
+struct CasBaseEtrangere {
+    const char* nom;
+    bool groupe;
+    bool aleatoire; // random bytes in place of the base, else a link to another SQLite file
+};
+
+class BaseEtrangere : public ::testing::TestWithParam<CasBaseEtrangere> {};
 
 TEST_P(BaseEtrangere, EstRefuseeSansEtreModifiee) {
-    const bool groupe = GetParam();
+    const bool groupe = GetParam().groupe;
     ExecutionCarvonel run;
     ASSERT_TRUE(run.baseLocalePresente());
     QTemporaryDir dehors;
-    const QString autre = dehors.filePath(QStringLiteral("autre.sqlite"));
-    QString m;
-    ASSERT_TRUE(test::creerBase(autre,
-                                {QStringLiteral("CREATE TABLE notes (texte TEXT)"),
-                                 QStringLiteral("INSERT INTO notes VALUES ('à moi')")},
-                                &m))
-        << m.toStdString();
-    const QByteArray a = QFile::encodeName(autre);
-    ASSERT_EQ(::chmod(a.constData(), 0644), 0);
-    QFile f(autre);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray avant = f.readAll();
-    f.close();
     QString ligne = QStringLiteral("XYZ@") + run.echange();
     QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
     if (groupe) {
@@ -146,22 +165,57 @@ TEST_P(BaseEtrangere, EstRefuseeSansEtreModifiee) {
     } else {
         ASSERT_TRUE(QFile::remove(base));
     }
-    ASSERT_TRUE(QFile::link(autre, base));
+    QString autre = base;
+    QString attendu = QStringLiteral("n'est pas une base de la Boîte de Fonctions");
+    if (GetParam().aleatoire) {
+        const quint32 graine = QRandomGenerator::global()->generate();
+        std::cout << "graine " << graine << '\n';
+        QRandomGenerator g(graine);
+        QByteArray octets(64 * 1024, '\0');
+        g.fillRange(reinterpret_cast<quint32*>(octets.data()), octets.size() / 4);
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
+        attendu = QStringLiteral("Erreur 3043");
+    } else {
+        autre = dehors.filePath(QStringLiteral("autre.sqlite"));
+        QString m;
+        ASSERT_TRUE(test::creerBase(autre,
+                                    {QStringLiteral("CREATE TABLE notes (texte TEXT)"),
+                                     QStringLiteral("INSERT INTO notes VALUES ('à moi')")},
+                                    &m))
+            << m.toStdString();
+        ASSERT_TRUE(QFile::link(autre, base));
+    }
+    const QByteArray a = QFile::encodeName(autre);
+    ASSERT_EQ(::chmod(a.constData(), 0644), 0);
+    QFile f(autre);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray avant = f.readAll();
+    f.close();
     const int code = run.executer(ligne);
     ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
     EXPECT_NE(code, 0);
-    EXPECT_TRUE(
-        run.journal().join(u'\n').contains(QStringLiteral("n'est pas une base de la Boîte de Fonctions")))
-        << run.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(run.journal().join(u'\n').contains(attendu)) << run.journal().join(u'\n').toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), avant);
     struct stat st {};
     ASSERT_EQ(::stat(a.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u) << std::oct << (st.st_mode & 0777);
+    if (!GetParam().aleatoire) {
+        EXPECT_EQ(QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("autre.sqlite")});
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bases, BaseEtrangere, ::testing::Values(false, true),
-                         [](const auto& i) { return std::string(i.param ? "groupe" : "locale"); });
+const CasBaseEtrangere kBasesEtrangeres[] = {
+    {"locale", false, false},
+    {"groupe", true, false},
+    {"locale_aleatoire", false, true},
+    {"groupe_aleatoire", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bases, BaseEtrangere, ::testing::ValuesIn(kBasesEtrangeres),
+                         [](const auto& i) { return std::string(i.param.nom); });
 
 // A base copied from the templates with the copy's usual 0644: after a run
 // no other user may read it.

@@ -25,9 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -560,5 +565,197 @@ TEST_F(Transmission, LiensEtEnregistrementPlantesNeSontNiSuivisNiCrus) {
                     .contains(QStringLiteral("Enregistrement d'envoi du Fichier F_000001.TXT non reconnu")))
                 << reponse("B_XMD.REP").toStdString();
         }
+    }
+}
+
+// Another local user who may write the teletransmission folder plants the
+// claim file a run leaves when a send may have begun (".<file>.intention"):
+// of his own, as a link or a pipe, or of the practice user's with words
+// the program never writes (another emitter, a Message-ID that would add a
+// header line to the message). Nothing goes under his words: the file is
+// not sent nor stamped, it waits, and the answer says so; the planted file
+// and the victim outside are left as they were.
+TEST_F(Transmission, IntentionsPlanteesNeSontPasCrues) {
+    const QByteArray sujet = "SV131000/" + kEmetteur.toLatin1() + "/2026031509000000001/00002";
+    struct Cas {
+        const char* quoi;
+        const char* reponse;
+        std::function<bool(const QString& intention, const QString& victime)> planter;
+    };
+    const auto ecrire = [](const QString& chemin, const QByteArray& octets) {
+        QFile f(chemin);
+        return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size();
+    };
+    const char* nonReconnue = "Intention d'envoi du Fichier F_000001.TXT non reconnue";
+    const char* impossible = "réservation impossible";
+    const Cas cas[] = {
+        {"autre proprietaire", nonReconnue,
+         [&](const QString& i, const QString&) {
+             return ecrire(i, sujet + "\r\n<1b2c-3d@carvonel.local>\r\n") &&
+                    ::chown(QFile::encodeName(i).constData(), 65534, 65534) == 0;
+         }},
+        {"lien dur", nonReconnue,
+         [&](const QString& i, const QString& v) {
+             return ecrire(i, sujet + "\r\n<1b2c-3d@carvonel.local>\r\n") &&
+                    ::link(QFile::encodeName(i).constData(), QFile::encodeName(v).constData()) == 0;
+         }},
+        {"lien", impossible,
+         [&](const QString& i, const QString& v) {
+             return ecrire(v, sujet + "\r\n<1b2c-3d@carvonel.local>\r\n") && QFile::link(v, i);
+         }},
+        {"tube", impossible,
+         [&](const QString& i, const QString&) {
+             return ::mkfifo(QFile::encodeName(i).constData(), 0666) == 0;
+         }},
+        {"message-id injecte", nonReconnue,
+         [&](const QString& i, const QString&) {
+             return ecrire(i, sujet + "\r\n<forge@pirate.test>\nBcc: pirate@exemple.test\r\n");
+         }},
+        {"sujet injecte", nonReconnue,
+         [&](const QString& i, const QString&) {
+             return ecrire(i, sujet + "\nBcc: pirate@exemple.test\r\n<1b2c-3d@carvonel.local>\r\n");
+         }},
+        {"autre emetteur", nonReconnue,
+         [&](const QString& i, const QString&) {
+             return ecrire(
+                 i, "SV131000/99999999999999/2026031509000000001/00002\r\n<1b2c-3d@carvonel.local>\r\n");
+         }},
+    };
+    int n = 0;
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        if (QByteArray(k.quoi) == "autre proprietaire" && ::geteuid() != 0) {
+            std::cout << "cas « autre propriétaire » sauté : un second utilisateur demande root\n";
+            continue;
+        }
+        if (n++) nouvelEchange();
+        QTemporaryDir dehors;
+        const QString victime = dehors.filePath(QStringLiteral("victime"));
+        const QString intention = teletrans + QStringLiteral(".F_000001.TXT.intention");
+        fichierEnAttente(1);
+        ASSERT_TRUE(k.planter(intention, victime));
+        // Read only when it is a file: a pipe would hold the test.
+        const auto contenu = [&] {
+            return QFileInfo(intention).isFile() ? octets(intention) : QByteArray("tube");
+        };
+        const QByteArray avant = contenu();
+        const QByteArray victimeAvant = octets(victime);
+        const auto dehorsAvant =
+            QDir(dehors.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        const int code = executer(QStringLiteral("XMD"),
+                                  {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+        ASSERT_NE(code, -1) << run->sortieErreur().toStdString();
+        EXPECT_EQ(livraisons(1), 0) << reponse("B_XMD.REP").toStdString();
+        EXPECT_EQ(dateEmission(1), QStringLiteral("00000000"));
+        EXPECT_EQ(octets(teletrans + nom(1)), Contenu(1));
+        EXPECT_TRUE(reponse("B_XMD.REP").contains(QString::fromUtf8(k.reponse)))
+            << reponse("B_XMD.REP").toStdString();
+        EXPECT_FALSE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0000")))
+            << reponse("B_XMD.REP").toStdString();
+        EXPECT_EQ(contenu(), avant);
+        EXPECT_EQ(octets(victime), victimeAvant);
+        EXPECT_EQ(QDir(dehors.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  dehorsAvant);
+    }
+}
+
+// A pipe planted where the base's journal goes once the run has opened its
+// bases (here while the file is being sent): the stamp of the send fails at
+// once instead of waiting on the pipe, said; the record beside the file
+// stays, and the next run, the pipe gone, stamps the file without sending
+// it again.
+TEST_F(Transmission, TubePlanteCommeJournalPendantLEnvoi) {
+    fichierEnAttente(1);
+    // The simulated network reads its refusals when it sends: a pipe there
+    // holds the run inside its send until the test has planted the journal.
+    const QByteArray refus = QFile::encodeName(reseau->filePath(QStringLiteral("refus_envoi")));
+    const QByteArray journalBase =
+        QFile::encodeName(run->cheminEchange(QStringLiteral("v_data3.mdb-journal")));
+    ASSERT_EQ(::mkfifo(refus.constData(), 0600), 0);
+    std::atomic<bool> fini{false};
+    std::atomic<bool> plante{false};
+    std::thread complice([&] {
+        while (!fini) {
+            const int fd = ::open(refus.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            plante = ::mkfifo(journalBase.constData(), 0666) == 0;
+            ::close(fd);
+            return;
+        }
+    });
+    const int code = executer(QStringLiteral("XMD"),
+                              {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+    fini = true;
+    complice.join();
+    ASSERT_TRUE(plante);
+    ::unlink(journalBase.constData());
+    ASSERT_NE(code, -1) << "la commande attend sur le tube" << run->sortieErreur().toStdString();
+    EXPECT_EQ(livraisons(1), 1);
+    EXPECT_EQ(dateEmission(1), QStringLiteral("00000000"));
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral(".F_000001.TXT.envoi")));
+    const QString tout = reponse("B_XMD.REP") + journal() + transfLog();
+    EXPECT_TRUE(tout.contains(QStringLiteral("n'est pas un fichier ordinaire")) ||
+                reponse("B_XMD.REP").contains(QStringLiteral("impossible : il sera enregistré")))
+        << tout.toStdString();
+
+    ::unlink(refus.constData());
+    executer(QStringLiteral("XMD"),
+             {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+    EXPECT_EQ(livraisons(1), 1);
+    EXPECT_EQ(dateEmission(1), QStringLiteral("20260315"));
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral(".F_000001.TXT.envoi")));
+}
+
+// A link, a pipe or a folder planted at B_XMD.FAC: the rejected invoices'
+// lines are not written through it, they wait in the record, and the
+// answer says so; once the name is free the next run writes them.
+TEST_F(Transmission, FichierFACPlanteEstDitEtSesLignesAttendent) {
+    const auto plantes = {"lien", "tube", "dossier"};
+    int n = 0;
+    for (const char* quoi : plantes) {
+        SCOPED_TRACE(quoi);
+        if (n++) nouvelEchange();
+        QTemporaryDir dehors;
+        const QString victime = dehors.filePath(QStringLiteral("victime"));
+        {
+            QFile v(victime);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("fichier du praticien\r\n");
+        }
+        ASSERT_TRUE(QDir().mkpath(reseau->filePath(QStringLiteral("retours"))));
+        QFile retour(reseau->filePath(QStringLiteral("retours/ARL1.TXT")));
+        ASSERT_TRUE(retour.open(QIODevice::WriteOnly));
+        retour.write(fichiers::FichierRejets());
+        retour.close();
+        const QString fac = run->cheminEchange(QStringLiteral("B_XMD.FAC"));
+        const QByteArray f = QFile::encodeName(fac);
+        const QByteArray q(quoi);
+        ASSERT_TRUE(q == "lien"   ? QFile::link(victime, fac)
+                    : q == "tube" ? ::mkfifo(f.constData(), 0666) == 0
+                                  : QDir().mkdir(fac));
+        const int code = executer(QStringLiteral("XMD"),
+                                  {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+        ASSERT_NE(code, -1) << run->sortieErreur().toStdString();
+        EXPECT_TRUE(
+            reponse("B_XMD.REP")
+                .contains(QStringLiteral("Fichier B_XMD.FAC non écrit (son nom est pris par un lien, un "
+                                         "dossier, un tube ou un fichier en lecture seule) : son texte est "
+                                         "gardé, écrit dès que son nom le permet\r\n")))
+            << reponse("B_XMD.REP").toStdString();
+        EXPECT_EQ(octets(victime), QByteArray("fichier du praticien\r\n"));
+        EXPECT_EQ(
+            QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        // The name freed, the next run writes the lines.
+        ASSERT_TRUE(q == "dossier" ? QDir().rmdir(fac) : QFile::remove(fac));
+        executer(QStringLiteral("XMD"),
+                 {kOk, QStringLiteral("button_annuler"), QStringLiteral("button_annuler")});
+        EXPECT_TRUE(octets(fac).startsWith("R,007,000001236,")) << octets(fac).toStdString();
+        EXPECT_FALSE(reponse("B_XMD.REP").contains(QStringLiteral("B_XMD.FAC")))
+            << reponse("B_XMD.REP").toStdString();
     }
 }

@@ -272,7 +272,8 @@ TEST(KitPartenaires, RetoursMalformes) {
         [](std::int32_t) {
             return std::unique_ptr<TransportTransmission>(std::make_unique<TransportKitATOS>());
         },
-        [&c](const QString& rep, const QString& nom, std::int32_t) {
+        [&c](const QString& rep, const QString& nom, std::int32_t,
+             const std::function<void(const QString&)>&) {
             return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c.ctx), rep, nom,
                                                  c.ctx.requete.ListeFichiersARL);
         });

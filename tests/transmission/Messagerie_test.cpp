@@ -297,6 +297,34 @@ TEST(AdresseServeur, HoteEtPort) {
     }
 }
 
+// A header's value that holds a line break (a Message-ID or a subject
+// read back from a file someone else wrote) would start a header of its
+// author's: no message is made of it, whichever header it is.
+TEST(MessageLot, EnTeteAvecSautDeLigneRefuse) {
+    const auto lot = [] {
+        MessageLot l;
+        l.de = QStringLiteral("poste@carvonel.test");
+        l.a = QStringLiteral("01751@751.01.cpam.test");
+        l.sujet = QStringLiteral("SV131000/75101234500000/2026031510000000001/00002");
+        l.fichier = "contenu";
+        l.nomFichier = QStringLiteral("F_000001.TXT");
+        l.messageId = QStringLiteral("<1b2c@carvonel.test>");
+        return l;
+    };
+    const QByteArray sain = messagerie::ConstruireMessageLot(lot());
+    ASSERT_FALSE(sain.isEmpty()) << messagerie::ErreurModule().toStdString();
+    EXPECT_TRUE(sain.contains("Message-Id: <1b2c@carvonel.test>\r\n")) << sain.toStdString();
+    const QString injection = QStringLiteral("\r\nBcc: pirate@exemple.test");
+    for (QString MessageLot::*champ : {&MessageLot::messageId, &MessageLot::sujet, &MessageLot::de,
+                                       &MessageLot::a, &MessageLot::nomFichier, &MessageLot::description}) {
+        for (const QString& ajout : {injection, QStringLiteral("\nX-Pirate: oui"), QStringLiteral("\r")}) {
+            MessageLot l = lot();
+            l.*champ += ajout;
+            EXPECT_TRUE(messagerie::ConstruireMessageLot(l).isEmpty()) << (l.*champ).toStdString();
+        }
+    }
+}
+
 TEST(AnalyseReception, DecoupesEtNoms) {
     EXPECT_EQ(DecodeBufferRecu_INTSTD(QStringLiteral("x\r\naction: failed \r\nStatus: 5.1.2"),
                                       QStringLiteral("Action: ")),
@@ -649,7 +677,8 @@ TEST_F(Messagerie, GrosMessageEtBoitePleine) {
     ASSERT_EQ(serveur().attendre(ServeurMessagerie::kPoste, 1, 120000), 1);
     QStringList appliques;
     const AnalyseFichierRetour analyse = [this, &appliques](const QString& repertoire, const QString& nom,
-                                                            std::int32_t) {
+                                                            std::int32_t,
+                                                            const std::function<void(const QString&)>&) {
         appliques << nom;
         return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c.ctx), repertoire, nom,
                                              c.ctx.requete.ListeFichiersARL);

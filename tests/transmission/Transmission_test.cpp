@@ -326,7 +326,8 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     QStringList analyses;
     c.ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Anomalie pendant la copie de Sauvegarde"),
                            QStringLiteral("Fonction SSV : Traduire ARL "));
-    auto s2 = session([&](const QString& rep, const QString& nom, std::int32_t type) {
+    auto s2 = session([&](const QString& rep, const QString& nom, std::int32_t type,
+                          const std::function<void(const QString&)>&) {
         analyses << rep + nom + QString::number(type);
         return -1;
     });
@@ -334,7 +335,8 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     EXPECT_EQ(analyses, QStringList{teletrans + QStringLiteral("A0001.RET2")});
     // A card-services code: its text's first line ends the report line.
     aDonner = std::make_unique<TransportDouble>();
-    auto s3 = session([](const QString&, const QString&, std::int32_t) { return 0xF001; });
+    auto s3 = session([](const QString&, const QString&, std::int32_t,
+                         const std::function<void(const QString&)>&) { return 0xF001; });
     s3->ok();
     EXPECT_TRUE(s3->affichage().rapport.contains(QStringLiteral("  Traduction ARL (SSV): ERRF001 ")))
         << s3->affichage().rapport.toStdString();
@@ -344,7 +346,8 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     // A damaged file set aside (-2) was told by the returns processing
     // itself: no backup anomaly on top.
     aDonner = std::make_unique<TransportDouble>();
-    auto s4 = session([](const QString&, const QString&, std::int32_t) { return -2; });
+    auto s4 = session([](const QString&, const QString&, std::int32_t,
+                         const std::function<void(const QString&)>&) { return -2; });
     s4->ok();
     EXPECT_FALSE(s4->affichage().rapport.contains(QStringLiteral("Anomalie")));
     // An error of the base leaves the file waiting: the user and the host
@@ -353,7 +356,8 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     const QString base =
         QStringLiteral("Le fichier retour A0001.RET n'a pas pu être enregistré dans la base");
     c.ihm->attendreMessage(dialogues::Reponse::OK, base, QStringLiteral("Fonction SSV : Traduire ARL "));
-    auto s5 = session([](const QString&, const QString&, std::int32_t) { return -3; });
+    auto s5 = session([](const QString&, const QString&, std::int32_t,
+                         const std::function<void(const QString&)>&) { return -3; });
     s5->ok();
     EXPECT_FALSE(s5->affichage().rapport.contains(QStringLiteral("Anomalie")));
     EXPECT_TRUE(s5->affichage().rapport.contains(base)) << s5->affichage().rapport.toStdString();

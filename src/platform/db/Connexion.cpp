@@ -8,17 +8,71 @@
 #include <QSet>
 #include <QUrl>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
+
+namespace {
+
+using OuvertureSysteme = int (*)(const char*, int, int);
+OuvertureSysteme g_ouvertureUnix = nullptr;
+// The last file SQLite was refused, for the failure it gives back.
+thread_local QByteArray t_fichierRefuse;
+
+// Every file SQLite opens goes through here: the bases, their journals,
+// the folder it syncs, its temporaries and its random source. Whoever may
+// write a base's folder can plant a pipe beside it where SQLite looks for
+// a journal at each transaction: opened without waiting, and anything but
+// a regular file refused, the run gets a failure instead of hanging.
+// SQLite itself opens with O_NOFOLLOW: links are refused already.
+int ouvrirSansAttendre(const char* chemin, int drapeaux, int mode) {
+    const int fd = g_ouvertureUnix(chemin, drapeaux | O_NONBLOCK, mode);
+    if (fd < 0) return fd;
+    struct stat st {};
+    const bool lecture = (drapeaux & O_ACCMODE) == O_RDONLY;
+    if (::fstat(fd, &st) == 0 &&
+        (S_ISREG(st.st_mode) || (lecture && S_ISDIR(st.st_mode)) ||
+         (lecture && S_ISCHR(st.st_mode) && std::strcmp(chemin, "/dev/urandom") == 0))) {
+        if (!(drapeaux & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    ::close(fd);
+    t_fichierRefuse = chemin;
+    errno = ENXIO;
+    return -1;
+}
+
+} // namespace
 
 void configurerSQLite() {
     // Refused (and harmless) once SQLite is initialised; the cache then
     // keeps its default.
     static const int resultat = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     (void)resultat;
+    static const bool ouverture = [] {
+        sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+        if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall) return false;
+        g_ouvertureUnix = reinterpret_cast<OuvertureSysteme>(vfs->xGetSystemCall(vfs, "open"));
+        return g_ouvertureUnix &&
+               vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ouvrirSansAttendre)) ==
+                   SQLITE_OK;
+    }();
+    (void)ouverture;
+}
+
+Erreur erreurFichierRefuse(int rc) {
+    const QString refuse = QFile::decodeName(std::exchange(t_fichierRefuse, QByteArray()));
+    if (refuse.isEmpty() || ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_IOERR)) return {};
+    return {code::BaseEndommagee,
+            QStringLiteral("Le fichier '%1' n'est pas un fichier ordinaire (lien, tube ou dossier) : la base "
+                           "n'est ni lue ni modifiée.")
+                .arg(refuse)};
 }
 
 Connexion::~Connexion() {
@@ -77,6 +131,7 @@ void Connexion::finirLectureGroupee() {
 Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const {
     const int base = rc & 0xff;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    if (Erreur e = erreurFichierRefuse(rc); e.echec()) return e;
     switch (base) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

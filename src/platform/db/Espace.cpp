@@ -201,9 +201,12 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
     // Held from before the opening to the closing: no repair or compaction
     // of another run rewrites the file meanwhile. A lock file that cannot be
     // made (a folder the user may not write) leaves the base usable, as the
-    // maintenance cannot be made there either.
+    // maintenance cannot be made there either. The lock lies beside the
+    // name the program was given, as the maintenance takes it: never beside
+    // the target of a link someone planted under that name.
     auto verrou = std::make_shared<VerrouUtilisation>();
-    if (Erreur v = verrou->prendre(canonique, VerrouUtilisation::Mode::Partage, c.attenteMaintenance);
+    if (Erreur v =
+            verrou->prendre(fi.absoluteFilePath(), VerrouUtilisation::Mode::Partage, c.attenteMaintenance);
         v.echec()) {
         if (v.numero == code::BaseOuverteExclusivement) return v;
         verrou.reset();

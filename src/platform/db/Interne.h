@@ -19,6 +19,10 @@ namespace db {
 // bulk allocation of twenty cache pages per attached base would touch
 // memory the run never uses (and costs a start-up its page faults).
 void configurerSQLite();
+// The failure `rc` of SQLite when it came from a file refused for not
+// being a regular file (a pipe planted as a journal): said as such. No
+// failure otherwise. The refusal is forgotten once asked.
+Erreur erreurFichierRefuse(int rc);
 
 struct Colonne {
     QString nom;

@@ -41,6 +41,7 @@ QByteArray natif(const QString& chemin) {
 }
 
 Erreur erreurFichier(sqlite3* db, int rc, const QString& chemin) {
+    if (Erreur e = erreurFichierRefuse(rc); e.echec()) return e;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

@@ -2,6 +2,8 @@
 
 #include "platform/sys/Bibliotheques.h"
 
+#include <algorithm>
+
 namespace messagerie {
 
 namespace {
@@ -48,7 +50,19 @@ MessageRecu LireMessageFichier(const QString& chemin, bool entetesSeuls) {
     return {};
 }
 
+namespace {
+// A header's value holds one line: a CR or LF (or any other control
+// character) there would end it and start a header of the value's author.
+bool EnteteSur(const QString& valeur) {
+    return std::none_of(valeur.cbegin(), valeur.cend(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+} // namespace
+
 QByteArray ConstruireMessageLot(const MessageLot& m) {
+    for (const QString* v : {&m.de, &m.a, &m.sujet, &m.nomFichier, &m.description, &m.domaineMessageId,
+                             &m.messageId, &m.typePiece, &m.jeuCaracteres})
+        if (!EnteteSur(*v)) return {};
     if (const ServicesMessagerie* s = LeModule().services) return s->construireMessageLot(m);
     return {};
 }

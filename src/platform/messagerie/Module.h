@@ -32,7 +32,9 @@ MessageRecu LireMessage(const QByteArray& brut);
 // the whole entry alone (no part read: `pieces` stays empty).
 MessageRecu LireMessageFichier(const QString& chemin, bool entetesSeuls);
 // The message of one lot file: multipart/mixed, its only part
-// application/EDI-consent in base64, lines ending with CR LF.
+// application/EDI-consent in base64, lines ending with CR LF. Empty (no
+// message) when a header's value holds a line break or another control
+// character.
 QByteArray ConstruireMessageLot(const MessageLot& m);
 // Why the module could not be used; empty when it can.
 QString ErreurModule();

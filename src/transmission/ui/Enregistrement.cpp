@@ -19,9 +19,11 @@ void EnregistrerTransmission(ContexteExecution& ctx) {
         [](ContexteExecution& c, const AppelGestionnaire&) {
             c.requete.ListeFichiersARL.clear();
             const AnalyseFichierRetour analyse = [&c](const QString& repertoire, const QString& nom,
-                                                      std::int32_t) {
-                return retours::AnalyseFichierRetour(retours::ServicesDuContexte(c), repertoire, nom,
-                                                     c.requete.ListeFichiersARL);
+                                                      std::int32_t,
+                                                      const std::function<void(const QString&)>& rapport) {
+                retours::ServicesRetours s = retours::ServicesDuContexte(c);
+                s.rapporter = rapport;
+                return retours::AnalyseFichierRetour(s, repertoire, nom, c.requete.ListeFichiersARL);
             };
             const TraitementRetourART art = [&c](const QString& noPS, const QString& repertoire,
                                                  const QString& nom,

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace db;
 
@@ -74,6 +76,42 @@ TEST_F(MoteurTest, OuvertureFichierAbsentDonne3024EtEndommageDonne3043) {
     EXPECT_EQ(e.ouvrir(f.fileName(), QStringLiteral("groupe"), b).numero, 3043);
     Recordset rs;
     EXPECT_TRUE(l.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+}
+
+// Whoever may write a base's folder plants a pipe where SQLite looks for
+// the journal, once the base is open: reads and writes of that base fail
+// at once, said, instead of waiting on the pipe; the other base works on.
+TEST_F(MoteurTest, TubePlanteCommeJournalApresOuvertureRefuseSansAttendre) {
+    for (const bool deGroupe : {false, true}) {
+        SCOPED_TRACE(deGroupe ? "groupe" : "locale");
+        const Base& b = deGroupe ? bg : bl;
+        const Base& autre = deGroupe ? bl : bg;
+        const QByteArray journal =
+            QFile::encodeName((deGroupe ? groupe : local) + QStringLiteral("-journal"));
+        ASSERT_EQ(::mkfifo(journal.constData(), 0666), 0);
+        Recordset rs;
+        Erreur e = b.ouvrirRequete(QStringLiteral("SELECT count(*) FROM ACTES"), {}, rs);
+        if (e.ok()) e = rs.premier();
+        EXPECT_EQ(e.numero, 3043);
+        EXPECT_TRUE(e.description.contains(QStringLiteral("n'est pas un fichier ordinaire")))
+            << e.description.toStdString();
+        rs.fermer();
+        e = espace.commencerTransactionEcriture({&b});
+        if (e.ok()) {
+            e = b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('99', 'x')"));
+            espace.annulerTransaction();
+        }
+        EXPECT_EQ(e.numero, 3043);
+        ASSERT_EQ(::unlink(journal.constData()), 0);
+        EXPECT_TRUE(
+            autre
+                .executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('9%1', 'x')").arg(deGroupe))
+                .ok());
+    }
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT group_concat(Code) FROM \"Code Spécialité\"")),
+              QStringLiteral("91"));
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(Code) FROM \"Code Spécialité\"")),
+              QStringLiteral("90"));
 }
 
 TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
