@@ -17,6 +17,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -308,7 +309,19 @@ int ExecutionCarvonel::executer(const QString& ligne, const QStringList& reponse
     p.setProcessEnvironment(env);
     if (!m_repertoireCourant.isEmpty()) p.setWorkingDirectory(m_repertoireCourant);
     const QStringList commande = m_enveloppe + QStringList{cheminProgramme(), ligne};
-    p.start(commande.first(), commande.mid(1));
+    // A run the system could not start (no process left under load, its
+    // program being relinked) never ran: started again, a few times, and
+    // told as such, never as a run that hung.
+    for (int essai = 0;; ++essai) {
+        p.start(commande.first(), commande.mid(1));
+        if (p.waitForStarted(60000)) break;
+        if (essai == 4) {
+            m_sortieErreur = QStringLiteral("Exécution non démarrée (%1) : ").arg(p.errorString()) + ligne;
+            std::fprintf(stderr, "%s\n", qPrintable(m_sortieErreur));
+            return -1;
+        }
+        QThread::msleep(200 * (essai + 1));
+    }
     if (!p.waitForFinished(60000)) {
         const QString etat = EtatDesFils(p.processId());
         p.kill();
