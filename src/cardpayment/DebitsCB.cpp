@@ -10,13 +10,21 @@
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
 #include "platform/dialogs/Question.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +74,18 @@ void tracer(const EtatRequete& requete, const Horloge& horloge, const QString& q
     EcrireTrace(requete, horloge, QStringLiteral("Débit carte non noté (%1) : %2").arg(quoi, e.description));
 }
 
+// Why the base refused, as a box says it between brackets: the engine's
+// words (held by another workstation, disk full…), not a guess.
+QString raisonBase(const db::Erreur& e) {
+    QString r = e.description.trimmed();
+    if (r.endsWith(u'.')) r.chop(1);
+    return r.isEmpty() ? QStringLiteral("erreur %1 de la base").arg(e.numero) : r;
+}
+
+void direRaison(QString* raison, const db::Erreur& e) {
+    if (raison) *raison = raisonBase(e);
+}
+
 // One statement, committed on its own so that it is on the disk before the
 // terminal is asked or the run goes on.
 db::Erreur executerSeul(db::BasesOuvertes& bases, const QString& sql, const QList<db::Valeur>& valeurs) {
@@ -82,15 +102,17 @@ db::Erreur executerSeul(db::BasesOuvertes& bases, const QString& sql, const QLis
 
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                                  Montant montant, std::int32_t devise, std::int32_t dossier,
-                                 std::int16_t operation) {
+                                 std::int16_t operation, QString* raison) {
     const db::Base& locale = bases.BaseLocale;
     if (!locale.ouverte()) return 0;
     if (locale.lectureSeule()) {
         EcrireTrace(requete, horloge, QStringLiteral("Débit carte non noté : base locale en lecture seule."));
+        if (raison) *raison = QStringLiteral("base locale en lecture seule");
         return -1;
     }
     if (const db::Erreur e = preparerTable(locale); e.echec()) {
         tracer(requete, horloge, QStringLiteral("table"), e);
+        direRaison(raison, e);
         return -1;
     }
     // The number is read and used under the write lock: two workstations on
@@ -98,6 +120,7 @@ std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& re
     db::Espace& espace = bases.espace;
     if (const db::Erreur e = espace.commencerTransactionEcriture({&locale}); e.echec()) {
         tracer(requete, horloge, QStringLiteral("demande"), e);
+        direRaison(raison, e);
         return -1;
     }
     db::Recordset rs;
@@ -122,6 +145,7 @@ std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& re
         espace.annulerTransaction();
     if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("demande"), e);
+        direRaison(raison, e);
         return -1;
     }
     return numero;
@@ -149,8 +173,11 @@ bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std
 }
 
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit, std::int32_t remise) {
-    if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return false;
+                       DebitCB& debit, std::int32_t remise, QString* raison) {
+    if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) {
+        if (raison) *raison = QStringLiteral("table des débits absente");
+        return false;
+    }
     db::Erreur e = preparerTable(bases.BaseLocale);
     if (e.ok())
         e = executerSeul(
@@ -162,9 +189,59 @@ bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, con
              debit.autorisation, remise != 0 ? remise : 1, debit.numero});
     if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("réponse"), e);
+        direRaison(raison, e);
         return false;
     }
     debit.etat = etat_debit_cb::Enregistre;
+    return true;
+}
+
+bool RenommerReponseCacheeCB(const QString& cache, const QString& chemin, QString* raison) {
+    const QFileInfo i(chemin);
+    const int dossier =
+        ::open(QFile::encodeName(i.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int erreur = 0;
+    if (dossier < 0) {
+        erreur = errno;
+    } else {
+        // Through the descriptor /proc gives the folder, as the other
+        // writes of the exchange files name it (renameat without /proc).
+        const QByteArray de = QFile::encodeName(QFileInfo(cache).fileName());
+        const QByteArray vers = QFile::encodeName(i.fileName());
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(dossier) + '/';
+        const int r = ::access("/proc/self/fd", X_OK) == 0
+                          ? ::rename((proc + de).constData(), (proc + vers).constData())
+                          : ::renameat(dossier, de.constData(), dossier, vers.constData());
+        if (r != 0) erreur = errno;
+        ::close(dossier);
+    }
+    if (erreur == 0) return true;
+    if (raison) {
+        // A name taken by a folder or another thing than a file is said
+        // as the other writes say it: the host may free it.
+        struct stat st {};
+        const bool autreChose =
+            ::lstat(QFile::encodeName(chemin).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+        *raison = autreChose || erreur == EISDIR || erreur == ENOTDIR
+                      ? fichiers::TexteIssue(fichiers::Issue::NomRefuse)
+                  : erreur == ENOSPC || erreur == EDQUOT ? fichiers::TexteIssue(fichiers::Issue::DisquePlein)
+                                                         : fichiers::TexteIssue(fichiers::Issue::Echec);
+    }
+    return false;
+}
+
+bool RouvrirDebitNonRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                            DebitCB& debit) {
+    if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) return false;
+    const db::Erreur e = executerSeul(
+        bases,
+        QStringLiteral("UPDATE \"%1\" SET Etat = ?, ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
+        {static_cast<int>(etat_debit_cb::Effectue), debit.numero});
+    if (e.echec()) {
+        tracer(requete, horloge, QStringLiteral("réouverture"), e);
+        return false;
+    }
+    debit.etat = etat_debit_cb::Effectue;
     return true;
 }
 
@@ -286,6 +363,16 @@ namespace {
 // not let them be read or written, or nothing tells (a row of an earlier
 // version naming this run's process, whose own files are not leftovers).
 // `indecis` tells whether any row was left so.
+bool enCoursAilleurs(const QString& cache) {
+    static const QRegularExpression kNom(QStringLiteral("\\.([0-9]{1,10})@([A-Za-z0-9-]+)\\.[0-9a-f]{8}$"));
+    const QRegularExpressionMatch m = kNom.match(cache);
+    if (!m.hasMatch() || m.captured(2) != fichiers::HotePourNomTemporaire()) return false;
+    const qint64 processus = m.captured(1).toLongLong();
+    if (processus <= 0 || processus == QCoreApplication::applicationPid() || processus > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(processus), 0) == 0 || errno == EPERM;
+}
+
 QStringList reglerRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const QStringList& caches, bool& indecis) {
     indecis = false;
@@ -321,6 +408,14 @@ QStringList reglerRemises(db::BasesOuvertes& bases, const EtatRequete& requete, 
                       .arg(numero)
                 : QStringLiteral("^\\.B_PCB\\.REP\\.%1(@[A-Za-z0-9-]+)?\\.[0-9a-f]{8}$").arg(processus));
         const QStringList siens = caches.filter(nom);
+        // A hand-over another run of this workstation is making (its
+        // process alive) is its own to settle: its file may be renamed at
+        // any time.
+        if (std::any_of(siens.cbegin(), siens.cend(), enCoursAilleurs)) {
+            garder += siens;
+            indecis = true;
+            continue;
+        }
         const bool renomme = siens.isEmpty();
         const DebitCB d = LireDebitCB(bases, numero);
         const db::Erreur e = executerSeul(
@@ -338,6 +433,10 @@ QStringList reglerRemises(db::BasesOuvertes& bases, const EtatRequete& requete, 
                     RepereTraceCB(d) + (renomme
                                             ? QStringLiteral(" : réponse remise au logiciel avant l'arrêt.")
                                             : QStringLiteral(" : réponse non remise avant l'arrêt.")));
+        // The row says it now: its file has told all it could, and a
+        // later hand-over of the same debit must not be read by it.
+        for (const QString& f : siens)
+            ::unlink(QFile::encodeName(QDir(requete.RepEchange).filePath(f)).constData());
     }
     return garder;
 }

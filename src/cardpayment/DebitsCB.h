@@ -48,9 +48,15 @@ struct DebitCB {
     QString commande;
     std::int32_t dossier = 0; // the patient file of the payment window; 0 none
     std::int16_t operation = operation_cb::Debit;
-    // Done as the terminal said, but its row could not be closed: only its
-    // row is retried, never asked whether it was done.
+    // Done as the terminal said, but its answer could not be handed over
+    // (its row refused, its hidden answer file not made or not renamed):
+    // only the hand-over is retried, never asked whether it was done.
     bool effectueNonNote = false;
+    // Why, in French, as the boxes say it.
+    QString raisonNonRemise;
+    // Its hidden answer file kept because the row that names it could not
+    // be reopened: the only proof the host was not told, reused by a retry.
+    QString reponseCachee;
 };
 
 // The buttons of the questions about an operation's outcome: each answer a
@@ -87,9 +93,10 @@ QString RepereTraceCB(const DebitCB& debit);
 // is no local base that keeps debits (none open, or read-only); -1 when the
 // base refused the row (another workstation holds it, traced): no request
 // may then be made.
+// `raison`: why the base refused, as the user reads it.
 std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                                  Montant montant, std::int32_t devise, std::int32_t dossier = 0,
-                                 std::int16_t operation = operation_cb::Debit);
+                                 std::int16_t operation = operation_cb::Debit, QString* raison = nullptr);
 // The terminal's answer, committed at once.
 void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                           const DebitCB& debit);
@@ -98,13 +105,23 @@ void NoterResultatDebitCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
 bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std::int32_t IdFsoin);
 // Without a payment window, the host's answer is the debit's record: the
 // row is closed, marked as owing its answer, before the answer is written.
-// False when the base refused (the row left as it was). `remise`: -1 when
-// the hidden answer file named by the debit's number (MarquerRemiseCB) is
-// written and will be renamed; 1 when there is none to tell the hand-over
-// by. (Rows of an earlier version hold the process whose hidden file
-// ".B_PCB.REP.<process>.…" was written.)
+// False when the base refused (the row left as it was; `raison` says why,
+// as the user reads it). `remise`: -1 when the hidden answer file named by
+// the debit's number (MarquerRemiseCB) is written and will be renamed; 1
+// when there is none to tell the hand-over by. (Rows of an earlier version
+// hold the process whose hidden file ".B_PCB.REP.<process>.…" was written.)
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit, std::int32_t remise = 1);
+                       DebitCB& debit, std::int32_t remise = 1, QString* raison = nullptr);
+// The debit's hidden answer file renamed onto the answer `chemin`, both
+// within one opening of the folder. On failure the hidden file stays,
+// whatever the error: until a commit says the host was not told, it is
+// what tells the next run so. `raison`: why not, as the user reads it.
+bool RenommerReponseCacheeCB(const QString& cache, const QString& chemin, QString* raison = nullptr);
+// Its answer not handed over: the row closed owing it is open again, a
+// debit done and recorded with no payment, committed. False when the base
+// refused (the hidden file must then stay, to tell the next run).
+bool RouvrirDebitNonRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                            DebitCB& debit);
 // The hidden answer file `cache` of a debit's hand-over
 // (".B_PCB.REP.<process>.<8 hex>") renamed to carry the debit's number,
 // ".B_PCB.REP.D<numero>.<process>.<8 hex>": the next run tells the

@@ -5,11 +5,15 @@
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/Parametres.h"
-#include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/FichierNeuf.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -28,14 +32,60 @@ QStringList lignesReponseDebit(const QString& texteReponse) {
     return lignes;
 }
 
-// A debit done that no window records: its answer is its record. The row
-// is closed owing its answer, the file handed over (written whole or not at
-// all), then the row told so; a run killed in between leaves the row to be
-// asked about again. The answer waits for its row: a base that refuses it
-// (another workstation holds it) is retried on the user's word, and given
-// up, the host is not told of a debit that stays open, to be offered again
-// (a success told with its row open would let a later payment take it
-// too). False then. With no base that keeps debits, the answer is all.
+// "25,00 E".
+QString montantDebite(const DebitCB& d) {
+    return FormatMontant2(d.montant) + u' ' + LettreDeviseCB(d.devise);
+}
+
+// The hand-over asked again: only a button says so, a dismissed box
+// answers nothing and the debit stays open.
+bool reessayer(dialogues::Dialogues& ihm, const DebitCB& d, const QString& pourquoi) {
+    return DemanderCB(ihm,
+                      QStringLiteral("La carte bancaire a été débitée de %1, mais %2 : le logiciel n'en est "
+                                     "pas averti.\r\n\r\nRéessayer ?\r\nOui : réessayer.\r\nNon : le "
+                                     "débit reste noté, à reprendre au prochain paiement (sans nouvelle "
+                                     "demande au terminal).")
+                          .arg(montantDebite(d), pourquoi),
+                      {bouton_cb::Oui, bouton_cb::Non}) == bouton_cb::Oui;
+}
+
+// Given up: the debit stays open, to be offered to the next payment; the
+// user was told, the trace and the host's failure answer say it.
+bool laisserOuvert(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge, DebitCB& d,
+                   std::int16_t avant, const QString& pourquoi) {
+    // The row says what the terminal said, if the base takes it: the next
+    // payment offers the debit rather than asking whether it was done.
+    if (d.etat != etat_debit_cb::Effectue) {
+        DebitCB fait = d;
+        fait.etat = etat_debit_cb::Effectue;
+        NoterResultatDebitCB(bases, requete, horloge, fait);
+    }
+    d.etat = avant;
+    d.effectueNonNote = true;
+    d.raisonNonRemise = pourquoi;
+    EcrireTrace(requete, horloge,
+                RepereTraceCB(d) + QStringLiteral(" : effectué, réponse non remise : %1.").arg(pourquoi));
+    EcrireReponse(
+        requete, horloge,
+        {kReponseEchecPCB, QStringLiteral("Débit de %1 effectué, non remis au logiciel : %2 ; il sera "
+                                          "proposé au prochain paiement.")
+                               .arg(montantDebite(d), pourquoi)},
+        kFichierReponse);
+    return false;
+}
+
+// A debit done that no window records: its answer is its record. Its
+// hidden answer file, named by the debit's number, is written first; the
+// row is closed owing its answer, told by that file (-1); the file is
+// renamed onto the answer, then the row told so. A run killed at any
+// step leaves the next one to read the row and the file: the file still
+// there, the host was not told and the debit is open again; gone, it was
+// renamed. The file never goes before a commit says the host was not told.
+// Each step that fails is retried on the user's word, and given up, the
+// debit stays open, to be offered again, said to the user and the host:
+// never a success the record cannot tell, never a success with its row
+// open (a later payment would take it too). False then. With no base
+// that keeps debits, the answer is all.
 bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
                      dialogues::Dialogues& ihm, DebitCB& d) {
     const QString texte = TexteReponseDebitCB(d.montant, d.devise);
@@ -44,49 +94,66 @@ bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
         EcrireReponseDebitCB(requete, horloge, texte);
         return true;
     }
-    // Its hidden file written first, under a name that carries the debit's
-    // number: a run killed from here on tells the next one whether it was
-    // renamed, and no other run's file can be taken for it.
-    RemiseHote remise;
-    remise.remplacer(kFichierReponse, TexteReponse(lignes));
-    bool preparee = PreparerRemise(requete, remise);
-    if (preparee) {
-        QString& cache = remise.textes.first().temporaire;
-        const QString marque = MarquerRemiseCB(cache, d.numero);
-        preparee = !marque.isEmpty();
-        if (preparee) cache = marque;
-    }
+    const QString chemin = CheminReponse(requete, kFichierReponse);
     const std::int16_t avant = d.etat;
-    while (!CloreDebitRemisCB(bases, requete, horloge, d, preparee ? -1 : 1)) {
-        if (DemanderCB(ihm,
-                       QStringLiteral("La carte bancaire a été débitée de %1 %2, mais ce débit n'a pas pu "
-                                      "être noté dans la base locale (un autre poste l'occupe peut-être) : "
-                                      "le logiciel n'en est pas averti.\r\n\r\nRéessayer ?\r\n"
-                                      "Oui : réessayer.\r\nNon : le débit reste noté, à reprendre au "
-                                      "prochain paiement (sans nouvelle demande au terminal).")
-                           .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise)),
-                       {bouton_cb::Oui, bouton_cb::Non}) != bouton_cb::Oui) {
-            AbandonnerRemise(remise);
-            d.etat = avant;
-            d.effectueNonNote = true;
-            const QString trace =
-                RepereTraceCB(d) + QStringLiteral(" : effectué, non noté (base locale occupée), réponse "
-                                                  "non remise.");
-            EcrireTrace(requete, horloge, trace);
-            EcrireReponse(requete, horloge,
-                          {kReponseEchecPCB,
-                           QStringLiteral("Débit de %1 %2 effectué, non noté : il sera proposé au prochain "
-                                          "paiement.")
-                               .arg(FormatMontant2(d.montant), LettreDeviseCB(d.devise))},
-                          kFichierReponse);
-            return false;
+    QString& cache = d.reponseCachee;
+    // The row says -1 with that file: a file kept by an earlier try is
+    // kept only so.
+    bool ligneMarquee = !cache.isEmpty();
+    for (;;) {
+        // A file kept by an earlier try is reused: two files for one
+        // debit would tell two stories.
+        if (!cache.isEmpty() && !QFileInfo(cache).isFile()) {
+            cache.clear();
+            ligneMarquee = false;
         }
+        if (cache.isEmpty()) {
+            QString raison;
+            if (const std::optional<QString> t = PreparerFichier(chemin, TexteReponse(lignes), &raison)) {
+                cache = MarquerRemiseCB(*t, d.numero);
+                if (cache.isEmpty()) {
+                    AbandonnerFichier(*t);
+                    raison = fichiers::TexteIssue(fichiers::Issue::Echec);
+                }
+            }
+            if (cache.isEmpty()) {
+                const QString pourquoi =
+                    QStringLiteral("sa réponse n'a pas pu être préparée (%1)").arg(raison);
+                if (reessayer(ihm, d, pourquoi)) continue;
+                return laisserOuvert(bases, requete, horloge, d, avant, pourquoi);
+            }
+        }
+        QString refus;
+        if (!CloreDebitRemisCB(bases, requete, horloge, d, -1, &refus)) {
+            const QString pourquoi =
+                QStringLiteral("ce débit n'a pas pu être noté dans la base locale (%1)").arg(refus);
+            if (reessayer(ihm, d, pourquoi)) continue;
+            // A row that does not say -1 is told nothing by the file: it
+            // goes. One that says it keeps it, its proof.
+            if (!ligneMarquee) AbandonnerFichier(std::exchange(cache, QString()));
+            return laisserOuvert(bases, requete, horloge, d, avant, pourquoi);
+        }
+        ligneMarquee = true;
+        QString raison;
+        if (RenommerReponseCacheeCB(cache, chemin, &raison)) {
+            cache.clear();
+            d.effectueNonNote = false;
+            d.raisonNonRemise.clear();
+            NoterReponse(requete, lignes, true);
+            NoterReponseRemiseCB(bases, requete, horloge, d);
+            return true;
+        }
+        // Not renamed: the row open again, then only its file goes. The
+        // base refusing, the file stays: the next review, or the next run,
+        // reads it as not told.
+        if (RouvrirDebitNonRemisCB(bases, requete, horloge, d)) {
+            ligneMarquee = false;
+            AbandonnerFichier(std::exchange(cache, QString()));
+        }
+        const QString pourquoi = QStringLiteral("sa réponse n'a pas pu être écrite (%1)").arg(raison);
+        if (reessayer(ihm, d, pourquoi)) continue;
+        return laisserOuvert(bases, requete, horloge, d, avant, pourquoi);
     }
-    d.effectueNonNote = false;
-    const bool ecrite = RemettreFichiers(bases, requete, horloge, remise);
-    NoterReponse(requete, lignes, ecrite);
-    if (ecrite) NoterReponseRemiseCB(bases, requete, horloge, d);
-    return true;
 }
 
 void tracerIssueInconnue(const EtatRequete& requete, const Horloge& horloge, const DebitCB& d) {
@@ -131,10 +198,12 @@ void ChargerContratCB(ContratFenetreCB& contrat) {
     contrat.bSaisieSomme = false;
 }
 
-void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
+void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& monnaie, bool& saisieMontant,
+                   QString* refus) {
     montant = Montant();
     monnaie = 0;
     saisieMontant = false;
+    if (refus) refus->clear();
     // Bounded like every exchange file: a huge or special file reads as none.
     const std::optional<QStringList> lignes =
         LireLignesBornees(requete.RepEchange + QStringLiteral("B_PCB.PAR"));
@@ -142,9 +211,35 @@ void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& m
     const auto valeur = [&lignes](qsizetype i) {
         return SansCommentaire(QString(lignes->value(i)).replace(u'\t', u' ')).trimmed();
     };
-    if (!valeur(0).isEmpty()) montant = Arrondi2Decimales(ConvertirEnMontant(valeur(0)));
     if (!valeur(1).isEmpty()) monnaie = EstMontantEuro(valeur(1));
     if (!valeur(2).isEmpty()) saisieMontant = commenceParO(valeur(2));
+    const QString texte = valeur(0);
+    if (texte.isEmpty()) return;
+    // Read whole: a part of a text that is no amount ("2 5", "1e3") never
+    // reaches the terminal, nor an amount rounded into another ("25,505").
+    static const QRegularExpression kMontant(QStringLiteral("^([0-9]+([.,][0-9]{0,2})?|[.,][0-9]{1,2})$"));
+    const auto refuser = [&](const QString& pourquoi) {
+        if (refus)
+            *refus = QStringLiteral("Montant « %1 » du fichier B_PCB.PAR %2 : aucun débit demandé.")
+                         .arg(texte.left(40), pourquoi);
+    };
+    if (!kMontant.match(texte).hasMatch() || MontantSaisiTropGrand(texte)) {
+        refuser(MontantSaisiTropGrand(texte) ? QStringLiteral("au-dessus de la somme maximale")
+                                             : QStringLiteral("invalide"));
+        return;
+    }
+    const Montant lu = ConvertirEnMontant(ConvertirMontantSaisi(texte, monnaie != 0 ? 1 : 0));
+    if (lu.estNul()) return;
+    // The bounds of the amount box.
+    if (lu < Montant::depuisUnites(monnaie != 0 ? 1 : 5)) {
+        refuser(QStringLiteral("sous la somme minimale"));
+        return;
+    }
+    if (lu > kMontantMaximalCB) {
+        refuser(QStringLiteral("au-dessus de la somme maximale"));
+        return;
+    }
+    montant = lu;
 }
 
 std::int16_t PaiementCarteBancaire(const ServicesPaiementCB& s, Montant montantCB, Montant total,
@@ -217,17 +312,18 @@ bool NoterDebutDebitCB(EtatPaiementCB& etat, db::BasesOuvertes& bases, EtatReque
     const NomOperationCB nom = NommerOperationCB(d);
     const QString e = nom.e();
     for (;;) {
-        d.numero = NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier, operation);
+        QString raison;
+        d.numero =
+            NoterDemandeDebitCB(bases, requete, horloge, montant, devise, d.dossier, operation, &raison);
         if (d.numero >= 0) break;
         // Without its row, an operation killed or lost on the way would be
         // known to nobody.
-        if (ihm.message(
-                {QStringLiteral("%1 n'a pas pu être noté%2 dans la base locale (un autre poste "
-                                "l'occupe peut-être) : %3 n'a pas été demandé%2 au terminal.\r\n\r\n"
-                                "Réessayer ?")
-                     .arg(nom.enTete(), e, nom.feminin ? QStringLiteral("elle") : QStringLiteral("il")),
-                 kTitreCB, dialogues::Icone::Exclamation, dialogues::Boutons::RecommencerAnnuler, 0}) !=
-            dialogues::Reponse::Recommencer)
+        if (ihm.message({QStringLiteral("%1 n'a pas pu être noté%2 dans la base locale (%4) : %3 n'a pas été "
+                                        "demandé%2 au terminal.\r\n\r\nRéessayer ?")
+                             .arg(nom.enTete(), e,
+                                  nom.feminin ? QStringLiteral("elle") : QStringLiteral("il"), raison),
+                         kTitreCB, dialogues::Icone::Exclamation, dialogues::Boutons::RecommencerAnnuler,
+                         0}) != dialogues::Reponse::Recommencer)
             return false;
     }
     (operation == operation_cb::Debit ? etat.dernierDebit : etat.derniereOperation) = d;
@@ -295,10 +391,13 @@ bool OperationInconnueCB(const EtatPaiementCB& etat) {
 
 QString TexteDebitInconnuCB(const DebitCB& debit) {
     if (debit.effectueNonNote)
-        return QStringLiteral("La carte bancaire a été débitée de %1 %2, mais ce débit n'a pas pu être noté "
-                              "dans la base locale : il reste à noter, sans nouvelle demande au terminal ; "
-                              "il sera proposé au prochain paiement.\r\n\r\n")
-            .arg(FormatMontant2(debit.montant), LettreDeviseCB(debit.devise));
+        return QStringLiteral("La carte bancaire a été débitée de %1 %2, mais %3 : le logiciel n'en est pas "
+                              "averti ; il reste à lui remettre, sans nouvelle demande au terminal, et sera "
+                              "proposé au prochain paiement.\r\n\r\n")
+            .arg(FormatMontant2(debit.montant), LettreDeviseCB(debit.devise),
+                 debit.raisonNonRemise.isEmpty()
+                     ? QStringLiteral("ce débit n'a pas pu être noté dans la base locale")
+                     : debit.raisonNonRemise);
     const NomOperationCB nom = NommerOperationCB(debit);
     const QString e = nom.e();
     const QString il = nom.il();

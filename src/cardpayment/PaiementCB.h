@@ -55,11 +55,15 @@ struct EtatPaiementCB {
 };
 EtatPaiementCB& PaiementCB(ContexteExecution& ctx);
 
-// B_PCB.PAR of the exchange directory: line 1 the amount (brought to two
-// decimals, 0 when it does not read), line 2 the currency (1 when it begins
-// with "E" or "e", else 0), line 3 amount entry (first letter "O" or "o").
-// A missing file or line leaves 0, 0 and false.
-void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& monnaie, bool& saisieMontant);
+// B_PCB.PAR of the exchange directory: line 1 the amount, line 2 the
+// currency (1 when it begins with "E" or "e", else 0), line 3 amount entry
+// (first letter "O" or "o"). A missing file or line leaves 0, 0 and false.
+// The amount is read whole, as the amount box reads a typed one ("25.50",
+// "25,50", at most two decimals, no sign, exponent or blank inside), within
+// the card's minimum and maximum; 0 lets it be typed. Another text is no
+// amount: `refus` then says why, in French, and the amount stays 0.
+void LireParamsPCB(const EtatRequete& requete, Montant& montant, std::int32_t& monnaie, bool& saisieMontant,
+                   QString* refus = nullptr);
 
 // Why a card window could not be loaded (its terminal's component missing).
 struct EchecChargementCB {

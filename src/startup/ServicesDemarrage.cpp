@@ -216,8 +216,14 @@ std::int32_t ServicesDemarrage::nbFichiersPrets() {
 void ServicesDemarrage::noterFichiersPrets(std::int32_t nombre) {
     m_fichiersPrets = nombre;
 }
-void ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
-    LireParamsPCB(m_contexte.requete, montant, monnaie, saisieMontant);
+bool ServicesDemarrage::lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant) {
+    QString refus;
+    LireParamsPCB(m_contexte.requete, montant, monnaie, saisieMontant, &refus);
+    if (refus.isEmpty()) return true;
+    EcrireReponse(m_contexte.requete, m_contexte.horloge, {kReponseEchecPCB, refus},
+                  QStringLiteral("B_PCB.REP"));
+    EcrireTrace(m_contexte.requete, m_contexte.horloge, refus);
+    return false;
 }
 std::int16_t ServicesDemarrage::monnaieCourante() {
     return MonnaieCourante(m_contexte.requete);

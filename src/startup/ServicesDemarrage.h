@@ -99,7 +99,9 @@ public:
     virtual std::int32_t nbFichiersPrets();
     // What the lot formatting's handler answered.
     void noterFichiersPrets(std::int32_t nombre);
-    virtual void lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant);
+    // False when B_PCB.PAR's amount is no amount: the failure answered
+    // (why on its second line) and traced, nothing to ask the terminal.
+    virtual bool lireParamsPCB(Montant& montant, std::int32_t& monnaie, bool& saisieMontant);
     virtual std::int16_t monnaieCourante();
 
 protected:

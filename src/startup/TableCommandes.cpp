@@ -282,7 +282,7 @@ void identification(ContexteExecution& contexte, ServicesDemarrage& s, const Eta
 void paiementCarte(ContexteExecution& contexte, ServicesDemarrage& s, const EtatDispatcheur&,
                    const LigneTable& ligne) {
     AppelGestionnaire::Paiement p;
-    s.lireParamsPCB(p.montantCarte, p.monnaie, p.saisieMontant);
+    if (!s.lireParamsPCB(p.montantCarte, p.monnaie, p.saisieMontant)) return;
     if (p.montantCarte.estNul()) {
         p.saisieMontant = true;
         p.monnaie = s.monnaieCourante();

@@ -3,12 +3,15 @@
 // kept; and the answer of a command without a payment window that takes one.
 #include "cardpayment/DebitsCB.h"
 #include "cardpayment/PaiementCB.h"
+#include "platform/sys/FichierNeuf.h"
 #include "support/ContexteCartes.h"
 #include "support/TexteQt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -405,6 +408,44 @@ TEST(DebitsOuverts, RemiseReconnueParLeNumeroDuDebit) {
                                    {}, rs)
                     .ok());
     EXPECT_EQ(rs.champ(0).texte(), QStringLiteral("%1:0,%2:1").arg(remis).arg(nonRemis));
+    rs.fermer();
+    // The settled row's file has told all it could; the others are left to
+    // the cleaning of leftovers.
+    EXPECT_FALSE(
+        QFileInfo::exists(dossier + QStringLiteral(".B_PCB.REP.D%1.4242@poste-1.0badf00d").arg(nonRemis)));
+    EXPECT_TRUE(
+        QFileInfo::exists(dossier + QStringLiteral(".B_PCB.REP.D%1.4242.0badf00d").arg(nonRemis + 10)));
+}
+
+// The renaming of a debit's answer that fails (a folder at its name) keeps
+// the hidden file: until a commit says the host was not told, it is what
+// says so. A hand-over another live run of this workstation is making is
+// left to that run.
+TEST(DebitsOuverts, RemiseNonRenommeeGardeSonFichier) {
+    ContexteCartes cc;
+    const QString dossier = cc.ctx.requete.RepEchange;
+    const QString cache = dossier + QStringLiteral(".B_PCB.REP.D9.4242@poste-1.0badf00d");
+    cc.ecrire(QFileInfo(cache).fileName(), "ERR0000\r\n");
+    ASSERT_TRUE(QDir(dossier).mkdir(QStringLiteral("B_PCB.REP")));
+    QString raison;
+    EXPECT_FALSE(RenommerReponseCacheeCB(cache, dossier + QStringLiteral("B_PCB.REP"), &raison));
+    EXPECT_TRUE(QFileInfo(cache).isFile());
+    EXPECT_EQ(raison, fichiers::TexteIssue(fichiers::Issue::NomRefuse));
+    ASSERT_TRUE(QDir(dossier).rmdir(QStringLiteral("B_PCB.REP")));
+    EXPECT_TRUE(RenommerReponseCacheeCB(cache, dossier + QStringLiteral("B_PCB.REP")));
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0000\r\n"));
+
+    DebitCB d = LireDebitCB(cc.ctx.bases, noter(cc, {"PCB", 0, 2500, 1}));
+    ASSERT_TRUE(CloreDebitRemisCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d, -1));
+    const QString enCours = QStringLiteral(".B_PCB.REP.D%1.%2@%3.0badf00d")
+                                .arg(d.numero)
+                                .arg(::getppid())
+                                .arg(fichiers::HotePourNomTemporaire());
+    cc.ecrire(enCours, "ERR0000\r\n");
+    EXPECT_EQ(ReconnaitreRemisesCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge), QStringList{enCours});
+    EXPECT_TRUE(QFileInfo::exists(dossier + enCours));
+    EXPECT_EQ(LireDebitCB(cc.ctx.bases, d.numero).etat, etat_debit_cb::Enregistre);
 }
 
 } // namespace

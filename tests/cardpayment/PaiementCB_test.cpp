@@ -19,16 +19,24 @@ struct CasPar {
     std::int64_t centimes;
     std::int32_t monnaie;
     bool saisie;
+    const char* refus = ""; // why the amount is no amount
 };
 
 TEST(ParametresPCB, TroisPremieresLignes) {
+    // An amount that is no amount (more than two decimals, a word) reads
+    // as 0, and says why.
     const CasPar cas[] = {
         {nullptr, 0, 0, false},
         {"12,5\r\nEuros\r\n\r\n", 1250, 1, false},
         {"0\r\nF\r\n", 0, 0, false},
         {"30 ; montant\r\ne\r\noui\r\n", 3000, 1, true},
-        {"12.345\r\nX\r\nNon\r\n", 1235, 0, false},
-        {"douze\r\n  E\r\n\tO\r\n", 0, 1, true},
+        {"12.34\r\nX\r\nNon\r\n", 1234, 0, false},
+        {"12.345\r\nX\r\nNon\r\n", 0, 0, false,
+         "Montant « 12.345 » du fichier B_PCB.PAR invalide : aucun débit demandé."},
+        {"douze\r\n  E\r\n\tO\r\n", 0, 1, true,
+         "Montant « douze » du fichier B_PCB.PAR invalide : aucun débit demandé."},
+        {"4,99\r\nF\r\n", 0, 0, false,
+         "Montant « 4,99 » du fichier B_PCB.PAR sous la somme minimale : aucun débit demandé."},
         {"", 0, 0, false},
     };
     for (const CasPar& c : cas) {
@@ -37,7 +45,9 @@ TEST(ParametresPCB, TroisPremieresLignes) {
         Montant montant = Montant::depuisUnites(99);
         std::int32_t monnaie = 9;
         bool saisie = true;
-        LireParamsPCB(cc.ctx.requete, montant, monnaie, saisie);
+        QString refus = QStringLiteral("?");
+        LireParamsPCB(cc.ctx.requete, montant, monnaie, saisie, &refus);
+        EXPECT_EQ(refus, QString::fromUtf8(c.refus)) << (c.contenu ? c.contenu : "(absent)");
         EXPECT_EQ(montant, Montant::depuisCentimes(c.centimes)) << (c.contenu ? c.contenu : "(absent)");
         EXPECT_EQ(monnaie, c.monnaie) << (c.contenu ? c.contenu : "(absent)");
         EXPECT_EQ(saisie, c.saisie) << (c.contenu ? c.contenu : "(absent)");

@@ -477,12 +477,24 @@ TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
     }
     EXPECT_EQ(code, kSansDebit) << journal().toStdString();
     EXPECT_EQ(serveur.resultats().size(), 2);
-    EXPECT_TRUE(run.fichier(QStringLiteral("B_PCB.REP")).startsWith(kEchec)) << journal().toStdString();
+    // The failure, and why the debit stays open.
+    const QString lignes = cp1252::decoder(run.fichier(QStringLiteral("B_PCB.REP")));
+    EXPECT_TRUE(
+        lignes.startsWith(cp1252::decoder(kEchec) +
+                          QStringLiteral("Débit de 25,00 E effectué, non remis au logiciel : ce débit "
+                                         "n'a pas pu être noté dans la base locale (")))
+        << lignes.toStdString();
+    EXPECT_TRUE(lignes.endsWith(QStringLiteral(") ; il sera proposé au prochain paiement.\r\n")))
+        << lignes.toStdString();
     const QStringList j = dernier();
     ASSERT_EQ(j.size(), 7) << journal().toStdString();
-    for (int i : {1, 2, 4})
+    for (int i : {1, 2, 4}) {
         EXPECT_TRUE(j[i].contains(QStringLiteral("débitée de 25,00 E, mais ce débit n'a pas pu être noté")))
             << j[i].toStdString();
+        // Why, as the base says it.
+        EXPECT_TRUE(j[i].contains(QStringLiteral("verrouillé"))) << j[i].toStdString();
+        EXPECT_FALSE(j[i].contains(QStringLiteral("peut-être"))) << j[i].toStdString();
+    }
     EXPECT_TRUE(j[6].contains(QStringLiteral("sans nouvelle demande au terminal"))) << j[6].toStdString();
     EXPECT_FALSE(journal().contains(QStringLiteral("a-t-il été effectué"))) << journal().toStdString();
     EXPECT_EQ(serveur.requetes().size(), avant + 1);
@@ -554,15 +566,15 @@ TEST_F(PaiementCarteE2E, ArretAuRenommageDeLaReponse) {
     ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
     run.envelopper({});
     const QStringList appels = arrets::LireJournal(trace);
-    // The answer's renamings: the failure's first, the debit's hand-over,
-    // then the window's closing writes it once more.
+    // The answer's renamings: the failure's first, then the debit's
+    // hand-over, the only write of its success.
     QList<int> renommages;
     for (int i = 0; i < appels.size(); ++i)
         if (appels.at(i).startsWith(QStringLiteral("rename(")) &&
             appels.at(i).contains(QStringLiteral("/B_PCB.REP\")")))
             renommages << i + 1;
-    ASSERT_GE(renommages.size(), 3) << appels.join(u'\n').toStdString();
-    const int renommage = renommages.at(renommages.size() - 2);
+    ASSERT_EQ(renommages.size(), 2) << appels.join(u'\n').toStdString();
+    const int renommage = renommages.last();
     const auto caches = [this] {
         return QDir(run.echange()).entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden);
     };
@@ -611,6 +623,233 @@ TEST_F(PaiementCarteE2E, ArretAuRenommageDeLaReponse) {
     }
 }
 
+// The debit's answer cannot be renamed into place: a folder is planted at
+// B_PCB.REP while it is handed over (the renaming held back by the tracer
+// until the folder stands there). Its hidden answer file, all that tells
+// the host was not told, goes only once the row is open again: never read
+// as "renamed". The retry the user asks for cannot even prepare the answer
+// (the folder is still there); given up, the debit stays open and, the
+// folder gone, the next payment takes it on the user's word: one debit,
+// answered once.
+TEST_F(PaiementCarteE2E, DossierPlanteAuRenommageDeLaReponse) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    const QString trace = run.cheminEchange(QStringLiteral("appels.log"));
+    run.envelopper(arrets::Traceur(trace, arrets::kAppelsStockage));
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    run.envelopper({});
+    const QStringList appels = arrets::LireJournal(trace);
+    // The rank, among the renamings, of the last one onto B_PCB.REP: the
+    // debit's hand-over.
+    int rang = 0;
+    int remise = 0;
+    for (const QString& appel : appels) {
+        if (!appel.startsWith(QStringLiteral("rename("))) continue;
+        ++rang;
+        if (appel.contains(QStringLiteral("/B_PCB.REP\")"))) remise = rang;
+    }
+    ASSERT_GT(remise, 0) << appels.join(u'\n').toStdString();
+    const QString reponse = run.cheminEchange(QStringLiteral("B_PCB.REP"));
+    const auto caches = [this] {
+        return QDir(run.echange()).entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden);
+    };
+    const qsizetype demandes = serveur.requetes().size();
+    run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                               QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                               QStringLiteral("trace=rename"), QStringLiteral("-e"),
+                               QStringLiteral("inject=rename:delay_enter=3000000:when=%1").arg(remise)} +
+                   arrets::SansFuitesSousTrace());
+    std::atomic<bool> fin = false;
+    std::atomic<bool> plante = false;
+    std::thread planteur([&] {
+        const QDeadlineTimer delai(60000);
+        while (!fin && !delai.hasExpired()) {
+            if (!caches().filter(QStringLiteral(".B_PCB.REP.D")).isEmpty()) {
+                QFile::remove(reponse);
+                plante = QDir().mkdir(reponse);
+                return;
+            }
+            QThread::usleep(200);
+        }
+    });
+    const int code =
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), QStringLiteral("Oui"), QStringLiteral("Non"),
+                            QStringLiteral("btAnnuler"), QStringLiteral("Oui")});
+    fin = true;
+    planteur.join();
+    run.envelopper({});
+    ASSERT_TRUE(plante);
+    EXPECT_EQ(code, kSansDebit) << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+    EXPECT_TRUE(QFileInfo(reponse).isDir());
+    const QStringList j = dernier();
+    ASSERT_EQ(j.size(), 5) << journal().toStdString();
+    const QString nomPris =
+        QStringLiteral("(son nom est pris par un lien, un dossier, un tube ou un fichier en "
+                       "lecture seule) : le logiciel n'en est pas averti.");
+    EXPECT_TRUE(j[1].contains(QStringLiteral("débitée de 25,00 E, mais sa réponse n'a pas pu être écrite ") +
+                              nomPris))
+        << j[1].toStdString();
+    EXPECT_TRUE(j[2].contains(
+        QStringLiteral("débitée de 25,00 E, mais sa réponse n'a pas pu être préparée ") + nomPris))
+        << j[2].toStdString();
+    EXPECT_TRUE(j[4].contains(QStringLiteral("sans nouvelle demande au terminal"))) << j[4].toStdString();
+    EXPECT_EQ(debits(),
+              (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3"), QStringLiteral("2500:1")}));
+    EXPECT_TRUE(caches().isEmpty()) << caches().join(u' ').toStdString();
+
+    // The host frees its answer's name and asks again: the debit is
+    // offered, taken, answered; no second debit.
+    ASSERT_TRUE(QDir().rmdir(reponse));
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_TRUE(dernier().value(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))
+        << journal().toStdString();
+    EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+    EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+    EXPECT_EQ(debits(),
+              (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
+}
+
+// Killed at calls drawn from the debit's answer's hand-over (its hidden
+// file written, renamed to carry the debit's number, the row closed, the
+// renaming, the mark) to the run's end. Whatever the point, the next
+// run's start-up (here a PCB whose amount is no amount: nothing asked)
+// settles the row as the host stands: a success answer in B_PCB.REP and
+// the debit closed, or the failure and the debit open (asked or offered
+// at the next payment); no hidden answer file is left.
+TEST_F(PaiementCarteE2E, ArretPendantLaRemiseDeLaReponse) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    const QString trace = run.cheminEchange(QStringLiteral("appels.log"));
+    run.envelopper(arrets::Traceur(trace, arrets::kAppelsStockage));
+    ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+    run.envelopper({});
+    const QStringList appels = arrets::LireJournal(trace);
+    // From the hidden file of the debit's answer (after the failure's).
+    int debut = 0;
+    int vus = 0;
+    for (int i = 0; i < appels.size() && debut == 0; ++i)
+        if (appels.at(i).startsWith(QStringLiteral("openat(")) &&
+            appels.at(i).contains(QStringLiteral("/.B_PCB.REP.")) && ++vus == 2)
+            debut = i + 1;
+    ASSERT_GT(debut, 0) << appels.join(u'\n').toStdString();
+    const QString base = run.cheminEchange(QStringLiteral("v_data3.mdb"));
+    const auto caches = [this] {
+        return QDir(run.echange()).entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden);
+    };
+    for (const int point :
+         arrets::TirerPointsDuProgramme(appels, debut, static_cast<int>(appels.size()), graine, 6)) {
+        SCOPED_TRACE(appels.at(point - 1).toStdString());
+        const qsizetype demandes = serveur.requetes().size();
+        run.envelopper(arrets::TueAu(appels, point));
+        pcb("25\r\nE\r\n", {QStringLiteral("OKButton")});
+        run.envelopper({});
+        EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+        const QByteArray reponse = run.fichier(QStringLiteral("B_PCB.REP"));
+        EXPECT_EQ(pcb("abc\r\nE\r\n", {}), kSansDebit) << journal().toStdString();
+        EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+        EXPECT_TRUE(caches().isEmpty()) << caches().join(u' ').toStdString();
+        const QString ligne = debits().last();
+        if (reponse == succes("25.00", "E"))
+            EXPECT_EQ(ligne, QStringLiteral("2500:3"));
+        else {
+            EXPECT_EQ(reponse, kEchec);
+            EXPECT_TRUE(ligne == QStringLiteral("2500:0") || ligne == QStringLiteral("2500:1"))
+                << ligne.toStdString();
+        }
+        // Settled by the user: the next point starts from closed rows.
+        ASSERT_TRUE(
+            test::creerBase(base, {QStringLiteral("UPDATE DEBITS_CB SET Etat = 4, ReponseNonRemise = 0 "
+                                                  "WHERE Etat IN (0, 1) OR ReponseNonRemise <> 0")}));
+    }
+}
+
+// The debit's answer cannot even be prepared (a folder stands at
+// B_PCB.REP): no success is written bare, beside its record. Asked to
+// retry, the user says no or closes the box (which answers nothing): the
+// debit stays open, said to the user and in the failure answer's second
+// line, and is offered to the next payment, taken without a new request.
+TEST_F(PaiementCarteE2E, ReponseNonPrepareeLeDebitResteOuvert) {
+    const QString reponse = run.cheminEchange(QStringLiteral("B_PCB.REP"));
+    const auto caches = [this] {
+        return QDir(run.echange()).entryList({QStringLiteral(".B_PCB.REP.*")}, QDir::Files | QDir::Hidden);
+    };
+    for (const QString& abandon : {QStringLiteral("Non"), QStringLiteral("Fermer")}) {
+        SCOPED_TRACE(abandon.toStdString());
+        const qsizetype demandes = serveur.requetes().size();
+        QFile::remove(reponse);
+        ASSERT_TRUE(QDir().mkdir(reponse));
+        EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton"), abandon, QStringLiteral("btAnnuler"),
+                                      QStringLiteral("Oui")}),
+                  kSansDebit)
+            << journal().toStdString();
+        EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+        const QStringList j = dernier();
+        ASSERT_EQ(j.size(), 4) << journal().toStdString();
+        EXPECT_TRUE(
+            j[1].contains(QStringLiteral("débitée de 25,00 E, mais sa réponse n'a pas pu être préparée "
+                                         "(son nom est pris par un lien, un dossier")))
+            << j[1].toStdString();
+        EXPECT_TRUE(j[3].contains(QStringLiteral("sa réponse n'a pas pu être préparée")))
+            << j[3].toStdString();
+        EXPECT_EQ(debits().last(), QStringLiteral("2500:1"));
+        EXPECT_TRUE(caches().isEmpty()) << caches().join(u' ').toStdString();
+        EXPECT_TRUE(traces().contains(QStringLiteral("effectué, réponse non remise")))
+            << traces().toStdString();
+        ASSERT_TRUE(QDir().rmdir(reponse));
+        EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+        EXPECT_TRUE(dernier().value(0).contains(QStringLiteral("Est-il celui de ce paiement ?")))
+            << journal().toStdString();
+        EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+        EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
+        EXPECT_EQ(debits().last(), QStringLiteral("2500:3"));
+    }
+}
+
+// B_PCB.PAR's amount is read whole, as a typed amount is: a text that is
+// no amount, or one beyond the card's bounds, is answered as such and
+// nothing is asked of the terminal; the plain forms hosts write are read.
+TEST_F(PaiementCarteE2E, MontantDuFichierLuEntier) {
+    struct Cas {
+        const char* montant;
+        const char* pourquoi; // nullptr: read
+    };
+    const Cas cas[] = {
+        {"2 5", "invalide"},
+        {"25,505", "invalide"},
+        {"1e3", "invalide"},
+        {"-25", "invalide"},
+        {"+5", "invalide"},
+        {"25 E", "invalide"},
+        {"0,50", "sous la somme minimale"},
+        {"1000000", "au-dessus de la somme maximale"},
+        {"99999999999999999999", "au-dessus de la somme maximale"},
+        {"25.50", nullptr},
+        {"25,50", nullptr},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.montant);
+        const qsizetype demandes = serveur.requetes().size();
+        const QByteArray par = QByteArray(c.montant) + "\r\nE\r\n";
+        if (c.pourquoi) {
+            EXPECT_EQ(pcb(par.constData(), {}), kSansDebit) << journal().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")),
+                      kEchec + cp1252::encoder(
+                                   QStringLiteral("Montant « %1 » du fichier B_PCB.PAR %2 : aucun "
+                                                  "débit demandé.\r\n")
+                                       .arg(QString::fromLatin1(c.montant), QString::fromUtf8(c.pourquoi))));
+            EXPECT_EQ(dernier(), QStringList()) << journal().toStdString();
+            EXPECT_EQ(serveur.requetes().size(), demandes);
+        } else {
+            EXPECT_EQ(pcb(par.constData(), {QStringLiteral("OKButton")}), 0) << journal().toStdString();
+            EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.50", "E"));
+            EXPECT_EQ(serveur.requetes().size(), demandes + 1);
+        }
+    }
+}
+
 // The maintenance menu's credit and cancel move money as a debit does:
 // each is noted before its request (no row, no request) and its answer as
 // soon as it is back; an answer that never comes is asked of the user
@@ -644,9 +883,10 @@ TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
             << journal().toStdString();
     }
     EXPECT_EQ(serveur.requetes().size(), 2);
-    EXPECT_TRUE(journal().contains(QStringLiteral(
-        "Le crédit de 12,34 E n'a pas pu être noté dans la base locale (un autre poste l'occupe peut-être) : "
-        "il n'a pas été demandé au terminal.")))
+    // The base's own reason, not a guess.
+    EXPECT_TRUE(journal().contains(QRegularExpression(
+        QStringLiteral("Le crédit de 12,34 E n'a pas pu être noté dans la base locale "
+                       "\\([^)]*verrouill[^)]*\\) : il n'a pas été demandé au terminal."))))
         << journal().toStdString();
     EXPECT_TRUE(
         journal().contains(QStringLiteral("L'annulation de la dernière transaction n'a pas pu être notée "

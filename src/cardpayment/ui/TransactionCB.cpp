@@ -281,9 +281,11 @@ bool TransactionCB::fermetureAcceptee() {
                     DebitInconnuCB(etat) ? QStringLiteral("*** Transaction d'issue inconnue, à vérifier")
                                          : QStringLiteral("*** Transaction non effectuée"));
     } else {
+        // Its answer was handed over with the debit's record when the
+        // terminal said it done (NoterFinDebitCB): written again here, bare,
+        // it would tell the host of a debit its record may say untold.
         EcrireTrace(m_ctx.requete, m_ctx.horloge,
                     TraceTransactionEffectueeCB(m_contrat.dMontantCB, m_contrat.lDeviseUtilisee));
-        EcrireReponseDebitCB(m_ctx.requete, m_ctx.horloge, sTexteReponse);
     }
     m_fermee = true;
     return true;

@@ -355,10 +355,10 @@ bool TransactionCB_WP::fermetureAcceptee() {
         QApplication::beep();
         return false;
     }
-    if (m_contrat.bTransactionOk) {
-        EcrireReponseDebitCB(m_ctx.requete, m_ctx.horloge, sTexteReponse);
-        return true;
-    }
+    // Its answer was handed over with the debit's record when the terminal
+    // said it done (NoterFinDebitCB): written again here, bare, it would
+    // tell the host of a debit its record may say untold.
+    if (m_contrat.bTransactionOk) return true;
     const EtatPaiementCB& etat = PaiementCB(m_ctx);
     const bool inconnu = DebitInconnuCB(etat);
     // A credit or a cancel whose outcome is not known is said first.
