@@ -167,8 +167,8 @@ int SupprimerTemporairesAbandonnes(const QString& dossier) {
 }
 
 int SupprimerTemporairesAbandonnesSauf(const QString& dossier, const QStringList& garder) {
-    // ".B_SFC.REP.<process>@<host>.<8 hex digits>" (or without the host, as
-    // earlier versions named them), and the same for an INI file.
+    // ".B_SFC.REP.<process>@<host>-<space>.<8 hex digits>" (or without the
+    // tag, as earlier versions named them), and the same for an INI file.
     static const QRegularExpression kNom(
         QStringLiteral("^\\.(B_.+|.+\\.[Ii][Nn][Ii])\\.([0-9]{1,10})(?:@([A-Za-z0-9-]+))?\\.[0-9a-f]{8}$"));
     int supprimes = 0;
@@ -184,7 +184,7 @@ int SupprimerTemporairesAbandonnesSauf(const QString& dossier, const QStringList
         // Its writer still runs (or another user's process has its number):
         // left alone.
         if (processus == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(processus), 0) == 0 || errno == EPERM) continue;
+        if (::kill(static_cast<pid_t>(processus), 0) == 0 || errno != ESRCH) continue;
         struct stat st;
         const QByteArray chemin = QFile::encodeName(d.filePath(nom));
         if (::lstat(chemin.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

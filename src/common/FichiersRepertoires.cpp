@@ -2,13 +2,13 @@
 
 #include "common/FichiersEchange.h"
 #include "platform/dialogs/Dialogues.h"
+#include "platform/sys/FichierNeuf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -346,12 +346,14 @@ bool MemesOctets(const QString& a, const QString& b) {
 }
 
 QString MarqueExecution() {
-    return QSysInfo::machineHostName() + u'-' + QString::number(::getpid());
+    return fichiers::HotePourNomTemporaire() + u'-' + QString::number(::getpid());
 }
 
 bool MarqueRunTerminee(const QString& marque) {
+    // A mark of an earlier version ("<host>-<pid>") may be another process
+    // space's: never this one's.
     const qsizetype tiret = marque.lastIndexOf(u'-');
-    if (tiret <= 0 || marque.left(tiret) != QSysInfo::machineHostName()) return false;
+    if (tiret <= 0 || marque.left(tiret) != fichiers::HotePourNomTemporaire()) return false;
     bool ok = false;
     const pid_t pid = static_cast<pid_t>(marque.mid(tiret + 1).toLongLong(&ok));
     return ok && pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;

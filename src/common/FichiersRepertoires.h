@@ -87,9 +87,12 @@ bool MemeChemin(const QString& a, const QString& b);
 bool MemesOctets(const QString& a, const QString& b);
 
 // The mark of this run in the names of its temporary files in a shared
-// folder: "<host>-<pid>", so that no two workstations or runs write one name.
+// folder: "<host>-<space>-<pid>" (the workstation's tag, as the new files'
+// temporaries carry it, then the process), so that no two workstations or
+// runs write one name.
 QString MarqueExecution();
-// True when the mark names a run of this workstation that is gone (its
-// process no longer exists); false for another workstation's mark, a live
-// process or a text that is no mark.
+// True when the mark names a run of this workstation's process space that
+// is gone (the system says its process does not exist); false for another
+// workstation's or space's mark, a live or hidden process or a text that
+// is no mark.
 bool MarqueRunTerminee(const QString& marque);

@@ -4,20 +4,15 @@
 #include "platform/sys/InfosSysteme.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <QSysInfo>
 
 namespace {
 
-// The machine's part of a key: stable from run to run (a hash of its name,
-// as workstations sharing a base tell each other apart).
+// The machine's part of a key: its process space, within which the
+// process's number and start name one run (two workstations of one host
+// name, a container and a boot each have their own).
 QString machine() {
-    static const QString m = QString::fromLatin1(
-        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Sha1)
-            .left(4)
-            .toHex());
-    return m;
+    return EspaceProcessus();
 }
 
 db::Erreur assurerCle(const db::Base& base, const QString& table) {

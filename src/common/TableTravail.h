@@ -7,12 +7,15 @@
 // empties, another's rows, and a fill that failed is never printed. A base
 // made before the key gets its field at its first fill.
 //
-// The key says whose the rows are: this machine, the process and when it
+// The key says whose the rows are: this machine's process space (its name,
+// boot and process-number space, EspaceProcessus), the process and when it
 // started (CleRunTravail). A run killed in a print leaves its rows; the next
-// fill of the table on the same machine removes them, in its transaction,
-// once the system says that process is gone (or that its number now names
-// a process started at another time). Another machine's rows are never
-// removed on a guess: they go at that machine's next print.
+// fill of the table in the same space removes them, in its transaction,
+// once the system says that process does not exist (or that its number now
+// names a process started at another time). A process the system hides or
+// cannot tell about is alive. Another space's rows (another machine, a
+// container, a machine of the same name, an earlier boot) are never
+// removed on a guess.
 #include "platform/db/Moteur.h"
 
 #include <QList>
@@ -25,16 +28,16 @@ struct BasesOuvertes;
 
 inline const QString kChampEditionTravail = QStringLiteral("Edition");
 
-// A new key for a run's rows, at most 40 characters: the hash of the
-// machine's name, the process's number and its start, and a random part,
-// in that order, between dots.
+// A new key for a run's rows, at most 38 characters: the process space,
+// the process's number and its start, and a random part, in that order,
+// between dots.
 QString CleRunTravail();
-// True when the key names a run of this machine that the system says is
-// over; false for a running process, another machine's key, a key of
-// another form, or a process the system cannot tell about.
+// True when the key names a run of this process space that the system says
+// is over; false for a running process, another space's key, a key of
+// another form, or a process the system hides or cannot tell about.
 bool CleRunTerminee(const QString& cle);
 // Removes the rows of `table` whose key (field `champ`) names a run of this
-// machine that is over; meant for the inside of the caller's write
+// process space that is over; meant for the inside of the caller's write
 // transaction.
 db::Erreur ViderRunsTermines(const db::Base& base, const QString& table, const QString& champ);
 

@@ -336,7 +336,8 @@ void RecupererFichiersInterrompus(ContexteExecution& ctx, const QString& reperto
     const QDir dossier(repertoire);
     if (repertoire.isEmpty() || !dossier.exists()) return;
     for (const QString& temporaire : dossier.entryList({QStringLiteral("F_*.tmp")}, QDir::Files)) {
-        // <name>.<host>-<pid>.tmp
+        // <name>.<host>-<space>-<pid>.tmp (the mark of an earlier version,
+        // "<host>-<pid>", names no run of this process space)
         const QString sansTmp = temporaire.chopped(4);
         const qsizetype point = sansTmp.lastIndexOf(u'.');
         if (point <= 0) continue;

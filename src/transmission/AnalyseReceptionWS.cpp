@@ -44,8 +44,9 @@ void SupprimerMessagesLocaux(const QDir& rep, const QString& motif) {
 }
 
 // Workstations share the teletransmission directory and read one mailbox:
-// each run downloads the messages into a folder of its own ("<host>-<pid>"),
-// so that no run reads, stores or deletes what another one downloaded.
+// each run downloads the messages into a folder of its own (its mark,
+// "<host>-<space>-<pid>"), so that no run reads, stores or deletes what
+// another one downloaded.
 const QString kPrefixeReleve = QStringLiteral(".ReleveWS.");
 
 // What killed runs of this workstation left of their downloads.

@@ -394,9 +394,11 @@ TEST(DebitsOuverts, RemiseReconnueParLeNumeroDuDebit) {
         ASSERT_TRUE(CloreDebitRemisCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d, -1));
     }
     // Left: the hidden file of the debit not told (named, as the writer
-    // names its files, with the process and its host); another debit's; one
-    // of an earlier version's run.
-    for (const QString& nom : {QStringLiteral(".B_PCB.REP.D%1.4242@poste-1.0badf00d").arg(nonRemis),
+    // names its files, with the process and its workstation's tag); another
+    // debit's; one of an earlier version's run.
+    for (const QString& nom : {QStringLiteral(".B_PCB.REP.D%1.4242@%2.0badf00d")
+                                   .arg(nonRemis)
+                                   .arg(fichiers::HotePourNomTemporaire()),
                                QStringLiteral(".B_PCB.REP.D%1.4242.0badf00d").arg(nonRemis + 10),
                                QStringLiteral(".B_PCB.REP.4242.0badf00d")})
         cc.ecrire(nom, "ERR0000\r\n");

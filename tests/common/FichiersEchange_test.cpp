@@ -2,10 +2,12 @@
 
 #include "foundation/Cp1252.h"
 #include "platform/sys/FichierNeuf.h"
+#include "platform/sys/InfosSysteme.h"
 #include "support/OctetsFichier.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -270,6 +272,10 @@ TEST_F(FichiersEchange, PreparerPuisPublierOuAbandonner) {
 TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
     const QString vivant = QString::number(::getpid());
     const QString mort = QStringLiteral("2147483646"); // above any process number
+    const QString autreEspace =
+        fichiers::EtiquettePoste(QSysInfo::machineHostName(), EspaceProcessus() == QStringLiteral("00000000")
+                                                                  ? QStringLiteral("00000001")
+                                                                  : QStringLiteral("00000000"));
     const QString journal = dossier.filePath(QStringLiteral("v_data3.mdb-journal"));
     test::ecrireOctets(journal, "journal");
     struct Cas {
@@ -287,6 +293,9 @@ TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
         // Another workstation's, in a folder they would share: its process
         // number means nothing here.
         {QStringLiteral(".B_SFC.REP.") + mort + QStringLiteral("@autre-poste.0123abcd"), "x", true},
+        // A workstation of the same host name in another process space (a
+        // container, a cloned machine).
+        {QStringLiteral(".B_SFC.REP.") + mort + u'@' + autreEspace + QStringLiteral(".0123abcd"), "x", true},
         {QStringLiteral(".B_SFC.REP.") + vivant + QStringLiteral(".0123abcd"), "x", true},
         {QStringLiteral(".B_SFC.REP.1.0123abcd"), "x", true},
         {QStringLiteral(".notes.") + mort + QStringLiteral(".0123abcd"), "x", true},

@@ -25,13 +25,16 @@
 #include "support/ServeurMessagerie.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -674,6 +677,102 @@ TEST_F(DeuxPostes, ListeTueeSesLignesRetireesParLaSuivante) {
               QStringLiteral("000009001,000009002"));
     EXPECT_EQ(lignesDe(vivant), QStringLiteral("1"));
     EXPECT_EQ(lignesDe(ailleurs), QStringLiteral("1"));
+}
+
+// How this test process can start a run in a process space of its own
+// (its own process numbers and /proc, as in a container), and in a host
+// name of its own: as root, or through a user namespace; empty when the
+// system allows neither.
+std::pair<QStringList, QStringList> EspacesAPart() {
+    for (const QString& utilisateur : {QString(), QStringLiteral("-r")}) {
+        QStringList processus = {QStringLiteral("unshare"), QStringLiteral("--kill-child"),
+                                 QStringLiteral("-p"), QStringLiteral("--mount-proc")};
+        QStringList nom = {QStringLiteral("unshare"), QStringLiteral("-u")};
+        if (!utilisateur.isEmpty()) {
+            processus.insert(1, utilisateur);
+            nom.insert(1, utilisateur);
+        }
+        QProcess p;
+        p.start(processus.first(), processus.mid(1) + nom + QStringList{QStringLiteral("true")});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return {processus, nom};
+    }
+    return {};
+}
+
+// Two workstations of one host name, with a dot, accents and 37
+// characters: one in a process space of its own (a container, a machine
+// cloned with its name) prints January's invoice list and is held at its
+// paper, its rows written; the other prints February's meanwhile. Neither
+// takes the other's rows for a dead run's (the held run's process number
+// means nothing to the other, whose /proc shows another process under it):
+// each paper holds its own invoices and totals, no temporary is left.
+TEST_F(DeuxPostes, MemeNomAutreEspaceChaqueListeLaSienne) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const auto [espace, uts] = EspacesAPart();
+    if (espace.isEmpty()) GTEST_SKIP() << "unshare ne peut pas créer d'espace de processus ici";
+    nouveauxPostes();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(listesJanvierFevrier());
+    QString pdf[2];
+    for (int p = 0; p < 2; ++p)
+        pdf[p] = postes[p]->cheminEchange(QStringLiteral("liste.pdf"));
+    const auto script = [&](int p) {
+        return QStringList{QStringLiteral("Liste_Facture=0\tmnu_imp_liste"), pdf[p],
+                           QStringLiteral("bt_quit")};
+    };
+    // The host name set in a namespace of its own (the whole machine's
+    // unchanged), the run started from the shell that set it.
+    const QStringList nomme =
+        uts + QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("printf %s \"$0\" > /proc/sys/kernel/hostname && exec \"$@\""),
+                          QStringLiteral("Secrétariat.cabinet-médical-du-centre")};
+    postes[0]->envelopper(espace + nomme +
+                          QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                      QStringLiteral("/dev/null"), QStringLiteral("-P"), pdf[0],
+                                      QStringLiteral("-e"), QStringLiteral("trace=%file"),
+                                      QStringLiteral("-e"),
+                                      QStringLiteral("inject=%file:delay_enter=20000000:when=1")} +
+                          arrets::SansFuitesSousTrace() + arrets::HorlogeFactice(kDateDemo));
+    postes[1]->envelopper(nomme);
+    std::atomic<bool> premierFini = false;
+    int c0 = -2;
+    std::thread t0([&] {
+        c0 = postes[0]->executer(ligne(0, QStringLiteral("TAB")), script(0));
+        premierFini = true;
+    });
+    QElapsedTimer attente;
+    attente.start();
+    while (lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE")) != QStringLiteral("60") &&
+           attente.elapsed() < 45000 && !premierFini)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(postes[1]->executer(ligne(1, QStringLiteral("TAB")), script(1), kDateDemo), 0)
+        << journal(1).toStdString();
+    // The held run's rows, whole, while it waits at its paper.
+    const bool tenu = !premierFini;
+    const QString tenues =
+        lire(QStringLiteral("SELECT count(*) || ' ' || sum(\"Montant Total\") FROM LISTE_FSE"));
+    t0.join();
+    postes[0]->envelopper({});
+    postes[1]->envelopper({});
+    EXPECT_TRUE(tenu) << "la liste tenue a fini avant l'autre : la machine est trop chargée pour ce cas";
+    if (tenu) {
+        EXPECT_EQ(tenues, QStringLiteral("60 7404000"));
+    }
+    EXPECT_EQ(c0, 0) << journal(0).toStdString();
+    const char* attendus[2] = {"60 facture(s) 740,40 600,00 140,40", "40 facture(s) 226,80 200,00 26,80"};
+    const char* autres[2] = {"000002001", "000001060"};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const QString texte = test::textePdf(pdf[p]).simplified();
+        EXPECT_TRUE(texte.contains(QString::fromLatin1(attendus[p]))) << texte.toStdString();
+        EXPECT_FALSE(texte.contains(QString::fromLatin1(autres[p]))) << texte.toStdString();
+        const QStringList caches = QDir(postes[p]->echange())
+                                       .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
+                                       .filter(QRegularExpression(QStringLiteral("@|\\.tmp$")));
+        EXPECT_TRUE(caches.isEmpty()) << caches.join(u' ').toStdString();
+    }
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM LISTE_FSE")), QStringLiteral("0"));
 }
 
 // Two workstations print the third-party follow-up at once over one

@@ -12,6 +12,7 @@
 #include "lots/ParametresFormatage.h"
 #include "lots/SelectionLots.h"
 #include "platform/db/TableParCle.h"
+#include "platform/sys/FichierNeuf.h"
 #include "support/CarteCPSMedecin.h"
 #include "support/ContexteCartes.h"
 #include "support/FeuillesFSE.h"
@@ -282,7 +283,10 @@ TEST_F(Formatage, FichiersInterrompusRecuperes) {
     // Another workstation's run killed after its commit leaves a file the
     // base records: put in place by this one; one it does not record may
     // still be written there, and stays.
-    const QString hote = QSysInfo::machineHostName();
+    // A mark of an earlier version carries the host name alone: it may be
+    // a workstation's of the same name in another process space, and stays.
+    const QString hote = fichiers::HotePourNomTemporaire();
+    const QString avant = QSysInfo::machineHostName();
     auto temporaire = [&](const char* nom, const QString& poste) {
         QFile t(repertoire + QString::fromLatin1(nom) + u'.' + poste + QStringLiteral("-999999.tmp"));
         EXPECT_TRUE(t.open(QIODevice::WriteOnly));
@@ -292,13 +296,15 @@ TEST_F(Formatage, FichiersInterrompusRecuperes) {
     temporaire("F_000005.TXT", hote);
     temporaire("F_000006.TXT", QStringLiteral("autre-poste"));
     temporaire("F_000007.TXT", QStringLiteral("autre-poste"));
+    temporaire("F_000008.TXT", avant);
     ASSERT_TRUE(c.ctx.bases.BaseGroupe
                     .executer(QStringLiteral("INSERT INTO FICHIER_RSS (IdAuto, \"Nom Fichier\") VALUES (4, "
                                              "'F_000004.TXT'), (6, 'F_000006.TXT')"))
                     .ok());
     RecupererFichiersInterrompus(c.ctx, repertoire);
     EXPECT_EQ(fichiersTeletrans(),
-              (QStringList{"F_000004.TXT", "F_000006.TXT", "F_000007.TXT.autre-poste-999999.tmp"}));
+              (QStringList{"F_000004.TXT", "F_000006.TXT", "F_000007.TXT.autre-poste-999999.tmp",
+                           QStringLiteral("F_000008.TXT.") + avant + QStringLiteral("-999999.tmp")}));
 }
 
 // The run killed at any moment: each lot is whole or absent (its row, its

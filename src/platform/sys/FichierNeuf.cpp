@@ -1,5 +1,7 @@
 #include "platform/sys/FichierNeuf.h"
 
+#include "platform/sys/InfosSysteme.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,9 +115,9 @@ bool disquePlein(int erreur) {
     return erreur == ENOSPC || erreur == EDQUOT;
 }
 
-// ".<name>.<process>@<host>.<random>", relative to the folder: the
-// process's number means something only on its own host, and folders are
-// shared between workstations.
+// ".<name>.<process>@<host>-<space>.<random>", relative to the folder: the
+// process's number means something only in its own process space, and
+// folders are shared between workstations.
 QByteArray nomTemporaire(const QByteArray& nom) {
     return QByteArray(".") + nom +
            QStringLiteral(".%1@%2.%3")
@@ -192,15 +194,20 @@ bool publier(int dossier, const QByteArray& temporaire, const QByteArray& nom,
 
 } // namespace
 
+QString EtiquettePoste(const QString& hote, const QString& espace) {
+    // Cut so that the tag stays within the 32 characters it always took;
+    // any other character (a dot, an accent, half of a character outside
+    // the first plane) made a '-'.
+    QString h = hote.left(23);
+    for (QChar& c : h) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-') c = u'-';
+    }
+    return (h.isEmpty() ? QStringLiteral("poste") : h) + u'-' + espace;
+}
+
 QString HotePourNomTemporaire() {
-    static const QString hote = [] {
-        QString h = QSysInfo::machineHostName().left(32);
-        for (QChar& c : h) {
-            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-') c = u'-';
-        }
-        return h.isEmpty() ? QStringLiteral("poste") : h;
-    }();
-    return hote;
+    static const QString etiquette = EtiquettePoste(QSysInfo::machineHostName(), EspaceProcessus());
+    return etiquette;
 }
 
 bool EcrireTout(int fd, const QByteArray& octets) {
@@ -299,8 +306,9 @@ int OuvrirFichierNeuf(const QString& chemin, QString& temporaire, unsigned mode)
 }
 
 int SupprimerTemporairesMortsDuPoste(const QString& dossier) {
-    // ".<name>.<process>@<host>.<8 hex digits>": the names without a host
-    // may be another workstation's, whose process numbers mean nothing here.
+    // ".<name>.<process>@<host>-<space>.<8 hex digits>": the names without
+    // this tag (none, or only a host, as earlier versions wrote them) may be
+    // another workstation's, whose process numbers mean nothing here.
     static const QRegularExpression kNom(
         QStringLiteral("^\\..+\\.([0-9]{1,10})@([A-Za-z0-9-]+)\\.[0-9a-f]{8}$"));
     Dossier d;

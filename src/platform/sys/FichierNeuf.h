@@ -80,13 +80,18 @@ int OuvrirFichierNeuf(const QString& chemin, QString& temporaire, unsigned mode 
 
 // Removes from `dossier` (never through a link) the new files this host's
 // runs left half-made when they were stopped: the temporaries named with
-// this host whose process is no longer alive. Another host's, and a live
-// process's, stay. Returns how many went.
+// this host's tag whose process the system says does not exist. Another
+// host's or process space's, and a live or hidden process's, stay. Returns
+// how many went.
 int SupprimerTemporairesMortsDuPoste(const QString& dossier);
 
-// This host's name as the new files' temporary names carry it (letters,
-// digits and '-').
+// This workstation's tag in the new files' temporary names and its runs'
+// marks: its host name (at most 23 letters, digits and '-') and, after a
+// '-', its process space (EspaceProcessus), so that two hosts of one name
+// never take each other's processes for their own.
 QString HotePourNomTemporaire();
+// The tag of a host of that name in that process space.
+QString EtiquettePoste(const QString& hote, const QString& espace);
 
 // For tests only: called once the folder is opened and checked, before the
 // name is examined and the file made, to force a swap of the folder there.

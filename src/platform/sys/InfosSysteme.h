@@ -2,6 +2,8 @@
 // What the program asks of the system about itself.
 #include <QString>
 
+#include <optional>
+
 namespace dialogues {
 class Dialogues;
 }
@@ -15,12 +17,26 @@ QString VersionSystemeFSE();
 // it, or an empty text when cancelled or when the answer is not a folder.
 QString ChoisirRepertoire(dialogues::Dialogues& ihm, const QString& titre);
 
-// A process of this machine as the system sees it now: gone, running since
-// `debut` (clock ticks after the machine's start), or not known (its entry
-// could not be read).
+// The space this process's numbers mean something in, as 8 hex digits: a
+// hash of the host name, the system's boot and the process-number space (a
+// container has its own), so that two workstations of one name, a machine
+// and a container of it, or one boot and the next never share it. When the
+// system does not tell the boot or the space (no /proc, or one of another
+// space), a random one of this process: no other run is then taken for
+// one of this space, whose end could be judged here.
+QString EspaceProcessus();
+
+// A process of this space as the system sees it now: gone, running since
+// `debut` (clock ticks after the machine's start), or not known (alive but
+// hidden from /proc, or its entry unreadable). Only the system's "no such
+// process" makes it gone.
 struct ProcessusMachine {
     enum class Etat { Absent, Present, Inconnu };
     Etat etat = Etat::Inconnu;
     quint64 debut = 0;
 };
 ProcessusMachine LireProcessus(qint64 pid);
+// What the system's two answers say of a process: `erreurSignal`, the
+// error of a null signal sent to it (0 when it went), and its start as
+// /proc gives it (nullopt when /proc does not show it).
+ProcessusMachine JugerProcessus(int erreurSignal, std::optional<quint64> debutLu);

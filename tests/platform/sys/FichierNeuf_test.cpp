@@ -2,10 +2,12 @@
 // folder plants at the name: nothing outside the folder is ever written,
 // and a name the program keeps for itself refuses a link.
 #include "platform/sys/FichierNeuf.h"
+#include "platform/sys/InfosSysteme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -196,13 +198,20 @@ TEST(FichierNeuf, DossierEchangeEntreLesDeuxEtapesNEmporteRienAilleurs) {
 }
 
 // The temporaries this host's stopped runs left in a folder workstations
-// share go; another host's, a live process's, the old names without a host
-// (whose host is not known) and anything but a regular file stay.
+// share go; another host's or process space's, a live process's, the old
+// names without this tag (whose space is not known) and anything but a
+// regular file stay.
 TEST(FichierNeuf, SeulsLesTemporairesMortsDuPosteSontSupprimes) {
     QTemporaryDir dossier, dehors;
     const QString hote = fichiers::HotePourNomTemporaire();
     const QString mort = QStringLiteral("2147483646"); // above any process number
     const QString vivant = QString::number(::getpid());
+    const QString espace = EspaceProcessus();
+    const QString autreEspace =
+        hote.chopped(8) +
+        (espace == QStringLiteral("00000000") ? QStringLiteral("00000001") : QStringLiteral("00000000"));
+    const QString hoteSeul = hote.chopped(9);
+    ASSERT_EQ(hote, fichiers::EtiquettePoste(QSysInfo::machineHostName(), espace));
     const struct {
         QString nom;
         bool lien;
@@ -216,6 +225,12 @@ TEST(FichierNeuf, SeulsLesTemporairesMortsDuPosteSontSupprimes) {
         {QStringLiteral("..F_000003.TXT.envoi.1@") + hote + QStringLiteral(".0123abcd"), false, true},
         {QStringLiteral("..F_000003.TXT.envoi.") + mort + QStringLiteral("@autre-poste.0123abcd"), false,
          true},
+        // The same host name in another process space (a container, a
+        // cloned machine), and a name of an earlier version (host alone).
+        {QStringLiteral("..F_000003.TXT.envoi.") + mort + u'@' + autreEspace + QStringLiteral(".0123abcd"),
+         false, true},
+        {QStringLiteral("..F_000003.TXT.envoi.") + mort + u'@' + hoteSeul + QStringLiteral(".0123abcd"),
+         false, true},
         {QStringLiteral("..F_000003.TXT.envoi.") + mort + QStringLiteral(".0123abcd"), false, true},
         {QStringLiteral(".F_000004.TXT.") + mort + u'@' + hote + QStringLiteral(".0123abcd"), true, true},
         {QStringLiteral(".F_000003.TXT.envoi"), false, true},
@@ -243,4 +258,31 @@ TEST(FichierNeuf, SeulsLesTemporairesMortsDuPosteSontSupprimes) {
                   c.reste)
             << c.nom.toStdString();
     EXPECT_TRUE(QFileInfo::exists(victime));
+}
+
+// A workstation's tag in the names of its temporaries, whatever its host
+// name: letters, digits and '-' only (no dot, which the names' readers cut
+// at), at most 23 of them, then its process space; the tag of a host of no
+// usable name is still one.
+TEST(FichierNeuf, EtiquetteDuPosteQuelQueSoitSonNom) {
+    const QString espace = QStringLiteral("0badf00d");
+    const struct {
+        QString hote;
+        QString etiquette;
+    } table[] = {
+        {QStringLiteral("cabinet-2"), QStringLiteral("cabinet-2-0badf00d")},
+        {QStringLiteral("poste1.cabinet.local"), QStringLiteral("poste1-cabinet-local-0badf00d")},
+        {QStringLiteral("Secrétariat"), QStringLiteral("Secr-tariat-0badf00d")},
+        {QString::fromUtf8("poste\U0001F600"), QStringLiteral("poste---0badf00d")},
+        {QStringLiteral("un-nom-d-hote-bien-trop-long-pour-un-nom-de-fichier"),
+         QStringLiteral("un-nom-d-hote-bien-trop-0badf00d")},
+        {QStringLiteral("a/b c_d"), QStringLiteral("a-b-c-d-0badf00d")},
+        {QString(), QStringLiteral("poste-0badf00d")},
+    };
+    for (const auto& c : table) {
+        const QString e = fichiers::EtiquettePoste(c.hote, espace);
+        EXPECT_EQ(e, c.etiquette) << c.hote.toStdString();
+        EXPECT_LE(e.size(), 32);
+    }
+    EXPECT_TRUE(fichiers::HotePourNomTemporaire().endsWith(u'-' + EspaceProcessus()));
 }
