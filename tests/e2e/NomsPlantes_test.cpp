@@ -180,6 +180,8 @@ bool fabriquerFichierCote(const QString& base, const QString& cote, const QStrin
 enum class Auteur {
     AutreUtilisateur, // another user, the file open to all (0666)
     LienPhysique,     // a second name of a file of the practice user
+    LienSymbolique,   // a link to such a file outside the folder
+    Tube,             // a pipe
 };
 
 struct CasCote {
@@ -220,13 +222,20 @@ TEST_P(FichierCotePlante, LaBaseEstRefuseeSansLeLire) {
     if (k.auteur == Auteur::AutreUtilisateur) {
         ASSERT_EQ(::chmod(c.constData(), 0666), 0);
         ASSERT_EQ(::chown(c.constData(), 65534, 65534), 0);
-    } else {
+    } else if (k.auteur == Auteur::LienPhysique) {
         ASSERT_EQ(
             ::link(c.constData(), QFile::encodeName(atelier.filePath(QStringLiteral("autre"))).constData()),
             0);
+    } else if (k.auteur == Auteur::LienSymbolique) {
+        ASSERT_TRUE(QFile::rename(cote, atelier.filePath(QStringLiteral("autre"))));
+        ASSERT_TRUE(QFile::link(atelier.filePath(QStringLiteral("autre")), cote));
+    } else {
+        ASSERT_TRUE(QFile::remove(cote));
+        ASSERT_EQ(::mkfifo(c.constData(), 0666), 0);
     }
     const QByteArray avant = run.fichier(nomBase);
-    const QByteArray planteAvant = run.fichier(nomBase + QString::fromLatin1(k.cote));
+    const QByteArray planteAvant =
+        k.auteur == Auteur::Tube ? QByteArray() : run.fichier(nomBase + QString::fromLatin1(k.cote));
     struct stat stAvant {};
     ASSERT_EQ(::lstat(c.constData(), &stAvant), 0);
 
@@ -237,11 +246,13 @@ TEST_P(FichierCotePlante, LaBaseEstRefuseeSansLeLire) {
     EXPECT_TRUE(journal.contains(cote) &&
                 journal.contains(QStringLiteral("la base n'est ni lue ni modifiée")))
         << journal.toStdString();
-    EXPECT_TRUE(journal.contains(k.auteur == Auteur::AutreUtilisateur ? QStringLiteral("appartient à")
-                                                                      : QStringLiteral("autres noms")))
-        << journal.toStdString();
+    const char* pourquoi[] = {"appartient à", "autres noms", "est un lien symbolique",
+                              "n'est pas un fichier ordinaire"};
+    EXPECT_TRUE(journal.contains(QString::fromUtf8(pourquoi[int(k.auteur)]))) << journal.toStdString();
     EXPECT_EQ(run.fichier(nomBase), avant);
-    EXPECT_EQ(run.fichier(nomBase + QString::fromLatin1(k.cote)), planteAvant);
+    if (k.auteur != Auteur::Tube) {
+        EXPECT_EQ(run.fichier(nomBase + QString::fromLatin1(k.cote)), planteAvant);
+    }
     struct stat stApres {};
     ASSERT_EQ(::lstat(c.constData(), &stApres), 0);
     EXPECT_EQ(stApres.st_ino, stAvant.st_ino);
@@ -255,6 +266,9 @@ const CasCote kCotes[] = {
     {"journal_locale", "-journal", false, Auteur::AutreUtilisateur},
     {"journal_groupe", "-journal", true, Auteur::AutreUtilisateur},
     {"journal_lien_physique", "-journal", false, Auteur::LienPhysique},
+    {"wal_lien_physique", "-wal", true, Auteur::LienPhysique},
+    {"wal_lien_symbolique", "-wal", false, Auteur::LienSymbolique},
+    {"wal_tube", "-wal", true, Auteur::Tube},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cotes, FichierCotePlante, ::testing::ValuesIn(kCotes),
