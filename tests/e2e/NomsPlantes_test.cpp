@@ -274,6 +274,32 @@ const CasCote kCotes[] = {
 INSTANTIATE_TEST_SUITE_P(Cotes, FichierCotePlante, ::testing::ValuesIn(kCotes),
                          [](const auto& i) { return std::string(i.param.nom); });
 
+// The practice user's own journal or log of a stopped run, beside the
+// group base: still played into the base, and gone after the run.
+TEST(FichierCoteDuPraticien, EstToujoursRejoueDansLaBase) {
+    for (const char* cote : {"-journal", "-wal"}) {
+        SCOPED_TRACE(cote);
+        ExecutionCarvonel run;
+        ASSERT_TRUE(run.baseLocalePresente());
+        ASSERT_TRUE(QDir(run.echange()).mkdir(QStringLiteral("groupe")));
+        const QString base = run.cheminEchange(QStringLiteral("groupe/v_data3.mdb"));
+        ASSERT_TRUE(QFile::copy(run.cheminEchange(QStringLiteral("v_data3.mdb")), base));
+        QTemporaryDir atelier;
+        QString m;
+        ASSERT_TRUE(fabriquerFichierCote(base, QString::fromLatin1(cote), atelier.path(), m))
+            << m.toStdString();
+        const int code =
+            run.executer(QStringLiteral("XYZ@") + run.echange() + QStringLiteral("@BASEREGROUP=") +
+                         run.cheminEchange(QStringLiteral("groupe")));
+        ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
+        const QString journal = run.journal().join(u'\n');
+        EXPECT_FALSE(journal.contains(QStringLiteral("la base n'est ni lue ni modifiée")))
+            << journal.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(base + QString::fromLatin1(cote)));
+        EXPECT_EQ(test::lireSql(base, QStringLiteral("SELECT x FROM intrus")), QStringLiteral("attaquant"));
+    }
+}
+
 // A base replaced by a link to another SQLite file of the user (the
 // local base, or the group base's through BASEREGROUP=), or by a file of
 // random bytes: refused, said, and that file left byte for byte as it was,
