@@ -63,11 +63,13 @@ ReservationEnvoi::Etat ReservationEnvoi::reserver(const QString& repertoire, con
         ::close(fd);
         return e == EWOULDBLOCK ? Etat::Occupee : Etat::Erreur;
     }
+    if (crochetApresVerrou) crochetApresVerrou(m_chemin);
     // The holder removes the claim file once its send is recorded: a lock
-    // obtained on a file no longer under that name is worth nothing.
+    // obtained on a file no longer under that name is worth nothing. The
+    // name itself is compared, never what a link planted there leads to.
     struct stat ouvert {
     }, nomme{};
-    if (::fstat(fd, &ouvert) != 0 || ::stat(c.constData(), &nomme) != 0 || ouvert.st_ino != nomme.st_ino ||
+    if (::fstat(fd, &ouvert) != 0 || ::lstat(c.constData(), &nomme) != 0 || ouvert.st_ino != nomme.st_ino ||
         ouvert.st_dev != nomme.st_dev) {
         ::close(fd);
         return Etat::Disparue;

@@ -15,8 +15,11 @@ public:
     enum class Etat {
         Reservee, // the claim is ours
         Occupee,  // another run holds it
-        Disparue, // the claim file went away meanwhile: its holder finished
-        Erreur,   // the directory refused the claim file
+        // The claim file went away or was replaced under the lock: its
+        // holder finished, or whoever may write the folder took the name.
+        // Nothing is known of the send.
+        Disparue,
+        Erreur, // the directory refused the claim file
         // A file under the claim's name that this program did not make
         // (another user's, a hard link, too large): nothing is known of
         // the file's send, it waits.
@@ -41,6 +44,10 @@ public:
     void liberer();
 
     static QString chemin(const QString& repertoire, const QString& nom);
+
+    // For tests only: called with the claim's path once its lock is held,
+    // before the name is compared with the file locked.
+    static inline void (*crochetApresVerrou)(const QString& chemin) = nullptr;
 
 private:
     int m_fd = -1;

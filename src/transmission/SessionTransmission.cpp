@@ -510,9 +510,23 @@ void SessionTransmission::envoyerFichiers() {
         // claimed first, and left when it holds it or has sent it.
         ReservationEnvoi reservation;
         const ReservationEnvoi::Etat etat = reservation.reserver(f.Repertoire, f.NomFichier);
-        if (etat == ReservationEnvoi::Etat::Occupee || etat == ReservationEnvoi::Etat::Disparue) {
+        // A claim that went away under the lock was its holder's, who
+        // finished: the file went with its send. A file still there was
+        // sent by no one known (the holder failed, or the name was taken
+        // from under the lock): it waits, said.
+        if (etat == ReservationEnvoi::Etat::Occupee ||
+            (etat == ReservationEnvoi::Etat::Disparue && !QFileInfo::exists(f.Repertoire + f.NomFichier))) {
             Ajout_Trace(QStringLiteral("Fichier ") + f.NomFichier +
                         QStringLiteral(" transmis par un autre poste"));
+            continue;
+        }
+        if (etat == ReservationEnvoi::Etat::Disparue) {
+            ++m_envoisTentes;
+            const QString doute = QStringLiteral("Réservation d'envoi du Fichier ") + f.NomFichier +
+                                  QStringLiteral(" changée pendant sa prise (.") + f.NomFichier +
+                                  QStringLiteral(".intention) : le fichier n'est pas transmis, il attend");
+            TraceTransfert(m_ctx.requete, m_ctx.horloge, doute);
+            Ajout_Rapport(doute, true);
             continue;
         }
         // An intent the program did not write: whether the file went under

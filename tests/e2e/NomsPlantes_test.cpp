@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,166 @@ TEST(JournalGroupePlante, LaBaseEstRefuseeSansAttendre) {
     EXPECT_TRUE(run.journal().join(u'\n').contains(QStringLiteral("n'est pas un fichier ordinaire")))
         << run.journal().join(u'\n').toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("groupe/v_data3.mdb")), avant);
+}
+
+// What SQLite finds beside a base and takes as its own: a write-ahead log
+// of a copy of the base, or a rollback journal of a copy's transaction,
+// both holding a table the base does not have. Made with SQLite itself,
+// as another user who may write the folder would make them; false and a
+// message when they cannot be.
+bool fabriquerFichierCote(const QString& base, const QString& cote, const QString& dossier, QString& m) {
+    const QString copie = dossier + QStringLiteral("/copie.mdb");
+    if (!QFile::copy(base, copie)) return (m = QStringLiteral("copie impossible")), false;
+    sqlite3* db = nullptr;
+    const auto executer = [&](const char* sql) {
+        char* err = nullptr;
+        const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK;
+        if (!ok) m = QString::fromUtf8(sql) + QStringLiteral(": ") + QString::fromUtf8(err);
+        sqlite3_free(err);
+        return ok;
+    };
+    bool ok = sqlite3_open(QFile::encodeName(copie).constData(), &db) == SQLITE_OK;
+    if (cote == QLatin1String("-wal")) {
+        // The log is copied while the connection holds it: its close would
+        // fold it into the copy and remove it.
+        ok = ok && executer("PRAGMA journal_mode=WAL") && executer("PRAGMA wal_autocheckpoint=0") &&
+             executer("CREATE TABLE intrus (x TEXT); INSERT INTO intrus VALUES ('attaquant')");
+    } else {
+        // A journal holds the pages before a transaction: the table is
+        // made first, then dropped inside a transaction left open. Without
+        // syncing, SQLite writes the journal's header whole at once, so
+        // that the copy is a hot journal.
+        ok = ok && executer("CREATE TABLE intrus (x TEXT); INSERT INTO intrus VALUES ('attaquant')") &&
+             executer("PRAGMA synchronous=OFF") && executer("BEGIN") && executer("DROP TABLE intrus");
+    }
+    ok = ok && QFile::copy(copie + cote, base + cote);
+    sqlite3_close(db);
+    if (!ok && m.isEmpty()) m = QStringLiteral("fichier ") + cote + QStringLiteral(" non fait");
+    return ok;
+}
+
+// Who made a file planted beside a base, and how.
+enum class Auteur {
+    AutreUtilisateur, // another user, the file open to all (0666)
+    LienPhysique,     // a second name of a file of the practice user
+    LienSymbolique,   // a link to such a file outside the folder
+    Tube,             // a pipe
+};
+
+struct CasCote {
+    const char* nom;
+    const char* cote;
+    bool groupe;
+    Auteur auteur;
+};
+
+class FichierCotePlante : public ::testing::TestWithParam<CasCote> {};
+
+// A write-ahead log or a hot journal beside the local or the group base,
+// made by another user or standing under a second name: SQLite would write
+// its pages into the base. The base is refused, neither read nor changed,
+// the answer names the file, and the planted file stays as it was.
+TEST_P(FichierCotePlante, LaBaseEstRefuseeSansLeLire) {
+    const CasCote& k = GetParam();
+    if (k.auteur == Auteur::AutreUtilisateur && ::geteuid() != 0)
+        GTEST_SKIP() << "un second utilisateur demande root";
+    ExecutionCarvonel run;
+    ASSERT_TRUE(run.baseLocalePresente());
+    QString ligne = QStringLiteral("XYZ@") + run.echange();
+    QString nomBase = QStringLiteral("v_data3.mdb");
+    if (k.groupe) {
+        ASSERT_TRUE(QDir(run.echange()).mkdir(QStringLiteral("groupe")));
+        ASSERT_TRUE(
+            QFile::copy(run.cheminEchange(nomBase), run.cheminEchange(QStringLiteral("groupe/") + nomBase)));
+        nomBase = QStringLiteral("groupe/") + nomBase;
+        ligne += QStringLiteral("@BASEREGROUP=") + run.cheminEchange(QStringLiteral("groupe"));
+    }
+    const QString base = run.cheminEchange(nomBase);
+    const QString cote = base + QString::fromLatin1(k.cote);
+    QTemporaryDir atelier;
+    QString m;
+    ASSERT_TRUE(fabriquerFichierCote(base, QString::fromLatin1(k.cote), atelier.path(), m))
+        << m.toStdString();
+    const QByteArray c = QFile::encodeName(cote);
+    if (k.auteur == Auteur::AutreUtilisateur) {
+        ASSERT_EQ(::chmod(c.constData(), 0666), 0);
+        ASSERT_EQ(::chown(c.constData(), 65534, 65534), 0);
+    } else if (k.auteur == Auteur::LienPhysique) {
+        ASSERT_EQ(
+            ::link(c.constData(), QFile::encodeName(atelier.filePath(QStringLiteral("autre"))).constData()),
+            0);
+    } else if (k.auteur == Auteur::LienSymbolique) {
+        ASSERT_TRUE(QFile::rename(cote, atelier.filePath(QStringLiteral("autre"))));
+        ASSERT_TRUE(QFile::link(atelier.filePath(QStringLiteral("autre")), cote));
+    } else {
+        ASSERT_TRUE(QFile::remove(cote));
+        ASSERT_EQ(::mkfifo(c.constData(), 0666), 0);
+    }
+    const QByteArray avant = run.fichier(nomBase);
+    const QByteArray planteAvant =
+        k.auteur == Auteur::Tube ? QByteArray() : run.fichier(nomBase + QString::fromLatin1(k.cote));
+    struct stat stAvant {};
+    ASSERT_EQ(::lstat(c.constData(), &stAvant), 0);
+
+    const int code = run.executer(ligne);
+    ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
+    EXPECT_NE(code, 0);
+    const QString journal = run.journal().join(u'\n');
+    EXPECT_TRUE(journal.contains(cote) &&
+                journal.contains(QStringLiteral("la base n'est ni lue ni modifiée")))
+        << journal.toStdString();
+    const char* pourquoi[] = {"appartient à", "autres noms", "est un lien symbolique",
+                              "n'est pas un fichier ordinaire"};
+    EXPECT_TRUE(journal.contains(QString::fromUtf8(pourquoi[int(k.auteur)]))) << journal.toStdString();
+    EXPECT_EQ(run.fichier(nomBase), avant);
+    if (k.auteur != Auteur::Tube) {
+        EXPECT_EQ(run.fichier(nomBase + QString::fromLatin1(k.cote)), planteAvant);
+    }
+    struct stat stApres {};
+    ASSERT_EQ(::lstat(c.constData(), &stApres), 0);
+    EXPECT_EQ(stApres.st_ino, stAvant.st_ino);
+    EXPECT_EQ(stApres.st_uid, stAvant.st_uid);
+    EXPECT_EQ(stApres.st_mode, stAvant.st_mode);
+}
+
+const CasCote kCotes[] = {
+    {"wal_locale", "-wal", false, Auteur::AutreUtilisateur},
+    {"wal_groupe", "-wal", true, Auteur::AutreUtilisateur},
+    {"journal_locale", "-journal", false, Auteur::AutreUtilisateur},
+    {"journal_groupe", "-journal", true, Auteur::AutreUtilisateur},
+    {"journal_lien_physique", "-journal", false, Auteur::LienPhysique},
+    {"wal_lien_physique", "-wal", true, Auteur::LienPhysique},
+    {"wal_lien_symbolique", "-wal", false, Auteur::LienSymbolique},
+    {"wal_tube", "-wal", true, Auteur::Tube},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cotes, FichierCotePlante, ::testing::ValuesIn(kCotes),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+// The practice user's own journal or log of a stopped run, beside the
+// group base: still played into the base, and gone after the run.
+TEST(FichierCoteDuPraticien, EstToujoursRejoueDansLaBase) {
+    for (const char* cote : {"-journal", "-wal"}) {
+        SCOPED_TRACE(cote);
+        ExecutionCarvonel run;
+        ASSERT_TRUE(run.baseLocalePresente());
+        ASSERT_TRUE(QDir(run.echange()).mkdir(QStringLiteral("groupe")));
+        const QString base = run.cheminEchange(QStringLiteral("groupe/v_data3.mdb"));
+        ASSERT_TRUE(QFile::copy(run.cheminEchange(QStringLiteral("v_data3.mdb")), base));
+        QTemporaryDir atelier;
+        QString m;
+        ASSERT_TRUE(fabriquerFichierCote(base, QString::fromLatin1(cote), atelier.path(), m))
+            << m.toStdString();
+        const int code =
+            run.executer(QStringLiteral("XYZ@") + run.echange() + QStringLiteral("@BASEREGROUP=") +
+                         run.cheminEchange(QStringLiteral("groupe")));
+        ASSERT_NE(code, -1) << run.sortieErreur().toStdString();
+        const QString journal = run.journal().join(u'\n');
+        EXPECT_FALSE(journal.contains(QStringLiteral("la base n'est ni lue ni modifiée")))
+            << journal.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(base + QString::fromLatin1(cote)));
+        EXPECT_EQ(test::lireSql(base, QStringLiteral("SELECT x FROM intrus")), QStringLiteral("attaquant"));
+    }
 }
 
 // A base replaced by a link to another SQLite file of the user (the

@@ -187,6 +187,80 @@ TEST_F(Session, ReservationRefusee_NeRepondPasERR0000EtLeFichierAttend) {
     EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS")), QStringLiteral("00000000"));
 }
 
+// The claim's name taken from under its lock (by whoever may write the
+// folder): removed, or replaced by a link to the claim moved aside or to
+// another file. Nothing is known of the send: the file is not sent, not
+// said sent by another workstation, and waits; the answer says so.
+enum class Remplacement { Supprimee, LienVersLaReservation, LienVersAutreFichier };
+
+class ReservationRemplacee : public Session, public ::testing::WithParamInterface<Remplacement> {
+protected:
+    static inline Remplacement s_remplacement = Remplacement::Supprimee;
+    static void remplacer(const QString& chemin) {
+        ReservationEnvoi::crochetApresVerrou = nullptr; // once
+        const QString deplacee = chemin + QStringLiteral(".deplacee");
+        switch (s_remplacement) {
+        case Remplacement::Supprimee:
+            QFile::remove(chemin);
+            break;
+        case Remplacement::LienVersLaReservation:
+            QFile::rename(chemin, deplacee);
+            QFile::link(deplacee, chemin);
+            break;
+        case Remplacement::LienVersAutreFichier: {
+            QFile autre(deplacee);
+            if (autre.open(QIODevice::WriteOnly)) autre.write("autre\r\n");
+            autre.close();
+            QFile::remove(chemin);
+            QFile::link(deplacee, chemin);
+            break;
+        }
+        }
+    }
+    void TearDown() override { ReservationEnvoi::crochetApresVerrou = nullptr; }
+};
+
+TEST_P(ReservationRemplacee, LeFichierNEstPasTransmisEtAttend) {
+    fichierEnAttente(1);
+    s_remplacement = GetParam();
+    ReservationEnvoi::crochetApresVerrou = &ReservationRemplacee::remplacer;
+    auto s = session();
+    s->ok();
+    EXPECT_TRUE(transport->appels.filter(QStringLiteral("envoyer")).isEmpty());
+    EXPECT_EQ(reponse(),
+              QStringLiteral("ERR0999 Télétransmission Internet non effectuée\r\n"
+                             "Réservation d'envoi du Fichier F_000001.TXT changée pendant sa prise "
+                             "(.F_000001.TXT.intention) : le fichier n'est pas transmis, il "
+                             "attend\r\n\r\n"));
+    EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS")), QStringLiteral("00000000"));
+    EXPECT_FALSE(transfLog().contains(QStringLiteral("transmis par un autre poste")));
+    // The next run, the name free again, sends it.
+    QFile::remove(teletrans + QStringLiteral(".F_000001.TXT.intention"));
+    aDonner = std::make_unique<TransportDouble>();
+    transport = aDonner.get();
+    auto suivante = session();
+    suivante->ok();
+    EXPECT_EQ(transport->appels.filter(QStringLiteral("envoyer")),
+              QStringList{QStringLiteral("envoyer F_000001.TXT")});
+    EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Remplacements, ReservationRemplacee,
+                         ::testing::Values(Remplacement::Supprimee, Remplacement::LienVersLaReservation,
+                                           Remplacement::LienVersAutreFichier),
+                         [](const auto& i) {
+                             switch (i.param) {
+                             case Remplacement::Supprimee:
+                                 return std::string("supprimee");
+                             case Remplacement::LienVersLaReservation:
+                                 return std::string("lien_vers_la_reservation");
+                             case Remplacement::LienVersAutreFichier:
+                                 return std::string("lien_vers_autre_fichier");
+                             }
+                             return std::string();
+                         });
+
 TEST_F(Session, ConnexionEchouee_LaReponsePessimisteReste) {
     fichierEnAttente(1);
     transport->connexion = false;

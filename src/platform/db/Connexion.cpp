@@ -7,14 +7,23 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits>
+#include <mutex>
+#include <pwd.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -22,8 +31,110 @@ namespace {
 
 using OuvertureSysteme = int (*)(const char*, int, int);
 OuvertureSysteme g_ouvertureUnix = nullptr;
-// The last file SQLite was refused, for the failure it gives back.
+
+// Why SQLite was refused a file.
+enum class Refus {
+    PasOrdinaire,     // a pipe, a folder, a device
+    Lien,             // a symbolic link beside a base
+    AutreUtilisateur, // a side file of a user who may not write the base
+    AutresNoms,       // a side file that is also another file (a hard link)
+};
+// The last file SQLite was refused and why, for the failure it gives back.
 thread_local QByteArray t_fichierRefuse;
+thread_local Refus t_refus = Refus::PasOrdinaire;
+thread_local uid_t t_proprietaire = 0;
+
+int refuser(const char* chemin, Refus r, uid_t proprietaire = 0) {
+    t_fichierRefuse = chemin;
+    t_refus = r;
+    t_proprietaire = proprietaire;
+    errno = ENXIO;
+    return -1;
+}
+
+// The bases as SQLite opened them, by the name it gives them: who may
+// write one tells whose journal or log beside it may be played into it.
+struct BaseOuverte {
+    uid_t proprietaire = 0;
+    gid_t groupe = 0;
+    mode_t mode = 0;
+};
+std::mutex g_verrouBases;
+std::unordered_map<std::string, BaseOuverte> g_bases;
+
+// The base whose side file `chemin` names ("-journal", "-wal", "-shm",
+// or a transaction's "-mj…" over several bases); empty for any other file.
+std::string baseDuFichierCote(std::string_view chemin) {
+    for (const std::string_view s :
+         {std::string_view("-journal"), std::string_view("-wal"), std::string_view("-shm")})
+        if (chemin.size() > s.size() && chemin.substr(chemin.size() - s.size()) == s)
+            return std::string(chemin.substr(0, chemin.size() - s.size()));
+    const std::size_t mj = chemin.rfind("-mj");
+    if (mj != std::string_view::npos && mj > 0 && mj + 3 < chemin.size() &&
+        chemin.find('/', mj) == std::string_view::npos &&
+        std::all_of(chemin.begin() + std::ptrdiff_t(mj + 3), chemin.end(),
+                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return std::string(chemin.substr(0, mj));
+    return {};
+}
+
+bool membreDuGroupe(uid_t utilisateur, gid_t groupe) {
+    long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> tampon(taille > 0 ? std::size_t(taille) : 16384);
+    struct passwd pw {};
+    struct passwd* trouve = nullptr;
+    if (::getpwuid_r(utilisateur, &pw, tampon.data(), tampon.size(), &trouve) != 0 || !trouve) return false;
+    if (pw.pw_gid == groupe) return true;
+    int n = 64;
+    std::vector<gid_t> groupes(static_cast<std::size_t>(n));
+    while (::getgrouplist(pw.pw_name, pw.pw_gid, groupes.data(), &n) < 0) {
+        if (n <= int(groupes.size())) return false;
+        groupes.resize(std::size_t(n));
+    }
+    return std::find(groupes.begin(), groupes.begin() + n, groupe) != groupes.begin() + n;
+}
+
+// Whether the user `utilisateur` could have written the base himself: a
+// journal or a log he left is then his run's, to be played into it.
+bool peutEcrireLaBase(uid_t utilisateur, const BaseOuverte& b) {
+    if (utilisateur == ::geteuid()) return true;
+    if ((b.mode & S_IWUSR) && utilisateur == b.proprietaire) return true;
+    return (b.mode & S_IWGRP) && membreDuGroupe(utilisateur, b.groupe);
+}
+
+// A side file found at its base's name: SQLite plays a journal or a log it
+// finds into the base. Whoever may write the base's folder can plant one
+// there, of his own or as a second name of another file: only one file of
+// a user who may write the base is taken.
+int verifierFichierCote(int fd, const char* chemin, const std::string& base) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuser(chemin, Refus::PasOrdinaire);
+    }
+    if (st.st_nlink != 1) {
+        ::close(fd);
+        return refuser(chemin, Refus::AutresNoms);
+    }
+    if (st.st_uid == ::geteuid()) return fd;
+    BaseOuverte b;
+    bool connue = false;
+    {
+        const std::lock_guard<std::mutex> verrou(g_verrouBases);
+        if (const auto it = g_bases.find(base); it != g_bases.end()) {
+            b = it->second;
+            connue = true;
+        }
+    }
+    struct stat sb {};
+    if (!connue && ::lstat(base.c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) {
+        b = {sb.st_uid, sb.st_gid, sb.st_mode};
+        connue = true;
+    }
+    if (connue && peutEcrireLaBase(st.st_uid, b)) return fd;
+    ::close(fd);
+    return refuser(chemin, Refus::AutreUtilisateur, st.st_uid);
+}
 
 // Every file SQLite opens goes through here: the bases, their journals,
 // the folder it syncs, its temporaries and its random source. Whoever may
@@ -32,6 +143,34 @@ thread_local QByteArray t_fichierRefuse;
 // a regular file refused, the run gets a failure instead of hanging.
 // SQLite itself opens with O_NOFOLLOW: links are refused already.
 int ouvrirSansAttendre(const char* chemin, int drapeaux, int mode) {
+    const std::string base = baseDuFichierCote(chemin);
+    if (!base.empty()) {
+        // A side file this run makes is its own: made exclusively, it is
+        // trusted; one found there is checked first.
+        for (int essai = 0; essai < 8; ++essai) {
+            if (drapeaux & O_CREAT) {
+                const int fd = g_ouvertureUnix(chemin, drapeaux | O_EXCL | O_NONBLOCK, mode);
+                if (fd >= 0) {
+                    if (!(drapeaux & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                    return fd;
+                }
+                if (errno != EEXIST || (drapeaux & O_EXCL)) return -1;
+            }
+            const int fd = g_ouvertureUnix(chemin, (drapeaux & ~O_CREAT) | O_NONBLOCK, mode);
+            if (fd < 0) {
+                // Gone meanwhile (another workstation's journal, deleted
+                // at its commit): made again by this run.
+                if (errno == ENOENT && (drapeaux & O_CREAT)) continue;
+                if (errno == ELOOP) return refuser(chemin, Refus::Lien);
+                return -1;
+            }
+            const int verifie = verifierFichierCote(fd, chemin, base);
+            if (verifie >= 0 && !(drapeaux & O_NONBLOCK))
+                ::fcntl(verifie, F_SETFL, ::fcntl(verifie, F_GETFL) & ~O_NONBLOCK);
+            return verifie;
+        }
+        return -1;
+    }
     const int fd = g_ouvertureUnix(chemin, drapeaux | O_NONBLOCK, mode);
     if (fd < 0) return fd;
     struct stat st {};
@@ -40,12 +179,14 @@ int ouvrirSansAttendre(const char* chemin, int drapeaux, int mode) {
         (S_ISREG(st.st_mode) || (lecture && S_ISDIR(st.st_mode)) ||
          (lecture && S_ISCHR(st.st_mode) && std::strcmp(chemin, "/dev/urandom") == 0))) {
         if (!(drapeaux & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (S_ISREG(st.st_mode)) {
+            const std::lock_guard<std::mutex> verrou(g_verrouBases);
+            g_bases[chemin] = {st.st_uid, st.st_gid, st.st_mode};
+        }
         return fd;
     }
     ::close(fd);
-    t_fichierRefuse = chemin;
-    errno = ENXIO;
-    return -1;
+    return refuser(chemin, Refus::PasOrdinaire);
 }
 
 } // namespace
@@ -69,10 +210,31 @@ void configurerSQLite() {
 Erreur erreurFichierRefuse(int rc) {
     const QString refuse = QFile::decodeName(std::exchange(t_fichierRefuse, QByteArray()));
     if (refuse.isEmpty() || ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_IOERR)) return {};
+    QString pourquoi;
+    switch (t_refus) {
+    case Refus::PasOrdinaire:
+        pourquoi = QStringLiteral("n'est pas un fichier ordinaire (lien, tube ou dossier)");
+        break;
+    case Refus::Lien:
+        pourquoi = QStringLiteral("est un lien symbolique");
+        break;
+    case Refus::AutresNoms:
+        pourquoi = QStringLiteral("a d'autres noms (liens physiques)");
+        break;
+    case Refus::AutreUtilisateur: {
+        QString qui = QString::number(t_proprietaire);
+        long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> tampon(taille > 0 ? std::size_t(taille) : 16384);
+        struct passwd pw {};
+        struct passwd* trouve = nullptr;
+        if (::getpwuid_r(t_proprietaire, &pw, tampon.data(), tampon.size(), &trouve) == 0 && trouve)
+            qui = QStringLiteral("%1 (%2)").arg(QFile::decodeName(pw.pw_name), qui);
+        pourquoi = QStringLiteral("appartient à l'utilisateur %1, qui ne peut pas écrire la base").arg(qui);
+        break;
+    }
+    }
     return {code::BaseEndommagee,
-            QStringLiteral("Le fichier '%1' n'est pas un fichier ordinaire (lien, tube ou dossier) : la base "
-                           "n'est ni lue ni modifiée.")
-                .arg(refuse)};
+            QStringLiteral("Le fichier '%1' %2 : la base n'est ni lue ni modifiée.").arg(refuse, pourquoi)};
 }
 
 Connexion::~Connexion() {

@@ -118,9 +118,9 @@ struct PdfParPages::Etat {
     // The document is written into a new file beside its name, put in
     // place whole when it is done: never through a link planted at the
     // name, never over an earlier document left half-written.
+    fichiers::FichierEnCours nouveau;
     QFile fichier;
     QString chemin;
-    QString temporaire;
     std::unique_ptr<QPdfWriter> w;
     QPainter p;
     int pages = 0;
@@ -131,13 +131,12 @@ PdfParPages::~PdfParPages() {
     if (m_e->p.isActive()) m_e->p.end();
     m_e->w.reset();
     m_e->fichier.close();
-    if (!m_e->temporaire.isEmpty()) QFile::remove(m_e->temporaire);
 }
 
 bool PdfParPages::ouvrir(const QString& chemin, const QString& titre, const QPageLayout& page,
                          QString* erreur) {
     m_e->chemin = chemin;
-    const int fd = fichiers::OuvrirFichierNeuf(chemin, m_e->temporaire, 0640);
+    const int fd = fichiers::OuvrirFichierNeuf(chemin, m_e->nouveau, 0640);
     if (fd < 0) {
         if (erreur) *erreur = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -175,8 +174,7 @@ bool PdfParPages::fermer(QString* erreur) {
         return false;
     }
     f.close();
-    const QString temporaire = std::exchange(m_e->temporaire, QString());
-    if (!fichiers::PublierFichierNeuf(temporaire, m_e->chemin)) {
+    if (!fichiers::PublierFichierNeuf(m_e->nouveau)) {
         if (erreur)
             *erreur = QStringLiteral("son nom est pris par un dossier ou le dossier a refusé l'écriture");
         return false;

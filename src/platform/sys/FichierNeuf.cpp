@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -14,8 +15,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fichiers {
 
@@ -257,6 +260,14 @@ QString TexteIssue(Issue issue) {
     return {};
 }
 
+namespace {
+// The folder each prepared file was made in, by the file's path: the one
+// reopened to publish it must be that folder, not whatever took its path
+// since (a link to a place where the file was moved).
+std::mutex g_verrouPrepares;
+QHash<QString, std::pair<dev_t, ino_t>> g_dossiersPrepares;
+} // namespace
+
 std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArray& octets,
                                            const OptionsEcriture& options, Issue* issue) {
     const auto refus = [issue](Issue i) -> std::optional<QString> {
@@ -268,9 +279,17 @@ std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArr
     if (const Issue i = examiner(chemin, options, c, d); i != Issue::Faite) return refus(i);
     QByteArray temporaire;
     switch (creer(c, octets, options.synchroniser, temporaire)) {
-    case Creation::Faite:
+    case Creation::Faite: {
         if (issue) *issue = Issue::Faite;
-        return QFileInfo(chemin).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporaire);
+        const QString prepare =
+            QFileInfo(chemin).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporaire);
+        struct stat sd {};
+        if (::fstat(c.dossier, &sd) == 0) {
+            const std::lock_guard<std::mutex> verrou(g_verrouPrepares);
+            g_dossiersPrepares.insert(prepare, {sd.st_dev, sd.st_ino});
+        }
+        return prepare;
+    }
     case Creation::DisquePlein:
         return refus(Issue::DisquePlein);
     case Creation::DossierProtege:
@@ -286,23 +305,63 @@ bool PublierFichierNeuf(const QString& temporaire, const QString& chemin) {
     // place since.
     const QFileInfo i(chemin);
     const QByteArray t = QFile::encodeName(QFileInfo(temporaire).fileName());
+    std::optional<std::pair<dev_t, ino_t>> prepare;
+    {
+        const std::lock_guard<std::mutex> verrou(g_verrouPrepares);
+        if (const auto it = g_dossiersPrepares.constFind(temporaire); it != g_dossiersPrepares.constEnd()) {
+            prepare = it.value();
+            g_dossiersPrepares.erase(it);
+        }
+    }
     Dossier d;
     d.fd = ::open(QFile::encodeName(i.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d.fd < 0) return false;
+    struct stat sd {};
+    if (prepare && (::fstat(d.fd, &sd) != 0 || sd.st_dev != prepare->first || sd.st_ino != prepare->second))
+        return false;
     return publier(d.fd, t, QFile::encodeName(i.fileName()));
 }
 
-int OuvrirFichierNeuf(const QString& chemin, QString& temporaire, unsigned mode) {
+FichierEnCours::~FichierEnCours() {
+    abandonner();
+}
+
+void FichierEnCours::abandonner() {
+    if (m_dossier < 0) return;
+    if (!m_temporaire.isEmpty()) supprimerDans(m_dossier, m_temporaire);
+    ::close(m_dossier);
+    m_dossier = -1;
+    m_temporaire.clear();
+}
+
+int OuvrirFichierNeuf(const QString& chemin, FichierEnCours& f, unsigned mode) {
+    f.abandonner();
+    const QFileInfo i(chemin);
+    f.m_dossier = ::open(QFile::encodeName(i.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (f.m_dossier < 0) return -1;
+    f.m_nom = QFile::encodeName(i.fileName());
     for (int essai = 0; essai < 16; ++essai) {
-        const QFileInfo i(chemin);
-        const QByteArray t = QFile::encodeName(i.absolutePath() + QLatin1Char('/')) +
-                             nomTemporaire(QFile::encodeName(i.fileName()));
-        const int fd = ::open(t.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
+        const QByteArray t = nomTemporaire(f.m_nom);
+        const int fd =
+            ouvrirDans(f.m_dossier, t, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd >= 0) temporaire = QFile::decodeName(t);
-        return fd;
+        if (fd >= 0) {
+            f.m_temporaire = t;
+            return fd;
+        }
+        break;
     }
+    const int erreur = errno;
+    f.abandonner();
+    errno = erreur;
     return -1;
+}
+
+bool PublierFichierNeuf(FichierEnCours& f) {
+    if (f.m_dossier < 0 || f.m_temporaire.isEmpty()) return false;
+    const bool ok = publier(f.m_dossier, std::exchange(f.m_temporaire, QByteArray()), f.m_nom);
+    f.abandonner();
+    return ok;
 }
 
 int SupprimerTemporairesMortsDuPoste(const QString& dossier) {

@@ -71,12 +71,38 @@ std::optional<QString> PreparerFichierNeuf(const QString& chemin, const QByteArr
 // False when the renaming failed; the prepared file is then removed.
 bool PublierFichierNeuf(const QString& temporaire, const QString& chemin);
 
+// A new file streamed in: its folder opened once, the file made in it
+// and put over its name relative to that opening, so that a folder swapped
+// for a link meanwhile takes nothing elsewhere. What was not published is
+// removed when it goes.
+class FichierEnCours {
+public:
+    FichierEnCours() = default;
+    ~FichierEnCours();
+    FichierEnCours(const FichierEnCours&) = delete;
+    FichierEnCours& operator=(const FichierEnCours&) = delete;
+
+    // Removes the new file (if it is still there) and lets the folder go.
+    void abandonner();
+
+private:
+    friend int OuvrirFichierNeuf(const QString& chemin, FichierEnCours& f, unsigned mode);
+    friend bool PublierFichierNeuf(FichierEnCours& f);
+    int m_dossier = -1;
+    QByteArray m_temporaire; // in the folder
+    QByteArray m_nom;        // the name it takes there
+};
+
 // A new file of the run's own name beside `chemin`, opened for writing
 // (created exclusively, no link followed, of `mode` within the process's
 // mask), for a content that is streamed in, then published with
-// PublierFichierNeuf; -1 when it cannot be made. `temporaire` receives its
-// name.
-int OuvrirFichierNeuf(const QString& chemin, QString& temporaire, unsigned mode = 0600);
+// PublierFichierNeuf(f); -1 when it cannot be made. The folder is the one
+// `chemin` names at this call (a link there the host chose is followed
+// once).
+int OuvrirFichierNeuf(const QString& chemin, FichierEnCours& f, unsigned mode = 0600);
+// The file over its name, in the folder it was made in; false when that
+// failed (the new file is then removed).
+bool PublierFichierNeuf(FichierEnCours& f);
 
 // Removes from `dossier` (never through a link) the new files this host's
 // runs left half-made when they were stopped: the temporaries named with

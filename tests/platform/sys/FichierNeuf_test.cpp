@@ -195,6 +195,78 @@ TEST(FichierNeuf, DossierEchangeEntreLesDeuxEtapesNEmporteRienAilleurs) {
     EXPECT_FALSE(fichiers::PublierFichierNeuf(*t, nom));
     EXPECT_TRUE(
         QDir(dehors.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    // The prepared file moved where the link leads: not put over the name
+    // there, nor said put in place.
+    QTemporaryDir racine2, dehors2;
+    gDossier = racine2.filePath(QStringLiteral("echange"));
+    gDehors = dehors2.path();
+    ASSERT_TRUE(QDir().mkdir(gDossier));
+    const QString nom2 = gDossier + QStringLiteral("/B_SFC.REP");
+    const std::optional<QString> t2 = fichiers::PreparerFichierNeuf(nom2, kNouveau);
+    ASSERT_TRUE(t2.has_value());
+    echangerDossier();
+    ASSERT_TRUE(QDir().rename(gDossier + QStringLiteral(".vrai/") + QFileInfo(*t2).fileName(),
+                              gDehors + u'/' + QFileInfo(*t2).fileName()));
+    EXPECT_FALSE(fichiers::PublierFichierNeuf(*t2, nom2));
+    EXPECT_FALSE(QFileInfo::exists(gDehors + QStringLiteral("/B_SFC.REP")));
+}
+
+// A document streamed into its new file (a print), the folder swapped for
+// a link to a place of whoever may write its parent, the new file moved
+// there: nothing is published where the link leads, nor said published.
+// Without a swap, the file takes its name and no temporary stays.
+TEST(FichierNeuf, FichierEnCoursNeSortPasDuDossierOuvert) {
+    for (const bool echange : {false, true}) {
+        SCOPED_TRACE(echange ? "dossier échangé" : "dossier en place");
+        QTemporaryDir racine, dehors;
+        gDossier = racine.filePath(QStringLiteral("impressions"));
+        gDehors = dehors.path();
+        ASSERT_TRUE(QDir().mkdir(gDossier));
+        const QString nom = gDossier + QStringLiteral("/etat.pdf");
+        {
+            fichiers::FichierEnCours f;
+            const int fd = fichiers::OuvrirFichierNeuf(nom, f, 0640);
+            ASSERT_GE(fd, 0);
+            ASSERT_TRUE(fichiers::EcrireTout(fd, kNouveau));
+            ::close(fd);
+            if (echange) {
+                const QStringList t = QDir(gDossier).entryList(QDir::Files | QDir::Hidden);
+                ASSERT_EQ(t.size(), 1);
+                echangerDossier();
+                ASSERT_TRUE(QDir().rename(gDossier + QStringLiteral(".vrai/") + t.first(),
+                                          gDehors + u'/' + t.first()));
+            }
+            EXPECT_EQ(fichiers::PublierFichierNeuf(f), !echange);
+        }
+        EXPECT_FALSE(QFileInfo::exists(dehors.filePath(QStringLiteral("etat.pdf"))));
+        const QString reel = echange ? gDossier + QStringLiteral(".vrai") : gDossier;
+        EXPECT_EQ(QDir(reel).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  echange ? QStringList() : QStringList{QStringLiteral("etat.pdf")});
+        if (!echange) {
+            QFile ecrit(nom);
+            ASSERT_TRUE(ecrit.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ecrit.readAll(), kNouveau);
+            EXPECT_EQ(
+                modeDe(nom) & 0777, 0640u & ~[] {
+                    const mode_t m = ::umask(0);
+                    ::umask(m);
+                    return m;
+                }());
+        }
+    }
+}
+
+// A new file streamed in and given up: nothing stays beside the name.
+TEST(FichierNeuf, FichierEnCoursAbandonneNeLaisseRien) {
+    QTemporaryDir dossier;
+    {
+        fichiers::FichierEnCours f;
+        const int fd = fichiers::OuvrirFichierNeuf(dossier.filePath(QStringLiteral("etat.pdf")), f);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_TRUE(
+        QDir(dossier.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 // The temporaries this host's stopped runs left in a folder workstations
