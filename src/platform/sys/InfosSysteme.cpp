@@ -30,20 +30,36 @@ namespace {
 
 // The texts that tell this process space from any other, or nullopt when
 // the system does not give them all.
+QByteArray lireProc(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.read(16384) : QByteArray();
+}
+
+QByteArray inodeEspace(const char* chemin) {
+    struct stat espace {};
+    if (::stat(chemin, &espace) != 0) return {};
+    return QByteArray::number(static_cast<quint64>(espace.st_dev)) + ':' +
+           QByteArray::number(static_cast<quint64>(espace.st_ino));
+}
+
 std::optional<QByteArray> sourceEspace() {
     // /proc must be this space's own: one mounted from another space would
     // name other processes under these numbers.
     char lien[32] = {};
     const ssize_t n = ::readlink("/proc/self", lien, sizeof lien - 1);
-    if (n <= 0 || QByteArray(lien, n) != QByteArray::number(::getpid())) return std::nullopt;
+    if (n <= 0 ||
+        !ProcDeCetEspace(QByteArray(lien, n), lireProc(QStringLiteral("/proc/self/status")), ::getpid()))
+        return std::nullopt;
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (!boot.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray demarrage = boot.read(128).trimmed();
-    struct stat espace {};
-    if (demarrage.isEmpty() || ::stat("/proc/self/ns/pid", &espace) != 0) return std::nullopt;
-    return QSysInfo::machineHostName().toUtf8() + '\0' + demarrage + '\0' +
-           QByteArray::number(static_cast<quint64>(espace.st_dev)) + ':' +
-           QByteArray::number(static_cast<quint64>(espace.st_ino));
+    const QByteArray pids = inodeEspace("/proc/self/ns/pid");
+    if (demarrage.isEmpty() || pids.isEmpty()) return std::nullopt;
+    // The starts /proc gives are shifted by the reader's time space (a
+    // container may have its own boot offset): runs of two time spaces
+    // never judge each other. Empty on a system without them.
+    return QSysInfo::machineHostName().toUtf8() + '\0' + demarrage + '\0' + pids + '\0' +
+           inodeEspace("/proc/self/ns/time");
 }
 
 std::optional<quint64> debutDansProc(qint64 pid) {
@@ -64,6 +80,18 @@ std::optional<quint64> debutDansProc(qint64 pid) {
 }
 
 } // namespace
+
+bool ProcDeCetEspace(const QByteArray& soi, const QByteArray& statut, qint64 pid) {
+    const QByteArray numero = QByteArray::number(pid);
+    if (soi != numero) return false;
+    for (const QByteArray& ligne : statut.split('\n')) {
+        if (!ligne.startsWith("NSpid:")) continue;
+        const QList<QByteArray> numeros = ligne.mid(6).simplified().split(' ');
+        return numeros.size() == 1 && numeros.first() == numero;
+    }
+    // A system that does not list the numbers: "self" alone tells.
+    return true;
+}
 
 QString EspaceProcessus() {
     static const QString espace = [] {

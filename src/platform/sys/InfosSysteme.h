@@ -25,6 +25,12 @@ QString ChoisirRepertoire(dialogues::Dialogues& ihm, const QString& titre);
 // space), a random one of this process: no other run is then taken for
 // one of this space, whose end could be judged here.
 QString EspaceProcessus();
+// Whether a /proc is this process's own space's, from its "self" link
+// `soi` and this process's status there: "self" names this process and the
+// status lists one number for it. A /proc of an outer space lists the
+// outer number first, then the inner ones: "self" may then name this
+// process by a coincidence of numbers.
+bool ProcDeCetEspace(const QByteArray& soi, const QByteArray& statut, qint64 pid);
 
 // A process of this space as the system sees it now: gone, running since
 // `debut` (clock ticks after the machine's start), or not known (alive but

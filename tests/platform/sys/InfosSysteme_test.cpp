@@ -52,3 +52,24 @@ TEST(InfosSysteme, EspaceEtProcessusCourant) {
     for (const qint64 pid : {qint64{0}, qint64{-1}, qint64{1} << 40})
         EXPECT_EQ(LireProcessus(pid).etat, Etat::Inconnu) << pid;
 }
+
+// A /proc is taken as this space's only when it lists one number for this
+// process, its own: an outer space's /proc may show the same number by a
+// coincidence, then the outer one beside it.
+TEST(InfosSysteme, ProcDeCetEspaceSelonSesNumeros) {
+    const struct {
+        const char* cas;
+        QByteArray soi;
+        QByteArray statut;
+        bool sien;
+    } table[] = {
+        {"le sien", "2", "Name:\tcarvonel\nNSpid:\t2\nNSpgid:\t2\n", true},
+        {"celui de l'espace englobant, numéros égaux", "2", "Name:\tcarvonel\nNSpid:\t2\t2\n", false},
+        {"celui de l'espace englobant", "20907", "NSpid:\t20907\t2\n", false},
+        {"self d'un autre processus", "3", "NSpid:\t3\n", false},
+        {"système sans NSpid", "2", "Name:\tcarvonel\nPid:\t2\n", true},
+        {"statut illisible", "2", "", true},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(ProcDeCetEspace(c.soi, c.statut, 2), c.sien) << c.cas;
+}
