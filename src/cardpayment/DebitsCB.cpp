@@ -22,6 +22,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -265,6 +266,24 @@ QString MarquerRemiseCB(const QString& cache, std::int32_t numero) {
     if (std::rename(QFile::encodeName(cache).constData(), QFile::encodeName(marque).constData()) != 0)
         return {};
     return marque;
+}
+
+bool RetirerRemisesAnciennesCB(const QString& repertoire, std::int32_t numero, const QString& garder,
+                               QString* raison) {
+    if (numero <= 0) return true;
+    const QRegularExpression nom(QStringLiteral("^\\.B_PCB\\.REP\\.D%1\\.").arg(numero));
+    const QString sien = QFileInfo(garder).fileName();
+    const QDir dossier(repertoire);
+    for (const QString& f : dossier.entryList({QStringLiteral(".B_PCB.REP.D*")},
+                                              QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (f == sien || !nom.match(f).hasMatch()) continue;
+        if (::unlink(QFile::encodeName(dossier.filePath(f)).constData()) == 0 || errno == ENOENT) continue;
+        if (raison)
+            *raison = QStringLiteral("l'ancienne réponse cachée %1 n'a pas pu être retirée : %2")
+                          .arg(f, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 namespace {

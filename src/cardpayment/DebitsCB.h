@@ -128,6 +128,13 @@ bool RouvrirDebitNonRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete
 // hand-over by the row's own key, never by a process number another run
 // may have had. Its new path; empty when it could not be renamed.
 QString MarquerRemiseCB(const QString& cache, std::int32_t numero);
+// Before a debit's answer is handed over again: the hidden answer files an
+// earlier hand-over of that debit left (".B_PCB.REP.D<numero>.…", the one
+// `garder` of this hand-over aside) are removed. Left, one of them would
+// tell the next run that this hand-over did not reach the host. False
+// when one could not be removed (`raison`, in French).
+bool RetirerRemisesAnciennesCB(const QString& repertoire, std::int32_t numero, const QString& garder,
+                               QString* raison = nullptr);
 // Before the leftovers of killed runs are cleaned: a row closed by a run
 // killed during its hand-over is told by that run's hidden answer file.
 // Still there, the answer never reached the host (the row is open again

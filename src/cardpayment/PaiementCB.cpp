@@ -123,6 +123,15 @@ bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
                 return laisserOuvert(bases, requete, horloge, d, avant, pourquoi);
             }
         }
+        // Only this hand-over's file may speak for the row once it says -1:
+        // one an earlier hand-over of the debit left would tell the next run
+        // that this one never reached the host.
+        if (QString raison; !RetirerRemisesAnciennesCB(requete.RepEchange, d.numero, cache, &raison)) {
+            const QString pourquoi = QStringLiteral("sa réponse n'a pas pu être préparée (%1)").arg(raison);
+            if (reessayer(ihm, d, pourquoi)) continue;
+            if (!ligneMarquee) AbandonnerFichier(std::exchange(cache, QString()));
+            return laisserOuvert(bases, requete, horloge, d, avant, pourquoi);
+        }
         QString refus;
         if (!CloreDebitRemisCB(bases, requete, horloge, d, -1, &refus)) {
             const QString pourquoi =

@@ -450,4 +450,31 @@ TEST(DebitsOuverts, RemiseNonRenommeeGardeSonFichier) {
     EXPECT_EQ(LireDebitCB(cc.ctx.bases, d.numero).etat, etat_debit_cb::Enregistre);
 }
 
+// A debit handed over again: only this hand-over's hidden file may tell the
+// next run about it; another debit's files and the host's answer stay.
+TEST(DebitsOuverts, RemiseRepriseRetireLesFichiersDUneRemiseAnterieure) {
+    ContexteCartes cc;
+    const QString dossier = cc.ctx.requete.RepEchange;
+    const QStringList restent = {QStringLiteral(".B_PCB.REP.D2.5@poste-12345678.bbbbbbbb"),
+                                 QStringLiteral(".B_PCB.REP.D20.1@poste.cccccccc"),
+                                 QStringLiteral(".B_PCB.REP.D12.1@poste.dddddddd"),
+                                 QStringLiteral(".B_PCB.REP.2@poste.eeeeeeee"), QStringLiteral("B_PCB.REP")};
+    const QStringList partent = {QStringLiteral(".B_PCB.REP.D2.1@autre-hote.aaaaaaaa"),
+                                 QStringLiteral(".B_PCB.REP.D2.77.0badf00d")};
+    for (const QString& f : restent + partent)
+        cc.ecrire(f, "ERR0000\r\n");
+    QString raison;
+    EXPECT_TRUE(RetirerRemisesAnciennesCB(dossier, 2, dossier + restent.first(), &raison))
+        << raison.toStdString();
+    for (const QString& f : restent)
+        EXPECT_TRUE(QFileInfo::exists(dossier + f)) << f.toStdString();
+    for (const QString& f : partent)
+        EXPECT_FALSE(QFileInfo::exists(dossier + f)) << f.toStdString();
+
+    // One that cannot go (a folder under that name) is said, and stops the hand-over.
+    ASSERT_TRUE(QDir(dossier).mkpath(QStringLiteral(".B_PCB.REP.D2.9@poste.ffffffff/x")));
+    EXPECT_FALSE(RetirerRemisesAnciennesCB(dossier, 2, dossier + restent.first(), &raison));
+    EXPECT_TRUE(raison.contains(QStringLiteral(".B_PCB.REP.D2.9@poste.ffffffff"))) << raison.toStdString();
+}
+
 } // namespace
