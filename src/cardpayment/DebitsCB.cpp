@@ -540,12 +540,7 @@ bool rouvrirNonRemis(db::BasesOuvertes& bases, const EtatRequete& requete, const
     bool rouverts = !indecis;
     for (DebitCB d : lireDebits(bases, QStringLiteral("Etat = ? AND ReponseNonRemise = 1"),
                                 {static_cast<int>(etat_debit_cb::Enregistre)})) {
-        const db::Erreur e = executerSeul(
-            bases,
-            QStringLiteral("UPDATE \"%1\" SET Etat = ?, ReponseNonRemise = 0 WHERE NoDebit = ?").arg(kTable),
-            {static_cast<int>(etat_debit_cb::Effectue), d.numero});
-        if (e.echec()) {
-            tracer(requete, horloge, QStringLiteral("réouverture"), e);
+        if (!RouvrirDebitNonRemisCB(bases, requete, horloge, d)) {
             rouverts = false;
             continue;
         }

@@ -520,13 +520,17 @@ void SessionTransmission::envoyerFichiers() {
                         QStringLiteral(" transmis par un autre poste"));
             continue;
         }
-        if (etat == ReservationEnvoi::Etat::Disparue) {
+        // A claim in doubt: the file is not sent, it waits, said.
+        const auto enAttente = [&](const QString& debut, const QString& pourquoi) {
             ++m_envoisTentes;
-            const QString doute = QStringLiteral("Réservation d'envoi du Fichier ") + f.NomFichier +
-                                  QStringLiteral(" changée pendant sa prise (.") + f.NomFichier +
+            const QString doute = debut + f.NomFichier + pourquoi + f.NomFichier +
                                   QStringLiteral(".intention) : le fichier n'est pas transmis, il attend");
             TraceTransfert(m_ctx.requete, m_ctx.horloge, doute);
             Ajout_Rapport(doute, true);
+        };
+        if (etat == ReservationEnvoi::Etat::Disparue) {
+            enAttente(QStringLiteral("Réservation d'envoi du Fichier "),
+                      QStringLiteral(" changée pendant sa prise (."));
             continue;
         }
         // An intent the program did not write: whether the file went under
@@ -537,12 +541,7 @@ void SessionTransmission::envoyerFichiers() {
              (!SujetVraisemblable(reservation.sujetPrecedent(), parametres.NoEmetteur, f.NoFichier) ||
               !MessageIdVraisemblable(reservation.messageIdPrecedent())))) {
             reservation.liberer();
-            ++m_envoisTentes;
-            const QString doute = QStringLiteral("Intention d'envoi du Fichier ") + f.NomFichier +
-                                  QStringLiteral(" non reconnue (.") + f.NomFichier +
-                                  QStringLiteral(".intention) : le fichier n'est pas transmis, il attend");
-            TraceTransfert(m_ctx.requete, m_ctx.horloge, doute);
-            Ajout_Rapport(doute, true);
+            enAttente(QStringLiteral("Intention d'envoi du Fichier "), QStringLiteral(" non reconnue (."));
             continue;
         }
         if (etat == ReservationEnvoi::Etat::Erreur) {
