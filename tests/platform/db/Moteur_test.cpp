@@ -152,6 +152,28 @@ TEST_F(MoteurTest, JournalRenommeAPartPuisRemisNeDefaitRien) {
     EXPECT_EQ(test::lireSql(groupe, lire), QStringLiteral("G1,G2"));
 }
 
+// The journal stays beside a base its group shares: it takes the base's
+// group, so the next workstation of that group can write it in turn.
+TEST_F(MoteurTest, LeJournalDUneBasePartageeParSonGroupeEnPrendLeGroupe) {
+    espace.fermerTout();
+    const QByteArray c = QFile::encodeName(groupe);
+    struct stat st {};
+    ASSERT_EQ(::stat(c.constData(), &st), 0);
+    const gid_t autreGroupe = st.st_gid == 65534 ? 65533 : 65534;
+    if (::chown(c.constData(), static_cast<uid_t>(-1), autreGroupe) != 0)
+        GTEST_SKIP() << "ce groupe n'est pas permis à l'utilisateur des tests";
+    ASSERT_EQ(::chmod(c.constData(), 0660), 0);
+    Espace e;
+    Base b;
+    ASSERT_TRUE(e.ouvrir(groupe, QStringLiteral("groupe"), b).ok());
+    ASSERT_TRUE(b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('P1', 'x')")).ok());
+    struct stat j {};
+    ASSERT_EQ(::stat(QFile::encodeName(groupe + QStringLiteral("-journal")).constData(), &j), 0);
+    EXPECT_EQ(j.st_gid, autreGroupe);
+    EXPECT_EQ(j.st_mode & 0777, 0660u);
+    EXPECT_EQ(j.st_size, 0);
+}
+
 namespace {
 sqlite3_syscall_ptr g_unlinkPrecedent = nullptr;
 QByteArray g_superJournalGarde;
