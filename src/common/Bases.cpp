@@ -47,20 +47,30 @@ bool ouvrirUne(db::BasesOuvertes& b, EtatRequete& requete, const Horloge& horlog
     EcrireReponse(requete, horloge, {ligne});
     EcrireTrace(requete, horloge, QStringLiteral("Erreur %1: %2").arg(n).arg(ligne));
     QString texte = QStringLiteral("Erreur %1").arg(n) + kCRLF + e.description;
-    if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)
+    // A damaged base whose cause is known (a side file refused, a journal
+    // that is no file, a file that is no base of the program) was neither
+    // read nor changed: a repair would mend nothing there.
+    const bool causeConnue = n == db::code::BaseEndommagee && quelle != Quelle::Dico &&
+                             e.description != db::erreur(n, chemin).description;
+    if (causeConnue)
+        texte = QStringLiteral("Erreur 3043") + kCRLF +
+                (quelle == Quelle::Groupe ? QStringLiteral("Base de données v_data3.mdb de Regroupement non "
+                                                           "ouverte, laissée intacte : ")
+                                          : QStringLiteral("Base de données v_data3.mdb non ouverte, laissée "
+                                                           "intacte : ")) +
+                e.description + kCRLF +
+                QStringLiteral("Retirez le fichier en cause ou vérifiez les droits du dossier de la base, "
+                               "puis relancez : une réparation n'y changerait rien.");
+    else if (n == db::code::BaseEndommagee && quelle == Quelle::Locale)
         texte =
             QStringLiteral("Erreur 3043") + kCRLF +
             QStringLiteral(
                 "Base de données v_data3.mdb Endommagée, lancez la commande de réparation pour y remédier.");
-    if (n == db::code::BaseEndommagee && quelle == Quelle::Groupe)
+    else if (n == db::code::BaseEndommagee && quelle == Quelle::Groupe)
         texte =
             QStringLiteral("Erreur 3043") + kCRLF +
             QStringLiteral("Base de données v_data3.mdb de Regroupement Endommagée, lancez la commande de "
                            "réparation pour y remédier.");
-    // A damaged base whose cause is known (a journal that is no file) says it too.
-    if (n == db::code::BaseEndommagee && quelle != Quelle::Dico &&
-        e.description != db::erreur(n, chemin).description)
-        texte += kCRLF + e.description;
     const QString titre = quelle == Quelle::Dico ? QStringLiteral("Ouverture de la base dictionnaire")
                                                  : QStringLiteral("Ouverture de la base de données");
     if (ihm) ihm->information(texte, titre, dialogues::Icone::Information);

@@ -151,11 +151,15 @@ int SupprimerSuperJournauxOrphelins(const QString& dossier) {
         const QString chemin = d.filePath(nom);
         const std::optional<QByteArray> contenu = LireFichierBorne(chemin, 1 << 20);
         if (!contenu) continue;
-        // While a journal it names is there, the transaction may be live or
-        // its bases not rolled back yet: it decides what they hold.
+        // While a journal it names holds pages, the transaction may be live
+        // or its bases not rolled back yet: it decides what they hold. An
+        // empty journal (emptied at its commit, the bases' journals stay)
+        // needs it no more.
         bool enCours = false;
         for (const QByteArray& journal : contenu->split('\0'))
-            if (!journal.isEmpty() && ::access(journal.constData(), F_OK) == 0) enCours = true;
+            if (struct stat st{};
+                !journal.isEmpty() && ::stat(journal.constData(), &st) == 0 && st.st_size > 0)
+                enCours = true;
         if (enCours) continue;
         if (::unlink(QFile::encodeName(chemin).constData()) == 0) ++supprimes;
     }

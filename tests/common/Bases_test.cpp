@@ -13,6 +13,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,31 @@ TEST_F(BasesTest, BaseEndommageeNommeLaBaseEnCause) {
         }
         // The bases before the failing one stay open.
         EXPECT_EQ(ctx.bases.BaseLocale.ouverte(), c.quelle > 0);
+    }
+}
+
+// A base refused for a file beside it (here a pipe where its journal goes)
+// is intact: the box says so and what to do, never to repair it.
+TEST_F(BasesTest, BaseRefuseePourUnFichierAnnexeNeConseillePasLaReparation) {
+    for (const int quelle : {0, 2}) {
+        SCOPED_TRACE(quelle);
+        bases::FermerBases(ctx.bases);
+        const QString visee = quelle == 0 ? locale : groupe;
+        const QByteArray journal = QFile::encodeName(visee + QStringLiteral("-journal"));
+        ASSERT_EQ(::mkfifo(journal.constData(), 0600), 0);
+        const auto vues = ihm->vues().size();
+        ihm->attendreMessage(dialogues::Reponse::OK, QStringLiteral("Erreur 3043\r\n"),
+                             QStringLiteral("Ouverture de la base de données"));
+        EXPECT_FALSE(bases::OuvrirBases(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(), locale,
+                                        dico, groupe));
+        ::unlink(journal.constData());
+        ASSERT_EQ(ihm->vues().size(), vues + 1);
+        const QString texte = ihm->vues().back().texte;
+        EXPECT_TRUE(texte.contains(QStringLiteral("laissée intacte"))) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("n'est pas un fichier ordinaire"))) << texte.toStdString();
+        EXPECT_EQ(texte.contains(QStringLiteral("de Regroupement")), quelle == 2) << texte.toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("lancez la commande de réparation")))
+            << texte.toStdString();
     }
 }
 

@@ -278,6 +278,9 @@ TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
                                                                   : QStringLiteral("00000000"));
     const QString journal = dossier.filePath(QStringLiteral("v_data3.mdb-journal"));
     test::ecrireOctets(journal, "journal");
+    // Emptied at its commit: a base's journal stays, with nothing in it.
+    const QString journalVide = dossier.filePath(QStringLiteral("V_CTA3.MDB-journal"));
+    test::ecrireOctets(journalVide, "");
     struct Cas {
         QString nom;
         QByteArray contenu;
@@ -303,11 +306,12 @@ TEST_F(FichiersEchange, RestesDExecutionsInterrompues) {
         {QStringLiteral("v_data3.mdb-mj0A1B2C3D"),
          dossier.filePath(QStringLiteral("disparu-journal")).toUtf8() + '\0', false},
         {QStringLiteral("v_data3.mdb-mj11111111"), journal.toUtf8() + '\0', true},
+        {QStringLiteral("v_data3.mdb-mj22222222"), journalVide.toUtf8() + '\0', false},
     };
     for (const Cas& c : cas)
         test::ecrireOctets(dossier.filePath(c.nom), c.contenu);
     EXPECT_EQ(SupprimerTemporairesAbandonnes(dossier.path() + u'/'), 4);
-    EXPECT_EQ(SupprimerSuperJournauxOrphelins(dossier.path() + u'/'), 1);
+    EXPECT_EQ(SupprimerSuperJournauxOrphelins(dossier.path() + u'/'), 2);
     for (const Cas& c : cas)
         EXPECT_EQ(QFile::exists(dossier.filePath(c.nom)), c.reste) << c.nom.toStdString();
 }

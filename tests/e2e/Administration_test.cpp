@@ -7,8 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +148,63 @@ TEST(Administration, RazVideLesTablesDeFacturationApresConfirmationSeulement) {
     ASSERT_EQ(journal.size(), 3) << journal.join(u'\n').toStdString();
     EXPECT_EQ(journal.last(), QStringLiteral("Message\tP.S : DR DUPONT\tRemise à Zéro Terminée\tOK"));
     EXPECT_FALSE(run.existe(QStringLiteral("B_RAZ.REP")));
+}
+
+// Someone who may write the base's folder renames its journal aside, again
+// and again, from another process while INI runs store a setting; then puts
+// each file kept back as the journal. Every run answered the value it
+// stored, no file kept aside holds a page of the base, and none put back
+// undoes a value stored after it.
+TEST(Administration, JournalRenommeEnBouclePuisRemisNeDefaitAucuneValeur) {
+    ExecutionCarvonel run;
+    const QByteArray journal = QFile::encodeName(base(run) + QStringLiteral("-journal"));
+    const QByteArray modele = QFile::encodeName(run.cheminEchange(QStringLiteral("garde.%d")));
+    const pid_t complice = ::fork();
+    ASSERT_GE(complice, 0);
+    if (complice == 0) {
+        ::alarm(120); // never outlives a failed test
+        char nom[4096];
+        for (int n = 0;;) {
+            std::snprintf(nom, sizeof nom, modele.constData(), n);
+            if (::rename(journal.constData(), nom) == 0) ++n;
+            const timespec pause{0, 50'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    QString derniere;
+    for (int v = 101; v <= 112; ++v) {
+        derniere = QString::number(v);
+        test::ecrireOctets(run.cheminEchange(QStringLiteral("B_INI.PAR")),
+                           QByteArray("055:") + derniere.toLatin1() + "\r\n");
+        EXPECT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0)
+            << run.sortieErreur().toStdString();
+        const QByteArray reponse = run.fichier(QStringLiteral("B_INI.REP"));
+        EXPECT_TRUE(reponse.contains("055:" + derniere.toLatin1() + "\r\n")) << reponse.toStdString();
+        EXPECT_FALSE(reponse.contains("ERR")) << reponse.toStdString();
+    }
+    ::kill(complice, SIGKILL);
+    ::waitpid(complice, nullptr, 0);
+    QStringList gardes = QDir(run.echange()).entryList({QStringLiteral("garde.*")}, QDir::Files);
+    std::sort(gardes.begin(), gardes.end(), [](const QString& a, const QString& b) {
+        return a.section(u'.', 1).toInt() < b.section(u'.', 1).toInt();
+    });
+    std::cout << "[ renommages ] " << gardes.size() << " journaux mis à part" << std::endl;
+    ASSERT_FALSE(gardes.isEmpty());
+    for (const QString& g : gardes)
+        EXPECT_EQ(QFileInfo(run.cheminEchange(g)).size(), 0) << g.toStdString();
+    // The last ones kept, put back one by one before a run that stores
+    // nothing of that setting.
+    for (qsizetype i = std::max<qsizetype>(0, gardes.size() - 4); i < gardes.size(); ++i) {
+        SCOPED_TRACE(gardes.at(i).toStdString());
+        ::unlink(journal.constData());
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(run.cheminEchange(gardes.at(i))).constData(), journal.constData()), 0);
+        test::ecrireOctets(run.cheminEchange(QStringLiteral("B_INI.PAR")), "041:0\r\n");
+        EXPECT_EQ(run.executer(QStringLiteral("INI@") + run.echange()), 0)
+            << run.sortieErreur().toStdString();
+        EXPECT_EQ(lire(base(run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 55")),
+                  derniere);
+    }
 }
 
 TEST(Administration, IniImporteLesParametresSaufLesCodesProteges) {

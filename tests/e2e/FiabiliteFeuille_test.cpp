@@ -124,7 +124,7 @@ TEST_F(FiabiliteFeuille, SynchronisationsDUneFeuille) {
     qsizetype synchronisations = 0;
     for (const QString& l : lignes)
         if (!l.contains(QStringLiteral("resumed>"))) ++synchronisations;
-    EXPECT_EQ(synchronisations, 15) << lignes.join(u'\n').toStdString();
+    EXPECT_EQ(synchronisations, 18) << lignes.join(u'\n').toStdString();
 }
 
 // Killed between the preliminary answer and the end of the start-up (the

@@ -273,12 +273,13 @@ TEST_F(ParametrageE2E, ArretPendantLaConversion) {
     const QString journalGroupe = poste->groupe.path() + QStringLiteral("/v_data3.mdb-journal");
     const int debut = arrets::Appel(lignes, journalGroupe);
     ASSERT_GT(debut, 0) << lignes.join(u'\n').toStdString();
-    // Up to the removal of the group base's journal, which ends the commit of
-    // both bases (their shared super-journal removed just before), and the
-    // call after it.
-    const int retrait = arrets::Appel(lignes, QStringLiteral("unlink(\"") + journalGroupe, debut);
+    // Up to the removal of the bases' shared super-journal, which commits
+    // both, and the calls after it that empty their journals.
+    const int retrait = arrets::Appel(
+        lignes, QStringLiteral("unlink(\"") + poste->run.cheminEchange(QStringLiteral("v_data3.mdb-mj")),
+        debut);
     ASSERT_GT(retrait, debut) << lignes.join(u'\n').toStdString();
-    const int fin = std::min(retrait + 1, static_cast<int>(lignes.size()));
+    const int fin = std::min(retrait + 6, static_cast<int>(lignes.size()));
     // Files opened (fonts, plugins) vary from run to run with the caches:
     // the kill falls on the bases' writes, whose count does not.
     QList<int> candidats;

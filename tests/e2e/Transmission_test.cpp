@@ -683,6 +683,9 @@ TEST_F(Transmission, TubePlanteCommeJournalPendantLEnvoi) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
+            // The journal emptied at the last commit stays beside the base:
+            // whoever may write the folder removes it first.
+            ::unlink(journalBase.constData());
             plante = ::mkfifo(journalBase.constData(), 0666) == 0;
             ::close(fd);
             return;

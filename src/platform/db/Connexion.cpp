@@ -31,6 +31,8 @@ namespace {
 
 using OuvertureSysteme = int (*)(const char*, int, int);
 OuvertureSysteme g_ouvertureUnix = nullptr;
+using RetraitSysteme = int (*)(const char*);
+RetraitSysteme g_retraitUnix = nullptr;
 
 // Why SQLite was refused a file.
 enum class Refus {
@@ -136,6 +138,41 @@ int verifierFichierCote(int fd, const char* chemin, const std::string& base) {
     return refuser(chemin, Refus::AutreUtilisateur, st.st_uid);
 }
 
+// The journal stays beside the base between transactions (emptied, not
+// removed): made by one workstation's user, it must be writable by the
+// others who share the base through its group, as the base is. SQLite
+// gives it the base's permissions; the group is the one thing left.
+void donnerLeGroupeDeLaBase(int fd, const std::string& base) {
+    gid_t groupe = 0;
+    {
+        const std::lock_guard<std::mutex> verrou(g_verrouBases);
+        const auto it = g_bases.find(base);
+        if (it == g_bases.end() || !(it->second.mode & S_IWGRP)) return;
+        groupe = it->second.groupe;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_gid == groupe) return;
+    // Not a group of this user's: the base is shared another way (a
+    // group folder), and the file keeps the folder's group.
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), groupe));
+}
+
+// SQLite removes a transaction's super-journal over several bases by name:
+// that removal is the commit of them all. A name already gone (someone
+// renamed the file aside in a folder he may write) is as good: the
+// transaction is committed, the bases' journals name a file that is no
+// longer there and are never played, and the commit is not reported as
+// failed for it.
+int retirerFichier(const char* chemin) {
+    const int r = g_retraitUnix(chemin);
+    if (r != 0 && errno == ENOENT) {
+        const std::string_view c(chemin);
+        const std::string base = baseDuFichierCote(c);
+        if (!base.empty() && c.find("-mj", base.size()) == base.size()) return 0;
+    }
+    return r;
+}
+
 // Every file SQLite opens goes through here: the bases, their journals,
 // the folder it syncs, its temporaries and its random source. Whoever may
 // write a base's folder can plant a pipe beside it where SQLite looks for
@@ -152,6 +189,7 @@ int ouvrirSansAttendre(const char* chemin, int drapeaux, int mode) {
                 const int fd = g_ouvertureUnix(chemin, drapeaux | O_EXCL | O_NONBLOCK, mode);
                 if (fd >= 0) {
                     if (!(drapeaux & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                    donnerLeGroupeDeLaBase(fd, base);
                     return fd;
                 }
                 if (errno != EEXIST || (drapeaux & O_EXCL)) return -1;
@@ -200,6 +238,10 @@ void configurerSQLite() {
         sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
         if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall) return false;
         g_ouvertureUnix = reinterpret_cast<OuvertureSysteme>(vfs->xGetSystemCall(vfs, "open"));
+        g_retraitUnix = reinterpret_cast<RetraitSysteme>(vfs->xGetSystemCall(vfs, "unlink"));
+        if (g_retraitUnix)
+            static_cast<void>(
+                vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(retirerFichier)));
         return g_ouvertureUnix &&
                vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ouvrirSansAttendre)) ==
                    SQLITE_OK;

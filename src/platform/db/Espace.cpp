@@ -121,8 +121,14 @@ Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin, 
                     .arg(chemin, tableTemoin)};
     // Rollback journal, never WAL: the group base may sit in a folder that
     // several workstations share, where WAL's shared memory does not work.
+    // Truncated, not deleted, at the commit: SQLite empties the journal
+    // through the descriptor it wrote, so a journal someone renamed aside
+    // during the transaction (a writable folder is enough) is emptied too
+    // and can never be renamed back to undo later commits; nor does an
+    // unlink of a name that is gone fail a commit that landed. No journal
+    // left beside a base holds any of its pages.
     for (const QString& p :
-         {QStringLiteral("PRAGMA %1.journal_mode=DELETE"), QStringLiteral("PRAGMA %1.synchronous=FULL")}) {
+         {QStringLiteral("PRAGMA %1.journal_mode=TRUNCATE"), QStringLiteral("PRAGMA %1.synchronous=FULL")}) {
         char* msg = nullptr;
         rc = sqlite3_exec(c.db, p.arg(s).toUtf8().constData(), nullptr, nullptr, &msg);
         sqlite3_free(msg);
@@ -369,10 +375,23 @@ Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
 Erreur Espace::validerTransaction(bool) {
     Connexion& c = *m_cnx;
     if (c.niveau == 0) return erreur(code::PasDeTransaction);
-    const Erreur e = c.executerSimple(c.niveau == 1 ? QStringLiteral("COMMIT")
-                                                    : QStringLiteral("RELEASE t%1").arg(c.niveau - 1),
-                                      Contexte::Ecriture);
-    if (e.ok()) --c.niveau;
+    Erreur e = c.executerSimple(c.niveau == 1 ? QStringLiteral("COMMIT")
+                                              : QStringLiteral("RELEASE t%1").arg(c.niveau - 1),
+                                Contexte::Ecriture);
+    if (e.ok()) {
+        --c.niveau;
+        return e;
+    }
+    // A commit that fails on the disk may fail after its point of no
+    // return (the journal emptied, its sync refused): what SQLite reports
+    // then does not tell whether the data are written. The caller must not
+    // be told "not done", nor redo it on that word.
+    // A file refused at the commit says so itself: nothing was written.
+    if (c.niveau == 1 && (sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
+        e.description == erreur(code::BaseEndommagee).description)
+        e.description = QStringLiteral("Validation de l'écriture non confirmée par le disque (erreur "
+                                       "d'entrée-sortie) : les données ont pu être enregistrées. "
+                                       "Vérifiez-les avant de refaire l'opération.");
     return e;
 }
 

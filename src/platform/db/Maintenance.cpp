@@ -261,13 +261,21 @@ Erreur remplacerSurPlace(const QString& source, const QString& cible) {
     Fichier s, c;
     if (Erreur e = ouvrirFichier(source, s, "ro"); e.echec()) return e;
     if (Erreur e = ouvrirFichier(cible, c, "rw"); e.echec()) return e;
-    executer(c.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // As every run writes the bases: a journal renamed aside is emptied by
+    // the commit all the same.
+    executer(c.db, QStringLiteral("PRAGMA journal_mode=TRUNCATE"));
     executer(c.db, QStringLiteral("PRAGMA synchronous=FULL"));
     sqlite3_backup* b = sqlite3_backup_init(c.db, "main", s.db, "main");
     if (!b) return erreurFichier(c.db, sqlite3_errcode(c.db), cible);
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) return erreurFichier(c.db, rc, cible);
+    c.fermer();
+    // The emptied journal goes with the maintenance, which alone has the
+    // base: a journal that still holds pages stays, to be played.
+    const QByteArray journal = natif(cible + QStringLiteral("-journal"));
+    if (struct stat st{}; ::lstat(journal.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        ::unlink(journal.constData());
     return {};
 }
 

@@ -4,6 +4,9 @@
 #include "support/BaseTemporaire.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -88,6 +91,7 @@ TEST_F(MoteurTest, TubePlanteCommeJournalApresOuvertureRefuseSansAttendre) {
         const Base& autre = deGroupe ? bl : bg;
         const QByteArray journal =
             QFile::encodeName((deGroupe ? groupe : local) + QStringLiteral("-journal"));
+        ::unlink(journal.constData()); // an emptied journal stays beside its base
         ASSERT_EQ(::mkfifo(journal.constData(), 0666), 0);
         Recordset rs;
         Erreur e = b.ouvrirRequete(QStringLiteral("SELECT count(*) FROM ACTES"), {}, rs);
@@ -112,6 +116,150 @@ TEST_F(MoteurTest, TubePlanteCommeJournalApresOuvertureRefuseSansAttendre) {
               QStringLiteral("91"));
     EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(Code) FROM \"Code Spécialité\"")),
               QStringLiteral("90"));
+}
+
+// Whoever may write a base's folder renames its journal aside while a
+// transaction runs, and back once later transactions have landed: the
+// commit empties the file where it went, so nothing of it is played back
+// and nothing committed is undone; nor is the commit reported as failed.
+TEST_F(MoteurTest, JournalRenommeAPartPuisRemisNeDefaitRien) {
+    const QString inserer = QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')");
+    for (const bool deGroupe : {false, true}) {
+        SCOPED_TRACE(deGroupe ? "groupe" : "locale");
+        const Base& b = deGroupe ? bg : bl;
+        const QString journal = (deGroupe ? groupe : local) + QStringLiteral("-journal");
+        const QString garde = dir.filePath(deGroupe ? QStringLiteral("garde-g") : QStringLiteral("garde-l"));
+        const QString lettre = deGroupe ? QStringLiteral("G") : QStringLiteral("L");
+        ASSERT_TRUE(espace.commencerTransactionEcriture({&b}).ok());
+        ASSERT_TRUE(b.executer(inserer, {lettre + u'1'}).ok());
+        ASSERT_TRUE(QFile::rename(journal, garde));
+        const Erreur e = espace.validerTransaction();
+        EXPECT_TRUE(e.ok()) << e.description.toStdString();
+        EXPECT_EQ(QFileInfo(garde).size(), 0) << "pages of the base left aside";
+        ASSERT_TRUE(b.executer(inserer, {lettre + u'2'}).ok());
+        QFile::remove(journal);
+        ASSERT_TRUE(QFile::rename(garde, journal));
+    }
+    espace.fermerTout();
+    Espace suivant;
+    Base l, g;
+    ASSERT_TRUE(suivant.ouvrir(local, QStringLiteral("main"), l).ok());
+    ASSERT_TRUE(suivant.ouvrir(groupe, QStringLiteral("groupe"), g).ok());
+    const QString lire =
+        QStringLiteral("SELECT group_concat(Code) FROM (SELECT Code FROM \"Code Spécialité\" "
+                       "ORDER BY Code)");
+    EXPECT_EQ(test::lireSql(local, lire), QStringLiteral("L1,L2"));
+    EXPECT_EQ(test::lireSql(groupe, lire), QStringLiteral("G1,G2"));
+}
+
+// The journal stays beside a base its group shares: it takes the base's
+// group, so the next workstation of that group can write it in turn.
+TEST_F(MoteurTest, LeJournalDUneBasePartageeParSonGroupeEnPrendLeGroupe) {
+    espace.fermerTout();
+    const QByteArray c = QFile::encodeName(groupe);
+    struct stat st {};
+    ASSERT_EQ(::stat(c.constData(), &st), 0);
+    const gid_t autreGroupe = st.st_gid == 65534 ? 65533 : 65534;
+    if (::chown(c.constData(), static_cast<uid_t>(-1), autreGroupe) != 0)
+        GTEST_SKIP() << "ce groupe n'est pas permis à l'utilisateur des tests";
+    ASSERT_EQ(::chmod(c.constData(), 0660), 0);
+    Espace e;
+    Base b;
+    ASSERT_TRUE(e.ouvrir(groupe, QStringLiteral("groupe"), b).ok());
+    ASSERT_TRUE(b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('P1', 'x')")).ok());
+    struct stat j {};
+    ASSERT_EQ(::stat(QFile::encodeName(groupe + QStringLiteral("-journal")).constData(), &j), 0);
+    EXPECT_EQ(j.st_gid, autreGroupe);
+    EXPECT_EQ(j.st_mode & 0777, 0660u);
+    EXPECT_EQ(j.st_size, 0);
+}
+
+namespace {
+sqlite3_syscall_ptr g_unlinkPrecedent = nullptr;
+QByteArray g_superJournalGarde;
+// Renames a transaction's super-journal aside just before SQLite removes
+// it, as someone who may write the folder would.
+int retirerApresRenommage(const char* chemin) {
+    if (std::strstr(chemin, "-mj") && g_superJournalGarde.isEmpty()) {
+        g_superJournalGarde = QByteArray(chemin) + ".garde";
+        ::rename(chemin, g_superJournalGarde.constData());
+    }
+    return reinterpret_cast<int (*)(const char*)>(g_unlinkPrecedent)(chemin);
+}
+
+sqlite3_syscall_ptr g_ftruncatePrecedent = nullptr;
+// The disk refuses to empty a journal.
+int tronquerSaufJournal(int fd, off_t taille) {
+    char lien[64];
+    char cible[4096] = {};
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
+    if (n > 8 && std::strcmp(cible + n - 8, "-journal") == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return reinterpret_cast<int (*)(int, off_t)>(g_ftruncatePrecedent)(fd, taille);
+}
+} // namespace
+
+// One transaction over both bases commits when SQLite removes its
+// super-journal: that name gone already (renamed aside) is the commit all
+// the same, reported done; the file put back later undoes nothing.
+TEST_F(MoteurTest, SuperJournalRenommeAPartAuCommitEstUnCommitReussi) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    ASSERT_TRUE(vfs);
+    g_unlinkPrecedent = vfs->xGetSystemCall(vfs, "unlink");
+    g_superJournalGarde.clear();
+    ASSERT_EQ(
+        vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(retirerApresRenommage)),
+        SQLITE_OK);
+    Erreur e = espace.commencerTransactionEcriture({&bl, &bg});
+    for (const Base* b : {&bl, &bg})
+        if (e.ok()) e = b->executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('M1', 'x')"));
+    if (e.ok()) e = espace.validerTransaction();
+    vfs->xSetSystemCall(vfs, "unlink", g_unlinkPrecedent);
+    ASSERT_FALSE(g_superJournalGarde.isEmpty()) << "no super-journal";
+    EXPECT_TRUE(e.ok()) << e.description.toStdString();
+    ASSERT_EQ(::rename(g_superJournalGarde.constData(), g_superJournalGarde.chopped(6).constData()), 0);
+    espace.fermerTout();
+    Espace suivant;
+    Base l, g;
+    ASSERT_TRUE(suivant.ouvrir(local, QStringLiteral("main"), l).ok());
+    ASSERT_TRUE(suivant.ouvrir(groupe, QStringLiteral("groupe"), g).ok());
+    for (const QString& chemin : {local, groupe})
+        EXPECT_EQ(test::lireSql(chemin, QStringLiteral("SELECT group_concat(Code) FROM \"Code Spécialité\"")),
+                  QStringLiteral("M1"))
+            << chemin.toStdString();
+}
+
+// A commit the disk fails is never answered as a plain damaged base, which
+// a host takes for "not recorded" and redoes: the answer says the outcome
+// is not known and asks for a check first. The base stays whole.
+TEST_F(MoteurTest, CommitEchoueSurLeDisqueDitUneIssueIncertaine) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    ASSERT_TRUE(vfs);
+    g_ftruncatePrecedent = vfs->xGetSystemCall(vfs, "ftruncate");
+    ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
+    ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('D1', 'x')")).ok());
+    ASSERT_EQ(
+        vfs->xSetSystemCall(vfs, "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(tronquerSaufJournal)),
+        SQLITE_OK);
+    const Erreur e = espace.validerTransaction();
+    vfs->xSetSystemCall(vfs, "ftruncate", g_ftruncatePrecedent);
+    EXPECT_EQ(e.numero, code::BaseEndommagee);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("Vérifiez-les avant de refaire")))
+        << e.description.toStdString();
+    espace.annulerTransaction();
+    espace.fermerTout();
+    // The journal the disk did not empty is played by the next opening.
+    Espace suivant;
+    Base l;
+    ASSERT_TRUE(suivant.ouvrir(local, QStringLiteral("main"), l).ok());
+    suivant.fermerTout();
+    const QString lu =
+        test::lireSql(local, QStringLiteral("SELECT count(*) FROM \"Code Spécialité\" WHERE Code = 'D1'"));
+    EXPECT_TRUE(lu == QStringLiteral("0") || lu == QStringLiteral("1")) << lu.toStdString();
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
@@ -1069,7 +1217,7 @@ TEST_F(MoteurTest, JournalDeRetourEtEcritureSynchronePleine) {
                       -1, &st, nullptr),
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "truncate");
         sqlite3_finalize(st);
     }
     sqlite3_stmt* st = nullptr;
