@@ -5,6 +5,7 @@
 #include "common/NumeroFacture.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
+#include "platform/db/IssueIncertaine.h"
 #include "platform/db/Moteur.h"
 #include "platform/db/TableParCle.h"
 #include "tariff/FeuilleSoins.h"
@@ -202,6 +203,29 @@ db::Erreur EcrireLignes(ContexteExecution& ctx, const FeuilleSoins& f, const Don
         {NumeroSur9(f.NumeroFSE)});
 }
 
+// The disk failed the commit where SQLite cannot say whether the sheet
+// landed. The host takes "non enregistrée" for a sheet to make again, and
+// the next run publishes a stored sheet's answer from its record: the
+// sheet is read again (SQLite plays back first whatever did not land), and
+// the answer says what the base holds. Only a read that fails too leaves
+// the doubt, said as such.
+db::Erreur IssueDuStockage(ContexteExecution& ctx, const FeuilleSoins& f, const db::Erreur& echec) {
+    db::Recordset lu;
+    if (db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("FSE"), {NumeroSur9(f.NumeroFSE)}, lu)
+            .echec())
+        return echec;
+    if (!lu.aucuneCorrespondance()) {
+        EcrireTrace(
+            ctx.requete, ctx.horloge,
+            QStringLiteral("FSE %1 stockée malgré l'erreur du disque à la validation").arg(f.NumeroFSE));
+        return {};
+    }
+    db::Erreur e = echec;
+    e.description = QStringLiteral("Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a "
+                                   "été enregistré.");
+    return e;
+}
+
 } // namespace
 
 db::Erreur EcrireColonnesFSE(db::Recordset& rs, const ColonnesFSE& colonnes) {
@@ -270,6 +294,7 @@ db::Erreur StockerFSE(ContexteExecution& ctx, const FeuilleSoins& f, const Donne
     }
     if (db::Erreur e = esp.validerTransaction(true); e.echec()) {
         esp.annulerTransaction();
+        if (db::issueIncertaine(e)) return IssueDuStockage(ctx, f, e);
         return e;
     }
     return {};

@@ -9,6 +9,12 @@
 #include "validation/StockageFSE.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -207,6 +213,69 @@ TEST_F(Stockage, BaseVerrouilleeParUnAutrePoste) {
     EXPECT_FALSE(edition(9, "NoFeuille").has_value());
     EXPECT_TRUE(ReponseStockageImpossible(f, e).startsWith(
         QStringLiteral("ERR%1 Facture 9 non enregistrée").arg(e.numero)));
+}
+
+namespace {
+sqlite3_syscall_ptr g_ftruncateSysteme = nullptr;
+bool g_journalVide = false; // whether the disk empties the journal before failing
+bool g_echecFait = false;
+// The disk reports a failure once, when a journal is emptied, the commit's
+// last step: having emptied it (the sheet is stored) or not (nothing is).
+int tronquerJournalEnEchec(int fd, off_t taille) {
+    char lien[64];
+    char cible[4096] = {};
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
+    const auto systeme = reinterpret_cast<int (*)(int, off_t)>(g_ftruncateSysteme);
+    if (!g_echecFait && n > 8 && std::strcmp(cible + n - 8, "-journal") == 0) {
+        g_echecFait = true;
+        if (g_journalVide) systeme(fd, taille);
+        errno = EIO;
+        return -1;
+    }
+    return systeme(fd, taille);
+}
+} // namespace
+
+// A commit the disk fails is settled by the base: the sheet it holds is
+// answered stored (the host would otherwise make it again, and the next
+// run would publish it), the one it does not hold is answered not stored,
+// without the doubt.
+TEST_F(Stockage, CommitEchoueSurLeDisqueReponduSelonLaBase) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    ASSERT_TRUE(vfs);
+    g_ftruncateSysteme = vfs->xGetSystemCall(vfs, "ftruncate");
+    ASSERT_TRUE(g_ftruncateSysteme);
+    struct Cas {
+        bool journalVide;
+        std::int32_t numero;
+    };
+    for (const Cas cas : {Cas{true, 11}, Cas{false, 12}}) {
+        SCOPED_TRACE(cas.journalVide ? "journal emptied" : "journal left whole");
+        FeuilleSoins f = Feuille();
+        f.NumeroFSE = cas.numero;
+        g_journalVide = cas.journalVide;
+        g_echecFait = false;
+        ASSERT_EQ(vfs->xSetSystemCall(vfs, "ftruncate",
+                                      reinterpret_cast<sqlite3_syscall_ptr>(tronquerJournalEnEchec)),
+                  SQLITE_OK);
+        const db::Erreur e = StockerFSE(c.ctx, f, Donnees());
+        vfs->xSetSystemCall(vfs, "ftruncate", g_ftruncateSysteme);
+        ASSERT_TRUE(g_echecFait) << "no journal emptied";
+        const QString n = QStringLiteral("%1").arg(cas.numero, 9, 10, QLatin1Char('0'));
+        if (cas.journalVide) {
+            EXPECT_TRUE(e.ok()) << e.description.toStdString();
+            EXPECT_EQ(fse(n, "Nom Beneficiaire")->texte(), QStringLiteral("DURAND PIERRE"));
+        } else {
+            ASSERT_TRUE(e.echec());
+            EXPECT_FALSE(fse(n, "No_Facture").has_value());
+            EXPECT_EQ(ReponseStockageImpossible(f, e).toStdString(),
+                      QStringLiteral("ERR%1 Facture 12 non enregistrée : Validation refusée par le disque "
+                                     "(erreur d'entrée-sortie) : rien n'a été enregistré.")
+                          .arg(e.numero)
+                          .toStdString());
+        }
+    }
 }
 
 TEST(ReponsesValidation, SelonLeMode) {

@@ -2,6 +2,7 @@
 // transactions.
 #include "platform/db/Collations.h"
 #include "platform/db/Interne.h"
+#include "platform/db/IssueIncertaine.h"
 
 #include <QDir>
 #include <QFile>
@@ -372,6 +373,20 @@ Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
     return {};
 }
 
+namespace {
+const QString& texteIssueIncertaine() {
+    static const QString texte =
+        QStringLiteral("Validation de l'écriture non confirmée par le disque (erreur "
+                       "d'entrée-sortie) : les données ont pu être enregistrées. "
+                       "Vérifiez-les avant de refaire l'opération.");
+    return texte;
+}
+} // namespace
+
+bool issueIncertaine(const Erreur& e) {
+    return e.numero == code::BaseEndommagee && e.description == texteIssueIncertaine();
+}
+
 Erreur Espace::validerTransaction(bool) {
     Connexion& c = *m_cnx;
     if (c.niveau == 0) return erreur(code::PasDeTransaction);
@@ -389,9 +404,7 @@ Erreur Espace::validerTransaction(bool) {
     // A file refused at the commit says so itself: nothing was written.
     if (c.niveau == 1 && (sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
         e.description == erreur(code::BaseEndommagee).description)
-        e.description = QStringLiteral("Validation de l'écriture non confirmée par le disque (erreur "
-                                       "d'entrée-sortie) : les données ont pu être enregistrées. "
-                                       "Vérifiez-les avant de refaire l'opération.");
+        e.description = texteIssueIncertaine();
     return e;
 }
 
