@@ -432,6 +432,7 @@ TEST_F(MoteurTest, UnJournalVideSuitLaBasePartageeEnsuite) {
     for (const bool dAutrui : {false, true}) {
         SCOPED_TRACE(dAutrui ? "d'un autre utilisateur" : "de ce run");
         espace.fermerTout();
+        ::unlink(j.constData());
         ASSERT_EQ(::chown(c.constData(), static_cast<uid_t>(-1), st.st_gid), 0);
         ASSERT_EQ(::chmod(c.constData(), 0600), 0);
         {
