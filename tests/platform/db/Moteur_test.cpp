@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace db;
@@ -172,6 +173,296 @@ TEST_F(MoteurTest, LeJournalDUneBasePartageeParSonGroupeEnPrendLeGroupe) {
     EXPECT_EQ(j.st_gid, autreGroupe);
     EXPECT_EQ(j.st_mode & 0777, 0660u);
     EXPECT_EQ(j.st_size, 0);
+}
+
+namespace {
+bool finitEnJournal(int fd) {
+    char lien[64];
+    char cible[4096] = {};
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
+    return n > 8 && std::strcmp(cible + n - 8, "-journal") == 0;
+}
+
+sqlite3_syscall_ptr g_ftruncateEnfant = nullptr;
+sqlite3_syscall_ptr g_unlinkEnfant = nullptr;
+QByteArray g_nomSuperJournal;
+bool g_tuerAvantRetrait = false;
+
+// The run stops dead when its commit empties a journal: the base holds
+// the new pages, the journal the old ones, synced (a hot journal).
+int tuerAuVidageDuJournal(int fd, off_t taille) {
+    if (finitEnJournal(fd)) ::_exit(9);
+    return reinterpret_cast<int (*)(int, off_t)>(g_ftruncateEnfant)(fd, taille);
+}
+
+// The run stops dead at the super-journal's removal, just before it (the
+// transaction not committed) or just after (committed, the bases' journals
+// not emptied yet). The name goes to `<fichier>`.
+int tuerAuRetraitDuSuperJournal(const char* chemin) {
+    if (!std::strstr(chemin, "-mj")) return reinterpret_cast<int (*)(const char*)>(g_unlinkEnfant)(chemin);
+    QFile nom(QString::fromUtf8(g_nomSuperJournal));
+    if (nom.open(QIODevice::WriteOnly)) nom.write(chemin);
+    nom.close();
+    if (!g_tuerAvantRetrait) reinterpret_cast<int (*)(const char*)>(g_unlinkEnfant)(chemin);
+    ::_exit(9);
+}
+
+// A write killed during its commit, made in a child process by SQLite
+// alone: true when the child died where it was meant to.
+bool tuerUneEcriture(const QString& base, const QString& attachee, const char* sql) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            ::_exit(1);
+        if (!attachee.isEmpty()) {
+            const QByteArray a = "ATTACH '" + QFile::encodeName(attachee) + "' AS g";
+            if (sqlite3_exec(db, a.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(1);
+        }
+        if (sqlite3_exec(db, "PRAGMA journal_mode=TRUNCATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ::_exit(1);
+        sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+        g_ftruncateEnfant = vfs->xGetSystemCall(vfs, "ftruncate");
+        g_unlinkEnfant = vfs->xGetSystemCall(vfs, "unlink");
+        vfs->xSetSystemCall(vfs, attachee.isEmpty() ? "ftruncate" : "unlink",
+                            attachee.isEmpty()
+                                ? reinterpret_cast<sqlite3_syscall_ptr>(tuerAuVidageDuJournal)
+                                : reinterpret_cast<sqlite3_syscall_ptr>(tuerAuRetraitDuSuperJournal));
+        const std::string tout = std::string("BEGIN; ") + sql + "; COMMIT";
+        sqlite3_exec(db, tout.c_str(), nullptr, nullptr, nullptr);
+        ::_exit(2);
+    }
+    int statut = 0;
+    return ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
+}
+
+bool viderCodes(const QString& base) {
+    sqlite3* db = nullptr;
+    const bool ok =
+        sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "DELETE FROM \"Code Spécialité\"", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+QByteArray lireFichier(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kLireCodes =
+    QStringLiteral("SELECT group_concat(Code) FROM (SELECT Code FROM \"Code Spécialité\" ORDER BY Code)");
+
+// How a killed write's journal is brought back to its base's name.
+enum class Retour { Aucun, Renomme, LienPuisRetrait };
+} // namespace
+
+// A write killed in its commit leaves a hot journal: played at the next
+// opening, the unanswered write is undone. The same journal kept aside by
+// whoever may write the folder (renamed, or linked under another name)
+// and put back once later commits landed would undo them or tear the
+// base: refused, the base neither read nor changed; once it is removed,
+// the later commits are all there.
+TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQuALaPlaceOuIlAEteEcrit) {
+    struct Cas {
+        const char* nom;
+        Retour retour;
+    };
+    for (const Cas& k : {Cas{"en_place", Retour::Aucun}, Cas{"renomme", Retour::Renomme},
+                         Cas{"lien_puis_retrait", Retour::LienPuisRetrait}}) {
+        SCOPED_TRACE(k.nom);
+        espace.fermerTout();
+        ASSERT_TRUE(viderCodes(local));
+        const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+        const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
+        ASSERT_TRUE(tuerUneEcriture(local, {}, "INSERT INTO \"Code Spécialité\" VALUES ('K1', 'x')"));
+        struct stat st {};
+        ASSERT_EQ(::stat(journal.constData(), &st), 0);
+        ASSERT_GT(st.st_size, 0) << "no hot journal";
+        const QByteArray pages = lireFichier(QString::fromUtf8(journal));
+        if (k.retour != Retour::Aucun) {
+            // Aside, then a later commit, then back: each step in its own
+            // clock tick.
+            ::usleep(20000);
+            if (k.retour == Retour::Renomme) {
+                ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
+            } else {
+                ASSERT_EQ(::link(journal.constData(), garde.constData()), 0);
+                ASSERT_EQ(::unlink(journal.constData()), 0);
+            }
+            Espace e;
+            Base b;
+            ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), b).ok());
+            ASSERT_TRUE(
+                b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('L1', 'x')")).ok());
+            e.fermerTout();
+            ::unlink(journal.constData());
+            ::usleep(20000);
+            if (k.retour == Retour::Renomme) {
+                ASSERT_EQ(::rename(garde.constData(), journal.constData()), 0);
+            } else {
+                ASSERT_EQ(::link(garde.constData(), journal.constData()), 0);
+                ASSERT_EQ(::unlink(garde.constData()), 0);
+            }
+        }
+        const QByteArray baseAvant = lireFichier(local);
+        Espace suivant;
+        Base l;
+        const Erreur err = suivant.ouvrir(local, QStringLiteral("main"), l);
+        if (k.retour == Retour::Aucun) {
+            ASSERT_TRUE(err.ok()) << err.description.toStdString();
+            suivant.fermerTout();
+            EXPECT_EQ(test::lireSql(local, kLireCodes), QString()) << "the unanswered write is not undone";
+        } else {
+            EXPECT_EQ(err.numero, 3043);
+            EXPECT_TRUE(err.description.contains(QStringLiteral("a été renommé ou déplacé après sa dernière "
+                                                                "écriture")) &&
+                        err.description.contains(QStringLiteral("la base n'est ni lue ni modifiée")))
+                << err.description.toStdString();
+            suivant.fermerTout();
+            EXPECT_EQ(lireFichier(local), baseAvant);
+            EXPECT_EQ(lireFichier(QString::fromUtf8(journal)), pages);
+            ASSERT_EQ(::unlink(journal.constData()), 0);
+            EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("K1,L1"));
+        }
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
+// A write over both bases killed at its super-journal's removal: before
+// it, both bases' journals are played; after it (the commit point), a
+// file planted at the super-journal's name, not one SQLite wrote once and
+// left in place, is taken as absent, and the transaction stays whole in
+// both bases.
+TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
+    enum class Plante { Rien, Renomme, LienPhysique, Tube, AutreUtilisateur };
+    struct Cas {
+        const char* nom;
+        bool avantRetrait;
+        Plante plante;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"tue_avant_le_commit", true, Plante::Rien, ""},
+        {"tue_apres_sans_rien", false, Plante::Rien, "M1"},
+        {"renomme_a_sa_place", false, Plante::Renomme, "M1"},
+        {"lien_physique", false, Plante::LienPhysique, "M1"},
+        {"tube", false, Plante::Tube, "M1"},
+        {"autre_utilisateur", false, Plante::AutreUtilisateur, "M1"},
+    };
+    espace.fermerTout();
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        if (k.plante == Plante::AutreUtilisateur && ::geteuid() != 0) continue;
+        for (const QString& b : {local, groupe})
+            ASSERT_TRUE(viderCodes(b));
+        g_nomSuperJournal = QFile::encodeName(dir.filePath(QStringLiteral("nom-mj")));
+        g_tuerAvantRetrait = k.avantRetrait;
+        ASSERT_TRUE(tuerUneEcriture(local, groupe,
+                                    "INSERT INTO \"Code Spécialité\" VALUES ('M1', 'x'); "
+                                    "INSERT INTO g.\"Code Spécialité\" VALUES ('M1', 'x')"));
+        const QByteArray mj = lireFichier(QString::fromUtf8(g_nomSuperJournal));
+        ASSERT_FALSE(mj.isEmpty());
+        // Whoever may write the folder puts a file naming both bases'
+        // journals there, as SQLite's own would.
+        const QByteArray texte = QFile::encodeName(local + QStringLiteral("-journal")) + '\0' +
+                                 QFile::encodeName(groupe + QStringLiteral("-journal")) + '\0';
+        const QByteArray ailleurs = QFile::encodeName(dir.filePath(QStringLiteral("ailleurs")));
+        if (k.plante == Plante::Tube) {
+            ASSERT_EQ(::mkfifo(mj.constData(), 0666), 0);
+        } else if (k.plante != Plante::Rien) {
+            QFile f(QString::fromUtf8(ailleurs));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(texte);
+            f.close();
+            ::usleep(20000);
+            if (k.plante == Plante::Renomme) {
+                ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
+            } else if (k.plante == Plante::LienPhysique) {
+                ASSERT_EQ(::link(ailleurs.constData(), mj.constData()), 0);
+            } else {
+                ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
+                ASSERT_EQ(::chown(mj.constData(), 65534, 65534), 0);
+            }
+        }
+        Espace suivant;
+        Base l, g;
+        ASSERT_TRUE(suivant.ouvrir(local, QStringLiteral("main"), l).ok());
+        ASSERT_TRUE(suivant.ouvrir(groupe, QStringLiteral("groupe"), g).ok());
+        suivant.fermerTout();
+        for (const QString& b : {local, groupe}) {
+            EXPECT_EQ(test::lireSql(b, kLireCodes), QString::fromLatin1(k.attendu)) << b.toStdString();
+            EXPECT_EQ(test::lireSql(b, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        }
+        ::unlink(mj.constData());
+        ::unlink(ailleurs.constData());
+    }
+}
+
+namespace {
+// SQLite run by root gives a journal the base's owner and group itself;
+// run by any other user it does not, which the test plays as root.
+uid_t pasRoot() {
+    return 1;
+}
+} // namespace
+
+// An empty journal left beside a base made private, that the practice
+// shares later through its group: this run's own takes the base's group
+// and mode; another user's, which this run may not use, is made anew.
+TEST_F(MoteurTest, UnJournalVideSuitLaBasePartageeEnsuite) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    ASSERT_TRUE(vfs);
+    const sqlite3_syscall_ptr geteuidPrecedent = vfs->xGetSystemCall(vfs, "geteuid");
+    ASSERT_EQ(vfs->xSetSystemCall(vfs, "geteuid", reinterpret_cast<sqlite3_syscall_ptr>(pasRoot)), SQLITE_OK);
+    struct Retablir {
+        sqlite3_vfs* vfs;
+        sqlite3_syscall_ptr p;
+        ~Retablir() { vfs->xSetSystemCall(vfs, "geteuid", p); }
+    } retablir{vfs, geteuidPrecedent};
+    const QByteArray c = QFile::encodeName(groupe);
+    const QByteArray j = QFile::encodeName(groupe + QStringLiteral("-journal"));
+    struct stat st {};
+    ASSERT_EQ(::stat(c.constData(), &st), 0);
+    const gid_t autreGroupe = st.st_gid == 65534 ? 65533 : 65534;
+    for (const bool dAutrui : {false, true}) {
+        SCOPED_TRACE(dAutrui ? "d'un autre utilisateur" : "de ce run");
+        espace.fermerTout();
+        ::unlink(j.constData());
+        ASSERT_EQ(::chown(c.constData(), static_cast<uid_t>(-1), st.st_gid), 0);
+        ASSERT_EQ(::chmod(c.constData(), 0600), 0);
+        {
+            Espace e;
+            Base b;
+            ASSERT_TRUE(e.ouvrir(groupe, QStringLiteral("groupe"), b).ok());
+            ASSERT_TRUE(b.executer(QStringLiteral("DELETE FROM \"Code Spécialité\"")).ok());
+        }
+        struct stat js {};
+        ASSERT_EQ(::stat(j.constData(), &js), 0);
+        ASSERT_EQ(js.st_size, 0);
+        ASSERT_EQ(js.st_gid, st.st_gid);
+        if (::chown(c.constData(), static_cast<uid_t>(-1), autreGroupe) != 0)
+            GTEST_SKIP() << "ce groupe n'est pas permis à l'utilisateur des tests";
+        ASSERT_EQ(::chmod(c.constData(), 0660), 0);
+        if (dAutrui && ::chown(j.constData(), 65534, st.st_gid) != 0)
+            GTEST_SKIP() << "un second utilisateur demande root";
+        Espace e;
+        Base b;
+        ASSERT_TRUE(e.ouvrir(groupe, QStringLiteral("groupe"), b).ok());
+        const Erreur err = b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('P1', 'x')"));
+        EXPECT_TRUE(err.ok()) << err.description.toStdString();
+        e.fermerTout();
+        ASSERT_EQ(::stat(j.constData(), &js), 0);
+        EXPECT_EQ(js.st_uid, ::geteuid());
+        EXPECT_EQ(js.st_gid, autreGroupe);
+        EXPECT_EQ(js.st_mode & 0777, 0660u);
+        EXPECT_EQ(js.st_size, 0);
+        EXPECT_EQ(test::lireSql(groupe, kLireCodes), QStringLiteral("P1"));
+    }
 }
 
 namespace {
