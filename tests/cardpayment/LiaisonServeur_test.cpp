@@ -98,6 +98,22 @@ TEST_F(LiaisonServeur, ChaqueStatutEtSonResume) {
     }
 }
 
+// A terminal that debits another amount than the one asked, on one
+// request of the workstation (the server's per-request fault): its result
+// says what it debited, more or less; the next request is debited as asked.
+TEST_F(LiaisonServeur, UnTerminalQuiDebiteUnAutreMontant) {
+    serveur.scenario(
+        QStringLiteral("[Defaut]\r\nTicket=non\r\n[Poste.1.1]\r\nTicket=non\r\nEcartMontant=100\r\n"
+                       "[Poste.1.2]\r\nTicket=non\r\nEcartMontant=-1000\r\n"));
+    const char* const debits[] = {"Débit de 13,34 E", "Débit de 2,34 E", "Débit de 12,34 E"};
+    for (const char* d : debits) {
+        EXPECT_EQ(lancer(), 0);
+        EXPECT_TRUE(MessageEtatCB(m).startsWith(QString::fromUtf8(d))) << MessageEtatCB(m).toStdString();
+    }
+    ASSERT_EQ(serveur.resultats().size(), 3);
+    EXPECT_EQ(serveur.resultats().at(0).section(u'\t', 1).mid(5, 8), QStringLiteral("00001334"));
+}
+
 // An amount the request cannot carry is refused before any request: the
 // request would keep the last eight digits of the cents, or 0.
 TEST_F(LiaisonServeur, UnMontantQueLaRequeteNePortePasNEstPasDemande) {

@@ -18,6 +18,7 @@
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
+#include "PaiementsSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -59,8 +60,17 @@ const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // temporary file after a kill during XMD: they join once its mend has.
 const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
-enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
+// Recette: a sheet's payment or a payment series, in the receipts base
+// (PaiementsSemaine.h).
+enum class Operation { Feuille, Lots, Envoi, Retours, Paiement, Recette };
 enum class Faute { Aucune, Arret, Echap, Pause };
+
+// What a terminal that debits another amount debits above the one asked:
+// far above every payment's amount, so each debit still tells its payment.
+constexpr qint64 kEcartMontant = 1000000;
+qint64 PaiementDe(qint64 debite) {
+    return debite >= kEcartMontant ? debite - kEcartMontant : debite;
+}
 
 const char* Nom(Operation o) {
     switch (o) {
@@ -74,6 +84,8 @@ const char* Nom(Operation o) {
         return "retours";
     case Operation::Paiement:
         return "paiement carte";
+    case Operation::Recette:
+        return "recette";
     }
     return "?";
 }
@@ -94,11 +106,13 @@ struct Etape {
     qint64 centimes = 0;  // a card payment's amount, one of its own
     bool tiers = false;   // a sheet with the third party on the compulsory share
     bool reprise = false; // the finishing pass: service messages are dealt with
+    semaine::Recette recette;
 
     std::string texte() const {
         std::string t =
             "jour " + std::to_string(jour) + " poste " + std::to_string(poste) + " " + Nom(operation);
         if (operation == Operation::Paiement) t += " de " + std::to_string(centimes) + " centimes";
+        if (operation == Operation::Recette) t += " : " + semaine::Texte(recette);
         if (tiers) t += " en tiers payant";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
@@ -129,7 +143,8 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
     QRandomGenerator genPaiements(graine ^ 0x5eed0c0bu);
     QRandomGenerator genPauses(graine ^ 0x9a05e5u);
     QRandomGenerator genTiers(graine ^ 0x713e5u);
-    int paiements = 0;
+    QRandomGenerator genRecettes(graine ^ 0x7ece77e5u);
+    int paiements = 0, recettes = 0;
     std::vector<Etape> etapes;
     for (int j = 0; j < jours; ++j)
         for (int p = 0; p < postes; ++p) {
@@ -161,6 +176,17 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                 TirerFaute(genPaiements, e);
                 const size_t ici =
                     debut + genPaiements.bounded(static_cast<quint32>(etapes.size() - debut + 1));
+                etapes.insert(etapes.begin() + static_cast<std::ptrdiff_t>(ici), e);
+            }
+            for (const semaine::Recette& r : semaine::TirerRecettes(genRecettes, recettes)) {
+                Etape e;
+                e.jour = j;
+                e.poste = p;
+                e.operation = Operation::Recette;
+                e.recette = r;
+                TirerFaute(genRecettes, e);
+                const size_t ici =
+                    debut + genRecettes.bounded(static_cast<quint32>(etapes.size() - debut + 1));
                 etapes.insert(etapes.begin() + static_cast<std::ptrdiff_t>(ici), e);
             }
         }
@@ -283,6 +309,7 @@ QStringList ConfigurationAssureur(quint32 graine, int etapes) {
 QString ScenarioTerminal(quint32 graine, int postes) {
     QRandomGenerator gen(graine ^ 0x7e2b1a11u);
     QRandomGenerator genMuet(graine ^ 0x5113e7u);
+    QRandomGenerator genEcart(graine ^ 0xeca27u);
     const QString base = QStringLiteral("Ticket=non\r\n");
     QString s = QStringLiteral("[Defaut]\r\n") + base;
     for (int p = 1; p <= postes; ++p) {
@@ -297,8 +324,14 @@ QString ScenarioTerminal(quint32 graine, int postes) {
         // A terminal that takes the request and then says nothing: the
         // workstation gives up after its DelaiServeur, the outcome unknown.
         const int muet = 1 + static_cast<int>(genMuet.bounded(6));
-        if (genMuet.bounded(3) == 0 && muet != refus && muet != lent)
+        const bool estMuet = genMuet.bounded(3) == 0 && muet != refus && muet != lent;
+        if (estMuet)
             s += QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(muet) + base + QStringLiteral("Muet=1\r\n");
+        // A terminal that debits another amount than the one asked.
+        const int ecart = 1 + static_cast<int>(genEcart.bounded(6));
+        if (genEcart.bounded(2) == 0 && ecart != refus && ecart != lent && !(estMuet && ecart == muet))
+            s += QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(ecart) + base +
+                 QStringLiteral("EcartMontant=%1\r\n").arg(kEcartMontant);
     }
     return s;
 }
@@ -478,6 +511,7 @@ public:
     }
 
     QString base() const { return m_groupe.filePath(QStringLiteral("v_data3.mdb")); }
+    QString dossierGroupe() const { return m_groupe.path(); }
     QString reseau() const { return m_reseau.path(); }
     int postes() const { return static_cast<int>(m_postes.size()); }
     QString lire(const QString& requete) const { return test::lireSql(base(), requete); }
@@ -522,16 +556,16 @@ public:
         for (const Debit& d : debits(p)) {
             const bool fait = d.etat == 1 || (d.etat == 3 && d.nonRemise);
             if (d.etat != 0 && !fait) continue;
-            if (d.centimes != centimes) {
+            if (PaiementDe(d.centimes) != centimes) {
                 // Another payment's: one its host was told debited has been
                 // collected ("Oui" closes it); else left for later.
-                r << (fait && m_dits.at(static_cast<size_t>(p)).contains(d.centimes)
+                r << (fait && m_dits.at(static_cast<size_t>(p)).contains(PaiementDe(d.centimes))
                           ? QStringLiteral("Oui")
                           : QStringLiteral("Plus tard"));
             } else if (fait) {
                 r << (sien ? QStringLiteral("Non") : QStringLiteral("Oui"));
                 sien = true;
-            } else if (debites.contains(centimes)) {
+            } else if (debites.contains(centimes) || debites.contains(centimes + kEcartMontant)) {
                 r << QStringLiteral("Oui");
                 sien = true;
             } else {
@@ -549,10 +583,13 @@ public:
     QString jouer(const Etape& e, bool* bloquee = nullptr, bool* tuee = nullptr) {
         ExecutionCarvonel& run = poste(e.poste);
         const QString groupe = QStringLiteral("@BASEREGROUP=") + m_groupe.path() + u'/';
-        const auto executer = [&](const QString& commande, const QStringList& script) {
+        const auto executer = [&](const QString& commande, const QStringList& script,
+                                  const QString& nomReponse = QString()) {
             // The host removes the earlier answer: a run killed before its
             // first write leaves none, never the one before it.
-            const QString reponse = QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP");
+            const QString reponse = nomReponse.isEmpty()
+                                        ? QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP")
+                                        : nomReponse;
             QFile::remove(run.cheminEchange(reponse));
             const QStringList reponses = e.faute == Faute::Echap ? QStringList() : script;
             if (e.faute == Faute::Arret) {
@@ -621,6 +658,8 @@ public:
             if (MontantDebite(reponse) != 0) m_dits.at(static_cast<size_t>(e.poste)).insert(e.centimes);
             return reponse;
         }
+        case Operation::Recette:
+            return semaine::JouerRecette(run, e.recette, executer);
         }
         return {};
     }
@@ -789,12 +828,15 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
                 return d.centimes == c && (d.etat == 1 || d.etat == 3 || d.etat == 4);
             });
         };
+        QList<qint64> parPaiement;
+        for (const qint64 c : debites)
+            parPaiement << PaiementDe(c);
         for (const qint64 c : debites) {
-            if (debites.count(c) != 1)
-                fautes << QStringLiteral("poste %1 : %2 centimes débités %3 fois")
+            if (parPaiement.count(PaiementDe(c)) != 1)
+                fautes << QStringLiteral("poste %1 : paiement de %2 centimes débité %3 fois")
                               .arg(p)
-                              .arg(c)
-                              .arg(debites.count(c));
+                              .arg(PaiementDe(c))
+                              .arg(parPaiement.count(PaiementDe(c)));
             if (faits(c) != 1)
                 fautes << QStringLiteral("poste %1 : débit de %2 centimes noté effectué %3 fois")
                               .arg(p)
@@ -819,7 +861,9 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
         for (const Joue& j : joues) {
             if (j.etape.operation != Operation::Paiement || j.etape.poste != p) continue;
             const qint64 dit = MontantDebite(j.reponse);
-            if (dit != 0 && (dit != j.etape.centimes || !debites.contains(dit)))
+            // The answer holds what the terminal debited, the amount asked
+            // or another.
+            if (dit != 0 && (PaiementDe(dit) != j.etape.centimes || !debites.contains(dit)))
                 fautes
                     << QStringLiteral("réponse « débit effectué » de %1 centimes sans ce débit : ").arg(dit) +
                            QString::fromStdString(j.etape.texte());
@@ -940,6 +984,7 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     Cabinet cabinet(postes, kDateDemo, ScenarioTerminal(graine, postes), messagerie, assureur);
     for (int k = avant; k < resultat.total_part_count(); ++k)
         if (resultat.GetTestPartResult(k).failed()) return {QStringLiteral("cabinet non installé")};
+    if (!semaine::InstallerRecettes(cabinet.dossierGroupe())) return {QStringLiteral("cabinet non installé")};
     if (!messagerie) qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
     // The workstations at the same time, each through its day's steps.
     std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
@@ -1029,12 +1074,20 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     dehors.rendre();
     QStringList fautes = Audit(cabinet, joues);
     if (messagerie) fautes << AuditRetours(cabinet);
+    std::vector<semaine::RecetteJouee> recettes;
+    for (const Joue& j : joues)
+        if (j.etape.operation == Operation::Recette) recettes.push_back({j.etape.recette, j.reponse});
+    fautes << semaine::AuditRecettes(cabinet.dossierGroupe(), recettes);
     if (const QStringList e = dehors.ecrits(); !e.isEmpty())
         fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
     int arrets = 0, tuees = 0;
     qsizetype debits = 0;
-    for (int p = 0; p < postes; ++p)
-        debits += Debites(cabinet.serveur(), p + 1).size();
+    qsizetype autresMontants = 0;
+    for (int p = 0; p < postes; ++p) {
+        const QList<qint64> d = Debites(cabinet.serveur(), p + 1);
+        debits += d.size();
+        autresMontants += std::count_if(d.cbegin(), d.cend(), [](qint64 c) { return c >= kEcartMontant; });
+    }
     for (const Joue& j : joues) {
         arrets += j.etape.faute == Faute::Arret;
         tuees += j.tuee;
@@ -1046,8 +1099,11 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
                   << " fichier(s), " << reponsesAssureur << " réponse(s) de l'assureur, "
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")).toStdString()
-                  << " paiement(s), " << debits << " débit(s) du terminal, " << fautes.size()
-                  << " invariant(s) rompu(s)" << std::endl;
+                  << " paiement(s), " << debits << " débit(s) du terminal dont " << autresMontants
+                  << " d'un autre montant, "
+                  << semaine::CompterRecettes(cabinet.dossierGroupe()).toStdString()
+                  << " recette(s)/paiement(s) reçus, " << fautes.size() << " invariant(s) rompu(s)"
+                  << std::endl;
     return fautes;
 }
 

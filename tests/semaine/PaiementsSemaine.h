@@ -1,0 +1,60 @@
+#pragma once
+// The practice's receipts in its days: care sheets paid at the sheet (by
+// cheque, cash or the third party, their receipt and payments recorded in
+// the receipts base the workstations share, FSP as a host drives it) and
+// payment series (FAC), each amount one of its own so the audit tells the
+// payments apart; and their audit from the outside.
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class ExecutionCarvonel;
+
+namespace semaine {
+
+enum class GenreRecette { Reglement, Serie };
+// A sheet's payment mode: as the payment window proposes them.
+enum class ModeRecette { Cheque, Especes, Tiers };
+
+struct Recette {
+    GenreRecette genre = GenreRecette::Reglement;
+    ModeRecette mode = ModeRecette::Cheque;
+    qint64 centimes = 0; // the receipt's amount; a series' entries follow it by 100 cents each
+    int entrees = 1;     // a series' entries
+};
+
+// The receipts of one workstation-day, from the generator of their own:
+// none to two, each amount above every one drawn before (`compteur`).
+std::vector<Recette> TirerRecettes(QRandomGenerator& gen, int& compteur);
+
+std::string Texte(const Recette& r);
+
+// Copies the empty receipts base beside the group base, as a practice sets
+// its workstations up once.
+bool InstallerRecettes(const QString& dossierGroupe);
+
+// Plays a receipt on `run`: writes its parameter file, then `executer`
+// (the console's command line and its script, the answer file's name)
+// runs it under the step's fault. What the host read.
+QString JouerRecette(ExecutionCarvonel& run, const Recette& r,
+                     const std::function<QString(const QString& commande, const QStringList& script,
+                                                 const QString& reponse)>& executer);
+
+// The receipts and payments the receipts base holds, "receipts/payments".
+QString CompterRecettes(const QString& dossierGroupe);
+
+struct RecetteJouee {
+    Recette recette;
+    QString reponse;
+};
+
+// The receipts base's invariants: intact; each receipt and each payment
+// at most once, with its amount; each one answered recorded is there, a
+// series whole or not at all; receipt and payment numbers without gap or
+// duplicate; each answer that says success is a record.
+QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees);
+
+} // namespace semaine
