@@ -1157,7 +1157,12 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
     const auto remettre = qScopeGuard([] { qunsetenv("CARVONEL_MESSAGERIE_DELAI"); });
     for (const quint32 graine : Graines()) {
         const std::vector<Etape> etapes = Programme(graine, jours, postes);
-        const QStringList assureur = ConfigurationAssureur(graine, static_cast<int>(etapes.size()));
+        // Counted without the receipts, as before they were played: the
+        // insurer's draws stay the seed's.
+        const QStringList assureur = ConfigurationAssureur(
+            graine, static_cast<int>(std::count_if(etapes.cbegin(), etapes.cend(), [](const Etape& e) {
+                return e.operation != Operation::Recette;
+            })));
         const std::string rejeu =
             "graine " + std::to_string(graine) + " (scripts/semaine --seed " + std::to_string(graine) +
             " --jours " + std::to_string(jours) + " --postes " + std::to_string(postes) + "), programme :\n" +
