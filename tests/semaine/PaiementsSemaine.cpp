@@ -20,6 +20,8 @@ const char* Nom(ModeRecette m) {
         return "espèces";
     case ModeRecette::Tiers:
         return "tiers payant";
+    case ModeRecette::Carte:
+        return "carte bancaire";
     }
     return "?";
 }
@@ -50,10 +52,12 @@ std::vector<Recette> TirerRecettes(QRandomGenerator& gen, int& compteur) {
     for (int k = static_cast<int>(gen.bounded(3)); k > 0; --k) {
         Recette r;
         r.genre = gen.bounded(3) == 0 ? GenreRecette::Serie : GenreRecette::Reglement;
-        r.mode = static_cast<ModeRecette>(gen.bounded(3));
+        r.mode = static_cast<ModeRecette>(gen.bounded(4));
         r.entrees = r.genre == GenreRecette::Serie ? 2 + static_cast<int>(gen.bounded(3)) : 1;
         // Ranges of their own: 100 cents apart, one per entry.
         r.centimes = 500 + 100LL * compteur + gen.bounded(100);
+        // A sheet paid by card: above every card payment's (PCB).
+        if (r.genre == GenreRecette::Reglement && r.mode == ModeRecette::Carte) r.centimes += 500000;
         compteur += r.entrees;
         l.push_back(r);
     }
@@ -73,7 +77,7 @@ bool InstallerRecettes(const QString& dossierGroupe) {
 }
 
 QString
-JouerRecette(ExecutionCarvonel& run, const Recette& r,
+JouerRecette(ExecutionCarvonel& run, const Recette& r, const QStringList& questions,
              const std::function<QString(const QString&, const QStringList&, const QString&)>& executer) {
     if (r.genre == GenreRecette::Serie) {
         // Entry 1 from B_FAC.PAR, a cheque; the others typed.
@@ -118,13 +122,26 @@ JouerRecette(ExecutionCarvonel& run, const Recette& r,
                        "Prenom=Pierre\r\n")
             .arg(montant, tiers ? QStringLiteral("0") : montant, tiers ? montant : QStringLiteral("0"),
                  numero);
-    if (!tiers) par += QStringLiteral("ModePmtPropose=%1\r\n").arg(r.mode == ModeRecette::Cheque ? 1 : 3);
+    if (!tiers)
+        par += QStringLiteral("ModePmtPropose=%1\r\n")
+                   .arg(r.mode == ModeRecette::Cheque  ? 1
+                        : r.mode == ModeRecette::Carte ? 2
+                                                       : 3);
     run.ecrireFichier(QStringLiteral("B_FSP.PAR"), cp1252::encoder(par));
     // A cheque's dialog opens for its number.
-    QStringList script = {ChoixEntreeConsole(QStringLiteral("FSP"))};
+    // The open debits are asked about as the window opens; a card part is
+    // debited at OK, in the card window's OK.
+    QStringList script = QStringList{ChoixEntreeConsole(QStringLiteral("FSP"))} + questions;
+    if (r.mode == ModeRecette::Carte) script << QStringLiteral("OKButton");
     if (r.mode == ModeRecette::Cheque) script << QStringLiteral("NumCheque=%1\tOKButton").arg(r.centimes);
     script << QStringLiteral("OKButton");
     return executer(QStringLiteral("???"), script, QStringLiteral("B_CTA.REP"));
+}
+
+bool RecetteEnregistree(const QString& dossierGroupe, const Recette& r) {
+    return test::lireSql(RecettesDe(dossierGroupe),
+                         QStringLiteral("SELECT count(*) FROM FSOINS WHERE Honoraires_E = %1")
+                             .arg(Unites(r.centimes))) != u"0";
 }
 
 QString CompterRecettes(const QString& dossierGroupe) {
@@ -172,7 +189,11 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
         for (int k = 0; k < r.entrees; ++k) {
             const qint64 u = Unites(CentimesEntree(r, k));
             attendus[u] = true;
-            const int n = recus.value(u), p = payes.value(u);
+            // A card payment carries what the terminal debited.
+            const bool carte = r.genre == GenreRecette::Reglement && r.mode == ModeRecette::Carte;
+            const int n = recus.value(u),
+                      p = payes.value(u) +
+                          (carte ? payes.value(Unites(CentimesEntree(r, k) + kEcartMontant)) : 0);
             presents += n > 0;
             if (n > 1 || p > 1 || (n == 1) != (p == 1))
                 fautes << QStringLiteral("%1 : recette de %2 centimes notée %3 fois, payée %4 fois")

@@ -1,7 +1,8 @@
 #pragma once
 // The practice's receipts in its days: care sheets paid at the sheet (by
-// cheque, cash or the third party, their receipt and payments recorded in
-// the receipts base the workstations share, FSP as a host drives it) and
+// cheque, cash, card through the terminal server or the third party, their
+// receipt and payments recorded in the receipts base the workstations
+// share, FSP as a host drives it) and
 // payment series (FAC), each amount one of its own so the audit tells the
 // payments apart; and their audit from the outside.
 #include <QRandomGenerator>
@@ -17,7 +18,15 @@ namespace semaine {
 
 enum class GenreRecette { Reglement, Serie };
 // A sheet's payment mode: as the payment window proposes them.
-enum class ModeRecette { Cheque, Especes, Tiers };
+enum class ModeRecette { Cheque, Especes, Tiers, Carte };
+
+// What a terminal that debits another amount debits above the one asked:
+// far above every payment's amount, so each debit still tells its payment
+// (card payments below it, a sheet's card payment from 5 000,00 E).
+constexpr qint64 kEcartMontant = 1000000;
+inline qint64 PaiementDe(qint64 debite) {
+    return debite >= kEcartMontant ? debite - kEcartMontant : debite;
+}
 
 struct Recette {
     GenreRecette genre = GenreRecette::Reglement;
@@ -38,13 +47,18 @@ bool InstallerRecettes(const QString& dossierGroupe);
 
 // Plays a receipt on `run`: writes its parameter file, then `executer`
 // (the console's command line and its script, the answer file's name)
-// runs it under the step's fault. What the host read.
-QString JouerRecette(ExecutionCarvonel& run, const Recette& r,
+// runs it under the step's fault. `questions`: for a card payment, what
+// the user answers the boxes of the open debits first. What the host read.
+QString JouerRecette(ExecutionCarvonel& run, const Recette& r, const QStringList& questions,
                      const std::function<QString(const QString& commande, const QStringList& script,
                                                  const QString& reponse)>& executer);
 
 // The receipts and payments the receipts base holds, "receipts/payments".
 QString CompterRecettes(const QString& dossierGroupe);
+
+// Whether the receipt of a sheet is in the receipts base (the host looks
+// at the history before it records a payment again).
+bool RecetteEnregistree(const QString& dossierGroupe, const Recette& r);
 
 struct RecetteJouee {
     Recette recette;

@@ -3,11 +3,11 @@
 // teletransmission folder and one mailbox on the tests' mail servers,
 // answered by the simulated insurer (the simulated network where the
 // servers cannot start). A seed draws the days (cards read and sheets
-// made, lots and files, sends, returns, card payments) and the faults (a
-// run killed at a drawn count of one of the calls that write the bases and
-// files, a run whose boxes are all dismissed, a slow workstation, mail
-// servers refusing or silent, a terminal refusing, slow or silent, the
-// insurer's rejections); every workstation then runs again to finish what
+// made, lots and files, sends, returns, card payments, receipts) and the
+// faults (a run killed at a drawn count of one of the calls that write the
+// bases and files, a run whose boxes are all dismissed, a slow workstation,
+// mail servers refusing or silent, a terminal refusing, slow, silent or
+// debiting another amount, the insurer's rejections); every workstation then runs again to finish what
 // was left, and the bases, the insurer's state and the mailbox are audited
 // from the outside. The seed and the schedule are printed; a failure
 // prints the schedule to replay and the smallest one found that still
@@ -64,13 +64,8 @@ const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 // (PaiementsSemaine.h).
 enum class Operation { Feuille, Lots, Envoi, Retours, Paiement, Recette };
 enum class Faute { Aucune, Arret, Echap, Pause };
-
-// What a terminal that debits another amount debits above the one asked:
-// far above every payment's amount, so each debit still tells its payment.
-constexpr qint64 kEcartMontant = 1000000;
-qint64 PaiementDe(qint64 debite) {
-    return debite >= kEcartMontant ? debite - kEcartMontant : debite;
-}
+using semaine::kEcartMontant;
+using semaine::PaiementDe;
 
 const char* Nom(Operation o) {
     switch (o) {
@@ -576,6 +571,39 @@ public:
         return r;
     }
 
+    // What the user answers the open debits' boxes as a sheet's payment
+    // window opens (no patient file), for a payment of `centimes`: a debit
+    // left unknown is this payment's, done or not as the terminal says, or
+    // another's ("Plus tard"); a debit done that no payment took is taken
+    // when it is this payment's; else, collected ("Non" within this
+    // amount, "Oui" above it) when its host was told it, or another
+    // payment's ("Autre paiement" within this amount, "Non" above it).
+    QStringList questionsRecette(int p, qint64 centimes) const {
+        const QList<qint64> debites = Debites(m_serveur, p + 1);
+        const auto& dits = m_dits.at(static_cast<size_t>(p));
+        QStringList r;
+        bool sien = false;
+        for (const Debit& d : debits(p)) {
+            const bool fait = d.etat == 1 || (d.etat == 3 && d.nonRemise);
+            if (d.etat != 0 && !fait) continue;
+            const bool ce = PaiementDe(d.centimes) == centimes;
+            const bool dit = dits.contains(PaiementDe(d.centimes));
+            if (!fait)
+                r << (!ce ? QStringLiteral("Plus tard")
+                      : debites.contains(centimes) || debites.contains(centimes + kEcartMontant)
+                          ? QStringLiteral("Oui")
+                          : QStringLiteral("Non"));
+            else if (ce)
+                r << (sien ? QStringLiteral("Autre paiement") : QStringLiteral("Oui"));
+            else if (d.centimes <= centimes)
+                r << (dit ? QStringLiteral("Non") : QStringLiteral("Autre paiement"));
+            else
+                r << (dit ? QStringLiteral("Oui") : QStringLiteral("Non"));
+            sien = sien || (fait && ce);
+        }
+        return r;
+    }
+
     // One step on its workstation; what the host read in the answer, empty
     // when there was none. A run that did not end by itself (a question
     // asked again and again, a lock never given back) is noted in `bloquee`,
@@ -659,7 +687,8 @@ public:
             return reponse;
         }
         case Operation::Recette:
-            return semaine::JouerRecette(run, e.recette, executer);
+            return semaine::JouerRecette(run, e.recette, questionsRecette(e.poste, e.recette.centimes),
+                                         executer);
         }
         return {};
     }
@@ -1068,6 +1097,22 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
             joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
             joues.push_back(joue);
             if (MontantDebite(joue.reponse) != 0) break;
+        }
+    }
+    // And each sheet's card payment not recorded, unless the history shows
+    // its receipt (its debit may be open).
+    for (const Etape& e : etapes) {
+        if (e.operation != Operation::Recette || e.recette.mode != semaine::ModeRecette::Carte ||
+            e.recette.genre != semaine::GenreRecette::Reglement)
+            continue;
+        for (int essai = 0; essai < 3 && !semaine::RecetteEnregistree(cabinet.dossierGroupe(), e.recette);
+             ++essai) {
+            Joue joue;
+            joue.etape = e;
+            joue.etape.jour = jours;
+            joue.etape.faute = Faute::Aucune;
+            joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
+            joues.push_back(joue);
         }
     }
     qunsetenv("CARVONEL_RESEAU_SIMULE");
