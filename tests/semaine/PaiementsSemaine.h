@@ -22,7 +22,8 @@ enum class ModeRecette { Cheque, Especes, Tiers, Carte };
 
 // What a terminal that debits another amount debits above the one asked:
 // far above every payment's amount, so each debit still tells its payment
-// (card payments below it, a sheet's card payment from 5 000,00 E).
+// (card payments below 5 000,00 E, a sheet's card payment from there up to
+// this).
 constexpr qint64 kEcartMontant = 1000000;
 inline qint64 PaiementDe(qint64 debite) {
     return debite >= kEcartMontant ? debite - kEcartMontant : debite;
@@ -36,7 +37,8 @@ struct Recette {
 };
 
 // The receipts of one workstation-day, from the generator of their own:
-// none to two, each amount above every one drawn before (`compteur`).
+// none to two, each amount one of its own (`compteur` counts the amounts
+// given; a sheet's card payment is 5 000,00 E above the others).
 std::vector<Recette> TirerRecettes(QRandomGenerator& gen, int& compteur);
 
 std::string Texte(const Recette& r);
