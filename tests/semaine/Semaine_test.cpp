@@ -18,6 +18,7 @@
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
+#include "HistoriqueSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -59,7 +60,16 @@ const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // temporary file after a kill during XMD: they join once its mend has.
 const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
-enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
+enum class Operation {
+    Feuille,
+    Lots,
+    Envoi,
+    Retours,
+    Paiement,
+    // The receipts: a payment entered, a correction in the history.
+    Recette,
+    Historique,
+};
 enum class Faute { Aucune, Arret, Echap, Pause };
 
 const char* Nom(Operation o) {
@@ -74,6 +84,10 @@ const char* Nom(Operation o) {
         return "retours";
     case Operation::Paiement:
         return "paiement carte";
+    case Operation::Recette:
+        return "recette en espèces";
+    case Operation::Historique:
+        return "correction de l'historique";
     }
     return "?";
 }
@@ -100,6 +114,10 @@ struct Etape {
             "jour " + std::to_string(jour) + " poste " + std::to_string(poste) + " " + Nom(operation);
         if (operation == Operation::Paiement) t += " de " + std::to_string(centimes) + " centimes";
         if (tiers) t += " en tiers payant";
+        if (operation == Operation::Recette || operation == Operation::Historique)
+            t += (centimes == 0 ? std::string(" suppression")
+                                : " de " + std::to_string(centimes) + " centimes") +
+                 " (rang " + std::to_string(rang) + ")";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
         if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
@@ -164,6 +182,7 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                 etapes.insert(etapes.begin() + static_cast<std::ptrdiff_t>(ici), e);
             }
         }
+    historique::Tirer(etapes, graine, jours, postes, Operation::Recette, Operation::Historique, TirerFaute);
     return etapes;
 }
 
@@ -367,6 +386,7 @@ public:
                                              poste->fichier(QStringLiteral("VORARA.INI")) +
                                                  "\r\n[CB]\r\nImprimerTicket=N\r\nDelaiServeur=5\r\nPOSTE=" +
                                                  QByteArray::number(p + 1) + "\r\n"));
+            EXPECT_TRUE(m_compta.installer(m_groupe.path(), *poste));
             m_postes.push_back(std::move(poste));
         }
         EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
@@ -484,6 +504,7 @@ public:
     ExecutionCarvonel& poste(int p) { return *m_postes.at(static_cast<size_t>(p)); }
     const QString& teletrans() const { return m_teletrans; }
     const test::ServeurMonetique& serveur() const { return m_serveur; }
+    const historique::Compta& compta() const { return m_compta; }
     // The debits of workstation p's local base, oldest first.
     struct Debit {
         qint64 centimes = 0;
@@ -549,12 +570,14 @@ public:
     QString jouer(const Etape& e, bool* bloquee = nullptr, bool* tuee = nullptr) {
         ExecutionCarvonel& run = poste(e.poste);
         const QString groupe = QStringLiteral("@BASEREGROUP=") + m_groupe.path() + u'/';
-        const auto executer = [&](const QString& commande, const QStringList& script) {
+        // `garde`: the script's first lines a dismissed run still takes (the
+        // console's choice of its entry).
+        const auto executer = [&](const QString& commande, const QStringList& script, int garde = 0) {
             // The host removes the earlier answer: a run killed before its
             // first write leaves none, never the one before it.
             const QString reponse = QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP");
             QFile::remove(run.cheminEchange(reponse));
-            const QStringList reponses = e.faute == Faute::Echap ? QStringList() : script;
+            const QStringList reponses = e.faute == Faute::Echap ? script.mid(0, garde) : script;
             if (e.faute == Faute::Arret) {
                 run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} +
                                arrets::Injection(e.appel, e.rang) + arrets::SansFuitesSousTrace() +
@@ -621,6 +644,14 @@ public:
             if (MontantDebite(reponse) != 0) m_dits.at(static_cast<size_t>(e.poste)).insert(e.centimes);
             return reponse;
         }
+        case Operation::Recette:
+        case Operation::Historique:
+            // The finishing pass's payment (1.00 and the workstation's
+            // cents) exports what a killed run left.
+            return m_compta.jouer(
+                run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.rang,
+                e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                [&](const QStringList& script) { executer(QStringLiteral("???"), script, 1); });
         }
         return {};
     }
@@ -642,6 +673,7 @@ private:
     QTemporaryDir m_reseau;
     QString m_teletrans;
     std::vector<std::unique_ptr<ExecutionCarvonel>> m_postes;
+    historique::Compta m_compta;
 };
 
 // A folder outside the practice's, watched: the runs' home and working
@@ -1025,10 +1057,14 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
             if (MontantDebite(joue.reponse) != 0) break;
         }
     }
+    // Each workstation enters one more payment: its export takes along
+    // what a killed run left to export.
+    tour({Operation::Recette});
     qunsetenv("CARVONEL_RESEAU_SIMULE");
     dehors.rendre();
     QStringList fautes = Audit(cabinet, joues);
     if (messagerie) fautes << AuditRetours(cabinet);
+    fautes << cabinet.compta().audit();
     if (const QStringList e = dehors.ecrits(); !e.isEmpty())
         fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
     int arrets = 0, tuees = 0;
@@ -1046,8 +1082,8 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
                   << " fichier(s), " << reponsesAssureur << " réponse(s) de l'assureur, "
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")).toStdString()
-                  << " paiement(s), " << debits << " débit(s) du terminal, " << fautes.size()
-                  << " invariant(s) rompu(s)" << std::endl;
+                  << " paiement(s), " << debits << " débit(s) du terminal, " << cabinet.compta().bilan()
+                  << fautes.size() << " invariant(s) rompu(s)" << std::endl;
     return fautes;
 }
 
