@@ -19,6 +19,7 @@
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
 #include "HistoriqueSemaine.h"
+#include "LecteurSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -69,6 +70,8 @@ enum class Operation {
     // The receipts: a payment entered, a correction in the history.
     Recette,
     Historique,
+    // The portable reader's sheets brought in.
+    Lecteur,
 };
 enum class Faute { Aucune, Arret, Echap, Pause };
 
@@ -88,6 +91,8 @@ const char* Nom(Operation o) {
         return "recette en espèces";
     case Operation::Historique:
         return "correction de l'historique";
+    case Operation::Lecteur:
+        return "lecteur portable déchargé";
     }
     return "?";
 }
@@ -118,6 +123,8 @@ struct Etape {
             t += (centimes == 0 ? std::string(" suppression")
                                 : " de " + std::to_string(centimes) + " centimes") +
                  " (rang " + std::to_string(rang) + ")";
+        if (operation == Operation::Lecteur)
+            t += " (" + std::to_string(rang) + " feuille(s) faite(s) dessus)";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
         if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
@@ -183,6 +190,7 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
             }
         }
     historique::Tirer(etapes, graine, jours, postes, Operation::Recette, Operation::Historique, TirerFaute);
+    lecteur::Tirer(etapes, graine, jours, postes, Operation::Lecteur, TirerFaute);
     return etapes;
 }
 
@@ -390,6 +398,7 @@ public:
             m_postes.push_back(std::move(poste));
         }
         EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
+        EXPECT_TRUE(m_portable.installer());
         if (m_messagerie) {
             m_messagerie->vider(test::ServeurMessagerie::kPoste);
             m_messagerie->vider(test::ServeurMessagerie::kAssureur);
@@ -505,6 +514,7 @@ public:
     const QString& teletrans() const { return m_teletrans; }
     const test::ServeurMonetique& serveur() const { return m_serveur; }
     const historique::Compta& compta() const { return m_compta; }
+    const lecteur::Portable& portable() const { return m_portable; }
     // The debits of workstation p's local base, oldest first.
     struct Debit {
         qint64 centimes = 0;
@@ -652,6 +662,10 @@ public:
                 run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.rang,
                 e.faute == Faute::Aucune || e.faute == Faute::Pause,
                 [&](const QStringList& script) { executer(QStringLiteral("???"), script, 1); });
+        case Operation::Lecteur:
+            return m_portable.jouer(
+                run, e.reprise ? 0 : e.rang, e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                [&](const QStringList& script) { executer(QStringLiteral("TLA"), script); }, base());
         }
         return {};
     }
@@ -674,6 +688,7 @@ private:
     QString m_teletrans;
     std::vector<std::unique_ptr<ExecutionCarvonel>> m_postes;
     historique::Compta m_compta;
+    lecteur::Portable m_portable;
 };
 
 // A folder outside the practice's, watched: the runs' home and working
@@ -1059,12 +1074,18 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     }
     // Each workstation enters one more payment: its export takes along
     // what a killed run left to export.
-    tour({Operation::Recette});
+    tour({Operation::Recette, Operation::Lecteur});
     qunsetenv("CARVONEL_RESEAU_SIMULE");
     dehors.rendre();
     QStringList fautes = Audit(cabinet, joues);
     if (messagerie) fautes << AuditRetours(cabinet);
     fautes << cabinet.compta().audit();
+    {
+        QStringList echanges;
+        for (int p = 0; p < postes; ++p)
+            echanges << cabinet.poste(p).echange();
+        fautes << cabinet.portable().audit(cabinet.base(), echanges);
+    }
     if (const QStringList e = dehors.ecrits(); !e.isEmpty())
         fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
     int arrets = 0, tuees = 0;
@@ -1083,7 +1104,8 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                   << " fichier(s), " << reponsesAssureur << " réponse(s) de l'assureur, "
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")).toStdString()
                   << " paiement(s), " << debits << " débit(s) du terminal, " << cabinet.compta().bilan()
-                  << fautes.size() << " invariant(s) rompu(s)" << std::endl;
+                  << cabinet.portable().feuilles() << " feuille(s) faite(s) sur le lecteur, " << fautes.size()
+                  << " invariant(s) rompu(s)" << std::endl;
     return fautes;
 }
 
