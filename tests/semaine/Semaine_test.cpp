@@ -3,7 +3,9 @@
 // teletransmission folder and one mailbox on the tests' mail servers,
 // answered by the simulated insurer (the simulated network where the
 // servers cannot start). A seed draws the days (cards read and sheets
-// made, lots and files, sends, returns, card payments) and the faults (a
+// made, lots and files, sends, returns, card payments, payments entered
+// and corrected in the history and exported to one accounting folder, the
+// portable reader's sheets brought in) and the faults (a
 // run killed at a drawn count of one of the calls that write the bases and
 // files, a run whose boxes are all dismissed, a slow workstation, mail
 // servers refusing or silent, a terminal refusing, slow or silent, the
@@ -1032,6 +1034,9 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                 joues.push_back(joue);
             }
     };
+    // The reader's sheets left on it (a run killed, the group base held)
+    // are brought in first: the lots take them.
+    tour({Operation::Lecteur});
     if (messagerie) {
         cabinet.panneMessagerie(0);
         tour({Operation::Lots, Operation::Envoi, Operation::Retours});
@@ -1074,7 +1079,7 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     }
     // Each workstation enters one more payment: its export takes along
     // what a killed run left to export.
-    tour({Operation::Recette, Operation::Lecteur});
+    tour({Operation::Recette});
     qunsetenv("CARVONEL_RESEAU_SIMULE");
     dehors.rendre();
     QStringList fautes = Audit(cabinet, joues);
