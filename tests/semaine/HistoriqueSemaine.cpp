@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 namespace historique {
 
 namespace {
@@ -46,6 +49,18 @@ QString Boites(ExecutionCarvonel& run, const std::function<void()>& executer) {
 
 } // namespace
 
+QString LireSql(const QString& base, const QString& requete) {
+    QString lu = test::lireSql(base, requete);
+    for (int essai = 0; essai < 50 && lu.startsWith(QStringLiteral("<erreur>")); ++essai) {
+        // A journal a killed run left is played back by a writer (as the
+        // next run would), under the base's own locks.
+        test::creerBase(base, {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lu = test::lireSql(base, requete);
+    }
+    return lu;
+}
+
 bool Compta::installer(const QString& groupe, ExecutionCarvonel& poste) {
     {
         std::lock_guard verrou(m_mutex);
@@ -72,13 +87,12 @@ bool Compta::installer(const QString& groupe, ExecutionCarvonel& poste) {
 
 void Compta::noter() {
     const QStringList l =
-        test::lireSql(base(),
-                      QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, "
-                                     "''), ' '), '') FROM PAIEMENTS"))
+        LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, "
+                                       "''), ' '), '') FROM PAIEMENTS"))
             .split(u' ', Qt::SkipEmptyParts);
     std::lock_guard verrou(m_mutex);
     for (const QString& p : l)
-        m_vus.insert(p.section(u':', 0, 0), p.section(u':', 1));
+        if (!p.startsWith(u'<')) m_vus.insert(p.section(u':', 0, 0), p.section(u':', 1));
 }
 
 QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, int rang, bool propre,
@@ -101,10 +115,10 @@ QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, 
     }
     // The payment chosen among those the base holds now.
     const QStringList ids =
-        test::lireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg, ' '), '') FROM (SELECT "
-                                             "IdEnreg FROM PAIEMENTS ORDER BY IdEnreg)"))
+        LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg, ' '), '') FROM (SELECT "
+                                       "IdEnreg FROM PAIEMENTS ORDER BY IdEnreg)"))
             .split(u' ', Qt::SkipEmptyParts);
-    if (ids.isEmpty()) return {};
+    if (ids.isEmpty() || ids.first().startsWith(u'<')) return {};
     const QString id = ids.at(rang % ids.size());
     run.ecrireFichier(QStringLiteral("B_HPT.PAR"), "\r\n01/03/2026\r\n31/03/2026\r\n");
     QFile::remove(run.cheminEchange(QStringLiteral("B_SLD.REP")));
@@ -124,8 +138,11 @@ QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, 
     noter();
     std::lock_guard verrou(m_mutex);
     m_doutes += static_cast<int>(boites.count(kLigneEnvoyeeDeNouveau));
-    if (propre && reponse.startsWith(QStringLiteral("ERR0000")) && centimes == 0 &&
-        boites.contains(QStringLiteral("\tSuppression du paiement\t")))
+    // A deletion confirmed, no box after it (a refusal would say why), the
+    // balances answered: the payment is gone.
+    const qsizetype confirmee = boites.indexOf(QStringLiteral("\tSuppression du paiement\t"));
+    if (propre && reponse.startsWith(QStringLiteral("ERR0000")) && centimes == 0 && confirmee >= 0 &&
+        !boites.mid(confirmee).contains(QStringLiteral("\nMessage\t")))
         m_suppressionsDites << id;
     return reponse;
 }
@@ -133,7 +150,7 @@ QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, 
 std::string Compta::bilan() const {
     if (m_groupe.isEmpty()) return {};
     std::lock_guard verrou(m_mutex);
-    const QString n = test::lireSql(base(), QStringLiteral("SELECT count(*) FROM PAIEMENTS"));
+    const QString n = LireSql(base(), QStringLiteral("SELECT count(*) FROM PAIEMENTS"));
     return n.toStdString() + " paiement(s) en recettes, " + std::to_string(m_vus.size() - n.toInt()) +
            " supprimé(s), " + std::to_string(Appels(vorna()).size()) + " ligne(s) reçue(s) par VORNA, ";
 }
@@ -142,7 +159,7 @@ QStringList Compta::audit() const {
     std::lock_guard verrou(m_mutex);
     QStringList fautes;
     if (m_groupe.isEmpty()) return fautes;
-    const QString integrite = test::lireSql(base(), QStringLiteral("PRAGMA integrity_check"));
+    const QString integrite = LireSql(base(), QStringLiteral("PRAGMA integrity_check"));
     if (integrite != u"ok") fautes << QStringLiteral("base des recettes intègre (lu : %1)").arg(integrite);
     const QList<Appel> appels = Appels(vorna());
     QMap<QString, QList<Appel>> parIndex;
@@ -151,7 +168,7 @@ QStringList Compta::audit() const {
     // What the base holds at the end: each payment with its export index.
     QMap<QString, std::pair<QString, QString>> base; // number -> index, amount
     for (const QString& l :
-         test::lireSql(
+         LireSql(
              this->base(),
              QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, '') || ':' || "
                             "printf('%.2f', Montant_E / 10000.0), ' '), '') FROM PAIEMENTS"))

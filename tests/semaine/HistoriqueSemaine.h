@@ -20,6 +20,11 @@ class ExecutionCarvonel;
 
 namespace historique {
 
+// A value read from a base the workstations are writing: a read that fails
+// (the base held past the reader's wait, a journal a killed run left, which
+// a read-only reader cannot play back) is tried again, 10 s at most.
+QString LireSql(const QString& base, const QString& requete);
+
 // The payments and corrections a seed draws, from a generator of their
 // own (the steps drawn before them stay the same), put among each
 // workstation-day's steps: up to two, each a payment entered (its amount

@@ -1,6 +1,7 @@
 #include "LecteurSemaine.h"
 
 #include "ExecutionCarvonel.h"
+#include "HistoriqueSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/BeneficiairesLecteur.h"
@@ -35,8 +36,8 @@ QStringList SurLeLecteur(const QString& dossier) {
 }
 
 QString Stockees(const QString& base, const QStringList& numeros) {
-    return test::lireSql(base, QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture IN ('%1')")
-                                   .arg(numeros.join(QStringLiteral("','"))));
+    return historique::LireSql(base, QStringLiteral("SELECT count(*) FROM FSE WHERE No_Facture IN ('%1')")
+                                         .arg(numeros.join(QStringLiteral("','"))));
 }
 
 } // namespace
