@@ -56,7 +56,7 @@ void Tirer(std::vector<Etape>& etapes, quint32 graine, int jours, int postes, Op
                 const qint64 montant = 2000 + 100 * montants++ + gen.bounded(100);
                 const qint64 moindre = 1000 + gen.bounded(1000);
                 e.centimes = e.operation == saisie ? montant : gen.bounded(2) ? moindre : 0;
-                e.rang = static_cast<int>(gen.bounded(1000));
+                e.choix = static_cast<int>(gen.bounded(1000));
                 tirerFaute(gen, e);
                 const std::ptrdiff_t ici = debut + gen.bounded(static_cast<quint32>(fin - debut + 1));
                 etapes.insert(etapes.begin() + ici, e);

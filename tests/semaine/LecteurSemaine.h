@@ -17,7 +17,7 @@ namespace lecteur {
 
 // The unloadings a seed draws, from a generator of their own (the steps
 // drawn before them stay the same): one workstation-day in four brings the
-// reader in, with one to three sheets made on it since (`rang`).
+// reader in, with one to three sheets made on it since (`choix`).
 template <class Etape, class Operation, class TirerFaute>
 void Tirer(std::vector<Etape>& etapes, quint32 graine, int jours, int postes, Operation dechargement,
            const TirerFaute& tirerFaute) {
@@ -36,7 +36,7 @@ void Tirer(std::vector<Etape>& etapes, quint32 graine, int jours, int postes, Op
             e.jour = j;
             e.poste = p;
             e.operation = dechargement;
-            e.rang = 1 + static_cast<int>(gen.bounded(3));
+            e.choix = 1 + static_cast<int>(gen.bounded(3));
             tirerFaute(gen, e);
             etapes.insert(etapes.begin() + debut + gen.bounded(static_cast<quint32>(fin - debut + 1)), e);
         }

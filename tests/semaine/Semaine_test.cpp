@@ -115,6 +115,7 @@ struct Etape {
     qint64 centimes = 0;  // a card payment's amount, one of its own
     bool tiers = false;   // a sheet with the third party on the compulsory share
     bool reprise = false; // the finishing pass: service messages are dealt with
+    int choix = 0;        // the payment corrected (its rank), the sheets made on the reader
 
     std::string texte() const {
         std::string t =
@@ -124,9 +125,9 @@ struct Etape {
         if (operation == Operation::Recette || operation == Operation::Historique)
             t += (centimes == 0 ? std::string(" suppression")
                                 : " de " + std::to_string(centimes) + " centimes") +
-                 " (rang " + std::to_string(rang) + ")";
+                 " (rang " + std::to_string(choix) + ")";
         if (operation == Operation::Lecteur)
-            t += " (" + std::to_string(rang) + " feuille(s) faite(s) dessus)";
+            t += " (" + std::to_string(choix) + " feuille(s) faite(s) dessus)";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
         if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
@@ -661,12 +662,12 @@ public:
             // The finishing pass's payment (1.00 and the workstation's
             // cents) exports what a killed run left.
             return m_compta.jouer(
-                run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.rang,
+                run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.choix,
                 e.faute == Faute::Aucune || e.faute == Faute::Pause,
                 [&](const QStringList& script) { executer(QStringLiteral("???"), script, 1); });
         case Operation::Lecteur:
             return m_portable.jouer(
-                run, e.reprise ? 0 : e.rang, e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                run, e.reprise ? 0 : e.choix, e.faute == Faute::Aucune || e.faute == Faute::Pause,
                 [&](const QStringList& script) { executer(QStringLiteral("TLA"), script); }, base());
         }
         return {};
