@@ -72,10 +72,6 @@ std::string Texte(const Recette& r) {
            Nom(r.mode);
 }
 
-bool InstallerRecettes(const QString& dossierGroupe) {
-    return QFile::copy(QStringLiteral(CARVONEL_PROGDIR "/V_CTA3.MDB"), RecettesDe(dossierGroupe));
-}
-
 QString
 JouerRecette(ExecutionCarvonel& run, const Recette& r, const QStringList& questions,
              const std::function<QString(const QString&, const QStringList&, const QString&)>& executer) {
@@ -151,7 +147,8 @@ QString CompterRecettes(const QString& dossierGroupe) {
                        "PAIEMENTS)"));
 }
 
-QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees) {
+QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees,
+                          const QList<qint64>& autres, const QSet<qint64>& supprimes) {
     QStringList fautes;
     const QString base = RecettesDe(dossierGroupe);
     // A journal a kill left on the base is played back first.
@@ -159,17 +156,32 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
     const auto lire = [&](const QString& requete) { return test::lireSql(base, requete); };
     if (const QString i = lire(QStringLiteral("PRAGMA integrity_check")); i != u"ok")
         fautes << QStringLiteral("base des recettes intègre (lu : %1)").arg(i);
-    // Numbers: given once each, none lost (no receipt or payment is deleted
-    // here, and a failed recording gives its numbers back).
+    // Numbers: given once each, from 1; none lost (a failed recording gives
+    // its numbers back) but a payment's a history run deleted, which
+    // leaves its gap.
     for (const auto& [table, cle] : {std::pair{"FSOINS", "ID"}, std::pair{"PAIEMENTS", "IdEnreg"}}) {
         const QString t = QString::fromLatin1(table), c = QString::fromLatin1(cle);
         const QString lu = lire(QStringLiteral("SELECT count(*) || ':' || count(DISTINCT %1) || ':' || "
                                                "IFNULL(max(%1), 0) || ':' || IFNULL(min(%1), 1) FROM %2")
                                     .arg(c, t));
         const QStringList n = lu.split(u':');
-        if (n.size() != 4 || n[0] != n[1] || n[0] != n[2] || n[3] != u"1")
-            fautes << QStringLiteral("numéros de %1 sans trou ni doublon (nombre:distincts:max:min %2)")
+        if (n.size() != 4 || n[0] != n[1] || n[3].toLongLong() < 1) {
+            fautes << QStringLiteral("numéros de %1 dès 1 sans doublon (nombre:distincts:max:min %2)")
                           .arg(t, lu);
+            continue;
+        }
+        if (n[0] == n[2]) continue;
+        QSet<qint64> presents;
+        for (const QString& v : lire(QStringLiteral("SELECT group_concat(%1, ' ') FROM %2").arg(c, t))
+                                    .split(u' ', Qt::SkipEmptyParts))
+            presents << v.toLongLong();
+        QStringList trous;
+        for (qint64 k = 1; k <= n[2].toLongLong(); ++k)
+            if (!presents.contains(k) && (t == u"FSOINS" || !supprimes.contains(k)))
+                trous << QString::number(k);
+        if (!trous.isEmpty())
+            fautes << QStringLiteral("numéros de %1 sans trou (manquent %2, que rien n'a supprimés)")
+                          .arg(t, trous.join(u' '));
     }
     // Receipts and payments by their amount.
     QMap<qint64, int> recus, payes;
@@ -213,6 +225,8 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
                           .arg(presents)
                           .arg(r.entrees);
     }
+    for (const qint64 c : autres)
+        attendus[Unites(c)] = true;
     for (auto it = recus.cbegin(); it != recus.cend(); ++it)
         if (!attendus.contains(it.key()))
             fautes << QStringLiteral("recette de %1 unités qu'aucun poste n'a saisie").arg(it.key());

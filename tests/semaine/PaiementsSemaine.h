@@ -5,7 +5,9 @@
 // share, FSP as a host drives it) and
 // payment series (FAC), each amount one of its own so the audit tells the
 // payments apart; and their audit from the outside.
+#include <QList>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,10 +45,6 @@ std::vector<Recette> TirerRecettes(QRandomGenerator& gen, int& compteur);
 
 std::string Texte(const Recette& r);
 
-// Copies the empty receipts base beside the group base, as a practice sets
-// its workstations up once.
-bool InstallerRecettes(const QString& dossierGroupe);
-
 // Plays a receipt on `run`: writes its parameter file, then `executer`
 // (the console's command line and its script, the answer file's name)
 // runs it under the step's fault. `questions`: for a card payment, what
@@ -69,8 +67,12 @@ struct RecetteJouee {
 
 // The receipts base's invariants: intact; each receipt and each payment
 // at most once, with its amount; each one answered recorded is there, a
-// series whole or not at all; receipt and payment numbers without gap or
-// duplicate; each answer that says success is a record.
-QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees);
+// series whole or not at all; receipt numbers from 1 without gap or
+// duplicate, payment numbers too but for the payments a history run was
+// asked to delete (`supprimes`); each answer that says success is a
+// record. `autres`: the amounts (cents) of the receipts other steps enter
+// (the history's cash payments), which no sheet's audit takes.
+QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees,
+                          const QList<qint64>& autres, const QSet<qint64>& supprimes);
 
 } // namespace semaine

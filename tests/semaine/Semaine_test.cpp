@@ -3,11 +3,14 @@
 // teletransmission folder and one mailbox on the tests' mail servers,
 // answered by the simulated insurer (the simulated network where the
 // servers cannot start). A seed draws the days (cards read and sheets
-// made, lots and files, sends, returns, card payments, receipts) and the
-// faults (a run killed at a drawn count of one of the calls that write the
-// bases and files, a run whose boxes are all dismissed, a slow workstation,
-// mail servers refusing or silent, a terminal refusing, slow, silent or
-// debiting another amount, the insurer's rejections); every workstation then runs again to finish what
+// made, lots and files, sends, returns, card payments, receipts: sheets'
+// payments and payment series, cash payments entered and corrected in the
+// history and exported to one accounting folder, the portable reader's
+// sheets brought in) and the faults (a run killed at a drawn count of one
+// of the calls that write the bases and files, a run whose boxes are all
+// dismissed, a slow workstation, mail servers refusing or silent, a
+// terminal refusing, slow, silent or debiting another amount, the
+// insurer's rejections); every workstation then runs again to finish what
 // was left, and the bases, the insurer's state and the mailbox are audited
 // from the outside. The seed and the schedule are printed; a failure
 // prints the schedule to replay and the smallest one found that still
@@ -18,6 +21,8 @@
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
+#include "HistoriqueSemaine.h"
+#include "LecteurSemaine.h"
 #include "PaiementsSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
@@ -60,9 +65,22 @@ const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // temporary file after a kill during XMD: they join once its mend has.
 const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
-// Recette: a sheet's payment or a payment series, in the receipts base
-// (PaiementsSemaine.h).
-enum class Operation { Feuille, Lots, Envoi, Retours, Paiement, Recette };
+enum class Operation {
+    Feuille,
+    Lots,
+    Envoi,
+    Retours,
+    Paiement,
+    // A sheet's payment or a payment series, in the receipts base
+    // (PaiementsSemaine.h).
+    Recette,
+    // A cash payment entered, a correction in the history, both exported
+    // to the accounting program (HistoriqueSemaine.h).
+    Especes,
+    Historique,
+    // The portable reader's sheets brought in.
+    Lecteur,
+};
 enum class Faute { Aucune, Arret, Echap, Pause };
 using semaine::kEcartMontant;
 using semaine::PaiementDe;
@@ -81,6 +99,12 @@ const char* Nom(Operation o) {
         return "paiement carte";
     case Operation::Recette:
         return "recette";
+    case Operation::Especes:
+        return "recette en espèces";
+    case Operation::Historique:
+        return "correction de l'historique";
+    case Operation::Lecteur:
+        return "lecteur portable déchargé";
     }
     return "?";
 }
@@ -102,6 +126,7 @@ struct Etape {
     bool tiers = false;   // a sheet with the third party on the compulsory share
     bool reprise = false; // the finishing pass: service messages are dealt with
     semaine::Recette recette;
+    int choix = 0; // the payment corrected (its rank), the sheets made on the reader
 
     std::string texte() const {
         std::string t =
@@ -109,6 +134,12 @@ struct Etape {
         if (operation == Operation::Paiement) t += " de " + std::to_string(centimes) + " centimes";
         if (operation == Operation::Recette) t += " : " + semaine::Texte(recette);
         if (tiers) t += " en tiers payant";
+        if (operation == Operation::Especes || operation == Operation::Historique)
+            t += (centimes == 0 ? std::string(" suppression")
+                                : " de " + std::to_string(centimes) + " centimes") +
+                 " (rang " + std::to_string(choix) + ")";
+        if (operation == Operation::Lecteur)
+            t += " (" + std::to_string(choix) + " feuille(s) faite(s) dessus)";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
         if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
@@ -185,6 +216,8 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                 etapes.insert(etapes.begin() + static_cast<std::ptrdiff_t>(ici), e);
             }
         }
+    historique::Tirer(etapes, graine, jours, postes, Operation::Especes, Operation::Historique, TirerFaute);
+    lecteur::Tirer(etapes, graine, jours, postes, Operation::Lecteur, TirerFaute);
     return etapes;
 }
 
@@ -395,9 +428,11 @@ public:
                                              poste->fichier(QStringLiteral("VORARA.INI")) +
                                                  "\r\n[CB]\r\nImprimerTicket=N\r\nDelaiServeur=5\r\nPOSTE=" +
                                                  QByteArray::number(p + 1) + "\r\n"));
+            EXPECT_TRUE(m_compta.installer(m_groupe.path(), *poste));
             m_postes.push_back(std::move(poste));
         }
         EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
+        EXPECT_TRUE(m_portable.installer());
         if (m_messagerie) {
             m_messagerie->vider(test::ServeurMessagerie::kPoste);
             m_messagerie->vider(test::ServeurMessagerie::kAssureur);
@@ -513,6 +548,8 @@ public:
     ExecutionCarvonel& poste(int p) { return *m_postes.at(static_cast<size_t>(p)); }
     const QString& teletrans() const { return m_teletrans; }
     const test::ServeurMonetique& serveur() const { return m_serveur; }
+    const historique::Compta& compta() const { return m_compta; }
+    const lecteur::Portable& portable() const { return m_portable; }
     // The debits of workstation p's local base, oldest first.
     struct Debit {
         qint64 centimes = 0;
@@ -611,15 +648,17 @@ public:
     QString jouer(const Etape& e, bool* bloquee = nullptr, bool* tuee = nullptr) {
         ExecutionCarvonel& run = poste(e.poste);
         const QString groupe = QStringLiteral("@BASEREGROUP=") + m_groupe.path() + u'/';
+        // `garde`: the script's first lines a dismissed run still takes (the
+        // console's choice of its entry).
         const auto executer = [&](const QString& commande, const QStringList& script,
-                                  const QString& nomReponse = QString()) {
+                                  const QString& nomReponse = QString(), int garde = 0) {
             // The host removes the earlier answer: a run killed before its
             // first write leaves none, never the one before it.
             const QString reponse = nomReponse.isEmpty()
                                         ? QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP")
                                         : nomReponse;
             QFile::remove(run.cheminEchange(reponse));
-            const QStringList reponses = e.faute == Faute::Echap ? QStringList() : script;
+            const QStringList reponses = e.faute == Faute::Echap ? script.mid(0, garde) : script;
             if (e.faute == Faute::Arret) {
                 run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} +
                                arrets::Injection(e.appel, e.rang) + arrets::SansFuitesSousTrace() +
@@ -689,6 +728,18 @@ public:
         case Operation::Recette:
             return semaine::JouerRecette(run, e.recette, questionsRecette(e.poste, e.recette.centimes),
                                          executer);
+        case Operation::Especes:
+        case Operation::Historique:
+            // The finishing pass's payment (1.00 and the workstation's
+            // cents) exports what a killed run left.
+            return m_compta.jouer(
+                run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.choix,
+                e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                [&](const QStringList& script) { executer(QStringLiteral("???"), script, QString(), 1); });
+        case Operation::Lecteur:
+            return m_portable.jouer(
+                run, e.reprise ? 0 : e.choix, e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                [&](const QStringList& script) { executer(QStringLiteral("TLA"), script); }, base());
         }
         return {};
     }
@@ -710,6 +761,8 @@ private:
     QTemporaryDir m_reseau;
     QString m_teletrans;
     std::vector<std::unique_ptr<ExecutionCarvonel>> m_postes;
+    historique::Compta m_compta;
+    lecteur::Portable m_portable;
 };
 
 // A folder outside the practice's, watched: the runs' home and working
@@ -1013,7 +1066,6 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     Cabinet cabinet(postes, kDateDemo, ScenarioTerminal(graine, postes), messagerie, assureur);
     for (int k = avant; k < resultat.total_part_count(); ++k)
         if (resultat.GetTestPartResult(k).failed()) return {QStringLiteral("cabinet non installé")};
-    if (!semaine::InstallerRecettes(cabinet.dossierGroupe())) return {QStringLiteral("cabinet non installé")};
     if (!messagerie) qputenv("CARVONEL_RESEAU_SIMULE", QFile::encodeName(cabinet.reseau()));
     // The workstations at the same time, each through its day's steps.
     std::vector<std::vector<Joue>> parPoste(static_cast<size_t>(postes));
@@ -1059,6 +1111,9 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                 joues.push_back(joue);
             }
     };
+    // The reader's sheets left on it (a run killed, the group base held)
+    // are brought in first: the lots take them.
+    tour({Operation::Lecteur});
     if (messagerie) {
         cabinet.panneMessagerie(0);
         tour({Operation::Lots, Operation::Envoi, Operation::Retours});
@@ -1115,6 +1170,9 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
             joues.push_back(joue);
         }
     }
+    // Each workstation enters one more cash payment: its export takes
+    // along what a killed run left to export, the sheets' payments too.
+    tour({Operation::Especes});
     qunsetenv("CARVONEL_RESEAU_SIMULE");
     dehors.rendre();
     QStringList fautes = Audit(cabinet, joues);
@@ -1122,7 +1180,15 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     std::vector<semaine::RecetteJouee> recettes;
     for (const Joue& j : joues)
         if (j.etape.operation == Operation::Recette) recettes.push_back({j.etape.recette, j.reponse});
-    fautes << semaine::AuditRecettes(cabinet.dossierGroupe(), recettes);
+    fautes << semaine::AuditRecettes(cabinet.dossierGroupe(), recettes, cabinet.compta().saisies(),
+                                     cabinet.compta().suppressionsDemandees());
+    fautes << cabinet.compta().audit();
+    {
+        QStringList echanges;
+        for (int p = 0; p < postes; ++p)
+            echanges << cabinet.poste(p).echange();
+        fautes << cabinet.portable().audit(cabinet.base(), echanges);
+    }
     if (const QStringList e = dehors.ecrits(); !e.isEmpty())
         fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
     int arrets = 0, tuees = 0;
@@ -1147,8 +1213,9 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                   << " paiement(s), " << debits << " débit(s) du terminal dont " << autresMontants
                   << " d'un autre montant, "
                   << semaine::CompterRecettes(cabinet.dossierGroupe()).toStdString()
-                  << " recette(s)/paiement(s) reçus, " << fautes.size() << " invariant(s) rompu(s)"
-                  << std::endl;
+                  << " recette(s)/paiement(s) reçus, " << cabinet.compta().bilan()
+                  << cabinet.portable().feuilles() << " feuille(s) faite(s) sur le lecteur, " << fautes.size()
+                  << " invariant(s) rompu(s)" << std::endl;
     return fautes;
 }
 
@@ -1202,8 +1269,8 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
     const auto remettre = qScopeGuard([] { qunsetenv("CARVONEL_MESSAGERIE_DELAI"); });
     for (const quint32 graine : Graines()) {
         const std::vector<Etape> etapes = Programme(graine, jours, postes);
-        // Counted without the receipts, as before they were played: the
-        // insurer's draws stay the seed's.
+        // Counted without the sheets' payments and series, as before they
+        // were played: the insurer's draws stay the seed's.
         const QStringList assureur = ConfigurationAssureur(
             graine, static_cast<int>(std::count_if(etapes.cbegin(), etapes.cend(), [](const Etape& e) {
                 return e.operation != Operation::Recette;
