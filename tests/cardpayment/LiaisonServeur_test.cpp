@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +111,12 @@ TEST_F(LiaisonServeur, UnTerminalQuiDebiteUnAutreMontant) {
         EXPECT_EQ(lancer(), 0);
         EXPECT_TRUE(MessageEtatCB(m).startsWith(QString::fromUtf8(d))) << MessageEtatCB(m).toStdString();
     }
+    // The server logs a result once it has written it to the workstation,
+    // which may read it first.
+    QElapsedTimer attente;
+    attente.start();
+    while (serveur.resultats().size() < 3 && attente.elapsed() < 5000)
+        QThread::msleep(20);
     ASSERT_EQ(serveur.resultats().size(), 3);
     EXPECT_EQ(serveur.resultats().at(0).section(u'\t', 1).mid(5, 8), QStringLiteral("00001334"));
 }
