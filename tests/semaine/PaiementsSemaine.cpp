@@ -148,7 +148,8 @@ QString CompterRecettes(const QString& dossierGroupe) {
 }
 
 QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees,
-                          const QList<qint64>& autres, const QSet<qint64>& supprimes) {
+                          const QList<qint64>& autres, const QSet<qint64>& supprimes,
+                          const QSet<qint64>& debites) {
     QStringList fautes;
     const QString base = RecettesDe(dossierGroupe);
     // A journal a kill left on the base is played back first.
@@ -201,11 +202,22 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
         for (int k = 0; k < r.entrees; ++k) {
             const qint64 u = Unites(CentimesEntree(r, k));
             attendus[u] = true;
-            // A card payment carries what the terminal debited.
+            // A card payment carries what the terminal debited: another
+            // amount than the one asked, when the terminal debited that.
             const bool carte = r.genre == GenreRecette::Reglement && r.mode == ModeRecette::Carte;
-            const int n = recus.value(u),
-                      p = payes.value(u) +
-                          (carte ? payes.value(Unites(CentimesEntree(r, k) + kEcartMontant)) : 0);
+            const qint64 autre = Unites(CentimesEntree(r, k) + kEcartMontant);
+            const bool autreDebite = carte && debites.contains(CentimesEntree(r, k) + kEcartMontant);
+            const int n = recus.value(u), p = payes.value(autreDebite ? autre : u);
+            if (autreDebite && payes.value(u) > 0)
+                fautes << QStringLiteral("%1 : paiement de %2 centimes noté au montant demandé, le terminal "
+                                         "en a débité %3")
+                              .arg(QString::fromStdString(Texte(r)))
+                              .arg(CentimesEntree(r, k))
+                              .arg(CentimesEntree(r, k) + kEcartMontant);
+            if (carte && !autreDebite && payes.value(autre) > 0)
+                fautes << QStringLiteral("%1 : paiement noté à %2 centimes, que le terminal n'a pas débités")
+                              .arg(QString::fromStdString(Texte(r)))
+                              .arg(CentimesEntree(r, k) + kEcartMontant);
             presents += n > 0;
             if (n > 1 || p > 1 || (n == 1) != (p == 1))
                 fautes << QStringLiteral("%1 : recette de %2 centimes notée %3 fois, payée %4 fois")

@@ -71,8 +71,11 @@ struct RecetteJouee {
 // duplicate, payment numbers too but for the payments a history run was
 // asked to delete (`supprimes`); each answer that says success is a
 // record. `autres`: the amounts (cents) of the receipts other steps enter
-// (the history's cash payments), which no sheet's audit takes.
+// (the history's cash payments), which no sheet's audit takes. `debites`:
+// what the terminal debited (cents, kEcartMontant above the amount asked
+// when it debited another amount): a card payment holds what was debited.
 QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees,
-                          const QList<qint64>& autres, const QSet<qint64>& supprimes);
+                          const QList<qint64>& autres, const QSet<qint64>& supprimes,
+                          const QSet<qint64>& debites);
 
 } // namespace semaine

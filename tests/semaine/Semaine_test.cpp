@@ -1180,8 +1180,12 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     std::vector<semaine::RecetteJouee> recettes;
     for (const Joue& j : joues)
         if (j.etape.operation == Operation::Recette) recettes.push_back({j.etape.recette, j.reponse});
+    QSet<qint64> debites;
+    for (int p = 0; p < postes; ++p)
+        for (const qint64 c : Debites(cabinet.serveur(), p + 1))
+            debites << c;
     fautes << semaine::AuditRecettes(cabinet.dossierGroupe(), recettes, cabinet.compta().saisies(),
-                                     cabinet.compta().suppressionsDemandees());
+                                     cabinet.compta().suppressionsDemandees(), debites);
     fautes << cabinet.compta().audit();
     {
         QStringList echanges;
