@@ -12,6 +12,7 @@
 #include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/LignesExport.h"
 #include "receipts/ServicesRecettes.h"
 
 #include <QFileInfo>
@@ -234,6 +235,25 @@ QString LibelleLigneRejetee(const QString& ligne) {
            n(10) + u' ' + n(11).left(1) + QStringLiteral(" (") + n(8) + QStringLiteral(")") + kCrLf;
 }
 
+// An addition or a change of a payment the receipts base no longer holds,
+// with no deletion of it after it here: another workstation deleted the
+// payment after this line was made and sends the deletion; sent after
+// that deletion, the line would hold the payment in Vorna again.
+bool supprimeDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
+    const QString genre = lignes.at(i).left(3).toUpper();
+    if (genre != u"PMT" && genre != u"MOD") return false;
+    const QString numero = lignes.at(i).mid(4).section(u'|', 4, 4).trimmed();
+    for (qsizetype k = i + 1; k < lignes.size(); ++k)
+        if (lignes.at(k).left(3).toUpper() == u"SUP" &&
+            lignes.at(k).mid(4).section(u'|', 4, 4).trimmed() == numero)
+            return false;
+    TablesExport tables;
+    const bool present = OuvrirTablesExport(s.bases, tables).echec() ||
+                         PaiementEncoreEnBase(tables, QStringLiteral("0|") + numero);
+    FermerTablesExport(tables);
+    return !present;
+}
+
 QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorna,
                                const QString& fichierExport) {
     if (!FichierPresent(fichierExport)) return {};
@@ -274,7 +294,13 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         // One line at a time in the folder the workstations share, from
         // the exchange file written to the line's log handed over.
         db::VerrouUtilisation verrou;
-        if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper())) {
+        // Not for a line whose command a killed run began: it may be in
+        // Vorna already, before the deletion.
+        const bool perimee = (i != 0 || note.ligne.isEmpty()) && supprimeDepuis(s, lignes, i);
+        if (perimee)
+            EcrireTrace(s.requete, s.horloge,
+                        QStringLiteral("Ligne non envoyée, son paiement supprimé depuis : ") + ligne);
+        else if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper())) {
             if (const db::Erreur e =
                     verrou.prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
                                    s.recettes.AttenteDossierComptaMs);
@@ -315,7 +341,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
         const bool refusee = r.numero > 1;
         RemiseHote remise;
-        remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
+        if (!perimee) remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
         const QStringList reste = lignes.mid(i + 1);
         if (reste.isEmpty())
             remise.supprimer(fichierExport);
@@ -330,8 +356,9 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                        kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
         // The note goes once VORNA.EXP no longer holds the line: while it
         // does, the next run must know the line's command was begun.
-        if (remise.textes.value(1).issue == IssueTexte::AFaire ||
-            remise.textes.value(1).issue == IssueTexte::NonEcrit) {
+        const qsizetype texteExport = perimee ? 0 : 1;
+        if (remise.textes.value(texteExport).issue == IssueTexte::AFaire ||
+            remise.textes.value(texteExport).issue == IssueTexte::NonEcrit) {
             rapport += texteGardees(QStringLiteral("Erreur, impossible de mettre à jour ") + fichierExport,
                                     reste.size());
             break;

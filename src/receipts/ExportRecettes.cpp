@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -89,7 +90,21 @@ QString recordVorna(const Export& x, TablesExport& tables, const QString& corps,
 
 // The records of a set of journal lines, each ended by CR LF. A line
 // followed by its record built when it was journalled takes that record.
-QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
+//
+// An addition or a change (its record built) of a payment deleted since,
+// whose deletion this workstation does not send after it (another
+// workstation deleted it, and sent or will send the deletion, built after
+// this line), is not sent: it would reach Vorna after the deletion and
+// hold the payment again there.
+QString records(Export& x, TablesExport& tables, const QStringList& lignes, const QStringList& suivantes) {
+    const auto supprimeEnsuite = [&](qsizetype i, const QString& corps) {
+        const QString numero = corps.section(u'|', 1, 1).trimmed();
+        const auto supprime = [&](const QString& l) {
+            return l.left(4).toUpper() == u"SUP:" && l.mid(4).section(u'|', 1, 1).trimmed() == numero;
+        };
+        return std::any_of(lignes.cbegin() + i + 1, lignes.cend(), supprime) ||
+               std::any_of(suivantes.cbegin(), suivantes.cend(), supprime);
+    };
     QString texte;
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         const QString& ligne = lignes[i];
@@ -99,6 +114,12 @@ QString records(Export& x, TablesExport& tables, const QStringList& lignes) {
         if (formeVorna(x.type)) {
             if (!lignePaiement(genre)) continue;
             const bool pret = i + 1 < lignes.size() && lignes[i + 1].startsWith(kPrefixeRecordExport);
+            // Its record built, the payment was there when it was journalled.
+            if (pret && genre != u"SUP" && !PaiementEncoreEnBase(tables, corps) &&
+                !supprimeEnsuite(i, corps)) {
+                x.tracer(QStringLiteral("Ligne non envoyée, son paiement supprimé depuis : ") + ligne);
+                continue;
+            }
             QString refus;
             const QString r =
                 pret ? lignes[i + 1].mid(kPrefixeRecordExport.size()) : recordVorna(x, tables, corps, &refus);
@@ -138,7 +159,14 @@ bool exporterLot(Export& x, TablesExport& tables, const QString& lot) {
                   x.titre());
         return false;
     }
-    const QString texte = records(x, tables, *lignes);
+    // The lines journalled here since the set was made apart: a deletion
+    // among them follows this set's lines.
+    QStringList suivantes;
+    if (const QString journal = x.s.requete.RepEchange + kJournalExport; FichierPresent(journal)) {
+        ErreurFichier e;
+        suivantes = LireLignesFichier(journal, e).value_or(QStringList{});
+    }
+    const QString texte = records(x, tables, *lignes, suivantes);
     if (texte.isEmpty()) {
         SupprimerFichier(lot);
         return true;

@@ -306,6 +306,13 @@ std::int16_t ValeurControleLigne(const QString& texte) {
     return static_cast<std::int16_t>(valeur & 0xFF);
 }
 
+bool PaiementEncoreEnBase(TablesExport& tables, const QString& texteJournal) {
+    const std::int32_t id =
+        static_cast<std::int32_t>(ConvertirEntier(texteJournal.section(kBarre, 1, 1), INT32_MIN, INT32_MAX));
+    if (id == 0 || tables.paiements.definirIndex(db::kIndexPrimaire).echec()) return true;
+    return db::trouverCle(tables.paiements, {id});
+}
+
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
                                    const QString& texteJournal, bool clm, QString* refus) {
     const std::optional<Source> source = lireSource(tables, texteJournal);

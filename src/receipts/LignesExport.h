@@ -45,6 +45,10 @@ IdentitePS LireIdentifiantPS(db::BasesOuvertes& bases);
 // `refus` says why, so that the line is never dropped unsaid.
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,
                                    const QString& texteJournal, bool clm, QString* refus = nullptr);
+// False only when the receipts base holds no payment of the journal text's
+// payment number (deleted since the line was journalled); true when it
+// does or cannot tell.
+bool PaiementEncoreEnBase(TablesExport& tables, const QString& texteJournal);
 // The record of a "PMT" journal text for AG2035, Ciel compta or DIA compta
 // (by the export target); empty for any other target. An amount too wide
 // for AG2035's nine characters is never cut: the line gives no record and

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +97,28 @@ TEST_F(LiaisonServeur, ChaqueStatutEtSonResume) {
         EXPECT_EQ(MessageEtatCB(m), QString::fromUtf8(issues[statut])) << statut;
         EXPECT_EQ(m.IconeEtatCB, statut <= 2 ? kIconeInformation : kIconeAvertissement) << statut;
     }
+}
+
+// A terminal that debits another amount than the one asked, on one
+// request of the workstation (the server's per-request fault): its result
+// says what it debited, more or less; the next request is debited as asked.
+TEST_F(LiaisonServeur, UnTerminalQuiDebiteUnAutreMontant) {
+    serveur.scenario(
+        QStringLiteral("[Defaut]\r\nTicket=non\r\n[Poste.1.1]\r\nTicket=non\r\nEcartMontant=100\r\n"
+                       "[Poste.1.2]\r\nTicket=non\r\nEcartMontant=-1000\r\n"));
+    const char* const debits[] = {"Débit de 13,34 E", "Débit de 2,34 E", "Débit de 12,34 E"};
+    for (const char* d : debits) {
+        EXPECT_EQ(lancer(), 0);
+        EXPECT_TRUE(MessageEtatCB(m).startsWith(QString::fromUtf8(d))) << MessageEtatCB(m).toStdString();
+    }
+    // The server logs a result once it has written it to the workstation,
+    // which may read it first.
+    QElapsedTimer attente;
+    attente.start();
+    while (serveur.resultats().size() < 3 && attente.elapsed() < 5000)
+        QThread::msleep(20);
+    ASSERT_EQ(serveur.resultats().size(), 3);
+    EXPECT_EQ(serveur.resultats().at(0).section(u'\t', 1).mid(5, 8), QStringLiteral("00001334"));
 }
 
 // An amount the request cannot carry is refused before any request: the

@@ -408,6 +408,41 @@ TEST(ExportRecettes, UneLigneSansPaiementEstDite) {
     EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
 }
 
+// Lines waiting in this workstation's journal whose payments were deleted
+// since: a deletion journalled here after them goes with them, in order;
+// an addition or change of a payment another workstation deleted (and
+// whose deletion it sends) is not sent after that deletion, which would
+// leave the payment in Vorna.
+TEST(ExportRecettes, UnPaiementSupprimeParUnAutrePosteNEstPlusEnvoye) {
+    ExportVorna p;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t cheque = 0, especes = 0, carte = 0;
+    QStringList j;
+    j << p.paiement(a, detail("E", "45.73", mp::Cheque, QStringLiteral("DUPONT")), cheque);
+    j << p.paiement(a, detail("E", "10", mp::Especes, QStringLiteral("DUPONT")), especes);
+    j << LigneJournalPaiement(QStringLiteral("MOD"), a, especes,
+                              p.texte(detail("E", "12", mp::Especes, QStringLiteral("DUPONT"))), 0);
+    j << p.paiement(a, detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT")), carte);
+    j << LigneJournalPaiement(QStringLiteral("SUP"), a, carte,
+                              p.texte(detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT"))), 0);
+    // Each line with its record, built in its transaction, as the payment
+    // windows journal them.
+    p.journaliser(LignesJournalAvecExport(p.s, j.join(kCrLf)).split(kCrLf));
+    ASSERT_TRUE(test::creerBase(p.cheminRecettes(), {QStringLiteral("DELETE FROM PAIEMENTS WHERE IdEnreg IN "
+                                                                    "(%1, %2)")
+                                                         .arg(especes)
+                                                         .arg(carte)}));
+    EXPECT_TRUE(ExporterRecettes(p.s));
+
+    QStringList envoyes;
+    for (const QString& appel : p.appels())
+        envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 6, 6);
+    EXPECT_EQ(envoyes,
+              (QStringList{QStringLiteral("1 45.73"), QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
+}
+
 // A transfer whose mark (third-party payment or not) the base cannot give
 // is not taken for a plain transfer, which Vorna never gets: the export
 // says it cannot send it.

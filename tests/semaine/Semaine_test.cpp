@@ -3,10 +3,13 @@
 // teletransmission folder and one mailbox on the tests' mail servers,
 // answered by the simulated insurer (the simulated network where the
 // servers cannot start). A seed draws the days (cards read and sheets
-// made, lots and files, sends, returns, card payments) and the faults (a
-// run killed at a drawn count of one of the calls that write the bases and
-// files, a run whose boxes are all dismissed, a slow workstation, mail
-// servers refusing or silent, a terminal refusing, slow or silent, the
+// made, lots and files, sends, returns, card payments, receipts: sheets'
+// payments and payment series, cash payments entered and corrected in the
+// history and exported to one accounting folder, the portable reader's
+// sheets brought in) and the faults (a run killed at a drawn count of one
+// of the calls that write the bases and files, a run whose boxes are all
+// dismissed, a slow workstation, mail servers refusing or silent, a
+// terminal refusing, slow, silent or debiting another amount, the
 // insurer's rejections); every workstation then runs again to finish what
 // was left, and the bases, the insurer's state and the mailbox are audited
 // from the outside. The seed and the schedule are printed; a failure
@@ -18,6 +21,9 @@
 #include "ArretsTraces.h"
 #include "AssureurSimule.h"
 #include "ExecutionCarvonel.h"
+#include "HistoriqueSemaine.h"
+#include "LecteurSemaine.h"
+#include "PaiementsSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/FeuilleDurand.h"
@@ -59,8 +65,25 @@ const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // temporary file after a kill during XMD: they join once its mend has.
 const QList<quint32> kGrainesCI = {4, 11, 12, 14};
 
-enum class Operation { Feuille, Lots, Envoi, Retours, Paiement };
+enum class Operation {
+    Feuille,
+    Lots,
+    Envoi,
+    Retours,
+    Paiement,
+    // A sheet's payment or a payment series, in the receipts base
+    // (PaiementsSemaine.h).
+    Recette,
+    // A cash payment entered, a correction in the history, both exported
+    // to the accounting program (HistoriqueSemaine.h).
+    Especes,
+    Historique,
+    // The portable reader's sheets brought in.
+    Lecteur,
+};
 enum class Faute { Aucune, Arret, Echap, Pause };
+using semaine::kEcartMontant;
+using semaine::PaiementDe;
 
 const char* Nom(Operation o) {
     switch (o) {
@@ -74,6 +97,14 @@ const char* Nom(Operation o) {
         return "retours";
     case Operation::Paiement:
         return "paiement carte";
+    case Operation::Recette:
+        return "recette";
+    case Operation::Especes:
+        return "recette en espèces";
+    case Operation::Historique:
+        return "correction de l'historique";
+    case Operation::Lecteur:
+        return "lecteur portable déchargé";
     }
     return "?";
 }
@@ -94,12 +125,21 @@ struct Etape {
     qint64 centimes = 0;  // a card payment's amount, one of its own
     bool tiers = false;   // a sheet with the third party on the compulsory share
     bool reprise = false; // the finishing pass: service messages are dealt with
+    semaine::Recette recette;
+    int choix = 0; // the payment corrected (its rank), the sheets made on the reader
 
     std::string texte() const {
         std::string t =
             "jour " + std::to_string(jour) + " poste " + std::to_string(poste) + " " + Nom(operation);
         if (operation == Operation::Paiement) t += " de " + std::to_string(centimes) + " centimes";
+        if (operation == Operation::Recette) t += " : " + semaine::Texte(recette);
         if (tiers) t += " en tiers payant";
+        if (operation == Operation::Especes || operation == Operation::Historique)
+            t += (centimes == 0 ? std::string(" suppression")
+                                : " de " + std::to_string(centimes) + " centimes") +
+                 " (rang " + std::to_string(choix) + ")";
+        if (operation == Operation::Lecteur)
+            t += " (" + std::to_string(choix) + " feuille(s) faite(s) dessus)";
         if (faute == Faute::Arret) t += " arrêt au " + std::to_string(rang) + "e " + appel.toStdString();
         if (faute == Faute::Echap) t += " boîtes refermées (Échap)";
         if (faute == Faute::Pause) t += " lent (pause à chaque rename)";
@@ -129,7 +169,8 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
     QRandomGenerator genPaiements(graine ^ 0x5eed0c0bu);
     QRandomGenerator genPauses(graine ^ 0x9a05e5u);
     QRandomGenerator genTiers(graine ^ 0x713e5u);
-    int paiements = 0;
+    QRandomGenerator genRecettes(graine ^ 0x7ece77e5u);
+    int paiements = 0, recettes = 0;
     std::vector<Etape> etapes;
     for (int j = 0; j < jours; ++j)
         for (int p = 0; p < postes; ++p) {
@@ -163,7 +204,20 @@ std::vector<Etape> Programme(quint32 graine, int jours, int postes) {
                     debut + genPaiements.bounded(static_cast<quint32>(etapes.size() - debut + 1));
                 etapes.insert(etapes.begin() + static_cast<std::ptrdiff_t>(ici), e);
             }
+            for (const semaine::Recette& r : semaine::TirerRecettes(genRecettes, recettes)) {
+                Etape e;
+                e.jour = j;
+                e.poste = p;
+                e.operation = Operation::Recette;
+                e.recette = r;
+                TirerFaute(genRecettes, e);
+                const size_t ici =
+                    debut + genRecettes.bounded(static_cast<quint32>(etapes.size() - debut + 1));
+                etapes.insert(etapes.begin() + static_cast<std::ptrdiff_t>(ici), e);
+            }
         }
+    historique::Tirer(etapes, graine, jours, postes, Operation::Especes, Operation::Historique, TirerFaute);
+    lecteur::Tirer(etapes, graine, jours, postes, Operation::Lecteur, TirerFaute);
     return etapes;
 }
 
@@ -283,6 +337,7 @@ QStringList ConfigurationAssureur(quint32 graine, int etapes) {
 QString ScenarioTerminal(quint32 graine, int postes) {
     QRandomGenerator gen(graine ^ 0x7e2b1a11u);
     QRandomGenerator genMuet(graine ^ 0x5113e7u);
+    QRandomGenerator genEcart(graine ^ 0xeca27u);
     const QString base = QStringLiteral("Ticket=non\r\n");
     QString s = QStringLiteral("[Defaut]\r\n") + base;
     for (int p = 1; p <= postes; ++p) {
@@ -297,8 +352,14 @@ QString ScenarioTerminal(quint32 graine, int postes) {
         // A terminal that takes the request and then says nothing: the
         // workstation gives up after its DelaiServeur, the outcome unknown.
         const int muet = 1 + static_cast<int>(genMuet.bounded(6));
-        if (genMuet.bounded(3) == 0 && muet != refus && muet != lent)
+        const bool estMuet = genMuet.bounded(3) == 0 && muet != refus && muet != lent;
+        if (estMuet)
             s += QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(muet) + base + QStringLiteral("Muet=1\r\n");
+        // A terminal that debits another amount than the one asked.
+        const int ecart = 1 + static_cast<int>(genEcart.bounded(6));
+        if (genEcart.bounded(2) == 0 && ecart != refus && ecart != lent && !(estMuet && ecart == muet))
+            s += QStringLiteral("[Poste.%1.%2]\r\n").arg(p).arg(ecart) + base +
+                 QStringLiteral("EcartMontant=%1\r\n").arg(kEcartMontant);
     }
     return s;
 }
@@ -367,9 +428,11 @@ public:
                                              poste->fichier(QStringLiteral("VORARA.INI")) +
                                                  "\r\n[CB]\r\nImprimerTicket=N\r\nDelaiServeur=5\r\nPOSTE=" +
                                                  QByteArray::number(p + 1) + "\r\n"));
+            EXPECT_TRUE(m_compta.installer(m_groupe.path(), *poste));
             m_postes.push_back(std::move(poste));
         }
         EXPECT_TRUE(QFile::copy(m_postes.front()->cheminEchange(QStringLiteral("v_data3.mdb")), base()));
+        EXPECT_TRUE(m_portable.installer());
         if (m_messagerie) {
             m_messagerie->vider(test::ServeurMessagerie::kPoste);
             m_messagerie->vider(test::ServeurMessagerie::kAssureur);
@@ -478,12 +541,15 @@ public:
     }
 
     QString base() const { return m_groupe.filePath(QStringLiteral("v_data3.mdb")); }
+    QString dossierGroupe() const { return m_groupe.path(); }
     QString reseau() const { return m_reseau.path(); }
     int postes() const { return static_cast<int>(m_postes.size()); }
     QString lire(const QString& requete) const { return test::lireSql(base(), requete); }
     ExecutionCarvonel& poste(int p) { return *m_postes.at(static_cast<size_t>(p)); }
     const QString& teletrans() const { return m_teletrans; }
     const test::ServeurMonetique& serveur() const { return m_serveur; }
+    const historique::Compta& compta() const { return m_compta; }
+    const lecteur::Portable& portable() const { return m_portable; }
     // The debits of workstation p's local base, oldest first.
     struct Debit {
         qint64 centimes = 0;
@@ -522,16 +588,16 @@ public:
         for (const Debit& d : debits(p)) {
             const bool fait = d.etat == 1 || (d.etat == 3 && d.nonRemise);
             if (d.etat != 0 && !fait) continue;
-            if (d.centimes != centimes) {
+            if (PaiementDe(d.centimes) != centimes) {
                 // Another payment's: one its host was told debited has been
                 // collected ("Oui" closes it); else left for later.
-                r << (fait && m_dits.at(static_cast<size_t>(p)).contains(d.centimes)
+                r << (fait && m_dits.at(static_cast<size_t>(p)).contains(PaiementDe(d.centimes))
                           ? QStringLiteral("Oui")
                           : QStringLiteral("Plus tard"));
             } else if (fait) {
                 r << (sien ? QStringLiteral("Non") : QStringLiteral("Oui"));
                 sien = true;
-            } else if (debites.contains(centimes)) {
+            } else if (debites.contains(centimes) || debites.contains(centimes + kEcartMontant)) {
                 r << QStringLiteral("Oui");
                 sien = true;
             } else {
@@ -542,6 +608,39 @@ public:
         return r;
     }
 
+    // What the user answers the open debits' boxes as a sheet's payment
+    // window opens (no patient file), for a payment of `centimes`: a debit
+    // left unknown is this payment's, done or not as the terminal says, or
+    // another's ("Plus tard"); a debit done that no payment took is taken
+    // when it is this payment's; else, collected ("Non" within this
+    // amount, "Oui" above it) when its host was told it, or another
+    // payment's ("Autre paiement" within this amount, "Non" above it).
+    QStringList questionsRecette(int p, qint64 centimes) const {
+        const QList<qint64> debites = Debites(m_serveur, p + 1);
+        const auto& dits = m_dits.at(static_cast<size_t>(p));
+        QStringList r;
+        bool sien = false;
+        for (const Debit& d : debits(p)) {
+            const bool fait = d.etat == 1 || (d.etat == 3 && d.nonRemise);
+            if (d.etat != 0 && !fait) continue;
+            const bool ce = PaiementDe(d.centimes) == centimes;
+            const bool dit = dits.contains(PaiementDe(d.centimes));
+            if (!fait)
+                r << (!ce ? QStringLiteral("Plus tard")
+                      : debites.contains(centimes) || debites.contains(centimes + kEcartMontant)
+                          ? QStringLiteral("Oui")
+                          : QStringLiteral("Non"));
+            else if (ce)
+                r << (sien ? QStringLiteral("Autre paiement") : QStringLiteral("Oui"));
+            else if (d.centimes <= centimes)
+                r << (dit ? QStringLiteral("Non") : QStringLiteral("Autre paiement"));
+            else
+                r << (dit ? QStringLiteral("Oui") : QStringLiteral("Non"));
+            sien = sien || (fait && ce);
+        }
+        return r;
+    }
+
     // One step on its workstation; what the host read in the answer, empty
     // when there was none. A run that did not end by itself (a question
     // asked again and again, a lock never given back) is noted in `bloquee`,
@@ -549,12 +648,17 @@ public:
     QString jouer(const Etape& e, bool* bloquee = nullptr, bool* tuee = nullptr) {
         ExecutionCarvonel& run = poste(e.poste);
         const QString groupe = QStringLiteral("@BASEREGROUP=") + m_groupe.path() + u'/';
-        const auto executer = [&](const QString& commande, const QStringList& script) {
+        // `garde`: the script's first lines a dismissed run still takes (the
+        // console's choice of its entry).
+        const auto executer = [&](const QString& commande, const QStringList& script,
+                                  const QString& nomReponse = QString(), int garde = 0) {
             // The host removes the earlier answer: a run killed before its
             // first write leaves none, never the one before it.
-            const QString reponse = QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP");
+            const QString reponse = nomReponse.isEmpty()
+                                        ? QStringLiteral("B_") + commande.left(3) + QStringLiteral(".REP")
+                                        : nomReponse;
             QFile::remove(run.cheminEchange(reponse));
-            const QStringList reponses = e.faute == Faute::Echap ? QStringList() : script;
+            const QStringList reponses = e.faute == Faute::Echap ? script.mid(0, garde) : script;
             if (e.faute == Faute::Arret) {
                 run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} +
                                arrets::Injection(e.appel, e.rang) + arrets::SansFuitesSousTrace() +
@@ -621,6 +725,21 @@ public:
             if (MontantDebite(reponse) != 0) m_dits.at(static_cast<size_t>(e.poste)).insert(e.centimes);
             return reponse;
         }
+        case Operation::Recette:
+            return semaine::JouerRecette(run, e.recette, questionsRecette(e.poste, e.recette.centimes),
+                                         executer);
+        case Operation::Especes:
+        case Operation::Historique:
+            // The finishing pass's payment (1.00 and the workstation's
+            // cents) exports what a killed run left.
+            return m_compta.jouer(
+                run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.choix,
+                e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                [&](const QStringList& script) { executer(QStringLiteral("???"), script, QString(), 1); });
+        case Operation::Lecteur:
+            return m_portable.jouer(
+                run, e.reprise ? 0 : e.choix, e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                [&](const QStringList& script) { executer(QStringLiteral("TLA"), script); }, base());
         }
         return {};
     }
@@ -642,6 +761,8 @@ private:
     QTemporaryDir m_reseau;
     QString m_teletrans;
     std::vector<std::unique_ptr<ExecutionCarvonel>> m_postes;
+    historique::Compta m_compta;
+    lecteur::Portable m_portable;
 };
 
 // A folder outside the practice's, watched: the runs' home and working
@@ -789,12 +910,15 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
                 return d.centimes == c && (d.etat == 1 || d.etat == 3 || d.etat == 4);
             });
         };
+        QList<qint64> parPaiement;
+        for (const qint64 c : debites)
+            parPaiement << PaiementDe(c);
         for (const qint64 c : debites) {
-            if (debites.count(c) != 1)
-                fautes << QStringLiteral("poste %1 : %2 centimes débités %3 fois")
+            if (parPaiement.count(PaiementDe(c)) != 1)
+                fautes << QStringLiteral("poste %1 : paiement de %2 centimes débité %3 fois")
                               .arg(p)
-                              .arg(c)
-                              .arg(debites.count(c));
+                              .arg(PaiementDe(c))
+                              .arg(parPaiement.count(PaiementDe(c)));
             if (faits(c) != 1)
                 fautes << QStringLiteral("poste %1 : débit de %2 centimes noté effectué %3 fois")
                               .arg(p)
@@ -819,7 +943,9 @@ QStringList Audit(Cabinet& cabinet, const std::vector<Joue>& joues) {
         for (const Joue& j : joues) {
             if (j.etape.operation != Operation::Paiement || j.etape.poste != p) continue;
             const qint64 dit = MontantDebite(j.reponse);
-            if (dit != 0 && (dit != j.etape.centimes || !debites.contains(dit)))
+            // The answer holds what the terminal debited, the amount asked
+            // or another.
+            if (dit != 0 && (PaiementDe(dit) != j.etape.centimes || !debites.contains(dit)))
                 fautes
                     << QStringLiteral("réponse « débit effectué » de %1 centimes sans ce débit : ").arg(dit) +
                            QString::fromStdString(j.etape.texte());
@@ -985,6 +1111,9 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                 joues.push_back(joue);
             }
     };
+    // The reader's sheets left on it (a run killed, the group base held)
+    // are brought in first: the lots take them.
+    tour({Operation::Lecteur});
     if (messagerie) {
         cabinet.panneMessagerie(0);
         tour({Operation::Lots, Operation::Envoi, Operation::Retours});
@@ -1025,16 +1154,55 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
             if (MontantDebite(joue.reponse) != 0) break;
         }
     }
+    // And each sheet's card payment not recorded, unless the history shows
+    // its receipt (its debit may be open).
+    for (const Etape& e : etapes) {
+        if (e.operation != Operation::Recette || e.recette.mode != semaine::ModeRecette::Carte ||
+            e.recette.genre != semaine::GenreRecette::Reglement)
+            continue;
+        for (int essai = 0; essai < 3 && !semaine::RecetteEnregistree(cabinet.dossierGroupe(), e.recette);
+             ++essai) {
+            Joue joue;
+            joue.etape = e;
+            joue.etape.jour = jours;
+            joue.etape.faute = Faute::Aucune;
+            joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
+            joues.push_back(joue);
+        }
+    }
+    // Each workstation enters one more cash payment: its export takes
+    // along what a killed run left to export, the sheets' payments too.
+    tour({Operation::Especes});
     qunsetenv("CARVONEL_RESEAU_SIMULE");
     dehors.rendre();
     QStringList fautes = Audit(cabinet, joues);
     if (messagerie) fautes << AuditRetours(cabinet);
+    std::vector<semaine::RecetteJouee> recettes;
+    for (const Joue& j : joues)
+        if (j.etape.operation == Operation::Recette) recettes.push_back({j.etape.recette, j.reponse});
+    QSet<qint64> debites;
+    for (int p = 0; p < postes; ++p)
+        for (const qint64 c : Debites(cabinet.serveur(), p + 1))
+            debites << c;
+    fautes << semaine::AuditRecettes(cabinet.dossierGroupe(), recettes, cabinet.compta().saisies(),
+                                     cabinet.compta().suppressionsDemandees(), debites);
+    fautes << cabinet.compta().audit();
+    {
+        QStringList echanges;
+        for (int p = 0; p < postes; ++p)
+            echanges << cabinet.poste(p).echange();
+        fautes << cabinet.portable().audit(cabinet.base(), echanges);
+    }
     if (const QStringList e = dehors.ecrits(); !e.isEmpty())
         fautes << QStringLiteral("écrit hors des dossiers du cabinet : ") + e.join(u' ');
     int arrets = 0, tuees = 0;
     qsizetype debits = 0;
-    for (int p = 0; p < postes; ++p)
-        debits += Debites(cabinet.serveur(), p + 1).size();
+    qsizetype autresMontants = 0;
+    for (int p = 0; p < postes; ++p) {
+        const QList<qint64> d = Debites(cabinet.serveur(), p + 1);
+        debits += d.size();
+        autresMontants += std::count_if(d.cbegin(), d.cend(), [](qint64 c) { return c >= kEcartMontant; });
+    }
     for (const Joue& j : joues) {
         arrets += j.etape.faute == Faute::Arret;
         tuees += j.tuee;
@@ -1046,7 +1214,11 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM FICHIER_RSS")).toStdString()
                   << " fichier(s), " << reponsesAssureur << " réponse(s) de l'assureur, "
                   << cabinet.lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")).toStdString()
-                  << " paiement(s), " << debits << " débit(s) du terminal, " << fautes.size()
+                  << " paiement(s), " << debits << " débit(s) du terminal dont " << autresMontants
+                  << " d'un autre montant, "
+                  << semaine::CompterRecettes(cabinet.dossierGroupe()).toStdString()
+                  << " recette(s)/paiement(s) reçus, " << cabinet.compta().bilan()
+                  << cabinet.portable().feuilles() << " feuille(s) faite(s) sur le lecteur, " << fautes.size()
                   << " invariant(s) rompu(s)" << std::endl;
     return fautes;
 }
@@ -1101,7 +1273,12 @@ TEST(Semaine, JoursDUnCabinetSousFautesPuisAuditDeLArgent) {
     const auto remettre = qScopeGuard([] { qunsetenv("CARVONEL_MESSAGERIE_DELAI"); });
     for (const quint32 graine : Graines()) {
         const std::vector<Etape> etapes = Programme(graine, jours, postes);
-        const QStringList assureur = ConfigurationAssureur(graine, static_cast<int>(etapes.size()));
+        // Counted without the sheets' payments and series, as before they
+        // were played: the insurer's draws stay the seed's.
+        const QStringList assureur = ConfigurationAssureur(
+            graine, static_cast<int>(std::count_if(etapes.cbegin(), etapes.cend(), [](const Etape& e) {
+                return e.operation != Operation::Recette;
+            })));
         const std::string rejeu =
             "graine " + std::to_string(graine) + " (scripts/semaine --seed " + std::to_string(graine) +
             " --jours " + std::to_string(jours) + " --postes " + std::to_string(postes) + "), programme :\n" +

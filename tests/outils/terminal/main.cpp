@@ -300,6 +300,10 @@ QByteArray resultat(qint32 numero, int constante) {
     default:
         break;
     }
+    // A terminal that debits (or credits) another amount than the one
+    // asked: the result and the ticket carry what it did.
+    if (op->service == '1' || op->service == '2' || op->service == '8')
+        centimes = std::clamp<qint64>(centimes + s.entier("EcartMontant", 0), 0, 99999999);
     if (ticket.isEmpty()) ticket = texteTicket(titre, carte, centimes, op->monnaie);
 
     QByteArray r = s.cle("Resultat").isEmpty() ? QByteArray() : cp1252::encoder(s.cle("Resultat"));
