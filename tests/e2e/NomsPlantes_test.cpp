@@ -170,13 +170,7 @@ bool fabriquerFichierCote(const QString& base, const QString& cote, const QStrin
         ok = ok && executer("CREATE TABLE intrus (x TEXT); INSERT INTO intrus VALUES ('attaquant')") &&
              executer("PRAGMA synchronous=OFF") && executer("BEGIN") && executer("DROP TABLE intrus");
     }
-    // Written in place, as the run that left it wrote it: a copy made
-    // aside and renamed there is a journal moved after its last write.
-    QFile source(copie + cote);
-    QFile place(base + cote);
-    ok = ok && source.open(QIODevice::ReadOnly) && place.open(QIODevice::WriteOnly) &&
-         place.write(source.readAll()) == source.size();
-    place.close();
+    ok = ok && QFile::copy(copie + cote, base + cote);
     sqlite3_close(db);
     if (!ok && m.isEmpty()) m = QStringLiteral("fichier ") + cote + QStringLiteral(" non fait");
     return ok;

@@ -1,7 +1,5 @@
 #include "support/BaseTemporaire.h"
 
-#include "platform/db/Interne.h"
-
 #include <sqlite3.h>
 
 namespace test {
@@ -27,10 +25,6 @@ bool creerBase(const QString& chemin, const QStringList& instructions, QString* 
 }
 
 QString lireSql(const QString& chemin, const QString& requete) {
-    // Through the program's own opening: SQLite run by root would otherwise
-    // give a waiting journal its owner again, which sets its change time as
-    // a rename does, and the next run would refuse it as moved.
-    db::configurerSQLite();
     sqlite3* db = nullptr;
     QString r;
     if (sqlite3_open_v2(chemin.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {

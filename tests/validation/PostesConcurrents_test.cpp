@@ -4,7 +4,6 @@
 #include "common/ContexteExecution.h"
 #include "common/MonnaieCourante.h"
 #include "common/NumeroFacture.h"
-#include "platform/db/Interne.h"
 #include "platform/dialogs/DialoguesScriptes.h"
 #include "support/FeuilleValidation.h"
 #include "tariff/FeuilleSoins.h"
@@ -116,9 +115,6 @@ int Compter(sqlite3* db, const char* sql) {
 
 Bilan Lire(const QString& chemin) {
     Bilan r;
-    // Through the program's own opening: SQLite run by root gives a waiting
-    // journal its owner again, which sets its change time as a rename does.
-    db::configurerSQLite();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(chemin.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);

@@ -33,10 +33,6 @@ using OuvertureSysteme = int (*)(const char*, int, int);
 OuvertureSysteme g_ouvertureUnix = nullptr;
 using RetraitSysteme = int (*)(const char*);
 RetraitSysteme g_retraitUnix = nullptr;
-using EtatSysteme = int (*)(const char*, struct stat*);
-EtatSysteme g_etatUnix = nullptr;
-using ProprietaireSysteme = int (*)(int, uid_t, gid_t);
-ProprietaireSysteme g_proprietaireUnix = nullptr;
 
 // Why SQLite was refused a file.
 enum class Refus {
@@ -44,7 +40,6 @@ enum class Refus {
     Lien,             // a symbolic link beside a base
     AutreUtilisateur, // a side file of a user who may not write the base
     AutresNoms,       // a side file that is also another file (a hard link)
-    Deplace,          // a journal renamed or moved after its last write
 };
 // The last file SQLite was refused and why, for the failure it gives back.
 thread_local QByteArray t_fichierRefuse;
@@ -85,23 +80,6 @@ std::string baseDuFichierCote(std::string_view chemin) {
     return {};
 }
 
-bool estJournal(std::string_view chemin) {
-    constexpr std::string_view fin("-journal");
-    return chemin.size() > fin.size() && chemin.substr(chemin.size() - fin.size()) == fin;
-}
-
-// A transaction's super-journal over several bases: "<base>-mj<hex>".
-bool estSuperJournal(std::string_view chemin, const std::string& base) {
-    return !base.empty() && chemin.find("-mj", base.size()) == base.size();
-}
-
-// Every write of a file sets its change time and its modification time
-// together; a rename or a new name sets the change time alone, and only
-// the file's owner may set them otherwise.
-bool changeSansEcriture(const struct stat& st) {
-    return st.st_ctim.tv_sec != st.st_mtim.tv_sec || st.st_ctim.tv_nsec != st.st_mtim.tv_nsec;
-}
-
 bool membreDuGroupe(uid_t utilisateur, gid_t groupe) {
     long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> tampon(taille > 0 ? std::size_t(taille) : 16384);
@@ -130,27 +108,6 @@ bool peutEcrireLaBase(uid_t utilisateur, const BaseOuverte& b) {
 // finds into the base. Whoever may write the base's folder can plant one
 // there, of his own or as a second name of another file: only one file of
 // a user who may write the base is taken.
-// The base as SQLite opened it, or as it stands when not opened yet.
-bool baseConnue(const std::string& base, BaseOuverte& b) {
-    {
-        const std::lock_guard<std::mutex> verrou(g_verrouBases);
-        if (const auto it = g_bases.find(base); it != g_bases.end()) {
-            b = it->second;
-            return true;
-        }
-    }
-    struct stat sb {};
-    if (::lstat(base.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
-    b = {sb.st_uid, sb.st_gid, sb.st_mode};
-    return true;
-}
-
-bool proprietairePermis(uid_t proprietaire, const std::string& base) {
-    if (proprietaire == ::geteuid()) return true;
-    BaseOuverte b;
-    return baseConnue(base, b) && peutEcrireLaBase(proprietaire, b);
-}
-
 int verifierFichierCote(int fd, const char* chemin, const std::string& base) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -161,19 +118,24 @@ int verifierFichierCote(int fd, const char* chemin, const std::string& base) {
         ::close(fd);
         return refuser(chemin, Refus::AutresNoms);
     }
-    if (!proprietairePermis(st.st_uid, base)) {
-        ::close(fd);
-        return refuser(chemin, Refus::AutreUtilisateur, st.st_uid);
+    if (st.st_uid == ::geteuid()) return fd;
+    BaseOuverte b;
+    bool connue = false;
+    {
+        const std::lock_guard<std::mutex> verrou(g_verrouBases);
+        if (const auto it = g_bases.find(base); it != g_bases.end()) {
+            b = it->second;
+            connue = true;
+        }
     }
-    // A journal of a killed write kept aside (renamed, or linked then
-    // unlinked) and put back after later commits would undo them, or tear
-    // a base that has moved on: a journal is played only as its last write
-    // left it at its place.
-    if (estJournal(chemin) && st.st_size > 0 && changeSansEcriture(st)) {
-        ::close(fd);
-        return refuser(chemin, Refus::Deplace);
+    struct stat sb {};
+    if (!connue && ::lstat(base.c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) {
+        b = {sb.st_uid, sb.st_gid, sb.st_mode};
+        connue = true;
     }
-    return fd;
+    if (connue && peutEcrireLaBase(st.st_uid, b)) return fd;
+    ::close(fd);
+    return refuser(chemin, Refus::AutreUtilisateur, st.st_uid);
 }
 
 // The journal stays beside the base between transactions (emptied, not
@@ -195,67 +157,6 @@ void donnerLeGroupeDeLaBase(int fd, const std::string& base) {
     static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), groupe));
 }
 
-// An empty journal at the base's name that this user cannot use as it is
-// (another user's, not of the base's group or not one who may write the
-// base): at the opening for a write, under the base's reserved lock, no
-// other run uses it, and an empty journal holds nothing to play. Removed,
-// it is made anew by this run with the base's group. Only an empty
-// regular file is removed.
-bool retirerJournalVide(const char* chemin, int fd) {
-    struct stat st {};
-    if ((fd >= 0 ? ::fstat(fd, &st) : ::lstat(chemin, &st)) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
-        return false;
-    return g_retraitUnix(chemin) == 0;
-}
-
-bool journalVideInutilisable(int fd, const std::string& base) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid == ::geteuid())
-        return false;
-    BaseOuverte b;
-    if (!baseConnue(base, b)) return false;
-    return !peutEcrireLaBase(st.st_uid, b) || ((b.mode & S_IWGRP) && st.st_gid != b.groupe);
-}
-
-// SQLite gives an empty journal the base's permissions each time it opens
-// it; the group it leaves as the file was made. This run's own empty
-// journal follows a base shared through its group since.
-void suivreLaBase(int fd, const std::string& base) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid())
-        donnerLeGroupeDeLaBase(fd, base);
-}
-
-// SQLite tells whether a transaction's super-journal is there by its name
-// alone before playing the bases' journals that name it: none there, the
-// transaction is committed and none is played. The program's own is
-// written once and never moved; a file of another kind there (planted by
-// whoever may write the folder after the commit removed the real one)
-// would roll back a committed transaction, in one base of two: it is
-// taken as absent.
-int etatSansSuperJournalDouteux(const char* chemin, struct stat* st) {
-    const int r = g_etatUnix(chemin, st);
-    if (r != 0) return r;
-    const std::string base = baseDuFichierCote(chemin);
-    if (!estSuperJournal(chemin, base)) return r;
-    if (S_ISREG(st->st_mode) && st->st_nlink == 1 && !changeSansEcriture(*st) &&
-        proprietairePermis(st->st_uid, base))
-        return r;
-    errno = ENOENT;
-    return -1;
-}
-
-// SQLite, run by root, gives a journal it opens the base's owner each
-// time: a change of nothing that would still set the journal's change
-// time and make a journal of a killed write look moved.
-int changerProprietaire(int fd, uid_t proprietaire, gid_t groupe) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (proprietaire == static_cast<uid_t>(-1) || st.st_uid == proprietaire) &&
-        (groupe == static_cast<gid_t>(-1) || st.st_gid == groupe))
-        return 0;
-    return g_proprietaireUnix(fd, proprietaire, groupe);
-}
-
 // SQLite removes a transaction's super-journal over several bases by name:
 // that removal is the commit of them all. A name already gone (someone
 // renamed the file aside in a folder he may write) is as good: the
@@ -264,7 +165,11 @@ int changerProprietaire(int fd, uid_t proprietaire, gid_t groupe) {
 // failed for it.
 int retirerFichier(const char* chemin) {
     const int r = g_retraitUnix(chemin);
-    if (r != 0 && errno == ENOENT && estSuperJournal(chemin, baseDuFichierCote(chemin))) return 0;
+    if (r != 0 && errno == ENOENT) {
+        const std::string_view c(chemin);
+        const std::string base = baseDuFichierCote(c);
+        if (!base.empty() && c.find("-mj", base.size()) == base.size()) return 0;
+    }
     return r;
 }
 
@@ -289,25 +194,15 @@ int ouvrirSansAttendre(const char* chemin, int drapeaux, int mode) {
                 }
                 if (errno != EEXIST || (drapeaux & O_EXCL)) return -1;
             }
-            const bool pourEcrire = (drapeaux & O_CREAT) && estJournal(chemin);
             const int fd = g_ouvertureUnix(chemin, (drapeaux & ~O_CREAT) | O_NONBLOCK, mode);
             if (fd < 0) {
                 // Gone meanwhile (another workstation's journal, deleted
                 // at its commit): made again by this run.
                 if (errno == ENOENT && (drapeaux & O_CREAT)) continue;
                 if (errno == ELOOP) return refuser(chemin, Refus::Lien);
-                if (errno == EACCES && pourEcrire) {
-                    if (retirerJournalVide(chemin, -1)) continue;
-                    errno = EACCES;
-                }
                 return -1;
             }
-            if (pourEcrire && journalVideInutilisable(fd, base) && retirerJournalVide(chemin, fd)) {
-                ::close(fd);
-                continue;
-            }
             const int verifie = verifierFichierCote(fd, chemin, base);
-            if (verifie >= 0 && estJournal(chemin)) suivreLaBase(verifie, base);
             if (verifie >= 0 && !(drapeaux & O_NONBLOCK))
                 ::fcntl(verifie, F_SETFL, ::fcntl(verifie, F_GETFL) & ~O_NONBLOCK);
             return verifie;
@@ -347,14 +242,6 @@ void configurerSQLite() {
         if (g_retraitUnix)
             static_cast<void>(
                 vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(retirerFichier)));
-        g_etatUnix = reinterpret_cast<EtatSysteme>(vfs->xGetSystemCall(vfs, "stat"));
-        if (g_etatUnix)
-            static_cast<void>(vfs->xSetSystemCall(
-                vfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(etatSansSuperJournalDouteux)));
-        g_proprietaireUnix = reinterpret_cast<ProprietaireSysteme>(vfs->xGetSystemCall(vfs, "fchown"));
-        if (g_proprietaireUnix)
-            static_cast<void>(vfs->xSetSystemCall(
-                vfs, "fchown", reinterpret_cast<sqlite3_syscall_ptr>(changerProprietaire)));
         return g_ouvertureUnix &&
                vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ouvrirSansAttendre)) ==
                    SQLITE_OK;
@@ -375,10 +262,6 @@ Erreur erreurFichierRefuse(int rc) {
         break;
     case Refus::AutresNoms:
         pourquoi = QStringLiteral("a d'autres noms (liens physiques)");
-        break;
-    case Refus::Deplace:
-        pourquoi = QStringLiteral("a été renommé ou déplacé après sa dernière écriture, il n'est pas rejoué "
-                                  "(retirez-le si aucune écriture n'a été interrompue)");
         break;
     case Refus::AutreUtilisateur: {
         QString qui = QString::number(t_proprietaire);
