@@ -310,7 +310,10 @@ bool PaiementEncoreEnBase(TablesExport& tables, const QString& texteJournal) {
     const std::int32_t id =
         static_cast<std::int32_t>(ConvertirEntier(texteJournal.section(kBarre, 1, 1), INT32_MIN, INT32_MAX));
     if (id == 0 || tables.paiements.definirIndex(db::kIndexPrimaire).echec()) return true;
-    return db::trouverCle(tables.paiements, {id});
+    // A search that fails (a base held, a disk error) does not say the
+    // payment is gone: its line still goes.
+    if (tables.paiements.chercher(QStringLiteral("="), {id}).echec()) return true;
+    return !tables.paiements.aucuneCorrespondance();
 }
 
 QString ConstruireLigneExportVorna(db::BasesOuvertes& bases, TablesExport& tables, const QString& identite,

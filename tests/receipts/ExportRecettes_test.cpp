@@ -389,6 +389,37 @@ TEST(ExportRecettes, VornaOccupeOuEchangeNonInscriptibleGardeLesLignes) {
     }
 }
 
+// A line waiting in VORNA.EXP (the Vorna folder was held) whose payment
+// another workstation deleted since, and whose deletion that workstation
+// sends, is not handed over after it: Vorna would hold the payment again.
+// The others go, once each, and VORNA.EXP is gone.
+TEST(ExportRecettes, LigneEnAttenteDUnPaiementSupprimeDepuisNonEnvoyee) {
+    ExportVorna p;
+    p.recettes.AttenteDossierComptaMs = 1000;
+    db::VerrouUtilisation autrePoste;
+    ASSERT_TRUE(
+        autrePoste.prendre(p.dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0).ok());
+    p.journaliser(p.journal());
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    const QStringList attente = p.lignes(QStringLiteral("VORNA.EXP"));
+    ASSERT_EQ(attente.size(), 4);
+    autrePoste.liberer();
+    // The cash payment, second line, deleted on another workstation.
+    const QString especes = attente.at(1).mid(4).section(u'|', 4, 4).trimmed();
+    ASSERT_FALSE(especes.isEmpty()) << attente.at(1).toStdString();
+    ASSERT_TRUE(test::creerBase(p.cheminRecettes(),
+                                {QStringLiteral("DELETE FROM PAIEMENTS WHERE IdEnreg = %1").arg(especes)}));
+    p.rapportVorna.clear();
+    EXPECT_TRUE(ExporterRecettes(p.s));
+
+    QStringList envoyes;
+    for (const QString& appel : p.appels())
+        envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 6, 6);
+    EXPECT_EQ(envoyes,
+              (QStringList{QStringLiteral("1 45.73"), QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+}
+
 // A payment line whose payment is no longer in the base gives no record:
 // the export says so, with the payment as the journal names it, rather
 // than dropping it unsaid; the other lines go.
