@@ -199,6 +199,13 @@ struct ExportVorna : PosteExport {
         return QString::fromUtf8(lireOctets(dansCible(QStringLiteral("APPELS.LOG"))))
             .split(u'\n', Qt::SkipEmptyParts);
     }
+    // Each command Vorna received: its number and the line's amount.
+    QStringList commandesEtMontants() const {
+        QStringList envoyes;
+        for (const QString& appel : appels())
+            envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 6, 6);
+        return envoyes;
+    }
     QStringList lignes(const QString& nom) const {
         return cp1252::decoder(lireOctets(dansEchange(nom))).split(kCrLf, Qt::SkipEmptyParts);
     }
@@ -412,10 +419,7 @@ TEST(ExportRecettes, LigneEnAttenteDUnPaiementSupprimeDepuisNonEnvoyee) {
     p.rapportVorna.clear();
     EXPECT_TRUE(ExporterRecettes(p.s));
 
-    QStringList envoyes;
-    for (const QString& appel : p.appels())
-        envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 6, 6);
-    EXPECT_EQ(envoyes,
+    EXPECT_EQ(p.commandesEtMontants(),
               (QStringList{QStringLiteral("1 45.73"), QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
     EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
 }
@@ -466,10 +470,7 @@ TEST(ExportRecettes, UnPaiementSupprimeParUnAutrePosteNEstPlusEnvoye) {
                                                          .arg(carte)}));
     EXPECT_TRUE(ExporterRecettes(p.s));
 
-    QStringList envoyes;
-    for (const QString& appel : p.appels())
-        envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 6, 6);
-    EXPECT_EQ(envoyes,
+    EXPECT_EQ(p.commandesEtMontants(),
               (QStringList{QStringLiteral("1 45.73"), QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
     EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalExport)));
 }

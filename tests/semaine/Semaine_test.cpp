@@ -1133,6 +1133,16 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
         Panne(cabinet.reseau(), 0);
         tour({Operation::Lots, Operation::Envoi, Operation::Retours});
     }
+    // A step played again in the finishing pass, the faults lifted.
+    const auto rejouer = [&](const Etape& e) -> const Joue& {
+        Joue joue;
+        joue.etape = e;
+        joue.etape.jour = jours;
+        joue.etape.faute = Faute::Aucune;
+        joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
+        joues.push_back(joue);
+        return joues.back();
+    };
     // The host asks again for each payment it was not told debited.
     for (const Etape& e : etapes) {
         if (e.operation != Operation::Paiement) continue;
@@ -1145,13 +1155,7 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
         // asked again, as with another card: the seed refuses one request
         // per workstation and silences one at most.
         for (int essai = 0; essai < 3; ++essai) {
-            Joue joue;
-            joue.etape = e;
-            joue.etape.jour = jours;
-            joue.etape.faute = Faute::Aucune;
-            joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
-            joues.push_back(joue);
-            if (MontantDebite(joue.reponse) != 0) break;
+            if (MontantDebite(rejouer(e).reponse) != 0) break;
         }
     }
     // And each sheet's card payment not recorded, unless the history shows
@@ -1161,14 +1165,8 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
             e.recette.genre != semaine::GenreRecette::Reglement)
             continue;
         for (int essai = 0; essai < 3 && !semaine::RecetteEnregistree(cabinet.dossierGroupe(), e.recette);
-             ++essai) {
-            Joue joue;
-            joue.etape = e;
-            joue.etape.jour = jours;
-            joue.etape.faute = Faute::Aucune;
-            joue.reponse = cabinet.jouer(joue.etape, &joue.bloquee);
-            joues.push_back(joue);
-        }
+             ++essai)
+            rejouer(e);
     }
     // Each workstation enters one more cash payment: its export takes
     // along what a killed run left to export, the sheets' payments too.
