@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <limits>
@@ -33,6 +35,8 @@ using OuvertureSysteme = int (*)(const char*, int, int);
 OuvertureSysteme g_ouvertureUnix = nullptr;
 using RetraitSysteme = int (*)(const char*);
 RetraitSysteme g_retraitUnix = nullptr;
+using EtatSysteme = int (*)(const char*, struct stat*);
+EtatSysteme g_etatUnix = nullptr;
 
 // Why SQLite was refused a file.
 enum class Refus {
@@ -40,6 +44,7 @@ enum class Refus {
     Lien,             // a symbolic link beside a base
     AutreUtilisateur, // a side file of a user who may not write the base
     AutresNoms,       // a side file that is also another file (a hard link)
+    AutreEtat,        // a journal written from another state of the base
 };
 // The last file SQLite was refused and why, for the failure it gives back.
 thread_local QByteArray t_fichierRefuse;
@@ -80,6 +85,16 @@ std::string baseDuFichierCote(std::string_view chemin) {
     return {};
 }
 
+bool estJournal(std::string_view chemin) {
+    constexpr std::string_view fin("-journal");
+    return chemin.size() > fin.size() && chemin.substr(chemin.size() - fin.size()) == fin;
+}
+
+// A transaction's super-journal over several bases: "<base>-mj<hex>".
+bool estSuperJournal(std::string_view chemin, const std::string& base) {
+    return !base.empty() && chemin.find("-mj", base.size()) == base.size();
+}
+
 bool membreDuGroupe(uid_t utilisateur, gid_t groupe) {
     long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> tampon(taille > 0 ? std::size_t(taille) : 16384);
@@ -104,6 +119,27 @@ bool peutEcrireLaBase(uid_t utilisateur, const BaseOuverte& b) {
     return (b.mode & S_IWGRP) && membreDuGroupe(utilisateur, b.groupe);
 }
 
+// The base as SQLite opened it, or as it stands when not opened yet.
+bool baseConnue(const std::string& base, BaseOuverte& b) {
+    {
+        const std::lock_guard<std::mutex> verrou(g_verrouBases);
+        if (const auto it = g_bases.find(base); it != g_bases.end()) {
+            b = it->second;
+            return true;
+        }
+    }
+    struct stat sb {};
+    if (::lstat(base.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+    b = {sb.st_uid, sb.st_gid, sb.st_mode};
+    return true;
+}
+
+bool proprietairePermis(uid_t proprietaire, const std::string& base) {
+    if (proprietaire == ::geteuid()) return true;
+    BaseOuverte b;
+    return baseConnue(base, b) && peutEcrireLaBase(proprietaire, b);
+}
+
 // A side file found at its base's name: SQLite plays a journal or a log it
 // finds into the base. Whoever may write the base's folder can plant one
 // there, of his own or as a second name of another file: only one file of
@@ -118,22 +154,7 @@ int verifierFichierCote(int fd, const char* chemin, const std::string& base) {
         ::close(fd);
         return refuser(chemin, Refus::AutresNoms);
     }
-    if (st.st_uid == ::geteuid()) return fd;
-    BaseOuverte b;
-    bool connue = false;
-    {
-        const std::lock_guard<std::mutex> verrou(g_verrouBases);
-        if (const auto it = g_bases.find(base); it != g_bases.end()) {
-            b = it->second;
-            connue = true;
-        }
-    }
-    struct stat sb {};
-    if (!connue && ::lstat(base.c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) {
-        b = {sb.st_uid, sb.st_gid, sb.st_mode};
-        connue = true;
-    }
-    if (connue && peutEcrireLaBase(st.st_uid, b)) return fd;
+    if (proprietairePermis(st.st_uid, base)) return fd;
     ::close(fd);
     return refuser(chemin, Refus::AutreUtilisateur, st.st_uid);
 }
@@ -157,6 +178,232 @@ void donnerLeGroupeDeLaBase(int fd, const std::string& base) {
     static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), groupe));
 }
 
+// An empty journal at the base's name that this user cannot use as it is
+// (another user's, not of the base's group or not one who may write the
+// base): at the opening for a write, under the base's reserved lock, no
+// other run uses it, and an empty journal holds nothing to play. Removed,
+// it is made anew by this run with the base's group. Only an empty
+// regular file is removed.
+bool retirerJournalVide(const char* chemin, int fd) {
+    struct stat st {};
+    if ((fd >= 0 ? ::fstat(fd, &st) : ::lstat(chemin, &st)) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        return false;
+    return g_retraitUnix(chemin) == 0;
+}
+
+bool journalVideInutilisable(int fd, const std::string& base) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid == ::geteuid())
+        return false;
+    BaseOuverte b;
+    if (!baseConnue(base, b)) return false;
+    return !peutEcrireLaBase(st.st_uid, b) || ((b.mode & S_IWGRP) && st.st_gid != b.groupe);
+}
+
+// This run's own empty journal, made while the base was private, follows
+// the base shared through its group since: its group and mode.
+void suivreLaBase(int fd, const std::string& base) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != ::geteuid()) return;
+    donnerLeGroupeDeLaBase(fd, base);
+    BaseOuverte b;
+    if (baseConnue(base, b) && (st.st_mode & 0777) != (b.mode & 0777))
+        static_cast<void>(::fchmod(fd, b.mode & 0777));
+}
+
+// SQLite tells whether a transaction's super-journal is there by its name
+// alone, before playing the bases' journals that name it: none there, the
+// transaction is committed and none is played. A file there that is not
+// the regular file of a user who may write the base (planted by whoever
+// may write the folder after the commit removed the real one) would roll
+// back a committed transaction, in one base of two: it is taken as absent.
+int etatSansSuperJournalDouteux(const char* chemin, struct stat* st) {
+    const int r = g_etatUnix(chemin, st);
+    if (r != 0) return r;
+    const std::string base = baseDuFichierCote(chemin);
+    if (!estSuperJournal(chemin, base)) return r;
+    struct stat sl {};
+    if (::lstat(chemin, &sl) == 0 && S_ISREG(sl.st_mode) && sl.st_nlink == 1 &&
+        proprietairePermis(sl.st_uid, base)) {
+        *st = sl;
+        return r;
+    }
+    errno = ENOENT;
+    return -1;
+}
+
+// A hot journal as SQLite's pager plays it back.
+constexpr unsigned char kMagieJournal[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+std::uint32_t lire32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+bool lireA(int fd, void* tampon, std::size_t n, off_t position) {
+    return position >= 0 && ::pread(fd, tampon, n, position) == static_cast<ssize_t>(n);
+}
+
+struct JournalChaud {
+    bool illisible = false;     // SQLite would play it in a way not read here
+    bool pageUn = false;        // the base's first page is among what is played
+    std::uint32_t compteur = 0; // its change counter there: the base's when the transaction began
+    std::string superJournal;   // the transaction's super-journal it names
+};
+
+JournalChaud lireJournalChaud(int fd) {
+    JournalChaud j;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        j.illisible = true;
+        return j;
+    }
+    const off_t taille = st.st_size;
+    // The name of the super-journal closes the journal: name, its length,
+    // its checksum, the magic.
+    unsigned char fin[16];
+    if (taille >= 16 && lireA(fd, fin, sizeof fin, taille - 16) &&
+        std::memcmp(fin + 8, kMagieJournal, 8) == 0) {
+        const std::uint32_t longueur = lire32(fin);
+        std::uint32_t somme = lire32(fin + 4);
+        std::string nom(longueur, '\0');
+        // SQLite's longest path name on Unix is 512 bytes.
+        if (longueur > 0 && longueur < 513 && off_t(longueur) <= taille - 16 &&
+            lireA(fd, nom.data(), longueur, taille - 16 - off_t(longueur))) {
+            for (const char c : nom)
+                somme -= static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
+            if (somme == 0) j.superJournal = nom.c_str();
+        }
+    }
+    // Headers at sector boundaries, each followed by its records: page
+    // number, page, checksum. SQLite stops at the first header, record or
+    // checksum that does not hold.
+    off_t position = 0;
+    off_t secteur = 512; // the pager's own until the first header gives it
+    std::uint32_t tailleDePage = 0;
+    std::uint32_t pagesInitiales = 0;
+    std::vector<unsigned char> page;
+    for (;;) {
+        if (position > 0) position = ((position - 1) / secteur + 1) * secteur;
+        if (position + secteur > taille) return j;
+        unsigned char entete[28];
+        if (!lireA(fd, entete, position == 0 ? 28 : 20, position) ||
+            std::memcmp(entete, kMagieJournal, 8) != 0)
+            return j;
+        const std::uint32_t enregistrements = lire32(entete + 8);
+        const std::uint32_t sommeInitiale = lire32(entete + 12);
+        if (position == 0) {
+            pagesInitiales = lire32(entete + 16);
+            const std::uint32_t s = lire32(entete + 20);
+            tailleDePage = lire32(entete + 24);
+            if (tailleDePage == 0) { // the base's own page size, not read here
+                j.illisible = true;
+                return j;
+            }
+            if (tailleDePage < 512 || s < 32 || tailleDePage > 65536 || s > 0x10000 ||
+                (tailleDePage & (tailleDePage - 1)) != 0 || (s & (s - 1)) != 0)
+                return j;
+            secteur = s;
+            page.resize(tailleDePage);
+        }
+        position += secteur;
+        std::uint64_t n = enregistrements;
+        // Written without syncing: the records run to the end of the file.
+        if (n == 0xffffffffu) n = std::uint64_t(std::max<off_t>(0, taille - secteur)) / (tailleDePage + 8);
+        // The page that holds SQLite's lock bytes is never a record.
+        const std::uint32_t pageDeVerrou = 0x40000000u / tailleDePage + 1;
+        for (std::uint64_t u = 0; u < n; ++u) {
+            unsigned char numero[4];
+            unsigned char somme[4];
+            if (!lireA(fd, numero, 4, position) || !lireA(fd, page.data(), tailleDePage, position + 4))
+                return j;
+            position += off_t(tailleDePage) + 8;
+            const std::uint32_t pgno = lire32(numero);
+            if (pgno == 0 || pgno == pageDeVerrou) {
+                position = taille;
+                break;
+            }
+            if (pgno > pagesInitiales) continue;
+            if (!lireA(fd, somme, 4, position - 4)) return j;
+            std::uint32_t calcul = sommeInitiale;
+            for (int i = int(tailleDePage) - 200; i > 0; i -= 200)
+                calcul += page[std::size_t(i)];
+            if (calcul != lire32(somme)) {
+                position = taille;
+                break;
+            }
+            if (pgno == 1) {
+                j.pageUn = true;
+                j.compteur = lire32(page.data() + 24);
+                return j;
+            }
+        }
+    }
+}
+
+// The base's change counter as it stands on disk, read through the
+// descriptor SQLite holds on it: opening and closing another one would
+// drop the locks SQLite holds on the base (POSIX locks are the process's,
+// per file).
+bool lireCompteurDeLaBase(const std::string& base, std::uint32_t& compteur) {
+    struct stat sb {};
+    if (::stat(base.c_str(), &sb) != 0) return false;
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return false;
+    bool lu = false;
+    while (const dirent* e = ::readdir(d)) {
+        char* fin = nullptr;
+        const long n = std::strtol(e->d_name, &fin, 10);
+        if (fin == e->d_name || *fin != '\0' || n == ::dirfd(d)) continue;
+        struct stat sf {};
+        unsigned char octets[4];
+        if (::fstat(int(n), &sf) == 0 && S_ISREG(sf.st_mode) && sf.st_dev == sb.st_dev &&
+            sf.st_ino == sb.st_ino && lireA(int(n), octets, 4, 24)) {
+            compteur = lire32(octets);
+            lu = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return lu;
+}
+
+// SQLite opens a hot journal to play it back (read-write, never created)
+// under the base's exclusive lock. A journal undoes a transaction only
+// from the base state it was written from: the base's change counter as
+// the journal's image of the first page holds it (killed before the base
+// was written) or one more (killed while writing it). A journal kept aside
+// after a killed write and put back once later commits landed would undo
+// them or tear the base: refused. Without the first page, the killed
+// transaction never wrote the base (the pager journals the first page,
+// whose counter every commit bumps, before writing any page, and is not
+// let spill pages before): such a journal has nothing to undo and is
+// emptied, so that put back it undoes nothing either.
+int verifierJournalChaud(int fd, const char* chemin, const std::string& base) {
+    const JournalChaud j = lireJournalChaud(fd);
+    if (!j.illisible && !j.superJournal.empty()) {
+        // Its super-journal gone, the transaction was committed: SQLite
+        // plays nothing of it.
+        struct stat st {};
+        if (etatSansSuperJournalDouteux(j.superJournal.c_str(), &st) != 0 ||
+            (S_ISREG(st.st_mode) && st.st_size == 0))
+            return fd;
+    }
+    if (!j.illisible && j.pageUn) {
+        std::uint32_t compteur = 0;
+        if (lireCompteurDeLaBase(base, compteur) && (compteur == j.compteur || compteur == j.compteur + 1u))
+            return fd;
+    }
+    if (!j.illisible && !j.pageUn) {
+        if (::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0) return fd;
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    ::close(fd);
+    return refuser(chemin, Refus::AutreEtat);
+}
+
 // SQLite removes a transaction's super-journal over several bases by name:
 // that removal is the commit of them all. A name already gone (someone
 // renamed the file aside in a folder he may write) is as good: the
@@ -165,11 +412,7 @@ void donnerLeGroupeDeLaBase(int fd, const std::string& base) {
 // failed for it.
 int retirerFichier(const char* chemin) {
     const int r = g_retraitUnix(chemin);
-    if (r != 0 && errno == ENOENT) {
-        const std::string_view c(chemin);
-        const std::string base = baseDuFichierCote(c);
-        if (!base.empty() && c.find("-mj", base.size()) == base.size()) return 0;
-    }
+    if (r != 0 && errno == ENOENT && estSuperJournal(chemin, baseDuFichierCote(chemin))) return 0;
     return r;
 }
 
@@ -194,15 +437,30 @@ int ouvrirSansAttendre(const char* chemin, int drapeaux, int mode) {
                 }
                 if (errno != EEXIST || (drapeaux & O_EXCL)) return -1;
             }
+            const bool pourEcrire = (drapeaux & O_CREAT) && estJournal(chemin);
             const int fd = g_ouvertureUnix(chemin, (drapeaux & ~O_CREAT) | O_NONBLOCK, mode);
             if (fd < 0) {
                 // Gone meanwhile (another workstation's journal, deleted
                 // at its commit): made again by this run.
                 if (errno == ENOENT && (drapeaux & O_CREAT)) continue;
                 if (errno == ELOOP) return refuser(chemin, Refus::Lien);
+                if (errno == EACCES && pourEcrire) {
+                    if (retirerJournalVide(chemin, -1)) continue;
+                    errno = EACCES;
+                }
                 return -1;
             }
-            const int verifie = verifierFichierCote(fd, chemin, base);
+            if (pourEcrire && journalVideInutilisable(fd, base) && retirerJournalVide(chemin, fd)) {
+                ::close(fd);
+                continue;
+            }
+            int verifie = verifierFichierCote(fd, chemin, base);
+            if (verifie >= 0 && estJournal(chemin)) {
+                if (!(drapeaux & O_CREAT) && (drapeaux & O_ACCMODE) == O_RDWR)
+                    verifie = verifierJournalChaud(verifie, chemin, base);
+                else
+                    suivreLaBase(verifie, base);
+            }
             if (verifie >= 0 && !(drapeaux & O_NONBLOCK))
                 ::fcntl(verifie, F_SETFL, ::fcntl(verifie, F_GETFL) & ~O_NONBLOCK);
             return verifie;
@@ -242,6 +500,10 @@ void configurerSQLite() {
         if (g_retraitUnix)
             static_cast<void>(
                 vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(retirerFichier)));
+        g_etatUnix = reinterpret_cast<EtatSysteme>(vfs->xGetSystemCall(vfs, "stat"));
+        if (g_etatUnix)
+            static_cast<void>(vfs->xSetSystemCall(
+                vfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(etatSansSuperJournalDouteux)));
         return g_ouvertureUnix &&
                vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ouvrirSansAttendre)) ==
                    SQLITE_OK;
@@ -262,6 +524,10 @@ Erreur erreurFichierRefuse(int rc) {
         break;
     case Refus::AutresNoms:
         pourquoi = QStringLiteral("a d'autres noms (liens physiques)");
+        break;
+    case Refus::AutreEtat:
+        pourquoi = QStringLiteral("ne correspond pas à l'état de la base (écrit avant d'autres validations), "
+                                  "il n'est pas rejoué ; retirez-le après vérification");
         break;
     case Refus::AutreUtilisateur: {
         QString qui = QString::number(t_proprietaire);

@@ -128,10 +128,17 @@ Erreur reglerSchema(Connexion& c, const QString& schema, const QString& chemin, 
     // and can never be renamed back to undo later commits; nor does an
     // unlink of a name that is gone fail a commit that landed. No journal
     // left beside a base holds any of its pages.
+    // No page of a base written before its commit (the connection's
+    // setting, for every base attached to it): the commit journals the
+    // first page, whose change counter it bumps, before any page is
+    // written, so a journal without that page never has anything to undo
+    // and one with it tells from which state of the base it was written.
     for (const QString& p :
-         {QStringLiteral("PRAGMA %1.journal_mode=TRUNCATE"), QStringLiteral("PRAGMA %1.synchronous=FULL")}) {
+         {QStringLiteral("PRAGMA %1.journal_mode=TRUNCATE"), QStringLiteral("PRAGMA %1.synchronous=FULL"),
+          QStringLiteral("PRAGMA cache_spill=OFF")}) {
         char* msg = nullptr;
-        rc = sqlite3_exec(c.db, p.arg(s).toUtf8().constData(), nullptr, nullptr, &msg);
+        const QString instruction = p.contains(QLatin1String("%1")) ? p.arg(s) : p;
+        rc = sqlite3_exec(c.db, instruction.toUtf8().constData(), nullptr, nullptr, &msg);
         sqlite3_free(msg);
         if (rc != SQLITE_OK) return c.erreurSqlite(rc, Contexte::Ouverture, chemin);
     }

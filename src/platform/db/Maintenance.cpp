@@ -89,6 +89,9 @@ Erreur ouvrirFichier(const QString& chemin, Fichier& f, const char* mode) {
     }
     sqlite3_busy_timeout(f.db, 200);
     sqlite3_extended_result_codes(f.db, 0);
+    // As every run writes the bases: no page written before the commit
+    // has journalled the first one.
+    sqlite3_exec(f.db, "PRAGMA cache_spill=OFF", nullptr, nullptr, nullptr);
     return {};
 }
 

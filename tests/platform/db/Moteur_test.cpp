@@ -3,6 +3,7 @@
 #include "platform/db/Interne.h"
 #include "support/BaseTemporaire.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace db;
@@ -172,6 +174,398 @@ TEST_F(MoteurTest, LeJournalDUneBasePartageeParSonGroupeEnPrendLeGroupe) {
     EXPECT_EQ(j.st_gid, autreGroupe);
     EXPECT_EQ(j.st_mode & 0777, 0660u);
     EXPECT_EQ(j.st_size, 0);
+}
+
+namespace {
+QByteArray cibleDe(int fd) {
+    char lien[64];
+    char cible[4096] = {};
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
+    return n > 0 ? QByteArray(cible, int(n)) : QByteArray();
+}
+
+// Where a write over SQLite alone is killed, in a child process.
+enum class Arret {
+    AvantLeCommit,    // the transaction's pages in its journal, the commit not begun
+    PremiereEcriture, // the journal synced, the base not written yet
+    SecondeEcriture,  // the base's first page written, the others not yet
+    ViderLeJournal,   // the base written, the journal not emptied yet
+    RetraitAvant,     // just before removing the super-journal (not committed)
+    RetraitApres,     // just after (committed, the journals not emptied yet)
+};
+
+Arret g_arret = Arret::AvantLeCommit;
+QByteArray g_baseEnfant;
+int g_ecrituresDeLaBase = 0;
+QByteArray g_nomSuperJournal;
+sqlite3_syscall_ptr g_writeEnfant = nullptr;
+sqlite3_syscall_ptr g_pwriteEnfant = nullptr;
+sqlite3_syscall_ptr g_pwrite64Enfant = nullptr;
+sqlite3_syscall_ptr g_ftruncateEnfant = nullptr;
+sqlite3_syscall_ptr g_unlinkEnfant = nullptr;
+
+void peutEtreTuerALaBase(int fd) {
+    if (cibleDe(fd) != g_baseEnfant) return;
+    ++g_ecrituresDeLaBase;
+    if ((g_arret == Arret::PremiereEcriture && g_ecrituresDeLaBase == 1) ||
+        (g_arret == Arret::SecondeEcriture && g_ecrituresDeLaBase == 2))
+        ::_exit(9);
+}
+
+ssize_t ecrireOuTuer(int fd, const void* p, size_t n) {
+    peutEtreTuerALaBase(fd);
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_writeEnfant)(fd, p, n);
+}
+ssize_t ecrireAOuTuer(int fd, const void* p, size_t n, off_t o) {
+    peutEtreTuerALaBase(fd);
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwriteEnfant)(fd, p, n, o);
+}
+ssize_t ecrireA64OuTuer(int fd, const void* p, size_t n, off64_t o) {
+    peutEtreTuerALaBase(fd);
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(g_pwrite64Enfant)(fd, p, n, o);
+}
+
+int tronquerOuTuer(int fd, off_t taille) {
+    if (g_arret == Arret::ViderLeJournal && cibleDe(fd).endsWith("-journal")) ::_exit(9);
+    return reinterpret_cast<int (*)(int, off_t)>(g_ftruncateEnfant)(fd, taille);
+}
+
+// The super-journal's name goes to `g_nomSuperJournal`.
+int retirerOuTuer(const char* chemin) {
+    const auto retirer = reinterpret_cast<int (*)(const char*)>(g_unlinkEnfant);
+    if (!std::strstr(chemin, "-mj") || (g_arret != Arret::RetraitAvant && g_arret != Arret::RetraitApres))
+        return retirer(chemin);
+    QFile nom(QString::fromUtf8(g_nomSuperJournal));
+    if (nom.open(QIODevice::WriteOnly)) nom.write(chemin);
+    nom.close();
+    if (g_arret == Arret::RetraitApres) retirer(chemin);
+    ::_exit(9);
+}
+
+// A write killed where `arret` says, made in a child process by SQLite
+// alone set as the program sets it: true when the child died there.
+bool tuerUneEcriture(const QString& base, const QString& attachee, const char* sql, Arret arret) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            ::_exit(1);
+        if (!attachee.isEmpty()) {
+            const QByteArray a = "ATTACH '" + QFile::encodeName(attachee) + "' AS g";
+            if (sqlite3_exec(db, a.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(1);
+        }
+        // Stopped before its commit, a journal written with syncs is not
+        // hot yet (SQLite writes its header's magic at the commit): one
+        // written without, as any user may make one, is.
+        const char* synchrone =
+            arret == Arret::AvantLeCommit ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL";
+        for (const char* p : {"PRAGMA journal_mode=TRUNCATE", "PRAGMA g.journal_mode=TRUNCATE", synchrone,
+                              "PRAGMA cache_spill=OFF"})
+            if (sqlite3_exec(db, p, nullptr, nullptr, nullptr) != SQLITE_OK &&
+                std::strstr(p, "g.") == nullptr)
+                ::_exit(1);
+        g_arret = arret;
+        g_baseEnfant = QFile::encodeName(QFileInfo(base).canonicalFilePath());
+        g_ecrituresDeLaBase = 0;
+        sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+        const auto accrocher = [vfs](const char* nom, sqlite3_syscall_ptr& ancien, auto* nouveau) {
+            ancien = vfs->xGetSystemCall(vfs, nom);
+            if (ancien) vfs->xSetSystemCall(vfs, nom, reinterpret_cast<sqlite3_syscall_ptr>(nouveau));
+        };
+        accrocher("write", g_writeEnfant, ecrireOuTuer);
+        accrocher("pwrite", g_pwriteEnfant, ecrireAOuTuer);
+        accrocher("pwrite64", g_pwrite64Enfant, ecrireA64OuTuer);
+        accrocher("ftruncate", g_ftruncateEnfant, tronquerOuTuer);
+        accrocher("unlink", g_unlinkEnfant, retirerOuTuer);
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ::_exit(1);
+        if (arret == Arret::AvantLeCommit) ::_exit(9);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        ::_exit(2);
+    }
+    int statut = 0;
+    return ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
+}
+
+bool viderCodes(const QString& base) {
+    sqlite3* db = nullptr;
+    const bool ok =
+        sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "DELETE FROM \"Code Spécialité\"", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+QByteArray lireFichier(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kLireCodes =
+    QStringLiteral("SELECT group_concat(Code) FROM (SELECT Code FROM \"Code Spécialité\" ORDER BY Code)");
+
+// Every file of `de` but `sauf` into `vers`.
+bool deplacerSauf(const QString& de, const QString& vers, const QString& sauf) {
+    const QDir d(de);
+    for (const QString& nom : d.entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (nom != sauf && ::rename(QFile::encodeName(d.filePath(nom)).constData(),
+                                    QFile::encodeName(QDir(vers).filePath(nom)).constData()) != 0)
+            return false;
+    return true;
+}
+
+// How a killed write's journal is kept aside while later commits land.
+enum class Garde { Aucune, Fichier, Dossier };
+} // namespace
+
+// A write killed at any point of its commit leaves a journal the next
+// opening plays: the unanswered write is undone, the base whole. The same
+// journal kept aside (the file, or the folder holding it, renamed) and put
+// back once later commits landed is refused when it would undo them (the
+// base is no longer at the state it was written from), the base neither
+// read nor changed; one of a write killed before its commit, which never
+// wrote the base, is emptied and undoes nothing.
+TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
+    struct Cas {
+        const char* nom;
+        Arret arret;
+        Garde garde;
+        bool refuse;
+        const char* attendu; // the codes once the journal is played, or removed when refused
+    };
+    const Cas cas[] = {
+        {"avant_le_commit_en_place", Arret::AvantLeCommit, Garde::Aucune, false, ""},
+        {"premiere_ecriture_en_place", Arret::PremiereEcriture, Garde::Aucune, false, ""},
+        {"seconde_ecriture_en_place", Arret::SecondeEcriture, Garde::Aucune, false, ""},
+        {"vider_le_journal_en_place", Arret::ViderLeJournal, Garde::Aucune, false, ""},
+        {"premiere_ecriture_fichier_garde", Arret::PremiereEcriture, Garde::Fichier, true, "L1,L2"},
+        {"vider_le_journal_fichier_garde", Arret::ViderLeJournal, Garde::Fichier, true, "K1,K2,L1,L2"},
+        {"premiere_ecriture_dossier_garde", Arret::PremiereEcriture, Garde::Dossier, true, "L1,L2"},
+        {"avant_le_commit_fichier_garde", Arret::AvantLeCommit, Garde::Fichier, false, "L1,L2"},
+        {"avant_le_commit_dossier_garde", Arret::AvantLeCommit, Garde::Dossier, false, "L1,L2"},
+    };
+    const QString nomJournal = QFileInfo(local).fileName() + QStringLiteral("-journal");
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
+    const QString dossier = dir.path();
+    const QString dossierAPart = dossier + QStringLiteral(".a-part");
+    const QString dossierVide = dossier + QStringLiteral(".vide");
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        espace.fermerTout();
+        ASSERT_TRUE(viderCodes(local));
+        ASSERT_TRUE(tuerUneEcriture(local, {},
+                                    "INSERT INTO \"Code Spécialité\" VALUES ('K1', 'x'); "
+                                    "INSERT INTO \"Code Spécialité\" VALUES ('K2', 'y')",
+                                    k.arret));
+        struct stat st {};
+        ASSERT_EQ(::stat(journal.constData(), &st), 0);
+        ASSERT_GT(st.st_size, 0) << "no hot journal";
+        const QByteArray pages = lireFichier(QString::fromUtf8(journal));
+        if (k.garde != Garde::Aucune) {
+            if (k.garde == Garde::Fichier) {
+                ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
+            } else {
+                ASSERT_TRUE(QDir().rename(dossier, dossierAPart));
+                ASSERT_TRUE(QDir().mkdir(dossier));
+                ASSERT_TRUE(deplacerSauf(dossierAPart, dossier, nomJournal));
+            }
+            // Later commits, that make the base grow.
+            Espace e;
+            Base b;
+            ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), b).ok());
+            for (const char* code : {"L1", "L2"}) {
+                const Erreur err = b.executer(
+                    QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, hex(randomblob(20000)))"),
+                    {QString::fromLatin1(code)});
+                ASSERT_TRUE(err.ok()) << err.description.toStdString();
+            }
+            e.fermerTout();
+            ::unlink(journal.constData());
+            if (k.garde == Garde::Fichier) {
+                ASSERT_EQ(::rename(garde.constData(), journal.constData()), 0);
+            } else {
+                ASSERT_TRUE(deplacerSauf(dossier, dossierAPart, nomJournal));
+                ASSERT_TRUE(QDir().rename(dossier, dossierVide));
+                ASSERT_TRUE(QDir().rename(dossierAPart, dossier));
+                ASSERT_TRUE(QDir(dossierVide).removeRecursively());
+            }
+            ASSERT_EQ(lireFichier(QString::fromUtf8(journal)), pages);
+        }
+        const QByteArray baseAvant = lireFichier(local);
+        Espace suivant;
+        Base l;
+        const Erreur err = suivant.ouvrir(local, QStringLiteral("main"), l);
+        const QString attendu = QString::fromLatin1(k.attendu);
+        if (!k.refuse) {
+            ASSERT_TRUE(err.ok()) << err.description.toStdString();
+            suivant.fermerTout();
+            EXPECT_EQ(test::lireSql(local, kLireCodes), attendu);
+        } else {
+            EXPECT_EQ(err.numero, 3043);
+            EXPECT_TRUE(err.description.contains(QStringLiteral("ne correspond pas à l'état de la base")) &&
+                        err.description.contains(QStringLiteral("la base n'est ni lue ni modifiée")))
+                << err.description.toStdString();
+            suivant.fermerTout();
+            EXPECT_EQ(lireFichier(local), baseAvant);
+            EXPECT_EQ(lireFichier(QString::fromUtf8(journal)), pages);
+            ASSERT_EQ(::unlink(journal.constData()), 0);
+            EXPECT_EQ(test::lireSql(local, kLireCodes), attendu);
+        }
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(QFileInfo(QString::fromUtf8(journal)).size(), 0);
+    }
+}
+
+// A write over both bases killed at its super-journal's removal: before
+// it, both bases' journals are played; after it (the commit point), a
+// file planted at the super-journal's name that is not a regular file of
+// a user who may write the base is taken as absent, and the transaction
+// stays whole in both bases.
+TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
+    enum class Plante { Rien, LienSymbolique, LienPhysique, Tube, Dossier, AutreUtilisateur };
+    struct Cas {
+        const char* nom;
+        Arret arret;
+        Plante plante;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"tue_avant_le_commit", Arret::RetraitAvant, Plante::Rien, ""},
+        {"tue_apres_sans_rien", Arret::RetraitApres, Plante::Rien, "M1"},
+        {"lien_symbolique", Arret::RetraitApres, Plante::LienSymbolique, "M1"},
+        {"lien_physique", Arret::RetraitApres, Plante::LienPhysique, "M1"},
+        {"tube", Arret::RetraitApres, Plante::Tube, "M1"},
+        {"dossier", Arret::RetraitApres, Plante::Dossier, "M1"},
+        {"autre_utilisateur", Arret::RetraitApres, Plante::AutreUtilisateur, "M1"},
+    };
+    espace.fermerTout();
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        if (k.plante == Plante::AutreUtilisateur && ::geteuid() != 0) {
+            std::fprintf(stderr, "autre_utilisateur omis : un second propriétaire demande root\n");
+            continue;
+        }
+        for (const QString& b : {local, groupe})
+            ASSERT_TRUE(viderCodes(b));
+        g_nomSuperJournal = QFile::encodeName(dir.filePath(QStringLiteral("nom-mj")));
+        ASSERT_TRUE(tuerUneEcriture(local, groupe,
+                                    "INSERT INTO \"Code Spécialité\" VALUES ('M1', 'x'); "
+                                    "INSERT INTO g.\"Code Spécialité\" VALUES ('M1', 'x')",
+                                    k.arret));
+        const QByteArray mj = lireFichier(QString::fromUtf8(g_nomSuperJournal));
+        ASSERT_FALSE(mj.isEmpty());
+        // Whoever may write the folder puts a file naming both bases'
+        // journals there, as SQLite's own would.
+        const QByteArray texte = QFile::encodeName(local + QStringLiteral("-journal")) + '\0' +
+                                 QFile::encodeName(groupe + QStringLiteral("-journal")) + '\0';
+        const QByteArray ailleurs = QFile::encodeName(dir.filePath(QStringLiteral("ailleurs")));
+        if (k.plante != Plante::Rien) {
+            QFile f(QString::fromUtf8(ailleurs));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(texte);
+            f.close();
+        }
+        switch (k.plante) {
+        case Plante::Rien:
+            break;
+        case Plante::LienSymbolique:
+            ASSERT_EQ(::symlink(ailleurs.constData(), mj.constData()), 0);
+            break;
+        case Plante::LienPhysique:
+            ASSERT_EQ(::link(ailleurs.constData(), mj.constData()), 0);
+            break;
+        case Plante::Tube:
+            ASSERT_EQ(::mkfifo(mj.constData(), 0666), 0);
+            break;
+        case Plante::Dossier:
+            ASSERT_EQ(::mkdir(mj.constData(), 0777), 0);
+            break;
+        case Plante::AutreUtilisateur:
+            ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
+            ASSERT_EQ(::chown(mj.constData(), 65534, 65534), 0);
+            break;
+        }
+        Espace suivant;
+        Base l, g;
+        ASSERT_TRUE(suivant.ouvrir(local, QStringLiteral("main"), l).ok());
+        ASSERT_TRUE(suivant.ouvrir(groupe, QStringLiteral("groupe"), g).ok());
+        suivant.fermerTout();
+        for (const QString& b : {local, groupe}) {
+            EXPECT_EQ(test::lireSql(b, kLireCodes), QString::fromLatin1(k.attendu)) << b.toStdString();
+            EXPECT_EQ(test::lireSql(b, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        }
+        ::rmdir(mj.constData());
+        ::unlink(mj.constData());
+        ::unlink(ailleurs.constData());
+    }
+}
+
+namespace {
+// SQLite run by root gives a journal the base's owner and group itself;
+// run by any other user it does not, which the test plays as root.
+uid_t pasRoot() {
+    return 1;
+}
+} // namespace
+
+// An empty journal left beside a base made private, that the practice
+// shares later through its group: this run's own takes the base's group
+// and mode; another user's, which this run may not use, is made anew.
+TEST_F(MoteurTest, UnJournalVideSuitLaBasePartageeEnsuite) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    ASSERT_TRUE(vfs);
+    const sqlite3_syscall_ptr geteuidPrecedent = vfs->xGetSystemCall(vfs, "geteuid");
+    ASSERT_EQ(vfs->xSetSystemCall(vfs, "geteuid", reinterpret_cast<sqlite3_syscall_ptr>(pasRoot)), SQLITE_OK);
+    struct Retablir {
+        sqlite3_vfs* vfs;
+        sqlite3_syscall_ptr p;
+        ~Retablir() { vfs->xSetSystemCall(vfs, "geteuid", p); }
+    } retablir{vfs, geteuidPrecedent};
+    const QByteArray c = QFile::encodeName(groupe);
+    const QByteArray j = QFile::encodeName(groupe + QStringLiteral("-journal"));
+    struct stat st {};
+    ASSERT_EQ(::stat(c.constData(), &st), 0);
+    const gid_t autreGroupe = st.st_gid == 65534 ? 65533 : 65534;
+    for (const bool dAutrui : {false, true}) {
+        SCOPED_TRACE(dAutrui ? "d'un autre utilisateur" : "de ce run");
+        espace.fermerTout();
+        ::unlink(j.constData());
+        ASSERT_EQ(::chown(c.constData(), static_cast<uid_t>(-1), st.st_gid), 0);
+        ASSERT_EQ(::chmod(c.constData(), 0600), 0);
+        {
+            Espace e;
+            Base b;
+            ASSERT_TRUE(e.ouvrir(groupe, QStringLiteral("groupe"), b).ok());
+            ASSERT_TRUE(b.executer(QStringLiteral("DELETE FROM \"Code Spécialité\"")).ok());
+        }
+        struct stat js {};
+        ASSERT_EQ(::stat(j.constData(), &js), 0);
+        ASSERT_EQ(js.st_size, 0);
+        ASSERT_EQ(js.st_gid, st.st_gid);
+        if (::chown(c.constData(), static_cast<uid_t>(-1), autreGroupe) != 0)
+            GTEST_SKIP() << "ce groupe n'est pas permis à l'utilisateur des tests";
+        ASSERT_EQ(::chmod(c.constData(), 0660), 0);
+        if (dAutrui && ::chown(j.constData(), 65534, st.st_gid) != 0)
+            GTEST_SKIP() << "un second utilisateur demande root";
+        Espace e;
+        Base b;
+        ASSERT_TRUE(e.ouvrir(groupe, QStringLiteral("groupe"), b).ok());
+        const Erreur err = b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('P1', 'x')"));
+        EXPECT_TRUE(err.ok()) << err.description.toStdString();
+        e.fermerTout();
+        ASSERT_EQ(::stat(j.constData(), &js), 0);
+        EXPECT_EQ(js.st_uid, ::geteuid());
+        EXPECT_EQ(js.st_gid, autreGroupe);
+        EXPECT_EQ(js.st_mode & 0777, 0660u);
+        EXPECT_EQ(js.st_size, 0);
+        EXPECT_EQ(test::lireSql(groupe, kLireCodes), QStringLiteral("P1"));
+    }
 }
 
 namespace {
