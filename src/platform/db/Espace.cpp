@@ -397,6 +397,8 @@ const QString& texteIssueIncertaine() {
 // tables are (a leading "__"); the last rows only are kept. They are kept
 // by count, not by age: a workstation whose clock runs ahead would
 // otherwise remove the row of a commit whose outcome is still being read.
+// No index: a commit writes one page more, not two, and the rows are only
+// searched after a failure, among a hundred.
 const QString kTableTemoins = QStringLiteral("__jetons_validation");
 constexpr int kTemoinsGardes = 100;
 
@@ -435,9 +437,7 @@ Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const Q
     for (const BaseEcrite& b : bases) {
         const QString t = guillemets(b.schema) + u'.' + guillemets(kTableTemoins);
         if (Erreur e = c.executerSimple(
-                QStringLiteral(
-                    "CREATE TABLE IF NOT EXISTS %1 (jeton TEXT NOT NULL PRIMARY KEY, quand INTEGER)")
-                    .arg(t));
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (jeton TEXT NOT NULL, quand INTEGER)").arg(t));
             e.echec())
             return e;
         if (Erreur e = executerEcriture(
