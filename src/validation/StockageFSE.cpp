@@ -203,12 +203,13 @@ db::Erreur EcrireLignes(ContexteExecution& ctx, const FeuilleSoins& f, const Don
         {NumeroSur9(f.NumeroFSE)});
 }
 
-// The disk failed the commit where SQLite cannot say whether the sheet
-// landed. The host takes "non enregistrée" for a sheet to make again, and
-// the next run publishes a stored sheet's answer from its record: the
-// sheet is read again (SQLite plays back first whatever did not land), and
-// the answer says what the base holds. Only a read that fails too leaves
-// the doubt, said as such.
+// The disk failed the commit and the engine could not settle it from its
+// own rows (a base unread, or the emptied journal not synced). The host
+// takes "non enregistrée" for a sheet to make again, and the next run
+// publishes a stored sheet's answer from its record: the sheet is read
+// again (SQLite plays back first whatever did not land), and the answer
+// says what the base holds. Only a read that fails too leaves the doubt,
+// said as such.
 db::Erreur IssueDuStockage(ContexteExecution& ctx, const FeuilleSoins& f, const db::Erreur& echec) {
     db::Recordset lu;
     if (db::chercherParCle(ctx.bases.BaseGroupe, QStringLiteral("FSE"), {NumeroSur9(f.NumeroFSE)}, lu)

@@ -1,7 +1,9 @@
 // Whole runs of the administration commands: the automatic repair after an
 // interrupted run, MNT's maintenance window, the format update, VID, RAZ
 // and INI, as a host starts them.
+#include "ArretsTraces.h"
 #include "ExecutionCarvonel.h"
+#include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 #include "support/OctetsFichier.h"
 
@@ -221,6 +223,96 @@ TEST(Administration, IniImporteLesParametresSaufLesCodesProteges) {
     EXPECT_TRUE(reponse.endsWith("\r\n099:caf\xe9\r\n"));
     // A negative code keeps three digits after its sign.
     EXPECT_TRUE(reponse.startsWith("\r\n-005:NEGATIF\r\n")) << reponse.toStdString();
+}
+
+// The disk fails the commit of an imported setting once (strace makes the
+// emptying of the local base's journal fail before it is done, or the sync
+// that follows it once it is done): INI's answer says what the base holds,
+// the setting listed when it is stored, "non enregistrés" with B_INI.PAR
+// kept for the host to send again when it is not; never a doubt.
+TEST(Administration, IniDontLeDisqueEchoueLaValidationRepondSelonLaBase) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const auto preparer = [](const QByteArray& valeur) {
+        auto run = std::make_unique<ExecutionCarvonel>();
+        test::ecrireOctets(run->cheminEchange(QStringLiteral("B_INI.PAR")), "055:" + valeur + "\r\n");
+        return run;
+    };
+    std::unique_ptr<ExecutionCarvonel> run = preparer("100");
+    const QString trace = run->cheminEchange(QStringLiteral("appels.log"));
+    run->envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-y"),
+                                QStringLiteral("-o"), trace, QStringLiteral("-e"),
+                                QStringLiteral("trace=openat,ftruncate,fsync,fdatasync")} +
+                    arrets::SansFuitesSousTrace());
+    ASSERT_EQ(run->executer(QStringLiteral("INI@") + run->echange()), 0) << run->sortieErreur().toStdString();
+    const QStringList lignes = arrets::LireJournal(trace);
+    ASSERT_EQ(lire(base(*run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 55")),
+              QStringLiteral("100"));
+    // The import's commit: the first emptying of the local base's journal
+    // once B_INI.PAR is read, and the sync after it.
+    const QString journal = QStringLiteral("v_data3.mdb-journal>");
+    const int lecture = arrets::Appel(lignes, QStringLiteral("B_INI.PAR"));
+    int vidage = 0, synchronisation = 0;
+    for (int i = lecture; i < lignes.size() && !synchronisation; ++i)
+        if (lignes.at(i).contains(journal)) {
+            if (!vidage && lignes.at(i).startsWith(QStringLiteral("ftruncate(")))
+                vidage = i + 1;
+            else if (vidage && lignes.at(i).startsWith(QStringLiteral("f")) &&
+                     lignes.at(i).contains(QStringLiteral("sync(")))
+                synchronisation = i + 1;
+        }
+    ASSERT_GT(lecture, 0) << lignes.join(u'\n').toStdString();
+    ASSERT_GT(vidage, lecture) << lignes.join(u'\n').toStdString();
+    ASSERT_GT(synchronisation, vidage) << lignes.join(u'\n').toStdString();
+    // What makes strace fail the call of line `n` with EIO, without making it.
+    const auto echecAu = [&](int n) {
+        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+        int rang = 0;
+        for (int i = 0; i < n; ++i)
+            rang += lignes.at(i).section(u'(', 0, 0) == appel;
+        return QStringList{QStringLiteral("strace"),
+                           QStringLiteral("-qq"),
+                           QStringLiteral("-o"),
+                           QStringLiteral("/dev/null"),
+                           QStringLiteral("-e"),
+                           QStringLiteral("trace=") + appel,
+                           QStringLiteral("-e"),
+                           QStringLiteral("inject=%1:error=EIO:when=%2").arg(appel).arg(rang)} +
+               arrets::SansFuitesSousTrace();
+    };
+    struct Cas {
+        const char* nom;
+        int appel;
+        bool enregistre;
+    };
+    for (const Cas& c : {Cas{"vidage du journal refusé", vidage, false},
+                         Cas{"synchronisation du journal vidé refusée", synchronisation, true}}) {
+        SCOPED_TRACE(c.nom);
+        run = preparer("321");
+        const QString avant =
+            lire(base(*run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 55"));
+        run->envelopper(echecAu(c.appel));
+        // A failure answered exits with 1, as any other.
+        EXPECT_EQ(run->executer(QStringLiteral("INI@") + run->echange()), c.enregistre ? 0 : 1)
+            << run->sortieErreur().toStdString();
+        const QByteArray reponse = run->fichier(QStringLiteral("B_INI.REP"));
+        EXPECT_FALSE(reponse.contains("ont pu être enregistrées")) << reponse.toStdString();
+        if (c.enregistre) {
+            EXPECT_TRUE(reponse.contains("\r\n055:321\r\n")) << reponse.toStdString();
+            EXPECT_FALSE(reponse.contains("ERR")) << reponse.toStdString();
+            EXPECT_FALSE(run->existe(QStringLiteral("B_INI.PAR")));
+            EXPECT_TRUE(run->sortieErreur().contains(QStringLiteral("mais enregistrée")))
+                << run->sortieErreur().toStdString();
+            EXPECT_EQ(lire(base(*run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 55")),
+                      QStringLiteral("321"));
+        } else {
+            EXPECT_EQ(cp1252::decoder(reponse).toStdString(),
+                      "ERR3043 Paramètres non enregistrés : Validation refusée par le disque (erreur "
+                      "d'entrée-sortie) : rien n'a été enregistré.\r\n");
+            EXPECT_TRUE(run->existe(QStringLiteral("B_INI.PAR")));
+            EXPECT_EQ(lire(base(*run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 55")),
+                      avant);
+        }
+    }
 }
 
 } // namespace

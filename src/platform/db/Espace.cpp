@@ -3,13 +3,22 @@
 #include "platform/db/Collations.h"
 #include "platform/db/Interne.h"
 #include "platform/db/IssueIncertaine.h"
+#include "platform/sys/FichierNeuf.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
+#include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -388,6 +397,160 @@ const QString& texteIssueIncertaine() {
                        "Vérifiez-les avant de refaire l'opération.");
     return texte;
 }
+
+// Each commit leaves a row of its own in every base it writes, so that a
+// commit the disk fails can be settled by looking for that row once SQLite
+// has played back whatever did not land. Hidden as the engine's other
+// tables are (a leading "__"); the last rows only are kept. They are kept
+// by count, not by age: a workstation whose clock runs ahead would
+// otherwise remove the row of a commit whose outcome is still being read.
+// No index: a commit writes one page more, not two, and the rows are only
+// searched after a failure, among a hundred.
+const QString kTableTemoins = QStringLiteral("__jetons_validation");
+constexpr int kTemoinsGardes = 100;
+
+// A base the transaction writes, in a file.
+struct BaseEcrite {
+    QString schema;
+    QByteArray fichier;
+    QByteArray journal;
+};
+
+std::vector<BaseEcrite> basesEcrites(sqlite3* db) {
+    std::vector<BaseEcrite> r;
+    for (int i = 0; const char* nom = sqlite3_db_name(db, i); ++i) {
+        if (std::strcmp(nom, "temp") == 0 || sqlite3_txn_state(db, nom) != SQLITE_TXN_WRITE) continue;
+        const sqlite3_filename fichier = sqlite3_db_filename(db, nom);
+        if (!fichier || !*fichier) continue; // in memory: no disk to fail
+        r.push_back(
+            {QString::fromUtf8(nom), QByteArray(fichier), QByteArray(sqlite3_filename_journal(fichier))});
+    }
+    return r;
+}
+
+// Unique to this commit among every workstation's: the workstation's tag,
+// the process, a count and a random part (a process number comes back).
+QString nouveauJeton() {
+    static quint64 compte = 0;
+    return QStringLiteral("%1-%2-%3-%4")
+        .arg(fichiers::HotePourNomTemporaire())
+        .arg(::getpid())
+        .arg(++compte)
+        .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const QString& jeton) {
+    const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
+    for (const BaseEcrite& b : bases) {
+        const QString t = guillemets(b.schema) + u'.' + guillemets(kTableTemoins);
+        if (Erreur e = c.executerSimple(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (jeton TEXT NOT NULL, quand INTEGER)").arg(t));
+            e.echec())
+            return e;
+        if (Erreur e = executerEcriture(
+                c,
+                QStringLiteral("DELETE FROM %1 WHERE rowid <= (SELECT max(rowid) FROM %1) - %2")
+                    .arg(t)
+                    .arg(kTemoinsGardes),
+                {});
+            e.echec())
+            return e;
+        if (Erreur e = executerEcriture(
+                c, QStringLiteral("INSERT INTO %1 (jeton, quand) VALUES (?, ?)").arg(t), {jeton, maintenant});
+            e.echec())
+            return e;
+    }
+    return {};
+}
+
+enum class Temoin { Present, Absent, Illisible };
+
+// Whether the base of `schema` holds the row `jeton`. The read is a new
+// one: SQLite plays a journal left hot back first.
+Temoin lireTemoin(sqlite3* db, const QString& schema, const QString& jeton) {
+    const auto compter = [&](const QString& sql, const QString& valeur, qint64& n) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            lier(st, 1, Valeur(valeur));
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_ROW;
+    };
+    const QString s = guillemets(schema);
+    qint64 n = 0;
+    if (!compter(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(s),
+            kTableTemoins, n))
+        return Temoin::Illisible;
+    if (n == 0) return Temoin::Absent; // made by this very transaction, which did not land
+    if (!compter(
+            QStringLiteral("SELECT count(*) FROM %1.%2 WHERE jeton = ?1").arg(s, guillemets(kTableTemoins)),
+            jeton, n))
+        return Temoin::Illisible;
+    return n > 0 ? Temoin::Present : Temoin::Absent;
+}
+
+enum class Issue { Faite, NonFaite, Inconnue };
+
+Issue issueSelonLesTemoins(const std::vector<Temoin>& lus) {
+    if (std::all_of(lus.begin(), lus.end(), [](Temoin t) { return t == Temoin::Present; }))
+        return Issue::Faite;
+    if (std::all_of(lus.begin(), lus.end(), [](Temoin t) { return t == Temoin::Absent; }))
+        return Issue::NonFaite;
+    return Issue::Inconnue; // a base unread, or one holding what another does not
+}
+
+// What the files hold after a commit the disk failed. The connection reads
+// them once nothing of it is left open; failing that, a connection of its
+// own on the same files does (SQLite's files of one process share their
+// locks, which a second connection does not drop).
+Issue issueDuCommit(Connexion& c, const std::vector<BaseEcrite>& bases, const QString& jeton) {
+    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(c.db) && sqlite3_txn_state(c.db, nullptr) == SQLITE_TXN_NONE) {
+        std::vector<Temoin> lus;
+        for (const BaseEcrite& b : bases)
+            lus.push_back(lireTemoin(c.db, b.schema, jeton));
+        if (std::none_of(lus.begin(), lus.end(), [](Temoin t) { return t == Temoin::Illisible; }))
+            return issueSelonLesTemoins(lus);
+    }
+    Connexion neuve;
+    neuve.delai = c.delai;
+    if (ouvrirConnexion(neuve, QStringLiteral(":memory:")).echec()) return Issue::Inconnue;
+    std::vector<Temoin> lus;
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const QString nom = QStringLiteral("b%1").arg(i);
+        if (attacher(neuve, QFile::decodeName(bases[i].fichier), nom).echec()) return Issue::Inconnue;
+        lus.push_back(lireTemoin(neuve.db, nom, jeton));
+    }
+    return issueSelonLesTemoins(lus);
+}
+
+// A commit that landed though the disk reported a failure may have emptied
+// its journal without syncing it: a journal that came back whole after a
+// power cut would undo the commit. Opened without following a link or
+// waiting on a pipe; never the base itself, whose closing would drop
+// SQLite's locks on it.
+bool journalDurable(const QByteArray& journal) {
+    const int fd = ::open(journal.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return false;
+    } else {
+        struct stat st {};
+        const bool synchronise = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synchronise) return false;
+    }
+    const QByteArray dossier = QFile::encodeName(QFileInfo(QFile::decodeName(journal)).absolutePath());
+    const int d = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return false;
+    // Some file systems cannot sync a folder (EINVAL): SQLite goes on there too.
+    const bool synchronise = ::fsync(d) == 0 || errno == EINVAL;
+    ::close(d);
+    return synchronise;
+}
 } // namespace
 
 bool issueIncertaine(const Erreur& e) {
@@ -397,6 +560,15 @@ bool issueIncertaine(const Erreur& e) {
 Erreur Espace::validerTransaction(bool) {
     Connexion& c = *m_cnx;
     if (c.niveau == 0) return erreur(code::PasDeTransaction);
+    std::vector<BaseEcrite> ecrites;
+    QString jeton;
+    if (c.niveau == 1) {
+        ecrites = basesEcrites(c.db);
+        if (!ecrites.empty()) {
+            jeton = nouveauJeton();
+            if (Erreur e = ecrireTemoins(c, ecrites, jeton); e.echec()) return e;
+        }
+    }
     Erreur e = c.executerSimple(c.niveau == 1 ? QStringLiteral("COMMIT")
                                               : QStringLiteral("RELEASE t%1").arg(c.niveau - 1),
                                 Contexte::Ecriture);
@@ -407,11 +579,36 @@ Erreur Espace::validerTransaction(bool) {
     // A commit that fails on the disk may fail after its point of no
     // return (the journal emptied, its sync refused): what SQLite reports
     // then does not tell whether the data are written. The caller must not
-    // be told "not done", nor redo it on that word.
+    // be told "not done", nor redo it on that word: the bases say, by the
+    // row this commit left in each. Only when they cannot be read, or
+    // disagree, is the doubt told as such.
     // A file refused at the commit says so itself: nothing was written.
     if (c.niveau == 1 && (sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
-        e.description == erreur(code::BaseEndommagee).description)
+        e.description == erreur(code::BaseEndommagee).description) {
         e.description = texteIssueIncertaine();
+        if (ecrites.empty()) return e;
+        switch (issueDuCommit(c, ecrites, jeton)) {
+        case Issue::Faite: {
+            if (!std::all_of(ecrites.begin(), ecrites.end(),
+                             [](const BaseEcrite& b) { return journalDurable(b.journal); }))
+                return e;
+            QStringList fichiers;
+            for (const BaseEcrite& b : ecrites)
+                fichiers << QFile::decodeName(b.fichier);
+            qWarning().noquote() << QStringLiteral("Validation signalée en échec par le disque (erreur "
+                                                   "d'entrée-sortie), mais enregistrée : %1")
+                                        .arg(fichiers.join(QStringLiteral(", ")));
+            --c.niveau;
+            return {};
+        }
+        case Issue::NonFaite:
+            e.description = QStringLiteral("Validation refusée par le disque (erreur d'entrée-sortie) : rien "
+                                           "n'a été enregistré.");
+            return e;
+        case Issue::Inconnue:
+            return e;
+        }
+    }
     return e;
 }
 

@@ -1,6 +1,7 @@
 // The base engine against real SQLite files.
 #include "foundation/Dates.h"
 #include "platform/db/Interne.h"
+#include "platform/db/IssueIncertaine.h"
 #include "support/BaseTemporaire.h"
 
 #include <QDir>
@@ -580,20 +581,6 @@ int retirerApresRenommage(const char* chemin) {
     }
     return reinterpret_cast<int (*)(const char*)>(g_unlinkPrecedent)(chemin);
 }
-
-sqlite3_syscall_ptr g_ftruncatePrecedent = nullptr;
-// The disk refuses to empty a journal.
-int tronquerSaufJournal(int fd, off_t taille) {
-    char lien[64];
-    char cible[4096] = {};
-    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
-    if (n > 8 && std::strcmp(cible + n - 8, "-journal") == 0) {
-        errno = EIO;
-        return -1;
-    }
-    return reinterpret_cast<int (*)(int, off_t)>(g_ftruncatePrecedent)(fd, taille);
-}
 } // namespace
 
 // One transaction over both bases commits when SQLite removes its
@@ -626,34 +613,196 @@ TEST_F(MoteurTest, SuperJournalRenommeAPartAuCommitEstUnCommitReussi) {
             << chemin.toStdString();
 }
 
-// A commit the disk fails is never answered as a plain damaged base, which
-// a host takes for "not recorded" and redoes: the answer says the outcome
-// is not known and asks for a check first. The base stays whole.
-TEST_F(MoteurTest, CommitEchoueSurLeDisqueDitUneIssueIncertaine) {
+namespace {
+// The disk fails once at a commit: when a base's journal is emptied (the
+// commit's last step) or when the super-journal of a transaction over both
+// bases is removed (its commit point), having done it or not. The base's
+// reads may fail from then on too.
+struct Panne {
+    const char* fichier = "-journal"; // the end of the name of the file that fails
+    bool faitAvant = false;
+    bool lecturesEnEchec = false;
+};
+Panne g_panne;
+bool g_panneFaite = false;
+bool g_lecturesEnEchec = false;
+QByteArray g_baseIllisible;
+sqlite3_syscall_ptr g_tronquerSysteme = nullptr;
+sqlite3_syscall_ptr g_retirerPrecedent = nullptr;
+sqlite3_syscall_ptr g_lireSysteme = nullptr;
+sqlite3_syscall_ptr g_preadSysteme = nullptr;
+sqlite3_syscall_ptr g_pread64Systeme = nullptr;
+
+bool finitPar(const char* chemin, const char* fin) {
+    const std::size_t n = std::strlen(chemin), f = std::strlen(fin);
+    return n >= f && std::strcmp(chemin + n - f, fin) == 0;
+}
+QByteArray cibleDe(int fd) {
+    char lien[64];
+    char cible[4096] = {};
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
+    return n > 0 ? QByteArray(cible, n) : QByteArray();
+}
+bool echouer() {
+    g_panneFaite = true;
+    g_lecturesEnEchec = g_panne.lecturesEnEchec;
+    errno = EIO;
+    return true;
+}
+int tronquerEnPanne(int fd, off_t taille) {
+    const auto systeme = reinterpret_cast<int (*)(int, off_t)>(g_tronquerSysteme);
+    if (!g_panneFaite && finitPar(g_panne.fichier, "-journal") && cibleDe(fd).endsWith("-journal")) {
+        if (g_panne.faitAvant) systeme(fd, taille);
+        echouer();
+        return -1;
+    }
+    return systeme(fd, taille);
+}
+int retirerEnPanne(const char* chemin) {
+    const auto precedent = reinterpret_cast<int (*)(const char*)>(g_retirerPrecedent);
+    if (!g_panneFaite && std::strcmp(g_panne.fichier, "-mj") == 0 && std::strstr(chemin, "-mj")) {
+        if (g_panne.faitAvant) precedent(chemin);
+        echouer();
+        return -1;
+    }
+    return precedent(chemin);
+}
+bool illisible(int fd) {
+    if (!g_lecturesEnEchec || cibleDe(fd) != g_baseIllisible) return false;
+    errno = EIO;
+    return true;
+}
+ssize_t lireEnPanne(int fd, void* tampon, size_t n) {
+    if (illisible(fd)) return -1;
+    return reinterpret_cast<ssize_t (*)(int, void*, size_t)>(g_lireSysteme)(fd, tampon, n);
+}
+ssize_t preadEnPanne(int fd, void* tampon, size_t n, off_t position) {
+    if (illisible(fd)) return -1;
+    return reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(g_preadSysteme)(fd, tampon, n, position);
+}
+ssize_t pread64EnPanne(int fd, void* tampon, size_t n, off64_t position) {
+    if (illisible(fd)) return -1;
+    return reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(g_pread64Systeme)(fd, tampon, n,
+                                                                                        position);
+}
+
+// The failing calls in place of SQLite's while it lives.
+struct PanneDisque {
     sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
-    ASSERT_TRUE(vfs);
-    g_ftruncatePrecedent = vfs->xGetSystemCall(vfs, "ftruncate");
-    ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
-    ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('D1', 'x')")).ok());
-    ASSERT_EQ(
-        vfs->xSetSystemCall(vfs, "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(tronquerSaufJournal)),
-        SQLITE_OK);
-    const Erreur e = espace.validerTransaction();
-    vfs->xSetSystemCall(vfs, "ftruncate", g_ftruncatePrecedent);
-    EXPECT_EQ(e.numero, code::BaseEndommagee);
-    EXPECT_TRUE(e.description.contains(QStringLiteral("Vérifiez-les avant de refaire")))
-        << e.description.toStdString();
-    espace.annulerTransaction();
-    espace.fermerTout();
-    // The journal the disk did not empty is played by the next opening.
-    Espace suivant;
-    Base l;
-    ASSERT_TRUE(suivant.ouvrir(local, QStringLiteral("main"), l).ok());
-    suivant.fermerTout();
-    const QString lu =
-        test::lireSql(local, QStringLiteral("SELECT count(*) FROM \"Code Spécialité\" WHERE Code = 'D1'"));
-    EXPECT_TRUE(lu == QStringLiteral("0") || lu == QStringLiteral("1")) << lu.toStdString();
-    EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    PanneDisque(const Panne& panne, const QString& baseIllisible) {
+        g_panne = panne;
+        g_panneFaite = false;
+        g_lecturesEnEchec = false;
+        g_baseIllisible = QFile::encodeName(QFileInfo(baseIllisible).canonicalFilePath());
+        g_tronquerSysteme = vfs->xGetSystemCall(vfs, "ftruncate");
+        g_retirerPrecedent = vfs->xGetSystemCall(vfs, "unlink");
+        g_lireSysteme = vfs->xGetSystemCall(vfs, "read");
+        g_preadSysteme = vfs->xGetSystemCall(vfs, "pread");
+        g_pread64Systeme = vfs->xGetSystemCall(vfs, "pread64");
+        poser("ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(tronquerEnPanne));
+        poser("unlink", reinterpret_cast<sqlite3_syscall_ptr>(retirerEnPanne));
+        if (g_lireSysteme) poser("read", reinterpret_cast<sqlite3_syscall_ptr>(lireEnPanne));
+        if (g_preadSysteme) poser("pread", reinterpret_cast<sqlite3_syscall_ptr>(preadEnPanne));
+        if (g_pread64Systeme) poser("pread64", reinterpret_cast<sqlite3_syscall_ptr>(pread64EnPanne));
+    }
+    ~PanneDisque() {
+        vfs->xSetSystemCall(vfs, "ftruncate", g_tronquerSysteme);
+        vfs->xSetSystemCall(vfs, "unlink", g_retirerPrecedent);
+        if (g_lireSysteme) vfs->xSetSystemCall(vfs, "read", g_lireSysteme);
+        if (g_preadSysteme) vfs->xSetSystemCall(vfs, "pread", g_preadSysteme);
+        if (g_pread64Systeme) vfs->xSetSystemCall(vfs, "pread64", g_pread64Systeme);
+        g_lecturesEnEchec = false;
+    }
+    void poser(const char* appel, sqlite3_syscall_ptr p) {
+        EXPECT_EQ(vfs->xSetSystemCall(vfs, appel, p), SQLITE_OK);
+    }
+};
+} // namespace
+
+// A commit the disk fails is settled by the bases themselves, whoever
+// commits: the data they hold after SQLite played back what did not land
+// are answered done, those they do not hold "nothing recorded", never a
+// plain damaged base a host would redo, nor a doubt it cannot settle.
+// Only bases that cannot be read leave the doubt, said as such.
+TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
+    enum class Issue { Faite, NonFaite, Doute };
+    struct Cas {
+        const char* nom;
+        bool deuxBases; // else the local base alone, or the group base alone
+        bool groupe;
+        Panne panne;
+        Issue attendue;
+    };
+    const Cas cas[] = {
+        {"journal vidé puis échec", false, false, {"-journal", true, false}, Issue::Faite},
+        {"journal laissé entier", false, false, {"-journal", false, false}, Issue::NonFaite},
+        {"base attachée seule, journal vidé", false, true, {"-journal", true, false}, Issue::Faite},
+        {"base attachée seule, journal entier", false, true, {"-journal", false, false}, Issue::NonFaite},
+        {"deux bases, super-journal retiré", true, false, {"-mj", true, false}, Issue::Faite},
+        {"deux bases, super-journal gardé", true, false, {"-mj", false, false}, Issue::NonFaite},
+        {"base illisible après l'échec", false, false, {"-journal", false, true}, Issue::Doute},
+    };
+    const QString compter = QStringLiteral("SELECT count(*) FROM \"Code Spécialité\" WHERE Code = '%1'");
+    int rang = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString code = QStringLiteral("E%1").arg(++rang);
+        QList<const Base*> ecrites;
+        if (c.deuxBases || !c.groupe) ecrites << &bl;
+        if (c.deuxBases || c.groupe) ecrites << &bg;
+        ASSERT_TRUE(espace.commencerTransactionEcriture(ecrites).ok());
+        for (const Base* b : ecrites)
+            ASSERT_TRUE(
+                b->executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"), {code}).ok());
+        Erreur e;
+        {
+            PanneDisque panne(c.panne, c.groupe ? groupe : local);
+            e = espace.validerTransaction();
+            ASSERT_TRUE(g_panneFaite) << "no failure injected";
+        }
+        if (e.echec()) espace.annulerTransaction();
+        EXPECT_EQ(espace.niveauTransaction(), 0);
+        switch (c.attendue) {
+        case Issue::Faite:
+            EXPECT_TRUE(e.ok()) << e.description.toStdString();
+            for (const Base* b : ecrites) {
+                EXPECT_EQ(test::lireSql(b->chemin(), compter.arg(code)), QStringLiteral("1"));
+                EXPECT_EQ(QFileInfo(b->chemin() + QStringLiteral("-journal")).size(), 0);
+            }
+            break;
+        case Issue::NonFaite:
+            EXPECT_EQ(e.numero, code::BaseEndommagee);
+            EXPECT_EQ(e.description.toStdString(),
+                      "Validation refusée par le disque (erreur d'entrée-sortie) : "
+                      "rien n'a été enregistré.");
+            EXPECT_FALSE(issueIncertaine(e));
+            for (const Base* b : ecrites)
+                EXPECT_EQ(test::lireSql(b->chemin(), compter.arg(code)), QStringLiteral("0"));
+            break;
+        case Issue::Doute:
+            EXPECT_EQ(e.numero, code::BaseEndommagee);
+            EXPECT_TRUE(issueIncertaine(e)) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains(QStringLiteral("Vérifiez-les avant de refaire")));
+            break;
+        }
+        // The workspace writes on, and the bases are whole.
+        ASSERT_TRUE(
+            bl.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"), {code + u'b'})
+                .ok());
+        for (const QString& chemin : {local, groupe})
+            EXPECT_EQ(test::lireSql(chemin, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+    // The rows that tell are the engine's own: no list of tables shows them,
+    // and they do not pile up.
+    for (int i = 0; i < 110; ++i) {
+        ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
+        ASSERT_TRUE(bl.executer(QStringLiteral("UPDATE PARAMETRES SET Libelle = 'x'")).ok());
+        ASSERT_TRUE(espace.validerTransaction().ok());
+    }
+    EXPECT_FALSE(bl.tables().join(u',').contains(QStringLiteral("jetons")))
+        << bl.tables().join(u',').toStdString();
+    EXPECT_LE(test::lireSql(local, QStringLiteral("SELECT count(*) FROM __jetons_validation")).toInt(), 101);
 }
 
 TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
