@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace historique {
 
@@ -23,6 +24,29 @@ QString Montant(qint64 centimes, QChar virgule) {
 // The box a run shows when it hands a line to Vorna again after a kill
 // (docs/comptabilite.md): the line may be there twice, and the user is told.
 const QString kLigneEnvoyeeDeNouveau = QStringLiteral("Ligne envoyée de nouveau à VORNA");
+
+// An amount as Vorna's line or a box writes it ("3022.80", "3022,8"), in
+// cents; -1 when it is none.
+qint64 Centimes(QString texte) {
+    bool ok = false;
+    const double v = texte.replace(u',', u'.').trimmed().toDouble(&ok);
+    return ok ? qRound64(v * 100) : -1;
+}
+
+// The amounts of the lines a run's boxes say it handed to Vorna again
+// (-1 for one whose amount cannot be read): the box names the line, its
+// amount after "Montant : ".
+QList<qint64> Renvois(const QString& boites) {
+    QList<qint64> l;
+    for (qsizetype i = boites.indexOf(kLigneEnvoyeeDeNouveau); i >= 0;
+         i = boites.indexOf(kLigneEnvoyeeDeNouveau, i + 1)) {
+        const qsizetype fin = boites.indexOf(u'\n', i);
+        const QString boite = boites.mid(i, fin < 0 ? -1 : fin - i);
+        const qsizetype m = boite.indexOf(QStringLiteral("Montant : "));
+        l << (m < 0 ? -1 : Centimes(boite.mid(m + 10).section(u' ', 0, 0)));
+    }
+    return l;
+}
 
 struct Appel {
     int commande = 0; // 1 add, 2 change, 3 delete
@@ -170,7 +194,7 @@ QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, 
         std::lock_guard verrou(m_mutex);
         m_saisies << centimes;
         if (reponse.startsWith(QStringLiteral("ERR0000 OK, 1 paiement"))) m_saisiesDites << centimes;
-        m_doutes += static_cast<int>(boites.count(kLigneEnvoyeeDeNouveau));
+        m_doutes << Renvois(boites);
         return reponse;
     }
     // The payment chosen among those entered here that the base holds now
@@ -225,7 +249,7 @@ QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, 
         verifierRefermee(appelsAvant, 0, id, choisi.section(u':', 1, 1), choisi.section(u':', 2, 2));
     noter();
     std::lock_guard verrou(m_mutex);
-    m_doutes += static_cast<int>(boites.count(kLigneEnvoyeeDeNouveau));
+    m_doutes << Renvois(boites);
     // A deletion confirmed, no box after it (a refusal would say why), the
     // balances answered: the payment is gone.
     const qsizetype confirmee = boites.indexOf(QStringLiteral("\tSuppression du paiement\t"));
@@ -262,13 +286,19 @@ QStringList Compta::audit() const {
                             "printf('%.2f', Montant_E / 10000.0), ' '), '') FROM PAIEMENTS"))
              .split(u' ', Qt::SkipEmptyParts))
         base.insert(l.section(u':', 0, 0), {l.section(u':', 1, 1), l.section(u':', 2, 2)});
-    int doubles = 0;
-    // A change sent twice follows itself under its index.
-    const auto changesRepetes = [](const QList<Appel>& l) {
-        int n = 0;
-        for (qsizetype k = 1; k < l.size(); ++k)
-            n += l[k].commande == 2 && l[k - 1].commande == 2 && l[k].montant == l[k - 1].montant;
-        return n;
+    // The lines received twice under one index, by their amount (cents):
+    // each addition or deletion after the first, each change that follows
+    // the same change.
+    QList<qint64> doubles;
+    const auto doublons = [&doubles](const QList<Appel>& l) {
+        bool ajout = false, suppression = false;
+        for (qsizetype k = 0; k < l.size(); ++k) {
+            const Appel& a = l[k];
+            if ((a.commande == 1 && std::exchange(ajout, true)) ||
+                (a.commande == 3 && std::exchange(suppression, true)) ||
+                (a.commande == 2 && k > 0 && l[k - 1].commande == 2 && l[k - 1].montant == a.montant))
+                doubles << Centimes(a.montant);
+        }
     };
     const auto compter = [](const QList<Appel>& l, int commande) {
         return static_cast<int>(
@@ -283,7 +313,7 @@ QStringList Compta::audit() const {
         }
         const int ajouts = compter(l, 1);
         if (ajouts == 0) fautes << QStringLiteral("paiement %1 : VORNA ne l'a jamais ajouté").arg(it.key());
-        doubles += std::max(0, ajouts - 1) + changesRepetes(l);
+        doublons(l);
         if (l.last().commande == 3 || l.last().montant != it->second)
             fautes << QStringLiteral("paiement %1 de %2 : VORNA en a pour dernier appel %3 de %4")
                           .arg(it.key(), it->second)
@@ -294,11 +324,10 @@ QStringList Compta::audit() const {
     for (auto it = m_vus.cbegin(); it != m_vus.cend(); ++it) {
         if (base.contains(it.key())) continue;
         const QList<Appel> l = parIndex.value(it.value());
-        const int suppressions = compter(l, 3);
         if (l.isEmpty() || l.last().commande != 3)
             fautes << QStringLiteral("paiement %1 supprimé, sa suppression jamais reçue par VORNA")
                           .arg(it.key());
-        doubles += std::max(0, suppressions - 1) + std::max(0, compter(l, 1) - 1) + changesRepetes(l);
+        doublons(l);
     }
     // Nothing in Vorna but the payments the base holds or held: a line
     // under an index no reading saw is a payment exported and never
@@ -326,10 +355,17 @@ QStringList Compta::audit() const {
                       .arg(it->first().commande)
                       .arg(it->first().montant);
     }
-    if (doubles > m_doutes)
-        fautes << QStringLiteral("%1 ligne(s) reçue(s) deux fois par VORNA, %2 seulement dite(s)")
-                      .arg(doubles)
-                      .arg(m_doutes);
+    // Each line received twice was said sent again, with its amount (a
+    // box whose amount cannot be read answers for any).
+    QList<qint64> dites = m_doutes;
+    QStringList nonDits;
+    for (const qint64 c : doubles)
+        if (!dites.removeOne(c) && !dites.removeOne(-1)) nonDits << Montant(c, u'.');
+    if (!nonDits.isEmpty())
+        fautes << QStringLiteral("ligne(s) reçue(s) deux fois par VORNA sans que le poste l'ait dit : %1 (%2 "
+                                 "renvoi(s) dit(s))")
+                      .arg(nonDits.join(QStringLiteral(", ")))
+                      .arg(m_doutes.size());
     // No answer says success for what did not happen.
     for (const qint64 c : m_saisiesDites) {
         const QString montant = Montant(c, u'.');

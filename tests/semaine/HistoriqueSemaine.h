@@ -156,7 +156,7 @@ private:
     QSet<qint64> m_suppressionsDemandees;
     QList<qint64> m_saisies;
     QMap<QString, qint64> m_modificationsDites;
-    int m_doutes = 0; // lines sent again to Vorna, said so
+    QList<qint64> m_doutes; // lines sent again to Vorna, said so: their amounts (cents)
 };
 
 } // namespace historique
