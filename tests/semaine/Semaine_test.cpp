@@ -61,10 +61,14 @@ namespace {
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // The seeds CI plays; a seed that found a fault stays here. Seed 4 has the
-// insurer refuse a file (a service message). Seeds 267, 289, 292, 317, 652
-// and 853 (three days of three workstations) left a send record's
-// temporary file after a kill during XMD: they join once its mend has.
-const QList<quint32> kGrainesCI = {4, 11, 12, 14};
+// insurer refuse a file (a service message). Each brings the portable
+// reader's sheets in; 16 has an HPT edit reach Vorna and runs of a series,
+// a cash payment and an HPT edit whose boxes are all dismissed; 17 an HPT
+// deletion reach Vorna and a sheet's payment dismissed. Seeds 267, 289,
+// 292, 317, 652 and 853 (three days of three workstations) left a send
+// record's temporary file after a kill during XMD: they join once its mend
+// has.
+const QList<quint32> kGrainesCI = {4, 12, 16, 17};
 
 enum class Operation {
     Feuille,
