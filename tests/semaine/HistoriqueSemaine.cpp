@@ -111,7 +111,7 @@ bool Compta::installer(const QString& groupe, ExecutionCarvonel& poste) {
 
 void Compta::noter() {
     noterLus(LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, "
-                                            "''), ' '), '') FROM PAIEMENTS"))
+                                            "'') || ':' || Montant_E, ' '), '') FROM PAIEMENTS"))
                  .split(u' ', Qt::SkipEmptyParts));
 }
 
@@ -124,6 +124,8 @@ void Compta::noterLus(const QStringList& l) {
         // one (a read failed half-way) does not forget it.
         if (!index.isEmpty() || !m_vus.contains(id)) m_vus.insert(id, index);
         if (!index.isEmpty()) m_indexVus << index;
+        if (const QString m = p.section(u':', 2, 2); !m.isEmpty())
+            m_montantsVus << qRound64(m.toDouble() / 100);
     }
 }
 
@@ -366,12 +368,16 @@ QStringList Compta::audit() const {
                                  "renvoi(s) dit(s))")
                       .arg(nonDits.join(QStringLiteral(", ")))
                       .arg(m_doutes.size());
-    // No answer says success for what did not happen.
+    // No answer says success for what did not happen: a payment answered
+    // stored was read in the base (what became of it in Vorna is checked
+    // above: added while it stays, deleted once gone), or Vorna added it.
     for (const qint64 c : m_saisiesDites) {
         const QString montant = Montant(c, u'.');
-        if (std::none_of(appels.cbegin(), appels.cend(),
-                         [&](const Appel& a) { return a.commande == 1 && a.montant == montant; }))
-            fautes << QStringLiteral("paiement de %1 dit enregistré, jamais reçu par VORNA").arg(montant);
+        if (!m_montantsVus.contains(c) && std::none_of(appels.cbegin(), appels.cend(), [&](const Appel& a) {
+                return a.commande == 1 && a.montant == montant;
+            }))
+            fautes << QStringLiteral("paiement de %1 dit enregistré, jamais lu en base ni reçu par VORNA")
+                          .arg(montant);
     }
     for (const QString& id : m_suppressionsDites)
         if (base.contains(id))

@@ -133,7 +133,7 @@ private:
     // index (a payment seen once and gone since must have been deleted in
     // Vorna).
     void noter();
-    // The payments `l` read ("number:index" each) noted as seen.
+    // The payments `l` read ("number:index[:amount]" each) noted as seen.
     void noterLus(const QStringList& l);
     // The Vorna lines of a step whose boxes were all dismissed, from the
     // outside: none may add the amount it would have entered, delete the
@@ -144,7 +144,8 @@ private:
     QString m_groupe;
     mutable std::mutex m_mutex;
     QMap<QString, QString> m_vus;
-    QSet<QString> m_indexVus; // every export index a reading saw
+    QSet<QString> m_indexVus;   // every export index a reading saw
+    QSet<qint64> m_montantsVus; // every amount (cents) a reading saw
     QList<qint64> m_modifications;
     // The corrections running on each payment, and how many began on it:
     // a dismissed run's payment another run touched at the same time is
