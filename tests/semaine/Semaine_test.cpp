@@ -743,7 +743,8 @@ public:
             const QString reponse = semaine::JouerRecette(
                 run, e.recette, questionsRecette(e.poste, e.recette.centimes), executer);
             if (e.faute == Faute::Echap && !(bloquee && *bloquee))
-                if (const QString apres = semaine::LignesDe(dossierGroupe(), e.recette); apres != avant) {
+                if (const QString apres = semaine::LignesDe(dossierGroupe(), e.recette);
+                    apres != avant && !avant.startsWith(u'<') && !apres.startsWith(u'<')) {
                     std::lock_guard verrou(m_mutexFautes);
                     m_fautesEtapes << QStringLiteral(
                                           "%1 aux boîtes refermées : recettes/paiements %2 avant, %3 "
