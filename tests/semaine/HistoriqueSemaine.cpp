@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace historique {
 
@@ -23,6 +24,29 @@ QString Montant(qint64 centimes, QChar virgule) {
 // The box a run shows when it hands a line to Vorna again after a kill
 // (docs/comptabilite.md): the line may be there twice, and the user is told.
 const QString kLigneEnvoyeeDeNouveau = QStringLiteral("Ligne envoyée de nouveau à VORNA");
+
+// An amount as Vorna's line or a box writes it ("3022.80", "3022,8"), in
+// cents; -1 when it is none.
+qint64 Centimes(QString texte) {
+    bool ok = false;
+    const double v = texte.replace(u',', u'.').trimmed().toDouble(&ok);
+    return ok ? qRound64(v * 100) : -1;
+}
+
+// The amounts of the lines a run's boxes say it handed to Vorna again
+// (-1 for one whose amount cannot be read): the box names the line, its
+// amount after "Montant : ".
+QList<qint64> Renvois(const QString& boites) {
+    QList<qint64> l;
+    for (qsizetype i = boites.indexOf(kLigneEnvoyeeDeNouveau); i >= 0;
+         i = boites.indexOf(kLigneEnvoyeeDeNouveau, i + 1)) {
+        const qsizetype fin = boites.indexOf(u'\n', i);
+        const QString boite = boites.mid(i, fin < 0 ? -1 : fin - i);
+        const qsizetype m = boite.indexOf(QStringLiteral("Montant : "));
+        l << (m < 0 ? -1 : Centimes(boite.mid(m + 10).section(u' ', 0, 0)));
+    }
+    return l;
+}
 
 struct Appel {
     int commande = 0; // 1 add, 2 change, 3 delete
@@ -86,68 +110,148 @@ bool Compta::installer(const QString& groupe, ExecutionCarvonel& poste) {
 }
 
 void Compta::noter() {
-    const QStringList l =
-        LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, "
-                                       "''), ' '), '') FROM PAIEMENTS"))
-            .split(u' ', Qt::SkipEmptyParts);
+    noterLus(LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, "
+                                            "'') || ':' || Montant_E, ' '), '') FROM PAIEMENTS"))
+                 .split(u' ', Qt::SkipEmptyParts));
+}
+
+void Compta::noterLus(const QStringList& l) {
     std::lock_guard verrou(m_mutex);
-    for (const QString& p : l)
-        if (!p.startsWith(u'<')) m_vus.insert(p.section(u':', 0, 0), p.section(u':', 1));
+    for (const QString& p : l) {
+        if (p.startsWith(u'<')) continue;
+        const QString id = p.section(u':', 0, 0), index = p.section(u':', 1, 1);
+        // An index once read stays the payment's: a later reading without
+        // one (a read failed half-way) does not forget it.
+        if (!index.isEmpty() || !m_vus.contains(id)) m_vus.insert(id, index);
+        if (!index.isEmpty()) m_indexVus << index;
+        if (const QString m = p.section(u':', 2, 2); !m.isEmpty())
+            m_montantsVus << qRound64(m.toDouble() / 100);
+    }
+}
+
+void Compta::verifierRefermee(qsizetype appelsAvant, qint64 saisie, const QString& id, const QString& index,
+                              const QString& montantAvant) {
+    const QList<Appel> appels = Appels(vorna()).mid(appelsAvant);
+    QStringList fautes;
+    if (saisie != 0) {
+        const QString montant = Montant(saisie, u'.');
+        const QString n = LireSql(
+            base(), QStringLiteral("SELECT count(*) FROM PAIEMENTS WHERE Montant_E = %1").arg(saisie * 100));
+        if (n != u"0")
+            fautes << QStringLiteral(
+                          "paiement de %1 saisi par une exécution aux boîtes refermées (%2 en base)")
+                          .arg(montant, n);
+        for (const Appel& a : appels)
+            if (a.commande == 1 && a.montant == montant)
+                fautes << QStringLiteral(
+                              "paiement de %1 ajouté à VORNA par une exécution aux boîtes refermées")
+                              .arg(montant);
+    } else {
+        const QString apres = LireSql(
+            base(), QStringLiteral(
+                        "SELECT ifnull((SELECT '' || Montant_E FROM PAIEMENTS WHERE IdEnreg = %1), 'absent')")
+                        .arg(id));
+        if (apres != montantAvant && !apres.startsWith(u'<'))
+            fautes << QStringLiteral(
+                          "paiement %1 de %2 unités devenu %3 par une correction aux boîtes refermées")
+                          .arg(id, montantAvant, apres);
+        // A line a killed run left waiting may go meanwhile: it carries the
+        // amount the base holds.
+        const QString montant = Montant(qRound64(montantAvant.toDouble() / 100), u'.');
+        for (const Appel& a : appels)
+            if (!index.isEmpty() && a.index == index &&
+                (a.commande == 3 || (a.commande == 2 && a.montant != montant)))
+                fautes << QStringLiteral(
+                              "paiement %1 : appel %2 de %3 reçu par VORNA pendant une correction aux "
+                              "boîtes refermées")
+                              .arg(id)
+                              .arg(a.commande)
+                              .arg(a.montant);
+    }
+    std::lock_guard verrou(m_mutex);
+    m_fautes << fautes;
 }
 
 QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, int rang, bool propre,
-                      const std::function<void(const QStringList&)>& executer) {
+                      bool refermee, const std::function<bool(const QStringList&)>& executer) {
+    // What the base holds before the step: a payment another workstation
+    // adds and deletes while this one runs is seen here.
+    noter();
+    bool bloquee = false;
     if (!correction) {
         // A payment series of one cash payment for patient file 12.
         run.ecrireFichier(QStringLiteral("B_FAC.PAR"), "DUPONT Jean ; patient\r\n12\r\nC\r\nESP\r\n");
         QFile::remove(run.cheminEchange(QStringLiteral("B_FAC.REP")));
+        const qsizetype appelsAvant = refermee ? Appels(vorna()).size() : 0;
         const QString boites = Boites(run, [&] {
-            executer({ChoixEntreeConsole(QStringLiteral("FAC")),
-                      QStringLiteral("txtMontant=%1\tOptModeRegl_2=true\tbtValider")
-                          .arg(Montant(centimes, u','))});
+            bloquee = executer({ChoixEntreeConsole(QStringLiteral("FAC")),
+                                QStringLiteral("txtMontant=%1\tOptModeRegl_2=true\tbtValider")
+                                    .arg(Montant(centimes, u','))});
         });
         const QString reponse = cp1252::decoder(run.fichier(QStringLiteral("B_FAC.REP")));
         noter();
+        // Its amount is its own: whatever another run does meanwhile, no
+        // payment of it may appear.
+        if (refermee && !bloquee) verifierRefermee(appelsAvant, centimes, {}, {}, {});
         std::lock_guard verrou(m_mutex);
         m_saisies << centimes;
         if (reponse.startsWith(QStringLiteral("ERR0000 OK, 1 paiement"))) m_saisiesDites << centimes;
-        m_doutes += static_cast<int>(boites.count(kLigneEnvoyeeDeNouveau));
+        m_doutes << Renvois(boites);
         return reponse;
     }
     // The payment chosen among those entered here that the base holds now
     // (in the base, ten-thousandths of a Euro): the sheets' payments keep
     // the amounts their audit and the terminal's debits match them by.
-    const QStringList ids =
-        LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg, ' '), '') FROM (SELECT "
-                                       "IdEnreg FROM PAIEMENTS WHERE Montant_E >= %1 AND Montant_E < %2 "
-                                       "ORDER BY IdEnreg)")
+    const QStringList lus =
+        LireSql(base(), QStringLiteral("SELECT ifnull(group_concat(IdEnreg || ':' || IFNULL(IndexVorna, '') "
+                                       "|| ':' || Montant_E, ' '), '') FROM (SELECT * FROM PAIEMENTS WHERE "
+                                       "Montant_E >= %1 AND Montant_E < %2 ORDER BY IdEnreg)")
                             .arg(kPlancher * 100)
                             .arg(kPlafond * 100))
             .split(u' ', Qt::SkipEmptyParts);
-    if (ids.isEmpty() || ids.first().startsWith(u'<')) return {};
-    const QString id = ids.at(rang % ids.size());
-    if (centimes == 0) {
+    if (lus.isEmpty() || lus.first().startsWith(u'<')) return {};
+    noterLus(lus);
+    const QString choisi = lus.at(rang % lus.size());
+    const QString id = choisi.section(u':', 0, 0);
+    int debuts = 0;
+    bool seul = false;
+    {
         std::lock_guard verrou(m_mutex);
-        m_suppressionsDemandees << id.toLongLong();
+        if (centimes == 0)
+            m_suppressionsDemandees << id.toLongLong();
+        else
+            m_modifications << centimes;
+        seul = ++m_enCours[id] == 1;
+        debuts = ++m_debuts[id];
     }
+    const qsizetype appelsAvant = refermee ? Appels(vorna()).size() : 0;
     run.ecrireFichier(QStringLiteral("B_HPT.PAR"), "\r\n01/03/2026\r\n31/03/2026\r\n");
     QFile::remove(run.cheminEchange(QStringLiteral("B_SLD.REP")));
     const QString boites = Boites(run, [&] {
         if (centimes == 0)
-            executer({ChoixEntreeConsole(QStringLiteral("HPT")),
-                      QStringLiteral("selection=%1\tbtSupprimer").arg(id), QStringLiteral("Oui"),
-                      QStringLiteral("bt_quit")});
+            bloquee = executer({ChoixEntreeConsole(QStringLiteral("HPT")),
+                                QStringLiteral("selection=%1\tbtSupprimer").arg(id), QStringLiteral("Oui"),
+                                QStringLiteral("bt_quit")});
         else
-            executer({ChoixEntreeConsole(QStringLiteral("HPT")),
-                      QStringLiteral("selection=%1\tmnu_Edit_Pmt").arg(id),
-                      QStringLiteral("APpaiement=%1\tOKButton").arg(Montant(centimes, u',')),
-                      // "Il restera un impayé … Continuer ?"
-                      QStringLiteral("Oui"), QStringLiteral("bt_quit")});
+            bloquee = executer({ChoixEntreeConsole(QStringLiteral("HPT")),
+                                QStringLiteral("selection=%1\tmnu_Edit_Pmt").arg(id),
+                                QStringLiteral("APpaiement=%1\tOKButton").arg(Montant(centimes, u',')),
+                                // "Il restera un impayé … Continuer ?"
+                                QStringLiteral("Oui"), QStringLiteral("bt_quit")});
     });
     const QString reponse = cp1252::decoder(run.fichier(QStringLiteral("B_SLD.REP")));
+    {
+        std::lock_guard verrou(m_mutex);
+        // Alone on its payment from its start to its end: what became of
+        // the payment is this run's doing.
+        seul = seul && m_enCours.value(id) == 1 && m_debuts.value(id) == debuts;
+        --m_enCours[id];
+    }
+    if (refermee && !bloquee && seul)
+        verifierRefermee(appelsAvant, 0, id, choisi.section(u':', 1, 1), choisi.section(u':', 2, 2));
     noter();
     std::lock_guard verrou(m_mutex);
-    m_doutes += static_cast<int>(boites.count(kLigneEnvoyeeDeNouveau));
+    m_doutes << Renvois(boites);
     // A deletion confirmed, no box after it (a refusal would say why), the
     // balances answered: the payment is gone.
     const qsizetype confirmee = boites.indexOf(QStringLiteral("\tSuppression du paiement\t"));
@@ -184,7 +288,20 @@ QStringList Compta::audit() const {
                             "printf('%.2f', Montant_E / 10000.0), ' '), '') FROM PAIEMENTS"))
              .split(u' ', Qt::SkipEmptyParts))
         base.insert(l.section(u':', 0, 0), {l.section(u':', 1, 1), l.section(u':', 2, 2)});
-    int doubles = 0;
+    // The lines received twice under one index, by their amount (cents):
+    // each addition or deletion after the first, each change that follows
+    // the same change.
+    QList<qint64> doubles;
+    const auto doublons = [&doubles](const QList<Appel>& l) {
+        bool ajout = false, suppression = false;
+        for (qsizetype k = 0; k < l.size(); ++k) {
+            const Appel& a = l[k];
+            if ((a.commande == 1 && std::exchange(ajout, true)) ||
+                (a.commande == 3 && std::exchange(suppression, true)) ||
+                (a.commande == 2 && k > 0 && l[k - 1].commande == 2 && l[k - 1].montant == a.montant))
+                doubles << Centimes(a.montant);
+        }
+    };
     const auto compter = [](const QList<Appel>& l, int commande) {
         return static_cast<int>(
             std::count_if(l.cbegin(), l.cend(), [&](const Appel& a) { return a.commande == commande; }));
@@ -198,7 +315,7 @@ QStringList Compta::audit() const {
         }
         const int ajouts = compter(l, 1);
         if (ajouts == 0) fautes << QStringLiteral("paiement %1 : VORNA ne l'a jamais ajouté").arg(it.key());
-        doubles += std::max(0, ajouts - 1);
+        doublons(l);
         if (l.last().commande == 3 || l.last().montant != it->second)
             fautes << QStringLiteral("paiement %1 de %2 : VORNA en a pour dernier appel %3 de %4")
                           .arg(it.key(), it->second)
@@ -209,26 +326,63 @@ QStringList Compta::audit() const {
     for (auto it = m_vus.cbegin(); it != m_vus.cend(); ++it) {
         if (base.contains(it.key())) continue;
         const QList<Appel> l = parIndex.value(it.value());
-        const int suppressions = compter(l, 3);
         if (l.isEmpty() || l.last().commande != 3)
             fautes << QStringLiteral("paiement %1 supprimé, sa suppression jamais reçue par VORNA")
                           .arg(it.key());
-        doubles += std::max(0, suppressions - 1) + std::max(0, compter(l, 1) - 1);
+        doublons(l);
     }
-    if (doubles > m_doutes)
-        fautes << QStringLiteral("%1 ligne(s) reçue(s) deux fois par VORNA, %2 seulement dite(s)")
-                      .arg(doubles)
-                      .arg(m_doutes);
-    // No answer says success for what did not happen.
+    // Nothing in Vorna but the payments the base holds or held: a line
+    // under an index no reading saw is a payment exported and never
+    // recorded, unless a series answered its amount stored, or a payment
+    // read before its index was given is gone since (its index unknown).
+    QSet<QString> connus = m_indexVus;
+    for (auto it = base.cbegin(); it != base.cend(); ++it)
+        connus << it->first;
+    int sansIndex = 0;
+    for (auto it = m_vus.cbegin(); it != m_vus.cend(); ++it)
+        sansIndex += it.value().isEmpty() && !base.contains(it.key());
+    for (auto it = parIndex.cbegin(); it != parIndex.cend(); ++it) {
+        if (connus.contains(it.key())) continue;
+        const bool dit = std::any_of(it->cbegin(), it->cend(), [&](const Appel& a) {
+            return a.commande == 1 && std::any_of(m_saisiesDites.cbegin(), m_saisiesDites.cend(),
+                                                  [&](qint64 c) { return Montant(c, u'.') == a.montant; });
+        });
+        if (dit) continue;
+        if (sansIndex > 0) {
+            --sansIndex;
+            continue;
+        }
+        fautes << QStringLiteral("ligne(s) VORNA sous l'index %1 (%2 de %3) sans paiement en recettes")
+                      .arg(it.key())
+                      .arg(it->first().commande)
+                      .arg(it->first().montant);
+    }
+    // Each line received twice was said sent again, with its amount (a
+    // box whose amount cannot be read answers for any).
+    QList<qint64> dites = m_doutes;
+    QStringList nonDits;
+    for (const qint64 c : doubles)
+        if (!dites.removeOne(c) && !dites.removeOne(-1)) nonDits << Montant(c, u'.');
+    if (!nonDits.isEmpty())
+        fautes << QStringLiteral("ligne(s) reçue(s) deux fois par VORNA sans que le poste l'ait dit : %1 (%2 "
+                                 "renvoi(s) dit(s))")
+                      .arg(nonDits.join(QStringLiteral(", ")))
+                      .arg(m_doutes.size());
+    // No answer says success for what did not happen: a payment answered
+    // stored was read in the base (what became of it in Vorna is checked
+    // above: added while it stays, deleted once gone), or Vorna added it.
     for (const qint64 c : m_saisiesDites) {
         const QString montant = Montant(c, u'.');
-        if (std::none_of(appels.cbegin(), appels.cend(),
-                         [&](const Appel& a) { return a.commande == 1 && a.montant == montant; }))
-            fautes << QStringLiteral("paiement de %1 dit enregistré, jamais reçu par VORNA").arg(montant);
+        if (!m_montantsVus.contains(c) && std::none_of(appels.cbegin(), appels.cend(), [&](const Appel& a) {
+                return a.commande == 1 && a.montant == montant;
+            }))
+            fautes << QStringLiteral("paiement de %1 dit enregistré, jamais lu en base ni reçu par VORNA")
+                          .arg(montant);
     }
     for (const QString& id : m_suppressionsDites)
         if (base.contains(id))
             fautes << QStringLiteral("paiement %1 dit supprimé, encore dans la base").arg(id);
+    fautes << m_fautes;
     return fautes;
 }
 

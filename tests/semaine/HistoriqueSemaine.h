@@ -85,15 +85,19 @@ public:
     // One step on its workstation: a payment entered (`correction` false,
     // its amount in cents) or a correction of the history; `executer` runs
     // the console with the script given (the entry's choice first) under
-    // the step's fault. Answers what the host read (B_FAC.REP, or
-    // B_SLD.REP for the history). `propre`: the step ran without a fault.
+    // the step's fault, and answers whether the run hung. Answers what the
+    // host read (B_FAC.REP, or B_SLD.REP for the history). `propre`: the
+    // step ran without a fault; `refermee`: every box of its run was
+    // dismissed, which must leave the payments as they were.
     QString jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, int rang, bool propre,
-                  const std::function<void(const QStringList&)>& executer);
+                  bool refermee, const std::function<bool(const QStringList&)>& executer);
 
     // The invariants broken, each a line: the receipts base whole; each
     // payment in Vorna, added once, with its last amount; each deletion
     // there, once; each payment a series answered stored reached Vorna;
-    // each deletion answered done done. A line sent again after a kill,
+    // each deletion answered done done; no line in Vorna of a payment the
+    // base never held; a run whose boxes were all dismissed added, changed
+    // and deleted nothing. A line sent again after a kill,
     // when the run said so ("vérifiez qu'elle n'y figure pas deux fois"),
     // may come twice.
     QStringList audit() const;
@@ -114,6 +118,12 @@ public:
         std::lock_guard verrou(m_mutex);
         return m_saisies;
     }
+    // The amounts (in cents) the history's corrections typed, whatever the
+    // runs answered.
+    QList<qint64> modifications() const {
+        std::lock_guard verrou(m_mutex);
+        return m_modifications;
+    }
 
     QString base() const { return m_groupe + QStringLiteral("/V_CTA3.MDB"); }
     QString vorna() const { return m_groupe + QStringLiteral("/compta/vorna"); }
@@ -123,16 +133,31 @@ private:
     // index (a payment seen once and gone since must have been deleted in
     // Vorna).
     void noter();
+    // The payments `l` read ("number:index[:amount]" each) noted as seen.
+    void noterLus(const QStringList& l);
+    // The Vorna lines of a step whose boxes were all dismissed, from the
+    // outside: none may add the amount it would have entered, delete the
+    // payment it would have corrected or give it another amount.
+    void verifierRefermee(qsizetype appelsAvant, qint64 saisie, const QString& id, const QString& index,
+                          const QString& montantAvant);
 
     QString m_groupe;
     mutable std::mutex m_mutex;
     QMap<QString, QString> m_vus;
+    QSet<QString> m_indexVus;   // every export index a reading saw
+    QSet<qint64> m_montantsVus; // every amount (cents) a reading saw
+    QList<qint64> m_modifications;
+    // The corrections running on each payment, and how many began on it:
+    // a dismissed run's payment another run touched at the same time is
+    // not its own to check.
+    QMap<QString, int> m_enCours, m_debuts;
+    QStringList m_fautes;              // broken by a step, seen right after it
     QList<qint64> m_saisiesDites;      // amounts a series answered stored
     QSet<QString> m_suppressionsDites; // payments a history run deleted, told so
     QSet<qint64> m_suppressionsDemandees;
     QList<qint64> m_saisies;
     QMap<QString, qint64> m_modificationsDites;
-    int m_doutes = 0; // lines sent again to Vorna, said so
+    QList<qint64> m_doutes; // lines sent again to Vorna, said so: their amounts (cents)
 };
 
 } // namespace historique

@@ -1,6 +1,7 @@
 #include "PaiementsSemaine.h"
 
 #include "ExecutionCarvonel.h"
+#include "HistoriqueSemaine.h"
 #include "foundation/Cp1252.h"
 #include "support/BaseTemporaire.h"
 
@@ -140,6 +141,19 @@ bool RecetteEnregistree(const QString& dossierGroupe, const Recette& r) {
                              .arg(Unites(r.centimes))) != u"0";
 }
 
+QString LignesDe(const QString& dossierGroupe, const Recette& r) {
+    QStringList montants, payes;
+    for (int k = 0; k < r.entrees; ++k) {
+        montants << QString::number(Unites(CentimesEntree(r, k)));
+        payes << montants.last() << QString::number(Unites(CentimesEntree(r, k) + kEcartMontant));
+    }
+    return historique::LireSql(
+        RecettesDe(dossierGroupe),
+        QStringLiteral("SELECT (SELECT count(*) FROM FSOINS WHERE Honoraires_E IN (%1)) "
+                       "|| '/' || (SELECT count(*) FROM PAIEMENTS WHERE Montant_E IN (%2))")
+            .arg(montants.join(u','), payes.join(u',')));
+}
+
 QString CompterRecettes(const QString& dossierGroupe) {
     return test::lireSql(
         RecettesDe(dossierGroupe),
@@ -148,8 +162,8 @@ QString CompterRecettes(const QString& dossierGroupe) {
 }
 
 QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees,
-                          const QList<qint64>& autres, const QSet<qint64>& supprimes,
-                          const QSet<qint64>& debites) {
+                          const QList<qint64>& autres, const QList<qint64>& modifies,
+                          const QSet<qint64>& supprimes, const QSet<qint64>& debites) {
     QStringList fautes;
     const QString base = RecettesDe(dossierGroupe);
     // A journal a kill left on the base is played back first.
@@ -193,6 +207,8 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
                                 .split(u' ', Qt::SkipEmptyParts))
         ++payes[l.toLongLong()];
     QMap<qint64, bool> attendus;
+    // The amounts somebody typed, as a payment holds them.
+    QSet<qint64> tapes;
     for (const RecetteJouee& j : jouees) {
         const Recette& r = j.recette;
         const bool dit = j.reponse.startsWith(r.genre == GenreRecette::Serie
@@ -207,6 +223,7 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
             const bool carte = r.genre == GenreRecette::Reglement && r.mode == ModeRecette::Carte;
             const qint64 autre = Unites(CentimesEntree(r, k) + kEcartMontant);
             const bool autreDebite = carte && debites.contains(CentimesEntree(r, k) + kEcartMontant);
+            tapes << (autreDebite ? autre : u);
             const int n = recus.value(u), p = payes.value(autreDebite ? autre : u);
             if (autreDebite && payes.value(u) > 0)
                 fautes << QStringLiteral("%1 : paiement de %2 centimes noté au montant demandé, le terminal "
@@ -237,8 +254,17 @@ QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<Recett
                           .arg(presents)
                           .arg(r.entrees);
     }
-    for (const qint64 c : autres)
+    for (const qint64 c : autres) {
         attendus[Unites(c)] = true;
+        tapes << Unites(c);
+    }
+    for (const qint64 c : modifies)
+        tapes << Unites(c);
+    for (auto it = payes.cbegin(); it != payes.cend(); ++it)
+        if (!tapes.contains(it.key()))
+            fautes << QStringLiteral("paiement de %1 unités (%2 fois) qu'aucun poste n'a saisi")
+                          .arg(it.key())
+                          .arg(it.value());
     for (auto it = recus.cbegin(); it != recus.cend(); ++it)
         if (!attendus.contains(it.key()))
             fautes << QStringLiteral("recette de %1 unités qu'aucun poste n'a saisie").arg(it.key());

@@ -60,6 +60,11 @@ QString CompterRecettes(const QString& dossierGroupe);
 // at the history before it records a payment again).
 bool RecetteEnregistree(const QString& dossierGroupe, const Recette& r);
 
+// The receipts and payments of `r`'s amounts the receipts base holds,
+// "receipts/payments" (a card payment's at the amount debited above the
+// one asked too).
+QString LignesDe(const QString& dossierGroupe, const Recette& r);
+
 struct RecetteJouee {
     Recette recette;
     QString reponse;
@@ -70,12 +75,14 @@ struct RecetteJouee {
 // series whole or not at all; receipt numbers from 1 without gap or
 // duplicate, payment numbers too but for the payments a history run was
 // asked to delete (`supprimes`); each answer that says success is a
-// record. `autres`: the amounts (cents) of the receipts other steps enter
-// (the history's cash payments), which no sheet's audit takes. `debites`:
+// record; each payment at an amount somebody typed. `autres`: the amounts
+// (cents) of the receipts other steps enter (the history's cash payments),
+// which no sheet's audit takes; `modifies`: those the history's corrections
+// typed. `debites`:
 // what the terminal debited (cents, kEcartMontant above the amount asked
 // when it debited another amount): a card payment holds what was debited.
 QStringList AuditRecettes(const QString& dossierGroupe, const std::vector<RecetteJouee>& jouees,
-                          const QList<qint64>& autres, const QSet<qint64>& supprimes,
-                          const QSet<qint64>& debites);
+                          const QList<qint64>& autres, const QList<qint64>& modifies,
+                          const QSet<qint64>& supprimes, const QSet<qint64>& debites);
 
 } // namespace semaine

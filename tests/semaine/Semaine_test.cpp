@@ -48,6 +48,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -60,10 +61,14 @@ namespace {
 const QString kOk = QStringLiteral("ComboListeEntree=Connexion par Réseau local\tButton_ok");
 const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // The seeds CI plays; a seed that found a fault stays here. Seed 4 has the
-// insurer refuse a file (a service message). Seeds 267, 289, 292, 317, 652
-// and 853 (three days of three workstations) left a send record's
-// temporary file after a kill during XMD: they join once its mend has.
-const QList<quint32> kGrainesCI = {4, 11, 12, 14};
+// insurer refuse a file (a service message). Each brings the portable
+// reader's sheets in; 16 has an HPT edit reach Vorna and runs of a series,
+// a cash payment and an HPT edit whose boxes are all dismissed; 17 an HPT
+// deletion reach Vorna and a sheet's payment dismissed. Seeds 267, 289,
+// 292, 317, 652 and 853 (three days of three workstations) left a send
+// record's temporary file after a kill during XMD: they join once its mend
+// has.
+const QList<quint32> kGrainesCI = {4, 12, 16, 17};
 
 enum class Operation {
     Feuille,
@@ -550,6 +555,11 @@ public:
     const test::ServeurMonetique& serveur() const { return m_serveur; }
     const historique::Compta& compta() const { return m_compta; }
     const lecteur::Portable& portable() const { return m_portable; }
+    // The invariants a step broke, seen right after it.
+    QStringList fautesEtapes() const {
+        std::lock_guard verrou(m_mutexFautes);
+        return m_fautesEtapes;
+    }
     // The debits of workstation p's local base, oldest first.
     struct Debit {
         qint64 centimes = 0;
@@ -725,17 +735,35 @@ public:
             if (MontantDebite(reponse) != 0) m_dits.at(static_cast<size_t>(e.poste)).insert(e.centimes);
             return reponse;
         }
-        case Operation::Recette:
-            return semaine::JouerRecette(run, e.recette, questionsRecette(e.poste, e.recette.centimes),
-                                         executer);
+        case Operation::Recette: {
+            // Its amounts are its own: a run whose boxes were all dismissed
+            // leaves no receipt nor payment of them, whatever the others do.
+            const QString avant =
+                e.faute == Faute::Echap ? semaine::LignesDe(dossierGroupe(), e.recette) : QString();
+            const QString reponse = semaine::JouerRecette(
+                run, e.recette, questionsRecette(e.poste, e.recette.centimes), executer);
+            if (e.faute == Faute::Echap && !(bloquee && *bloquee))
+                if (const QString apres = semaine::LignesDe(dossierGroupe(), e.recette);
+                    apres != avant && !avant.startsWith(u'<') && !apres.startsWith(u'<')) {
+                    std::lock_guard verrou(m_mutexFautes);
+                    m_fautesEtapes << QStringLiteral(
+                                          "%1 aux boîtes refermées : recettes/paiements %2 avant, %3 "
+                                          "après")
+                                          .arg(QString::fromStdString(e.texte()), avant, apres);
+                }
+            return reponse;
+        }
         case Operation::Especes:
         case Operation::Historique:
             // The finishing pass's payment (1.00 and the workstation's
             // cents) exports what a killed run left.
-            return m_compta.jouer(
-                run, e.operation == Operation::Historique, e.reprise ? 100 + e.poste : e.centimes, e.choix,
-                e.faute == Faute::Aucune || e.faute == Faute::Pause,
-                [&](const QStringList& script) { executer(QStringLiteral("???"), script, QString(), 1); });
+            return m_compta.jouer(run, e.operation == Operation::Historique,
+                                  e.reprise ? 100 + e.poste : e.centimes, e.choix,
+                                  e.faute == Faute::Aucune || e.faute == Faute::Pause,
+                                  e.faute == Faute::Echap, [&](const QStringList& script) {
+                                      executer(QStringLiteral("???"), script, QString(), 1);
+                                      return bloquee && *bloquee;
+                                  });
         case Operation::Lecteur:
             return m_portable.jouer(
                 run, e.reprise ? 0 : e.choix, e.faute == Faute::Aucune || e.faute == Faute::Pause,
@@ -763,6 +791,8 @@ private:
     std::vector<std::unique_ptr<ExecutionCarvonel>> m_postes;
     historique::Compta m_compta;
     lecteur::Portable m_portable;
+    mutable std::mutex m_mutexFautes;
+    QStringList m_fautesEtapes;
 };
 
 // A folder outside the practice's, watched: the runs' home and working
@@ -1182,7 +1212,9 @@ QStringList Jouer(const std::vector<Etape>& etapes, quint32 graine, int jours, i
     for (int p = 0; p < postes; ++p)
         for (const qint64 c : Debites(cabinet.serveur(), p + 1))
             debites << c;
+    fautes << cabinet.fautesEtapes();
     fautes << semaine::AuditRecettes(cabinet.dossierGroupe(), recettes, cabinet.compta().saisies(),
+                                     cabinet.compta().modifications(),
                                      cabinet.compta().suppressionsDemandees(), debites);
     fautes << cabinet.compta().audit();
     {
