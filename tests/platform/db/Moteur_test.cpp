@@ -637,13 +637,6 @@ bool finitPar(const char* chemin, const char* fin) {
     const std::size_t n = std::strlen(chemin), f = std::strlen(fin);
     return n >= f && std::strcmp(chemin + n - f, fin) == 0;
 }
-QByteArray cibleDe(int fd) {
-    char lien[64];
-    char cible[4096] = {};
-    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(lien, cible, sizeof cible - 1);
-    return n > 0 ? QByteArray(cible, n) : QByteArray();
-}
 bool echouer() {
     g_panneFaite = true;
     g_lecturesEnEchec = g_panne.lecturesEnEchec;
