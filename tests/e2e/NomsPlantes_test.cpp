@@ -147,7 +147,6 @@ TEST(JournalGroupePlante, LaBaseEstRefuseeSansAttendre) {
 // message when they cannot be.
 bool fabriquerFichierCote(const QString& base, const QString& cote, const QString& dossier, QString& m) {
     const QString copie = dossier + QStringLiteral("/copie.mdb");
-    if (!QFile::copy(base, copie)) return (m = QStringLiteral("copie impossible")), false;
     sqlite3* db = nullptr;
     const auto executer = [&](const char* sql) {
         char* err = nullptr;
@@ -156,7 +155,18 @@ bool fabriquerFichierCote(const QString& base, const QString& cote, const QStrin
         sqlite3_free(err);
         return ok;
     };
-    bool ok = sqlite3_open(QFile::encodeName(copie).constData(), &db) == SQLITE_OK;
+    bool ok = true;
+    if (cote == QLatin1String("-journal")) {
+        // A journal is played only onto the state it was written from: the
+        // base holds the table before the transaction that drops it.
+        ok = sqlite3_open(QFile::encodeName(base).constData(), &db) == SQLITE_OK &&
+             executer("CREATE TABLE intrus (x TEXT); INSERT INTO intrus VALUES ('attaquant')");
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    if (!ok) return false;
+    if (!QFile::copy(base, copie)) return (m = QStringLiteral("copie impossible")), false;
+    ok = sqlite3_open(QFile::encodeName(copie).constData(), &db) == SQLITE_OK;
     if (cote == QLatin1String("-wal")) {
         // The log is copied while the connection holds it: its close would
         // fold it into the copy and remove it.
@@ -167,8 +177,7 @@ bool fabriquerFichierCote(const QString& base, const QString& cote, const QStrin
         // made first, then dropped inside a transaction left open. Without
         // syncing, SQLite writes the journal's header whole at once, so
         // that the copy is a hot journal.
-        ok = ok && executer("CREATE TABLE intrus (x TEXT); INSERT INTO intrus VALUES ('attaquant')") &&
-             executer("PRAGMA synchronous=OFF") && executer("BEGIN") && executer("DROP TABLE intrus");
+        ok = ok && executer("PRAGMA synchronous=OFF") && executer("BEGIN") && executer("DROP TABLE intrus");
     }
     ok = ok && QFile::copy(copie + cote, base + cote);
     sqlite3_close(db);
