@@ -108,9 +108,18 @@ QString Compta::jouer(ExecutionCarvonel& run, bool correction, qint64 centimes, 
         });
         const QString reponse = cp1252::decoder(run.fichier(QStringLiteral("B_FAC.REP")));
         noter();
+        const bool dite = reponse.startsWith(QStringLiteral("ERR0000 OK, 1 paiement"));
+        // The payment stored (in the base, ten-thousandths of a Euro), told
+        // by its own amount: another workstation may delete it before this
+        // one exports it.
+        const QString id =
+            dite ? LireSql(base(), QStringLiteral("SELECT ifnull(min(IdEnreg), '') FROM PAIEMENTS WHERE "
+                                                  "Montant_E = %1")
+                                       .arg(centimes * 100))
+                 : QString();
         std::lock_guard verrou(m_mutex);
         m_saisies << centimes;
-        if (reponse.startsWith(QStringLiteral("ERR0000 OK, 1 paiement"))) m_saisiesDites << centimes;
+        if (dite) m_saisiesDites.insert(centimes, id.startsWith(u'<') ? QString() : id);
         m_doutes += static_cast<int>(boites.count(kLigneEnvoyeeDeNouveau));
         return reponse;
     }
@@ -219,12 +228,19 @@ QStringList Compta::audit() const {
         fautes << QStringLiteral("%1 ligne(s) reçue(s) deux fois par VORNA, %2 seulement dite(s)")
                       .arg(doubles)
                       .arg(m_doutes);
-    // No answer says success for what did not happen.
-    for (const qint64 c : m_saisiesDites) {
-        const QString montant = Montant(c, u'.');
-        if (std::none_of(appels.cbegin(), appels.cend(),
-                         [&](const Appel& a) { return a.commande == 1 && a.montant == montant; }))
-            fautes << QStringLiteral("paiement de %1 dit enregistré, jamais reçu par VORNA").arg(montant);
+    // No answer says success for what did not happen: the payment reached
+    // Vorna, or was deleted since and Vorna's last line of it is its
+    // deletion (an addition still waiting on the workstation that stored
+    // it is not sent after another workstation's deletion).
+    for (auto it = m_saisiesDites.cbegin(); it != m_saisiesDites.cend(); ++it) {
+        const QString montant = Montant(it.key(), u'.');
+        if (std::any_of(appels.cbegin(), appels.cend(),
+                        [&](const Appel& a) { return a.commande == 1 && a.montant == montant; }))
+            continue;
+        const QString& id = it.value();
+        const QList<Appel> l = m_vus.contains(id) ? parIndex.value(m_vus.value(id)) : QList<Appel>();
+        if (!id.isEmpty() && !base.contains(id) && !l.isEmpty() && l.last().commande == 3) continue;
+        fautes << QStringLiteral("paiement de %1 dit enregistré, jamais reçu par VORNA").arg(montant);
     }
     for (const QString& id : m_suppressionsDites)
         if (base.contains(id))

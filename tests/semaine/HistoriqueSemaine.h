@@ -92,10 +92,13 @@ public:
 
     // The invariants broken, each a line: the receipts base whole; each
     // payment in Vorna, added once, with its last amount; each deletion
-    // there, once; each payment a series answered stored reached Vorna;
-    // each deletion answered done done. A line sent again after a kill,
-    // when the run said so ("vérifiez qu'elle n'y figure pas deux fois"),
-    // may come twice.
+    // there, once; each payment a series answered stored reached Vorna,
+    // unless it was deleted before its addition left (docs/comptabilite.md:
+    // the addition waiting on a workstation whose run was killed is not
+    // sent once another deleted the payment, Vorna's last line of it is the
+    // deletion); each deletion answered done done. A line sent again after
+    // a kill, when the run said so ("vérifiez qu'elle n'y figure pas deux
+    // fois"), may come twice.
     QStringList audit() const;
 
     // The figures of the run's summary: the payments the receipts base
@@ -127,7 +130,9 @@ private:
     QString m_groupe;
     mutable std::mutex m_mutex;
     QMap<QString, QString> m_vus;
-    QList<qint64> m_saisiesDites;      // amounts a series answered stored
+    // Amounts a series answered stored, each with the payment (its
+    // number) the base then held at that amount; empty when none.
+    QMap<qint64, QString> m_saisiesDites;
     QSet<QString> m_suppressionsDites; // payments a history run deleted, told so
     QSet<qint64> m_suppressionsDemandees;
     QList<qint64> m_saisies;
