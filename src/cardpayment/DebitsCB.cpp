@@ -6,6 +6,7 @@
 #include "common/Trace.h"
 #include "foundation/Dates.h"
 #include "foundation/Horloge.h"
+#include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/dialogs/Dialogues.h"
@@ -33,10 +34,13 @@ const QString kTable = QStringLiteral("DEBITS_CB");
 const QString kDefinition = QStringLiteral(
     "CREATE TABLE \"%1\" (NoDebit LONG NOT NULL, DateHeure TEXT(19), Commande TEXT(3), "
     "Centimes LONG, Devise SHORT, Etat SHORT, Autorisation TEXT(16), IdFsoin LONG, "
-    "NoDossier LONG, ReponseNonRemise LONG, Operation SHORT, CONSTRAINT PrimaryKey PRIMARY KEY "
-    "(NoDebit))");
+    "NoDossier LONG, ReponseNonRemise LONG, Operation SHORT, CentimesDemandes LONG, CONSTRAINT PrimaryKey "
+    "PRIMARY KEY (NoDebit))");
 const QString kDossier = QStringLiteral("NoDossier");
 const QString kOperation = QStringLiteral("Operation");
+// The amount asked, kept when the terminal's answer puts the amount it
+// debited in Centimes: a debit of another amount is still its payment's.
+const QString kDemande = QStringLiteral("CentimesDemandes");
 // Not 0 from the row's closing with its host's answer until its run has
 // said the file written (-1: its hidden answer file carries the debit's
 // number; 1: there is none to tell by; rows of an earlier version hold the
@@ -54,13 +58,15 @@ bool tableExiste(const db::Base& locale) {
 
 // The table as this version writes it: made, or given the columns a first
 // version of it lacked (the patient file, the hand-over of its answer, the
-// operation).
+// operation, the amount asked).
 db::Erreur preparerTable(const db::Base& locale) {
     if (!tableExiste(locale)) return locale.executer(kDefinition.arg(kTable));
     db::DefinitionTable def;
     if (const db::Erreur e = locale.definitionTable(kTable, def); e.echec()) return e;
-    const std::pair<QString, db::TypeChamp> colonnes[] = {
-        {kDossier, db::TypeChamp::Long}, {kRemise, db::TypeChamp::Long}, {kOperation, db::TypeChamp::Entier}};
+    const std::pair<QString, db::TypeChamp> colonnes[] = {{kDossier, db::TypeChamp::Long},
+                                                          {kRemise, db::TypeChamp::Long},
+                                                          {kOperation, db::TypeChamp::Entier},
+                                                          {kDemande, db::TypeChamp::Long}};
     for (const auto& [nom, type] : colonnes) {
         if (def.champ(nom)) continue;
         db::DefinitionChamp champ;
@@ -134,11 +140,11 @@ std::int32_t NoterDemandeDebitCB(db::BasesOuvertes& bases, const EtatRequete& re
         e = locale.executer(
             QStringLiteral(
                 "INSERT INTO \"%1\" (NoDebit, DateHeure, Commande, Centimes, Devise, Etat, IdFsoin, "
-                "NoDossier, Operation) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)")
+                "NoDossier, Operation, CentimesDemandes) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")
                 .arg(kTable),
             {numero, horloge.maintenant().toString(kFormatDate), requete.CodeCommande,
              montant.centimesArrondis(), devise, static_cast<int>(etat_debit_cb::Demande), dossier,
-             static_cast<int>(operation)});
+             static_cast<int>(operation), montant.centimesArrondis()});
     }
     if (e.ok())
         e = bases::ValiderEcritures(bases, true);
@@ -298,6 +304,7 @@ DebitCB ligneDebit(const db::Recordset& rs) {
     d.dateHeure = LireDateHeureAuFormat(rs.champ(QStringLiteral("DateHeure")).texte(), FormatDateHeure::Iso);
     d.commande = rs.champ(QStringLiteral("Commande")).texte();
     if (rs.indiceChamp(kDossier) >= 0) d.dossier = static_cast<std::int32_t>(rs.champ(kDossier).entier());
+    if (rs.indiceChamp(kDemande) >= 0) d.demande = Montant::depuisCentimes(rs.champ(kDemande).entier());
     if (rs.indiceChamp(kOperation) >= 0) {
         const auto operation = static_cast<std::int16_t>(rs.champ(kOperation).entier());
         if (operation == operation_cb::Credit || operation == operation_cb::Annulation)
@@ -337,11 +344,14 @@ bool duDossier(const DebitCB& d, const PaiementAttenduCB& p) {
 // The user may say the debit is this payment's: one of its patient file
 // (what it debited above the due becomes the file's trop-percu), or one made
 // without a file within its amount, or, for a payment without a file, one
-// without a file of its amount (any, when the amount is still to type).
+// without a file of its amount, debited or asked: a terminal may debit
+// another amount than the one asked (any, when the amount is still to
+// type).
 bool peutEtreCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
     if (d.devise != p.devise) return false;
     if (p.dossier != 0) return duDossier(d, p) || (d.dossier == 0 && d.montant <= p.montant);
-    return d.dossier == 0 && (p.montant.estNul() || d.montant == p.montant);
+    return d.dossier == 0 &&
+           (p.montant.estNul() || d.montant == p.montant || (!d.demande.estNul() && d.demande == p.montant));
 }
 
 QString quand(const DebitCB& d) {
@@ -522,9 +532,13 @@ QString texteSansReponse(const DebitCB& d) {
 }
 
 QString texteFait(const DebitCB& d) {
-    return QStringLiteral("La carte bancaire a été débitée de %1%2 %3 ; ce débit n'a été enregistré avec "
+    const QString demande =
+        !d.demande.estNul() && d.demande != d.montant
+            ? QStringLiteral(" (%1 %2 demandés)").arg(FormatMontant2(d.demande), LettreDeviseCB(d.devise))
+            : QString();
+    return QStringLiteral("La carte bancaire a été débitée de %1%2%3 %4 ; ce débit n'a été enregistré avec "
                           "aucun paiement.\r\n\r\n")
-        .arg(montant(d), pour(d), quand(d));
+        .arg(montant(d), demande, pour(d), quand(d));
 }
 
 // A row closed with its answer for the host, whose run did not say the
@@ -584,6 +598,28 @@ void revoirAutreOperation(db::BasesOuvertes& bases, const EtatRequete& requete, 
 
 } // namespace
 
+std::optional<Montant> DemanderMontantDebiteCB(dialogues::Dialogues& ihm, const DebitCB& d) {
+    // Read whole, as the amount of a payment's file: a text that is no
+    // amount is said and asked again, never rounded into another.
+    static const QRegularExpression kMontant(QStringLiteral("^([0-9]+([.,][0-9]{0,2})?|[.,][0-9]{1,2})$"));
+    const QString invite = QStringLiteral("Montant débité par le terminal pour %1 demandé %2, tel que le "
+                                          "terminal (ou son ticket) l'indique :")
+                               .arg(NommerOperationCB(d).texte, quand(d));
+    for (;;) {
+        const std::optional<QString> saisi = ihm.saisie(invite, kTitre, FormatMontant2(d.montant));
+        if (!saisi) return std::nullopt;
+        const QString t = saisi->trimmed();
+        if (kMontant.match(t).hasMatch() && !MontantSaisiTropGrand(t)) {
+            const Montant m = ConvertirEnMontant(ConvertirMontantSaisi(t, d.devise != 0 ? 1 : 0));
+            if (m > Montant() && m <= kMontantMaximalCB) return m;
+        }
+        ihm.information(
+            QStringLiteral("Montant « %1 » invalide : saisissez le montant débité, par exemple %2.")
+                .arg(t.left(40), FormatMontant2(d.montant)),
+            kTitre, dialogues::Icone::Exclamation);
+    }
+}
+
 QString DemanderCB(dialogues::Dialogues& ihm, const QString& texte, const QStringList& boutons) {
     const std::optional<int> i =
         dialogues::PoserQuestion(ihm, {texte, kTitre, dialogues::Icone::Question, boutons, 0});
@@ -603,6 +639,13 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
     };
     const QString effectue = QStringLiteral("effectué, pour ce paiement");
     const QString nonEffectue = QStringLiteral("non effectué");
+    // A debit said done without its answer: the amount the terminal
+    // debited is asked; false when that box was dismissed.
+    const auto montantDebite = [&ihm](DebitCB& d) {
+        const std::optional<Montant> m = DemanderMontantDebiteCB(ihm, d);
+        if (m) d.montant = *m;
+        return m.has_value();
+    };
     // A debit that cannot be told yet holds back any new request.
     bool suspens = !rouvrirNonRemis(bases, requete, horloge);
     for (DebitCB d : LireDebitsOuvertsCB(bases)) {
@@ -622,7 +665,7 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                          {Oui, Non, PlusTard});
             if (r == Non) {
                 noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, nonEffectue);
-            } else if (r == Oui) {
+            } else if (r == Oui && montantDebite(d)) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Effectue,
                       possible ? effectue : QStringLiteral("effectué"));
                 if (possible) sien = d;
@@ -641,6 +684,8 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                          {Oui, Non, AutrePaiement, PlusTard});
             if (r == Non) {
                 noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, nonEffectue);
+            } else if ((r == Oui || r == AutrePaiement) && !montantDebite(d)) {
+                suspens = true;
             } else if (r == Oui) {
                 noter(bases, requete, horloge, d, etat_debit_cb::Effectue, effectue);
                 sien = d;
@@ -658,7 +703,7 @@ std::optional<DebitCB> RevoirDebitsOuvertsCB(db::BasesOuvertes& bases, const Eta
                                                               "encaisser).\r\nNon : non effectué.\r\n"
                                                               "Plus tard : à vérifier plus tard."),
                          {Oui, Non, PlusTard});
-            if (r == Oui)
+            if (r == Oui && montantDebite(d))
                 noter(bases, requete, horloge, d, etat_debit_cb::Effectue, QStringLiteral("effectué"));
             else if (r == Non)
                 noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, nonEffectue);

@@ -40,6 +40,9 @@ inline constexpr std::int16_t Annulation = 3; // the cancel of the terminal's la
 struct DebitCB {
     std::int32_t numero = 0; // 0: not recorded (no local base that takes it)
     Montant montant;         // asked, then as debited
+    // As asked, kept when the terminal debits another amount: what ties the
+    // debit to its payment. Null in rows of an earlier version.
+    Montant demande;
     std::int32_t devise = 1; // 1 euro, 0 franc
     std::int16_t etat = etat_debit_cb::Demande;
     QString autorisation;
@@ -149,6 +152,12 @@ void NoterReponseRemiseCB(db::BasesOuvertes& bases, const EtatRequete& requete, 
                           const DebitCB& debit);
 // The row as the base holds it; numero 0 when there is none.
 DebitCB LireDebitCB(const db::BasesOuvertes& bases, std::int32_t numero);
+
+// A debit the user says was done whose answer no run noted: the amount the
+// terminal debited, as its ticket says, asked in a box prefilled with the
+// amount asked (the terminal may debit another). nullopt when the box was
+// dismissed: nothing is recorded, the debit stays unknown.
+std::optional<Montant> DemanderMontantDebiteCB(dialogues::Dialogues& ihm, const DebitCB& debit);
 
 // The rows a killed run left open, oldest first: any operation asked with
 // no answer noted (0), and the debits done and recorded nowhere (1). A

@@ -428,8 +428,16 @@ std::optional<bool> DemanderIssueDebitCB(EtatPaiementCB& etat, db::BasesOuvertes
     const DebitCB d = *etat.dernierDebit;
     const std::optional<bool> fait = demanderIssue(requete, horloge, ihm, d);
     if (!fait) return std::nullopt;
+    // Done: the terminal may have debited another amount than the one
+    // asked; the user reads it there. A dismissed box records nothing.
+    Montant debite = d.montant;
+    if (*fait) {
+        const std::optional<Montant> m = DemanderMontantDebiteCB(ihm, d);
+        if (!m) return std::nullopt;
+        debite = *m;
+    }
     NoterFinDebitCB(etat, bases, requete, horloge, ihm, *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
-                    d.montant, d.devise);
+                    debite, d.devise);
     // Done but not handed over (its row refused): still to be settled.
     if (DebitInconnuCB(etat)) return std::nullopt;
     return fait;

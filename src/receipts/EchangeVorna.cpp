@@ -7,13 +7,16 @@
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
 #include "foundation/Dates.h"
+#include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/Erreur.h"
 #include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/LignesExport.h"
+#include "receipts/Paiements.h"
 #include "receipts/ServicesRecettes.h"
+#include "receipts/TextePaiement.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -254,6 +257,42 @@ bool supprimeDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizet
     return !present;
 }
 
+// The change that brings Vorna to the payment as the receipts base holds
+// it now, after line i was sent: empty when the line is not an addition or
+// a change, when a later line of the same payment follows it here (that
+// one is sent after it), or when the payment's amount and mode are still
+// the line's. A line that waited (a killed run, a workstation not run
+// since) while another workstation changed the payment and sent the
+// change would otherwise leave Vorna with the older amount. Read under
+// the folder's lock: a change committed after the reading sends its own
+// line after this one. A payment of a group, gone, or not sent to Vorna
+// any more gives nothing here: its own lines say it.
+QString changementDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
+    const QString genre = lignes.at(i).left(3).toUpper();
+    if (genre != u"PMT" && genre != u"MOD") return {};
+    const QString record = lignes.at(i).mid(4);
+    const QString numero = record.section(u'|', 4, 4).trimmed();
+    for (qsizetype k = i + 1; k < lignes.size(); ++k)
+        if (lignes.at(k).mid(4).section(u'|', 4, 4).trimmed() == numero) return {};
+    const auto id = static_cast<std::int32_t>(ConvertirEntier(numero, 0, INT32_MAX));
+    DetailPaiement d;
+    std::int32_t groupe = 0;
+    if (id <= 0 || !LirePaiement(s.recettes, s.bases, id, -1, d, groupe) || groupe != 0) return {};
+    const QString texte =
+        FormaterPaiement(s.requete, EstMontantEuro(d.monnaie) != 0 ? 1 : 0, d.montant, d.date, d.mode,
+                         d.payeur, d.numCheque, d.ccp, d.horsPlace, d.dateDiff);
+    TablesExport tables;
+    QString actuel;
+    QString refus;
+    if (OuvrirTablesExport(s.bases, tables).ok())
+        actuel = ConstruireLigneExportVorna(s.bases, tables, record.section(u'|', 0, 0),
+                                            QStringLiteral("0|") + numero + u'|' + texte, false, &refus);
+    FermerTablesExport(tables);
+    // Fields 6 and 7: the amount and the mode.
+    if (actuel.isEmpty() || actuel.section(u'|', 6, 7) == record.section(u'|', 6, 7)) return {};
+    return QStringLiteral("MOD:") + actuel;
+}
+
 QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorna,
                                const QString& fichierExport) {
     if (!FichierPresent(fichierExport)) return {};
@@ -340,9 +379,16 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         }
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
         const bool refusee = r.numero > 1;
+        // Handed over with the line's log, so that no run sends the line
+        // without the change owed after it, nor the change twice.
+        const QString suite = perimee || refusee ? QString() : changementDepuis(s, lignes, i);
+        if (!suite.isEmpty())
+            EcrireTrace(s.requete, s.horloge,
+                        QStringLiteral("Paiement modifié depuis la ligne envoyée, suivie de : ") + suite);
         RemiseHote remise;
         if (!perimee) remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
-        const QStringList reste = lignes.mid(i + 1);
+        QStringList reste = lignes.mid(i + 1);
+        if (!suite.isEmpty()) reste.prepend(suite);
         if (reste.isEmpty())
             remise.supprimer(fichierExport);
         else
@@ -370,6 +416,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         if (!r.jeton.isEmpty() && marqueDuDossier(repVorna) == r.jeton)
             SupprimerFichier(repVorna + kPosteVorna);
         note = {};
+        if (!suite.isEmpty()) lignes.insert(i + 1, suite);
     }
     return rapport;
 }

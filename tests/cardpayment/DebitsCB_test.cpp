@@ -41,6 +41,9 @@ std::int32_t noter(ContexteCartes& cc, const Ligne& l) {
 struct Boite {
     const char* bouton; // nullptr: the question dismissed
     const char* contient;
+    // A debit said done with no answer noted: the amount typed in the box
+    // that follows.
+    const char* montant = nullptr;
 };
 
 struct Cas {
@@ -112,10 +115,10 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
          {{"Non", kAutre}},
          0,
          "1"},
-        {"sans réponse, fait selon le terminal : repris sans autre boîte",
+        {"sans réponse, fait selon le terminal : repris sur le montant débité",
          {{"FSP", 12, 490, 0}},
          fsp12,
-         {{"Oui", "Vérifiez sur le terminal"}},
+         {{"Oui", "Vérifiez sur le terminal", "4,90"}},
          1,
          "1"},
         {"sans réponse, non fait", {{"FSP", 12, 490, 0}}, fsp12, {{"Non", "4,90 E"}}, 0, "2"},
@@ -128,7 +131,7 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"sans réponse d'un autre dossier, fait : il reste à encaisser",
          {{"FSP", 13, 490, 0}},
          fsp12,
-         {{"Oui", kAutre}},
+         {{"Oui", kAutre, "4,90"}},
          0,
          "1"},
         {"les débits clos, refusés ou classés ne comptent plus",
@@ -140,13 +143,13 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"PCB : le même montant sans réponse, fait pour ce paiement",
          {{"PCB", 0, 1234, 0}},
          pcb,
-         {{"Oui", kPourCeluiCi}},
+         {{"Oui", kPourCeluiCi, "12,34"}},
          1,
          "1"},
         {"PCB : le même montant sans réponse, fait pour un autre paiement : jamais repris",
          {{"PCB", 0, 1234, 0}},
          pcb,
-         {{"Autre paiement", kPourCeluiCi}},
+         {{"Autre paiement", kPourCeluiCi, "12,34"}},
          0,
          "1"},
         {"PCB : un débit fait du même montant n'est repris que sur la parole de l'utilisateur",
@@ -164,13 +167,13 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"PCB : montant à saisir, fait pour ce paiement",
          {{"PCB", 0, 1234, 0}},
          {QStringLiteral("PCB"), 0, Montant(), 1},
-         {{"Oui", "12,34 E"}},
+         {{"Oui", "12,34 E", "12,34"}},
          1,
          "1"},
         {"PCB : le débit inconnu d'une feuille d'un patient est montré",
          {{"FSP", 13, 1234, 0}},
          pcb,
-         {{"Oui", "(dossier N° 13)"}},
+         {{"Oui", "(dossier N° 13)", "12,34"}},
          0,
          "1"},
         {"un débit sans dossier peut être celui d'un paiement de dossier",
@@ -218,9 +221,13 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         QList<std::int32_t> numeros;
         for (const Ligne& l : k.lignes)
             numeros << noter(cc, l);
-        for (const Boite& b : k.boites)
+        for (const Boite& b : k.boites) {
             cc.ihm->attendreQuestion(b.bouton ? std::optional(QString::fromUtf8(b.bouton)) : std::nullopt,
                                      QString::fromUtf8(b.contient));
+            if (b.montant)
+                cc.ihm->attendre(dialogues::Genre::Saisie, QString::fromUtf8(b.montant),
+                                 QStringLiteral("Montant débité par le terminal"));
+        }
         cc.ctx.requete.CodeCommande = k.paiement.commande;
         const std::optional<DebitCB> pris =
             RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, k.paiement);
@@ -290,6 +297,7 @@ TEST(DebitsOuverts, DemandeUneFois) {
     const PaiementAttenduCB saisi{QStringLiteral("PCB"), 0, Montant(), 1};
     cc.ihm->attendreQuestion(QStringLiteral("Non"), QStringLiteral("12,34 E"));
     cc.ihm->attendreQuestion(QStringLiteral("Autre paiement"), QStringLiteral("5,00 E"));
+    cc.ihm->attendre(dialogues::Genre::Saisie, QStringLiteral("5,00"), QStringLiteral("5,00 E"));
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, saisi));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     // The one done for another payment is offered, never taken unasked.
@@ -329,14 +337,17 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
     const std::int32_t numero = noter(cc, {"PCB", 0, 1234, 0});
     cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
     EtatPaiementCB etat;
+    // The terminal debited another amount than the one asked: the answer
+    // says the amount the user read there.
     cc.ihm->attendreQuestion(QStringLiteral("Oui"), QString::fromUtf8(kPourCeluiCi));
+    cc.ihm->attendre(dialogues::Genre::Saisie, QStringLiteral("10012,34"), QStringLiteral("12,34 E"));
     EXPECT_EQ(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
                                      Montant::depuisCentimes(1234), 1),
               std::optional<bool>(true));
     EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
     EXPECT_EQ(cc.fichier(QStringLiteral("B_PCB.REP")), QByteArray("ERR0000 Transaction d\xE9"
                                                                   "bit effectu\xE9"
-                                                                  "e\r\n12.34\r\nE\r\n"));
+                                                                  "e\r\n10012.34\r\nE\r\n"));
     EXPECT_EQ(LireDebitCB(cc.ctx.bases, numero).etat, etat_debit_cb::Enregistre);
     // The answer written: the row stays closed at the next review.
     EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
@@ -478,3 +489,73 @@ TEST(DebitsOuverts, RemiseRepriseRetireLesFichiersDUneRemiseAnterieure) {
 }
 
 } // namespace
+
+// A debit said done whose answer no run noted is recorded at the amount the
+// user reads on the terminal, never silently at the amount asked; one the
+// terminal debited at another amount is still offered to the payment that
+// asked it.
+TEST(DebitsOuverts, MontantDebiteLuSurLeTerminal) {
+    const PaiementAttenduCB pcb{QStringLiteral("PCB"), 0, Montant::depuisCentimes(1619), 1};
+    struct CasMontant {
+        const char* nom;
+        QStringList saisies; // the amount box's answers in turn; "" last: dismissed
+        bool pris;
+        std::int16_t etat;
+        std::int64_t centimes;
+    };
+    const CasMontant cas[] = {
+        {"le montant demandé", {QStringLiteral("16,19")}, true, etat_debit_cb::Effectue, 1619},
+        {"un autre montant", {QStringLiteral("10016,19")}, true, etat_debit_cb::Effectue, 1001619},
+        {"un texte qui n'est pas un montant, puis le montant",
+         {QStringLiteral("16,1x"), QStringLiteral("10016.19")},
+         true,
+         etat_debit_cb::Effectue,
+         1001619},
+        {"la boîte fermée : rien n'est noté", {QString()}, false, etat_debit_cb::Demande, 1619},
+    };
+    for (const CasMontant& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ContexteCartes cc;
+        const std::int32_t numero = noter(cc, {"PCB", 0, 1619, 0});
+        cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+        cc.ihm->attendreQuestion(QStringLiteral("Oui"), QString::fromUtf8(kPourCeluiCi));
+        for (const QString& s : k.saisies) {
+            cc.ihm->attendre(dialogues::Genre::Saisie, s.isEmpty() ? std::nullopt : std::optional(s),
+                             QStringLiteral("16,19 E"));
+            if (s == u"16,1x")
+                cc.ihm->attendreMessage(Reponse::OK, QStringLiteral("Montant « 16,1x » invalide"));
+        }
+        bool suspens = false;
+        const std::optional<DebitCB> pris =
+            RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, pcb, &suspens);
+        EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+        EXPECT_EQ(pris.has_value(), k.pris);
+        EXPECT_EQ(suspens, !k.pris);
+        const DebitCB d = LireDebitCB(cc.ctx.bases, numero);
+        EXPECT_EQ(d.etat, k.etat);
+        EXPECT_EQ(d.montant.centimesArrondis(), k.centimes);
+        EXPECT_EQ(d.demande.centimesArrondis(), 1619);
+        if (pris) {
+            EXPECT_EQ(pris->montant.centimesArrondis(), k.centimes);
+        }
+    }
+    // Done at another amount, its answer noted, the run killed before its
+    // record: the next payment of the amount asked is offered it, the
+    // amount asked said beside the amount debited.
+    ContexteCartes cc;
+    cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+    DebitCB d;
+    d.montant = Montant::depuisCentimes(1619);
+    d.numero = NoterDemandeDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d.montant, 1);
+    d.montant = Montant::depuisCentimes(1001619);
+    d.etat = etat_debit_cb::Effectue;
+    NoterResultatDebitCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, d);
+    cc.ihm->attendreQuestion(QStringLiteral("Oui"),
+                             QStringLiteral("débitée de 10016,19 E (16,19 E demandés)"));
+    const std::optional<DebitCB> pris =
+        RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, pcb);
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    ASSERT_TRUE(pris.has_value());
+    EXPECT_EQ(pris->numero, d.numero);
+    EXPECT_EQ(pris->montant.centimesArrondis(), 1001619);
+}

@@ -139,9 +139,12 @@ inline int DelaiAvantDemande(const test::ServeurMonetique& serveur, const QStrin
 // "-" none), whether the terminal made it, whether the host was told: an
 // unknown one was done for another payment, or not done; a done one whose
 // answer was renamed is closed by the next run (the host has it), one not
-// renamed is not this payment's, for later.
-inline QStringList ReponsesAutrePaiement(const QString& etat, bool fait, bool dit) {
-    if (etat == u"0") return {fait ? QStringLiteral("Autre paiement") : QStringLiteral("Non")};
+// renamed is not this payment's, for later. An unknown one said done is
+// recorded at the amount the terminal shows, `montant` (as typed).
+inline QStringList ReponsesAutrePaiement(const QString& etat, bool fait, bool dit, const QString& montant) {
+    if (etat == u"0")
+        return fait ? QStringList{QStringLiteral("Autre paiement"), montant}
+                    : QStringList{QStringLiteral("Non")};
     if (etat == u"1" && !dit) return {QStringLiteral("Autre paiement")};
     return {};
 }

@@ -255,7 +255,8 @@ TEST_F(PaiementACBSanteE2E, TerminalLentAucuneSecondeDemande) {
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), kEchec);
     EXPECT_EQ(lignes(), QStringList{QStringLiteral("2500:0")});
 
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("25,00")}), 0)
+        << journal().toStdString();
     EXPECT_TRUE(run.journal().value(8).contains(QStringLiteral("pour ce paiement ?")))
         << journal().toStdString();
     EXPECT_EQ(serveur.terminal().filter(QStringLiteral("DEBIT")).size(), 1);
@@ -297,7 +298,8 @@ TEST_F(PaiementACBSanteE2E, BaseTenuePendantLeDebitAucunDebitDeuxFois) {
     EXPECT_EQ(lignes(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:0")}));
 
     serveur.scenario(QStringLiteral("[Terminal]\r\n"));
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("25,00")}), 0)
+        << journal().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
     EXPECT_EQ(demandes(), avant + 1);
     EXPECT_EQ(lignes(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:3")}));
@@ -384,7 +386,9 @@ TEST_F(PaiementACBSanteE2E, ArretAutourDuDebit) {
             EXPECT_EQ(demandes(), demandesAvant + (demande ? 1 : 0));
             EXPECT_EQ(lignes(), d);
         }
-        EXPECT_EQ(pcb("25\r\nE\r\n", arrets::ReponsesAutrePaiement(etat, fait, dit) + script), 0)
+        EXPECT_EQ(pcb("25\r\nE\r\n",
+                      arrets::ReponsesAutrePaiement(etat, fait, dit, QStringLiteral("25,00")) + script),
+                  0)
             << journal().toStdString();
         EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E")) << journal().toStdString();
         EXPECT_EQ(resultats(), resultatsAvant + (fait ? 2 : 1)) << journal().toStdString();

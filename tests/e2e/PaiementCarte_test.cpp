@@ -326,7 +326,8 @@ TEST_F(PaiementCarteE2E, UnDebitSansDossierNEstPasPrisAuMontant) {
     EXPECT_EQ(debits(), QStringList{QStringLiteral("2500:0")});
     EXPECT_EQ(serveur.requetes().size(), 1);
     // The host asks again; the user saw the terminal debit it.
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("25,00")}), 0)
+        << journal().toStdString();
     EXPECT_TRUE(premiereBoite().contains(QStringLiteral("pour ce paiement ?"))) << journal().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
     EXPECT_EQ(serveur.requetes().size(), 1);
@@ -340,7 +341,9 @@ TEST_F(PaiementCarteE2E, UnDebitSansDossierNEstPasPrisAuMontant) {
     // Killed again; this time the user says it was another payment's.
     tuer();
     EXPECT_EQ(serveur.requetes().size(), 3);
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Autre paiement"), QStringLiteral("OKButton")}), 0)
+    EXPECT_EQ(pcb("25\r\nE\r\n",
+                  {QStringLiteral("Autre paiement"), QStringLiteral("25,00"), QStringLiteral("OKButton")}),
+              0)
         << journal().toStdString();
     EXPECT_EQ(serveur.requetes().size(), 4);
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
@@ -396,7 +399,9 @@ TEST_F(PaiementCarteE2E, UneQuestionFermeeNeRepondRien) {
     }
     // Done, for another payment: it stays noted, and this payment's debit
     // goes to the terminal.
-    EXPECT_EQ(pcb("30\r\nE\r\n", {QStringLiteral("Autre paiement"), QStringLiteral("OKButton")}), 0)
+    EXPECT_EQ(pcb("30\r\nE\r\n",
+                  {QStringLiteral("Autre paiement"), QStringLiteral("30,00"), QStringLiteral("OKButton")}),
+              0)
         << journal().toStdString();
     EXPECT_EQ(serveur.requetes().size(), 2);
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("30.00", "E"));
@@ -501,7 +506,8 @@ TEST_F(PaiementCarteE2E, BaseTenuePendantLaRemiseAucunDebitDeuxFois) {
     EXPECT_EQ(debits(), (QStringList{QStringLiteral("2500:3"), QStringLiteral("2500:0")}));
 
     serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui")}), 0) << journal().toStdString();
+    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("25,00")}), 0)
+        << journal().toStdString();
     EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("25.00", "E"));
     EXPECT_EQ(serveur.requetes().size(), avant + 1);
     // Closed: the next payment asks nothing and reaches the terminal.
@@ -1256,7 +1262,10 @@ TEST_F(PaiementCarteE2E, ArretAutourDeLaReponseDuTerminal) {
             EXPECT_EQ(debits(), d);
         }
         // Another patient's payment of the same amount.
-        EXPECT_EQ(pcb("12,34\r\nE\r\n", arrets::ReponsesAutrePaiement(etat, fait, succesEcrit) + script), 0)
+        EXPECT_EQ(
+            pcb("12,34\r\nE\r\n",
+                arrets::ReponsesAutrePaiement(etat, fait, succesEcrit, QStringLiteral("12,34")) + script),
+            0)
             << journal().toStdString();
         EXPECT_EQ(run.fichier(QStringLiteral("B_PCB.REP")), succes("12.34", "E")) << journal().toStdString();
         EXPECT_EQ(serveur.resultats().size(), resultats + (fait ? 2 : 1)) << journal().toStdString();

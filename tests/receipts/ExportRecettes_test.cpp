@@ -424,6 +424,51 @@ TEST(ExportRecettes, LigneEnAttenteDUnPaiementSupprimeDepuisNonEnvoyee) {
     EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
 }
 
+// A line waiting in VORNA.EXP (the Vorna folder was held) whose payment
+// another workstation changed since, and whose change that workstation
+// sent first: sent now, the older line would leave Vorna with the older
+// amount and mode. It goes, followed by the change to the payment as the
+// base holds it, logged with it; the others go once each, no more.
+TEST(ExportRecettes, LigneEnAttenteDUnPaiementModifieDepuisSuivieDuChangement) {
+    ExportVorna p;
+    p.recettes.AttenteDossierComptaMs = 1000;
+    db::VerrouUtilisation autrePoste;
+    ASSERT_TRUE(
+        autrePoste.prendre(p.dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0).ok());
+    p.journaliser(p.journal());
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    const QStringList attente = p.lignes(QStringLiteral("VORNA.EXP"));
+    ASSERT_EQ(attente.size(), 4);
+    autrePoste.liberer();
+    // The cash payment (10.00), second line, made a cheque of 9.40 on
+    // another workstation.
+    const QString especes = attente.at(1).mid(4).section(u'|', 4, 4).trimmed();
+    ASSERT_FALSE(especes.isEmpty()) << attente.at(1).toStdString();
+    ASSERT_TRUE(test::creerBase(
+        p.cheminRecettes(),
+        {QStringLiteral(
+             "UPDATE PAIEMENTS SET Montant_E = 94000, Montant = 616596, Mode = 0 WHERE IdEnreg = %1")
+             .arg(especes)}));
+    p.rapportVorna.clear();
+    EXPECT_TRUE(ExporterRecettes(p.s));
+
+    QStringList envoyes;
+    for (const QString& appel : p.appels())
+        envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 4, 4) + u' ' +
+                       appel.section(u'\t', 3).section(u'|', 6, 7);
+    const QString n = especes;
+    EXPECT_EQ(envoyes,
+              (QStringList{QStringLiteral("1 %1 45.73|CHQ").arg(attente.at(0).mid(4).section(u'|', 4, 4)),
+                           QStringLiteral("1 %1 10.00|ESP").arg(n), QStringLiteral("2 %1 9.40|CHQ").arg(n),
+                           QStringLiteral("1 %1 8.00|CB").arg(attente.at(2).mid(4).section(u'|', 4, 4)),
+                           QStringLiteral("3 %1 8.00|CB").arg(attente.at(3).mid(4).section(u'|', 4, 4))}));
+    const QStringList acceptees = p.lignes(QStringLiteral("VORNA_EXP.OK"));
+    ASSERT_EQ(acceptees.size(), 5);
+    EXPECT_TRUE(acceptees.at(2).startsWith(QStringLiteral("MOD:"))) << acceptees.at(2).toStdString();
+    EXPECT_EQ(acceptees.at(2).mid(4).section(u'|', 2, 2), attente.at(1).mid(4).section(u'|', 2, 2));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+}
+
 // A payment line whose payment is no longer in the base gives no record:
 // the export says so, with the payment as the journal names it, rather
 // than dropping it unsaid; the other lines go.

@@ -586,11 +586,19 @@ public:
         return d;
     }
 
+    // The amount a user reads on the terminal for a debit of `centimes`
+    // asked whose answer no run noted, as the amount box takes it: the
+    // amount asked, or the other the terminal debited.
+    static QString MontantLu(const QList<qint64>& debites, qint64 centimes) {
+        const qint64 c = debites.contains(centimes) ? centimes : centimes + kEcartMontant;
+        return QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+    }
+
     // What a user who looks at the terminal answers a PCB of `centimes`:
     // each open debit is asked about first (oldest first); another
     // payment's is left for later; one of this amount is this payment's,
-    // done or not as the terminal says. Then, unless one was taken, the
-    // payment window's OK.
+    // done (with the amount the terminal shows) or not as the terminal
+    // says. Then, unless one was taken, the payment window's OK.
     QStringList reponsesPaiement(int p, qint64 centimes) const {
         const QList<qint64> debites = Debites(m_serveur, p + 1);
         QStringList r;
@@ -608,7 +616,7 @@ public:
                 r << (sien ? QStringLiteral("Non") : QStringLiteral("Oui"));
                 sien = true;
             } else if (debites.contains(centimes) || debites.contains(centimes + kEcartMontant)) {
-                r << QStringLiteral("Oui");
+                r << QStringLiteral("Oui") << MontantLu(debites, centimes);
                 sien = true;
             } else {
                 r << QStringLiteral("Non");
@@ -622,7 +630,8 @@ public:
     // window opens (no patient file), for a payment of `centimes`: a debit
     // left unknown is this payment's, done or not as the terminal says, or
     // another's ("Plus tard"); a debit done that no payment took is taken
-    // when it is this payment's; else, collected ("Non" within this
+    // when it is this payment's (with the amount the terminal shows, when
+    // it was unknown); else, collected ("Non" within this
     // amount, "Oui" above it) when its host was told it, or another
     // payment's ("Autre paiement" within this amount, "Non" above it).
     QStringList questionsRecette(int p, qint64 centimes) const {
@@ -635,11 +644,10 @@ public:
             if (d.etat != 0 && !fait) continue;
             const bool ce = PaiementDe(d.centimes) == centimes;
             const bool dit = dits.contains(PaiementDe(d.centimes));
-            if (!fait)
-                r << (!ce ? QStringLiteral("Plus tard")
-                      : debites.contains(centimes) || debites.contains(centimes + kEcartMontant)
-                          ? QStringLiteral("Oui")
-                          : QStringLiteral("Non"));
+            if (!fait && ce && (debites.contains(centimes) || debites.contains(centimes + kEcartMontant)))
+                r << QStringLiteral("Oui") << MontantLu(debites, centimes);
+            else if (!fait)
+                r << (!ce ? QStringLiteral("Plus tard") : QStringLiteral("Non"));
             else if (ce)
                 r << (sien ? QStringLiteral("Autre paiement") : QStringLiteral("Oui"));
             else if (d.centimes <= centimes)
