@@ -68,7 +68,7 @@ const QString kCode = QStringLiteral("Mpasse=1234\tBouton_Validation");
 // 292, 317, 652 and 853 (three days of three workstations) left a send
 // record's temporary file after a kill during XMD: they join once its mend
 // has.
-const QList<quint32> kGrainesCI = {4, 12, 16, 17};
+const QList<quint32> kGrainesCI = {4, 12, 16, 17, 21};
 
 enum class Operation {
     Feuille,
