@@ -13,6 +13,7 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/IssueIncertaine.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ExportRecettes.h"
@@ -751,10 +752,22 @@ bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool ca
             ok = false;
         if (ok) {
             if (!carteSeule) remise.remplacer(kFichierReponseCTA, QStringLiteral("ERR0000 \r\n"));
-            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
-            if (!ok)
+            db::Erreur validation;
+            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&
+                 (validation = transaction.valider()).ok();
+            if (!ok && db::issueIncertaine(validation)) {
+                // Maybe recorded: the host must not be told "not done", nor
+                // the user invited to record it again.
+                e.issueIncertaine = validation.description;
+                EcrireFichier(s.requete.RepEchange + kFichierReponseCTA,
+                              QStringLiteral("ERR%1 %2\r\n")
+                                  .arg(validation.numero, 4, 10, QLatin1Char('0'))
+                                  .arg(validation.description.simplified()));
+                avertir(s.ihm, validation.description, kTitreFichierRecettes);
+            } else if (!ok) {
                 avertir(s.ihm, QStringLiteral("Problème d'enregistrement des informations paiement."),
                         kTitreFichierRecettes);
+            }
         }
         if (!ok) transaction.annuler();
     }
@@ -837,7 +850,8 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
             return IssueValidPmts::Ouverte;
         }
     }
-    if (!EnregistrerValidation(e, s, false)) return IssueValidPmts::Ouverte;
+    if (!EnregistrerValidation(e, s, false))
+        return e.issueIncertaine.isEmpty() ? IssueValidPmts::Ouverte : IssueValidPmts::Incertaine;
     e.ValidationFaite = true;
     return IssueValidPmts::Fermee;
 }
@@ -876,6 +890,9 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     if (e.debitCarte && !debitListe) e.debitCarte.reset();
     if (e.debitCarte) {
         if (!EnregistrerValidation(e, s, !e.modeCTA)) {
+            // Maybe recorded: the debit's own record in the bases tells the
+            // next payment whether it is still to be taken.
+            if (!e.issueIncertaine.isEmpty()) return true;
             avertir(s.ihm,
                     texteDebit(e) + QStringLiteral("\r\nCe débit n'a pas pu être enregistré : il reste noté, "
                                                    "valider à nouveau pour l'enregistrer."),

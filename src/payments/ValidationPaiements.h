@@ -103,6 +103,10 @@ struct EtatValidPmts {
     QList<GroupePaiements> groupes;
     bool FenetreActivee = false;
     bool ValidationFaite = false;
+    // The commit of an OK whose outcome the bases cannot tell (the disk
+    // failed it): the payments may be recorded. Nothing is recorded again
+    // from this window; the answer says the doubt.
+    QString issueIncertaine;
     // The card debit done at an OK whose recording then failed: the next OK
     // records it without a new request, and a cancel records it too.
     std::optional<DebitCB> debitCarte;
@@ -208,6 +212,9 @@ void TotauxParModePmt(EtatValidPmts& e);
 enum class IssueValidPmts {
     Ouverte, // the window stays open (a question answered No, a card refused, a failed recording)
     Fermee,  // recorded: the window closes
+    // Recorded or not, the bases cannot tell: the window closes, offering
+    // no second recording, and B_CTA.REP says the doubt.
+    Incertaine,
 };
 // The button OK. The receipt, its payments, their journal lines, the
 // patient file's trop-percu and the answer B_CTA.REP are one transaction:

@@ -501,6 +501,7 @@ void valid_pmts::ok() {
     const IssueValidPmts issue = ValiderPmts(m_e, services());
     afficher();
     if (issue == IssueValidPmts::Fermee) done(QDialog::Accepted);
+    if (issue == IssueValidPmts::Incertaine) done(QDialog::Rejected);
 }
 
 void valid_pmts::reject() {

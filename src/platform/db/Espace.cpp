@@ -390,6 +390,12 @@ Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
 }
 
 namespace {
+const QString& texteRienEnregistre() {
+    static const QString texte = QStringLiteral(
+        "Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a été enregistré.");
+    return texte;
+}
+
 const QString& texteIssueIncertaine() {
     static const QString texte =
         QStringLiteral("Validation de l'écriture non confirmée par le disque (erreur "
@@ -401,13 +407,17 @@ const QString& texteIssueIncertaine() {
 // Each commit leaves a row of its own in every base it writes, so that a
 // commit the disk fails can be settled by looking for that row once SQLite
 // has played back whatever did not land. Hidden as the engine's other
-// tables are (a leading "__"); the last rows only are kept. They are kept
-// by count, not by age: a workstation whose clock runs ahead would
-// otherwise remove the row of a commit whose outcome is still being read.
+// tables are (a leading "__"). A row goes only when it is both beyond the
+// newest hundred and an hour older than the newest row: other
+// workstations may commit many times while a failed commit is being
+// settled (its locks dropped), and a workstation whose clock runs ahead
+// must not age every row at once either. The hour is measured against the
+// table's own newest time, not this workstation's clock.
 // No index: a commit writes one page more, not two, and the rows are only
-// searched after a failure, among a hundred.
+// searched after a failure.
 const QString kTableTemoins = QStringLiteral("__jetons_validation");
 constexpr int kTemoinsGardes = 100;
+constexpr int kTemoinsAgeGarde = 3600; // seconds
 
 // A base the transaction writes, in a file.
 struct BaseEcrite {
@@ -449,9 +459,11 @@ Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const Q
             return e;
         if (Erreur e = executerEcriture(
                 c,
-                QStringLiteral("DELETE FROM %1 WHERE rowid <= (SELECT max(rowid) FROM %1) - %2")
+                QStringLiteral("DELETE FROM %1 WHERE quand < (SELECT max(quand) FROM %1) - %3 AND rowid IN "
+                               "(SELECT rowid FROM %1 ORDER BY rowid DESC LIMIT -1 OFFSET %2)")
                     .arg(t)
-                    .arg(kTemoinsGardes),
+                    .arg(kTemoinsGardes)
+                    .arg(kTemoinsAgeGarde),
                 {});
             e.echec())
             return e;
@@ -566,7 +578,14 @@ Erreur Espace::validerTransaction(bool) {
         ecrites = basesEcrites(c.db);
         if (!ecrites.empty()) {
             jeton = nouveauJeton();
-            if (Erreur e = ecrireTemoins(c, ecrites, jeton); e.echec()) return e;
+            if (Erreur e = ecrireTemoins(c, ecrites, jeton); e.echec()) {
+                // Before the COMMIT: nothing can have been recorded, whatever
+                // the disk says; the caller rolls the transaction back.
+                if ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
+                    e.description == erreur(code::BaseEndommagee).description)
+                    e.description = texteRienEnregistre();
+                return e;
+            }
         }
     }
     Erreur e = c.executerSimple(c.niveau == 1 ? QStringLiteral("COMMIT")
@@ -602,8 +621,7 @@ Erreur Espace::validerTransaction(bool) {
             return {};
         }
         case Issue::NonFaite:
-            e.description = QStringLiteral("Validation refusée par le disque (erreur d'entrée-sortie) : rien "
-                                           "n'a été enregistré.");
+            e.description = texteRienEnregistre();
             return e;
         case Issue::Inconnue:
             return e;

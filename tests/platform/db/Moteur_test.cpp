@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace db;
 
@@ -618,13 +619,25 @@ namespace {
 // commit's last step) or when the super-journal of a transaction over both
 // bases is removed (its commit point), having done it or not. The base's
 // reads may fail from then on too.
+// Or it fails the journal's write of the commit's own row, before the
+// COMMIT. Another workstation may commit in the gap between the failure
+// and the reading that settles it.
 struct Panne {
     const char* fichier = "-journal"; // the end of the name of the file that fails
     bool faitAvant = false;
     bool lecturesEnEchec = false;
+    bool ecritureDuTemoin = false;
+    int commitsDAutrui = 0;
 };
 Panne g_panne;
 bool g_panneFaite = false;
+bool g_ecritureEnPanne = false;
+Espace* g_autreEspace = nullptr;
+int g_rangAutrui = 0;
+Base* g_autrePoste = nullptr;
+sqlite3_syscall_ptr g_ecrireSysteme = nullptr;
+sqlite3_syscall_ptr g_pwriteSysteme = nullptr;
+sqlite3_syscall_ptr g_pwrite64Systeme = nullptr;
 bool g_lecturesEnEchec = false;
 QByteArray g_baseIllisible;
 sqlite3_syscall_ptr g_tronquerSysteme = nullptr;
@@ -661,6 +674,45 @@ int retirerEnPanne(const char* chemin) {
     }
     return precedent(chemin);
 }
+bool ecritureRefusee(int fd) {
+    return g_ecritureEnPanne && !g_panneFaite && cibleDe(fd).endsWith("-journal") && echouer();
+}
+ssize_t ecrireEnPanne(int fd, const void* tampon, size_t n) {
+    if (ecritureRefusee(fd)) return -1;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_ecrireSysteme)(fd, tampon, n);
+}
+ssize_t pwriteEnPanne(int fd, const void* tampon, size_t n, off_t position) {
+    if (ecritureRefusee(fd)) return -1;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwriteSysteme)(fd, tampon, n,
+                                                                                           position);
+}
+ssize_t pwrite64EnPanne(int fd, const void* tampon, size_t n, off64_t position) {
+    if (ecritureRefusee(fd)) return -1;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(g_pwrite64Systeme)(fd, tampon, n,
+                                                                                               position);
+}
+// Seen on the failing connection's statements: the commit's own row is
+// about to be written, or the settle's first reading is about to start,
+// its locks dropped, when the other workstation commits.
+int suivreInstruction(unsigned, void*, void*, void* x) {
+    const QByteArray sql(static_cast<const char*>(x));
+    if (g_panne.ecritureDuTemoin && sql.startsWith("INSERT") && sql.contains("__jetons_validation"))
+        g_ecritureEnPanne = true;
+    if (g_panne.commitsDAutrui > 0 && g_panneFaite && sql.contains("sqlite_master")) {
+        const int n = std::exchange(g_panne.commitsDAutrui, 0);
+        Espace& autre = *g_autreEspace;
+        for (int i = 0; i < n; ++i) {
+            Erreur e = autre.commencerTransactionEcriture({g_autrePoste});
+            if (e.ok())
+                e = g_autrePoste->executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'y')"),
+                                           {QStringLiteral("Z%1").arg(++g_rangAutrui)});
+            if (e.ok()) e = autre.validerTransaction();
+            EXPECT_TRUE(e.ok()) << e.description.toStdString();
+            if (e.echec()) autre.annulerTransaction();
+        }
+    }
+    return 0;
+}
 bool illisible(int fd) {
     if (!g_lecturesEnEchec || cibleDe(fd) != g_baseIllisible) return false;
     errno = EIO;
@@ -686,6 +738,13 @@ struct PanneDisque {
     PanneDisque(const Panne& panne, const QString& baseIllisible) {
         g_panne = panne;
         g_panneFaite = false;
+        g_ecritureEnPanne = false;
+        g_ecrireSysteme = vfs->xGetSystemCall(vfs, "write");
+        g_pwriteSysteme = vfs->xGetSystemCall(vfs, "pwrite");
+        g_pwrite64Systeme = vfs->xGetSystemCall(vfs, "pwrite64");
+        if (g_ecrireSysteme) poser("write", reinterpret_cast<sqlite3_syscall_ptr>(ecrireEnPanne));
+        if (g_pwriteSysteme) poser("pwrite", reinterpret_cast<sqlite3_syscall_ptr>(pwriteEnPanne));
+        if (g_pwrite64Systeme) poser("pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(pwrite64EnPanne));
         g_lecturesEnEchec = false;
         g_baseIllisible = QFile::encodeName(QFileInfo(baseIllisible).canonicalFilePath());
         g_tronquerSysteme = vfs->xGetSystemCall(vfs, "ftruncate");
@@ -705,7 +764,11 @@ struct PanneDisque {
         if (g_lireSysteme) vfs->xSetSystemCall(vfs, "read", g_lireSysteme);
         if (g_preadSysteme) vfs->xSetSystemCall(vfs, "pread", g_preadSysteme);
         if (g_pread64Systeme) vfs->xSetSystemCall(vfs, "pread64", g_pread64Systeme);
+        if (g_ecrireSysteme) vfs->xSetSystemCall(vfs, "write", g_ecrireSysteme);
+        if (g_pwriteSysteme) vfs->xSetSystemCall(vfs, "pwrite", g_pwriteSysteme);
+        if (g_pwrite64Systeme) vfs->xSetSystemCall(vfs, "pwrite64", g_pwrite64Systeme);
         g_lecturesEnEchec = false;
+        g_ecritureEnPanne = false;
     }
     void poser(const char* appel, sqlite3_syscall_ptr p) {
         EXPECT_EQ(vfs->xSetSystemCall(vfs, appel, p), SQLITE_OK);
@@ -735,7 +798,32 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
         {"deux bases, super-journal retiré", true, false, {"-mj", true, false}, Issue::Faite},
         {"deux bases, super-journal gardé", true, false, {"-mj", false, false}, Issue::NonFaite},
         {"base illisible après l'échec", false, false, {"-journal", false, true}, Issue::Doute},
+        // A burst of another workstation's commits while this one is settled
+        // leaves its row in place.
+        {"journal vidé, 150 validations d'un autre poste",
+         false,
+         false,
+         {"-journal", true, false, false, 150},
+         Issue::Faite},
+        {"base attachée, 150 validations d'un autre poste",
+         false,
+         true,
+         {"-journal", true, false, false, 150},
+         Issue::Faite},
+        {"journal entier, 150 validations d'un autre poste",
+         false,
+         false,
+         {"-journal", false, false, false, 150},
+         Issue::NonFaite},
+        // Nothing committed yet: not a damaged base.
+        {"écriture du témoin refusée", false, false, {"-journal", false, false, true}, Issue::NonFaite},
     };
+    Espace autre;
+    Base autreLocale, autreGroupe;
+    ASSERT_TRUE(autre.ouvrir(local, QStringLiteral("main"), autreLocale).ok());
+    ASSERT_TRUE(autre.ouvrir(groupe, QStringLiteral("groupe"), autreGroupe).ok());
+    g_autreEspace = &autre;
+    sqlite3_trace_v2(espace.connexion(), SQLITE_TRACE_STMT, suivreInstruction, nullptr);
     const QString compter = QStringLiteral("SELECT count(*) FROM \"Code Spécialité\" WHERE Code = '%1'");
     int rang = 0;
     for (const Cas& c : cas) {
@@ -749,6 +837,7 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
             ASSERT_TRUE(
                 b->executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"), {code}).ok());
         Erreur e;
+        g_autrePoste = c.groupe ? &autreGroupe : &autreLocale;
         {
             PanneDisque panne(c.panne, c.groupe ? groupe : local);
             e = espace.validerTransaction();
@@ -786,8 +875,26 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
         for (const QString& chemin : {local, groupe})
             EXPECT_EQ(test::lireSql(chemin, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
+    sqlite3_trace_v2(espace.connexion(), 0, nullptr, nullptr);
     // The rows that tell are the engine's own: no list of tables shows them,
-    // and they do not pile up.
+    // and they do not pile up: past the newest hundred, those an hour older
+    // than the newest go.
+    const QString anciens =
+        QStringLiteral("SELECT count(*) FROM __jetons_validation WHERE quand < strftime('%s','now') - 3600");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(local).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                               "INSERT INTO __jetons_validation SELECT 'ancien', strftime('%s','now') - 7200 "
+                               "FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(test::lireSql(local, anciens), QStringLiteral("50"));
+    const int recents =
+        test::lireSql(local, QStringLiteral("SELECT count(*) FROM __jetons_validation")).toInt() - 50;
     for (int i = 0; i < 110; ++i) {
         ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
         ASSERT_TRUE(bl.executer(QStringLiteral("UPDATE PARAMETRES SET Libelle = 'x'")).ok());
@@ -795,7 +902,9 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
     }
     EXPECT_FALSE(bl.tables().join(u',').contains(QStringLiteral("jetons")))
         << bl.tables().join(u',').toStdString();
-    EXPECT_LE(test::lireSql(local, QStringLiteral("SELECT count(*) FROM __jetons_validation")).toInt(), 101);
+    EXPECT_EQ(test::lireSql(local, anciens), QStringLiteral("0"));
+    EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT count(*) FROM __jetons_validation")).toInt(),
+              recents + 110);
 }
 
 TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
