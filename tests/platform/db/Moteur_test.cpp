@@ -491,7 +491,16 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
 // a user who may write the base is taken as absent, and the transaction
 // stays whole in both bases.
 TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
-    enum class Plante { Rien, LienSymbolique, LienPhysique, Tube, Dossier, AutreUtilisateur };
+    enum class Plante {
+        Rien,
+        LienSymbolique,
+        LienPhysique,
+        Tube,
+        Dossier,
+        AutreUtilisateur,
+        FichierDuProgramme, // one of its answer files, renamed there
+        ListeEtrangere,     // journals that do not name it
+    };
     struct Cas {
         const char* nom;
         Arret arret;
@@ -506,6 +515,8 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         {"tube", Arret::RetraitApres, Plante::Tube, "M1"},
         {"dossier", Arret::RetraitApres, Plante::Dossier, "M1"},
         {"autre_utilisateur", Arret::RetraitApres, Plante::AutreUtilisateur, "M1"},
+        {"fichier_du_programme", Arret::RetraitApres, Plante::FichierDuProgramme, "M1"},
+        {"liste_etrangere", Arret::RetraitApres, Plante::ListeEtrangere, "M1"},
     };
     espace.fermerTout();
     for (const Cas& k : cas) {
@@ -553,6 +564,18 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
             ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
             ASSERT_EQ(::chown(mj.constData(), 65534, 65534), 0);
             break;
+        case Plante::FichierDuProgramme:
+        case Plante::ListeEtrangere: {
+            QFile f(QString::fromUtf8(ailleurs));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (k.plante == Plante::FichierDuProgramme)
+                f.write("OK\r\n0\r\n");
+            else
+                f.write(QFile::encodeName(dir.filePath(QStringLiteral("autre.mdb-journal"))) + '\0');
+            f.close();
+            ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
+            break;
+        }
         }
         Espace suivant;
         Base l, g;
@@ -567,6 +590,40 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         ::unlink(mj.constData());
         ::unlink(ailleurs.constData());
     }
+
+    // A committed transaction's journal kept aside, its super-journal gone,
+    // put back after a later commit: SQLite looks for the super-journal
+    // again while playing, so the journal is checked against the base all
+    // the same and refused.
+    for (const QString& b : {local, groupe})
+        ASSERT_TRUE(viderCodes(b));
+    g_nomSuperJournal = QFile::encodeName(dir.filePath(QStringLiteral("nom-mj")));
+    ASSERT_TRUE(tuerUneEcriture(local, groupe,
+                                "INSERT INTO \"Code Spécialité\" VALUES ('M1', 'x'); "
+                                "INSERT INTO g.\"Code Spécialité\" VALUES ('M1', 'x')",
+                                Arret::RetraitApres));
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
+    ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
+    {
+        Espace e;
+        Base l;
+        ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), l).ok());
+        ASSERT_TRUE(l.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('L1', 'x')")).ok());
+        ASSERT_TRUE(l.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('L2', 'x')")).ok());
+    }
+    ::unlink(journal.constData());
+    ASSERT_EQ(::rename(garde.constData(), journal.constData()), 0);
+    const QByteArray baseAvant = lireFichier(local);
+    {
+        Espace e;
+        Base l;
+        const Erreur err = e.ouvrir(local, QStringLiteral("main"), l);
+        EXPECT_EQ(err.numero, 3043) << err.description.toStdString();
+    }
+    EXPECT_EQ(lireFichier(local), baseAvant);
+    ASSERT_EQ(::unlink(journal.constData()), 0);
+    EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("L1,L2,M1"));
 }
 
 namespace {
