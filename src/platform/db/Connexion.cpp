@@ -211,27 +211,6 @@ void suivreLaBase(int fd, const std::string& base) {
         static_cast<void>(::fchmod(fd, b.mode & 0777));
 }
 
-// SQLite tells whether a transaction's super-journal is there by its name
-// alone, before playing the bases' journals that name it: none there, the
-// transaction is committed and none is played. A file there that is not
-// the regular file of a user who may write the base (planted by whoever
-// may write the folder after the commit removed the real one) would roll
-// back a committed transaction, in one base of two: it is taken as absent.
-int etatSansSuperJournalDouteux(const char* chemin, struct stat* st) {
-    const int r = g_etatUnix(chemin, st);
-    if (r != 0) return r;
-    const std::string base = baseDuFichierCote(chemin);
-    if (!estSuperJournal(chemin, base)) return r;
-    struct stat sl {};
-    if (::lstat(chemin, &sl) == 0 && S_ISREG(sl.st_mode) && sl.st_nlink == 1 &&
-        proprietairePermis(sl.st_uid, base)) {
-        *st = sl;
-        return r;
-    }
-    errno = ENOENT;
-    return -1;
-}
-
 // A hot journal as SQLite's pager plays it back.
 constexpr unsigned char kMagieJournal[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 
@@ -244,11 +223,34 @@ bool lireA(int fd, void* tampon, std::size_t n, off_t position) {
 }
 
 struct JournalChaud {
-    bool illisible = false;     // SQLite would play it in a way not read here
-    bool pageUn = false;        // the base's first page is among what is played
-    std::uint32_t compteur = 0; // its change counter there: the base's when the transaction began
-    std::string superJournal;   // the transaction's super-journal it names
+    bool illisible = false;                 // SQLite would play it in a way not read here
+    bool pageUn = false;                    // the base's first page is among what is played
+    std::uint32_t compteur = 0;             // its change counter there: the base's when the transaction began
+    std::uint32_t pagesInitiales = 0;       // the base's size in pages when the transaction began
+    std::vector<unsigned char> pageUnCopie; // the base's first page when the transaction began
+    std::string superJournal;               // the transaction's super-journal it names
 };
+
+// The super-journal a journal names, as SQLite's pager reads it: name,
+// its length, its checksum and the magic close the journal. A length
+// beyond the longest path SQLite takes on Unix, or beyond the file, means
+// no name; the name is read into a fixed buffer, never one sized by the
+// file.
+std::string superJournalNomme(int fd, off_t taille) {
+    constexpr std::uint32_t kCheminMax = 512; // the Unix VFS's longest path
+    unsigned char fin[16];
+    if (taille < 16 || !lireA(fd, fin, sizeof fin, taille - 16) ||
+        std::memcmp(fin + 8, kMagieJournal, 8) != 0)
+        return {};
+    const std::uint32_t longueur = lire32(fin);
+    std::uint32_t somme = lire32(fin + 4);
+    if (longueur == 0 || longueur > kCheminMax || off_t(longueur) > taille - 16) return {};
+    char nom[kCheminMax + 1] = {};
+    if (!lireA(fd, nom, longueur, taille - 16 - off_t(longueur))) return {};
+    for (std::uint32_t i = 0; i < longueur; ++i)
+        somme -= static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(nom[i])));
+    return somme == 0 ? std::string(nom) : std::string();
+}
 
 JournalChaud lireJournalChaud(int fd) {
     JournalChaud j;
@@ -258,22 +260,7 @@ JournalChaud lireJournalChaud(int fd) {
         return j;
     }
     const off_t taille = st.st_size;
-    // The name of the super-journal closes the journal: name, its length,
-    // its checksum, the magic.
-    unsigned char fin[16];
-    if (taille >= 16 && lireA(fd, fin, sizeof fin, taille - 16) &&
-        std::memcmp(fin + 8, kMagieJournal, 8) == 0) {
-        const std::uint32_t longueur = lire32(fin);
-        std::uint32_t somme = lire32(fin + 4);
-        std::string nom(longueur, '\0');
-        // SQLite's longest path name on Unix is 512 bytes.
-        if (longueur > 0 && longueur < 513 && off_t(longueur) <= taille - 16 &&
-            lireA(fd, nom.data(), longueur, taille - 16 - off_t(longueur))) {
-            for (const char c : nom)
-                somme -= static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
-            if (somme == 0) j.superJournal = nom.c_str();
-        }
-    }
+    j.superJournal = superJournalNomme(fd, taille);
     // Headers at sector boundaries, each followed by its records: page
     // number, page, checksum. SQLite stops at the first header, record or
     // checksum that does not hold.
@@ -334,17 +321,72 @@ JournalChaud lireJournalChaud(int fd) {
             if (pgno == 1) {
                 j.pageUn = true;
                 j.compteur = lire32(page.data() + 24);
+                j.pagesInitiales = pagesInitiales;
+                j.pageUnCopie = page;
                 return j;
             }
         }
     }
 }
 
-// The base's change counter as it stands on disk, read through the
+// SQLite tells whether a transaction's super-journal is there by its name
+// alone, before playing the bases' journals that name it and again while
+// playing them: none there, the transaction is committed and none is
+// played. A file there that is not the one SQLite wrote (planted or
+// renamed there by whoever may write the folder after the commit removed
+// the real one) would roll back a committed transaction, in one base of
+// two: it is taken as absent. The real one is a regular file of a user
+// who may write the base, a list of journal paths, and one of those
+// journals names it back.
+bool superJournalLie(const char* chemin) {
+    constexpr off_t kTailleMax = 64 * 1024;
+    const int fd = ::open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    std::string contenu;
+    bool lu = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kTailleMax;
+    if (lu) {
+        contenu.resize(std::size_t(st.st_size));
+        lu = lireA(fd, contenu.data(), contenu.size(), 0);
+    }
+    ::close(fd);
+    if (!lu || contenu.back() != '\0') return false;
+    bool lie = false;
+    for (std::size_t debut = 0; debut < contenu.size();) {
+        const std::size_t fin = contenu.find('\0', debut);
+        const std::string enfant = contenu.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (!estJournal(enfant)) return false;
+        if (lie) continue;
+        const int j = ::open(enfant.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (j < 0) continue;
+        struct stat sj {};
+        lie = ::fstat(j, &sj) == 0 && S_ISREG(sj.st_mode) && superJournalNomme(j, sj.st_size) == chemin;
+        ::close(j);
+    }
+    return lie;
+}
+
+int etatSansSuperJournalDouteux(const char* chemin, struct stat* st) {
+    const int r = g_etatUnix(chemin, st);
+    if (r != 0) return r;
+    const std::string base = baseDuFichierCote(chemin);
+    if (!estSuperJournal(chemin, base)) return r;
+    struct stat sl {};
+    if (::lstat(chemin, &sl) == 0 && S_ISREG(sl.st_mode) && sl.st_nlink == 1 &&
+        proprietairePermis(sl.st_uid, base) && superJournalLie(chemin)) {
+        *st = sl;
+        return r;
+    }
+    errno = ENOENT;
+    return -1;
+}
+
+// The base's first page as it stands on disk, read through the
 // descriptor SQLite holds on it: opening and closing another one would
 // drop the locks SQLite holds on the base (POSIX locks are the process's,
 // per file).
-bool lireCompteurDeLaBase(const std::string& base, std::uint32_t& compteur) {
+bool lirePageUnDeLaBase(const std::string& base, std::vector<unsigned char>& page) {
     struct stat sb {};
     if (::stat(base.c_str(), &sb) != 0) return false;
     DIR* d = ::opendir("/proc/self/fd");
@@ -355,11 +397,9 @@ bool lireCompteurDeLaBase(const std::string& base, std::uint32_t& compteur) {
         const long n = std::strtol(e->d_name, &fin, 10);
         if (fin == e->d_name || *fin != '\0' || n == ::dirfd(d)) continue;
         struct stat sf {};
-        unsigned char octets[4];
         if (::fstat(int(n), &sf) == 0 && S_ISREG(sf.st_mode) && sf.st_dev == sb.st_dev &&
-            sf.st_ino == sb.st_ino && lireA(int(n), octets, 4, 24)) {
-            compteur = lire32(octets);
-            lu = true;
+            sf.st_ino == sb.st_ino) {
+            lu = lireA(int(n), page.data(), page.size(), 0);
             break;
         }
     }
@@ -367,32 +407,41 @@ bool lireCompteurDeLaBase(const std::string& base, std::uint32_t& compteur) {
     return lu;
 }
 
+// Whether the base stands where the journal's transaction left it: its
+// change counter as the journal's image of the first page holds it (killed
+// before the base was written) or one more (killed while writing it, the
+// first page written first). A journal holds no name of its base: the
+// first page binds it. Not yet written, the base's first page is the
+// journal's image byte for byte and its size is the journal's initial one.
+// Written, the first page past its 100-byte header (the root of the
+// schema) is the image's unless the transaction changed the schema, which
+// its cookie shows: such a journal cannot be told from another base's
+// with the same counter and is taken.
+bool journalDeCetteBase(const JournalChaud& j, const std::string& base) {
+    std::vector<unsigned char> page(j.pageUnCopie.size());
+    if (page.size() < 100 || !lirePageUnDeLaBase(base, page)) return false;
+    const std::uint32_t compteur = lire32(page.data() + 24);
+    if (compteur == j.compteur) return page == j.pageUnCopie && lire32(page.data() + 28) == j.pagesInitiales;
+    if (compteur != j.compteur + 1u) return false;
+    if (lire32(page.data() + 40) != lire32(j.pageUnCopie.data() + 40)) return true;
+    return std::equal(page.begin() + 100, page.end(), j.pageUnCopie.begin() + 100);
+}
+
 // SQLite opens a hot journal to play it back (read-write, never created)
 // under the base's exclusive lock. A journal undoes a transaction only
-// from the base state it was written from: the base's change counter as
-// the journal's image of the first page holds it (killed before the base
-// was written) or one more (killed while writing it). A journal kept aside
-// after a killed write and put back once later commits landed would undo
-// them or tear the base: refused. Without the first page, the killed
-// transaction never wrote the base (the pager journals the first page,
-// whose counter every commit bumps, before writing any page, and is not
-// let spill pages before): such a journal has nothing to undo and is
+// from the base state it was written from (see above), whether the
+// transaction's super-journal is there or not: SQLite looks for it again
+// while playing, and one that comes back then would have a journal played
+// unchecked. A journal kept aside after a killed write and put back once
+// later commits landed would undo them or tear the base, one moved beside
+// another base would tear that one: refused. Without the first page, the
+// killed transaction never wrote the base (the pager journals the first
+// page, whose counter every commit bumps, before writing any page, and is
+// not let spill pages before): such a journal has nothing to undo and is
 // emptied, so that put back it undoes nothing either.
 int verifierJournalChaud(int fd, const char* chemin, const std::string& base) {
     const JournalChaud j = lireJournalChaud(fd);
-    if (!j.illisible && !j.superJournal.empty()) {
-        // Its super-journal gone, the transaction was committed: SQLite
-        // plays nothing of it.
-        struct stat st {};
-        if (etatSansSuperJournalDouteux(j.superJournal.c_str(), &st) != 0 ||
-            (S_ISREG(st.st_mode) && st.st_size == 0))
-            return fd;
-    }
-    if (!j.illisible && j.pageUn) {
-        std::uint32_t compteur = 0;
-        if (lireCompteurDeLaBase(base, compteur) && (compteur == j.compteur || compteur == j.compteur + 1u))
-            return fd;
-    }
+    if (!j.illisible && j.pageUn && journalDeCetteBase(j, base)) return fd;
     if (!j.illisible && !j.pageUn) {
         if (::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0) return fd;
         const int e = errno;

@@ -321,8 +321,30 @@ bool deplacerSauf(const QString& de, const QString& vers, const QString& sauf) {
     return true;
 }
 
-// How a killed write's journal is kept aside while later commits land.
-enum class Garde { Aucune, Fichier, Dossier };
+// How a killed write's journal is kept aside while later commits land;
+// or moved beside the other base, once its change counter is made the
+// same; or left in place with a super-journal length field of 4 GB.
+enum class Garde { Aucune, Fichier, Dossier, AutreBase, LongueurEnorme };
+
+bool executerSql(const QString& base, const char* sql) {
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE,
+                                    nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The change counter of `de` written into `vers`'s header (and its copy
+// that tells the header's page count valid), as a base copied from the
+// same template may hold it.
+bool copierCompteur(const QString& de, const QString& vers) {
+    const QByteArray source = lireFichier(de);
+    QFile f(vers);
+    if (source.size() < 100 || !f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray compteur = source.mid(24, 4);
+    return f.seek(24) && f.write(compteur) == 4 && f.seek(92) && f.write(compteur) == 4;
+}
 } // namespace
 
 // A write killed at any point of its commit leaves a journal the next
@@ -350,7 +372,13 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         {"premiere_ecriture_dossier_garde", Arret::PremiereEcriture, Garde::Dossier, true, "L1,L2"},
         {"avant_le_commit_fichier_garde", Arret::AvantLeCommit, Garde::Fichier, false, "L1,L2"},
         {"avant_le_commit_dossier_garde", Arret::AvantLeCommit, Garde::Dossier, false, "L1,L2"},
+        {"premiere_ecriture_autre_base", Arret::PremiereEcriture, Garde::AutreBase, true, ""},
+        {"seconde_ecriture_autre_base", Arret::SecondeEcriture, Garde::AutreBase, true, ""},
+        {"longueur_de_super_journal_enorme", Arret::PremiereEcriture, Garde::LongueurEnorme, false, ""},
     };
+    // The two bases hold different schemas of the same age.
+    ASSERT_TRUE(executerSql(local, "CREATE TABLE IF NOT EXISTS seulement_locale(x)"));
+    ASSERT_TRUE(executerSql(groupe, "CREATE TABLE IF NOT EXISTS seulement_groupe(y)"));
     const QString nomJournal = QFileInfo(local).fileName() + QStringLiteral("-journal");
     const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
     const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
@@ -369,7 +397,41 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         ASSERT_EQ(::stat(journal.constData(), &st), 0);
         ASSERT_GT(st.st_size, 0) << "no hot journal";
         const QByteArray pages = lireFichier(QString::fromUtf8(journal));
-        if (k.garde != Garde::Aucune) {
+        if (k.garde == Garde::LongueurEnorme) {
+            QFile f(QString::fromUtf8(journal));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            const char fin[16] = {'\xff', '\xff', '\xff', '\xf0', 0,      0,      0,      0,
+                                  '\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+            ASSERT_EQ(f.write(fin, sizeof fin), 16);
+        } else if (k.garde == Garde::AutreBase) {
+            // The other base, larger, then at the killed write's counter.
+            ASSERT_TRUE(viderCodes(groupe));
+            ASSERT_TRUE(executerSql(groupe, "INSERT INTO \"Code Spécialité\" VALUES ('G1', "
+                                            "hex(randomblob(30000)))"));
+            ASSERT_TRUE(copierCompteur(local, groupe));
+            const QByteArray journalGroupe = QFile::encodeName(groupe + QStringLiteral("-journal"));
+            ::unlink(journalGroupe.constData());
+            ASSERT_EQ(::rename(journal.constData(), journalGroupe.constData()), 0);
+            const QByteArray localAvant = lireFichier(local);
+            const QByteArray groupeAvant = lireFichier(groupe);
+            Espace e;
+            Base g;
+            const Erreur err = e.ouvrir(groupe, QStringLiteral("groupe"), g);
+            EXPECT_EQ(err.numero, 3043) << err.description.toStdString();
+            EXPECT_TRUE(err.description.contains(QStringLiteral("ne correspond pas à l'état de la base")))
+                << err.description.toStdString();
+            e.fermerTout();
+            EXPECT_EQ(lireFichier(groupe), groupeAvant);
+            EXPECT_EQ(lireFichier(local), localAvant);
+            EXPECT_EQ(lireFichier(QString::fromUtf8(journalGroupe)), pages);
+            // Put back beside its own base, it is played.
+            ASSERT_EQ(::rename(journalGroupe.constData(), journal.constData()), 0);
+            ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), g).ok());
+            e.fermerTout();
+            EXPECT_EQ(test::lireSql(local, kLireCodes), QString());
+            EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            continue;
+        } else if (k.garde != Garde::Aucune) {
             if (k.garde == Garde::Fichier) {
                 ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
             } else {
@@ -430,7 +492,16 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
 // a user who may write the base is taken as absent, and the transaction
 // stays whole in both bases.
 TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
-    enum class Plante { Rien, LienSymbolique, LienPhysique, Tube, Dossier, AutreUtilisateur };
+    enum class Plante {
+        Rien,
+        LienSymbolique,
+        LienPhysique,
+        Tube,
+        Dossier,
+        AutreUtilisateur,
+        FichierDuProgramme, // one of its answer files, renamed there
+        ListeEtrangere,     // journals that do not name it
+    };
     struct Cas {
         const char* nom;
         Arret arret;
@@ -445,6 +516,8 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         {"tube", Arret::RetraitApres, Plante::Tube, "M1"},
         {"dossier", Arret::RetraitApres, Plante::Dossier, "M1"},
         {"autre_utilisateur", Arret::RetraitApres, Plante::AutreUtilisateur, "M1"},
+        {"fichier_du_programme", Arret::RetraitApres, Plante::FichierDuProgramme, "M1"},
+        {"liste_etrangere", Arret::RetraitApres, Plante::ListeEtrangere, "M1"},
     };
     espace.fermerTout();
     for (const Cas& k : cas) {
@@ -492,6 +565,18 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
             ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
             ASSERT_EQ(::chown(mj.constData(), 65534, 65534), 0);
             break;
+        case Plante::FichierDuProgramme:
+        case Plante::ListeEtrangere: {
+            QFile f(QString::fromUtf8(ailleurs));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (k.plante == Plante::FichierDuProgramme)
+                f.write("OK\r\n0\r\n");
+            else
+                f.write(QFile::encodeName(dir.filePath(QStringLiteral("autre.mdb-journal"))) + '\0');
+            f.close();
+            ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
+            break;
+        }
         }
         Espace suivant;
         Base l, g;
@@ -506,6 +591,40 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         ::unlink(mj.constData());
         ::unlink(ailleurs.constData());
     }
+
+    // A committed transaction's journal kept aside, its super-journal gone,
+    // put back after a later commit: SQLite looks for the super-journal
+    // again while playing, so the journal is checked against the base all
+    // the same and refused.
+    for (const QString& b : {local, groupe})
+        ASSERT_TRUE(viderCodes(b));
+    g_nomSuperJournal = QFile::encodeName(dir.filePath(QStringLiteral("nom-mj")));
+    ASSERT_TRUE(tuerUneEcriture(local, groupe,
+                                "INSERT INTO \"Code Spécialité\" VALUES ('M1', 'x'); "
+                                "INSERT INTO g.\"Code Spécialité\" VALUES ('M1', 'x')",
+                                Arret::RetraitApres));
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
+    ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
+    {
+        Espace e;
+        Base l;
+        ASSERT_TRUE(e.ouvrir(local, QStringLiteral("main"), l).ok());
+        ASSERT_TRUE(l.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('L1', 'x')")).ok());
+        ASSERT_TRUE(l.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('L2', 'x')")).ok());
+    }
+    ::unlink(journal.constData());
+    ASSERT_EQ(::rename(garde.constData(), journal.constData()), 0);
+    const QByteArray baseAvant = lireFichier(local);
+    {
+        Espace e;
+        Base l;
+        const Erreur err = e.ouvrir(local, QStringLiteral("main"), l);
+        EXPECT_EQ(err.numero, 3043) << err.description.toStdString();
+    }
+    EXPECT_EQ(lireFichier(local), baseAvant);
+    ASSERT_EQ(::unlink(journal.constData()), 0);
+    EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("L1,L2,M1"));
 }
 
 namespace {
