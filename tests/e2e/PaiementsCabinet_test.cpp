@@ -814,7 +814,10 @@ TEST_F(CarteCabinet, ArretAutourDeLaReponseDuTerminal) {
         // Its question dismissed at the opening answers nothing: asked
         // again at OK, before any request.
         if (ouvert) reprise << QStringLiteral("Échap") << QStringLiteral("OKButton");
-        if (etat == u"0") reprise << (fait ? QStringLiteral("Oui") : QStringLiteral("Non"));
+        // Said done, the amount the terminal shows is typed.
+        if (etat == u"0")
+            reprise << (fait ? QStringList{QStringLiteral("Oui"), QStringLiteral("4,90")}
+                             : QStringList{QStringLiteral("Non")});
         // Done and noted: taken on the user's word, who sees it is this one.
         if (etat == u"1") reprise << QStringLiteral("Oui");
         if (!ouvert) reprise << QStringLiteral("OKButton");
