@@ -602,9 +602,11 @@ std::optional<Montant> DemanderMontantDebiteCB(dialogues::Dialogues& ihm, const 
     // Read whole, as the amount of a payment's file: a text that is no
     // amount is said and asked again, never rounded into another.
     static const QRegularExpression kMontant(QStringLiteral("^([0-9]+([.,][0-9]{0,2})?|[.,][0-9]{1,2})$"));
-    const QString invite = QStringLiteral("Montant débité par le terminal pour %1 demandé %2, tel que le "
+    // The debit being made in this run has no time noted yet.
+    const QString demande = d.dateHeure.isValid() ? QStringLiteral(" demandé ") + quand(d) : QString();
+    const QString invite = QStringLiteral("Montant débité par le terminal pour %1%2, tel que le "
                                           "terminal (ou son ticket) l'indique :")
-                               .arg(NommerOperationCB(d).texte, quand(d));
+                               .arg(NommerOperationCB(d).texte, demande);
     for (;;) {
         const std::optional<QString> saisi = ihm.saisie(invite, kTitre, FormatMontant2(d.montant));
         if (!saisi) return std::nullopt;
