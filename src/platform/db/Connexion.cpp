@@ -423,6 +423,10 @@ bool journalDeCetteBase(const JournalChaud& j, const std::string& base) {
     const std::uint32_t compteur = lire32(page.data() + 24);
     if (compteur == j.compteur) return page == j.pageUnCopie && lire32(page.data() + 28) == j.pagesInitiales;
     if (compteur != j.compteur + 1u) return false;
+    // Each base its own mark in its header (given at its first commit): a
+    // journal written since is its base's alone, whatever the schema.
+    const std::uint32_t marque = lire32(j.pageUnCopie.data() + 68);
+    if (marque != 0 && lire32(page.data() + 68) != marque) return false;
     if (lire32(page.data() + 40) != lire32(j.pageUnCopie.data() + 40)) return true;
     return std::equal(page.begin() + 100, page.end(), j.pageUnCopie.begin() + 100);
 }

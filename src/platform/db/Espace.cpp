@@ -449,6 +449,29 @@ QString nouveauJeton() {
         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+// Copies of one template, or two workstations' bases after the same kind
+// of runs, may hold the same first page at the same change counter: a
+// journal is then told from another base's by a mark of the base's own in
+// its header, drawn once, at a commit (the journal of the commit that draws
+// it holds none, and is taken as its base's).
+Erreur marquerLaBase(Connexion& c, const QString& schema) {
+    const QString s = guillemets(schema);
+    Erreur e;
+    sqlite3_stmt* st = c.preparer(QStringLiteral("PRAGMA %1.application_id").arg(s), e);
+    if (!st) return e;
+    qint64 marque = 0;
+    {
+        Remise r{st};
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) return c.erreurSqlite(rc, Contexte::Lecture);
+        marque = sqlite3_column_int64(st, 0);
+    }
+    if (marque != 0) return {};
+    const quint32 nouvelle = (QRandomGenerator::system()->generate() & 0x7fffffffu) | 1u;
+    return c.executerSimple(QStringLiteral("PRAGMA %1.application_id = %2").arg(s).arg(nouvelle),
+                            Contexte::Ecriture);
+}
+
 Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const QString& jeton) {
     const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
     for (const BaseEcrite& b : bases) {
@@ -471,6 +494,7 @@ Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const Q
                 c, QStringLiteral("INSERT INTO %1 (jeton, quand) VALUES (?, ?)").arg(t), {jeton, maintenant});
             e.echec())
             return e;
+        if (Erreur e = marquerLaBase(c, b.schema); e.echec()) return e;
     }
     return {};
 }

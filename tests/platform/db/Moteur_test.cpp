@@ -324,7 +324,7 @@ bool deplacerSauf(const QString& de, const QString& vers, const QString& sauf) {
 // How a killed write's journal is kept aside while later commits land;
 // or moved beside the other base, once its change counter is made the
 // same; or left in place with a super-journal length field of 4 GB.
-enum class Garde { Aucune, Fichier, Dossier, AutreBase, LongueurEnorme };
+enum class Garde { Aucune, Fichier, Dossier, AutreBase, CopieDeLaBase, LongueurEnorme };
 
 bool executerSql(const QString& base, const char* sql) {
     sqlite3* db = nullptr;
@@ -374,6 +374,7 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         {"avant_le_commit_dossier_garde", Arret::AvantLeCommit, Garde::Dossier, false, "L1,L2"},
         {"premiere_ecriture_autre_base", Arret::PremiereEcriture, Garde::AutreBase, true, ""},
         {"seconde_ecriture_autre_base", Arret::SecondeEcriture, Garde::AutreBase, true, ""},
+        {"seconde_ecriture_copie_de_la_base", Arret::SecondeEcriture, Garde::CopieDeLaBase, true, ""},
         {"longueur_de_super_journal_enorme", Arret::PremiereEcriture, Garde::LongueurEnorme, false, ""},
     };
     // The two bases hold different schemas of the same age.
@@ -389,6 +390,29 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         SCOPED_TRACE(k.nom);
         espace.fermerTout();
         ASSERT_TRUE(viderCodes(local));
+        if (k.garde == Garde::CopieDeLaBase) {
+            // Two copies of one base (the same schema, the same first page),
+            // each marked at its own first commit.
+            const auto validerUneFois = [](const QString& chemin, const QString& schema) {
+                Espace e;
+                Base b;
+                ASSERT_TRUE(e.ouvrir(chemin, schema, b).ok());
+                ASSERT_TRUE(e.commencerTransactionEcriture({&b}).ok());
+                ASSERT_TRUE(
+                    b.executer(QStringLiteral("DELETE FROM \"Code Spécialité\" WHERE Code = 'Z'")).ok());
+                ASSERT_TRUE(e.validerTransaction().ok());
+                e.fermerTout();
+            };
+            ASSERT_TRUE(executerSql(local, "PRAGMA application_id = 0"));
+            ::unlink(QFile::encodeName(groupe + QStringLiteral("-journal")).constData());
+            ASSERT_TRUE(QFile::remove(groupe));
+            ASSERT_TRUE(QFile::copy(local, groupe));
+            validerUneFois(local, QStringLiteral("main"));
+            validerUneFois(groupe, QStringLiteral("groupe"));
+            const QString marqueLocale = test::lireSql(local, QStringLiteral("PRAGMA application_id"));
+            EXPECT_NE(marqueLocale, QStringLiteral("0"));
+            EXPECT_NE(marqueLocale, test::lireSql(groupe, QStringLiteral("PRAGMA application_id")));
+        }
         ASSERT_TRUE(tuerUneEcriture(local, {},
                                     "INSERT INTO \"Code Spécialité\" VALUES ('K1', 'x'); "
                                     "INSERT INTO \"Code Spécialité\" VALUES ('K2', 'y')",
@@ -403,7 +427,7 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
             const char fin[16] = {'\xff', '\xff', '\xff', '\xf0', 0,      0,      0,      0,
                                   '\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
             ASSERT_EQ(f.write(fin, sizeof fin), 16);
-        } else if (k.garde == Garde::AutreBase) {
+        } else if (k.garde == Garde::AutreBase || k.garde == Garde::CopieDeLaBase) {
             // The other base, larger, then at the killed write's counter.
             ASSERT_TRUE(viderCodes(groupe));
             ASSERT_TRUE(executerSql(groupe, "INSERT INTO \"Code Spécialité\" VALUES ('G1', "
