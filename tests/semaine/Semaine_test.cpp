@@ -627,14 +627,19 @@ public:
     }
 
     // What the user answers the open debits' boxes as a sheet's payment
-    // window opens (no patient file), for a payment of `centimes`: a debit
-    // left unknown is this payment's, done or not as the terminal says, or
-    // another's ("Plus tard"); a debit done that no payment took is taken
-    // when it is this payment's (with the amount the terminal shows, when
-    // it was unknown); else, collected ("Non" within this
-    // amount, "Oui" above it) when its host was told it, or another
-    // payment's ("Autre paiement" within this amount, "Non" above it).
-    QStringList questionsRecette(int p, qint64 centimes) const {
+    // window opens (no patient file), for a payment of `centimes` that
+    // leaves `du` (0 or `centimes`) to the patient. The window offers a debit as maybe its
+    // own (a box with "Autre paiement") while none was taken, when it is of
+    // the amount due, or whatever its amount when nothing is due (a
+    // third-party sheet: the amount is the user's to type); the others are
+    // said not its own (a box "Oui"/"Non" whose "Non" keeps it noted). A
+    // debit left unknown is this payment's, done or not as the terminal
+    // says, or another's ("Plus tard"); a debit done that no payment took
+    // is taken when it is this payment's (with the amount the terminal
+    // shows, when it was unknown); else, collected ("Non" when offered,
+    // "Oui" otherwise) when its host was told it, or kept for another
+    // payment ("Autre paiement" when offered, "Non" otherwise).
+    QStringList questionsRecette(int p, qint64 centimes, qint64 du) const {
         const QList<qint64> debites = Debites(m_serveur, p + 1);
         const auto& dits = m_dits.at(static_cast<size_t>(p));
         QStringList r;
@@ -644,17 +649,21 @@ public:
             if (d.etat != 0 && !fait) continue;
             const bool ce = PaiementDe(d.centimes) == centimes;
             const bool dit = dits.contains(PaiementDe(d.centimes));
-            if (!fait && ce && (debites.contains(centimes) || debites.contains(centimes + kEcartMontant)))
+            const bool offert = !sien && (du == 0 || ce);
+            if (!fait && ce && (debites.contains(centimes) || debites.contains(centimes + kEcartMontant))) {
                 r << QStringLiteral("Oui") << MontantLu(debites, centimes);
-            else if (!fait)
+                sien = sien || offert;
+            } else if (!fait) {
                 r << (!ce ? QStringLiteral("Plus tard") : QStringLiteral("Non"));
-            else if (ce)
+            } else if (ce) {
+                // Its own; a second one of it is left noted.
                 r << (sien ? QStringLiteral("Autre paiement") : QStringLiteral("Oui"));
-            else if (d.centimes <= centimes)
+                sien = true;
+            } else if (offert) {
                 r << (dit ? QStringLiteral("Non") : QStringLiteral("Autre paiement"));
-            else
+            } else {
                 r << (dit ? QStringLiteral("Oui") : QStringLiteral("Non"));
-            sien = sien || (fait && ce);
+            }
         }
         return r;
     }
@@ -749,7 +758,10 @@ public:
             const QString avant =
                 e.faute == Faute::Echap ? semaine::LignesDe(dossierGroupe(), e.recette) : QString();
             const QString reponse = semaine::JouerRecette(
-                run, e.recette, questionsRecette(e.poste, e.recette.centimes), executer);
+                run, e.recette,
+                questionsRecette(e.poste, e.recette.centimes,
+                                 e.recette.mode == semaine::ModeRecette::Tiers ? 0 : e.recette.centimes),
+                executer);
             if (e.faute == Faute::Echap && !(bloquee && *bloquee))
                 if (const QString apres = semaine::LignesDe(dossierGroupe(), e.recette);
                     apres != avant && !avant.startsWith(u'<') && !apres.startsWith(u'<')) {
