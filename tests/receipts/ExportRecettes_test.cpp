@@ -206,6 +206,18 @@ struct ExportVorna : PosteExport {
             envoyes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 6, 6);
         return envoyes;
     }
+    // The journal's lines left waiting in VORNA.EXP: another workstation
+    // held the Vorna folder.
+    QStringList laisserEnAttente() {
+        recettes.AttenteDossierComptaMs = 1000;
+        db::VerrouUtilisation autrePoste;
+        if (!autrePoste.prendre(dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0)
+                 .ok())
+            return {};
+        journaliser(journal());
+        if (ExporterRecettes(s)) return {};
+        return lignes(QStringLiteral("VORNA.EXP"));
+    }
     QStringList lignes(const QString& nom) const {
         return cp1252::decoder(lireOctets(dansEchange(nom))).split(kCrLf, Qt::SkipEmptyParts);
     }
@@ -402,18 +414,12 @@ TEST(ExportRecettes, VornaOccupeOuEchangeNonInscriptibleGardeLesLignes) {
 // The others go, once each, and VORNA.EXP is gone.
 TEST(ExportRecettes, LigneEnAttenteDUnPaiementSupprimeDepuisNonEnvoyee) {
     ExportVorna p;
-    p.recettes.AttenteDossierComptaMs = 1000;
-    db::VerrouUtilisation autrePoste;
-    ASSERT_TRUE(
-        autrePoste.prendre(p.dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0).ok());
-    p.journaliser(p.journal());
-    EXPECT_FALSE(ExporterRecettes(p.s));
-    const QStringList attente = p.lignes(QStringLiteral("VORNA.EXP"));
+    const QStringList attente = p.laisserEnAttente();
     ASSERT_EQ(attente.size(), 4);
-    autrePoste.liberer();
-    // The cash payment, second line, deleted on another workstation.
+    // The cash payment, on the second line.
     const QString especes = attente.at(1).mid(4).section(u'|', 4, 4).trimmed();
     ASSERT_FALSE(especes.isEmpty()) << attente.at(1).toStdString();
+    // The cash payment, second line, deleted on another workstation.
     ASSERT_TRUE(test::creerBase(p.cheminRecettes(),
                                 {QStringLiteral("DELETE FROM PAIEMENTS WHERE IdEnreg = %1").arg(especes)}));
     p.rapportVorna.clear();
@@ -431,19 +437,13 @@ TEST(ExportRecettes, LigneEnAttenteDUnPaiementSupprimeDepuisNonEnvoyee) {
 // base holds it, logged with it; the others go once each, no more.
 TEST(ExportRecettes, LigneEnAttenteDUnPaiementModifieDepuisSuivieDuChangement) {
     ExportVorna p;
-    p.recettes.AttenteDossierComptaMs = 1000;
-    db::VerrouUtilisation autrePoste;
-    ASSERT_TRUE(
-        autrePoste.prendre(p.dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0).ok());
-    p.journaliser(p.journal());
-    EXPECT_FALSE(ExporterRecettes(p.s));
-    const QStringList attente = p.lignes(QStringLiteral("VORNA.EXP"));
+    const QStringList attente = p.laisserEnAttente();
     ASSERT_EQ(attente.size(), 4);
-    autrePoste.liberer();
-    // The cash payment (10.00), second line, made a cheque of 9.40 on
-    // another workstation.
+    // The cash payment, on the second line.
     const QString especes = attente.at(1).mid(4).section(u'|', 4, 4).trimmed();
     ASSERT_FALSE(especes.isEmpty()) << attente.at(1).toStdString();
+    // The cash payment (10.00), second line, made a cheque of 9.40 on
+    // another workstation.
     ASSERT_TRUE(test::creerBase(
         p.cheminRecettes(),
         {QStringLiteral(
