@@ -1222,6 +1222,37 @@ TEST_F(MoteurTest, DeplacementsEnOrdreDIndexEtEnOrdreStocke) {
     EXPECT_EQ(vide.modifier().numero, 3021);
 }
 
+// A table whose b-tree a torn write damaged: SQLite answers a move in
+// stored order with rows it gave before (the walk would go round for
+// ever) and a move in the key's order with a damaged page. Either way the
+// walk ends with error 3043 within a bounded number of moves, at its end,
+// so that a caller reading to the end stops too.
+TEST_F(MoteurTest, UnParcoursDUneTableEndommageeFinitEnErreur3043) {
+    espace.fermerTout();
+    ASSERT_TRUE(executerSql(local,
+                            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                            "600) INSERT INTO PARAMETRES (Code, Libelle) SELECT v, printf('%.200c', 'x') "
+                            "FROM n"));
+    ASSERT_TRUE(test::endommagerArbreTable(local, QStringLiteral("PARAMETRES")));
+    ASSERT_TRUE(espace.ouvrir(local, QStringLiteral("main"), bl).ok());
+    for (const char* index : {"", "PrimaryKey"}) {
+        SCOPED_TRACE(index);
+        Recordset rs;
+        ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+        if (*index) {
+            ASSERT_TRUE(rs.definirIndex(QString::fromLatin1(index)).ok());
+        }
+        ASSERT_TRUE(rs.premier().ok());
+        Erreur e;
+        int deplacements = 0;
+        for (; deplacements < 5000 && e.ok() && !rs.finFichier(); ++deplacements)
+            e = rs.suivant();
+        EXPECT_EQ(e.numero, 3043) << e.description.toStdString();
+        EXPECT_LT(deplacements, 5000);
+        EXPECT_TRUE(rs.finFichier());
+    }
+}
+
 // A table read at once in an index's order gives the rows a table-type
 // walk on that index gives, in the same order: keys differing by case or
 // by their second field, and the index "ParTarif" with equal tariffs; read
