@@ -200,6 +200,7 @@ enum class Arret {
 Arret g_arret = Arret::AvantLeCommit;
 QByteArray g_baseEnfant;
 int g_ecrituresDeLaBase = 0;
+int g_ecritureFatale = 0; // killed at that write of the base, when not 0
 QByteArray g_nomSuperJournal;
 sqlite3_syscall_ptr g_writeEnfant = nullptr;
 sqlite3_syscall_ptr g_pwriteEnfant = nullptr;
@@ -210,6 +211,7 @@ sqlite3_syscall_ptr g_unlinkEnfant = nullptr;
 void peutEtreTuerALaBase(int fd) {
     if (cibleDe(fd) != g_baseEnfant) return;
     ++g_ecrituresDeLaBase;
+    if (g_ecrituresDeLaBase == g_ecritureFatale) ::_exit(9);
     if ((g_arret == Arret::PremiereEcriture && g_ecrituresDeLaBase == 1) ||
         (g_arret == Arret::SecondeEcriture && g_ecrituresDeLaBase == 2))
         ::_exit(9);
@@ -291,6 +293,51 @@ bool tuerUneEcriture(const QString& base, const QString& attachee, const char* s
     }
     int statut = 0;
     return ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
+}
+
+// A commit of the program (its own transaction over the local base, with
+// its witness and its marks) killed at the base's write `ecriture`, or,
+// when 0, once the base is written, before its journal is emptied: true
+// when the child died there.
+bool tuerUnCommitDuMoteur(const QString& base, int ecriture, const QString& code) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        Espace e;
+        Base b;
+        if (e.ouvrir(base, QStringLiteral("main"), b).echec() ||
+            e.commencerTransactionEcriture({&b}).echec() ||
+            b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, hex(randomblob(3000)))"),
+                       {code})
+                .echec())
+            ::_exit(1);
+        g_arret = ecriture == 0 ? Arret::ViderLeJournal : Arret::AvantLeCommit;
+        g_ecritureFatale = ecriture;
+        g_baseEnfant = QFile::encodeName(QFileInfo(base).canonicalFilePath());
+        g_ecrituresDeLaBase = 0;
+        sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+        const auto accrocher = [vfs](const char* nom, sqlite3_syscall_ptr& ancien, auto* nouveau) {
+            ancien = vfs->xGetSystemCall(vfs, nom);
+            if (ancien) vfs->xSetSystemCall(vfs, nom, reinterpret_cast<sqlite3_syscall_ptr>(nouveau));
+        };
+        accrocher("write", g_writeEnfant, ecrireOuTuer);
+        accrocher("pwrite", g_pwriteEnfant, ecrireAOuTuer);
+        accrocher("pwrite64", g_pwrite64Enfant, ecrireA64OuTuer);
+        accrocher("ftruncate", g_ftruncateEnfant, tronquerOuTuer);
+        e.validerTransaction();
+        ::_exit(2);
+    }
+    int statut = 0;
+    return ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
+}
+
+// One commit of the program on the local base, adding `code`.
+bool validerUnCode(const QString& base, const QString& code) {
+    Espace e;
+    Base b;
+    return e.ouvrir(base, QStringLiteral("main"), b).ok() && e.commencerTransactionEcriture({&b}).ok() &&
+           b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"), {code}).ok() &&
+           e.validerTransaction().ok();
 }
 
 bool viderCodes(const QString& base) {
@@ -507,6 +554,83 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         }
         EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         EXPECT_EQ(QFileInfo(QString::fromUtf8(journal)).size(), 0);
+    }
+}
+
+// A commit of the program killed at each of its writes of the base (its
+// first page, whose counter it bumps, written first) leaves a journal the
+// next opening plays, whether the base's counter moved or not: the commit
+// is undone, the base whole, nothing refused. Each commit binds itself to
+// its journal, so that the case below is told apart.
+TEST_F(MoteurTest, UnCommitDuProgrammeTueAChacuneDeSesEcrituresEstRejoue) {
+    espace.fermerTout();
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    int tues = 0;
+    int apresLaPremierePage = 0;
+    for (int ecriture = 0; ecriture < 40; ++ecriture) {
+        SCOPED_TRACE(ecriture);
+        ASSERT_TRUE(viderCodes(local));
+        ASSERT_TRUE(validerUnCode(local, QStringLiteral("A0")));
+        const QByteArray avant = lireFichier(local).left(100);
+        if (!tuerUnCommitDuMoteur(local, ecriture, QStringLiteral("K1"))) {
+            ASSERT_GT(ecriture, 1) << "the commit was not killed";
+            break; // past its last write of the base
+        }
+        ++tues;
+        ASSERT_GT(QFileInfo(QString::fromUtf8(journal)).size(), 0) << "no hot journal";
+        if (lireFichier(local).mid(24, 4) != avant.mid(24, 4)) ++apresLaPremierePage;
+        Espace suivant;
+        Base l;
+        const Erreur err = suivant.ouvrir(local, QStringLiteral("main"), l);
+        ASSERT_TRUE(err.ok()) << err.description.toStdString();
+        suivant.fermerTout();
+        EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("A0"));
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+    EXPECT_GE(tues, 3);
+    EXPECT_GE(apresLaPremierePage, 2) << "no kill after the first page was written";
+}
+
+// A killed write's journal kept aside and put back after exactly one later
+// commit of the program: the base's counter is one further, as after a
+// write killed while writing the base, but the later commit's own number
+// is in the base, not the journal's: refused, the base neither read nor
+// changed, whether the killed write was the program's or not.
+TEST_F(MoteurTest, UnJournalRemisApresUneSeuleValidationEstRefuse) {
+    espace.fermerTout();
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
+    for (const bool duProgramme : {false, true}) {
+        SCOPED_TRACE(duProgramme ? "du_programme" : "sqlite_seul");
+        ASSERT_TRUE(viderCodes(local));
+        ASSERT_TRUE(validerUnCode(local, QStringLiteral("A0")));
+        ASSERT_TRUE(duProgramme ? tuerUnCommitDuMoteur(local, 1, QStringLiteral("K1"))
+                                : tuerUneEcriture(local, {},
+                                                  "INSERT INTO \"Code Spécialité\" VALUES ('K1', "
+                                                  "hex(randomblob(3000)))",
+                                                  Arret::PremiereEcriture));
+        const QByteArray pages = lireFichier(QString::fromUtf8(journal));
+        ASSERT_FALSE(pages.isEmpty());
+        ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
+        const QByteArray compteur = lireFichier(local).mid(24, 4);
+        ASSERT_TRUE(validerUnCode(local, QStringLiteral("L1")));
+        ASSERT_NE(lireFichier(local).mid(24, 4), compteur);
+        ::unlink(journal.constData());
+        ASSERT_EQ(::rename(garde.constData(), journal.constData()), 0);
+        const QByteArray baseAvant = lireFichier(local);
+        {
+            Espace e;
+            Base l;
+            const Erreur err = e.ouvrir(local, QStringLiteral("main"), l);
+            EXPECT_EQ(err.numero, 3043) << err.description.toStdString();
+            EXPECT_TRUE(err.description.contains(QStringLiteral("ne correspond pas à l'état de la base")))
+                << err.description.toStdString();
+        }
+        EXPECT_EQ(lireFichier(local), baseAvant);
+        EXPECT_EQ(lireFichier(QString::fromUtf8(journal)), pages);
+        ASSERT_EQ(::unlink(journal.constData()), 0);
+        EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("A0,L1"));
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
 }
 
