@@ -371,7 +371,9 @@ bool deplacerSauf(const QString& de, const QString& vers, const QString& sauf) {
 // How a killed write's journal is kept aside while later commits land;
 // or moved beside the other base, once its change counter is made the
 // same; or left in place with a super-journal length field of 4 GB.
-enum class Garde { Aucune, Fichier, Dossier, AutreBase, CopieDeLaBase, LongueurEnorme };
+// Or, in place, on a base whose header's page count a SQLite before 3.7.0
+// left stale (its copy of the counter behind): sized by its file.
+enum class Garde { Aucune, Fichier, Dossier, AutreBase, CopieDeLaBase, LongueurEnorme, EnteteAncien };
 
 bool executerSql(const QString& base, const char* sql) {
     sqlite3* db = nullptr;
@@ -423,6 +425,8 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         {"seconde_ecriture_autre_base", Arret::SecondeEcriture, Garde::AutreBase, true, ""},
         {"seconde_ecriture_copie_de_la_base", Arret::SecondeEcriture, Garde::CopieDeLaBase, true, ""},
         {"longueur_de_super_journal_enorme", Arret::PremiereEcriture, Garde::LongueurEnorme, false, ""},
+        {"premiere_ecriture_entete_ancien", Arret::PremiereEcriture, Garde::EnteteAncien, false, ""},
+        {"seconde_ecriture_entete_ancien", Arret::SecondeEcriture, Garde::EnteteAncien, false, ""},
     };
     // The two bases hold different schemas of the same age.
     ASSERT_TRUE(executerSql(local, "CREATE TABLE IF NOT EXISTS seulement_locale(x)"));
@@ -459,6 +463,19 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
             const QString marqueLocale = test::lireSql(local, QStringLiteral("PRAGMA application_id"));
             EXPECT_NE(marqueLocale, QStringLiteral("0"));
             EXPECT_NE(marqueLocale, test::lireSql(groupe, QStringLiteral("PRAGMA application_id")));
+        }
+        if (k.garde == Garde::EnteteAncien) {
+            QFile f(local);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray entete = f.read(100);
+            const quint32 compteur = (quint32(uchar(entete[24])) << 24) | (quint32(uchar(entete[25])) << 16) |
+                                     (quint32(uchar(entete[26])) << 8) | uchar(entete[27]);
+            const quint32 ancien = compteur - 1;
+            const char valide[4] = {char(ancien >> 24), char(ancien >> 16), char(ancien >> 8), char(ancien)};
+            ASSERT_TRUE(f.seek(28) && f.write(QByteArray(4, '\0')) == 4);
+            ASSERT_TRUE(f.seek(92) && f.write(valide, 4) == 4);
+            f.close();
+            ASSERT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         }
         ASSERT_TRUE(tuerUneEcriture(local, {},
                                     "INSERT INTO \"Code Spécialité\" VALUES ('K1', 'x'); "
@@ -502,7 +519,7 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
             EXPECT_EQ(test::lireSql(local, kLireCodes), QString());
             EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
             continue;
-        } else if (k.garde != Garde::Aucune) {
+        } else if (k.garde != Garde::Aucune && k.garde != Garde::EnteteAncien) {
             if (k.garde == Garde::Fichier) {
                 ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
             } else {
