@@ -365,7 +365,17 @@ bool superJournalLie(const char* chemin) {
         const int j = ::open(enfant.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (j < 0) continue;
         struct stat sj {};
-        lie = ::fstat(j, &sj) == 0 && S_ISREG(sj.st_mode) && superJournalNomme(j, sj.st_size) == chemin;
+        // SQLite writes and syncs the super-journal before it writes its
+        // name into the bases' journals: the file that stands at that name
+        // since then was last changed no later than the journal that names
+        // it. An older super-journal of the same bases (the same list)
+        // renamed there once the transaction's own was removed, at its
+        // commit, was changed by that rename, later.
+        const auto avant = [](const timespec& a, const timespec& b) {
+            return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+        };
+        lie = ::fstat(j, &sj) == 0 && S_ISREG(sj.st_mode) && avant(st.st_ctim, sj.st_mtim) &&
+              superJournalNomme(j, sj.st_size) == chemin;
         ::close(j);
     }
     return lie;

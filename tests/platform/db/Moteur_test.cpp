@@ -651,6 +651,67 @@ TEST_F(MoteurTest, UnJournalRemisApresUneSeuleValidationEstRefuse) {
     }
 }
 
+// Two workstations (two processes, each its exchange folder and local
+// base) commit to one fresh group base at the same moment: each may find
+// it unmarked, one mark stays, the base is whole and both rows are there;
+// a commit of the program killed on it later is played, not refused.
+TEST_F(MoteurTest, DeuxPostesMarquentEnsembleUneBaseDeGroupeNeuve) {
+    espace.fermerTout();
+    ASSERT_TRUE(executerSql(groupe, "PRAGMA application_id = 0"));
+    int depart[2];
+    ASSERT_EQ(::pipe(depart), 0);
+    pid_t enfants[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString dossier = dir.filePath(QStringLiteral("poste%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        const QString locale = dossier + QStringLiteral("/v_data3.mdb");
+        ASSERT_TRUE(QFile::copy(local, locale));
+        enfants[i] = ::fork();
+        ASSERT_GE(enfants[i], 0);
+        if (enfants[i] == 0) {
+            ::close(depart[1]);
+            char c;
+            if (::read(depart[0], &c, 1) != 0) ::_exit(1);
+            Espace e;
+            e.definirDelaiAttente(5000);
+            Base l, g;
+            const bool ok = e.ouvrir(locale, QStringLiteral("main"), l).ok() &&
+                            e.ouvrir(groupe, QStringLiteral("groupe"), g).ok() &&
+                            e.commencerTransactionEcriture({&g}).ok() &&
+                            g.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"),
+                                       {QStringLiteral("P%1").arg(i)})
+                                .ok() &&
+                            e.validerTransaction().ok();
+            ::_exit(ok ? 0 : 3);
+        }
+    }
+    ::close(depart[0]);
+    ::close(depart[1]); // both start
+    for (const pid_t p : enfants) {
+        int statut = 0;
+        ASSERT_EQ(::waitpid(p, &statut, 0), p);
+        EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    }
+    EXPECT_NE(test::lireSql(groupe, QStringLiteral("PRAGMA application_id")), QStringLiteral("0"));
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(Code) FROM (SELECT Code FROM \"Code "
+                                                   "Spécialité\" WHERE Code LIKE 'P%' ORDER BY Code)")),
+              QStringLiteral("P0,P1"));
+    for (const int ecriture : {1, 2}) {
+        SCOPED_TRACE(ecriture);
+        ASSERT_TRUE(tuerUnCommitDuMoteur(groupe, ecriture, QStringLiteral("K1")));
+        Espace e;
+        Base g;
+        const Erreur err = e.ouvrir(groupe, QStringLiteral("groupe"), g);
+        ASSERT_TRUE(err.ok()) << err.description.toStdString();
+        e.fermerTout();
+        EXPECT_EQ(test::lireSql(groupe,
+                                QStringLiteral("SELECT count(*) FROM \"Code Spécialité\" WHERE Code = 'K1'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(test::lireSql(groupe, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
 // A write over both bases killed at its super-journal's removal: before
 // it, both bases' journals are played; after it (the commit point), a
 // file planted at the super-journal's name that is not a regular file of
@@ -666,6 +727,7 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         AutreUtilisateur,
         FichierDuProgramme, // one of its answer files, renamed there
         ListeEtrangere,     // journals that do not name it
+        AncienRenomme,      // an earlier super-journal of the same bases, renamed there
     };
     struct Cas {
         const char* nom;
@@ -683,6 +745,7 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         {"autre_utilisateur", Arret::RetraitApres, Plante::AutreUtilisateur, "M1"},
         {"fichier_du_programme", Arret::RetraitApres, Plante::FichierDuProgramme, "M1"},
         {"liste_etrangere", Arret::RetraitApres, Plante::ListeEtrangere, "M1"},
+        {"ancien_renomme", Arret::RetraitApres, Plante::AncienRenomme, "M1"},
     };
     espace.fermerTout();
     for (const Cas& k : cas) {
@@ -729,6 +792,12 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         case Plante::AutreUtilisateur:
             ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
             ASSERT_EQ(::chown(mj.constData(), 65534, 65534), 0);
+            break;
+        case Plante::AncienRenomme:
+            // Its list is the one SQLite writes for these bases; the rename
+            // comes after the journals' last write (a clock tick later).
+            ::usleep(20000);
+            ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
             break;
         case Plante::FichierDuProgramme:
         case Plante::ListeEtrangere: {
