@@ -88,14 +88,16 @@ void ExporterParametres(const db::BasesOuvertes& bases, EtatRequete& requete, co
     db::Recordset rs;
     db::Erreur e = OuvrirParametres(bases, rs);
     if (e.ok()) {
-        for (rs.premier(); !rs.finFichier(); rs.suivant()) {
+        // A move that fails (a damaged base) fails the whole list: part of
+        // the parameters would read as all of them.
+        for (rs.premier(); e.ok() && !rs.finFichier(); e = rs.suivant()) {
             const qint64 code = rs.champ(QStringLiteral("Code")).entier();
             // "000": three digits at least, after the sign of a negative code.
             const QString chiffres = QString::number(qAbs(code)).rightJustified(3, QLatin1Char('0'));
             lignes << (code < 0 ? QStringLiteral("-") : QString()) + chiffres + QLatin1Char(':') +
                           rs.champ(QStringLiteral("Libelle")).texte();
         }
-        if (lignes.isEmpty())
+        if (e.ok() && lignes.isEmpty())
             e = db::erreur(db::code::PasEnregistrementCourant, QStringLiteral("PARAMETRES"));
     }
     if (e.echec())

@@ -357,6 +357,24 @@ TEST_F(BasesTest, ExportDesParametresDansLOrdreDesCodes) {
     EXPECT_EQ(f.readAll(), QByteArray("005:Lecteur@\xe9\r\n056:1\r\n122:1\r\n1234:\r\n"));
 }
 
+// A base whose parameters' pages a torn write damaged: the list is an
+// error 3043, at once, never part of the parameters nor a run that never
+// answers.
+TEST_F(BasesTest, ExportDesParametresDUneBaseEndommageeEstUneErreur3043) {
+    ASSERT_TRUE(test::creerBase(
+        locale,
+        {QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 600) "
+                        "INSERT INTO PARAMETRES (Code, Libelle) SELECT v, printf('%.200c', 'x') FROM n")}));
+    ASSERT_TRUE(test::endommagerArbreTable(locale, QStringLiteral("PARAMETRES")));
+    ouvrir();
+    parametres::ExporterParametres(ctx.bases, ctx.requete, ctx.horloge, QStringLiteral("B_INI.REP"));
+    QFile f(echange + QStringLiteral("B_INI.REP"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray reponse = f.readAll();
+    EXPECT_TRUE(reponse.startsWith("ERR3043 Param\xe8tres illisibles : ")) << reponse.left(200).toStdString();
+    EXPECT_EQ(reponse.count("\r\n"), 1);
+}
+
 // ---------------------------------------------------------------- invoice numbers
 
 struct NumerosTest : BasesTest {

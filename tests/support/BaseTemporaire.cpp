@@ -1,5 +1,6 @@
 #include "support/BaseTemporaire.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 namespace test {
@@ -43,6 +44,27 @@ QString lireSql(const QString& chemin, const QString& requete) {
     }
     sqlite3_close(db);
     return r;
+}
+
+bool endommagerArbreTable(const QString& chemin, const QString& table) {
+    bool ok = false;
+    const int racine =
+        lireSql(chemin,
+                QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+                    .arg(table))
+            .toInt(&ok);
+    const int taillePage = lireSql(chemin, QStringLiteral("PRAGMA page_size")).toInt();
+    QFile f(chemin);
+    if (!ok || racine < 2 || taillePage < 512 || !f.open(QIODevice::ReadWrite)) return false;
+    const qint64 debut = qint64(racine - 1) * taillePage;
+    if (!f.seek(debut)) return false;
+    const QByteArray page = f.read(taillePage);
+    // An interior page of a table (type 5): its cells' pointers after the
+    // 12-byte header, each cell starting with its child's page number.
+    if (page.size() != taillePage || page[0] != 5) return false;
+    const int cellule = (uchar(page[12]) << 8) | uchar(page[13]);
+    if (cellule + 4 > taillePage) return false;
+    return f.seek(debut + 8) && f.write(page.mid(cellule, 4)) == 4;
 }
 
 } // namespace test

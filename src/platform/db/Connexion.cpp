@@ -223,10 +223,12 @@ bool lireA(int fd, void* tampon, std::size_t n, off_t position) {
 }
 
 struct JournalChaud {
-    bool illisible = false;                 // SQLite would play it in a way not read here
-    bool pageUn = false;                    // the base's first page is among what is played
-    std::uint32_t compteur = 0;             // its change counter there: the base's when the transaction began
-    std::uint32_t pagesInitiales = 0;       // the base's size in pages when the transaction began
+    bool illisible = false;           // SQLite would play it in a way not read here
+    bool pageUn = false;              // the base's first page is among what is played
+    std::uint32_t compteur = 0;       // its change counter there: the base's when the transaction began
+    std::uint32_t pagesInitiales = 0; // the base's size in pages when the transaction began
+    std::uint32_t tailleDePage = 0;
+    std::uint32_t graine = 0;               // the random number SQLite drew for its first header
     std::vector<unsigned char> pageUnCopie; // the base's first page when the transaction began
     std::string superJournal;               // the transaction's super-journal it names
 };
@@ -280,6 +282,7 @@ JournalChaud lireJournalChaud(int fd) {
         const std::uint32_t sommeInitiale = lire32(entete + 12);
         if (position == 0) {
             pagesInitiales = lire32(entete + 16);
+            j.graine = sommeInitiale;
             const std::uint32_t s = lire32(entete + 20);
             tailleDePage = lire32(entete + 24);
             if (tailleDePage == 0) { // the base's own page size, not read here
@@ -290,6 +293,7 @@ JournalChaud lireJournalChaud(int fd) {
                 (tailleDePage & (tailleDePage - 1)) != 0 || (s & (s - 1)) != 0)
                 return j;
             secteur = s;
+            j.tailleDePage = tailleDePage;
             page.resize(tailleDePage);
         }
         position += secteur;
@@ -361,7 +365,17 @@ bool superJournalLie(const char* chemin) {
         const int j = ::open(enfant.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (j < 0) continue;
         struct stat sj {};
-        lie = ::fstat(j, &sj) == 0 && S_ISREG(sj.st_mode) && superJournalNomme(j, sj.st_size) == chemin;
+        // SQLite writes and syncs the super-journal before it writes its
+        // name into the bases' journals: the file that stands at that name
+        // since then was last changed no later than the journal that names
+        // it. An older super-journal of the same bases (the same list)
+        // renamed there once the transaction's own was removed, at its
+        // commit, was changed by that rename, later.
+        const auto avant = [](const timespec& a, const timespec& b) {
+            return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+        };
+        lie = ::fstat(j, &sj) == 0 && S_ISREG(sj.st_mode) && avant(st.st_ctim, sj.st_mtim) &&
+              superJournalNomme(j, sj.st_size) == chemin;
         ::close(j);
     }
     return lie;
@@ -382,11 +396,11 @@ int etatSansSuperJournalDouteux(const char* chemin, struct stat* st) {
     return -1;
 }
 
-// The base's first page as it stands on disk, read through the
-// descriptor SQLite holds on it: opening and closing another one would
-// drop the locks SQLite holds on the base (POSIX locks are the process's,
-// per file).
-bool lirePageUnDeLaBase(const std::string& base, std::vector<unsigned char>& page) {
+// The base's first page as it stands on disk, and the file's size, read
+// through the descriptor SQLite holds on it: opening and closing another
+// one would drop the locks SQLite holds on the base (POSIX locks are the
+// process's, per file).
+bool lirePageUnDeLaBase(const std::string& base, std::vector<unsigned char>& page, off_t& taille) {
     struct stat sb {};
     if (::stat(base.c_str(), &sb) != 0) return false;
     DIR* d = ::opendir("/proc/self/fd");
@@ -400,6 +414,7 @@ bool lirePageUnDeLaBase(const std::string& base, std::vector<unsigned char>& pag
         if (::fstat(int(n), &sf) == 0 && S_ISREG(sf.st_mode) && sf.st_dev == sb.st_dev &&
             sf.st_ino == sb.st_ino) {
             lu = lireA(int(n), page.data(), page.size(), 0);
+            taille = sf.st_size;
             break;
         }
     }
@@ -412,21 +427,41 @@ bool lirePageUnDeLaBase(const std::string& base, std::vector<unsigned char>& pag
 // before the base was written) or one more (killed while writing it, the
 // first page written first). A journal holds no name of its base: the
 // first page binds it. Not yet written, the base's first page is the
-// journal's image byte for byte and its size is the journal's initial one.
-// Written, the first page past its 100-byte header (the root of the
-// schema) is the image's unless the transaction changed the schema, which
-// its cookie shows: such a journal cannot be told from another base's
-// with the same counter and is taken.
+// journal's image byte for byte and its size the journal's initial one,
+// taken as SQLite takes it: the header's page count when valid (a SQLite
+// before 3.7.0 left it stale, its copy of the counter behind), else the
+// file's size.
+// Written, the base bears its own mark (see marquerLaBase) and the
+// transaction's: each commit of the program sets the base's user version to
+// the random number SQLite drew for its journal's header, so that the
+// journal of the commit that wrote the counter is told from a journal kept
+// aside and put back after one later commit, whose own number the base
+// holds. A base whose user version the transaction left as it was (a
+// commit made outside the program's transactions) falls back on the first
+// page past its 100-byte header (the root of the schema), the image's
+// unless the transaction changed the schema, which its cookie shows: such
+// a journal cannot be told from another base's with the same counter and
+// is taken.
 bool journalDeCetteBase(const JournalChaud& j, const std::string& base) {
     std::vector<unsigned char> page(j.pageUnCopie.size());
-    if (page.size() < 100 || !lirePageUnDeLaBase(base, page)) return false;
+    off_t taille = 0;
+    if (page.size() < 100 || !lirePageUnDeLaBase(base, page, taille)) return false;
     const std::uint32_t compteur = lire32(page.data() + 24);
-    if (compteur == j.compteur) return page == j.pageUnCopie && lire32(page.data() + 28) == j.pagesInitiales;
+    if (compteur == j.compteur) {
+        if (page != j.pageUnCopie) return false;
+        const std::uint32_t pagesEntete = lire32(page.data() + 28);
+        if (pagesEntete != 0 && lire32(page.data() + 92) == compteur) return pagesEntete == j.pagesInitiales;
+        return j.tailleDePage != 0 &&
+               (std::uint64_t(taille) + j.tailleDePage - 1) / j.tailleDePage == j.pagesInitiales;
+    }
     if (compteur != j.compteur + 1u) return false;
     // Each base its own mark in its header (given at its first commit): a
     // journal written since is its base's alone, whatever the schema.
     const std::uint32_t marque = lire32(j.pageUnCopie.data() + 68);
     if (marque != 0 && lire32(page.data() + 68) != marque) return false;
+    const std::uint32_t version = lire32(page.data() + 60);
+    if (version == j.graine) return true;
+    if (version != lire32(j.pageUnCopie.data() + 60)) return false; // another commit's number
     if (lire32(page.data() + 40) != lire32(j.pageUnCopie.data() + 40)) return true;
     return std::equal(page.begin() + 100, page.end(), j.pageUnCopie.begin() + 100);
 }

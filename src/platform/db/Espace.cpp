@@ -472,6 +472,36 @@ Erreur marquerLaBase(Connexion& c, const QString& schema) {
                             Contexte::Ecriture);
 }
 
+// The commit bound to its journal: the base's user version (read by no
+// one else; a write of the value it holds takes a base's write lock) set
+// to the random number SQLite drew for the journal's header, which the
+// commit writes in the first page with the change counter. Should the run
+// be killed while writing the base, the journal found beside it is told
+// from one of an earlier commit kept aside and put back, whose number is
+// not the base's. A journal that cannot be read leaves the version as it
+// is: the journal is then checked as one of a commit made outside the
+// program.
+Erreur lierAuJournal(Connexion& c, const QString& schema) {
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(c.db, schema.toUtf8().constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) !=
+            SQLITE_OK ||
+        !journal || !journal->pMethods)
+        return {};
+    unsigned char entete[16];
+    if (journal->pMethods->xRead(journal, entete, sizeof entete, 0) != SQLITE_OK) return {};
+    const quint32 graine = (quint32(entete[12]) << 24) | (quint32(entete[13]) << 16) |
+                           (quint32(entete[14]) << 8) | quint32(entete[15]);
+    // Not through the statement cache: a text of its own at every commit.
+    const int rc = sqlite3_exec(c.db,
+                                QStringLiteral("PRAGMA %1.user_version = %2")
+                                    .arg(guillemets(schema))
+                                    .arg(static_cast<qint32>(graine))
+                                    .toUtf8()
+                                    .constData(),
+                                nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Erreur() : c.erreurSqlite(rc, Contexte::Ecriture);
+}
+
 Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const QString& jeton) {
     const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
     for (const BaseEcrite& b : bases) {
@@ -495,6 +525,7 @@ Erreur ecrireTemoins(Connexion& c, const std::vector<BaseEcrite>& bases, const Q
             e.echec())
             return e;
         if (Erreur e = marquerLaBase(c, b.schema); e.echec()) return e;
+        if (Erreur e = lierAuJournal(c, b.schema); e.echec()) return e;
     }
     return {};
 }

@@ -52,6 +52,19 @@ struct Recordset::Etat {
     bool premierDiffere = false;
     Erreur erreurDifferee;
     qint64 rowid = 0;
+    // The walk of the moves, watched for a loop (see deplacer): the row it
+    // stood on after its last move and which way, the files' state then,
+    // and a row met before with the count of moves since.
+    struct Parcours {
+        bool actif = false;
+        bool avant = true;
+        qint64 dernier = 0;
+        unsigned version = 0;
+        sqlite3_int64 changements = 0;
+        qint64 repere = 0;
+        quint64 pas = 0;
+        quint64 longueur = 1;
+    } parcours;
     // As stored: the moves take its index fields from it.
     LigneBrute ligne;
 
@@ -713,12 +726,45 @@ Erreur deplacer(Recordset& rs, Recordset::Etat& e, bool avant) {
     Valeur rowid;
     const auto termes = termesCourants(e, rowid);
     Erreur err;
+    const qint64 depart = e.rowid;
     if (positionnerParTranches(e, avant ? Suivant : Precedent, termes,
                                tranches(termes, avant, false, indexUnique(e)), avant, err)) {
         e.position = P::Ligne;
+        // Each move asks for a row strictly beyond the current one in the
+        // index's order: a walk that meets a row again while the files
+        // did not change is going round a damaged index (SQLite answering
+        // from entries that no longer match their rows), and a caller
+        // reading to the end would never get there. A row met before is
+        // kept at every power of two moves (Brent's way): any loop is
+        // caught within twice its length, in constant memory.
+        unsigned version = 0;
+        sqlite3_file_control(e.cnx->db, e.table->schemaUtf8.constData(), SQLITE_FCNTL_DATA_VERSION, &version);
+        const sqlite3_int64 changements = sqlite3_total_changes64(e.cnx->db);
+        auto& p = e.parcours;
+        if (!p.actif || p.avant != avant || p.dernier != depart || p.version != version ||
+            p.changements != changements)
+            p = {true, avant, depart, version, changements, depart, 0, 1};
+        if (e.rowid == p.repere) {
+            // The walk ends there, with the failure: a caller that reads
+            // to the end without looking at each move's answer stops too.
+            p.actif = false;
+            e.position = avant ? P::Apres : P::Avant;
+            return erreur(code::BaseEndommagee, e.table->nom);
+        }
+        if (++p.pas == p.longueur) {
+            p.repere = e.rowid;
+            p.pas = 0;
+            p.longueur *= 2;
+        }
+        p.dernier = e.rowid;
         return {};
     }
-    if (err.echec()) return err;
+    if (err.echec()) {
+        // A damaged page ends the walk as well; a locked base leaves the
+        // row where it is, for the move to be tried again.
+        if (err.numero == code::BaseEndommagee) e.position = avant ? P::Apres : P::Avant;
+        return err;
+    }
     e.position = avant ? P::Apres : P::Avant;
     return {};
 }

@@ -200,6 +200,7 @@ enum class Arret {
 Arret g_arret = Arret::AvantLeCommit;
 QByteArray g_baseEnfant;
 int g_ecrituresDeLaBase = 0;
+int g_ecritureFatale = 0; // killed at that write of the base, when not 0
 QByteArray g_nomSuperJournal;
 sqlite3_syscall_ptr g_writeEnfant = nullptr;
 sqlite3_syscall_ptr g_pwriteEnfant = nullptr;
@@ -210,6 +211,7 @@ sqlite3_syscall_ptr g_unlinkEnfant = nullptr;
 void peutEtreTuerALaBase(int fd) {
     if (cibleDe(fd) != g_baseEnfant) return;
     ++g_ecrituresDeLaBase;
+    if (g_ecrituresDeLaBase == g_ecritureFatale) ::_exit(9);
     if ((g_arret == Arret::PremiereEcriture && g_ecrituresDeLaBase == 1) ||
         (g_arret == Arret::SecondeEcriture && g_ecrituresDeLaBase == 2))
         ::_exit(9);
@@ -293,6 +295,51 @@ bool tuerUneEcriture(const QString& base, const QString& attachee, const char* s
     return ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
 }
 
+// A commit of the program (its own transaction over the local base, with
+// its witness and its marks) killed at the base's write `ecriture`, or,
+// when 0, once the base is written, before its journal is emptied: true
+// when the child died there.
+bool tuerUnCommitDuMoteur(const QString& base, int ecriture, const QString& code) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        Espace e;
+        Base b;
+        if (e.ouvrir(base, QStringLiteral("main"), b).echec() ||
+            e.commencerTransactionEcriture({&b}).echec() ||
+            b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, hex(randomblob(3000)))"),
+                       {code})
+                .echec())
+            ::_exit(1);
+        g_arret = ecriture == 0 ? Arret::ViderLeJournal : Arret::AvantLeCommit;
+        g_ecritureFatale = ecriture;
+        g_baseEnfant = QFile::encodeName(QFileInfo(base).canonicalFilePath());
+        g_ecrituresDeLaBase = 0;
+        sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+        const auto accrocher = [vfs](const char* nom, sqlite3_syscall_ptr& ancien, auto* nouveau) {
+            ancien = vfs->xGetSystemCall(vfs, nom);
+            if (ancien) vfs->xSetSystemCall(vfs, nom, reinterpret_cast<sqlite3_syscall_ptr>(nouveau));
+        };
+        accrocher("write", g_writeEnfant, ecrireOuTuer);
+        accrocher("pwrite", g_pwriteEnfant, ecrireAOuTuer);
+        accrocher("pwrite64", g_pwrite64Enfant, ecrireA64OuTuer);
+        accrocher("ftruncate", g_ftruncateEnfant, tronquerOuTuer);
+        e.validerTransaction();
+        ::_exit(2);
+    }
+    int statut = 0;
+    return ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
+}
+
+// One commit of the program on the local base, adding `code`.
+bool validerUnCode(const QString& base, const QString& code) {
+    Espace e;
+    Base b;
+    return e.ouvrir(base, QStringLiteral("main"), b).ok() && e.commencerTransactionEcriture({&b}).ok() &&
+           b.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"), {code}).ok() &&
+           e.validerTransaction().ok();
+}
+
 bool viderCodes(const QString& base) {
     sqlite3* db = nullptr;
     const bool ok =
@@ -324,7 +371,9 @@ bool deplacerSauf(const QString& de, const QString& vers, const QString& sauf) {
 // How a killed write's journal is kept aside while later commits land;
 // or moved beside the other base, once its change counter is made the
 // same; or left in place with a super-journal length field of 4 GB.
-enum class Garde { Aucune, Fichier, Dossier, AutreBase, CopieDeLaBase, LongueurEnorme };
+// Or, in place, on a base whose header's page count a SQLite before 3.7.0
+// left stale (its copy of the counter behind): sized by its file.
+enum class Garde { Aucune, Fichier, Dossier, AutreBase, CopieDeLaBase, LongueurEnorme, EnteteAncien };
 
 bool executerSql(const QString& base, const char* sql) {
     sqlite3* db = nullptr;
@@ -376,6 +425,8 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
         {"seconde_ecriture_autre_base", Arret::SecondeEcriture, Garde::AutreBase, true, ""},
         {"seconde_ecriture_copie_de_la_base", Arret::SecondeEcriture, Garde::CopieDeLaBase, true, ""},
         {"longueur_de_super_journal_enorme", Arret::PremiereEcriture, Garde::LongueurEnorme, false, ""},
+        {"premiere_ecriture_entete_ancien", Arret::PremiereEcriture, Garde::EnteteAncien, false, ""},
+        {"seconde_ecriture_entete_ancien", Arret::SecondeEcriture, Garde::EnteteAncien, false, ""},
     };
     // The two bases hold different schemas of the same age.
     ASSERT_TRUE(executerSql(local, "CREATE TABLE IF NOT EXISTS seulement_locale(x)"));
@@ -412,6 +463,19 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
             const QString marqueLocale = test::lireSql(local, QStringLiteral("PRAGMA application_id"));
             EXPECT_NE(marqueLocale, QStringLiteral("0"));
             EXPECT_NE(marqueLocale, test::lireSql(groupe, QStringLiteral("PRAGMA application_id")));
+        }
+        if (k.garde == Garde::EnteteAncien) {
+            QFile f(local);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray entete = f.read(100);
+            const quint32 compteur = (quint32(uchar(entete[24])) << 24) | (quint32(uchar(entete[25])) << 16) |
+                                     (quint32(uchar(entete[26])) << 8) | uchar(entete[27]);
+            const quint32 ancien = compteur - 1;
+            const char valide[4] = {char(ancien >> 24), char(ancien >> 16), char(ancien >> 8), char(ancien)};
+            ASSERT_TRUE(f.seek(28) && f.write(QByteArray(4, '\0')) == 4);
+            ASSERT_TRUE(f.seek(92) && f.write(valide, 4) == 4);
+            f.close();
+            ASSERT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         }
         ASSERT_TRUE(tuerUneEcriture(local, {},
                                     "INSERT INTO \"Code Spécialité\" VALUES ('K1', 'x'); "
@@ -455,7 +519,7 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
             EXPECT_EQ(test::lireSql(local, kLireCodes), QString());
             EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
             continue;
-        } else if (k.garde != Garde::Aucune) {
+        } else if (k.garde != Garde::Aucune && k.garde != Garde::EnteteAncien) {
             if (k.garde == Garde::Fichier) {
                 ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
             } else {
@@ -510,6 +574,144 @@ TEST_F(MoteurTest, UnJournalDEcritureTueeNEstRejoueQueSurLEtatDOuIlVient) {
     }
 }
 
+// A commit of the program killed at each of its writes of the base (its
+// first page, whose counter it bumps, written first) leaves a journal the
+// next opening plays, whether the base's counter moved or not: the commit
+// is undone, the base whole, nothing refused. Each commit binds itself to
+// its journal, so that the case below is told apart.
+TEST_F(MoteurTest, UnCommitDuProgrammeTueAChacuneDeSesEcrituresEstRejoue) {
+    espace.fermerTout();
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    int tues = 0;
+    int apresLaPremierePage = 0;
+    for (int ecriture = 0; ecriture < 40; ++ecriture) {
+        SCOPED_TRACE(ecriture);
+        ASSERT_TRUE(viderCodes(local));
+        ASSERT_TRUE(validerUnCode(local, QStringLiteral("A0")));
+        const QByteArray avant = lireFichier(local).left(100);
+        if (!tuerUnCommitDuMoteur(local, ecriture, QStringLiteral("K1"))) {
+            ASSERT_GT(ecriture, 1) << "the commit was not killed";
+            break; // past its last write of the base
+        }
+        ++tues;
+        ASSERT_GT(QFileInfo(QString::fromUtf8(journal)).size(), 0) << "no hot journal";
+        if (lireFichier(local).mid(24, 4) != avant.mid(24, 4)) ++apresLaPremierePage;
+        Espace suivant;
+        Base l;
+        const Erreur err = suivant.ouvrir(local, QStringLiteral("main"), l);
+        ASSERT_TRUE(err.ok()) << err.description.toStdString();
+        suivant.fermerTout();
+        EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("A0"));
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+    EXPECT_GE(tues, 3);
+    EXPECT_GE(apresLaPremierePage, 2) << "no kill after the first page was written";
+}
+
+// A killed write's journal kept aside and put back after exactly one later
+// commit of the program: the base's counter is one further, as after a
+// write killed while writing the base, but the later commit's own number
+// is in the base, not the journal's: refused, the base neither read nor
+// changed, whether the killed write was the program's or not.
+TEST_F(MoteurTest, UnJournalRemisApresUneSeuleValidationEstRefuse) {
+    espace.fermerTout();
+    const QByteArray journal = QFile::encodeName(local + QStringLiteral("-journal"));
+    const QByteArray garde = QFile::encodeName(dir.filePath(QStringLiteral("garde")));
+    for (const bool duProgramme : {false, true}) {
+        SCOPED_TRACE(duProgramme ? "du_programme" : "sqlite_seul");
+        ASSERT_TRUE(viderCodes(local));
+        ASSERT_TRUE(validerUnCode(local, QStringLiteral("A0")));
+        ASSERT_TRUE(duProgramme ? tuerUnCommitDuMoteur(local, 1, QStringLiteral("K1"))
+                                : tuerUneEcriture(local, {},
+                                                  "INSERT INTO \"Code Spécialité\" VALUES ('K1', "
+                                                  "hex(randomblob(3000)))",
+                                                  Arret::PremiereEcriture));
+        const QByteArray pages = lireFichier(QString::fromUtf8(journal));
+        ASSERT_FALSE(pages.isEmpty());
+        ASSERT_EQ(::rename(journal.constData(), garde.constData()), 0);
+        const QByteArray compteur = lireFichier(local).mid(24, 4);
+        ASSERT_TRUE(validerUnCode(local, QStringLiteral("L1")));
+        ASSERT_NE(lireFichier(local).mid(24, 4), compteur);
+        ::unlink(journal.constData());
+        ASSERT_EQ(::rename(garde.constData(), journal.constData()), 0);
+        const QByteArray baseAvant = lireFichier(local);
+        {
+            Espace e;
+            Base l;
+            const Erreur err = e.ouvrir(local, QStringLiteral("main"), l);
+            EXPECT_EQ(err.numero, 3043) << err.description.toStdString();
+            EXPECT_TRUE(err.description.contains(QStringLiteral("ne correspond pas à l'état de la base")))
+                << err.description.toStdString();
+        }
+        EXPECT_EQ(lireFichier(local), baseAvant);
+        EXPECT_EQ(lireFichier(QString::fromUtf8(journal)), pages);
+        ASSERT_EQ(::unlink(journal.constData()), 0);
+        EXPECT_EQ(test::lireSql(local, kLireCodes), QStringLiteral("A0,L1"));
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
+// Two workstations (two processes, each its exchange folder and local
+// base) commit to one fresh group base at the same moment: each may find
+// it unmarked, one mark stays, the base is whole and both rows are there;
+// a commit of the program killed on it later is played, not refused.
+TEST_F(MoteurTest, DeuxPostesMarquentEnsembleUneBaseDeGroupeNeuve) {
+    espace.fermerTout();
+    ASSERT_TRUE(executerSql(groupe, "PRAGMA application_id = 0"));
+    int depart[2];
+    ASSERT_EQ(::pipe(depart), 0);
+    pid_t enfants[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString dossier = dir.filePath(QStringLiteral("poste%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        const QString locale = dossier + QStringLiteral("/v_data3.mdb");
+        ASSERT_TRUE(QFile::copy(local, locale));
+        enfants[i] = ::fork();
+        ASSERT_GE(enfants[i], 0);
+        if (enfants[i] == 0) {
+            ::close(depart[1]);
+            char c;
+            if (::read(depart[0], &c, 1) != 0) ::_exit(1);
+            Espace e;
+            e.definirDelaiAttente(5000);
+            Base l, g;
+            const bool ok = e.ouvrir(locale, QStringLiteral("main"), l).ok() &&
+                            e.ouvrir(groupe, QStringLiteral("groupe"), g).ok() &&
+                            e.commencerTransactionEcriture({&g}).ok() &&
+                            g.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES (?, 'x')"),
+                                       {QStringLiteral("P%1").arg(i)})
+                                .ok() &&
+                            e.validerTransaction().ok();
+            ::_exit(ok ? 0 : 3);
+        }
+    }
+    ::close(depart[0]);
+    ::close(depart[1]); // both start
+    for (const pid_t p : enfants) {
+        int statut = 0;
+        ASSERT_EQ(::waitpid(p, &statut, 0), p);
+        EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    }
+    EXPECT_NE(test::lireSql(groupe, QStringLiteral("PRAGMA application_id")), QStringLiteral("0"));
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(test::lireSql(groupe, QStringLiteral("SELECT group_concat(Code) FROM (SELECT Code FROM \"Code "
+                                                   "Spécialité\" WHERE Code LIKE 'P%' ORDER BY Code)")),
+              QStringLiteral("P0,P1"));
+    for (const int ecriture : {1, 2}) {
+        SCOPED_TRACE(ecriture);
+        ASSERT_TRUE(tuerUnCommitDuMoteur(groupe, ecriture, QStringLiteral("K1")));
+        Espace e;
+        Base g;
+        const Erreur err = e.ouvrir(groupe, QStringLiteral("groupe"), g);
+        ASSERT_TRUE(err.ok()) << err.description.toStdString();
+        e.fermerTout();
+        EXPECT_EQ(test::lireSql(groupe,
+                                QStringLiteral("SELECT count(*) FROM \"Code Spécialité\" WHERE Code = 'K1'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(test::lireSql(groupe, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
 // A write over both bases killed at its super-journal's removal: before
 // it, both bases' journals are played; after it (the commit point), a
 // file planted at the super-journal's name that is not a regular file of
@@ -525,6 +727,7 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         AutreUtilisateur,
         FichierDuProgramme, // one of its answer files, renamed there
         ListeEtrangere,     // journals that do not name it
+        AncienRenomme,      // an earlier super-journal of the same bases, renamed there
     };
     struct Cas {
         const char* nom;
@@ -542,6 +745,7 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         {"autre_utilisateur", Arret::RetraitApres, Plante::AutreUtilisateur, "M1"},
         {"fichier_du_programme", Arret::RetraitApres, Plante::FichierDuProgramme, "M1"},
         {"liste_etrangere", Arret::RetraitApres, Plante::ListeEtrangere, "M1"},
+        {"ancien_renomme", Arret::RetraitApres, Plante::AncienRenomme, "M1"},
     };
     espace.fermerTout();
     for (const Cas& k : cas) {
@@ -588,6 +792,12 @@ TEST_F(MoteurTest, UnSuperJournalPlanteApresLeCommitNeFaitRienRejouer) {
         case Plante::AutreUtilisateur:
             ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
             ASSERT_EQ(::chown(mj.constData(), 65534, 65534), 0);
+            break;
+        case Plante::AncienRenomme:
+            // Its list is the one SQLite writes for these bases; the rename
+            // comes after the journals' last write (a clock tick later).
+            ::usleep(20000);
+            ASSERT_EQ(::rename(ailleurs.constData(), mj.constData()), 0);
             break;
         case Plante::FichierDuProgramme:
         case Plante::ListeEtrangere: {
@@ -1220,6 +1430,37 @@ TEST_F(MoteurTest, DeplacementsEnOrdreDIndexEtEnOrdreStocke) {
     EXPECT_TRUE(vide.finFichier() && vide.debutFichier());
     EXPECT_EQ(vide.premier().numero, 3021);
     EXPECT_EQ(vide.modifier().numero, 3021);
+}
+
+// A table whose b-tree a torn write damaged: SQLite answers a move in
+// stored order with rows it gave before (the walk would go round for
+// ever) and a move in the key's order with a damaged page. Either way the
+// walk ends with error 3043 within a bounded number of moves, at its end,
+// so that a caller reading to the end stops too.
+TEST_F(MoteurTest, UnParcoursDUneTableEndommageeFinitEnErreur3043) {
+    espace.fermerTout();
+    ASSERT_TRUE(executerSql(local,
+                            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                            "600) INSERT INTO PARAMETRES (Code, Libelle) SELECT v, printf('%.200c', 'x') "
+                            "FROM n"));
+    ASSERT_TRUE(test::endommagerArbreTable(local, QStringLiteral("PARAMETRES")));
+    ASSERT_TRUE(espace.ouvrir(local, QStringLiteral("main"), bl).ok());
+    for (const char* index : {"", "PrimaryKey"}) {
+        SCOPED_TRACE(index);
+        Recordset rs;
+        ASSERT_TRUE(bl.ouvrirTable(QStringLiteral("PARAMETRES"), rs).ok());
+        if (*index) {
+            ASSERT_TRUE(rs.definirIndex(QString::fromLatin1(index)).ok());
+        }
+        ASSERT_TRUE(rs.premier().ok());
+        Erreur e;
+        int deplacements = 0;
+        for (; deplacements < 5000 && e.ok() && !rs.finFichier(); ++deplacements)
+            e = rs.suivant();
+        EXPECT_EQ(e.numero, 3043) << e.description.toStdString();
+        EXPECT_LT(deplacements, 5000);
+        EXPECT_TRUE(rs.finFichier());
+    }
 }
 
 // A table read at once in an index's order gives the rows a table-type
