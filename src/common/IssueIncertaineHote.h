@@ -19,8 +19,10 @@ class Dialogues;
 // "ERR3043 <the doubt>", on one line.
 QString LigneReponseIncertaine(const db::Erreur& e);
 
-// The doubt answered: `fichier` of the exchange directory (when not empty)
-// replaced by the line above and `suite`, and the text shown to the user.
+// The doubt shown to the user.
+void DireIssueIncertaine(dialogues::Dialogues& ihm, const db::Erreur& e, const QString& titre);
+
+// The doubt answered: `fichier` of the exchange directory replaced by the
+// line above and `suite`, and the text shown to the user.
 void SignalerIssueIncertaine(const EtatRequete& requete, dialogues::Dialogues& ihm, const db::Erreur& e,
-                             const QString& titre, const QString& fichier = {},
-                             const QStringList& suite = {});
+                             const QString& titre, const QString& fichier, const QStringList& suite = {});
