@@ -11,6 +11,7 @@
 #include "payments/HistoriquePaiements.h"
 #include "payments/ModeleHistorique.h"
 #include "payments/SeriePaiements.h"
+#include "receipts/Bordereau.h"
 #include "receipts/JournalRecettes.h"
 #include "support/ValidationIncertaine.h"
 
@@ -26,6 +27,7 @@ using namespace historique;
 struct Poste : test::PosteExport {
     EtatSerieDePmts serie;
     ModeleHistorique liste;
+    bordereau::Liste remise;
 
     Poste() {
         horloge.fixer(QDateTime(QDate(2001, 3, 15), QTime(9, 30)));
@@ -49,13 +51,13 @@ struct Poste : test::PosteExport {
         liste.publier();
         ASSERT_TRUE(erreur.ok()) << erreur.description.toStdString();
     }
-    // A receipt of 20.00 paid 20.00 in cash, journalled: one payment.
-    void paye() {
+    // A receipt of 20.00 paid 20.00 (in cash unless said), journalled.
+    void paye(std::int16_t mode = mode_paiement::Especes) {
         const std::int32_t r =
             recette(QStringLiteral("00042"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), 99, "E");
         std::int32_t id = 0;
         journaliser({paiement(
-            r, test::detail("E", "20", mode_paiement::Especes, QStringLiteral("DUPONT Jean")), id)});
+            r, test::detail("E", "20", mode, QStringLiteral("DUPONT Jean"), QStringLiteral("0012345")), id)});
         QFile::remove(fichierJournal());
     }
     // The next run in the exchange folder: its bases opened again, what
@@ -75,16 +77,19 @@ struct Poste : test::PosteExport {
 struct Cas {
     const char* nom;
     QString titre;
-    QString fichierReponse;
+    QString fichierReponse; // empty: the command answers no host
     std::function<void(Poste&)> preparer;
-    // The command, in doubt: false when it says it failed.
-    std::function<bool(Poste&)> agir;
+    // The command, in doubt, and what it tells its caller.
+    std::function<void(Poste&)> agir;
     // What the bases hold once it landed; the journal's lines then, each
     // once, their kind and the amount of the first.
     QString requeteFaite;
     int faite;
     QStringList genresJournal;
     QString montantJournal;
+    // Its commit is over the receipts and the local base (the hand-over's
+    // record): the one failed, not a setting saved before it.
+    bool plusieursBases = true;
 };
 
 TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
@@ -101,11 +106,10 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
              OptionChoisie(t.serie, option_serie::Especes);
          },
          [](Poste& t) {
-             const bool ok = ValiderSerieDePmts(t.serie, t.s);
+             EXPECT_FALSE(ValiderSerieDePmts(t.serie, t.s));
              // Offered no second recording: the window closes unasked.
              EXPECT_EQ(t.serie.issueIncertaine, ValidationIncertaine::texte());
              EXPECT_TRUE(FermerSerieDePmts(t.serie, t.s));
-             return ok;
          },
          QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Montant = 230000 AND Mode = 2"),
          1,
@@ -125,7 +129,6 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
              // Its deletion recorded with the centres: the file is the
              // record's to remove, not a failure's.
              EXPECT_TRUE(QFile::exists(t.dansEchange(kFichierParamsPRO)));
-             return false;
          },
          QStringLiteral("SELECT COUNT(*) FROM CENTRES_PAYEURS WHERE Nom = 'CPAM Auxerre'"),
          1,
@@ -140,14 +143,34 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
              ASSERT_EQ(t.liste.rowCount(), 1);
              t.ihm->attendreMessage(Reponse::Oui, {}, QStringLiteral("Suppression du paiement"));
          },
-         [](Poste& t) {
-             EXPECT_EQ(SupprimerLigneHistorique(t.s, t.liste, 0), IssueCorrection::Incertaine);
-             return false;
-         },
+         [](Poste& t) { EXPECT_EQ(SupprimerLigneHistorique(t.s, t.liste, 0), IssueCorrection::Incertaine); },
          QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS"),
          0,
          {QStringLiteral("SUP"), QStringLiteral("EXP")},
          QStringLiteral("|20.00|")},
+        {"bordereau de remise",
+         QStringLiteral("Mise à jour de la table PAIEMENTS"),
+         {},
+         [](Poste& t) {
+             t.paye(mode_paiement::Cheque);
+             bordereau::Criteres c;
+             c.monnaie = 1;
+             c.debut = QDate(2001, 1, 1);
+             c.fin = QDate(2001, 12, 31);
+             ASSERT_TRUE(bordereau::RechercherPaiementsBordereau(t.recettes, t.bases, t.requete, *t.ihm, c,
+                                                                 QDate(2001, 3, 15), t.remise,
+                                                                 [] { return false; }));
+             ASSERT_EQ(t.remise.nbLignes, 1);
+         },
+         [](Poste& t) {
+             // Maybe marked: not offered to mark again.
+             EXPECT_TRUE(bordereau::PositionnerFlagBordereau(t.recettes, t.bases, *t.ihm, t.remise));
+         },
+         QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE FlagBordereau <> 0"),
+         1,
+         {},
+         {},
+         false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -155,16 +178,16 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
         c.preparer(t);
         if (::testing::Test::HasFatalFailure()) return;
         t.ihm->attendreMessage(Reponse::OK, ValidationIncertaine::texte(), c.titre);
-        bool ok = true;
         {
-            ValidationIncertaine panne(true);
-            ok = c.agir(t);
+            ValidationIncertaine panne(c.plusieursBases);
+            c.agir(t);
             ASSERT_TRUE(panne.faite()) << "no commit failed";
         }
-        EXPECT_FALSE(ok);
         t.ihm->verifier();
-        EXPECT_EQ(cp1252::decoder(lireOctets(t.dansEchange(c.fichierReponse))),
-                  QStringLiteral("ERR3043 ") + ValidationIncertaine::texte() + QStringLiteral("\r\n"));
+        if (!c.fichierReponse.isEmpty()) {
+            EXPECT_EQ(cp1252::decoder(lireOctets(t.dansEchange(c.fichierReponse))),
+                      QStringLiteral("ERR3043 ") + ValidationIncertaine::texte() + QStringLiteral("\r\n"));
+        }
         // Nothing handed over as if done, nor as if not done.
         EXPECT_TRUE(t.journal().isEmpty());
 
