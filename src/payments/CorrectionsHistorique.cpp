@@ -145,7 +145,9 @@ IssueCorrection supprimerRecetteImpayee(const ServicesRecettes& s, ModeleHistori
     if (boite(s, q, QStringLiteral("Suppression de la Feuille de Soins"), Icone::Question, Boutons::OuiNon) !=
         Reponse::Oui)
         return IssueCorrection::Rien;
-    if (!SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette)) return IssueCorrection::Rien;
+    db::Erreur doute;
+    if (!SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette, &doute))
+        return doute.echec() ? signalerDoute(s, doute, titre) : IssueCorrection::Rien;
     liste.removeRow(ligne);
     return IssueCorrection::LigneRetiree;
 }
@@ -262,7 +264,9 @@ IssueCorrection SupprimerLigneHistorique(const ServicesRecettes& s, ModeleHistor
         if (electronique) q += noteFSE();
         if (boite(s, q, QStringLiteral("Suppression de la Feuille de Soins"), Icone::Question,
                   Boutons::OuiNon) == Reponse::Oui)
-            SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette);
+            if (db::Erreur doute;
+                !SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette, &doute) && doute.echec())
+                return signalerDoute(s, doute, QStringLiteral("Suppression de recette"));
     }
     return IssueCorrection::Modifiee;
 }

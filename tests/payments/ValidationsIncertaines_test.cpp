@@ -41,8 +41,9 @@ struct Poste : test::PosteExport {
     }
     int compte(const QString& requeteSql) const { return sql(requeteSql).toInt(); }
     // The history of the day, as the window lists it.
-    void lister() {
+    void lister(bool sansPaiement = false) {
         FiltresHistorique f;
+        f.fsSansPmt = sansPaiement;
         f.criteres = criteres::CriteresDe(QDate(2001, 3, 1), QDate(2001, 3, 31), {});
         db::Erreur erreur;
         LireHistorique(
@@ -148,6 +149,22 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
          0,
          {QStringLiteral("SUP"), QStringLiteral("EXP")},
          QStringLiteral("|20.00|")},
+        {"suppression HPT d'une recette impayée",
+         QStringLiteral("Suppression de Feuille de Soins"),
+         QStringLiteral("B_SLD.REP"),
+         [](Poste& t) {
+             t.recette(QStringLiteral("00042"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), 99, "E");
+             t.executer(QStringLiteral("UPDATE FSOINS SET ResteDu_E = 200000")); // 20.00 unpaid
+             t.lister(true);
+             ASSERT_EQ(t.liste.rowCount(), 1);
+             t.ihm->attendreMessage(Reponse::Oui, {}, QStringLiteral("Suppression de la Feuille de Soins"));
+         },
+         [](Poste& t) { EXPECT_EQ(SupprimerLigneHistorique(t.s, t.liste, 0), IssueCorrection::Incertaine); },
+         QStringLiteral("SELECT COUNT(*) FROM FSOINS"),
+         0,
+         {},
+         {},
+         false},
         {"bordereau de remise",
          QStringLiteral("Mise à jour de la table PAIEMENTS"),
          {},
