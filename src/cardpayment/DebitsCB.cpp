@@ -1,4 +1,5 @@
 #include "cardpayment/DebitsCB.h"
+#include "platform/db/IssueIncertaine.h"
 
 #include "cardpayment/LiaisonCB.h"
 #include "common/Bases.h"
@@ -180,7 +181,7 @@ bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std
 }
 
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit, std::int32_t remise, QString* raison) {
+                       DebitCB& debit, std::int32_t remise, QString* raison, db::Erreur* doute) {
     if (debit.numero <= 0 || !tableExiste(bases.BaseLocale)) {
         if (raison) *raison = QStringLiteral("table des débits absente");
         return false;
@@ -197,6 +198,7 @@ bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, con
     if (e.echec()) {
         tracer(requete, horloge, QStringLiteral("réponse"), e);
         direRaison(raison, e);
+        if (doute && db::issueIncertaine(e)) *doute = e;
         return false;
     }
     debit.etat = etat_debit_cb::Enregistre;

@@ -9,6 +9,7 @@
 // transaction) are noted the same way, in the same table.
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
+#include "platform/db/Erreur.h"
 
 #include <QDateTime>
 #include <QList>
@@ -113,8 +114,11 @@ bool MarquerDebitEnregistreCB(db::BasesOuvertes& bases, std::int32_t numero, std
 // the debit's number (MarquerRemiseCB) is written and will be renamed; 1
 // when there is none to tell the hand-over by. (Rows of an earlier version
 // hold the process whose hidden file ".B_PCB.REP.<process>.…" was written.)
+// `doute`: set when the commit was left in doubt (db::issueIncertaine): the
+// row may say it is closed all the same.
 bool CloreDebitRemisCB(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                       DebitCB& debit, std::int32_t remise = 1, QString* raison = nullptr);
+                       DebitCB& debit, std::int32_t remise = 1, QString* raison = nullptr,
+                       db::Erreur* doute = nullptr);
 // The debit's hidden answer file renamed onto the answer `chemin`, both
 // within one opening of the folder. On failure the hidden file stays,
 // whatever the error: until a commit says the host was not told, it is

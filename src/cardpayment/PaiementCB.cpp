@@ -4,6 +4,7 @@
 #include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Monnaie.h"
@@ -52,7 +53,7 @@ bool reessayer(dialogues::Dialogues& ihm, const DebitCB& d, const QString& pourq
 // Given up: the debit stays open, to be offered to the next payment; the
 // user was told, the trace and the host's failure answer say it.
 bool laisserOuvert(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge, DebitCB& d,
-                   std::int16_t avant, const QString& pourquoi) {
+                   std::int16_t avant, const QString& pourquoi, const QString& statut = kReponseEchecPCB) {
     // The row says what the terminal said, if the base takes it: the next
     // payment offers the debit rather than asking whether it was done.
     if (d.etat != etat_debit_cb::Effectue) {
@@ -65,12 +66,11 @@ bool laisserOuvert(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge
     d.raisonNonRemise = pourquoi;
     EcrireTrace(requete, horloge,
                 RepereTraceCB(d) + QStringLiteral(" : effectué, réponse non remise : %1.").arg(pourquoi));
-    EcrireReponse(
-        requete, horloge,
-        {kReponseEchecPCB, QStringLiteral("Débit de %1 effectué, non remis au logiciel : %2 ; il sera "
+    EcrireReponse(requete, horloge,
+                  {statut, QStringLiteral("Débit de %1 effectué, non remis au logiciel : %2 ; il sera "
                                           "proposé au prochain paiement.")
                                .arg(montantDebite(d), pourquoi)},
-        kFichierReponse);
+                  kFichierReponse);
     return false;
 }
 
@@ -133,7 +133,16 @@ bool remettreReponse(db::BasesOuvertes& bases, EtatRequete& requete, const Horlo
             return laisserOuvert(bases, requete, horloge, d, avant, pourquoi);
         }
         QString refus;
-        if (!CloreDebitRemisCB(bases, requete, horloge, d, -1, &refus)) {
+        db::Erreur doute;
+        if (!CloreDebitRemisCB(bases, requete, horloge, d, -1, &refus, &doute)) {
+            if (doute.echec()) {
+                // The row may say -1 with this file: the file stays, its
+                // proof. The next review reads both (the file there: the
+                // host not told, the debit open again), so no second try
+                // here, and the host is answered the doubt.
+                DireIssueIncertaine(ihm, doute, kTitreCB);
+                return laisserOuvert(bases, requete, horloge, d, avant, refus, LigneReponseIncertaine(doute));
+            }
             const QString pourquoi =
                 QStringLiteral("ce débit n'a pas pu être noté dans la base locale (%1)").arg(refus);
             if (reessayer(ihm, d, pourquoi)) continue;

@@ -4,6 +4,7 @@
 #include "common/FichierBorne.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/RemiseHote.h"
 #include "platform/dialogs/Dialogues.h"
 #include "receipts/BaseRecettes.h"
@@ -41,7 +42,7 @@ CentrePayeur DecouperLigneCentre(const QString& ligne) {
     return {champs[0], champs[1], champs[2], champs[3], champs[4], champs[5], champs[6], champs[7], notes};
 }
 
-std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& chemin) {
+std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& chemin, db::Erreur* doute) {
     OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, true);
     if (!BaseComptaEstOuverte(s.recettes)) return -1;
     RefusFichier refus = RefusFichier::Aucun;
@@ -68,6 +69,7 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
     remise.supprimer(kFichierParamsPRO);
     remise.remplacer(kFichierReponsePRO, kReponseImportPRO + QStringLiteral("\r\n"));
     bool valide = false;
+    db::Erreur validation;
     {
         TransactionRecettes transaction(s.bases);
         if (!transaction.commencee()) ++erreurs;
@@ -83,9 +85,19 @@ std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& ch
                 ++erreurs;
         }
         if (!erreurs && EnregistrerRemise(s.bases, s.requete, s.horloge, remise).echec()) ++erreurs;
-        if (!erreurs && transaction.valider().echec()) ++erreurs;
+        if (!erreurs && (validation = transaction.valider()).echec()) ++erreurs;
         valide = !erreurs;
         if (!valide) transaction.annuler();
+    }
+    if (!valide && db::issueIncertaine(validation)) {
+        // Maybe imported: the file, whose deletion was recorded with the
+        // centres, is left to that record; imported again, each centre
+        // would be there twice.
+        AbandonnerRemise(remise);
+        if (doute) *doute = validation;
+        SignalerIssueIncertaine(s.requete, s.ihm, validation,
+                                QStringLiteral("Enregistrement des centres payeurs"), kFichierReponsePRO);
+        return -1;
     }
     if (!valide) {
         AbandonnerRemise(remise);
@@ -115,10 +127,14 @@ bool ImportPRO(const ServicesRecettes& s, QString& ligneReponse) {
     ecrireReponse(s, ligneReponse, Durabilite::Provisoire);
     const QString chemin = s.requete.RepEchange + kFichierParamsPRO;
     if (!FichierExiste(chemin)) return false;
-    const std::int32_t n = ImporterCentresPayeurs(s, chemin);
-    ligneReponse = n < 0 ? kReponseEchecPRO : kReponseImportPRO;
-    // A successful import's answer went with its commit.
-    if (n < 0) ecrireReponse(s, ligneReponse, Durabilite::Durable);
+    db::Erreur doute;
+    const std::int32_t n = ImporterCentresPayeurs(s, chemin, &doute);
+    ligneReponse = n >= 0          ? kReponseImportPRO
+                   : doute.echec() ? LigneReponseIncertaine(doute)
+                                   : kReponseEchecPRO;
+    // A successful import's answer went with its commit, a doubtful one's
+    // is written.
+    if (n < 0 && doute.ok()) ecrireReponse(s, ligneReponse, Durabilite::Durable);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // 16 MB and kLignesMaxPRO lines, every field is cut to its column's width (the notes to
 // kLongueurMaxNotes) and every value is bound, never put into SQL text.
 #include "common/DeclarationsEtat.h"
+#include "platform/db/Erreur.h"
 
 #include <QString>
 #include <cstdint>
@@ -48,8 +49,11 @@ struct ServicesRecettes;
 // kept (the receipts base or the file could not be opened, or a row was
 // refused, which is said in a box). The file is deleted once read; with
 // its deletion and the answer `reponse` recorded in the import's commit, a
-// run killed after it never imports the file twice.
-std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& chemin);
+// run killed after it never imports the file twice. A commit left in
+// doubt: -1 too, `doute` set, B_PRO.REP saying it (ERR3043) and the file
+// left to the recorded deletion.
+std::int32_t ImporterCentresPayeurs(const ServicesRecettes& s, const QString& chemin,
+                                    db::Erreur* doute = nullptr);
 
 // What the window does at its loading under "PRO": the failure answer, then
 // when B_PRO.PAR is there, the import and its answer. True when the import

@@ -1,6 +1,7 @@
 #include "payments/CorrectionsHistorique.h"
 
 #include "common/DialoguesCommuns.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/MonnaieCourante.h"
 #include "common/RemiseHote.h"
 #include "foundation/Dates.h"
@@ -37,6 +38,7 @@ const QString kTitreTables = QStringLiteral("Mise à jour des tables");
 const QString kTitreRecettes = QStringLiteral("Mise à jour du fichier recettes");
 const QString kTitreReglementTP = QStringLiteral("Règlement de Tiers Payant");
 const QString kTitreModification = QStringLiteral("Modification de paiement");
+const QString kFichierSoldes = QStringLiteral("B_SLD.REP");
 
 Reponse boite(const ServicesRecettes& s, const QString& texte, const QString& titre, Icone icone,
               Boutons boutons = Boutons::OK) {
@@ -89,12 +91,20 @@ bool modeGroupe(std::int16_t mode) {
 // `journalEcrit` false when a line could not be written yet (it stays
 // recorded for a later run).
 bool validerAvecJournal(const ServicesRecettes& s, TransactionRecettes& t, RemiseHote& remise,
-                        bool& journalEcrit) {
+                        bool& journalEcrit, db::Erreur& validation) {
     bool ok = true;
     if (!remise.textes.isEmpty()) ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok();
-    if (!ok || t.valider().echec()) return false;
+    if (!ok || (validation = t.valider()).echec()) return false;
     if (!remise.textes.isEmpty()) journalEcrit = RemettreFichiers(s.bases, s.requete, s.horloge, remise);
     return true;
+}
+
+// A correction whose commit the bases cannot settle: maybe done, so
+// neither offered again nor followed by its hand-over; the window closes
+// on it, its answer (B_SLD.REP) saying the doubt instead of balances.
+IssueCorrection signalerDoute(const ServicesRecettes& s, const db::Erreur& validation, const QString& titre) {
+    SignalerIssueIncertaine(s.requete, s.ihm, validation, titre, kFichierSoldes);
+    return IssueCorrection::Incertaine;
 }
 
 void retirerLignesPaiements(ModeleHistorique& liste, const QList<std::int32_t>& ids) {
@@ -135,7 +145,9 @@ IssueCorrection supprimerRecetteImpayee(const ServicesRecettes& s, ModeleHistori
     if (boite(s, q, QStringLiteral("Suppression de la Feuille de Soins"), Icone::Question, Boutons::OuiNon) !=
         Reponse::Oui)
         return IssueCorrection::Rien;
-    if (!SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette)) return IssueCorrection::Rien;
+    db::Erreur doute;
+    if (!SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette, &doute))
+        return doute.echec() ? signalerDoute(s, doute, titre) : IssueCorrection::Rien;
     liste.removeRow(ligne);
     return IssueCorrection::LigneRetiree;
 }
@@ -184,6 +196,7 @@ IssueCorrection SupprimerLigneHistorique(const ServicesRecettes& s, ModeleHistor
     QList<std::int32_t> supprimes;
     bool ok = false;
     bool journalOk = true;
+    db::Erreur validation;
     {
         TransactionRecettes t(s.bases);
         ok = t.commencee() && BaseComptaEstOuverte(s.recettes);
@@ -226,12 +239,13 @@ IssueCorrection SupprimerLigneHistorique(const ServicesRecettes& s, ModeleHistor
             ok =
                 SupprimerPaiementGroupe(s.recettes, s.bases, dernier, groupe, MonnaieCourante(s.requete) == 1)
                     .has_value();
-        ok = ok && validerAvecJournal(s, t, remise, journalOk);
+        ok = ok && validerAvecJournal(s, t, remise, journalOk, validation);
         if (!ok) {
             t.annuler();
             AbandonnerRemise(remise);
         }
     }
+    if (!ok && db::issueIncertaine(validation)) return signalerDoute(s, validation, kTitreTables);
     if (!ok) {
         boite(s, QStringLiteral("Problème survenu lors de la suppression du paiement."), kTitreTables,
               Icone::Exclamation);
@@ -250,7 +264,9 @@ IssueCorrection SupprimerLigneHistorique(const ServicesRecettes& s, ModeleHistor
         if (electronique) q += noteFSE();
         if (boite(s, q, QStringLiteral("Suppression de la Feuille de Soins"), Icone::Question,
                   Boutons::OuiNon) == Reponse::Oui)
-            SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette);
+            if (db::Erreur doute;
+                !SupprimerRecette(s.recettes, s.bases, s.ihm, idRecette, &doute) && doute.echec())
+                return signalerDoute(s, doute, QStringLiteral("Suppression de recette"));
     }
     return IssueCorrection::Modifiee;
 }
@@ -330,6 +346,7 @@ IssueCorrection EditerPaiementHistorique(const ServicesRecettes& s, ModeleHistor
     bool baseOk = false;
     bool journalOk = true;
     QList<std::pair<std::int32_t, Montant>> membres;
+    db::Erreur validation;
     {
         TransactionRecettes t(s.bases);
         baseOk = t.commencee() && BaseComptaEstOuverte(s.recettes);
@@ -396,12 +413,13 @@ IssueCorrection EditerPaiementHistorique(const ServicesRecettes& s, ModeleHistor
                                 journalOk;
             }
         }
-        baseOk = baseOk && validerAvecJournal(s, t, remise, journalOk);
+        baseOk = baseOk && validerAvecJournal(s, t, remise, journalOk, validation);
         if (!baseOk) {
             t.annuler();
             AbandonnerRemise(remise);
         }
     }
+    if (!baseOk && db::issueIncertaine(validation)) return signalerDoute(s, validation, kTitreTables);
     if (!journalOk)
         boite(s, QStringLiteral("Problème d'enregistrement des informations paiement."), kTitreRecettes,
               Icone::Exclamation);
@@ -499,6 +517,7 @@ IssueCorrection ChangerModeReglementHistorique(const ServicesRecettes& s, Modele
     bool ok = false;
     bool journalOk = true;
     std::int32_t groupe = 0;
+    db::Erreur validation;
     {
         TransactionRecettes t(s.bases);
         ok = t.commencee() && BaseComptaEstOuverte(s.recettes);
@@ -543,12 +562,13 @@ IssueCorrection ChangerModeReglementHistorique(const ServicesRecettes& s, Modele
             EcrireLigneRecettes(s.recettes, remise,
                                 LignesJournalAvecExport(s, nouvelles.join(QStringLiteral("\r\n"))));
         }
-        ok = ok && validerAvecJournal(s, t, remise, journalOk);
+        ok = ok && validerAvecJournal(s, t, remise, journalOk, validation);
         if (!ok) {
             t.annuler();
             AbandonnerRemise(remise);
         }
     }
+    if (!ok && db::issueIncertaine(validation)) return signalerDoute(s, validation, kTitreModification);
     if (!ok) {
         QString m = QStringLiteral(
             "Problème de mise à jour de paiement dans la base de données.\r\nTraitement annulé.");

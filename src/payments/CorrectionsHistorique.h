@@ -21,7 +21,10 @@ class ModeleHistorique;
 
 // What a correction did to the list: the caller then recomputes the
 // totals (Modifiee) or only the button states (LigneRetiree).
-enum class IssueCorrection { Rien, Modifiee, LigneRetiree, Echec };
+// Incertaine: the commit left in doubt (the bases cannot tell whether it
+// landed), said to the user and written in B_SLD.REP (ERR3043): the window
+// closes without its balances rather than offer the correction again.
+enum class IssueCorrection { Rien, Modifiee, LigneRetiree, Echec, Incertaine };
 
 // "&Supprimer" on one row: the payment (with its cheque, card or cash
 // group when the user agrees) or, on an unpaid row, the receipt.

@@ -6,6 +6,7 @@
 #include "common/FichierBorne.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
@@ -354,7 +355,8 @@ bool ChoisirPmt(EtatSerieDePmts& e, const ServicesRecettes& s, std::int32_t ind)
 }
 
 bool FermerSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
-    if (!e.bValidationOk && (e.NbPmts() > 1 || !e.Pmts.value(0).Libelle.trimmed().isEmpty()) &&
+    if (!e.bValidationOk && e.issueIncertaine.isEmpty() &&
+        (e.NbPmts() > 1 || !e.Pmts.value(0).Libelle.trimmed().isEmpty()) &&
         !question(s.ihm, QStringLiteral("Quitter sans enregistrer les informations saisies ?"),
                   QStringLiteral("Fermeture de la fenêtre")))
         return false;
@@ -465,6 +467,7 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     // would be typed again and counted twice.
     RemiseHote remise;
     bool ok = false;
+    db::Erreur validation;
     {
         TransactionRecettes transaction(s.bases);
         QStringList journal;
@@ -476,9 +479,19 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
                                 LignesJournalAvecExport(s, journal.join(QStringLiteral("\r\n"))));
             remise.remplacer(kFichierReponseFAC,
                              QStringLiteral("ERR0000 OK, %1 paiement(s) enregistré(s)\r\n").arg(e.NbPmts()));
-            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
+            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&
+                 (validation = transaction.valider()).ok();
         }
         if (!ok) transaction.annuler();
+    }
+    if (!ok && db::issueIncertaine(validation)) {
+        // Maybe stored: typed again it would be counted twice. The journal
+        // and the answer recorded with it are the next run's to write.
+        AbandonnerRemise(remise);
+        e.issueIncertaine = validation.description;
+        SignalerIssueIncertaine(s.requete, s.ihm, validation,
+                                QStringLiteral("Enregistrement des informations"), kFichierReponseFAC);
+        return false;
     }
     if (!ok) {
         AbandonnerRemise(remise);

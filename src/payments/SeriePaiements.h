@@ -96,6 +96,9 @@ struct ZoneSaisiePmt {
 struct EtatSerieDePmts {
     bool virement = false; // the window's mode, taken from SaisieVirement at opening
     bool bValidationOk = false;
+    // The commit of "&Valider" the bases could not settle: the series may
+    // be stored. The window closes without storing it again.
+    QString issueIncertaine;
     QList<RecettePaiement> Pmts; // entry i at Pmts[i - 1]
     std::int32_t PmtEnCours = 0; // from 1
     std::int16_t ModeReglEnCours = option_serie::Aucune;
@@ -171,5 +174,6 @@ bool FermerSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s);
 
 // "&Valider": the series stored, its journal and B_FAC.REP handed over
 // after the commit, the journal exported. True when stored (the window
-// closes).
+// closes). A commit left in doubt: false, `issueIncertaine` set, B_FAC.REP
+// saying the doubt (ERR3043), nothing handed over; the window closes.
 bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s);

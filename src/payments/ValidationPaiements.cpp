@@ -5,6 +5,7 @@
 #include "common/EtatRequete.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/MonnaieCourante.h"
 #include "common/RemiseHote.h"
 #include "common/SaisiesControlees.h"
@@ -13,7 +14,6 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
-#include "platform/db/IssueIncertaine.h"
 #include "receipts/BaseRecettes.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/ExportRecettes.h"
@@ -759,11 +759,8 @@ bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool ca
                 // Maybe recorded: the host must not be told "not done", nor
                 // the user invited to record it again.
                 e.issueIncertaine = validation.description;
-                EcrireFichier(s.requete.RepEchange + kFichierReponseCTA,
-                              QStringLiteral("ERR%1 %2\r\n")
-                                  .arg(validation.numero, 4, 10, QLatin1Char('0'))
-                                  .arg(validation.description.simplified()));
-                avertir(s.ihm, validation.description, kTitreFichierRecettes);
+                SignalerIssueIncertaine(s.requete, s.ihm, validation, kTitreFichierRecettes,
+                                        kFichierReponseCTA);
             } else if (!ok) {
                 avertir(s.ihm, QStringLiteral("Problème d'enregistrement des informations paiement."),
                         kTitreFichierRecettes);

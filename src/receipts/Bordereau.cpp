@@ -1,6 +1,7 @@
 #include "receipts/Bordereau.h"
 
 #include "common/FichiersEchange.h"
+#include "common/IssueIncertaineHote.h"
 #include "foundation/Dates.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -345,6 +346,12 @@ bool PositionnerFlagBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, 
         }
     }
     if (e.ok()) e = transaction.valider();
+    if (e.echec() && db::issueIncertaine(e)) {
+        // Maybe marked: the slip is not offered to mark again; the next
+        // listing reads the marks as they landed.
+        DireIssueIncertaine(ihm, e, titre);
+        return true;
+    }
     if (e.echec()) {
         transaction.annuler();
         avertir(ihm, e, titre);

@@ -115,7 +115,8 @@ bool RemplirTableBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dia
 
 // Marks as remitted every payment named by an included row (each part of a
 // group), in one transaction: all of them or, after a failure told in the
-// box "Mise à jour de la table PAIEMENTS", none.
+// box "Mise à jour de la table PAIEMENTS", none. A commit left in doubt is
+// told so in that box and answers true: the marks are not offered again.
 bool PositionnerFlagBordereau(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
                               const Liste& liste);
 

@@ -1,5 +1,6 @@
 #include "receipts/Recettes.h"
 
+#include "common/IssueIncertaineHote.h"
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/BasesOuvertes.h"
@@ -151,10 +152,11 @@ bool LireResteDu(const EtatRecettes& recettes, const db::BasesOuvertes& bases, s
 }
 
 bool SupprimerRecette(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
-                      std::int32_t IdFSoins) {
+                      std::int32_t IdFSoins, db::Erreur* doute) {
     if (IdFSoins == 0 || !BaseComptaEstOuverte(recettes)) return false;
     QString dossier;
     bool ok = false;
+    db::Erreur validation;
     {
         TransactionRecettes transaction(bases);
         EtapesEcriture etapes;
@@ -184,8 +186,17 @@ bool SupprimerRecette(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogue
         }
         fsoins.fermer();
         paiements.fermer();
-        if (etapes.ok()) etapes(transaction.valider());
+        if (etapes.ok()) validation = transaction.valider();
+        etapes(validation);
         ok = etapes.ok();
+    }
+    if (!ok && db::issueIncertaine(validation)) {
+        // Maybe deleted: said so, never "not deleted".
+        if (doute)
+            *doute = validation;
+        else
+            DireIssueIncertaine(ihm, validation, QStringLiteral("Suppression de recette"));
+        return false;
     }
     if (!ok) {
         ihm.message({QStringLiteral("Problème d'accès à la base de données des recettes, \r\nL'information "

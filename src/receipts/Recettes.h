@@ -11,6 +11,7 @@
 #include "common/DeclarationsEtat.h"
 #include "foundation/Montant.h"
 #include "foundation/Taux.h"
+#include "platform/db/Erreur.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,9 +49,11 @@ bool MajResteDu(EtatRecettes& recettes, db::BasesOuvertes& bases, bool Ajouter, 
 bool LireResteDu(const EtatRecettes& recettes, const db::BasesOuvertes& bases, std::int32_t IdFSoins,
                  Montant& montant, QString& Monnaie);
 // Deletes a receipt with its payments and its acts, all or nothing; a
-// failure is told in the box "Suppression de recette".
+// failure is told in the box "Suppression de recette". A commit left in
+// doubt (maybe deleted) is false too: put in `doute` for the caller to
+// tell, or told in that box when `doute` is null.
 bool SupprimerRecette(EtatRecettes& recettes, db::BasesOuvertes& bases, dialogues::Dialogues& ihm,
-                      std::int32_t IdFSoins);
+                      std::int32_t IdFSoins, db::Erreur* doute = nullptr);
 // The name of a paying office from its regime, caisse and centre codes.
 using LectureNomCaisse =
     std::function<QString(const QString& regime, const QString& caisse, const QString& centre)>;

@@ -3,9 +3,11 @@
 // kept; and the answer of a command without a payment window that takes one.
 #include "cardpayment/DebitsCB.h"
 #include "cardpayment/PaiementCB.h"
+#include "foundation/Cp1252.h"
 #include "platform/sys/FichierNeuf.h"
 #include "support/ContexteCartes.h"
 #include "support/TexteQt.h"
+#include "support/ValidationIncertaine.h"
 
 #include <QDir>
 #include <QFile>
@@ -486,6 +488,50 @@ TEST(DebitsOuverts, RemiseRepriseRetireLesFichiersDUneRemiseAnterieure) {
     ASSERT_TRUE(QDir(dossier).mkpath(QStringLiteral(".B_PCB.REP.D2.9@poste.ffffffff/x")));
     EXPECT_FALSE(RetirerRemisesAnciennesCB(dossier, 2, dossier + restent.first(), &raison));
     EXPECT_TRUE(raison.contains(QStringLiteral(".B_PCB.REP.D2.9@poste.ffffffff"))) << raison.toStdString();
+}
+
+// PCB's debit whose closing commit the disk leaves in doubt (it landed, the
+// base cannot tell): the doubt is said, no second try is offered, the host
+// is answered ERR3043 and the debit left open; the hidden answer file, the
+// row's proof, stays. The next review finds the host not told and offers
+// the debit again: neither lost nor taken twice.
+TEST(DebitsOuverts, ClotureIncertaineNiPerdueNiRedemandee) {
+    ContexteCartes cc;
+    const std::int32_t numero = noter(cc, {"PCB", 0, 1234, etat_debit_cb::Effectue});
+    cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+    EtatPaiementCB etat;
+    cc.ihm->attendreQuestion(QStringLiteral("Oui"), QString::fromUtf8(kReprendre));
+    const QString doute = ValidationIncertaine::texte();
+    cc.ihm->attendreMessage(Reponse::OK, doute, QStringLiteral("Paiement par Carte Bancaire"));
+    {
+        ValidationIncertaine panne;
+        EXPECT_EQ(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                         Montant::depuisCentimes(1234), 1),
+                  std::nullopt);
+        ASSERT_TRUE(panne.faite()) << "no commit failed";
+    }
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    EXPECT_EQ(cp1252::decoder(cc.fichier(QStringLiteral("B_PCB.REP"))),
+              QStringLiteral("ERR3043 ") + doute +
+                  QStringLiteral("\r\nDébit de 12,34 E effectué, non remis au logiciel : ") +
+                  doute.chopped(1) + QStringLiteral(" ; il sera proposé au prochain paiement.\r\n"));
+    const QStringList caches =
+        QDir(cc.chemin({}))
+            .entryList({QStringLiteral(".B_PCB.REP.D%1.*").arg(numero)}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(caches.size(), 1);
+
+    // The next run: the row closed as told, its file says the host was not.
+    db::BasesOuvertes& b = cc.ctx.bases;
+    b.espace.fermerTout();
+    ASSERT_TRUE(
+        b.espace.ouvrir(cc.chemin(QStringLiteral("v_data3.mdb")), QStringLiteral("main"), b.BaseLocale).ok());
+    b.BaseGroupe = b.BaseLocale;
+    EXPECT_EQ(LireDebitCB(b, numero).etat, etat_debit_cb::Enregistre);
+    cc.ihm->attendreQuestion(QStringLiteral("Plus tard"), QString::fromUtf8(kReprendre));
+    EXPECT_FALSE(RevoirDebitsOuvertsCB(b, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
+                                       {QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1}));
+    EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+    EXPECT_EQ(LireDebitCB(b, numero).etat, etat_debit_cb::Effectue);
 }
 
 } // namespace

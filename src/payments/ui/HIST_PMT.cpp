@@ -482,6 +482,7 @@ void HIST_PMT::selectionner(int ligne) {
 
 void HIST_PMT::apresCorrection(int issue) {
     const auto i = static_cast<IssueCorrection>(issue);
+    if (i == IssueCorrection::Incertaine) return fermerSurDoute();
     if (i == IssueCorrection::Modifiee || i == IssueCorrection::Echec) afficherTotaux();
     if (i != IssueCorrection::Rien) ActualiserBoutonsHistorique();
 }
@@ -530,6 +531,7 @@ void HIST_PMT::btModifModeRgl_Click() {
     QString lignes;
     if (ModeReglementSelection(*m_modele, lignesChoisies(), lignes) != 99) return;
     const IssueCorrection i = ChangerModeReglementHistorique(services(), *m_modele, lignes, m_filtreMode);
+    if (i == IssueCorrection::Incertaine) return fermerSurDoute();
     if (i == IssueCorrection::Modifiee) {
         afficherTotaux();
         ActualiserBoutonsHistorique();
@@ -594,6 +596,14 @@ bool HIST_PMT::eventFilter(QObject* objet, QEvent* evenement) {
         }
     }
     return FenetreActivee::eventFilter(objet, evenement);
+}
+
+// B_SLD.REP already says the doubt: no balance is written over it, and
+// nothing in the list, which may no longer be what the bases hold, can be
+// corrected again.
+void HIST_PMT::fermerSurDoute() {
+    if (!bloc->fermer()) return;
+    FenetreActivee::reject();
 }
 
 void HIST_PMT::reject() {

@@ -97,6 +97,7 @@ private:
     // The merged cells of the natural order drawn as one cell each.
     void appliquerFusions();
     void apresCorrection(int issue);
+    void fermerSurDoute();
     void selectionner(int ligne);
 
     ContexteExecution& m_ctx;

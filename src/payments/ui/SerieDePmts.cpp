@@ -384,6 +384,7 @@ void SerieDePmts::valider() {
     depuisZone();
     MettreAJourBoutons();
     if (stocke && FermerSerieDePmts(m_e, services())) QDialog::accept();
+    if (!m_e.issueIncertaine.isEmpty() && FermerSerieDePmts(m_e, services())) QDialog::reject();
 }
 
 void SerieDePmts::reject() {
