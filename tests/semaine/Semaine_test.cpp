@@ -588,10 +588,14 @@ public:
 
     // The amount a user reads on the terminal for a debit of `centimes`
     // asked whose answer no run noted, as the amount box takes it: the
-    // amount asked, or the other the terminal debited.
-    static QString MontantLu(const QList<qint64>& debites, qint64 centimes) {
+    // amount asked, or the other the terminal debited, whose confirmation
+    // ("Confirmez-vous que le terminal a débité … ?") the user answers
+    // "Oui", having read it there.
+    static QStringList MontantLu(const QList<qint64>& debites, qint64 centimes) {
         const qint64 c = debites.contains(centimes) ? centimes : centimes + kEcartMontant;
-        return QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+        QStringList r{QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'))};
+        if (c != centimes) r << QStringLiteral("Oui");
+        return r;
     }
 
     // What a user who looks at the terminal answers a PCB of `centimes`:
