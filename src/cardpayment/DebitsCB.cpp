@@ -346,10 +346,11 @@ bool duDossier(const DebitCB& d, const PaiementAttenduCB& p) {
 // without a file within its amount, or, for a payment without a file, one
 // without a file of its amount, debited or asked: a terminal may debit
 // another amount than the one asked (any, when the amount is still to
-// type).
+// type); none by amount when nothing is due.
 bool peutEtreCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
     if (d.devise != p.devise) return false;
     if (p.dossier != 0) return duDossier(d, p) || (d.dossier == 0 && d.montant <= p.montant);
+    if (p.rienDu) return false;
     return d.dossier == 0 &&
            (p.montant.estNul() || d.montant == p.montant || (!d.demande.estNul() && d.demande == p.montant));
 }
