@@ -348,10 +348,11 @@ bool duDossier(const DebitCB& d, const PaiementAttenduCB& p) {
 // without a file within its amount, or, for a payment without a file, one
 // without a file of its amount, debited or asked: a terminal may debit
 // another amount than the one asked (any, when the amount is still to
-// type).
+// type); none by amount when nothing is due.
 bool peutEtreCeluiDe(const DebitCB& d, const PaiementAttenduCB& p) {
     if (d.devise != p.devise) return false;
     if (p.dossier != 0) return duDossier(d, p) || (d.dossier == 0 && d.montant <= p.montant);
+    if (p.rienDu) return false;
     return d.dossier == 0 &&
            (p.montant.estNul() || d.montant == p.montant || (!d.demande.estNul() && d.demande == p.montant));
 }
@@ -592,9 +593,18 @@ void revoirAutreOperation(db::BasesOuvertes& bases, const EtatRequete& requete, 
                                   "Plus tard : à vérifier plus tard.")
                        .arg(nom.enTete(), e, quand(d), siIl, nom.ce, il),
                    {bouton_cb::Oui, bouton_cb::Non, bouton_cb::PlusTard});
-    if (r == bouton_cb::Oui)
+    if (r == bouton_cb::Oui) {
+        // The terminal may credit another amount than the one asked: the
+        // user reads it there, as for a debit; a dismissed box records
+        // nothing. A cancel's amount is the cancelled transaction's, not
+        // one the terminal chooses.
+        if (d.operation == operation_cb::Credit) {
+            const std::optional<Montant> m = DemanderMontantDebiteCB(ihm, d);
+            if (!m) return;
+            d.montant = *m;
+        }
         noter(bases, requete, horloge, d, etat_debit_cb::Effectue, QStringLiteral("effectué") + e);
-    else if (r == bouton_cb::Non)
+    } else if (r == bouton_cb::Non)
         noter(bases, requete, horloge, d, etat_debit_cb::NonEffectue, QStringLiteral("non effectué") + e);
 }
 
@@ -604,23 +614,42 @@ std::optional<Montant> DemanderMontantDebiteCB(dialogues::Dialogues& ihm, const 
     // Read whole, as the amount of a payment's file: a text that is no
     // amount is said and asked again, never rounded into another.
     static const QRegularExpression kMontant(QStringLiteral("^([0-9]+([.,][0-9]{0,2})?|[.,][0-9]{1,2})$"));
+    const QString fait =
+        d.operation == operation_cb::Credit ? QStringLiteral("crédité") : QStringLiteral("débité");
     // The debit being made in this run has no time noted yet.
     const QString demande = d.dateHeure.isValid() ? QStringLiteral(" demandé ") + quand(d) : QString();
-    const QString invite = QStringLiteral("Montant débité par le terminal pour %1%2, tel que le "
+    const QString invite = QStringLiteral("Montant %1 par le terminal pour %2%3, tel que le "
                                           "terminal (ou son ticket) l'indique :")
-                               .arg(NommerOperationCB(d).texte, demande);
+                               .arg(fait, NommerOperationCB(d).texte, demande);
+    const QString devise = QStringLiteral(" ") + LettreDeviseCB(d.devise);
     for (;;) {
         const std::optional<QString> saisi = ihm.saisie(invite, kTitre, FormatMontant2(d.montant));
         if (!saisi) return std::nullopt;
         const QString t = saisi->trimmed();
+        std::optional<Montant> lu;
         if (kMontant.match(t).hasMatch() && !MontantSaisiTropGrand(t)) {
             const Montant m = ConvertirEnMontant(ConvertirMontantSaisi(t, d.devise != 0 ? 1 : 0));
-            if (m > Montant() && m <= kMontantMaximalCB) return m;
+            if (m > Montant() && m <= kMontantMaximalCB) lu = m;
         }
-        ihm.information(
-            QStringLiteral("Montant « %1 » invalide : saisissez le montant débité, par exemple %2.")
-                .arg(t.left(40), FormatMontant2(d.montant)),
-            kTitre, dialogues::Icone::Exclamation);
+        if (!lu) {
+            ihm.information(
+                QStringLiteral("Montant « %1 » invalide : saisissez le montant %2, par exemple %3.")
+                    .arg(t.left(40), fait, FormatMontant2(d.montant)),
+                kTitre, dialogues::Icone::Exclamation);
+            continue;
+        }
+        if (*lu == d.montant) return lu;
+        // A typo (1619 for 16,19) would be recorded, told to the host and
+        // exported: another amount than the one asked is confirmed first.
+        // "Non" asks the amount again; a dismissed box records nothing.
+        const QString r = DemanderCB(
+            ihm,
+            QStringLiteral("Le montant saisi (%1) diffère du montant demandé (%2).\r\n"
+                           "Confirmez-vous que le terminal a %3 %1 ?")
+                .arg(FormatMontantGroupe(*lu) + devise, FormatMontantGroupe(d.montant) + devise, fait),
+            {bouton_cb::Oui, bouton_cb::Non});
+        if (r == bouton_cb::Oui) return lu;
+        if (r != bouton_cb::Non) return std::nullopt;
     }
 }
 

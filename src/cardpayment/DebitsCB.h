@@ -175,6 +175,9 @@ struct PaiementAttenduCB {
     std::int32_t dossier = 0;
     Montant montant;
     std::int32_t devise = 1;
+    // Nothing due (a sheet that leaves nothing to the patient): its null
+    // amount is no amount to type, and no debit is its own by amount.
+    bool rienDu = false;
 };
 
 // Before a new payment can ask the terminal: every open debit is put to the

@@ -458,9 +458,17 @@ std::optional<bool> DemanderIssueOperationCB(EtatPaiementCB& etat, db::BasesOuve
     if (!OperationInconnueCB(etat)) return false;
     const DebitCB d = *etat.derniereOperation;
     const std::optional<bool> fait = demanderIssue(requete, horloge, ihm, d);
-    if (fait)
-        NoterFinOperationCB(etat, bases, requete, horloge,
-                            *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse, d.montant, d.devise);
+    if (!fait) return fait;
+    // A credit done may be of another amount than the one asked: the user
+    // reads it on the terminal. A dismissed box records nothing.
+    Montant credite = d.montant;
+    if (*fait && d.operation == operation_cb::Credit) {
+        const std::optional<Montant> m = DemanderMontantDebiteCB(ihm, d);
+        if (!m) return std::nullopt;
+        credite = *m;
+    }
+    NoterFinOperationCB(etat, bases, requete, horloge, *fait ? IssueDebitCB::Effectue : IssueDebitCB::Refuse,
+                        credite, d.devise);
     return fait;
 }
 

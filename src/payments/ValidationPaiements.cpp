@@ -236,11 +236,11 @@ void ChargerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
 void RevoirDebitsCarte(EtatValidPmts& e, const ServicesValidPmts& s) {
     // A run killed after the debit left it open: it is this payment's, and
     // OK records it without a new request; the others are said.
-    e.debitCarte =
-        RevoirDebitsOuvertsCB(s.bases, s.requete, s.horloge, s.ihm,
-                              {s.requete.CodeCommande, e.entrees.NoDossierPatient,
-                               e.modeCTA ? kMontantMaximalCB : e.MontantInitialARegler, euros(e) ? 1 : 0},
-                              &e.debitEnSuspens);
+    e.debitCarte = RevoirDebitsOuvertsCB(s.bases, s.requete, s.horloge, s.ihm,
+                                         {s.requete.CodeCommande, e.entrees.NoDossierPatient,
+                                          e.modeCTA ? kMontantMaximalCB : e.MontantInitialARegler,
+                                          euros(e) ? 1 : 0, !e.modeCTA && e.MontantInitialARegler.estNul()},
+                                         &e.debitEnSuspens);
     e.carteDebitee = e.debitCarte ? e.debitCarte->montant : Montant();
 }
 

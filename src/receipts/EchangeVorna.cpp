@@ -10,6 +10,7 @@
 #include "foundation/Monnaie.h"
 #include "foundation/Nombres.h"
 #include "platform/db/Erreur.h"
+#include "platform/db/TableParCle.h"
 #include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
@@ -20,6 +21,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 namespace {
@@ -258,7 +260,7 @@ bool supprimeDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizet
 }
 
 // The change that brings Vorna to the payment as the receipts base holds
-// it now, after line i was sent: empty when the line is not an addition or
+// it now, once line i is sent: empty when the line is not an addition or
 // a change, when a later line of the same payment follows it here (that
 // one is sent after it), or when the payment's amount and mode are still
 // the line's. A line that waited (a killed run, a workstation not run
@@ -266,30 +268,41 @@ bool supprimeDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizet
 // change would otherwise leave Vorna with the older amount. Read under
 // the folder's lock: a change committed after the reading sends its own
 // line after this one. A payment of a group, gone, or not sent to Vorna
-// any more gives nothing here: its own lines say it.
-QString changementDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
+// any more gives nothing here: its own lines say it. nullopt when the
+// payment cannot be read now (its base held past its wait, a table or a
+// search that fails): an unknown is never "no change", the line waits.
+std::optional<QString> changementDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
     const QString genre = lignes.at(i).left(3).toUpper();
-    if (genre != u"PMT" && genre != u"MOD") return {};
+    if (genre != u"PMT" && genre != u"MOD") return QString();
     const QString record = lignes.at(i).mid(4);
     const QString numero = record.section(u'|', 4, 4).trimmed();
     for (qsizetype k = i + 1; k < lignes.size(); ++k)
-        if (lignes.at(k).mid(4).section(u'|', 4, 4).trimmed() == numero) return {};
+        if (lignes.at(k).mid(4).section(u'|', 4, 4).trimmed() == numero) return QString();
     const auto id = static_cast<std::int32_t>(ConvertirEntier(numero, 0, INT32_MAX));
+    if (id <= 0) return QString();
+    TablesExport tables;
+    const auto fermer = qScopeGuard([&tables] { FermerTablesExport(tables); });
+    if (OuvrirTablesExport(s.bases, tables).echec() ||
+        tables.paiements.definirIndex(db::kIndexPrimaire).echec() ||
+        tables.paiements.chercher(QStringLiteral("="), {id}).echec())
+        return std::nullopt;
+    if (tables.paiements.aucuneCorrespondance()) return QString();
     DetailPaiement d;
     std::int32_t groupe = 0;
-    if (id <= 0 || !LirePaiement(s.recettes, s.bases, id, -1, d, groupe) || groupe != 0) return {};
+    if (!LirePaiement(s.recettes, s.bases, id, -1, d, groupe)) return std::nullopt;
+    if (groupe != 0) return QString();
+    // A transfer's mark unread would pass it for one Vorna never gets.
+    if (d.mode == mode_paiement::Virement && !EstVirementTiersPayant(s.bases, id).has_value())
+        return std::nullopt;
     const QString texte =
         FormaterPaiement(s.requete, EstMontantEuro(d.monnaie) != 0 ? 1 : 0, d.montant, d.date, d.mode,
                          d.payeur, d.numCheque, d.ccp, d.horsPlace, d.dateDiff);
-    TablesExport tables;
-    QString actuel;
     QString refus;
-    if (OuvrirTablesExport(s.bases, tables).ok())
-        actuel = ConstruireLigneExportVorna(s.bases, tables, record.section(u'|', 0, 0),
-                                            QStringLiteral("0|") + numero + u'|' + texte, false, &refus);
-    FermerTablesExport(tables);
+    const QString actuel =
+        ConstruireLigneExportVorna(s.bases, tables, record.section(u'|', 0, 0),
+                                   QStringLiteral("0|") + numero + u'|' + texte, false, &refus);
     // Fields 6 and 7: the amount and the mode.
-    if (actuel.isEmpty() || actuel.section(u'|', 6, 7) == record.section(u'|', 6, 7)) return {};
+    if (actuel.isEmpty() || actuel.section(u'|', 6, 7) == record.section(u'|', 6, 7)) return QString();
     return QStringLiteral("MOD:") + actuel;
 }
 
@@ -330,6 +343,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         Resultat r;
         bool renvoyee = false;
         QString misDeCote; // a killed run's report set aside, read
+        // The change owed after the line, read before it goes.
+        std::optional<QString> suivi = QString();
         // One line at a time in the folder the workstations share, from
         // the exchange file written to the line's log handed over.
         db::VerrouUtilisation verrou;
@@ -353,6 +368,14 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                               QStringLiteral(" ne peut être réservé pour l'export (erreur %1 : %2).")
                                   .arg(e.numero)
                                   .arg(e.description);
+            } else if (suivi = changementDepuis(s, lignes, i); !suivi) {
+                // Sent now, the line could not be followed by a change
+                // another workstation made and sent since: it waits, with
+                // the lines after it, in their order.
+                r.garde =
+                    QStringLiteral("Le paiement n° %1 ne peut être relu dans la base des recettes (utilisée "
+                                   "par un autre poste ou illisible) : sa ligne n'est pas envoyée à VORNA.")
+                        .arg(ligne.mid(4).section(u'|', 4, 4).trimmed());
             } else if (const QString sien =
                            i == 0 && !note.ligne.isEmpty() ? rapportDeLaNote(repVorna, note) : QString();
                        !sien.isEmpty()) {
@@ -381,7 +404,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         const bool refusee = r.numero > 1;
         // Handed over with the line's log, so that no run sends the line
         // without the change owed after it, nor the change twice.
-        const QString suite = perimee || refusee ? QString() : changementDepuis(s, lignes, i);
+        const QString suite = perimee || refusee ? QString() : suivi.value_or(QString());
         if (!suite.isEmpty())
             EcrireTrace(s.requete, s.horloge,
                         QStringLiteral("Paiement modifié depuis la ligne envoyée, suivie de : ") + suite);

@@ -172,6 +172,12 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
          {{"Oui", "12,34 E", "12,34"}},
          1,
          "1"},
+        {"une feuille sans rien dû ne prend aucun débit par son montant",
+         {{"FSP", 0, 1234, 1}, {"FSP", 0, 999, 0}},
+         {QStringLiteral("FSP"), 0, Montant(), 1, true},
+         {{"Non", kEncaisse}, {"Plus tard", kAutre}},
+         0,
+         "1,0"},
         {"PCB : le débit inconnu d'une feuille d'un patient est montré",
          {{"FSP", 13, 1234, 0}},
          pcb,
@@ -189,7 +195,7 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
         {"un crédit sans réponse du même montant : demandé s'il est fait, jamais repris",
          {{"PCB", 0, 1234, 0, operation_cb::Credit}},
          pcb,
-         {{"Oui", "Le crédit de 12,34 E a été demandé au terminal le "}},
+         {{"Oui", "Le crédit de 12,34 E a été demandé au terminal le ", "12,34"}},
          0,
          "1"},
         {"une annulation sans réponse, non faite",
@@ -228,7 +234,7 @@ TEST(DebitsOuverts, LusAvantUnNouveauPaiement) {
                                      QString::fromUtf8(b.contient));
             if (b.montant)
                 cc.ihm->attendre(dialogues::Genre::Saisie, QString::fromUtf8(b.montant),
-                                 QStringLiteral("Montant débité par le terminal"));
+                                 QStringLiteral(" par le terminal pour "));
         }
         cc.ctx.requete.CodeCommande = k.paiement.commande;
         const std::optional<DebitCB> pris =
@@ -343,6 +349,8 @@ TEST(DebitsOuverts, PCBRepriseEcritSaReponse) {
     // says the amount the user read there.
     cc.ihm->attendreQuestion(QStringLiteral("Oui"), QString::fromUtf8(kPourCeluiCi));
     cc.ihm->attendre(dialogues::Genre::Saisie, QStringLiteral("10012,34"), QStringLiteral("12,34 E"));
+    cc.ihm->attendreQuestion(QStringLiteral("Oui"),
+                             QStringLiteral("Confirmez-vous que le terminal a débité 10 012,34 E ?"));
     EXPECT_EQ(ReprendreDebitOuvertCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm,
                                      Montant::depuisCentimes(1234), 1),
               std::optional<bool>(true));
@@ -542,21 +550,48 @@ TEST(DebitsOuverts, ClotureIncertaineNiPerdueNiRedemandee) {
 // asked it.
 TEST(DebitsOuverts, MontantDebiteLuSurLeTerminal) {
     const PaiementAttenduCB pcb{QStringLiteral("PCB"), 0, Montant::depuisCentimes(1619), 1};
+    // "?" + a button: the confirmation of an amount other than the one
+    // asked; "?" alone: that box dismissed; "" alone: the amount box
+    // dismissed; else an amount typed.
     struct CasMontant {
         const char* nom;
-        QStringList saisies; // the amount box's answers in turn; "" last: dismissed
+        QStringList boites;
         bool pris;
         std::int16_t etat;
         std::int64_t centimes;
     };
+    const QString confirmation = QStringLiteral(
+        "Le montant saisi (10 016,19 E) diffère du montant demandé (16,19 E).\r\nConfirmez-vous que le "
+        "terminal a débité 10 016,19 E ?");
+    const QString faute = QStringLiteral(
+        "Le montant saisi (1 619,00 E) diffère du montant demandé (16,19 E).\r\nConfirmez-vous que le "
+        "terminal a débité 1 619,00 E ?");
     const CasMontant cas[] = {
-        {"le montant demandé", {QStringLiteral("16,19")}, true, etat_debit_cb::Effectue, 1619},
-        {"un autre montant", {QStringLiteral("10016,19")}, true, etat_debit_cb::Effectue, 1001619},
-        {"un texte qui n'est pas un montant, puis le montant",
-         {QStringLiteral("16,1x"), QStringLiteral("10016.19")},
+        {"le montant demandé, sans confirmation",
+         {QStringLiteral("16,19")},
+         true,
+         etat_debit_cb::Effectue,
+         1619},
+        {"un autre montant, confirmé",
+         {QStringLiteral("10016,19"), QStringLiteral("?Oui")},
          true,
          etat_debit_cb::Effectue,
          1001619},
+        {"un texte qui n'est pas un montant, puis un autre montant confirmé",
+         {QStringLiteral("16,1x"), QStringLiteral("10016.19"), QStringLiteral("?Oui")},
+         true,
+         etat_debit_cb::Effectue,
+         1001619},
+        {"une faute de frappe non confirmée, puis le montant demandé",
+         {QStringLiteral("1619"), QStringLiteral("?Non"), QStringLiteral("16,19")},
+         true,
+         etat_debit_cb::Effectue,
+         1619},
+        {"une faute de frappe dont la confirmation est fermée : rien n'est noté",
+         {QStringLiteral("1619"), QStringLiteral("?")},
+         false,
+         etat_debit_cb::Demande,
+         1619},
         {"la boîte fermée : rien n'est noté", {QString()}, false, etat_debit_cb::Demande, 1619},
     };
     for (const CasMontant& k : cas) {
@@ -565,7 +600,15 @@ TEST(DebitsOuverts, MontantDebiteLuSurLeTerminal) {
         const std::int32_t numero = noter(cc, {"PCB", 0, 1619, 0});
         cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
         cc.ihm->attendreQuestion(QStringLiteral("Oui"), QString::fromUtf8(kPourCeluiCi));
-        for (const QString& s : k.saisies) {
+        QString saisi;
+        for (const QString& s : k.boites) {
+            if (s.startsWith(u'?')) {
+                const QString bouton = s.mid(1);
+                cc.ihm->attendreQuestion(bouton.isEmpty() ? std::nullopt : std::optional(bouton),
+                                         saisi == u"1619" ? faute : confirmation);
+                continue;
+            }
+            saisi = s;
             cc.ihm->attendre(dialogues::Genre::Saisie, s.isEmpty() ? std::nullopt : std::optional(s),
                              QStringLiteral("16,19 E"));
             if (s == u"16,1x")
@@ -604,4 +647,67 @@ TEST(DebitsOuverts, MontantDebiteLuSurLeTerminal) {
     ASSERT_TRUE(pris.has_value());
     EXPECT_EQ(pris->numero, d.numero);
     EXPECT_EQ(pris->montant.centimesArrondis(), 1001619);
+}
+
+// A credit said done whose answer no run noted, as the next payment reviews
+// it or as the window that asked it learns nothing: the terminal may credit
+// another amount than the one asked, so the user reads it there, as for a
+// debit; a dismissed box records nothing.
+TEST(DebitsOuverts, CreditFaitLuSurLeTerminal) {
+    const PaiementAttenduCB pcb{QStringLiteral("PCB"), 0, Montant::depuisCentimes(1234), 1};
+    struct CasCredit {
+        const char* nom;
+        bool enCours;       // asked by the window that made it, else by the next payment's review
+        QStringList boites; // as in MontantDebiteLuSurLeTerminal
+        std::int16_t etat;
+        std::int64_t centimes;
+    };
+    const CasCredit cas[] = {
+        {"revu : le montant demandé", false, {QStringLiteral("12,34")}, etat_debit_cb::Effectue, 1234},
+        {"revu : un autre montant, confirmé",
+         false,
+         {QStringLiteral("13"), QStringLiteral("?Oui")},
+         etat_debit_cb::Effectue,
+         1300},
+        {"revu : la boîte fermée", false, {QString()}, etat_debit_cb::Demande, 1234},
+        {"en cours : un autre montant, confirmé",
+         true,
+         {QStringLiteral("13"), QStringLiteral("?Oui")},
+         etat_debit_cb::Effectue,
+         1300},
+        {"en cours : la confirmation fermée",
+         true,
+         {QStringLiteral("13"), QStringLiteral("?")},
+         etat_debit_cb::Demande,
+         1234},
+    };
+    for (const CasCredit& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ContexteCartes cc;
+        const std::int32_t numero = noter(cc, {"PCB", 0, 1234, 0, operation_cb::Credit});
+        cc.ctx.requete.CodeCommande = QStringLiteral("PCB");
+        cc.ihm->attendreQuestion(QStringLiteral("Oui"), QStringLiteral("Ce crédit a-t-il été effectué ?"));
+        for (const QString& s : k.boites) {
+            if (s.startsWith(u'?'))
+                cc.ihm->attendreQuestion(s.size() > 1 ? std::optional(s.mid(1)) : std::nullopt,
+                                         QStringLiteral("Le montant saisi (13,00 E) diffère du montant "
+                                                        "demandé (12,34 E).\r\nConfirmez-vous que le "
+                                                        "terminal a crédité 13,00 E ?"));
+            else
+                cc.ihm->attendre(dialogues::Genre::Saisie, s.isEmpty() ? std::nullopt : std::optional(s),
+                                 QStringLiteral("Montant crédité par le terminal pour le crédit de 12,34 E"));
+        }
+        if (k.enCours) {
+            EtatPaiementCB etat;
+            etat.derniereOperation = LireDebitCB(cc.ctx.bases, numero);
+            EXPECT_EQ(DemanderIssueOperationCB(etat, cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm),
+                      k.etat == etat_debit_cb::Effectue ? std::optional(true) : std::nullopt);
+        } else {
+            EXPECT_FALSE(RevoirDebitsOuvertsCB(cc.ctx.bases, cc.ctx.requete, cc.ctx.horloge, *cc.ihm, pcb));
+        }
+        EXPECT_EQ(cc.ihm->bilan().join(u'\n'), QString());
+        const DebitCB d = LireDebitCB(cc.ctx.bases, numero);
+        EXPECT_EQ(d.etat, k.etat);
+        EXPECT_EQ(d.montant.centimesArrondis(), k.centimes);
+    }
 }

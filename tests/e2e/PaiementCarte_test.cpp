@@ -924,10 +924,12 @@ TEST_F(PaiementCarteE2E, LeCreditEtLAnnulationOntLeurLigne) {
         << j[8].toStdString();
     EXPECT_EQ(operations().value(2), QStringLiteral("2:1234:0"));
 
-    // The next payment asks about it first; then its debit goes.
+    // The next payment asks about it first, and the amount credited as
+    // the terminal shows it; then its debit goes.
     cb("ImprimerTicket=N\r\n");
     serveur.scenario(QStringLiteral("[Defaut]\r\nTicket=non\r\n"));
-    EXPECT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("OKButton")}), 0)
+    EXPECT_EQ(
+        pcb("25\r\nE\r\n", {QStringLiteral("Oui"), QStringLiteral("12,34"), QStringLiteral("OKButton")}), 0)
         << journal().toStdString();
     EXPECT_TRUE(
         dernier().value(0).contains(QStringLiteral("Le crédit de 12,34 E a été demandé au terminal le ")))

@@ -551,6 +551,40 @@ TEST(ValidationPaiements, DebitLaisseParUnRunTueRepris) {
     }
 }
 
+// A debit without a patient file, done and recorded nowhere, as a sheet
+// without a file opens: one that leaves the amount to the patient is
+// offered it as maybe its own; one that leaves nothing due is not (no
+// amount is to type there), and the debit stays noted.
+TEST(ValidationPaiements, FeuilleSansRienDuNePrendAucunDebit) {
+    const struct {
+        const char* nom;
+        const char* du;
+        const char* boite;
+        bool pris;
+    } cas[] = {
+        {"le montant dû", "23", "Est-il celui de ce paiement ?", true},
+        {"rien de dû", "0", "Il n'est pas celui de ce paiement.", false},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.nom);
+        Validation t;
+        t.e.entrees.NoDossierPatient = -1; // no patient file
+        t.e.entrees.MontantARegler = montant(k.du);
+        t.requete.CodeCommande = QStringLiteral("FSP");
+        DebitCB d;
+        d.montant = montant("23");
+        d.numero = NoterDemandeDebitCB(t.bases, t.requete, t.horloge, d.montant, 1);
+        ASSERT_NE(d.numero, 0);
+        d.etat = etat_debit_cb::Effectue;
+        NoterResultatDebitCB(t.bases, t.requete, t.horloge, d);
+        t.ihm->attendreMessage(k.pris ? Reponse::Oui : Reponse::Non, QString::fromUtf8(k.boite));
+        t.charger();
+        EXPECT_EQ(t.e.debitCarte.has_value(), k.pris);
+        EXPECT_EQ(LireDebitCB(t.bases, d.numero).etat, etat_debit_cb::Effectue);
+        EXPECT_EQ(t.ihm->bilan().join(u'\n'), QString());
+    }
+}
+
 // The trop-percu box: a text that is no amount is refused at OK, before
 // any debit, and the patient file's trop-percu stays; an untouched value
 // keeps its digits beyond the cent.

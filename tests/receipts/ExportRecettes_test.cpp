@@ -12,6 +12,7 @@
 #include "platform/db/VerrouUtilisation.h"
 #include "receipts/EchangeVorna.h"
 #include "receipts/ExportRecettes.h"
+#include "support/AutreProcessus.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -467,6 +468,59 @@ TEST(ExportRecettes, LigneEnAttenteDUnPaiementModifieDepuisSuivieDuChangement) {
     EXPECT_TRUE(acceptees.at(2).startsWith(QStringLiteral("MOD:"))) << acceptees.at(2).toStdString();
     EXPECT_EQ(acceptees.at(2).mid(4).section(u'|', 2, 2), attente.at(1).mid(4).section(u'|', 2, 2));
     EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+}
+
+// The same waiting lines while the receipts base cannot be read (another
+// workstation holds it past the wait, its tables do not open): whether the
+// payment changed since is unknown, never taken for "no change". No line
+// goes, the export says why and that they wait; once the base can be read,
+// they go in their order, the change after the line, each once.
+TEST(ExportRecettes, LigneEnAttenteDUnPaiementIllisibleAttend) {
+    for (const bool tenue : {true, false}) {
+        SCOPED_TRACE(tenue ? "base tenue par un autre poste" : "tables qui ne s'ouvrent pas");
+        ExportVorna p;
+        const QStringList attente = p.laisserEnAttente();
+        ASSERT_EQ(attente.size(), 4);
+        const QString cheque = attente.at(0).mid(4).section(u'|', 4, 4).trimmed();
+        const QString especes = attente.at(1).mid(4).section(u'|', 4, 4).trimmed();
+        ASSERT_TRUE(test::creerBase(
+            p.cheminRecettes(),
+            {QStringLiteral(
+                 "UPDATE PAIEMENTS SET Montant_E = 94000, Montant = 616596, Mode = 0 WHERE IdEnreg = %1")
+                 .arg(especes)}));
+        p.rapportVorna.clear();
+        {
+            test::AutreProcessus autre;
+            if (tenue) {
+                ASSERT_TRUE(autre.prendre(p.cheminRecettes(), test::AutreProcessus::Verrou::Exclusif));
+            } else {
+                ASSERT_TRUE(
+                    test::creerBase(p.cheminRecettes(),
+                                    {QStringLiteral("ALTER TABLE PAIEMENTS RENAME TO PAIEMENTS_ILLISIBLE")}));
+            }
+            EXPECT_FALSE(ExporterRecettes(p.s));
+        }
+        EXPECT_EQ(p.appels(), QStringList());
+        EXPECT_EQ(p.lignes(QStringLiteral("VORNA.EXP")), attente);
+        EXPECT_TRUE(p.lignes(kJournalVornaAcceptees).isEmpty());
+        EXPECT_TRUE(p.rapportVorna.startsWith(
+            QStringLiteral("Le paiement n° %1 ne peut être relu dans la base des recettes (utilisée par un "
+                           "autre poste ou illisible) : sa ligne n'est pas envoyée à VORNA.\r\n4 ligne(s) "
+                           "restent à exporter vers VORNA ; elles le seront à la prochaine exportation.")
+                .arg(cheque)))
+            << p.rapportVorna.toStdString();
+
+        if (!tenue) {
+            ASSERT_TRUE(test::creerBase(
+                p.cheminRecettes(), {QStringLiteral("ALTER TABLE PAIEMENTS_ILLISIBLE RENAME TO PAIEMENTS")}));
+        }
+        p.rapportVorna.clear();
+        EXPECT_TRUE(ExporterRecettes(p.s)) << p.rapportVorna.toStdString();
+        EXPECT_EQ(p.commandesEtMontants(),
+                  (QStringList{QStringLiteral("1 45.73"), QStringLiteral("1 10.00"), QStringLiteral("2 9.40"),
+                               QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+    }
 }
 
 // A payment line whose payment is no longer in the base gives no record:

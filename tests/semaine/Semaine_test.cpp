@@ -588,10 +588,14 @@ public:
 
     // The amount a user reads on the terminal for a debit of `centimes`
     // asked whose answer no run noted, as the amount box takes it: the
-    // amount asked, or the other the terminal debited.
-    static QString MontantLu(const QList<qint64>& debites, qint64 centimes) {
+    // amount asked, or the other the terminal debited, whose confirmation
+    // ("Confirmez-vous que le terminal a débité … ?") the user answers
+    // "Oui", having read it there.
+    static QStringList MontantLu(const QList<qint64>& debites, qint64 centimes) {
         const qint64 c = debites.contains(centimes) ? centimes : centimes + kEcartMontant;
-        return QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+        QStringList r{QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'))};
+        if (c != centimes) r << QStringLiteral("Oui");
+        return r;
     }
 
     // What a user who looks at the terminal answers a PCB of `centimes`:
@@ -630,15 +634,13 @@ public:
     // window opens (no patient file), for a payment of `centimes` that
     // leaves `du` (0 or `centimes`) to the patient. The window offers a debit as maybe its
     // own (a box with "Autre paiement") while none was taken, when it is of
-    // the amount due, or whatever its amount when nothing is due (a
-    // third-party sheet: the amount is the user's to type); the others are
-    // said not its own (a box "Oui"/"Non" whose "Non" keeps it noted). A
+    // the amount due; none when nothing is due (a third-party sheet); the
+    // others are said not its own (a box "Oui"/"Non" whose "Non" keeps it noted). A
     // debit left unknown is this payment's, done or not as the terminal
     // says, or another's ("Plus tard"); a debit done that no payment took
     // is taken when it is this payment's (with the amount the terminal
-    // shows, when it was unknown); else, collected ("Non" when offered,
-    // "Oui" otherwise) when its host was told it, or kept for another
-    // payment ("Autre paiement" when offered, "Non" otherwise).
+    // shows, when it was unknown); else, collected ("Oui") when its host
+    // was told it, or kept for another payment ("Non").
     QStringList questionsRecette(int p, qint64 centimes, qint64 du) const {
         const QList<qint64> debites = Debites(m_serveur, p + 1);
         const auto& dits = m_dits.at(static_cast<size_t>(p));
@@ -649,18 +651,16 @@ public:
             if (d.etat != 0 && !fait) continue;
             const bool ce = PaiementDe(d.centimes) == centimes;
             const bool dit = dits.contains(PaiementDe(d.centimes));
-            const bool offert = !sien && (du == 0 || ce);
+            const bool offert = !sien && du != 0 && ce;
             if (!fait && ce && (debites.contains(centimes) || debites.contains(centimes + kEcartMontant))) {
                 r << QStringLiteral("Oui") << MontantLu(debites, centimes);
                 sien = sien || offert;
             } else if (!fait) {
                 r << (!ce ? QStringLiteral("Plus tard") : QStringLiteral("Non"));
-            } else if (ce) {
+            } else if (ce && (sien || offert)) {
                 // Its own; a second one of it is left noted.
                 r << (sien ? QStringLiteral("Autre paiement") : QStringLiteral("Oui"));
                 sien = true;
-            } else if (offert) {
-                r << (dit ? QStringLiteral("Non") : QStringLiteral("Autre paiement"));
             } else {
                 r << (dit ? QStringLiteral("Oui") : QStringLiteral("Non"));
             }
