@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace arrets {
 
@@ -132,16 +133,54 @@ inline QStringList Injection(const QString& appel, int rang) {
             QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)};
 }
 
-// Killed on entering the call of line `n` (from 1) of `lignes`: strace
-// counts the calls of each system call apart, so the call is named by its
-// system call and its rank among those.
-inline QStringList TueAu(const QStringList& lignes, int n) {
+// strace counts the calls of each system call apart: the call of line `n`
+// (from 1) of `lignes` is named by its system call and its rank among those.
+inline int RangParmiSesPareils(const QStringList& lignes, int n) {
     const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
     int rang = 0;
     for (int i = 0; i < n; ++i)
         rang += lignes.at(i).section(u'(', 0, 0) == appel;
-    return QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} + Injection(appel, rang) +
+    return rang;
+}
+// Killed on entering the call of line `n` (from 1) of `lignes`.
+inline QStringList TueAu(const QStringList& lignes, int n) {
+    const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+    return QStringList{QStringLiteral("strace"), QStringLiteral("-qq")} +
+           Injection(appel, RangParmiSesPareils(lignes, n)) + SansFuitesSousTrace();
+}
+
+// The call of line `n` failed with EIO (the disk's input/output error),
+// without being made; the run goes on.
+inline QStringList EchoueAu(const QStringList& lignes, int n) {
+    const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
+    return QStringList{
+               QStringLiteral("strace"),
+               QStringLiteral("-qq"),
+               QStringLiteral("-o"),
+               QStringLiteral("/dev/null"),
+               QStringLiteral("-e"),
+               QStringLiteral("trace=") + appel,
+               QStringLiteral("-e"),
+               QStringLiteral("inject=%1:error=EIO:when=%2").arg(appel).arg(RangParmiSesPareils(lignes, n))} +
            SansFuitesSousTrace();
+}
+
+// The writes of the base's journal (`journal`, its file's name) of each
+// transaction of a run traced with the files named (strace -y): a
+// transaction's end is told by its commit's writes of the base itself.
+inline QList<QList<int>> EcrituresDuJournalParTransaction(const QStringList& lignes, const QString& base) {
+    QList<QList<int>> transactions;
+    bool nouvelle = true;
+    for (int i = 1; i <= lignes.size(); ++i) {
+        const QString& l = lignes.at(i - 1);
+        if (l.contains(base + QStringLiteral("-journal>"))) {
+            if (std::exchange(nouvelle, false)) transactions.append(QList<int>());
+            transactions.last() << i;
+        } else if (l.contains(base + u'>')) {
+            nouvelle = true;
+        }
+    }
+    return transactions;
 }
 
 // A run traced with its threads (strace -f), where each log line begins

@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString kReponseImport = QStringLiteral("ERR0000  Prise en compte du fichier d'entrée effectuée\r\n");
+
 struct Caisse {
     ExecutionCarvonel run;
     bool pret = false;
@@ -114,11 +116,84 @@ TEST(ValidationPaiements, ImportDesCentresPayeurs) {
                             cp1252::encoder(QStringLiteral("\r\n   |rue\r\nCPAM d'Auxerre|1 rue A||89000|"
                                                            "Auxerre\r\n"))));
     ASSERT_EQ(c.run.executerEntree(QStringLiteral("PRO")), 0) << c.run.journal().join(u'\n').toStdString();
-    EXPECT_EQ(c.run.fichier(QStringLiteral("B_PRO.REP")),
-              cp1252::encoder(QStringLiteral("ERR0000  Prise en compte du fichier d'entrée effectuée\r\n")));
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_PRO.REP")), cp1252::encoder(kReponseImport));
     EXPECT_FALSE(c.run.existe(QStringLiteral("B_PRO.PAR")));
     EXPECT_EQ(c.sql(QStringLiteral("SELECT group_concat(Nom || '/' || CP, ',') FROM CENTRES_PAYEURS")),
               QStringLiteral("CPAM d'Auxerre/89000"));
+}
+
+// The disk fails one write of the receipts base's journal inside the
+// import's transaction (SQLite then rolls the whole transaction back): no
+// centre of the file is stored, none of the record of what the host is
+// handed either, and the answer is the import's failure. The host's file
+// sent again is imported once.
+TEST(ValidationPaiements, ImportDontLeDisqueEchoueUneEcritureNEnregistreRien) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const quint32 graine = test::GraineDuTest();
+    SCOPED_TRACE(test::TexteGraine(graine));
+    // Enough centres to fill several pages of the table and its indexes.
+    QString texte;
+    for (int i = 1; i <= 60; ++i)
+        texte += QStringLiteral("CPAM %1|%2 rue des Écoles|Bâtiment B|89%3|Auxerre|0386%4||||Notes du centre "
+                                "%1 : %5\r\n")
+                     .arg(i)
+                     .arg(i)
+                     .arg(i, 3, 10, QLatin1Char('0'))
+                     .arg(i, 6, 10, QLatin1Char('0'))
+                     .arg(QString(80, u'x'));
+    const QByteArray fichier = cp1252::encoder(texte);
+    auto c = std::make_unique<Caisse>();
+    ASSERT_TRUE(c->pret);
+    ASSERT_TRUE(c->run.ecrireFichier(QStringLiteral("B_PRO.PAR"), fichier));
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(QStringList{QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-y"),
+                                  QStringLiteral("-o"), journalAppels, QStringLiteral("-e"),
+                                  QStringLiteral("trace=pwrite64")} +
+                      arrets::SansFuitesSousTrace());
+    ASSERT_EQ(c->run.executerEntree(QStringLiteral("PRO")), 0);
+    const QStringList lignes = arrets::LireJournal(journalAppels);
+    ASSERT_EQ(c->sql(QStringLiteral("SELECT COUNT(*) FROM CENTRES_PAYEURS")), QStringLiteral("60"));
+    QList<int> candidats;
+    for (const QList<int>& t : arrets::EcrituresDuJournalParTransaction(lignes, QStringLiteral("V_CTA3.MDB")))
+        if (t.size() > candidats.size()) candidats = t;
+    ASSERT_GT(candidats.size(), 3) << lignes.join(u'\n').toStdString();
+    candidats.remove(0, 2);
+    const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(3), graine);
+    std::cout << "[ pannes ] import PRO : " << points.size() << " points sur " << candidats.size() << ", "
+              << test::TexteGraine(graine) << std::endl;
+    const QByteArray echec = cp1252::encoder(QStringLiteral("ERR0999  Problème de prise en compte du fichier "
+                                                            "d'entrée\r\n"));
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).toStdString());
+        c = std::make_unique<Caisse>();
+        ASSERT_TRUE(c->pret);
+        ASSERT_TRUE(c->run.ecrireFichier(QStringLiteral("B_PRO.PAR"), fichier));
+        c->run.envelopper(arrets::EchoueAu(lignes, n));
+        c->run.executerEntree(QStringLiteral("PRO"));
+        c->run.envelopper({});
+        EXPECT_EQ(c->run.fichier(QStringLiteral("B_PRO.REP")), echec);
+        EXPECT_EQ(c->sql(QStringLiteral("SELECT COUNT(*) FROM CENTRES_PAYEURS")), QStringLiteral("0"))
+            << c->run.journal().join(u'\n').toStdString();
+        // No record of what the host is handed (its table, made by the
+        // transaction in a new base, absent too).
+        const QString locale = c->run.cheminEchange(QStringLiteral("v_data3.mdb"));
+        if (test::lireSql(locale,
+                          QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'REMISES_HOTE'")) !=
+            QStringLiteral("0")) {
+            EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")),
+                      QStringLiteral("0"));
+        }
+        // The host sends its file again.
+        ASSERT_TRUE(c->run.ecrireFichier(QStringLiteral("B_PRO.PAR"), fichier));
+        ASSERT_EQ(c->run.executerEntree(QStringLiteral("PRO")), 0)
+            << c->run.journal().join(u'\n').toStdString();
+        EXPECT_EQ(c->run.fichier(QStringLiteral("B_PRO.REP")), cp1252::encoder(kReponseImport));
+        EXPECT_EQ(
+            c->sql(QStringLiteral("SELECT COUNT(*) || '/' || COUNT(DISTINCT Nom) || '/' || MIN(CP) || '/' "
+                                  "|| MAX(CP) FROM CENTRES_PAYEURS")),
+            QStringLiteral("60/60/89001/89060"));
+        EXPECT_FALSE(c->run.existe(QStringLiteral("B_PRO.PAR")));
+    }
 }
 
 // PRO without B_PRO.PAR: the directory, a centre added through the input

@@ -25,6 +25,7 @@ Erreur Base::executer(const QString& sql, const QList<Valeur>& parametres, int* 
     if (lignesTouchees) *lignesTouchees = 0;
     if (!m_cnx) return erreur(code::OperationInvalide, QStringLiteral("base non ouverte"));
     m_cnx->finirLectureGroupee();
+    if (Erreur refus = m_cnx->refusSiTransactionPerdue(); refus.echec()) return refus;
     const QString texte = qualifier(sql);
     const QString debut = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     const bool definition = debut == u"CREATE" || debut == u"ALTER" || debut == u"DROP";

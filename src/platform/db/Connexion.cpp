@@ -674,7 +674,20 @@ void Connexion::fermerConnexion() {
     bases.clear();
     principaleEstLocale = false;
     niveau = 0;
+    transactionPerdue = false;
+    validationEnCours = false;
     lectureOuverte = false;
+}
+
+Erreur erreurTransactionPerdue() {
+    return {code::BaseEndommagee,
+            QStringLiteral("Écriture refusée : la transaction a été annulée par une erreur du disque (erreur "
+                           "d'entrée-sortie), rien n'a été enregistré.")};
+}
+
+Erreur Connexion::refusSiTransactionPerdue() {
+    if (niveau > 0 && db && sqlite3_get_autocommit(db)) transactionPerdue = true;
+    return transactionPerdue ? erreurTransactionPerdue() : Erreur();
 }
 
 void Connexion::finirLectureGroupee() {
@@ -690,6 +703,7 @@ Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const 
     const int base = rc & 0xff;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (Erreur e = erreurFichierRefuse(rc); e.echec()) return e;
+    if (rc == SQLITE_CONSTRAINT_COMMITHOOK) return erreurTransactionPerdue();
     switch (base) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -734,6 +748,11 @@ sqlite3_stmt* Connexion::preparer(const QString& sql, Erreur& e, Contexte c) {
         return nullptr;
     }
     if (c != Contexte::Lecture) finirLectureGroupee();
+    if (c == Contexte::Ecriture)
+        if (Erreur refus = refusSiTransactionPerdue(); refus.echec()) {
+            e = refus;
+            return nullptr;
+        }
     if (auto it = instructions.constFind(sql); it != instructions.constEnd()) return it.value();
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* st = nullptr;

@@ -85,6 +85,17 @@ int comparerSansCasse(void*, int n1, const void* t1, int n2, const void* t2) {
     return a.compare(b, Qt::CaseInsensitive);
 }
 
+// While a level of the program's transaction is open, SQLite commits
+// nothing but that transaction's own end: a statement found running on its
+// own (SQLite having rolled the transaction back after an input/output
+// error) is rolled back instead, whichever path wrote it.
+int validationPermise(void* donnees) {
+    Connexion& c = *static_cast<Connexion*>(donnees);
+    if (c.niveau == 0 || c.validationEnCours) return 0;
+    c.transactionPerdue = true;
+    return 1;
+}
+
 Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
     configurerSQLite();
     const int rc = sqlite3_open_v2(uriPrincipale.toUtf8().constData(), &c.db,
@@ -96,6 +107,7 @@ Erreur ouvrirConnexion(Connexion& c, const QString& uriPrincipale) {
         return e;
     }
     c.reglerAttente();
+    sqlite3_commit_hook(c.db, validationPermise, &c);
     sqlite3_extended_result_codes(c.db, 1);
     sqlite3_create_collation_v2(c.db, kCollationSansCasse, SQLITE_UTF16_ALIGNED, nullptr, comparerSansCasse,
                                 nullptr);
@@ -336,6 +348,9 @@ int Espace::niveauTransaction() const {
 Erreur Espace::commencerTransaction() {
     Connexion& c = *m_cnx;
     if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
+    // A savepoint outside any transaction would open a new one, which its
+    // release would commit.
+    if (Erreur refus = c.refusSiTransactionPerdue(); refus.echec()) return refus;
     c.finirLectureGroupee();
     const Erreur e = c.executerSimple(c.niveau == 0 ? QStringLiteral("BEGIN")
                                                     : QStringLiteral("SAVEPOINT t%1").arg(c.niveau),
@@ -627,6 +642,10 @@ bool issueIncertaine(const Erreur& e) {
 Erreur Espace::validerTransaction(bool) {
     Connexion& c = *m_cnx;
     if (c.niveau == 0) return erreur(code::PasDeTransaction);
+    // SQLite rolled the whole transaction back and, every commit being
+    // refused since, nothing of it landed: a plain failure, the operation
+    // may be made again.
+    if (c.refusSiTransactionPerdue().echec()) return {code::BaseEndommagee, texteRienEnregistre()};
     std::vector<BaseEcrite> ecrites;
     QString jeton;
     if (c.niveau == 1) {
@@ -636,16 +655,19 @@ Erreur Espace::validerTransaction(bool) {
             if (Erreur e = ecrireTemoins(c, ecrites, jeton); e.echec()) {
                 // Before the COMMIT: nothing can have been recorded, whatever
                 // the disk says; the caller rolls the transaction back.
-                if ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
-                    e.description == erreur(code::BaseEndommagee).description)
+                if (c.refusSiTransactionPerdue().echec() ||
+                    ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
+                     e.description == erreur(code::BaseEndommagee).description))
                     e.description = texteRienEnregistre();
                 return e;
             }
         }
     }
+    c.validationEnCours = c.niveau == 1;
     Erreur e = c.executerSimple(c.niveau == 1 ? QStringLiteral("COMMIT")
                                               : QStringLiteral("RELEASE t%1").arg(c.niveau - 1),
                                 Contexte::Ecriture);
+    c.validationEnCours = false;
     if (e.ok()) {
         --c.niveau;
         return e;
@@ -689,14 +711,18 @@ Erreur Espace::annulerTransaction() {
     Connexion& c = *m_cnx;
     if (c.niveau == 0) return erreur(code::PasDeTransaction);
     Erreur e;
-    if (c.niveau == 1) {
+    if (c.refusSiTransactionPerdue().echec()) {
+        // Nothing left to undo; a transaction opened since, whatever it
+        // holds, goes with the lost one.
+        if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (c.niveau == 1) {
         e = c.executerSimple(QStringLiteral("ROLLBACK"), Contexte::Lecture);
         if (e.echec() && sqlite3_get_autocommit(c.db)) e = {}; // SQLite already rolled back
     } else {
         e = c.executerSimple(QStringLiteral("ROLLBACK TO t%1").arg(c.niveau - 1), Contexte::Lecture);
         if (e.ok()) e = c.executerSimple(QStringLiteral("RELEASE t%1").arg(c.niveau - 1), Contexte::Lecture);
     }
-    --c.niveau;
+    if (--c.niveau == 0) c.transactionPerdue = false;
     // A rolled-back definition change: a table made in the transaction is
     // gone again, and its name with it.
     c.tables.clear();

@@ -158,6 +158,14 @@ struct Connexion {
     // The same by the name as the caller wrote it, found without folding.
     QHash<QString, QHash<QString, std::pair<QString, bool>>> nomsEcrits;
     int niveau = 0;
+    // SQLite ended the open transaction by itself (an input/output error
+    // rolls it back whole) while the program still holds levels of it:
+    // every write is refused until those levels are closed, so that none
+    // lands on its own, outside the transaction its caller believes open.
+    bool transactionPerdue = false;
+    // The program's commit of its outermost level: the one commit allowed
+    // while a level is open.
+    bool validationEnCours = false;
     // Depth of the grouped look-ups, and whether their read transaction is
     // open (it ends at the first write and is not taken again).
     int lecturesGroupees = 0;
@@ -176,6 +184,9 @@ struct Connexion {
     // A prepared statement from the cache; nullptr and `e` set on failure.
     sqlite3_stmt* preparer(const QString& sql, Erreur& e, Contexte c = Contexte::Lecture);
     Erreur executerSimple(const QString& sql, Contexte c = Contexte::Ecriture);
+    // The refusal of a write when SQLite has ended the transaction that a
+    // level of the program still holds; no failure otherwise.
+    Erreur refusSiTransactionPerdue();
     // Ends the grouped look-ups' read transaction before anything but a
     // read, so that it runs as it would outside them.
     void finirLectureGroupee();
@@ -183,6 +194,9 @@ struct Connexion {
     std::shared_ptr<TableInfo> table(const QString& schema, const QString& nomReel, Erreur& e);
     QString nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err = nullptr);
 };
+
+// A write refused because SQLite ended the transaction by itself.
+Erreur erreurTransactionPerdue();
 
 QString guillemets(const QString& nom);
 void lier(sqlite3_stmt* st, int i, const Valeur& v);

@@ -1260,6 +1260,107 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
               recents + 110);
 }
 
+// The disk fails a write in the middle of a transaction and SQLite rolls
+// the whole transaction back by itself. A caller that goes on (one
+// failure ignored) must not see its later writes land one by one outside
+// the transaction: each is refused, the commit says nothing was recorded,
+// and the bases hold nothing of it. Reads go on.
+TEST_F(MoteurTest, UneTransactionFinieParLeDisqueNeLaisseRienEcrireHorsDElle) {
+    enum class Suite { Requete, Recordset, NiveauInterieur, ValidationInterieure };
+    struct Cas {
+        const char* nom;
+        Suite suite;
+    };
+    const Cas cas[] = {
+        {"écriture par requête", Suite::Requete},
+        {"ajout par recordset (compteur)", Suite::Recordset},
+        {"niveau intérieur ouvert après la perte", Suite::NiveauInterieur},
+        {"perte dans un niveau intérieur validé", Suite::ValidationInterieure},
+    };
+    const QString rienEnregistre = QStringLiteral("rien n'a été enregistré");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(espace.commencerTransactionEcriture({&bl, &bg}).ok());
+        if (c.suite == Suite::ValidationInterieure) {
+            ASSERT_TRUE(espace.commencerTransaction().ok());
+        }
+        ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+        {
+            PanneDisque panne(Panne{}, groupe);
+            g_ecritureEnPanne = true; // the next write of a journal fails
+            // A page of the group base not yet in its journal.
+            const Erreur e = bg.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('A', 'x')"));
+            ASSERT_TRUE(g_panneFaite) << "no failure injected";
+            EXPECT_TRUE(e.echec());
+        }
+        ASSERT_TRUE(sqlite3_get_autocommit(espace.connexion())) << "SQLite kept the transaction";
+        ASSERT_EQ(espace.niveauTransaction(), c.suite == Suite::ValidationInterieure ? 2 : 1);
+        // The caller goes on as if its transaction were open.
+        Erreur e;
+        switch (c.suite) {
+        case Suite::Requete:
+            e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
+            break;
+        case Suite::Recordset: {
+            Recordset rs;
+            ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
+            ASSERT_TRUE(rs.ajouter().ok());
+            ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("C")).ok());
+            ASSERT_TRUE(rs.definir(QStringLiteral("Date Effet"), QDate(2024, 1, 1)).ok());
+            e = rs.miseAJour();
+            break;
+        }
+        case Suite::NiveauInterieur:
+            e = espace.commencerTransaction();
+            if (e.ok()) {
+                e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
+                if (e.ok()) e = espace.validerTransaction();
+            }
+            break;
+        case Suite::ValidationInterieure:
+            e = espace.validerTransaction();
+            if (e.ok()) e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
+            break;
+        }
+        EXPECT_EQ(e.numero, code::BaseEndommagee);
+        EXPECT_TRUE(e.description.contains(rienEnregistre)) << e.description.toStdString();
+        EXPECT_FALSE(issueIncertaine(e));
+        // Reads go on.
+        {
+            Recordset rs;
+            ASSERT_TRUE(
+                bl.ouvrirRequete(QStringLiteral("SELECT COUNT(*) AS n FROM PARAMETRES"), {}, rs).ok());
+            EXPECT_EQ(rs.champ(QStringLiteral("n")).entier(), 0);
+        }
+        // The commit of the outer level: a plain failure, nothing recorded.
+        if (c.suite == Suite::ValidationInterieure) {
+            EXPECT_TRUE(espace.annulerTransaction().ok());
+        }
+        const Erreur v = espace.validerTransaction();
+        EXPECT_EQ(v.numero, code::BaseEndommagee);
+        EXPECT_EQ(v.description.toStdString(),
+                  "Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a été enregistré.");
+        EXPECT_FALSE(issueIncertaine(v));
+        while (espace.niveauTransaction() > 0)
+            EXPECT_TRUE(espace.annulerTransaction().ok());
+        for (const auto& [chemin, requete] :
+             {std::pair{local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")},
+              std::pair{groupe, QStringLiteral("SELECT COUNT(*) FROM \"Code Spécialité\"")},
+              std::pair{groupe, QStringLiteral("SELECT COUNT(*) FROM ACTES")}})
+            EXPECT_EQ(test::lireSql(chemin, requete), QStringLiteral("0")) << requete.toStdString();
+        for (const QString& chemin : {local, groupe})
+            EXPECT_EQ(test::lireSql(chemin, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // The workspace writes on once the levels are closed, and a retry
+        // records once.
+        ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
+        ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+        ASSERT_TRUE(espace.validerTransaction().ok());
+        EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT group_concat(Code) FROM PARAMETRES")),
+                  QStringLiteral("1"));
+        ASSERT_TRUE(bl.executer(QStringLiteral("DELETE FROM PARAMETRES")).ok());
+    }
+}
+
 TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
     Espace e;
     Base a, b;
