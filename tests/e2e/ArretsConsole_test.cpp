@@ -246,6 +246,123 @@ TEST_P(ArretsConsole, NiReponseAncienneNiPaiementDouble) {
               << std::endl;
 }
 
+// The whole run of the entry traced, in `modele`: its calls, and the first
+// after the commit that records it (the removal of the bases' shared
+// super-journal once the receipts base is written), 0 when there is none.
+int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& lignes) {
+    const QString journalAppels = modele.run.cheminEchange(QStringLiteral("appels.log"));
+    modele.run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
+    const int code = modele.run.executerEntree(QString::fromLatin1(e.code), e.script, kDate);
+    modele.run.envelopper({});
+    lignes = arrets::LireJournal(journalAppels);
+    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    const int retrait = arrets::Appel(
+        lignes, QStringLiteral("unlink(\"") + modele.run.cheminEchange(QStringLiteral("v_data3.mdb-mj")),
+        debut);
+    return code == 0 && debut > 0 && retrait > debut ? retrait + 1 : 0;
+}
+
+// The payment series and the care sheet's payment killed on the first call
+// after the commit that records them (the removal of the bases' shared
+// super-journal), before their answer: the host sends the same request
+// again. That run hands over the killed run's answer (the balances with
+// the sheet's), says so and records nothing more; the journal's lines
+// reach Vorna once. The same request once answered is a new one again.
+TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        SCOPED_TRACE(e.code);
+        const QString code = QString::fromLatin1(e.code);
+        const QString reponse = QString::fromLatin1(e.reponse);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+        const QByteArray soldes = modele->run.fichier(QStringLiteral("B_SLD.REP"));
+        QStringList appels = modele->appelsVorna();
+        std::sort(appels.begin(), appels.end());
+
+        Caisse c(e);
+        ASSERT_TRUE(c.pret);
+        c.run.envelopper(arrets::TueAu(lignes, point));
+        EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+        c.run.envelopper({});
+        ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+        EXPECT_NE(c.run.fichier(reponse), e.succes);
+
+        const qsizetype boites = c.run.journal().size();
+        EXPECT_EQ(c.run.executerEntree(code, {QStringLiteral("OK")}, kDate), 0);
+        EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+        EXPECT_EQ(c.run.fichier(reponse), e.succes);
+        if (e.soldes) {
+            EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
+        }
+        const QStringList vues = c.run.journal().mid(boites);
+        ASSERT_EQ(vues.size(), 2) << vues.join(u'\n').toStdString(); // the console's, then the run's
+        EXPECT_TRUE(vues[1].contains(QStringLiteral("Reprise d'une exécution interrompue\tUne exécution "
+                                                    "précédente de cette demande, interrompue avant sa "
+                                                    "réponse, l'avait déjà enregistrée")))
+            << vues[1].toStdString();
+
+        // Its lines exported once, by the next export; the same parameters
+        // then make a new request, recorded.
+        const QString autre = c.exporterParUneAutreSaisie();
+        QStringList recus = c.appelsVorna();
+        EXPECT_EQ(recus.count(autre), 1) << recus.join(u'\n').toStdString();
+        recus.removeAll(autre);
+        std::sort(recus.begin(), recus.end());
+        EXPECT_EQ(recus.join(u'\n').toStdString(), appels.join(u'\n').toStdString());
+        if (code == u"FSP") {
+            const int avant = c.compte(e.compte);
+            EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), 0);
+            EXPECT_EQ(c.compte(e.compte), avant + 1);
+        }
+    }
+}
+
+// Two workstations on one receipts base, the same parameters on each: the
+// one killed after its commit is answered from its own record; the other's
+// series, the same to the cent, is a request of its own, recorded.
+TEST(ArretsConsoleReprise, DeuxPostesLaMemeSaisie) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const Entree& e = kEntrees[0];
+    Caisse modele(e);
+    if (!modele.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(modele.pret);
+    QStringList lignes;
+    const int point = PointApresEnregistrement(modele, e, lignes);
+    ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+    const int avant = e.etats.first().first;
+    const int serie = e.etats.last().first - avant;
+
+    Caisse a(e);
+    ASSERT_TRUE(a.pret);
+    a.run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(a.run.executerEntree(QStringLiteral("FAC"), e.script, kDate), -1) << "non arrêtée";
+    a.run.envelopper({});
+    ASSERT_TRUE(test::creerBase(a.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+    ASSERT_EQ(a.compte(e.compte), avant + serie);
+
+    // The other workstation: its own exchange directory and local base, the
+    // first one's folder for its group and receipts bases.
+    ExecutionCarvonel b;
+    ASSERT_TRUE(b.ecrireFichier(QStringLiteral("B_FAC.PAR"), e.parametres));
+    EXPECT_EQ(
+        b.executer(QStringLiteral("???@") + b.echange() + QStringLiteral("@BASEREGROUP=") + a.run.echange(),
+                   QStringList{ChoixEntreeConsole(QStringLiteral("FAC"))} + e.script, kDate),
+        0);
+    EXPECT_EQ(b.fichier(QStringLiteral("B_FAC.REP")), e.succes);
+    EXPECT_EQ(a.compte(e.compte), avant + 2 * serie);
+
+    EXPECT_EQ(a.run.executerEntree(QStringLiteral("FAC"), {QStringLiteral("OK")}, kDate), 0);
+    EXPECT_EQ(a.run.fichier(QStringLiteral("B_FAC.REP")), e.succes);
+    EXPECT_EQ(a.compte(e.compte), avant + 2 * serie) << "enregistrée deux fois";
+}
+
 INSTANTIATE_TEST_SUITE_P(Console, ArretsConsole, testing::ValuesIn(kEntrees),
                          [](const testing::TestParamInfo<Entree>& i) { return std::string(i.param.code); });
 
