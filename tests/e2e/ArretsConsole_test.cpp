@@ -265,9 +265,10 @@ int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& ligne
 // The payment series and the care sheet's payment killed on the first call
 // after the commit that records them (the removal of the bases' shared
 // super-journal), before their answer: the host sends the same request
-// again. That run hands over the killed run's answer (the balances with
-// the sheet's), says so and records nothing more; the journal's lines
-// reach Vorna once. The same request once answered is a new one again.
+// again (the same series typed). That run hands over the killed run's
+// answer (the balances with the sheet's), says so and records nothing
+// more; the journal's lines reach Vorna once. The same request once
+// answered is a new one again.
 TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
     if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
@@ -295,7 +296,11 @@ TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
         EXPECT_NE(c.run.fichier(reponse), e.succes);
 
         const qsizetype boites = c.run.journal().size();
-        EXPECT_EQ(c.run.executerEntree(code, {QStringLiteral("OK")}, kDate), 0);
+        // FSP knows its request as it starts; FAC once the same series is
+        // typed again.
+        const QStringList reprise =
+            code == u"FAC" ? e.script + QStringList{QStringLiteral("OK")} : QStringList{QStringLiteral("OK")};
+        EXPECT_EQ(c.run.executerEntree(code, reprise, kDate), 0);
         EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
         EXPECT_EQ(c.run.fichier(reponse), e.succes);
         if (e.soldes) {
@@ -308,8 +313,9 @@ TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
                                                     "réponse, l'avait déjà enregistrée")))
             << vues[1].toStdString();
 
-        // Its lines exported once, by the next export; the same parameters
-        // then make a new request, recorded.
+        // Its lines reach Vorna once (exported by FAC's run again, by the
+        // next export after FSP's); the same parameters then make a new
+        // request, recorded.
         const QString autre = c.exporterParUneAutreSaisie();
         QStringList recus = c.appelsVorna();
         EXPECT_EQ(recus.count(autre), 1) << recus.join(u'\n').toStdString();
@@ -358,7 +364,8 @@ TEST(ArretsConsoleReprise, DeuxPostesLaMemeSaisie) {
     EXPECT_EQ(b.fichier(QStringLiteral("B_FAC.REP")), e.succes);
     EXPECT_EQ(a.compte(e.compte), avant + 2 * serie);
 
-    EXPECT_EQ(a.run.executerEntree(QStringLiteral("FAC"), {QStringLiteral("OK")}, kDate), 0);
+    EXPECT_EQ(
+        a.run.executerEntree(QStringLiteral("FAC"), e.script + QStringList{QStringLiteral("OK")}, kDate), 0);
     EXPECT_EQ(a.run.fichier(QStringLiteral("B_FAC.REP")), e.succes);
     EXPECT_EQ(a.compte(e.compte), avant + 2 * serie) << "enregistrée deux fois";
 }
