@@ -12,6 +12,7 @@
 #include "support/Graine.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -295,7 +296,7 @@ TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
         ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
         EXPECT_NE(c.run.fichier(reponse), e.succes);
 
-        const qsizetype boites = c.run.journal().size();
+        const qsizetype notees = c.run.journal().size();
         // FSP knows its request as it starts; FAC once the same series is
         // typed again.
         const QStringList reprise =
@@ -306,12 +307,14 @@ TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
         if (e.soldes) {
             EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
         }
-        const QStringList vues = c.run.journal().mid(boites);
-        ASSERT_EQ(vues.size(), 2) << vues.join(u'\n').toStdString(); // the console's, then the run's
-        EXPECT_TRUE(vues[1].contains(QStringLiteral("Reprise d'une exécution interrompue\tUne exécution "
-                                                    "précédente de cette demande, interrompue avant sa "
-                                                    "réponse, l'avait déjà enregistrée")))
-            << vues[1].toStdString();
+        const QStringList vues = c.run.journal().mid(notees);
+        // Its one box after the console's and the window's steps.
+        const QStringList boites = vues.filter(QRegularExpression(QStringLiteral("^Message\t")));
+        ASSERT_EQ(boites.size(), 1) << vues.join(u'\n').toStdString();
+        EXPECT_TRUE(boites[0].startsWith(QStringLiteral("Message\tReprise d'une exécution interrompue\tUne "
+                                                        "exécution précédente de cette demande, interrompue "
+                                                        "avant sa réponse, l'avait déjà enregistrée")))
+            << boites[0].toStdString();
 
         // Its lines reach Vorna once (exported by FAC's run again, by the
         // next export after FSP's); the same parameters then make a new

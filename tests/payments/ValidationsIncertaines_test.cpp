@@ -277,6 +277,9 @@ TEST(ValidationsIncertaines, LaMemeSaisieRetrouveCeQuiAEteEnregistre) {
             t.ihm->attendreMessage(Reponse::OK, QStringLiteral("l'avait déjà enregistrée"),
                                    QStringLiteral("Reprise d'une exécution interrompue"));
         }
+        // The export follows, its program not set here.
+        t.ihm->attendreMessage(Reponse::OK, QStringLiteral("n'est pas paramétré"),
+                               QStringLiteral("Export vers VORNA"));
         EXPECT_TRUE(ValiderSerieDePmts(t.serie, t.s));
         t.ihm->verifier();
         EXPECT_FALSE(QFile::exists(note));
