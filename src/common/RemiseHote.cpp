@@ -865,13 +865,45 @@ bool ecrireNoteDoute(const QString& chemin, const NoteDoute& n) {
                           QString::number(n.numero)};
     for (const auto& [fichier, texte] : n.fichiers)
         lignes << fichier + u'\t' + QString::fromLatin1(texte.toUtf8().toBase64());
-    return EcrireFichier(chemin, lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // This user's alone: another may neither write it nor plant one (below).
+    fichiers::OptionsEcriture options;
+    options.modeMax = 0600;
+    return fichiers::EcrireFichierNeuf(
+               chemin, (lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), options) ==
+           fichiers::Issue::Faite;
 }
 
-std::optional<NoteDoute> lireNoteDoute(const QString& chemin) {
-    const std::optional<QByteArray> octets = LireFichierBorne(chemin);
-    if (!octets) return std::nullopt;
-    const QStringList lignes = QString::fromLatin1(*octets).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+// A note holds a key and the answers of one request: well under this.
+constexpr qint64 kTailleMaxNote = 1024 * 1024;
+
+// The note at `chemin` when it is this program's own: a regular file under
+// the name itself (a link is never followed), of this user, that no other
+// user may write, with one name. Whoever else may write the exchange
+// directory must not make a payment taken as recorded, nor its answers
+// chosen. `refusee`: something else stands there.
+std::optional<NoteDoute> lireNoteDoute(const QString& chemin, bool& refusee) {
+    refusee = false;
+    const int fd = OuvrirFichierRegulier(chemin, Liens::Refuses);
+    if (fd < 0) {
+        refusee = errno != ENOENT;
+        return std::nullopt;
+    }
+    struct stat st {};
+    QByteArray octets;
+    bool propre = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+                  (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size <= kTailleMaxNote;
+    if (propre) {
+        QFile f;
+        propre = f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+        if (propre) octets = f.read(kTailleMaxNote + 1);
+        propre = propre && octets.size() <= kTailleMaxNote;
+    }
+    ::close(fd);
+    if (!propre) {
+        refusee = true;
+        return std::nullopt;
+    }
+    const QStringList lignes = QString::fromLatin1(octets).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     if (lignes.size() < 3) return std::nullopt;
     NoteDoute n;
     n.posee = lignes[0] == u"1";
@@ -907,7 +939,12 @@ std::optional<NoteDoute> reglerNotesDoute(const db::Base& locale, const EtatRequ
     const QDir dossier(requete.RepEchange);
     for (const QString& nom : dossier.entryList({QStringLiteral("B_*.DOUTE")}, QDir::Files)) {
         const QString chemin = dossier.filePath(nom);
-        std::optional<NoteDoute> n = lireNoteDoute(chemin);
+        bool refusee = false;
+        std::optional<NoteDoute> n = lireNoteDoute(chemin, refusee);
+        // Not this program's note: it tells nothing, and stays where it is.
+        if (refusee)
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Note de doute ignorée (pas un fichier du programme) : ") + chemin);
         if (!n) continue;
         if (!n->posee) {
             const int record = recordDuDoute(locale, *n);
@@ -974,11 +1011,11 @@ RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& req
         QSet<QString> enEchec;
         reprendre(bases, requete, horloge, std::nullopt, enEchec);
     }
-    return ReprendreDemande(bases, requete, horloge);
+    return ReprendreDemande(bases, requete, horloge, reponsesDeLaRun);
 }
 
-RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete,
-                                const Horloge& horloge) {
+RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                                const QStringList& reponses) {
     const QString& cle = demandeServie();
     if (cle.isEmpty()) return RepriseDemande::Aucune;
     const db::Base& locale = bases.BaseLocale;
@@ -991,17 +1028,23 @@ RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& req
     QSet<std::int32_t> numeros;
     if (TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale)) {
         db::Recordset rs;
+        // Only a record that holds the request's answer tells it was not
+        // answered: the appends an answered run could not write (its
+        // journal, its export) are the replay's, as any others, and the
+        // request is then a new one.
         if (locale
-                .ouvrirRequete(QStringLiteral("SELECT DISTINCT NoRemise FROM \"%1\" WHERE %2 = ?")
-                                   .arg(kTable, kColonneCle),
-                               {cle}, rs)
+                .ouvrirRequete(
+                    QStringLiteral("SELECT NoRemise, Fichier FROM \"%1\" WHERE %2 = ? AND Mode <> ?")
+                        .arg(kTable, kColonneCle),
+                    {cle, static_cast<int>(ModeRemise::Ajouter)}, rs)
                 .echec()) {
             EcrireTrace(requete, horloge,
                         QStringLiteral("Remises d'une exécution précédente de la même demande illisibles"));
             issue = RepriseDemande::Inconnue;
         }
         for (; issue == RepriseDemande::Aucune && rs.courant(); rs.suivant())
-            numeros.insert(static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier()));
+            if (reponses.contains(rs.champ(QStringLiteral("Fichier")).texte(), Qt::CaseInsensitive))
+                numeros.insert(static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier()));
     }
     if (!numeros.isEmpty()) {
         issue = RepriseDemande::Remise;
@@ -1029,12 +1072,18 @@ RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& req
     } else if (doute && issue == RepriseDemande::Aucune) {
         // Landed and handed over since by another command's run: its
         // answers again, from the note; not told: maybe landed.
-        issue = doute->posee ? RepriseDemande::Remise : RepriseDemande::Inconnue;
+        // Answered only with the answer files it holds, never with none.
+        bool repondue = false;
         if (doute->posee)
-            for (const auto& [fichier, texte] : doute->fichiers)
+            for (const auto& [fichier, texte] : doute->fichiers) {
+                if (!reponses.contains(fichier, Qt::CaseInsensitive)) continue;
                 if (const QString chemin = cheminDans(requete.RepEchange, fichier);
-                    chemin.isEmpty() || !EcrireFichier(chemin, texte))
+                    !chemin.isEmpty() && EcrireFichier(chemin, texte))
+                    repondue = true;
+                else
                     EcrireTrace(requete, horloge, QStringLiteral("Fichier %1 non écrit").arg(fichier));
+            }
+        issue = repondue ? RepriseDemande::Remise : RepriseDemande::Inconnue;
     }
     // Answered: the doubt is settled for good.
     if (doute && issue == RepriseDemande::Remise) AbandonnerDouteDemande(requete);

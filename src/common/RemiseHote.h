@@ -180,7 +180,12 @@ RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& req
 // The request part of the above alone, for a request known only later in
 // the run (a payment series, by what was typed): its records found (handed
 // over by this run's replay but for its answers) are written again and go.
-RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge);
+// Only a record (or a note of its doubt) that holds one of `reponses`, the
+// request's answer files, is its earlier run's work not answered: the
+// appends a run that answered left for the replay are handed over as any
+// others, and the request is done.
+RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                                const QStringList& reponses);
 
 // A transaction left in doubt (db::issueIncertaine) after EnregistrerRemise:
 // its record, if it landed, is kept by the end step for a run of the same

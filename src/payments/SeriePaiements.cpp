@@ -479,7 +479,7 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     // answer (killed after its commit, or left in doubt): its answer, not a
     // second recording.
     FixerDemandeServie(CleDemande(s.requete, kFichierParamsFAC, saisieSerie(e)));
-    switch (ReprendreDemande(s.bases, s.requete, s.horloge)) {
+    switch (ReprendreDemande(s.bases, s.requete, s.horloge, {kFichierReponseFAC})) {
     case RepriseDemande::Aucune:
         break;
     case RepriseDemande::Remise:

@@ -11,6 +11,7 @@
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -371,6 +372,103 @@ TEST(ArretsConsoleReprise, DeuxPostesLaMemeSaisie) {
         a.run.executerEntree(QStringLiteral("FAC"), e.script + QStringList{QStringLiteral("OK")}, kDate), 0);
     EXPECT_EQ(a.run.fichier(QStringLiteral("B_FAC.REP")), e.succes);
     EXPECT_EQ(a.compte(e.compte), avant + 2 * serie) << "enregistrée deux fois";
+}
+
+// A run that answered success while the disk failed a sync of the exchange
+// directory (fdatasync or fsync fails at its n-th call) may leave appends
+// of its request for a later run. The same request sent again afterwards
+// is a new one: recorded and answered, never swallowed by a box that
+// hands over no answer. Whenever the box says the answer is handed over,
+// the answer is there.
+TEST(ArretsConsoleReprise, UneDemandeReponduePuisRenvoyeeEstFaite) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        const QString code = QString::fromLatin1(e.code);
+        const QString reponse = QString::fromLatin1(e.reponse);
+        int laissees = 0;
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(std::string(e.code) + " n=" + std::to_string(n));
+            Caisse c(e);
+            ASSERT_TRUE(c.pret);
+            if (n == 1 && !c.run.baseLocalePresente())
+                GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+            c.run.envelopper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                              QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                              QStringLiteral("inject=fdatasync:error=EIO:when=%1").arg(n),
+                              QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO:when=%1").arg(n)});
+            c.run.executerEntree(code, e.script, kDate);
+            c.run.envelopper({});
+            ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+            if (c.run.fichier(reponse) != e.succes) continue;
+            const int avant = c.compte(e.compte);
+            if (test::lireSql(c.run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                              QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE WHERE Cle IS NOT NULL"))
+                    .trimmed()
+                    .toInt() > 0)
+                ++laissees;
+
+            const qsizetype notees = c.run.journal().size();
+            c.run.executerEntree(code, e.script, kDate);
+            const QStringList vues = c.run.journal().mid(notees);
+            EXPECT_TRUE(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).isEmpty())
+                << vues.join(u'\n').toStdString();
+            EXPECT_EQ(c.compte(e.compte), avant + e.etats.last().first - e.etats.first().first);
+            EXPECT_EQ(c.run.fichier(reponse), e.succes);
+            if (e.soldes) {
+                EXPECT_TRUE(c.run.fichier(QStringLiteral("B_SLD.REP")).startsWith("ERR0000"));
+            }
+        }
+        // The case the disk's failures are drawn for: appends of the
+        // request left behind by a run that answered.
+        EXPECT_GT(laissees, 0) << e.code;
+    }
+}
+
+// A note of a doubt that is not the program's own (a link to a note
+// elsewhere, a note others may write) tells nothing: the payment is
+// recorded and answered, and no question is asked.
+TEST(ArretsConsoleReprise, UneNoteDeDouteEtrangereNeDitRien) {
+    const Entree& e = kEntrees[2];
+    enum Forme { Lien, EcrivableParTous };
+    for (const Forme forme : {Lien, EcrivableParTous})
+        for (const QByteArray& etat : {QByteArray("1"), QByteArray("0")}) {
+            SCOPED_TRACE(std::to_string(forme) + " " + etat.toStdString());
+            Caisse c(e);
+            ASSERT_TRUE(c.pret);
+            if (!c.run.baseLocalePresente())
+                GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+            // The key whoever reads B_FSP.PAR computes, and the record the
+            // first run would make.
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            h.addData(c.run.echange().toUtf8() + '\0');
+            const QByteArray par = c.run.fichier(QStringLiteral("B_FSP.PAR"));
+            h.addData(QByteArray::number(par.size()) + '\0' + par);
+            const QByteArray note = etat + "\r\nFSP#0:" + h.result().toHex() + "\r\n" +
+                                    (etat == "1" ? "7" : "0") + "\r\nB_CTA.REP\t" +
+                                    QByteArray("ERR0000 \r\n").toBase64() + "\r\n";
+            const QString chemin = c.run.cheminEchange(QStringLiteral("B_FSP.DOUTE"));
+            if (forme == Lien) {
+                const QString ailleurs = c.run.cheminWindows(QStringLiteral("note"));
+                QFile f(ailleurs);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(note);
+                f.close();
+                ASSERT_TRUE(QFile::link(ailleurs, chemin));
+            } else {
+                ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.DOUTE"), note));
+                ASSERT_TRUE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ReadGroup | QFile::WriteGroup |
+                                                              QFile::ReadOther | QFile::WriteOther));
+            }
+            const int avant = c.compte(e.compte);
+            const qsizetype notees = c.run.journal().size();
+            EXPECT_EQ(c.run.executerEntree(QStringLiteral("FSP"), e.script, kDate), 0);
+            const QStringList vues = c.run.journal().mid(notees);
+            EXPECT_TRUE(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).isEmpty())
+                << vues.join(u'\n').toStdString();
+            EXPECT_EQ(c.compte(e.compte), avant + e.etats.last().first - e.etats.first().first);
+            EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), e.succes);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, ArretsConsole, testing::ValuesIn(kEntrees),
