@@ -1021,6 +1021,15 @@ RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& req
     const db::Base& locale = bases.BaseLocale;
     // A doubt of this very request, settled first.
     const std::optional<NoteDoute> doute = reglerNotesDoute(locale, requete, horloge);
+    // The answers kept for another request of the command: the host has
+    // gone on (handed over already, they are only dropped).
+    if (TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale) &&
+        locale
+            .executer(QStringLiteral("DELETE FROM \"%1\" WHERE %2 LIKE ? AND %2 <> ? AND Etat = ?")
+                          .arg(kTable, kColonneCle),
+                      {requete.CodeCommande + QStringLiteral("#%"), cle, static_cast<int>(kRemis)})
+            .echec())
+        EcrireTrace(requete, horloge, QStringLiteral("Remises d'une autre demande non oubliées"));
     // The records of this very request this run found: an earlier run's
     // work, committed, whose answer the host did not have (given up or not
     // written yet by this run's replay).
@@ -1135,6 +1144,16 @@ void OublierRemises(const db::Base& locale) {
     for (const std::int32_t numero : remisesLaissees(locale) + remisesIncertaines(locale)) {
         faits += QStringLiteral(" AND NoRemise <> ?");
         valeurs << numero;
+    }
+    // The answers of another request, handed over by this run's replay,
+    // stay for a run of that request the host may send again (the run
+    // that recorded it was stopped before answering): it is answered from
+    // them rather than recorded twice. A run of another request of that
+    // command drops them (ReprendreDemande).
+    if (colonneCle(locale)) {
+        faits += QStringLiteral(" AND NOT (Mode <> ? AND %1 IS NOT NULL AND %1 <> '' AND %1 <> ?)")
+                     .arg(kColonneCle);
+        valeurs << static_cast<int>(ModeRemise::Ajouter) << demandeServie();
     }
     // Nothing written when there is nothing to forget: outside the end
     // step's grouped writes, a write costs a commit of its own.

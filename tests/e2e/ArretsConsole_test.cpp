@@ -374,6 +374,51 @@ TEST(ArretsConsoleReprise, DeuxPostesLaMemeSaisie) {
     EXPECT_EQ(a.compte(e.compte), avant + 2 * serie) << "enregistrée deux fois";
 }
 
+// The payment series and the care sheet's payment killed after their
+// commit, then another payment command run and ended in the exchange
+// directory (it hands over what the killed run left), then the same request
+// again: answered from what the killed run recorded, never recorded twice.
+TEST(ArretsConsoleReprise, UneAutreCommandeEntreDeuxNeFaitPasRefaire) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        SCOPED_TRACE(e.code);
+        const QString code = QString::fromLatin1(e.code);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+
+        Caisse c(e);
+        ASSERT_TRUE(c.pret);
+        c.run.envelopper(arrets::TueAu(lignes, point));
+        EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+        c.run.envelopper({});
+        ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+
+        // The bank-slip window opened and closed: no payment changed.
+        ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_HPT.PAR"), kEntrees[3].parametres));
+        EXPECT_EQ(c.run.executerEntree(QStringLiteral("HPT"), {QStringLiteral("bt_quit")}, kDate), 0);
+
+        const qsizetype notees = c.run.journal().size();
+        const QStringList reprise =
+            code == u"FAC" ? e.script + QStringList{QStringLiteral("OK")} : QStringList{QStringLiteral("OK")};
+        EXPECT_EQ(c.run.executerEntree(code, reprise, kDate), 0);
+        EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+        EXPECT_EQ(c.run.fichier(QString::fromLatin1(e.reponse)), e.succes);
+        if (e.soldes) {
+            EXPECT_TRUE(c.run.fichier(QStringLiteral("B_SLD.REP")).startsWith("ERR0000 \r\n00012:"))
+                << c.run.fichier(QStringLiteral("B_SLD.REP")).toStdString();
+        }
+        const QStringList vues = c.run.journal().mid(notees);
+        EXPECT_EQ(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).size(), 1)
+            << vues.join(u'\n').toStdString();
+    }
+}
+
 // A run that answered success while the disk failed a sync of the exchange
 // directory (fdatasync or fsync fails at its n-th call) may leave appends
 // of its request for a later run. The same request sent again afterwards
