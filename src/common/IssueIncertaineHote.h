@@ -26,3 +26,17 @@ void DireIssueIncertaine(dialogues::Dialogues& ihm, const db::Erreur& e, const Q
 // line above and `suite`, and the text shown to the user.
 void SignalerIssueIncertaine(const EtatRequete& requete, dialogues::Dialogues& ihm, const db::Erreur& e,
                              const QString& titre, const QString& fichier, const QStringList& suite = {});
+
+// The title of what a run's start or a request's check says of an earlier
+// run of the same request.
+inline const QString kTitreRepriseDemande = QStringLiteral("Reprise d'une exécution interrompue");
+
+// An earlier run of the same request recorded it, and its answer is handed
+// over now: said to the user, the work not done again.
+void DireDemandeRemise(dialogues::Dialogues& ihm);
+
+// An earlier run of the same request left its commit in doubt and nothing
+// tells whether it landed: the user, having checked, is asked whether to
+// record it again (true on "Oui"). Otherwise (a dismissed box answers
+// nothing) the answer line of the doubt, for the host, in `ligne`.
+bool RefaireDemandeIncertaine(dialogues::Dialogues& ihm, QString& ligne);

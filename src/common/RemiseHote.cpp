@@ -3,6 +3,7 @@
 #include "common/EtatRequete.h"
 #include "common/FichierBorne.h"
 #include "common/FichiersEchange.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/BasesOuvertes.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/FichierNeuf.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -63,12 +65,27 @@ QSet<std::int32_t>& remisesLaissees(const db::Base& locale) {
     return laissees[locale.chemin()];
 }
 
+// The request this process serves (FixerDemandeServie); empty for most.
+QString& demandeServie() {
+    static QString cle;
+    return cle;
+}
+
+// By the local base's file: records of this run whose commit was left in
+// doubt, kept by the end step (they may have landed).
+QSet<std::int32_t>& remisesIncertaines(const db::Base& locale) {
+    static QHash<QString, QSet<std::int32_t>> incertaines;
+    return incertaines[locale.chemin()];
+}
+
 // By the local base's file: the last record an earlier run left, noted by
-// the start-up's replay before this run records any, and the answer files
-// of this run's command.
+// the start-up's replay before this run records any, the answer files of
+// this run's command, and the records of this run's own request an earlier
+// run left (their answers are this run's).
 struct RunCourante {
     std::int32_t dernierePrecedente = 0;
     QStringList reponses;
+    QSet<std::int32_t> demande;
 };
 QHash<QString, RunCourante>& runsCourantes() {
     static QHash<QString, RunCourante> runs;
@@ -80,15 +97,26 @@ QHash<QString, RunCourante>& runsCourantes() {
 bool reponsePerimee(const db::Base& locale, std::int32_t numero, const QString& fichier) {
     const auto it = runsCourantes().constFind(locale.chemin());
     return it != runsCourantes().cend() && numero <= it->dernierePrecedente &&
-           it->reponses.contains(fichier, Qt::CaseInsensitive);
+           !it->demande.contains(numero) && it->reponses.contains(fichier, Qt::CaseInsensitive);
 }
 
 // The engine reads the old types from the declaration; "PrimaryKey" is the
 // key's index.
 const QString kDefinition = QStringLiteral(
     "CREATE TABLE \"%1\" (NoRemise LONG NOT NULL, Ordre LONG NOT NULL, Fichier TEXT(64), Mode SHORT, "
-    "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, "
+    "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, Cle TEXT(255), "
     "CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))");
+// The request (DemandeServie) of the run that recorded a text;
+// added to a table made before it.
+const QString kColonneCle = QStringLiteral("Cle");
+
+// The table has the request's column (a table of an older version has not).
+bool colonneCle(const db::Base& locale) {
+    db::Recordset rs;
+    return locale
+        .ouvrirRequete(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 0").arg(kColonneCle, kTable), {}, rs)
+        .ok();
+}
 
 // The number of the last record (0 when there is none).
 db::Erreur derniereRemise(const db::Base& locale, std::int32_t& numero) {
@@ -750,18 +778,37 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
         espace.annulerTransaction();
         return e;
     };
+    // The request is recorded with its texts: a run of the same request
+    // finds them. A table of an older version takes its column first.
+    const bool avecCle = !demandeServie().isEmpty();
+    if (avecCle && !colonneCle(locale)) {
+        db::DefinitionChamp champ;
+        champ.nom = kColonneCle;
+        if (const db::Erreur e = locale.ajouterChamp(kTable, champ); e.echec()) return echec(e);
+    }
     std::int32_t derniere = 0;
     if (const db::Erreur e = derniereRemise(locale, derniere); e.echec()) return echec(e);
+    // Never the number of a record in doubt: it may stand in the base.
+    for (const std::int32_t n : remisesIncertaines(locale))
+        derniere = std::max(derniere, n);
     const std::int32_t numero = derniere + 1;
     std::int32_t ordre = 0;
     for (const TexteRemis& t : remise.textes) {
         const db::Valeur siIncomplet = t.texteSiIncomplet ? db::Valeur(*t.texteSiIncomplet) : db::Valeur();
+        QList<db::Valeur> valeurs = {numero,
+                                     ordre++,
+                                     t.fichier,
+                                     static_cast<int>(t.mode),
+                                     t.texte,
+                                     siIncomplet,
+                                     static_cast<int>(kAEcrire)};
+        if (avecCle) valeurs << demandeServie();
         if (const db::Erreur e = locale.executer(
                 QStringLiteral("INSERT INTO \"%1\" (NoRemise, Ordre, Fichier, Mode, Texte, TexteSiIncomplet, "
-                               "Etat) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                    .arg(kTable),
-                {numero, ordre++, t.fichier, static_cast<int>(t.mode), t.texte, siIncomplet,
-                 static_cast<int>(kAEcrire)});
+                               "Etat%2) VALUES (?, ?, ?, ?, ?, ?, ?%3)")
+                    .arg(kTable, avecCle ? QStringLiteral(", ") + kColonneCle : QString(),
+                         avecCle ? QStringLiteral(", ?") : QString()),
+                valeurs);
             e.echec())
             return echec(e);
     }
@@ -792,16 +839,284 @@ bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, cons
     return remettre(bases, requete, horloge, remise, false, enEchec);
 }
 
-void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                      const QStringList& reponsesDeLaRun) {
+namespace {
+
+// A request whose commit was left in doubt, noted in the exchange directory
+// (the bases could not be trusted then): its key, its record's number (0:
+// none was recorded, nothing in the base can tell) and its whole files, the
+// answers it would have given. Every later run's start settles it before
+// its replay can hand the record over and forget it: the record there, the
+// work landed ("1", noted first); not there in a base that reads, it did
+// not (the note goes). A run of the same request then answers from it, one
+// of another request of the command drops it.
+struct NoteDoute {
+    bool posee = false;
+    QString cle;
+    std::int32_t numero = 0;
+    QList<std::pair<QString, QString>> fichiers;
+};
+
+QString cheminNoteDoute(const EtatRequete& requete, const QString& commande) {
+    return requete.RepEchange + QStringLiteral("B_") + commande + QStringLiteral(".DOUTE");
+}
+
+bool ecrireNoteDoute(const QString& chemin, const NoteDoute& n) {
+    QStringList lignes = {n.posee ? QStringLiteral("1") : QStringLiteral("0"), n.cle,
+                          QString::number(n.numero)};
+    for (const auto& [fichier, texte] : n.fichiers)
+        lignes << fichier + u'\t' + QString::fromLatin1(texte.toUtf8().toBase64());
+    // This user's alone: another may neither write it nor plant one (below).
+    fichiers::OptionsEcriture options;
+    options.modeMax = 0600;
+    return fichiers::EcrireFichierNeuf(
+               chemin, (lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), options) ==
+           fichiers::Issue::Faite;
+}
+
+// A note holds a key and the answers of one request: well under this.
+constexpr qint64 kTailleMaxNote = 1024 * 1024;
+
+// The note at `chemin` when it is this program's own: a regular file under
+// the name itself (a link is never followed), of this user, that no other
+// user may write, with one name. Whoever else may write the exchange
+// directory must not make a payment taken as recorded, nor its answers
+// chosen. `refusee`: something else stands there.
+std::optional<NoteDoute> lireNoteDoute(const QString& chemin, bool& refusee) {
+    refusee = false;
+    const int fd = OuvrirFichierRegulier(chemin, Liens::Refuses);
+    if (fd < 0) {
+        refusee = errno != ENOENT;
+        return std::nullopt;
+    }
+    struct stat st {};
+    QByteArray octets;
+    bool propre = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+                  (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size <= kTailleMaxNote;
+    if (propre) {
+        QFile f;
+        propre = f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+        if (propre) octets = f.read(kTailleMaxNote + 1);
+        propre = propre && octets.size() <= kTailleMaxNote;
+    }
+    ::close(fd);
+    if (!propre) {
+        refusee = true;
+        return std::nullopt;
+    }
+    const QStringList lignes = QString::fromLatin1(octets).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lignes.size() < 3) return std::nullopt;
+    NoteDoute n;
+    n.posee = lignes[0] == u"1";
+    n.cle = lignes[1];
+    n.numero = lignes[2].toInt();
+    for (const QString& l : lignes.mid(3))
+        n.fichiers.append({l.section(u'\t', 0, 0),
+                           QString::fromUtf8(QByteArray::fromBase64(l.section(u'\t', 1).toLatin1()))});
+    return n;
+}
+
+// What the base tells of a note not settled yet: its record is there (1),
+// is not (0), or cannot be told (-1).
+int recordDuDoute(const db::Base& locale, const NoteDoute& n) {
+    if (n.numero == 0) return -1;
+    if (!TableRemisesExiste(locale)) return 0;
+    if (!colonneCle(locale)) return 0;
+    db::Recordset rs;
+    if (locale
+            .ouvrirRequete(QStringLiteral("SELECT COUNT(*) AS N FROM \"%1\" WHERE NoRemise = ? AND %2 = ?")
+                               .arg(kTable, kColonneCle),
+                           {n.numero, n.cle}, rs)
+            .echec())
+        return -1;
+    return rs.champ(QStringLiteral("N")).entier() > 0 ? 1 : 0;
+}
+
+// The notes of the exchange directory settled; the one of this run's
+// command, if any (nullopt: none, or dropped).
+std::optional<NoteDoute> reglerNotesDoute(const db::Base& locale, const EtatRequete& requete,
+                                          const Horloge& horloge) {
+    std::optional<NoteDoute> sienne;
+    const QDir dossier(requete.RepEchange);
+    for (const QString& nom : dossier.entryList({QStringLiteral("B_*.DOUTE")}, QDir::Files)) {
+        const QString chemin = dossier.filePath(nom);
+        bool refusee = false;
+        std::optional<NoteDoute> n = lireNoteDoute(chemin, refusee);
+        // Not this program's note: it tells nothing, and stays where it is.
+        if (refusee)
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Note de doute ignorée (pas un fichier du programme) : ") + chemin);
+        if (!n) continue;
+        if (!n->posee) {
+            const int record = recordDuDoute(locale, *n);
+            if (record == 0) {
+                EcrireTrace(requete, horloge, QStringLiteral("Demande en doute non enregistrée : ") + n->cle);
+                SupprimerFichier(chemin);
+                continue;
+            }
+            if (record == 1) {
+                n->posee = true;
+                EcrireTrace(requete, horloge, QStringLiteral("Demande en doute enregistrée : ") + n->cle);
+                // Noted before the replay hands the record over.
+                if (!ecrireNoteDoute(chemin, *n))
+                    EcrireTrace(requete, horloge, QStringLiteral("Note non écrite : ") + chemin);
+            }
+        }
+        if (nom != QStringLiteral("B_%1.DOUTE").arg(requete.CodeCommande) || demandeServie().isEmpty())
+            continue;
+        // Another request of the command: the host has gone on.
+        if (n->cle != demandeServie()) {
+            SupprimerFichier(chemin);
+            continue;
+        }
+        sienne = n;
+    }
+    return sienne;
+}
+
+} // namespace
+
+void FixerDemandeServie(const QString& cle) {
+    demandeServie() = cle;
+}
+
+const QString& DemandeServie() {
+    return demandeServie();
+}
+
+QString CleDemande(const EtatRequete& requete, const QString& parametres, const QByteArray& saisie) {
+    QCryptographicHash empreinte(QCryptographicHash::Sha1);
+    empreinte.addData(requete.RepEchange.toUtf8() + '\0');
+    const QByteArray octets = LireFichierBorne(requete.RepEchange + parametres).value_or(QByteArray());
+    empreinte.addData(QByteArray::number(octets.size()) + '\0' + octets);
+    empreinte.addData(saisie);
+    return QStringLiteral("%1#%2:").arg(requete.CodeCommande).arg(requete.OptionCommande) +
+           QString::fromLatin1(empreinte.result().toHex());
+}
+
+RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                                const QStringList& reponsesDeLaRun) {
     const db::Base& locale = bases.BaseLocale;
+    // The doubts noted are settled before the replay hands their records
+    // over: after it, only their notes tell.
+    reglerNotesDoute(locale, requete, horloge);
     // Left for a run that may write the base: without the marks, a replay
     // would add its texts again at every run.
-    if (!TableRemisesExiste(locale) || locale.lectureSeule()) return;
-    if (std::int32_t derniere = 0; derniereRemise(locale, derniere).ok())
-        runsCourantes()[locale.chemin()] = {derniere, reponsesDeLaRun};
-    QSet<QString> enEchec;
-    reprendre(bases, requete, horloge, std::nullopt, enEchec);
+    if (TableRemisesExiste(locale) && !locale.lectureSeule()) {
+        RunCourante& run = runsCourantes()[locale.chemin()];
+        run = {};
+        if (std::int32_t derniere = 0; derniereRemise(locale, derniere).ok()) {
+            run.dernierePrecedente = derniere;
+            run.reponses = reponsesDeLaRun;
+        }
+        QSet<QString> enEchec;
+        reprendre(bases, requete, horloge, std::nullopt, enEchec);
+    }
+    return ReprendreDemande(bases, requete, horloge, reponsesDeLaRun);
+}
+
+RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                                const QStringList& reponses) {
+    const QString& cle = demandeServie();
+    if (cle.isEmpty()) return RepriseDemande::Aucune;
+    const db::Base& locale = bases.BaseLocale;
+    // A doubt of this very request, settled first.
+    const std::optional<NoteDoute> doute = reglerNotesDoute(locale, requete, horloge);
+    // The answers kept for another request of the command: the host has
+    // gone on (handed over already, they are only dropped).
+    if (TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale) &&
+        locale
+            .executer(QStringLiteral("DELETE FROM \"%1\" WHERE %2 LIKE ? AND %2 <> ? AND Etat = ?")
+                          .arg(kTable, kColonneCle),
+                      {requete.CodeCommande + QStringLiteral("#%"), cle, static_cast<int>(kRemis)})
+            .echec())
+        EcrireTrace(requete, horloge, QStringLiteral("Remises d'une autre demande non oubliées"));
+    // The records of this very request this run found: an earlier run's
+    // work, committed, whose answer the host did not have (given up or not
+    // written yet by this run's replay).
+    RepriseDemande issue = RepriseDemande::Aucune;
+    QSet<std::int32_t> numeros;
+    if (TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale)) {
+        db::Recordset rs;
+        // Only a record that holds the request's answer tells it was not
+        // answered: the appends an answered run could not write (its
+        // journal, its export) are the replay's, as any others, and the
+        // request is then a new one.
+        if (locale
+                .ouvrirRequete(
+                    QStringLiteral("SELECT NoRemise, Fichier FROM \"%1\" WHERE %2 = ? AND Mode <> ?")
+                        .arg(kTable, kColonneCle),
+                    {cle, static_cast<int>(ModeRemise::Ajouter)}, rs)
+                .echec()) {
+            EcrireTrace(requete, horloge,
+                        QStringLiteral("Remises d'une exécution précédente de la même demande illisibles"));
+            issue = RepriseDemande::Inconnue;
+        }
+        for (; issue == RepriseDemande::Aucune && rs.courant(); rs.suivant())
+            if (reponses.contains(rs.champ(QStringLiteral("Fichier")).texte(), Qt::CaseInsensitive))
+                numeros.insert(static_cast<std::int32_t>(rs.champ(QStringLiteral("NoRemise")).entier()));
+    }
+    if (!numeros.isEmpty()) {
+        issue = RepriseDemande::Remise;
+        // Its answers are this run's: written, whole files again (the
+        // replay gave them up), its appends left as the replay wrote them.
+        runsCourantes()[locale.chemin()].demande += numeros;
+        if (locale
+                .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ? WHERE %2 = ? AND Etat = ? AND Mode <> ?")
+                              .arg(kTable, kColonneCle),
+                          {static_cast<int>(kAEcrire), cle, static_cast<int>(kRemis),
+                           static_cast<int>(ModeRemise::Ajouter)})
+                .echec())
+            EcrireTrace(requete, horloge, QStringLiteral("Réponses de la même demande non reprises"));
+        QSet<QString> enEchec;
+        reprendre(bases, requete, horloge, std::nullopt, enEchec);
+        // Handed over whole: the request's records go.
+        if (locale
+                .executer(
+                    QStringLiteral("DELETE FROM \"%1\" WHERE %2 = ? AND NoRemise NOT IN (SELECT NoRemise "
+                                   "FROM \"%1\" WHERE Etat <> ?)")
+                        .arg(kTable, kColonneCle),
+                    {cle, static_cast<int>(kRemis)})
+                .echec())
+            EcrireTrace(requete, horloge, QStringLiteral("Remises de la même demande non oubliées"));
+    } else if (doute && issue == RepriseDemande::Aucune) {
+        // Landed and handed over since by another command's run: its
+        // answers again, from the note; not told: maybe landed.
+        // Answered only with the answer files it holds, never with none.
+        bool repondue = false;
+        if (doute->posee)
+            for (const auto& [fichier, texte] : doute->fichiers) {
+                if (!reponses.contains(fichier, Qt::CaseInsensitive)) continue;
+                if (const QString chemin = cheminDans(requete.RepEchange, fichier);
+                    !chemin.isEmpty() && EcrireFichier(chemin, texte))
+                    repondue = true;
+                else
+                    EcrireTrace(requete, horloge, QStringLiteral("Fichier %1 non écrit").arg(fichier));
+            }
+        issue = repondue ? RepriseDemande::Remise : RepriseDemande::Inconnue;
+    }
+    // Answered: the doubt is settled for good.
+    if (doute && issue == RepriseDemande::Remise) AbandonnerDouteDemande(requete);
+    if (issue == RepriseDemande::Remise)
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Demande déjà enregistrée par une exécution précédente : sa réponse est "
+                                   "remise, elle n'est pas refaite"));
+    return issue;
+}
+
+void AbandonnerDouteDemande(const EtatRequete& requete) {
+    SupprimerFichier(cheminNoteDoute(requete, requete.CodeCommande));
+}
+
+void GarderRemiseIncertaine(const db::Base& locale, const EtatRequete& requete, const RemiseHote& remise) {
+    if (remise.numero != 0) remisesIncertaines(locale).insert(remise.numero);
+    if (demandeServie().isEmpty()) return;
+    NoteDoute n;
+    n.cle = demandeServie();
+    n.numero = remise.numero;
+    for (const TexteRemis& t : remise.textes)
+        if (t.mode == ModeRemise::Remplacer && !t.fichier.startsWith(u'/'))
+            n.fichiers.append({t.fichier, t.texte});
+    ecrireNoteDoute(cheminNoteDoute(requete, requete.CodeCommande), n);
 }
 
 QStringList PrendreDoutesRemises() {
@@ -826,9 +1141,19 @@ void OublierRemises(const db::Base& locale) {
             faits += QStringLiteral(" AND NOT (NoRemise = ? AND Ordre = ?)");
             valeurs << cle.first << cle.second;
         }
-    for (const std::int32_t numero : remisesLaissees(locale)) {
+    for (const std::int32_t numero : remisesLaissees(locale) + remisesIncertaines(locale)) {
         faits += QStringLiteral(" AND NoRemise <> ?");
         valeurs << numero;
+    }
+    // The answers of another request, handed over by this run's replay,
+    // stay for a run of that request the host may send again (the run
+    // that recorded it was stopped before answering): it is answered from
+    // them rather than recorded twice. A run of another request of that
+    // command drops them (ReprendreDemande).
+    if (colonneCle(locale)) {
+        faits += QStringLiteral(" AND NOT (Mode <> ? AND %1 IS NOT NULL AND %1 <> '' AND %1 <> ?)")
+                     .arg(kColonneCle);
+        valeurs << static_cast<int>(ModeRemise::Ajouter) << demandeServie();
     }
     // Nothing written when there is nothing to forget: outside the end
     // step's grouped writes, a write costs a commit of its own.

@@ -64,6 +64,7 @@
 // records whole for a later run (RemisesLaisseesEnAttente).
 #include "platform/db/Erreur.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -143,6 +144,26 @@ bool RemettreFichiers(db::BasesOuvertes& bases, const EtatRequete& requete, cons
 // record (`garde`), that it is written once its name allows.
 QString TexteNonEcrit(const QString& raison, bool garde);
 
+// The request of a run: its command, option and exchange directory, the
+// bytes of its parameter file `parametres` (of the exchange directory; none
+// when it cannot be read) and what was typed for it (`saisie`).
+QString CleDemande(const EtatRequete& requete, const QString& parametres, const QByteArray& saisie = {});
+// The request this process serves (a process serves one), for a command
+// the host sends again, the same, after a run it heard no end of; empty
+// for the others. Set by the start-up before ReprendreRemises; recorded
+// with each hand-over of the run, so that a run of the same request finds
+// them.
+void FixerDemandeServie(const QString& cle);
+const QString& DemandeServie();
+
+// What a run's start found of an earlier run of its own request
+// (DemandeServie).
+enum class RepriseDemande {
+    Aucune,   // none: the command runs
+    Remise,   // its work was recorded: its answers handed over now
+    Inconnue, // the records could not be read: it may have been
+};
+
 // Once the bases are open, before the command: what a killed run recorded
 // and did not write, written now. `reponsesDeLaRun`: the answer files of
 // this run's command, which the host reads as this run's answer: an
@@ -150,8 +171,33 @@ QString TexteNonEcrit(const QString& raison, bool garde);
 // and by every later one of the run, as if it had been written and then
 // removed by this run's start (a run killed after its commit, then the
 // same command cancelled, never answers the killed run's success).
-void ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                      const QStringList& reponsesDeLaRun = {});
+// Except for the texts of this run's own request not handed over yet,
+// recorded by an earlier run killed after its commit or whose commit was
+// left in doubt: they are written and their record goes; the caller then
+// ends the run with that answer rather than doing the work again.
+RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                                const QStringList& reponsesDeLaRun = {});
+// The request part of the above alone, for a request known only later in
+// the run (a payment series, by what was typed): its records found (handed
+// over by this run's replay but for its answers) are written again and go.
+// Only a record (or a note of its doubt) that holds one of `reponses`, the
+// request's answer files, is its earlier run's work not answered: the
+// appends a run that answered left for the replay are handed over as any
+// others, and the request is done.
+RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
+                                const QStringList& reponses);
+
+// A transaction left in doubt (db::issueIncertaine) after EnregistrerRemise:
+// its record, if it landed, is kept by the end step for a run of the same
+// request, never forgotten as if written; with a request (DemandeServie), the
+// doubt is noted in the exchange directory (B_<command>.DOUTE, with the
+// answers it would give), so that a run of the same request after another
+// command's run has handed the record over still tells it landed. Its
+// start answers it then (RepriseDemande::Remise), or, when nothing can
+// tell (no record could be made, the base unreadable), says so (Inconnue).
+void GarderRemiseIncertaine(const db::Base& locale, const EtatRequete& requete, const RemiseHote& remise);
+// The user chose to do the request again all the same: its doubt dropped.
+void AbandonnerDouteDemande(const EtatRequete& requete);
 
 // What the replays of this process could not tell (an accounting
 // program's file taken while a killed run appended to it): one text for

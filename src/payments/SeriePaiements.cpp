@@ -437,6 +437,18 @@ std::int32_t EnregistrerSerie(EtatSerieDePmts& e, const ServicesRecettes& s, QSt
     return 0;
 }
 
+// What was typed for the series, as its request tells it.
+QByteArray saisieSerie(const EtatSerieDePmts& e) {
+    QStringList champs;
+    for (const RecettePaiement& p : e.Pmts)
+        champs << p.Dossier << FormatJJMMAAAA(p.DatePmt) << p.Libelle << p.Cotation
+               << QString::number(p.Montant.dixMilliemes()) << QString::number(p.Monnaie) << p.NomPayeur
+               << p.NumCheque << FormatJJMMAAAA(p.DateDifferee) << QString::number(p.CCP)
+               << QString::number(p.HorsPlace) << QString::number(p.ModeRegl)
+               << QString::number(p.HorsConvention);
+    return champs.join(QChar()).toUtf8();
+}
+
 } // namespace
 
 bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
@@ -463,6 +475,28 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     OuvrirBasePaiements(s.recettes, s.bases, s.requete, s.ihm, true);
     if (!BaseComptaEstOuverte(s.recettes)) return false;
 
+    // The same series an earlier run of this request recorded and could not
+    // answer (killed after its commit, or left in doubt): its answer, not a
+    // second recording.
+    FixerDemandeServie(CleDemande(s.requete, kFichierParamsFAC, saisieSerie(e)));
+    switch (ReprendreDemande(s.bases, s.requete, s.horloge, {kFichierReponseFAC})) {
+    case RepriseDemande::Aucune:
+        break;
+    case RepriseDemande::Remise:
+        DireDemandeRemise(s.ihm);
+        ExporterRecettes(s);
+        e.bValidationOk = true;
+        return true;
+    case RepriseDemande::Inconnue:
+        if (QString ligne; !RefaireDemandeIncertaine(s.ihm, ligne)) {
+            EcrireFichier(s.requete.RepEchange + kFichierReponseFAC, TexteReponse({ligne}));
+            e.issueIncertaine = ligne;
+            return false;
+        }
+        AbandonnerDouteDemande(s.requete);
+        break;
+    }
+
     // The whole series or nothing: a receipt stored without the others
     // would be typed again and counted twice.
     RemiseHote remise;
@@ -486,7 +520,9 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     }
     if (!ok && db::issueIncertaine(validation)) {
         // Maybe stored: typed again it would be counted twice. The journal
-        // and the answer recorded with it are the next run's to write.
+        // and the answer recorded with it are the next run's to write, kept
+        // for a run of the same request.
+        GarderRemiseIncertaine(s.bases.BaseLocale, s.requete, remise);
         AbandonnerRemise(remise);
         e.issueIncertaine = validation.description;
         SignalerIssueIncertaine(s.requete, s.ihm, validation,

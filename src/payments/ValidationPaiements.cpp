@@ -686,6 +686,33 @@ bool porterExcedentCarte(EtatValidPmts& e, const ServicesValidPmts& s, Montant c
     return true;
 }
 
+const QString kFichierSoldes = QStringLiteral("B_SLD.REP");
+
+// Inside the transaction, its last step: the balances of the patient files
+// it changed, as the window's closing answers them, handed over with it: a
+// run of the same request killed before that closing answers them all the
+// same. Left to the closing when they cannot be read.
+void ajouterSoldes(const ServicesValidPmts& s, RemiseHote& remise) {
+    QString soldes;
+    if (TexteSoldesDossiers(s.bases, s.requete, GetDossiersModifies(s.recettes), soldes).ok())
+        remise.remplacer(kFichierSoldes, soldes);
+}
+
+// A commit the bases cannot settle: maybe recorded, so neither offered
+// again nor answered "not done". The host is answered the doubt in the
+// payment's answer (with `reponseCTA`) and in the balances, which the
+// closing then leaves (the bases may not be read); the record of its
+// hand-over, landed with it or not, is kept for a run of the same request.
+void signalerDoute(EtatValidPmts& e, const ServicesValidPmts& s, const db::Erreur& validation,
+                   const RemiseHote& remise, bool reponseCTA) {
+    GarderRemiseIncertaine(s.bases.BaseLocale, s.requete, remise);
+    e.issueIncertaine = validation.description;
+    if (reponseCTA)
+        EcrireFichier(s.requete.RepEchange + kFichierReponseCTA,
+                      TexteReponse({LigneReponseIncertaine(validation)}));
+    SignalerIssueIncertaine(s.requete, s.ihm, validation, kTitreFichierRecettes, kFichierSoldes);
+}
+
 // Everything OK records, in one transaction: all of it or none. With
 // `carteSeule` (a cancel after a debit), the receipt with its third-party
 // rows and the card payment alone, the rest left due.
@@ -752,15 +779,14 @@ bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool ca
             ok = false;
         if (ok) {
             if (!carteSeule) remise.remplacer(kFichierReponseCTA, QStringLiteral("ERR0000 \r\n"));
+            ajouterSoldes(s, remise);
             db::Erreur validation;
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&
                  (validation = transaction.valider()).ok();
             if (!ok && db::issueIncertaine(validation)) {
                 // Maybe recorded: the host must not be told "not done", nor
                 // the user invited to record it again.
-                e.issueIncertaine = validation.description;
-                SignalerIssueIncertaine(s.requete, s.ihm, validation, kTitreFichierRecettes,
-                                        kFichierReponseCTA);
+                signalerDoute(e, s, validation, remise, true);
             } else if (!ok) {
                 avertir(s.ihm, QStringLiteral("Problème d'enregistrement des informations paiement."),
                         kTitreFichierRecettes);
@@ -912,8 +938,13 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
             avertir(s.ihm, QStringLiteral("Problème d'enregistrement des données comptables de la FSE"),
                     kTitreTables);
         if (ok) ok = EnregistrerPaiementsFS(e, s, PaiementsPatient::Aucun, remise);
-        if (ok)
-            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() && transaction.valider().ok();
+        if (ok) {
+            ajouterSoldes(s, remise);
+            db::Erreur validation;
+            ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&
+                 (validation = transaction.valider()).ok();
+            if (!ok && db::issueIncertaine(validation)) signalerDoute(e, s, validation, remise, false);
+        }
         if (!ok) transaction.annuler();
     }
     if (ok) {
@@ -926,6 +957,8 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
     return true;
 }
 
-void FermerValidPmts(const ServicesValidPmts& s) {
+void FermerValidPmts(const EtatValidPmts& e, const ServicesValidPmts& s) {
+    // The balances answer the doubt already.
+    if (!e.issueIncertaine.isEmpty()) return;
     EcrireSoldesDossiers(s.recettes, s.bases, s.requete, s.ihm, GetDossiersModifies(s.recettes));
 }

@@ -227,5 +227,6 @@ IssueValidPmts ValiderPmts(EtatValidPmts& e, const ServicesValidPmts& s);
 // the receipt, or with the unpaid items it settles); the window stays when
 // that recording fails.
 bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s);
-// The window unloads: the balances of the changed patient files.
-void FermerValidPmts(const ServicesValidPmts& s);
+// The window unloads: the balances of the changed patient files, unless a
+// commit left in doubt answered the doubt in their place.
+void FermerValidPmts(const EtatValidPmts& e, const ServicesValidPmts& s);

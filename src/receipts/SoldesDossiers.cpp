@@ -41,23 +41,13 @@ db::Erreur lireRestesDus(const db::BasesOuvertes& bases, bool euros, QHash<QStri
 
 } // namespace
 
-bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, const EtatRequete& requete,
-                          dialogues::Dialogues& ihm, const QString& ListeDossiers, bool baseRequise) {
-    const QString chemin = requete.RepEchange + QStringLiteral("B_SLD.REP");
-    SupprimerFichier(chemin);
-    if (ListeDossiers.isEmpty() && !baseRequise)
-        return EcrireFichier(chemin, QStringLiteral("ERR0000 ") + kCrLf);
-    OuvrirBasePaiements(recettes, bases, requete, ihm, false);
-    if (!BaseComptaEstOuverte(recettes)) {
-        EcrireFichier(chemin,
-                      QStringLiteral("ERR0999 Problème d'ouverture de la base des paiements") + kCrLf);
-        return false;
-    }
+db::Erreur TexteSoldesDossiers(const db::BasesOuvertes& bases, const EtatRequete& requete,
+                               const QString& ListeDossiers, QString& texte) {
     const bool euros = MonnaieCourante(requete) != 0;
     const QString lettre = LibelleMonnaie(0, -1, requete);
     QHash<QString, Montant> restes;
     db::Erreur erreur = lireRestesDus(bases, euros, restes);
-    QString texte = QStringLiteral("ERR0000 ") + kCrLf;
+    texte = QStringLiteral("ERR0000 ") + kCrLf;
     QString traites = QStringLiteral(",");
     QString liste = ListeDossiers;
     QString champ;
@@ -71,6 +61,23 @@ bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, cons
         texte += numero + u':' + FormatMontant2(tropPercu - restes.value(numero)) + u' ' + lettre + kCrLf;
         traites += numero + u',';
     }
+    return erreur;
+}
+
+bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, const EtatRequete& requete,
+                          dialogues::Dialogues& ihm, const QString& ListeDossiers, bool baseRequise) {
+    const QString chemin = requete.RepEchange + QStringLiteral("B_SLD.REP");
+    SupprimerFichier(chemin);
+    if (ListeDossiers.isEmpty() && !baseRequise)
+        return EcrireFichier(chemin, QStringLiteral("ERR0000 ") + kCrLf);
+    OuvrirBasePaiements(recettes, bases, requete, ihm, false);
+    if (!BaseComptaEstOuverte(recettes)) {
+        EcrireFichier(chemin,
+                      QStringLiteral("ERR0999 Problème d'ouverture de la base des paiements") + kCrLf);
+        return false;
+    }
+    QString texte;
+    const db::Erreur erreur = TexteSoldesDossiers(bases, requete, ListeDossiers, texte);
     // A balance missing a part would be a wrong balance answered as right.
     if (erreur.echec()) {
         ihm.message({QStringLiteral("Erreur %1\r\n%2").arg(erreur.numero).arg(erreur.description),

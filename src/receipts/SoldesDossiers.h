@@ -4,6 +4,8 @@
 // minus what its receipts still have due, in the current currency), and
 // B_COMPTA.PAR, the patient file the payment window opens on.
 #include "common/DeclarationsEtat.h"
+#include "platform/db/Erreur.h"
+
 #include <QString>
 
 struct EtatRecettes;
@@ -19,6 +21,11 @@ struct EtatRecettes;
 // that lists the receipts had nothing to show, which is no success.
 bool EcrireSoldesDossiers(EtatRecettes& recettes, db::BasesOuvertes& bases, const EtatRequete& requete,
                           dialogues::Dialogues& ihm, const QString& ListeDossiers, bool baseRequise = false);
+
+// The text of that success answer, read from the receipts base (open);
+// the read's error when it failed.
+db::Erreur TexteSoldesDossiers(const db::BasesOuvertes& bases, const EtatRequete& requete,
+                               const QString& ListeDossiers, QString& texte);
 
 // Reads the patient file number, line 3 of B_COMPTA.PAR, into
 // NumDossierPatient (0 when the file gives none). False when the file is no

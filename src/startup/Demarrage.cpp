@@ -112,8 +112,8 @@ IssueCommande ExecuterLigneCommande(ContexteExecution& contexte, ServicesDemarra
     if (!s.ouvrirBases(r.CheminBaseLocale, r.CheminBaseDico, r.CheminBaseGroupe))
         return IssueCommande::Refusee;
     // Whatever the command, what the host should have had from a killed run
-    // comes first.
-    s.reprendreRemises();
+    // comes first; the same request, recorded by it, is not done again.
+    if (!s.reprendreRemises()) return IssueCommande::Executee;
     if (!ChargerDLLPersonnalisation(r, contexte.ihm())) return IssueCommande::Refusee;
 
     // VER and the about box come before the gates and never touch the dirty

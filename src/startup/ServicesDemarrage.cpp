@@ -7,6 +7,7 @@
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
 #include "common/FichiersRepertoires.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/MonnaieCourante.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
@@ -90,16 +91,35 @@ void ServicesDemarrage::nettoyerRestes() {
                         .arg(journaux));
 }
 
-void ServicesDemarrage::reprendreRemises() {
+bool ServicesDemarrage::reprendreRemises() {
     ConvertirPublicationsAnciennes(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
+    EtatRequete& r = m_contexte.requete;
+    const std::optional<DemandeRejouable> rejouable = DemandeRejouableDe(r.CodeCommande, r.ModeConsoleTest);
+    FixerDemandeServie(rejouable ? CleDemande(r, rejouable->parametres) : QString());
     // The start-up removed the command's answers: they are this run's.
-    const EtatRequete& r = m_contexte.requete;
-    ReprendreRemises(m_contexte.bases, r, m_contexte.horloge,
-                     ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
+    const RepriseDemande reprise = ReprendreRemises(m_contexte.bases, r, m_contexte.horloge,
+                                                    ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
     // What a replay could not tell is the user's to check.
     for (const QString& doute : PrendreDoutesRemises())
-        m_contexte.ihm().message({doute, QStringLiteral("Reprise d'une exécution interrompue"),
-                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+        m_contexte.ihm().message(
+            {doute, kTitreRepriseDemande, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+    if (reprise == RepriseDemande::Aucune) return true;
+    if (reprise == RepriseDemande::Remise) {
+        DireDemandeRemise(m_contexte.ihm());
+        return false;
+    }
+    // Maybe recorded, nothing can tell: done again only when the user,
+    // having checked, says so; otherwise answered as a commit in doubt.
+    QString ligne;
+    if (RefaireDemandeIncertaine(m_contexte.ihm(), ligne)) {
+        EcrireTrace(r, m_contexte.horloge,
+                    QStringLiteral("Demande en doute enregistrée de nouveau à la demande de l'utilisateur"));
+        AbandonnerDouteDemande(r);
+        return true;
+    }
+    for (const QString& fichier : rejouable->reponses)
+        EcrireFichier(r.RepEchange + fichier, TexteReponse({ligne}));
+    return false;
 }
 
 void ServicesDemarrage::oublierPublications() {

@@ -51,8 +51,12 @@ public:
     virtual void nettoyerRestes();
     // Once the bases are open: the files for the host that a killed run
     // recorded and did not write, written (common/RemiseHote.h), but for
-    // the command's answers, which the start-up removed: this run's.
-    virtual void reprendreRemises();
+    // the command's answers, which the start-up removed: this run's. False
+    // when the run is to end there: an earlier run of the same request
+    // (TableCommandes.h, DemandeRejouableDe) recorded its work, whose answer
+    // is handed over now, or may have (its records unreadable), which is
+    // answered as a doubt; the user is told either way.
+    virtual bool reprendreRemises();
     // The end step of a care-sheet run: the records of the sheets it
     // answered go (validation/PublicationFSE.h).
     virtual void oublierPublications();

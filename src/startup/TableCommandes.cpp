@@ -373,6 +373,16 @@ QStringList ReponsesDeLaCommande(const QString& code, bool modeConsoleTest) {
     return fichiers;
 }
 
+std::optional<DemandeRejouable> DemandeRejouableDe(const QString& code, bool modeConsoleTest) {
+    if (!TrouverCommande(code, modeConsoleTest)) return std::nullopt;
+    // A care sheet's payment, whose file tells the sheet and its amounts (a
+    // payment series is told by what is typed: its window checks).
+    if (code == u"FSP")
+        return DemandeRejouable{QStringLiteral("B_FSP.PAR"),
+                                {QStringLiteral("B_CTA.REP"), QStringLiteral("B_SLD.REP")}};
+    return std::nullopt;
+}
+
 std::span<const LigneTable> TableCommandes() {
     return kTable;
 }

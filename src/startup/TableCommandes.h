@@ -104,3 +104,14 @@ std::optional<ReponsePrealable> ReponsePrealableCommande(const QString& code, st
 // leaves nothing rather than an earlier run's answer. Empty for a code the
 // table does not hold.
 QStringList ReponsesDeLaCommande(const QString& code, bool modeConsoleTest = false);
+
+// A command that records money the host sends again, the same, after a run
+// it heard no end of (killed, or its commit left in doubt), whose request
+// its parameter file tells at the start: that file, and the answer files
+// that tell the host its outcome (the first is the one the exit code
+// follows).
+struct DemandeRejouable {
+    QString parametres;
+    QStringList reponses;
+};
+std::optional<DemandeRejouable> DemandeRejouableDe(const QString& code, bool modeConsoleTest = false);

@@ -11,7 +11,9 @@
 #include "support/BaseTemporaire.h"
 #include "support/Graine.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -244,6 +246,274 @@ TEST_P(ArretsConsole, NiReponseAncienneNiPaiementDouble) {
     }
     std::cout << "[ arrêts ] " << e.code << " : " << enregistres << " enregistrement(s) sur " << points.size()
               << std::endl;
+}
+
+// The whole run of the entry traced, in `modele`: its calls, and the first
+// after the commit that records it (the removal of the bases' shared
+// super-journal once the receipts base is written), 0 when there is none.
+int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& lignes) {
+    const QString journalAppels = modele.run.cheminEchange(QStringLiteral("appels.log"));
+    modele.run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
+    const int code = modele.run.executerEntree(QString::fromLatin1(e.code), e.script, kDate);
+    modele.run.envelopper({});
+    lignes = arrets::LireJournal(journalAppels);
+    const int debut = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal"));
+    const int retrait = arrets::Appel(
+        lignes, QStringLiteral("unlink(\"") + modele.run.cheminEchange(QStringLiteral("v_data3.mdb-mj")),
+        debut);
+    return code == 0 && debut > 0 && retrait > debut ? retrait + 1 : 0;
+}
+
+// The payment series and the care sheet's payment killed on the first call
+// after the commit that records them (the removal of the bases' shared
+// super-journal), before their answer: the host sends the same request
+// again (the same series typed). That run hands over the killed run's
+// answer (the balances with the sheet's), says so and records nothing
+// more; the journal's lines reach Vorna once. The same request once
+// answered is a new one again.
+TEST(ArretsConsoleReprise, LaMemeDemandeNEstPasRefaite) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        SCOPED_TRACE(e.code);
+        const QString code = QString::fromLatin1(e.code);
+        const QString reponse = QString::fromLatin1(e.reponse);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+        const QByteArray soldes = modele->run.fichier(QStringLiteral("B_SLD.REP"));
+        QStringList appels = modele->appelsVorna();
+        std::sort(appels.begin(), appels.end());
+
+        Caisse c(e);
+        ASSERT_TRUE(c.pret);
+        c.run.envelopper(arrets::TueAu(lignes, point));
+        EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+        c.run.envelopper({});
+        ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+        EXPECT_NE(c.run.fichier(reponse), e.succes);
+
+        const qsizetype notees = c.run.journal().size();
+        // FSP knows its request as it starts; FAC once the same series is
+        // typed again.
+        const QStringList reprise =
+            code == u"FAC" ? e.script + QStringList{QStringLiteral("OK")} : QStringList{QStringLiteral("OK")};
+        EXPECT_EQ(c.run.executerEntree(code, reprise, kDate), 0);
+        EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+        EXPECT_EQ(c.run.fichier(reponse), e.succes);
+        if (e.soldes) {
+            EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
+        }
+        const QStringList vues = c.run.journal().mid(notees);
+        // Its one box after the console's and the window's steps.
+        const QStringList boites = vues.filter(QRegularExpression(QStringLiteral("^Message\t")));
+        ASSERT_EQ(boites.size(), 1) << vues.join(u'\n').toStdString();
+        EXPECT_TRUE(boites[0].startsWith(QStringLiteral("Message\tReprise d'une exécution interrompue\tUne "
+                                                        "exécution précédente de cette demande, interrompue "
+                                                        "avant sa réponse, l'avait déjà enregistrée")))
+            << boites[0].toStdString();
+
+        // Its lines reach Vorna once (exported by FAC's run again, by the
+        // next export after FSP's); the same parameters then make a new
+        // request, recorded.
+        const QString autre = c.exporterParUneAutreSaisie();
+        QStringList recus = c.appelsVorna();
+        EXPECT_EQ(recus.count(autre), 1) << recus.join(u'\n').toStdString();
+        recus.removeAll(autre);
+        std::sort(recus.begin(), recus.end());
+        EXPECT_EQ(recus.join(u'\n').toStdString(), appels.join(u'\n').toStdString());
+        if (code == u"FSP") {
+            const int avant = c.compte(e.compte);
+            EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), 0);
+            EXPECT_EQ(c.compte(e.compte), avant + 1);
+        }
+    }
+}
+
+// Two workstations on one receipts base, the same parameters on each: the
+// one killed after its commit is answered from its own record; the other's
+// series, the same to the cent, is a request of its own, recorded.
+TEST(ArretsConsoleReprise, DeuxPostesLaMemeSaisie) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const Entree& e = kEntrees[0];
+    Caisse modele(e);
+    if (!modele.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(modele.pret);
+    QStringList lignes;
+    const int point = PointApresEnregistrement(modele, e, lignes);
+    ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+    const int avant = e.etats.first().first;
+    const int serie = e.etats.last().first - avant;
+
+    Caisse a(e);
+    ASSERT_TRUE(a.pret);
+    a.run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(a.run.executerEntree(QStringLiteral("FAC"), e.script, kDate), -1) << "non arrêtée";
+    a.run.envelopper({});
+    ASSERT_TRUE(test::creerBase(a.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+    ASSERT_EQ(a.compte(e.compte), avant + serie);
+
+    // The other workstation: its own exchange directory and local base, the
+    // first one's folder for its group and receipts bases.
+    ExecutionCarvonel b;
+    ASSERT_TRUE(b.ecrireFichier(QStringLiteral("B_FAC.PAR"), e.parametres));
+    EXPECT_EQ(
+        b.executer(QStringLiteral("???@") + b.echange() + QStringLiteral("@BASEREGROUP=") + a.run.echange(),
+                   QStringList{ChoixEntreeConsole(QStringLiteral("FAC"))} + e.script, kDate),
+        0);
+    EXPECT_EQ(b.fichier(QStringLiteral("B_FAC.REP")), e.succes);
+    EXPECT_EQ(a.compte(e.compte), avant + 2 * serie);
+
+    EXPECT_EQ(
+        a.run.executerEntree(QStringLiteral("FAC"), e.script + QStringList{QStringLiteral("OK")}, kDate), 0);
+    EXPECT_EQ(a.run.fichier(QStringLiteral("B_FAC.REP")), e.succes);
+    EXPECT_EQ(a.compte(e.compte), avant + 2 * serie) << "enregistrée deux fois";
+}
+
+// The payment series and the care sheet's payment killed after their
+// commit, then another payment command run and ended in the exchange
+// directory (it hands over what the killed run left), then the same request
+// again: answered from what the killed run recorded, never recorded twice.
+TEST(ArretsConsoleReprise, UneAutreCommandeEntreDeuxNeFaitPasRefaire) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        SCOPED_TRACE(e.code);
+        const QString code = QString::fromLatin1(e.code);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+
+        Caisse c(e);
+        ASSERT_TRUE(c.pret);
+        c.run.envelopper(arrets::TueAu(lignes, point));
+        EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+        c.run.envelopper({});
+        ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+
+        // The bank-slip window opened and closed: no payment changed.
+        ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_HPT.PAR"), kEntrees[3].parametres));
+        EXPECT_EQ(c.run.executerEntree(QStringLiteral("HPT"), {QStringLiteral("bt_quit")}, kDate), 0);
+
+        const qsizetype notees = c.run.journal().size();
+        const QStringList reprise =
+            code == u"FAC" ? e.script + QStringList{QStringLiteral("OK")} : QStringList{QStringLiteral("OK")};
+        EXPECT_EQ(c.run.executerEntree(code, reprise, kDate), 0);
+        EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+        EXPECT_EQ(c.run.fichier(QString::fromLatin1(e.reponse)), e.succes);
+        if (e.soldes) {
+            EXPECT_TRUE(c.run.fichier(QStringLiteral("B_SLD.REP")).startsWith("ERR0000 \r\n00012:"))
+                << c.run.fichier(QStringLiteral("B_SLD.REP")).toStdString();
+        }
+        const QStringList vues = c.run.journal().mid(notees);
+        EXPECT_EQ(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).size(), 1)
+            << vues.join(u'\n').toStdString();
+    }
+}
+
+// A run that answered success while the disk failed a sync of the exchange
+// directory (fdatasync or fsync fails at its n-th call) may leave appends
+// of its request for a later run. The same request sent again afterwards
+// is a new one: recorded and answered, never swallowed by a box that
+// hands over no answer. Whenever the box says the answer is handed over,
+// the answer is there.
+TEST(ArretsConsoleReprise, UneDemandeReponduePuisRenvoyeeEstFaite) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        const QString code = QString::fromLatin1(e.code);
+        const QString reponse = QString::fromLatin1(e.reponse);
+        int laissees = 0;
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(std::string(e.code) + " n=" + std::to_string(n));
+            Caisse c(e);
+            ASSERT_TRUE(c.pret);
+            if (n == 1 && !c.run.baseLocalePresente())
+                GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+            c.run.envelopper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                              QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                              QStringLiteral("inject=fdatasync:error=EIO:when=%1").arg(n),
+                              QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO:when=%1").arg(n)});
+            c.run.executerEntree(code, e.script, kDate);
+            c.run.envelopper({});
+            ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+            if (c.run.fichier(reponse) != e.succes) continue;
+            const int avant = c.compte(e.compte);
+            if (test::lireSql(c.run.cheminEchange(QStringLiteral("v_data3.mdb")),
+                              QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE WHERE Cle IS NOT NULL"))
+                    .trimmed()
+                    .toInt() > 0)
+                ++laissees;
+
+            const qsizetype notees = c.run.journal().size();
+            c.run.executerEntree(code, e.script, kDate);
+            const QStringList vues = c.run.journal().mid(notees);
+            EXPECT_TRUE(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).isEmpty())
+                << vues.join(u'\n').toStdString();
+            EXPECT_EQ(c.compte(e.compte), avant + e.etats.last().first - e.etats.first().first);
+            EXPECT_EQ(c.run.fichier(reponse), e.succes);
+            if (e.soldes) {
+                EXPECT_TRUE(c.run.fichier(QStringLiteral("B_SLD.REP")).startsWith("ERR0000"));
+            }
+        }
+        // The case the disk's failures are drawn for: appends of the
+        // request left behind by a run that answered.
+        EXPECT_GT(laissees, 0) << e.code;
+    }
+}
+
+// A note of a doubt that is not the program's own (a link to a note
+// elsewhere, a note others may write) tells nothing: the payment is
+// recorded and answered, and no question is asked.
+TEST(ArretsConsoleReprise, UneNoteDeDouteEtrangereNeDitRien) {
+    const Entree& e = kEntrees[2];
+    enum Forme { Lien, EcrivableParTous };
+    for (const Forme forme : {Lien, EcrivableParTous})
+        for (const QByteArray& etat : {QByteArray("1"), QByteArray("0")}) {
+            SCOPED_TRACE(std::to_string(forme) + " " + etat.toStdString());
+            Caisse c(e);
+            ASSERT_TRUE(c.pret);
+            if (!c.run.baseLocalePresente())
+                GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+            // The key whoever reads B_FSP.PAR computes, and the record the
+            // first run would make.
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            h.addData(c.run.echange().toUtf8() + '\0');
+            const QByteArray par = c.run.fichier(QStringLiteral("B_FSP.PAR"));
+            h.addData(QByteArray::number(par.size()) + '\0' + par);
+            const QByteArray note = etat + "\r\nFSP#0:" + h.result().toHex() + "\r\n" +
+                                    (etat == "1" ? "7" : "0") + "\r\nB_CTA.REP\t" +
+                                    QByteArray("ERR0000 \r\n").toBase64() + "\r\n";
+            const QString chemin = c.run.cheminEchange(QStringLiteral("B_FSP.DOUTE"));
+            if (forme == Lien) {
+                const QString ailleurs = c.run.cheminWindows(QStringLiteral("note"));
+                QFile f(ailleurs);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(note);
+                f.close();
+                ASSERT_TRUE(QFile::link(ailleurs, chemin));
+            } else {
+                ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.DOUTE"), note));
+                ASSERT_TRUE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ReadGroup | QFile::WriteGroup |
+                                                              QFile::ReadOther | QFile::WriteOther));
+            }
+            const int avant = c.compte(e.compte);
+            const qsizetype notees = c.run.journal().size();
+            EXPECT_EQ(c.run.executerEntree(QStringLiteral("FSP"), e.script, kDate), 0);
+            const QStringList vues = c.run.journal().mid(notees);
+            EXPECT_TRUE(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).isEmpty())
+                << vues.join(u'\n').toStdString();
+            EXPECT_EQ(c.compte(e.compte), avant + e.etats.last().first - e.etats.first().first);
+            EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), e.succes);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, ArretsConsole, testing::ValuesIn(kEntrees),

@@ -147,7 +147,7 @@ TEST(ValidationPaiements, UnClicParModePropose) {
         EXPECT_EQ(t.reponse(), QByteArray("ERR0999 Traitement non effectu\xe9\r\n"));
 
         EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
-        FermerValidPmts(t.v);
+        FermerValidPmts(t.e, t.v);
         EXPECT_NE(t.e.IdFsoin, 0);
         EXPECT_EQ(t.reponse(), QByteArray("ERR0000 \r\n"));
         EXPECT_EQ(t.compte("FSOINS"), 1);
@@ -209,7 +209,7 @@ TEST(ValidationPaiements, EntreeMultipleAvecTiersPayantEtTropPercu) {
     AjouterPaiementPartiel(t.e, t.v);
 
     EXPECT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
-    FermerValidPmts(t.v);
+    FermerValidPmts(t.e, t.v);
     // Third parties, cheque and cash; no payment for the trop-percu.
     EXPECT_EQ(
         t.modesStockes(),
@@ -397,6 +397,12 @@ TEST(ValidationPaiements, EnregistrementIncertainNiRefaitNiDitNonEffectue) {
     EXPECT_EQ(issue, IssueValidPmts::Incertaine);
     EXPECT_FALSE(t.e.ValidationFaite);
     EXPECT_EQ(cp1252::decoder(t.reponse()), QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n"));
+    // The window closes on it: the balances say the doubt too, no read of
+    // the bases in doubt ("base endommagée") shown or answered.
+    FermerValidPmts(t.e, t.v);
+    t.ihm->verifier();
+    EXPECT_EQ(cp1252::decoder(lireOctets(t.dansEchange(QStringLiteral("B_SLD.REP")))),
+              QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n"));
     // It had landed: one receipt, one payment of 23.00, read once the run
     // has let its bases go.
     t.bases.espace.fermerTout();
@@ -635,7 +641,7 @@ TEST(ValidationPaiements, AnnulationConfirmee) {
     EXPECT_EQ(t.compte("FSOINS"), 0);
     t.ihm->attendreMessage(Reponse::Oui, {}, QStringLiteral("Sortie"));
     EXPECT_TRUE(AnnulerValidPmts(t.e, t.v));
-    FermerValidPmts(t.v);
+    FermerValidPmts(t.e, t.v);
     EXPECT_EQ(t.compte("FSOINS"), 1);
     EXPECT_EQ(t.modesStockes(), QStringList{QStringLiteral("99:") + centimes("16.10")});
     EXPECT_EQ(t.sql(QStringLiteral("SELECT ResteDu_E FROM FSOINS")), centimes("23"));
@@ -727,7 +733,7 @@ TEST(ValidationPaiements, ImpayesReglesAvecLaFeuille) {
 
         if (programme) t.ihm->attendreMessage(Reponse::OK, {}, QStringLiteral("Export vers Ciel compta"));
         ASSERT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
-        FermerValidPmts(t.v);
+        FermerValidPmts(t.e, t.v);
         EXPECT_EQ(resteDu(t, 101), QStringLiteral("0"));
         EXPECT_EQ(resteDu(t, 102), QStringLiteral("0"));
         EXPECT_EQ(resteDu(t, 103), centimes("20"));
@@ -807,7 +813,7 @@ TEST(ValidationPaiements, ModeCTA) {
     EXPECT_TRUE(t.e.recapVisible);
 
     ASSERT_EQ(ValiderPmts(t.e, t.v), IssueValidPmts::Fermee);
-    FermerValidPmts(t.v);
+    FermerValidPmts(t.e, t.v);
     EXPECT_EQ(t.e.IdFsoin, 0);
     EXPECT_EQ(t.reponse(), QByteArray("ERR0000 \r\n"));
     EXPECT_EQ(t.compte("FSOINS"), 4);

@@ -16,6 +16,7 @@
 #include "support/ValidationIncertaine.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -61,9 +62,8 @@ struct Poste : test::PosteExport {
             r, test::detail("E", "20", mode, QStringLiteral("DUPONT Jean"), QStringLiteral("0012345")), id)});
         QFile::remove(fichierJournal());
     }
-    // The next run in the exchange folder: its bases opened again, what
-    // the killed hand-over recorded written.
-    void prochaineExecution() {
+    // The bases opened again once the run in doubt let them go.
+    void rouvrir() {
         bases.espace.fermerTout();
         executer(QStringLiteral("SELECT 1 FROM PAIEMENTS")); // a writer settles the journals left
         const QString local = dossier.filePath(QStringLiteral("v_data3.mdb"));
@@ -71,7 +71,21 @@ struct Poste : test::PosteExport {
         bases.BaseGroupe = bases.BaseLocale;
         recettes.BaseComptaOuverte = 0;
         OuvrirBasePaiements(recettes, bases, requete, *ihm, true);
+    }
+    // The next run in the exchange folder: its bases opened again, what
+    // the killed hand-over recorded written.
+    void prochaineExecution() {
+        rouvrir();
         ReprendreRemises(bases, requete, horloge);
+    }
+    // A payment series of one cash payment of 23.00, typed.
+    void saisirSerie() {
+        requete.CodeCommande = QStringLiteral("FAC");
+        OuvrirSerieDePmts(serie, s, [](std::vector<ActeAutorise>&) {});
+        serie.zone.txtLibelle = QStringLiteral("DUPONT Jean");
+        serie.zone.txtMontant = QStringLiteral("23");
+        LibelleQuitte(serie);
+        OptionChoisie(serie, option_serie::Especes);
     }
 };
 
@@ -98,14 +112,7 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
         {"serie FAC",
          QStringLiteral("Enregistrement des informations"),
          kFichierReponseFAC,
-         [](Poste& t) {
-             t.requete.CodeCommande = QStringLiteral("FAC");
-             OuvrirSerieDePmts(t.serie, t.s, [](std::vector<ActeAutorise>&) {});
-             t.serie.zone.txtLibelle = QStringLiteral("DUPONT Jean");
-             t.serie.zone.txtMontant = QStringLiteral("23");
-             LibelleQuitte(t.serie);
-             OptionChoisie(t.serie, option_serie::Especes);
-         },
+         [](Poste& t) { t.saisirSerie(); },
          [](Poste& t) {
              EXPECT_FALSE(ValiderSerieDePmts(t.serie, t.s));
              // Offered no second recording: the window closes unasked.
@@ -217,6 +224,75 @@ TEST(ValidationsIncertaines, NiRefaitesNiDitesNonEffectuees) {
         EXPECT_EQ(genres, c.genresJournal) << journal.join(u'\n').toStdString();
         EXPECT_TRUE(journal.isEmpty() || journal[0].contains(c.montantJournal))
             << journal.value(0).toStdString();
+    }
+}
+
+// A series whose commit was left in doubt, then the host's request again:
+// the end step of the run in doubt keeps its record, and the next run, the
+// same series typed, finds it landed, directly or (from the note of the
+// doubt) once another command's run has handed it over: its answer is
+// handed over, the journal once, the user told, nothing recorded again.
+// Another series, with the same parameters, is recorded.
+TEST(ValidationsIncertaines, LaMemeSaisieRetrouveCeQuiAEteEnregistre) {
+    enum Suite { MemeSaisie, ApresUneAutreCommande, AutreSaisie };
+    for (const Suite suite : {MemeSaisie, ApresUneAutreCommande, AutreSaisie}) {
+        SCOPED_TRACE(suite);
+        Poste t;
+        // The request the process serves: none once the case is over.
+        const std::unique_ptr<void, void (*)(void*)> servie(&t, [](void*) { FixerDemandeServie({}); });
+        test::ecrireOctets(t.dansEchange(kFichierParamsFAC), "DUPONT Jean ; patient\r\n12\r\nC\r\nESP\r\n");
+        t.saisirSerie();
+        t.ihm->attendreMessage(Reponse::OK, ValidationIncertaine::texte(),
+                               QStringLiteral("Enregistrement des informations"));
+        {
+            ValidationIncertaine panne(true);
+            EXPECT_FALSE(ValiderSerieDePmts(t.serie, t.s));
+            ASSERT_TRUE(panne.faite()) << "no commit failed";
+        }
+        t.ihm->verifier();
+        // The end step of the run in doubt.
+        t.rouvrir();
+        OublierRemises(t.bases.BaseLocale);
+        const QString note = t.dansEchange(QStringLiteral("B_FAC.DOUTE"));
+        EXPECT_TRUE(QFile::exists(note));
+
+        EtatRequete autre = t.requete;
+        autre.CodeCommande = QStringLiteral("VER");
+        FixerDemandeServie({});
+        if (suite == ApresUneAutreCommande) {
+            EXPECT_EQ(ReprendreRemises(t.bases, autre, t.horloge, {QStringLiteral("B_VER.REP")}),
+                      RepriseDemande::Aucune);
+            OublierRemises(t.bases.BaseLocale);
+            EXPECT_EQ(t.compte(QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")), 0);
+        }
+        // The host's FAC again: its start removes its answer and replays.
+        QFile::remove(t.dansEchange(kFichierReponseFAC));
+        EXPECT_EQ(ReprendreRemises(t.bases, t.requete, t.horloge, {kFichierReponseFAC}),
+                  RepriseDemande::Aucune);
+        t.serie = {};
+        t.saisirSerie();
+        if (suite == AutreSaisie) {
+            t.serie.zone.txtMontant = QStringLiteral("24");
+        } else {
+            t.ihm->attendreMessage(Reponse::OK, QStringLiteral("l'avait déjà enregistrée"),
+                                   QStringLiteral("Reprise d'une exécution interrompue"));
+        }
+        // The export follows, its program not set here.
+        t.ihm->attendreMessage(Reponse::OK, QStringLiteral("n'est pas paramétré"),
+                               QStringLiteral("Export vers VORNA"));
+        EXPECT_TRUE(ValiderSerieDePmts(t.serie, t.s));
+        t.ihm->verifier();
+        EXPECT_FALSE(QFile::exists(note));
+        EXPECT_EQ(cp1252::decoder(lireOctets(t.dansEchange(kFichierReponseFAC))),
+                  QStringLiteral("ERR0000 OK, 1 paiement(s) enregistré(s)\r\n"));
+        EXPECT_EQ(t.compte(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS WHERE Montant = 230000")), 1);
+        EXPECT_EQ(t.compte(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")), suite == AutreSaisie ? 2 : 1);
+        QStringList genres;
+        for (const QString& l : t.journal())
+            genres << l.section(u':', 0, 0);
+        QStringList attendus = {QStringLiteral("FSE"), QStringLiteral("PMT"), QStringLiteral("EXP")};
+        if (suite == AutreSaisie) attendus += attendus;
+        EXPECT_EQ(genres, attendus);
     }
 }
 

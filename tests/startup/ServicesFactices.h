@@ -81,7 +81,10 @@ public:
     void nettoyerRestes() override { ++nettoyages; }
     // What had been called when each replay of a killed run's files came.
     QList<QStringList> appelsAvantReprises;
-    void reprendreRemises() override { appelsAvantReprises << appels; }
+    bool reprendreRemises() override {
+        appelsAvantReprises << appels;
+        return true;
+    }
     bool ouvrirBases(const QString& l, const QString& d, const QString& g) override {
         appels << QStringLiteral("ouvrirBases(%1|%2|%3)").arg(l, d, g);
         return basesOuvrables;

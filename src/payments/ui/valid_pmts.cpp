@@ -517,7 +517,7 @@ void valid_pmts::reject() {
 void valid_pmts::done(int r) {
     if (!m_ferme && m_charge) {
         m_ferme = true;
-        FermerValidPmts(services());
+        FermerValidPmts(m_e, services());
     }
     FenetreActivee::done(r);
 }
