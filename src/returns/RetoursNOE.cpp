@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
@@ -25,6 +26,8 @@ namespace {
 
 const QString kAttention = QStringLiteral("Attention !! ");
 const QString kFichierFAC = QStringLiteral("B_NOE.FAC");
+const QString kFichierReponse = QStringLiteral("B_NOE.REP");
+const QString kTitreRetours = QStringLiteral("Gestion des Retours");
 
 // "compared with 0 as a number": a null or a text that is no number is not 0.
 bool CodeNul(const db::Valeur& v) {
@@ -110,39 +113,56 @@ bool RetoursNOE::questionOui(const QString& texte, const QString& titre) {
            dialogues::Reponse::Oui;
 }
 
-void RetoursNOE::erreurEcriture() {
+void RetoursNOE::erreurEcriture(const db::Erreur& e) {
+    if (db::issueIncertaine(e)) {
+        // Maybe recorded: what landed is dated and never processed again,
+        // its B_NOE.FAC lines handed over by the next run from their record.
+        trace(QStringLiteral("Écriture des retours non confirmée : ") + e.description);
+        m_doute = e;
+        repondreDoute();
+        DireIssueIncertaine(m_ctx.ihm(), e, kTitreRetours);
+        return;
+    }
     trace(QStringLiteral("Erreur d'écriture des retours : rien n'a été modifié"));
     m_ctx.ihm().information(QStringLiteral("Le traitement des retours n'a pas pu être enregistré : "
                                            "rien n'a été modifié, il sera proposé de nouveau."),
-                            QStringLiteral("Gestion des Retours"), dialogues::Icone::Exclamation);
+                            kTitreRetours, dialogues::Icone::Exclamation);
 }
 
-bool RetoursNOE::valider() {
+void RetoursNOE::repondreDoute() {
+    EcrireReponse(m_ctx.requete, m_ctx.horloge, {LigneReponseIncertaine(m_doute)}, kFichierReponse);
+}
+
+db::Erreur RetoursNOE::valider() {
     RemiseHote remise;
     if (!m_lignesFAC.isEmpty()) remise.ajouter(kFichierFAC, m_lignesFAC);
     m_lignesFAC.clear();
-    if (EnregistrerRemise(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise).echec() ||
-        m_ctx.bases.espace.validerTransaction(true).echec()) {
+    db::Erreur e = EnregistrerRemise(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise);
+    if (e.ok()) e = m_ctx.bases.espace.validerTransaction(true);
+    if (e.echec()) {
+        // Only hidden files go: the record, committed or not with the
+        // work, tells the next run.
         AbandonnerRemise(remise);
-        return false;
+        return e;
     }
     if (!remise.textes.isEmpty() && !RemettreFichiers(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise))
         m_ctx.ihm().information(QStringLiteral("Les lignes des factures traitées n'ont pas pu être écrites "
                                                "dans B_NOE.FAC : elles le seront à la prochaine exécution "
                                                "de la Boîte de Fonctions."),
-                                QStringLiteral("Gestion des Retours"), dialogues::Icone::Exclamation);
-    return true;
+                                kTitreRetours, dialogues::Icone::Exclamation);
+    return {};
 }
 
 bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
     db::Espace& esp = m_ctx.bases.espace;
     m_lignesFAC.clear();
+    db::Erreur e;
     if (esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok()) {
-        if (travail() && valider()) return true;
+        if (travail() && (e = valider()).ok()) return true;
         m_lignesFAC.clear();
         esp.annulerTransaction();
     }
-    erreurEcriture();
+    erreurEcriture(e);
     return false;
 }
 
@@ -197,9 +217,10 @@ bool RetoursNOE::charger() {
     db::Espace& esp = m_ctx.bases.espace;
     const bool ouverte = esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok();
     const bool vide = !ouverte || !chargerRetours();
-    if (!ouverte || m_echecChargement || !valider()) {
+    db::Erreur e;
+    if (!ouverte || m_echecChargement || (e = valider()).echec()) {
         if (ouverte) esp.annulerTransaction();
-        erreurEcriture();
+        erreurEcriture(e);
     }
     m_lignesFAC.clear();
     if (vide && NbLotsAcceptes == 0) {
@@ -365,7 +386,10 @@ void RetoursNOE::quitter() {
         parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ImprimerRSPNoemie) == 1 &&
         imprimerBordereauxRSP)
         imprimerBordereauxRSP(m_ctx.requete.ListeFichiersARL);
-    EcrireReponseApresValidation(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, QStringLiteral("B_NOE.REP"));
+    if (m_doute.echec())
+        repondreDoute();
+    else
+        EcrireReponseApresValidation(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, kFichierReponse);
 }
 
 void RetoursNOE::commencerParcours() {

@@ -4,6 +4,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierReponse.h"
+#include "common/IssueIncertaineHote.h"
 #include "returns/AnalyseRetour.h"
 
 #include <QDir>
@@ -27,8 +28,16 @@ std::int32_t TraduireRetoursRSS(ContexteExecution& ctx) {
         // No returns processing follows in this run: the RSP files kept are
         // not wanted.
         QString rspGardes;
-        const std::int32_t r = AnalyseFichierRetour(services, QString(), f.fileName(), rspGardes);
+        db::Erreur doute;
+        const std::int32_t r = AnalyseFichierRetour(services, QString(), f.fileName(), rspGardes, &doute);
         if (r == 0) continue;
+        if (r == kIssueIncertaine) {
+            // Said to the user by the analysis; the host reads the doubt,
+            // never a failure of the translation.
+            EcrireReponse(ctx.requete, ctx.horloge, {LigneReponseIncertaine(doute)},
+                          QStringLiteral("B_UT2.REP"));
+            return r;
+        }
         const QString libelle = LibelleErreurSSV(ctx.bases.BaseDico, r);
         ctx.ihm().message({libelle, QString::fromLatin1(kTitreUT2), dialogues::Icone::Exclamation,
                            dialogues::Boutons::OK, 0});
