@@ -396,7 +396,7 @@ TEST(AnalyseFichierRetour, ValidationIncertaineAppliqueeUneFois) {
         QStringList rapport;
         b.s.rapporter = [&rapport](const QString& t) { rapport << t; };
         b.recevoir(nom, k.contenu);
-        const QString avant = CopieAvantValidation(b.c);
+        const QString avant = test::CopieAvantValidation(b.c);
         b.c.ihm->attendreMessage(dialogues::Reponse::OK, doute,
                                  QStringLiteral("Enregistrement du fichier retour"));
         {
@@ -409,7 +409,7 @@ TEST(AnalyseFichierRetour, ValidationIncertaineAppliqueeUneFois) {
         EXPECT_TRUE(QFile::exists(b.reception + nom));
         EXPECT_TRUE(b.fac().isEmpty());
 
-        ProchaineExecution(b.c, k.arrivee ? QString() : avant);
+        test::ProchaineExecution(b.c, k.arrivee ? QString() : avant);
         if (::testing::Test::HasFatalFailure()) return;
         // What landed is there, its lines handed over by the start of the run.
         EXPECT_EQ(b.lignes(k.lignes), k.arrivee ? attendues : QStringList());

@@ -479,13 +479,14 @@ TEST_F(Session, FichierRetourEnregistreDansLeDoute_LeDouteEstDit) {
         b.espace.ouvrir(c.chemin(QStringLiteral("v_dico3.mdb")), QStringLiteral("dico"), b.BaseDico).ok());
     b.BaseGroupe = b.BaseLocale;
     ReprendreRemises(b, c.ctx.requete, c.ctx.horloge);
+    // Amounts in ten-thousandths of a euro: 17.50 and 20.00.
     const QString paiements = QStringLiteral("SELECT Facture || ':' || \"Montant paiement\" FROM PAIEMENTS");
-    EXPECT_EQ(lire(paiements), QStringLiteral("000001234:17.5,000001235:20"));
+    EXPECT_EQ(lire(paiements), QStringLiteral("000001234:175000,000001235:200000"));
     aDonner = std::make_unique<TransportDouble>();
     auto s2 = session(analyse);
     s2->ok();
     EXPECT_FALSE(QFile::exists(teletrans + nom));
-    EXPECT_EQ(lire(paiements), QStringLiteral("000001234:17.5,000001235:20"));
+    EXPECT_EQ(lire(paiements), QStringLiteral("000001234:175000,000001235:200000"));
     EXPECT_EQ(c.fichier(QStringLiteral("B_XMD.FAC")).count("\r\n"), 2);
     EXPECT_EQ(reponse(), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
 }
