@@ -113,14 +113,34 @@ bool RetoursNOE::questionOui(const QString& texte, const QString& titre) {
            dialogues::Reponse::Oui;
 }
 
-void RetoursNOE::erreurEcriture(const db::Erreur& e) {
+void RetoursNOE::erreurEcriture(const db::Erreur& e, const QList<std::int32_t>& quittances) {
     if (db::issueIncertaine(e)) {
         // Maybe recorded: what landed is dated and never processed again,
         // its B_NOE.FAC lines handed over by the next run from their record.
+        // The duplicates are not printed (a paper claim could go twice):
+        // the sheets are named, for the user to print them once it is
+        // known the lot was settled.
         trace(QStringLiteral("Écriture des retours non confirmée : ") + e.description);
         m_doute = e;
+        QString texte = e.description;
+        if (!quittances.isEmpty()) {
+            QStringList numeros;
+            for (const std::int32_t n : quittances)
+                numeros << QString::number(n);
+            const QString lot =
+                Liste_Rejet.isEmpty() ? QString::number(idLotCourant()) : Liste_Rejet.first().lot;
+            const QString ligne = QStringLiteral("Lot ") + lot +
+                                  QStringLiteral(" : duplicata non imprimé des FSE N° ") +
+                                  numeros.join(QStringLiteral(", "));
+            trace(ligne);
+            m_duplicatasNonImprimes << ligne;
+            texte += QStringLiteral("\r\n\r\n") + ligne +
+                     QStringLiteral(".\r\nSi ce lot n'est plus proposé au prochain traitement des retours, "
+                                    "imprimez ces duplicatas depuis le Tableau de Bord FSE (menu Imprimer, "
+                                    "Imprimé Cerfa FSE).");
+        }
         repondreDoute();
-        DireIssueIncertaine(m_ctx.ihm(), e, kTitreRetours);
+        m_ctx.ihm().message({texte, kTitreRetours, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
         return;
     }
     trace(QStringLiteral("Erreur d'écriture des retours : rien n'a été modifié"));
@@ -130,7 +150,8 @@ void RetoursNOE::erreurEcriture(const db::Erreur& e) {
 }
 
 void RetoursNOE::repondreDoute() {
-    EcrireReponse(m_ctx.requete, m_ctx.horloge, {LigneReponseIncertaine(m_doute)}, kFichierReponse);
+    EcrireReponse(m_ctx.requete, m_ctx.horloge,
+                  QStringList{LigneReponseIncertaine(m_doute)} + m_duplicatasNonImprimes, kFichierReponse);
 }
 
 db::Erreur RetoursNOE::valider() {
@@ -153,7 +174,7 @@ db::Erreur RetoursNOE::valider() {
     return {};
 }
 
-bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
+bool RetoursNOE::enTransaction(const std::function<bool()>& travail, const QList<std::int32_t>* quittances) {
     db::Espace& esp = m_ctx.bases.espace;
     m_lignesFAC.clear();
     db::Erreur e;
@@ -162,7 +183,7 @@ bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
         m_lignesFAC.clear();
         esp.annulerTransaction();
     }
-    erreurEcriture(e);
+    erreurEcriture(e, quittances ? *quittances : QList<std::int32_t>{});
     return false;
 }
 
@@ -557,7 +578,7 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
 
 void RetoursNOE::MAJ_NOEMIE() {
     QList<std::int32_t> quittances;
-    if (!enTransaction([&] { return majNoemie(quittances); })) return;
+    if (!enTransaction([&] { return majNoemie(quittances); }, &quittances)) return;
     if (IndexLotCourant >= 1 && IndexLotCourant < TabLotTraite.size()) TabLotTraite[IndexLotCourant] = true;
     for (const std::int32_t n : quittances)
         imprimerDuplicata(n);
@@ -752,7 +773,8 @@ bool RetoursNOE::ValidationRetraitement() {
     // B_NOE.FAC go together; the questions and the printing come after.
     bool manuel = false;
     QList<std::int32_t> quittances;
-    if (!enTransaction([&] { return libererLot(id, manuel) && majNoemie(quittances); })) return false;
+    if (!enTransaction([&] { return libererLot(id, manuel) && majNoemie(quittances); }, &quittances))
+        return false;
     if (IndexLotCourant >= 1 && IndexLotCourant < TabLotTraite.size()) TabLotTraite[IndexLotCourant] = true;
     db::Recordset rs;
     if (manuel && questionOui(QStringLiteral("Ce traitement implique que des FSE doivent être traitées "

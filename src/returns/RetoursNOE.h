@@ -141,7 +141,9 @@ private:
     // The work in one write transaction on the group base; on a failure
     // nothing is kept and the user is told, or, its commit left in doubt,
     // told the doubt.
-    bool enTransaction(const std::function<bool()>& travail);
+    // `quittances`, filled by the work, are the sheets whose duplicates
+    // the caller prints once it is committed: a doubt names them.
+    bool enTransaction(const std::function<bool()>& travail, const QList<std::int32_t>* quittances = nullptr);
     // The data of MAJ_NOEMIE inside the caller's transaction; the receipts
     // to print once it is committed.
     bool majNoemie(QList<std::int32_t>& quittances);
@@ -152,9 +154,11 @@ private:
     // transaction left to the caller to roll back).
     db::Erreur valider();
     // A failure of the work told. A commit left in doubt (`e`) may have
-    // landed: the doubt is told, and the answer says it from then on.
-    void erreurEcriture(const db::Erreur& e = {});
-    // B_NOE.REP says the doubt (ERR3043).
+    // landed: the doubt is told with the sheets of `quittances` whose
+    // duplicates are not printed, and the answer says it from then on.
+    void erreurEcriture(const db::Erreur& e = {}, const QList<std::int32_t>& quittances = {});
+    // B_NOE.REP says the doubt (ERR3043), then the lines naming the sheets
+    // whose duplicates were not printed.
     void repondreDoute();
     bool questionOui(const QString& texte, const QString& titre);
 
@@ -168,6 +172,9 @@ private:
     // A commit of the run left in doubt: the answer is the doubt, not the
     // end of the processing.
     db::Erreur m_doute;
+    // "Lot <lot> : duplicata non imprimé des FSE N° …", one line per
+    // doubtful acknowledgement of the run.
+    QStringList m_duplicatasNonImprimes;
 };
 
 } // namespace retours

@@ -63,10 +63,10 @@ inline QString CopieAvantValidation(const ContexteCartes& c) {
     return copie;
 }
 
-// The next run in the exchange directory after a commit left in doubt: its
-// bases opened again (put back first from `avant` when the commit is to
-// have not landed), and what the hand-over recorded written.
-inline void ProchaineExecution(ContexteCartes& c, const QString& avant = {}) {
+// The bases opened again after a commit left in doubt (put back first from
+// `avant` when the commit is to have not landed), as the same run finds
+// them once the disk reads again.
+inline void RouvrirBases(ContexteCartes& c, const QString& avant = {}) {
     db::BasesOuvertes& b = c.ctx.bases;
     b.espace.fermerTout();
     const QString local = c.chemin(QStringLiteral("v_data3.mdb"));
@@ -79,7 +79,14 @@ inline void ProchaineExecution(ContexteCartes& c, const QString& avant = {}) {
     ASSERT_TRUE(
         b.espace.ouvrir(c.chemin(QStringLiteral("v_dico3.mdb")), QStringLiteral("dico"), b.BaseDico).ok());
     b.BaseGroupe = b.BaseLocale;
-    ReprendreRemises(b, c.ctx.requete, c.ctx.horloge);
+}
+
+// The next run in the exchange directory after a commit left in doubt: its
+// bases opened again, and what the hand-over recorded written.
+inline void ProchaineExecution(ContexteCartes& c, const QString& avant = {}) {
+    RouvrirBases(c, avant);
+    if (::testing::Test::HasFatalFailure()) return;
+    ReprendreRemises(c.ctx.bases, c.ctx.requete, c.ctx.horloge);
 }
 
 struct BancRetours : ::testing::Test {

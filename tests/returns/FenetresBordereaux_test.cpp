@@ -346,7 +346,10 @@ TEST_F(Bordereaux, UT2TraduitLesFichiersArssDuDossierCourant) {
 }
 
 // A file whose rows' commit the disk leaves in doubt: the doubt is said once
-// and answered ERR3043, never as a failed translation; the file waits.
+// and answered ERR3043, never as a failed translation; the file waits. A
+// second click of the run finds the import landed and puts the file away,
+// but the answer stays the doubt: the file's B_XMD.FAC lines are the next
+// run's to write.
 TEST_F(Bordereaux, UT2RepondLeDouteDUnFichierEnregistreSansConfirmation) {
     c.ctx.requete.CodeCommande = QStringLiteral("UT2");
     const QString dossier = c.chemin(QStringLiteral("courant"));
@@ -365,9 +368,19 @@ TEST_F(Bordereaux, UT2RepondLeDouteDUnFichierEnregistreSansConfirmation) {
         ASSERT_TRUE(panne.faite()) << "no commit failed";
     }
     EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
-    EXPECT_EQ(cp1252::decoder(c.fichier(QStringLiteral("B_UT2.REP"))),
-              QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n"));
+    const QString reponseDoute = QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n");
+    EXPECT_EQ(cp1252::decoder(c.fichier(QStringLiteral("B_UT2.REP"))), reponseDoute);
     EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("/Arss0001.txt")));
+
+    test::RouvrirBases(c);
+    ASSERT_FALSE(HasFatalFailure());
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Fin du Traitement Noemie"));
+    EXPECT_EQ(retours::TraduireRetoursRSS(c.ctx), 0);
+    EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/Arss0001.txt")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("2"));
+    EXPECT_TRUE(c.fichier(QStringLiteral("B_XMD.FAC")).isEmpty());
+    EXPECT_EQ(cp1252::decoder(c.fichier(QStringLiteral("B_UT2.REP"))), reponseDoute);
 }
 
 // --- Transmission slip selection ------------------------------------------------------------

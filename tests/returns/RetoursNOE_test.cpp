@@ -432,12 +432,13 @@ namespace {
 // as before it) it did not.
 struct NOEDoute : NOE, ::testing::WithParamInterface<bool> {
     const QString doute = ValidationIncertaine::texte();
-    // The answer and the user read the doubt, never "rien n'a été modifié";
-    // nothing is handed over by this run.
-    void verifierDoute(RetoursNOE& n) {
+    // The answer and the user read the doubt, never "rien n'a été modifié",
+    // then `suite` (the sheets whose duplicates were not printed); nothing
+    // is handed over by this run.
+    void verifierDoute(RetoursNOE& n, const QString& suite = {}) {
         EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
         n.quitter();
-        EXPECT_EQ(reponse(), QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n"));
+        EXPECT_EQ(reponse(), QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n") + suite);
         EXPECT_TRUE(fac().isEmpty());
         EXPECT_TRUE(duplicatas.isEmpty());
     }
@@ -481,7 +482,9 @@ TEST_P(NOEDoute, ChargementNiDitNonFaitNiRefait) {
 }
 
 // The acknowledgement of a lot's rejected sheets: offered again only when
-// it did not land, its line handed over once either way.
+// it did not land, its line handed over once either way. Its duplicates are
+// not printed in doubt: the box and the answer name the lot and the sheet,
+// and say where to print it once the lot is settled.
 TEST_P(NOEDoute, AcquittementNiDitNonFaitNiRefait) {
     const bool arrivee = GetParam();
     noemie("008", 42, "900", "2010      ", QStringLiteral("ACTE NON REMBOURSABLE, VOIR"), "000000201",
@@ -497,7 +500,13 @@ TEST_P(NOEDoute, AcquittementNiDitNonFaitNiRefait) {
         n->Bouton_Traitement();
         ASSERT_TRUE(panne.faite()) << "no commit failed";
     }
-    verifierDoute(*n);
+    ASSERT_FALSE(c.ihm->vues().isEmpty());
+    EXPECT_EQ(c.ihm->vues().last().texte,
+              doute + QStringLiteral("\r\n\r\nLot 008 : duplicata non imprimé des FSE N° 201.\r\n"
+                                     "Si ce lot n'est plus proposé au prochain traitement des retours, "
+                                     "imprimez ces duplicatas depuis le Tableau de Bord FSE (menu Imprimer, "
+                                     "Imprimé Cerfa FSE)."));
+    verifierDoute(*n, QStringLiteral("Lot 008 : duplicata non imprimé des FSE N° 201\r\n"));
 
     const QString ligne =
         QStringLiteral("008,000000201,20260316,20260314,R,O,000002550,ACTE NON REMBOURSABLE, VOIR\r\n");
