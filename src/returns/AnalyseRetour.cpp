@@ -6,6 +6,7 @@
 #include "common/ContexteExecution.h"
 #include "common/DialoguesCommuns.h"
 #include "common/FichierBorne.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
@@ -25,6 +26,7 @@ namespace {
 
 const QString kImportes = QString::fromLatin1(kTableRetoursImportes);
 const QString kFichierFACRetours = QStringLiteral("B_XMD.FAC");
+const QString kTitreIssueIncertaine = QStringLiteral("Enregistrement du fichier retour");
 
 // A return file is read whole to be analysed. The mail networks store
 // returns of up to about 95 MB (an entry of 128 MB in base64): one they
@@ -134,7 +136,7 @@ ServicesRetours ServicesDuContexte(ContexteExecution& ctx) {
 }
 
 std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& repertoire,
-                                  const QString& nomFichier, QString& listeFichiersARL) {
+                                  const QString& nomFichier, QString& listeFichiersARL, db::Erreur* doute) {
     db::BasesOuvertes& bases = *s.bases;
     const db::Base& g = bases.BaseGroupe;
     const bool listeRSP = parametres::LireParametreEntier(bases, CodeParametre::ImprimerRSPNoemie) == 1;
@@ -251,10 +253,20 @@ std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& reper
     if (e.ok()) e = bases.espace.validerTransaction();
     if (e.echec()) {
         bases.espace.annulerTransaction();
+        // Only hidden files go: the record of the lines, committed or not
+        // with the rows, tells the next run.
         AbandonnerRemise(remise);
         s.tracer(QStringLiteral("Analyse NOEMIE : ") + e.description + QStringLiteral(" (fichier ") + chemin +
                  QStringLiteral(" laissé en place)"));
-        return kErreurBase;
+        if (!db::issueIncertaine(e)) return kErreurBase;
+        // Maybe imported: never said "not recorded". The file stays: its
+        // fingerprint, read again, tells whether to import it.
+        if (doute) *doute = e;
+        DireIssueIncertaine(*s.ihm, e, kTitreIssueIncertaine);
+        if (s.rapporter)
+            s.rapporter(QStringLiteral("  Le fichier retour ") + nomFichier + QStringLiteral(" : ") +
+                        e.description);
+        return kIssueIncertaine;
     }
     if (!remise.textes.isEmpty() && !RemettreFichiers(bases, *s.requete, *s.horloge, remise)) {
         s.tracer(QStringLiteral("Analyse NOEMIE : B_XMD.FAC non écrit, les lignes le seront à la prochaine "

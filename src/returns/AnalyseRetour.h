@@ -65,15 +65,23 @@ inline constexpr std::int32_t kEchecSauvegarde = -1;
 // Result of an error of the group base: nothing of the file is written, the
 // file stays in place, the engine's text goes to the transfer log.
 inline constexpr std::int32_t kErreurBase = -3;
+// Result of a commit of the file's rows that the disk left in doubt (it may
+// have landed): the doubt is said to the user and, through `rapporter`, in
+// the answer; the file stays in place. The next reading finds the import
+// when it landed (nothing written again, its B_XMD.FAC lines handed over
+// from their record by the next run) and imports the file once when not.
+inline constexpr std::int32_t kIssueIncertaine = -4;
 
 // `repertoire` ends with "/", or is empty for the current directory.
 // 0: analysed (or already analysed), backed up and removed; a positive
 // value: the card services' translation status, nothing written, the file
-// left in place; kEchecSauvegarde, kFichierEndommage, kErreurBase. A
-// backed-up NOEMIE payment file is appended to `listeFichiersARL`
-// ("|"-separated) when PARAMETRES 98 is 1.
+// left in place; kEchecSauvegarde, kFichierEndommage, kErreurBase,
+// kIssueIncertaine (the engine's error then in `doute`). A backed-up NOEMIE
+// payment file is appended to `listeFichiersARL` ("|"-separated) when
+// PARAMETRES 98 is 1.
 std::int32_t AnalyseFichierRetour(const ServicesRetours& s, const QString& repertoire,
-                                  const QString& nomFichier, QString& listeFichiersARL);
+                                  const QString& nomFichier, QString& listeFichiersARL,
+                                  db::Erreur* doute = nullptr);
 
 // The folder where the analysis keeps this year's copies of the return
 // files it reads: "Rt_<year>/" beside them, "Noe_<year>/" for the partners'

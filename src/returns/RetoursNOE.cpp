@@ -3,6 +3,7 @@
 #include "common/ContexteExecution.h"
 #include "common/FichierReponse.h"
 #include "common/FichiersEchange.h"
+#include "common/IssueIncertaineHote.h"
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
 #include "common/Trace.h"
@@ -25,6 +26,8 @@ namespace {
 
 const QString kAttention = QStringLiteral("Attention !! ");
 const QString kFichierFAC = QStringLiteral("B_NOE.FAC");
+const QString kFichierReponse = QStringLiteral("B_NOE.REP");
+const QString kTitreRetours = QStringLiteral("Gestion des Retours");
 
 // "compared with 0 as a number": a null or a text that is no number is not 0.
 bool CodeNul(const db::Valeur& v) {
@@ -110,39 +113,77 @@ bool RetoursNOE::questionOui(const QString& texte, const QString& titre) {
            dialogues::Reponse::Oui;
 }
 
-void RetoursNOE::erreurEcriture() {
+void RetoursNOE::erreurEcriture(const db::Erreur& e, const QList<std::int32_t>& quittances) {
+    if (db::issueIncertaine(e)) {
+        // Maybe recorded: what landed is dated and never processed again,
+        // its B_NOE.FAC lines handed over by the next run from their record.
+        // The duplicates are not printed (a paper claim could go twice):
+        // the sheets are named, for the user to print them once it is
+        // known the lot was settled.
+        trace(QStringLiteral("Écriture des retours non confirmée : ") + e.description);
+        m_doute = e;
+        QString texte = e.description;
+        if (!quittances.isEmpty()) {
+            QStringList numeros;
+            for (const std::int32_t n : quittances)
+                numeros << QString::number(n);
+            const QString lot =
+                Liste_Rejet.isEmpty() ? QString::number(idLotCourant()) : Liste_Rejet.first().lot;
+            const QString ligne = QStringLiteral("Lot ") + lot +
+                                  QStringLiteral(" : duplicata non imprimé des FSE N° ") +
+                                  numeros.join(QStringLiteral(", "));
+            trace(ligne);
+            m_duplicatasNonImprimes << ligne;
+            texte += QStringLiteral("\r\n\r\n") + ligne +
+                     QStringLiteral(".\r\nSi ce lot n'est plus proposé au prochain traitement des retours, "
+                                    "imprimez ces duplicatas depuis le Tableau de Bord FSE (menu Imprimer, "
+                                    "Imprimé Cerfa FSE).");
+        }
+        repondreDoute();
+        m_ctx.ihm().message({texte, kTitreRetours, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
+        return;
+    }
     trace(QStringLiteral("Erreur d'écriture des retours : rien n'a été modifié"));
     m_ctx.ihm().information(QStringLiteral("Le traitement des retours n'a pas pu être enregistré : "
                                            "rien n'a été modifié, il sera proposé de nouveau."),
-                            QStringLiteral("Gestion des Retours"), dialogues::Icone::Exclamation);
+                            kTitreRetours, dialogues::Icone::Exclamation);
 }
 
-bool RetoursNOE::valider() {
+void RetoursNOE::repondreDoute() {
+    EcrireReponse(m_ctx.requete, m_ctx.horloge,
+                  QStringList{LigneReponseIncertaine(m_doute)} + m_duplicatasNonImprimes, kFichierReponse);
+}
+
+db::Erreur RetoursNOE::valider() {
     RemiseHote remise;
     if (!m_lignesFAC.isEmpty()) remise.ajouter(kFichierFAC, m_lignesFAC);
     m_lignesFAC.clear();
-    if (EnregistrerRemise(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise).echec() ||
-        m_ctx.bases.espace.validerTransaction(true).echec()) {
+    db::Erreur e = EnregistrerRemise(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise);
+    if (e.ok()) e = m_ctx.bases.espace.validerTransaction(true);
+    if (e.echec()) {
+        // Only hidden files go: the record, committed or not with the
+        // work, tells the next run.
         AbandonnerRemise(remise);
-        return false;
+        return e;
     }
     if (!remise.textes.isEmpty() && !RemettreFichiers(m_ctx.bases, m_ctx.requete, m_ctx.horloge, remise))
         m_ctx.ihm().information(QStringLiteral("Les lignes des factures traitées n'ont pas pu être écrites "
                                                "dans B_NOE.FAC : elles le seront à la prochaine exécution "
                                                "de la Boîte de Fonctions."),
-                                QStringLiteral("Gestion des Retours"), dialogues::Icone::Exclamation);
-    return true;
+                                kTitreRetours, dialogues::Icone::Exclamation);
+    return {};
 }
 
-bool RetoursNOE::enTransaction(const std::function<bool()>& travail) {
+bool RetoursNOE::enTransaction(const std::function<bool()>& travail, const QList<std::int32_t>* quittances) {
     db::Espace& esp = m_ctx.bases.espace;
     m_lignesFAC.clear();
+    db::Erreur e;
     if (esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok()) {
-        if (travail() && valider()) return true;
+        if (travail() && (e = valider()).ok()) return true;
         m_lignesFAC.clear();
         esp.annulerTransaction();
     }
-    erreurEcriture();
+    erreurEcriture(e, quittances ? *quittances : QList<std::int32_t>{});
     return false;
 }
 
@@ -197,9 +238,10 @@ bool RetoursNOE::charger() {
     db::Espace& esp = m_ctx.bases.espace;
     const bool ouverte = esp.commencerTransactionEcriture({&m_ctx.bases.BaseGroupe}).ok();
     const bool vide = !ouverte || !chargerRetours();
-    if (!ouverte || m_echecChargement || !valider()) {
+    db::Erreur e;
+    if (!ouverte || m_echecChargement || (e = valider()).echec()) {
         if (ouverte) esp.annulerTransaction();
-        erreurEcriture();
+        erreurEcriture(e);
     }
     m_lignesFAC.clear();
     if (vide && NbLotsAcceptes == 0) {
@@ -365,7 +407,10 @@ void RetoursNOE::quitter() {
         parametres::LireParametreEntier(m_ctx.bases, CodeParametre::ImprimerRSPNoemie) == 1 &&
         imprimerBordereauxRSP)
         imprimerBordereauxRSP(m_ctx.requete.ListeFichiersARL);
-    EcrireReponseApresValidation(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, QStringLiteral("B_NOE.REP"));
+    if (m_doute.echec())
+        repondreDoute();
+    else
+        EcrireReponseApresValidation(m_ctx.requete, m_ctx.horloge, {kReponseNOE}, kFichierReponse);
 }
 
 void RetoursNOE::commencerParcours() {
@@ -533,7 +578,7 @@ bool RetoursNOE::majNoemie(QList<std::int32_t>& quittances) {
 
 void RetoursNOE::MAJ_NOEMIE() {
     QList<std::int32_t> quittances;
-    if (!enTransaction([&] { return majNoemie(quittances); })) return;
+    if (!enTransaction([&] { return majNoemie(quittances); }, &quittances)) return;
     if (IndexLotCourant >= 1 && IndexLotCourant < TabLotTraite.size()) TabLotTraite[IndexLotCourant] = true;
     for (const std::int32_t n : quittances)
         imprimerDuplicata(n);
@@ -728,7 +773,8 @@ bool RetoursNOE::ValidationRetraitement() {
     // B_NOE.FAC go together; the questions and the printing come after.
     bool manuel = false;
     QList<std::int32_t> quittances;
-    if (!enTransaction([&] { return libererLot(id, manuel) && majNoemie(quittances); })) return false;
+    if (!enTransaction([&] { return libererLot(id, manuel) && majNoemie(quittances); }, &quittances))
+        return false;
     if (IndexLotCourant >= 1 && IndexLotCourant < TabLotTraite.size()) TabLotTraite[IndexLotCourant] = true;
     db::Recordset rs;
     if (manuel && questionOui(QStringLiteral("Ce traitement implique que des FSE doivent être traitées "

@@ -4,6 +4,8 @@
 // rejected lots offered one by one for acknowledgement or re-processing, and
 // the answer B_NOE.REP. The window M_VIT_NO shows this state and passes its
 // events on; every question and message goes through the dialog layer.
+#include "platform/db/Erreur.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -137,18 +139,27 @@ private:
     // manual treatment kept ("EX" becomes "MA"); `manuel` when there are.
     bool libererLot(std::int32_t idLot, bool& manuel);
     // The work in one write transaction on the group base; on a failure
-    // nothing is kept and the user is told.
-    bool enTransaction(const std::function<bool()>& travail);
+    // nothing is kept and the user is told, or, its commit left in doubt,
+    // told the doubt.
+    // `quittances`, filled by the work, are the sheets whose duplicates
+    // the caller prints once it is committed: a doubt names them.
+    bool enTransaction(const std::function<bool()>& travail, const QList<std::int32_t>* quittances = nullptr);
     // The data of MAJ_NOEMIE inside the caller's transaction; the receipts
     // to print once it is committed.
     bool majNoemie(QList<std::int32_t>& quittances);
     // The open transaction committed with the lines of B_NOE.FAC its work
     // gathered, recorded in it and handed to the host after it: a run
     // stopped before the commit writes none, one stopped after it leaves
-    // them to the next run, once. False (the transaction left to the
-    // caller to roll back) when the commit failed.
-    bool valider();
-    void erreurEcriture();
+    // them to the next run, once. The commit's error when it failed (the
+    // transaction left to the caller to roll back).
+    db::Erreur valider();
+    // A failure of the work told. A commit left in doubt (`e`) may have
+    // landed: the doubt is told with the sheets of `quittances` whose
+    // duplicates are not printed, and the answer says it from then on.
+    void erreurEcriture(const db::Erreur& e = {}, const QList<std::int32_t>& quittances = {});
+    // B_NOE.REP says the doubt (ERR3043), then the lines naming the sheets
+    // whose duplicates were not printed.
+    void repondreDoute();
     bool questionOui(const QString& texte, const QString& titre);
 
     ContexteExecution& m_ctx;
@@ -158,6 +169,12 @@ private:
     // load that failed.
     QString m_lignesFAC;
     bool m_echecChargement = false;
+    // A commit of the run left in doubt: the answer is the doubt, not the
+    // end of the processing.
+    db::Erreur m_doute;
+    // "Lot <lot> : duplicata non imprimé des FSE N° …", one line per
+    // doubtful acknowledgement of the run.
+    QStringList m_duplicatasNonImprimes;
 };
 
 } // namespace retours

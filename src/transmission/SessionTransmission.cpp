@@ -738,7 +738,7 @@ void SessionTransmission::fichiersRetourKit() {
                                       QString());
             trace(QStringLiteral("  Traduction ARL (SSV): ERR") + QString::number(r, 16).toUpper() + u' ' +
                   texte.section(u'\n', 0, 0).remove(u'\r'));
-        } else if (r < 0) {
+        } else if (r < 0 && r != kRetourIssueIncertaine) {
             const QString texte = QStringLiteral("Anomalie pendant le traitement du fichier Retour");
             m_ctx.ihm().message({texte, QStringLiteral("Fonction SSV : Traduire ARL "),
                                  dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});

@@ -24,7 +24,8 @@ class TransportTransmission;
 // result is a card-services code; kRetourEchecSauvegarde a failed backup
 // copy; kRetourErreurBase an error of the base (its text in the transfer
 // log); any other negative value a failure the step has already told (a
-// damaged file set aside). `rapport` takes the lines kept for the answer.
+// damaged file set aside, kRetourIssueIncertaine a commit left in doubt).
+// `rapport` takes the lines kept for the answer.
 using AnalyseFichierRetour =
     std::function<std::int32_t(const QString& repertoire, const QString& nom, std::int32_t type,
                                const std::function<void(const QString&)>& rapport)>;
@@ -32,6 +33,9 @@ using AnalyseFichierRetour =
 inline constexpr std::int32_t kRetourEchecSauvegarde = -1;
 // An error of the group base: the file stays in place for the next session.
 inline constexpr std::int32_t kRetourErreurBase = -3;
+// Its rows' commit left in doubt, said by the step: the file stays in place,
+// the next session finds whether it was imported.
+inline constexpr std::int32_t kRetourIssueIncertaine = -4;
 
 // The partners' kit's ART file `nom` of `repertoire` (ending with "/"),
 // for the professional `noPS` (9 digits); `rapport` takes the report lines

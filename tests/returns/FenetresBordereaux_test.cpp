@@ -4,7 +4,9 @@
 #include "AidesTestsRetours.h"
 #include "FichiersRetours.h"
 #include "common/ui/ChampSaisie.h"
+#include "foundation/Cp1252.h"
 #include "printing/TravauxImpression.h"
+#include "returns/AnalyseRetour.h"
 #include "returns/BordereauRSP.h"
 #include "returns/PaiementsTiers.h"
 #include "returns/RetoursNOE.h"
@@ -16,6 +18,7 @@
 #include "returns/ui/Select_bordtr.h"
 #include "support/Photographie.h"
 #include "support/ServeurCups.h"
+#include "support/ValidationIncertaine.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -340,6 +343,44 @@ TEST_F(Bordereaux, UT2TraduitLesFichiersArssDuDossierCourant) {
     EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("/Arss0003.txt")));
     EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("2"));
     EXPECT_FALSE(QFile::exists(c.chemin(QStringLiteral("B_UT2.REP"))));
+}
+
+// A file whose rows' commit the disk leaves in doubt: the doubt is said once
+// and answered ERR3043, never as a failed translation; the file waits. A
+// second click of the run finds the import landed and puts the file away,
+// but the answer stays the doubt: the file's B_XMD.FAC lines are the next
+// run's to write.
+TEST_F(Bordereaux, UT2RepondLeDouteDUnFichierEnregistreSansConfirmation) {
+    c.ctx.requete.CodeCommande = QStringLiteral("UT2");
+    const QString dossier = c.chemin(QStringLiteral("courant"));
+    QDir().mkpath(dossier);
+    const DossierCourant ici(dossier);
+    {
+        QFile f(dossier + QStringLiteral("/Arss0001.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fichiers::FichierRSP());
+    }
+    const QString doute = ValidationIncertaine::texte();
+    c.ihm->attendreMessage(Reponse::OK, doute, QStringLiteral("Enregistrement du fichier retour"));
+    {
+        ValidationIncertaine panne;
+        EXPECT_EQ(retours::TraduireRetoursRSS(c.ctx), retours::kIssueIncertaine);
+        ASSERT_TRUE(panne.faite()) << "no commit failed";
+    }
+    EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
+    const QString reponseDoute = QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n");
+    EXPECT_EQ(cp1252::decoder(c.fichier(QStringLiteral("B_UT2.REP"))), reponseDoute);
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("/Arss0001.txt")));
+
+    test::RouvrirBases(c);
+    ASSERT_FALSE(HasFatalFailure());
+    c.ihm->attendreMessage(Reponse::OK, QStringLiteral("Fin du Traitement Noemie"));
+    EXPECT_EQ(retours::TraduireRetoursRSS(c.ctx), 0);
+    EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/Arss0001.txt")));
+    EXPECT_EQ(lire(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringLiteral("2"));
+    EXPECT_TRUE(c.fichier(QStringLiteral("B_XMD.FAC")).isEmpty());
+    EXPECT_EQ(cp1252::decoder(c.fichier(QStringLiteral("B_UT2.REP"))), reponseDoute);
 }
 
 // --- Transmission slip selection ------------------------------------------------------------

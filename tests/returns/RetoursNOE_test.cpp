@@ -6,6 +6,7 @@
 #include "AidesTestsRetours.h"
 #include "returns/RetoursNOE.h"
 #include "support/ContexteCartes.h"
+#include "support/ValidationIncertaine.h"
 
 #include <QDir>
 #include <QFile>
@@ -423,4 +424,107 @@ TEST_F(NOE, MessagesIllisiblesMontres) {
     EXPECT_EQ(n->MessagesIllisibles,
               (QStringList{teletrans + QStringLiteral("/Illisibles/Message_20260316_090000_01.eml"),
                            teletrans + QStringLiteral("/Illisibles/Message_20260317_101500_02.eml")}));
+}
+
+namespace {
+
+// NOE's commit left in doubt by the disk: it landed, or (the base put back
+// as before it) it did not.
+struct NOEDoute : NOE, ::testing::WithParamInterface<bool> {
+    const QString doute = ValidationIncertaine::texte();
+    // The answer and the user read the doubt, never "rien n'a été modifié",
+    // then `suite` (the sheets whose duplicates were not printed); nothing
+    // is handed over by this run.
+    void verifierDoute(RetoursNOE& n, const QString& suite = {}) {
+        EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
+        n.quitter();
+        EXPECT_EQ(reponse(), QStringLiteral("ERR3043 ") + doute + QStringLiteral("\r\n") + suite);
+        EXPECT_TRUE(fac().isEmpty());
+        EXPECT_TRUE(duplicatas.isEmpty());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Validation, NOEDoute, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Enregistree" : "NonEnregistree");
+                         });
+
+} // namespace
+
+// The load's work: the next run hands over the lines that landed and dates
+// nothing twice, or does the work once.
+TEST_P(NOEDoute, ChargementNiDitNonFaitNiRefait) {
+    const bool arrivee = GetParam();
+    noemie("007", 41, "930", "0", QStringLiteral("LOT 007 ACCEPTE - MONTANT 87,50 EUR"));
+    const QString avant = test::CopieAvantValidation(c);
+    c.ihm->attendreMessage(Reponse::OK, doute, QStringLiteral("Gestion des Retours"));
+    auto n = noe();
+    {
+        ValidationIncertaine panne;
+        n->charger();
+        ASSERT_TRUE(panne.faite()) << "no commit failed";
+    }
+    verifierDoute(*n);
+
+    const QString lignes = QStringLiteral("007,000000101,20260316,20260314,A,O,000004550,Facture O K\r\n"
+                                          "007,000000102,20260316,20260314,A,O,000001200,Facture O K\r\n");
+    test::ProchaineExecution(c, arrivee ? QString() : avant);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(fac(), arrivee ? lignes : QString());
+    auto encore = noe();
+    ASSERT_TRUE(encore->charger());
+    EXPECT_EQ(encore->NbLotsAcceptes, arrivee ? 0 : 1);
+    EXPECT_EQ(fac(), lignes);
+    EXPECT_EQ(etats(), QStringLiteral("000000101:41:EP:20260318:0:1;000000102:41:EP:20260318:0:1;"
+                                      "000000103:41:MA:00000000:0:1;000000201:42::00000000:0:1;"
+                                      "000000202:42::00000000:1:1;000000301:43::00000000:0:1"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT Noemie_Date_Ok FROM NOEMIE")), QStringLiteral("20260318"));
+}
+
+// The acknowledgement of a lot's rejected sheets: offered again only when
+// it did not land, its line handed over once either way. Its duplicates are
+// not printed in doubt: the box and the answer name the lot and the sheet,
+// and say where to print it once the lot is settled.
+TEST_P(NOEDoute, AcquittementNiDitNonFaitNiRefait) {
+    const bool arrivee = GetParam();
+    noemie("008", 42, "900", "2010      ", QStringLiteral("ACTE NON REMBOURSABLE, VOIR"), "000000201",
+           kEmetteur, "9");
+    auto n = noe();
+    ASSERT_TRUE(n->charger());
+    n->commencerParcours();
+    const QString avant = test::CopieAvantValidation(c);
+    c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("factures rejetées de ce lot"));
+    c.ihm->attendreMessage(Reponse::OK, doute, QStringLiteral("Gestion des Retours"));
+    {
+        ValidationIncertaine panne;
+        n->Bouton_Traitement();
+        ASSERT_TRUE(panne.faite()) << "no commit failed";
+    }
+    ASSERT_FALSE(c.ihm->vues().isEmpty());
+    EXPECT_EQ(c.ihm->vues().last().texte,
+              doute + QStringLiteral("\r\n\r\nLot 008 : duplicata non imprimé des FSE N° 201.\r\n"
+                                     "Si ce lot n'est plus proposé au prochain traitement des retours, "
+                                     "imprimez ces duplicatas depuis le Tableau de Bord FSE (menu Imprimer, "
+                                     "Imprimé Cerfa FSE)."));
+    verifierDoute(*n, QStringLiteral("Lot 008 : duplicata non imprimé des FSE N° 201\r\n"));
+
+    const QString ligne =
+        QStringLiteral("008,000000201,20260316,20260314,R,O,000002550,ACTE NON REMBOURSABLE, VOIR\r\n");
+    test::ProchaineExecution(c, arrivee ? QString() : avant);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(fac(), arrivee ? ligne : QString());
+    auto encore = noe();
+    ASSERT_TRUE(encore->charger());
+    EXPECT_EQ(encore->NbLotsRejetes, arrivee ? 0 : 1);
+    if (!arrivee) {
+        encore->commencerParcours();
+        c.ihm->attendreMessage(Reponse::Oui, QStringLiteral("factures rejetées de ce lot"));
+        encore->Bouton_Traitement();
+        EXPECT_EQ(duplicatas, QList<std::int32_t>{201});
+    }
+    EXPECT_EQ(fac(), ligne);
+    EXPECT_EQ(lire(QStringLiteral(
+                  "SELECT Etat || ':' || \"Date_accusé\" FROM FSE WHERE IDLot = 42 ORDER BY No_Facture")),
+              QStringLiteral("RJ:20260318;:00000000"));
+    EXPECT_EQ(lire(QStringLiteral("SELECT DISTINCT Noemie_Date_Ok FROM NOEMIE")), QStringLiteral("20260318"));
 }

@@ -13,6 +13,7 @@
 #include "returns/SauvegardeRetours.h"
 #include "returns/TablesRetours.h"
 #include "support/ContexteCartes.h"
+#include "support/ValidationIncertaine.h"
 
 #include <QDir>
 #include <QFile>
@@ -352,6 +353,74 @@ TEST(AnalyseFichierRetour, ErreurDeBaseNeLaisseRienAMoitie) {
     EXPECT_EQ(b.analyser(QStringLiteral("Rint0001.txt")), 0);
     EXPECT_EQ(b.lignes(QStringLiteral("SELECT count(*) FROM PAIEMENTS")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(b.fac().count(u"\r\n"_s), 2);
+}
+
+// The commit of a return file's rows left in doubt by the disk: it landed,
+// or (the base put back as before it) it did not. The user and the answer
+// are told the doubt, never "not recorded"; the file waits; the next run
+// hands over the lines that landed, finds the import and applies the file
+// exactly once: the same rows and lines as a run without fault.
+TEST(AnalyseFichierRetour, ValidationIncertaineAppliqueeUneFois) {
+    const QString nom = QStringLiteral("Rint0001.txt");
+    const struct {
+        const char* nom;
+        QByteArray contenu;
+        QString lignes; // what the file records, read back
+        bool arrivee;
+    } cas[] = {
+        {"paiements enregistrés", FichierRSP(),
+         u"SELECT Facture || ':' || \"Montant paiement\" FROM PAIEMENTS ORDER BY Facture"_s, true},
+        {"paiements non enregistrés", FichierRSP(),
+         u"SELECT Facture || ':' || \"Montant paiement\" FROM PAIEMENTS ORDER BY Facture"_s, false},
+        {"rejets enregistrés", FichierRejets(),
+         u"SELECT Noemie_Fact_Rejet || ':' || \"Code Traitement\" FROM NOEMIE ORDER BY rowid"_s, true},
+        {"rejets non enregistrés", FichierRejets(),
+         u"SELECT Noemie_Fact_Rejet || ':' || \"Code Traitement\" FROM NOEMIE ORDER BY rowid"_s, false},
+    };
+    const QString doute = ValidationIncertaine::texte();
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.nom);
+        QStringList attendues;
+        QString facAttendu;
+        {
+            Banc sansPanne;
+            sansPanne.recevoir(nom, k.contenu);
+            ASSERT_EQ(sansPanne.analyser(nom), 0);
+            attendues = sansPanne.lignes(k.lignes);
+            facAttendu = sansPanne.fac();
+        }
+        ASSERT_FALSE(attendues.isEmpty());
+        ASSERT_FALSE(facAttendu.isEmpty());
+
+        Banc b;
+        QStringList rapport;
+        b.s.rapporter = [&rapport](const QString& t) { rapport << t; };
+        b.recevoir(nom, k.contenu);
+        const QString avant = test::CopieAvantValidation(b.c);
+        b.c.ihm->attendreMessage(dialogues::Reponse::OK, doute,
+                                 QStringLiteral("Enregistrement du fichier retour"));
+        {
+            ValidationIncertaine panne;
+            EXPECT_EQ(b.analyser(nom), retours::kIssueIncertaine);
+            ASSERT_TRUE(panne.faite()) << "no commit failed";
+        }
+        EXPECT_EQ(b.c.ihm->bilan().join(u'\n'), QString());
+        EXPECT_EQ(rapport, QStringList{u"  Le fichier retour Rint0001.txt : "_s + doute});
+        EXPECT_TRUE(QFile::exists(b.reception + nom));
+        EXPECT_TRUE(b.fac().isEmpty());
+
+        test::ProchaineExecution(b.c, k.arrivee ? QString() : avant);
+        if (::testing::Test::HasFatalFailure()) return;
+        // What landed is there, its lines handed over by the start of the run.
+        EXPECT_EQ(b.lignes(k.lignes), k.arrivee ? attendues : QStringList());
+        EXPECT_EQ(b.fac(), k.arrivee ? facAttendu : QString());
+        EXPECT_EQ(b.analyser(nom), 0);
+        EXPECT_EQ(b.lignes(k.lignes), attendues);
+        EXPECT_EQ(b.fac(), facAttendu);
+        EXPECT_FALSE(QFile::exists(b.reception + nom));
+        EXPECT_TRUE(QFile::exists(b.reception + QStringLiteral("Rt_2026/Rint0001_1.077")));
+        EXPECT_EQ(b.c.ihm->bilan().join(u'\n'), QString());
+    }
 }
 
 // Emitter and lot numbers read from a received file are values, never SQL.

@@ -3,7 +3,11 @@
 // says, and the settings files of the mail networks.
 #include "ContexteTransmission.h"
 #include "common/DialoguesCommuns.h"
+#include "common/RemiseHote.h"
 #include "foundation/Cp1252.h"
+#include "returns/AnalyseRetour.h"
+#include "returns/FichiersRetours.h"
+#include "support/ValidationIncertaine.h"
 #include "transmission/AidesTransmission.h"
 #include "transmission/FichiersAEmettre.h"
 #include "transmission/ParametresReseau.h"
@@ -436,6 +440,55 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     EXPECT_FALSE(s5->affichage().rapport.contains(QStringLiteral("Anomalie")));
     EXPECT_TRUE(s5->affichage().rapport.contains(base)) << s5->affichage().rapport.toStdString();
     EXPECT_TRUE(reponse().contains(base)) << reponse().toStdString();
+}
+
+// A return file whose rows' commit the disk leaves in doubt: the user reads
+// the doubt, once, and the answer says it, never that the file will be
+// processed at the next session; the file waits for that session, which
+// finds it imported and applies nothing twice.
+TEST_F(Session, FichierRetourEnregistreDansLeDoute_LeDouteEstDit) {
+    const QString nom = QStringLiteral("R0001.RET");
+    EcrireFichierKit(teletrans + nom, fichiers::FichierRSP());
+    const AnalyseFichierRetour analyse = [this](const QString& rep, const QString& n, std::int32_t,
+                                                const std::function<void(const QString&)>& rapport) {
+        retours::ServicesRetours sr = retours::ServicesDuContexte(c.ctx);
+        sr.rapporter = rapport;
+        return retours::AnalyseFichierRetour(sr, rep, n, c.ctx.requete.ListeFichiersARL);
+    };
+    const QString doute = ValidationIncertaine::texte();
+    c.ihm->attendreMessage(dialogues::Reponse::OK, doute, QStringLiteral("Enregistrement du fichier retour"));
+    {
+        auto s = session(analyse);
+        ValidationIncertaine panne;
+        s->ok();
+        ASSERT_TRUE(panne.faite()) << "no commit failed";
+    }
+    EXPECT_EQ(c.ihm->bilan().join(u'\n'), QString());
+    EXPECT_EQ(reponse(),
+              QStringLiteral("ERR0000 Rapport Teletransmission\r\n  Le fichier retour R0001.RET : ") + doute +
+                  QStringLiteral("\r\n\r\n"));
+    EXPECT_TRUE(QFile::exists(teletrans + nom));
+
+    // The next session: the import found (it landed), the file only put
+    // away, its host lines handed over once, by the run's start.
+    db::BasesOuvertes& b = c.ctx.bases;
+    b.espace.fermerTout();
+    ASSERT_TRUE(
+        b.espace.ouvrir(c.chemin(QStringLiteral("v_data3.mdb")), QStringLiteral("main"), b.BaseLocale).ok());
+    ASSERT_TRUE(
+        b.espace.ouvrir(c.chemin(QStringLiteral("v_dico3.mdb")), QStringLiteral("dico"), b.BaseDico).ok());
+    b.BaseGroupe = b.BaseLocale;
+    ReprendreRemises(b, c.ctx.requete, c.ctx.horloge);
+    // Amounts in ten-thousandths of a euro: 17.50 and 20.00.
+    const QString paiements = QStringLiteral("SELECT Facture || ':' || \"Montant paiement\" FROM PAIEMENTS");
+    EXPECT_EQ(lire(paiements), QStringLiteral("000001234:175000,000001235:200000"));
+    aDonner = std::make_unique<TransportDouble>();
+    auto s2 = session(analyse);
+    s2->ok();
+    EXPECT_FALSE(QFile::exists(teletrans + nom));
+    EXPECT_EQ(lire(paiements), QStringLiteral("000001234:175000,000001235:200000"));
+    EXPECT_EQ(c.fichier(QStringLiteral("B_XMD.FAC")).count("\r\n"), 2);
+    EXPECT_EQ(reponse(), QStringLiteral("ERR0000 Rapport Teletransmission\r\n\r\n"));
 }
 
 TEST_F(Session, LeMotDePasseNeVaNiALaTraceNiALaReponse) {

@@ -12,6 +12,7 @@
 
 static_assert(kRetourEchecSauvegarde == retours::kEchecSauvegarde);
 static_assert(kRetourErreurBase == retours::kErreurBase);
+static_assert(kRetourIssueIncertaine == retours::kIssueIncertaine);
 
 void EnregistrerTransmission(ContexteExecution& ctx) {
     ctx.gestionnaires.procedure(
