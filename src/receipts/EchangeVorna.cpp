@@ -14,6 +14,7 @@
 #include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/EtatsVorna.h"
 #include "receipts/LignesExport.h"
 #include "receipts/Paiements.h"
 #include "receipts/ServicesRecettes.h"
@@ -166,6 +167,12 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
                      QStringLiteral(") ne peut être supprimé : "));
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Lancement de la commande : ") + texteCmd);
     if (commande.first().isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
+    // From now on, what Vorna holds of the payment is unknown until the
+    // command's report says: a run killed after the command must not
+    // leave the state as it was before it.
+    if (!NoterEtatVorna(repVorna, CleEtatVorna(ligne), QString()))
+        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
+                     kEtatsVorna + QStringLiteral(" : "));
     // Noted before the command starts: a run killed before the line's log
     // is handed over lets the next one read the report this command wrote
     // rather than hand the line to Vorna again, once the mark in the Vorna
@@ -194,6 +201,17 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     Resultat r = lireRapport(s, repVorna, texteCmd, c);
     r.jeton = jeton;
     return r;
+}
+
+// The state a command's own report, accepted, left the line's payment in.
+// Not written, it stays unknown: the next change is sent.
+void noterEtatAccepte(const ServicesRecettes& s, const QString& repVorna, const QString& ligne,
+                      const Resultat& r) {
+    if (!r.garde.isEmpty() || r.numero > 1 || r.jeton.isEmpty()) return;
+    if (!NoterEtatVorna(repVorna, CleEtatVorna(ligne), EtatApresLigne(ligne)))
+        EcrireTrace(s.requete, s.horloge,
+                    QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
+                        QStringLiteral(" l'état de VORNA après : ") + ligne);
 }
 
 // The line whose command a killed run had begun; an empty line when none.
@@ -342,6 +360,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         const QString& ligne = lignes.at(i);
         Resultat r;
         bool renvoyee = false;
+        // A change Vorna already has, the same in every field: not sent.
+        bool dejaLa = false;
         QString misDeCote; // a killed run's report set aside, read
         // The change owed after the line, read before it goes.
         std::optional<QString> suivi = QString();
@@ -385,6 +405,25 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                                 sien);
                 r.jeton = note.jeton;
                 misDeCote = sien != repVorna + kRapportVorna ? sien : QString();
+                // A report set aside: another command ran since, which may
+                // have brought the payment further; its state stays.
+                if (misDeCote.isEmpty()) noterEtatAccepte(s, repVorna, ligne, r);
+            } else if (ligne.left(3).toUpper() == u"MOD" &&
+                       EtatVornaConnu(repVorna, CleEtatVorna(ligne)) == EtatApresLigne(ligne)) {
+                // Another workstation sent the same change (its own line,
+                // or the one that followed a line sent late): a second one
+                // would be recorded twice.
+                dejaLa = true;
+                // The command a killed run began for it may have reached
+                // Vorna too, before the other one: said, as a line sent
+                // again is; its mark goes with its note.
+                if (i == 0 && !note.ligne.isEmpty()) {
+                    renvoyee = true;
+                    r.jeton = note.jeton;
+                }
+                EcrireTrace(s.requete, s.horloge,
+                            QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce montant : ") +
+                                ligne);
             } else {
                 renvoyee = i == 0 && !note.ligne.isEmpty();
                 if (renvoyee)
@@ -393,6 +432,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                                                "nouveau : ") +
                                     ligne);
                 r = executer(s, repVorna, enCours, ligne, *c, verrou);
+                noterEtatAccepte(s, repVorna, ligne, r);
             }
             if (!r.garde.isEmpty()) {
                 EcrireTrace(s.requete, s.horloge, r.garde);
@@ -402,6 +442,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         }
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
         const bool refusee = r.numero > 1;
+        // A line not sent goes to neither log.
+        const bool nonEnvoyee = perimee || dejaLa;
         // Handed over with the line's log, so that no run sends the line
         // without the change owed after it, nor the change twice.
         const QString suite = perimee || refusee ? QString() : suivi.value_or(QString());
@@ -409,7 +451,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             EcrireTrace(s.requete, s.horloge,
                         QStringLiteral("Paiement modifié depuis la ligne envoyée, suivie de : ") + suite);
         RemiseHote remise;
-        if (!perimee) remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
+        if (!nonEnvoyee)
+            remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
         QStringList reste = lignes.mid(i + 1);
         if (!suite.isEmpty()) reste.prepend(suite);
         if (reste.isEmpty())
@@ -419,13 +462,19 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         EnregistrerEtRemettre(s, remise, true);
         if (refusee) rapport += LibelleLigneRejetee(ligne) + r.erreur + kCrLf + kCrLf;
         if (renvoyee)
-            rapport += QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a été "
-                                      "interrompue avant son compte-rendu et a pu l'enregistrer déjà ; "
-                                      "vérifiez qu'elle n'y figure pas deux fois.") +
-                       kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
+            rapport +=
+                (dejaLa ? QStringLiteral("Ligne non envoyée de nouveau à VORNA, qui l'a reçue depuis par "
+                                         "une autre commande : la commande précédente a été "
+                                         "interrompue avant son compte-rendu et a pu l'enregistrer "
+                                         "déjà ; vérifiez qu'elle n'y figure pas deux fois.")
+                        : QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a "
+                                         "été interrompue avant son compte-rendu et a pu "
+                                         "l'enregistrer déjà ; vérifiez qu'elle n'y figure pas deux "
+                                         "fois.")) +
+                kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
         // The note goes once VORNA.EXP no longer holds the line: while it
         // does, the next run must know the line's command was begun.
-        const qsizetype texteExport = perimee ? 0 : 1;
+        const qsizetype texteExport = nonEnvoyee ? 0 : 1;
         if (remise.textes.value(texteExport).issue == IssueTexte::AFaire ||
             remise.textes.value(texteExport).issue == IssueTexte::NonEcrit) {
             rapport += texteGardees(QStringLiteral("Erreur, impossible de mettre à jour ") + fichierExport,

@@ -11,6 +11,7 @@
 #include "foundation/Cp1252.h"
 #include "platform/db/VerrouUtilisation.h"
 #include "receipts/EchangeVorna.h"
+#include "receipts/EtatsVorna.h"
 #include "receipts/ExportRecettes.h"
 #include "support/AutreProcessus.h"
 
@@ -218,6 +219,34 @@ struct ExportVorna : PosteExport {
         journaliser(journal());
         if (ExporterRecettes(s)) return {};
         return lignes(QStringLiteral("VORNA.EXP"));
+    }
+    // Journal lines whose export waits, as on a workstation that found the
+    // Vorna folder held: its VORNA.EXP, moved to `dossier`, for another
+    // workstation's exchange to send later.
+    QString enAttente(const QStringList& journal, const QString& dossier) {
+        recettes.AttenteDossierComptaMs = 200;
+        {
+            db::VerrouUtilisation autrePoste;
+            EXPECT_TRUE(
+                autrePoste.prendre(dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0)
+                    .ok());
+            journaliser(journal);
+            EXPECT_FALSE(ExporterRecettes(s));
+        }
+        const QString exp = dossier + QStringLiteral("/VORNA.EXP");
+        EXPECT_TRUE(QFile::rename(dansEchange(QStringLiteral("VORNA.EXP")), exp));
+        rapportVorna.clear();
+        return exp;
+    }
+    // The cash payment brought to `somme`, and its change line with its
+    // record, as the history journals it.
+    QString changer(std::int32_t recu, std::int32_t id, const char* somme) {
+        Montant m = montant(somme);
+        EXPECT_TRUE(ModifierPaiement(recettes, bases, id, QDate(2001, 3, 15), m, mp::Especes,
+                                     QStringLiteral("DUPONT"), {}, false, false, {}, 0));
+        return LignesJournalAvecExport(
+            s, LigneJournalPaiement(QStringLiteral("MOD"), recu, id,
+                                    texte(detail("E", somme, mp::Especes, QStringLiteral("DUPONT"))), 0));
     }
     QStringList lignes(const QString& nom) const {
         return cp1252::decoder(lireOctets(dansEchange(nom))).split(kCrLf, Qt::SkipEmptyParts);
@@ -520,6 +549,84 @@ TEST(ExportRecettes, LigneEnAttenteDUnPaiementIllisibleAttend) {
                   (QStringList{QStringLiteral("1 45.73"), QStringLiteral("1 10.00"), QStringLiteral("2 9.40"),
                                QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
         EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+    }
+}
+
+// Two workstations' lines of one payment waited: the first sends the
+// addition of 100.00 and, the payment changed since, the change to 150.00
+// owed after it; the second's own change to 150.00 is what Vorna holds
+// already: not sent (Vorna would record it twice), traced, gone from its
+// VORNA.EXP and from the logs. The changes after it, to another amount and
+// back, go.
+TEST(ExportRecettes, UnChangementDejaRecuDUnAutrePosteNEstPasRenvoye) {
+    ExportVorna p;
+    QTemporaryDir poste1, poste2;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    const QString ajout = p.enAttente(
+        {p.paiement(a, detail("E", "100", mp::Especes, QStringLiteral("DUPONT")), id)}, poste1.path());
+    const QString changement = p.enAttente({p.changer(a, id, "150")}, poste2.path());
+
+    EXPECT_EQ(TransmettreExportVorna(p.s, p.cible.path() + u'/', ajout), QString());
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00")}));
+    EXPECT_EQ(TransmettreExportVorna(p.s, p.cible.path() + u'/', changement), QString());
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00")}));
+    EXPECT_FALSE(QFile::exists(changement));
+    const QStringList acceptees = p.lignes(kJournalVornaAcceptees);
+    ASSERT_EQ(acceptees.size(), 2);
+    EXPECT_EQ(acceptees.at(1).mid(4).section(u'|', 6, 7), QStringLiteral("150.00|ESP"));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaRefusees)));
+    EXPECT_TRUE(
+        LireFichier(p.dansEchange(QStringLiteral("messages.dbg")))
+            .contains(QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce montant : MOD:")));
+
+    p.journaliser({p.changer(a, id, "120")});
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    p.journaliser({p.changer(a, id, "150")});
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00"),
+                                                    QStringLiteral("2 120.00"), QStringLiteral("2 150.00")}));
+}
+
+// The same change on two workstations, the first one's command ended
+// otherwise than accepted (refused, no report, stopped at the time limit),
+// or the record of what Vorna holds unreadable: whether Vorna has the
+// change is unknown, never taken as "already there": the second sends it.
+TEST(ExportRecettes, UnChangementDontLIssueEstInconnueEstEnvoye) {
+    const struct {
+        const char* nom;
+        const char* issue; // the first change's command
+        bool illisible;    // the record of Vorna's states garbled after it
+        int appels;
+    } cas[] = {
+        {"acceptée", "0", false, 2},
+        {"refusée", "7 Exercice clos", false, 3},
+        {"sans compte-rendu", "aucun", false, 3},
+        {"arrêtée", "sans-fin", false, 3},
+        {"état illisible", "0", true, 3},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ExportVorna p;
+        QTemporaryDir poste2;
+        p.recettes.DelaiCommandeVornaMs = 1000;
+        p.scenario(QByteArray("0\n") + c.issue + "\n0\n");
+        const std::int32_t a =
+            p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+        std::int32_t id = 0;
+        p.journaliser({p.paiement(a, detail("E", "100", mp::Especes, QStringLiteral("DUPONT")), id)});
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        // Both workstations hold the same change line.
+        const QString changement = p.enAttente({p.changer(a, id, "150")}, poste2.path());
+        const QString exp = p.dansEchange(QStringLiteral("VORNA.EXP"));
+        ASSERT_TRUE(QFile::copy(changement, exp));
+        TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
+        if (c.illisible) ecrireOctets(p.dansCible(kEtatsVorna), "illisible\r\n");
+        EXPECT_EQ(TransmettreExportVorna(p.s, p.cible.path() + u'/', changement), QString());
+        EXPECT_EQ(p.appels().size(), c.appels);
+        EXPECT_EQ(p.commandesEtMontants().mid(1), QStringList(c.appels - 1, QStringLiteral("2 150.00")));
+        EXPECT_FALSE(QFile::exists(changement));
     }
 }
 
