@@ -50,6 +50,10 @@ struct Resultat {
     QString garde;
     // The mark of the command whose report gave the result.
     QString jeton;
+    // The report's NUMERO read as a number, 0 or 1: only such a report
+    // tells what Vorna holds. One that does not read as a number counts
+    // as accepted, yet leaves the payment unknown.
+    bool accepteLu = false;
 };
 
 // What a killed run noted of the command it began: the line, and the
@@ -81,9 +85,11 @@ Resultat lireRapport(const ServicesRecettes& s, const QString& repVorna, const Q
                                  QStringLiteral(") n'a été écrit par : "),
                              texteCmd, c);
     Resultat r;
-    r.numero = static_cast<std::int16_t>(
-        ConvertirEntier(LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO")),
-                        INT16_MIN, INT16_MAX));
+    const QString numero = LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO"));
+    r.numero = static_cast<std::int16_t>(ConvertirEntier(numero, INT16_MIN, INT16_MAX));
+    bool nombre = false;
+    const int lu = numero.trimmed().toInt(&nombre);
+    r.accepteLu = nombre && (lu == 0 || lu == 1);
     if (r.numero <= 1) return r;
     r.erreur = QStringLiteral("Erreur %1 lors de l'exécution de la commande ").arg(r.numero) + nom + kCrLf;
     if (r.numero == 4)
@@ -169,10 +175,17 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     if (commande.first().isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
     // From now on, what Vorna holds of the payment is unknown until the
     // command's report says: a run killed after the command must not
-    // leave the state as it was before it.
-    if (!NoterEtatVorna(repVorna, CleEtatVorna(ligne), QString()))
-        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
-                     kEtatsVorna + QStringLiteral(" : "));
+    // leave the state as it was before it. Not noted, the command is not
+    // started and the line waits, with those after it, as for a folder
+    // held: nothing reached Vorna, and a refusal would drop the line.
+    if (QString raison; !NoterEtatVorna(repVorna, CleEtatVorna(ligne), QString(), &raison)) {
+        SupprimerFichier(echange);
+        Resultat r;
+        r.garde = QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
+                  QStringLiteral(" que la commande va être lancée (") + raison +
+                  QStringLiteral(") : la ligne n'est pas envoyée à VORNA.");
+        return r;
+    }
     // Noted before the command starts: a run killed before the line's log
     // is handed over lets the next one read the report this command wrote
     // rather than hand the line to Vorna again, once the mark in the Vorna
@@ -207,7 +220,7 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
 // Not written, it stays unknown: the next change is sent.
 void noterEtatAccepte(const ServicesRecettes& s, const QString& repVorna, const QString& ligne,
                       const Resultat& r) {
-    if (!r.garde.isEmpty() || r.numero > 1 || r.jeton.isEmpty()) return;
+    if (!r.garde.isEmpty() || !r.accepteLu || r.jeton.isEmpty()) return;
     if (!NoterEtatVorna(repVorna, CleEtatVorna(ligne), EtatApresLigne(ligne)))
         EcrireTrace(s.requete, s.horloge,
                     QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
@@ -472,6 +485,14 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                                          "l'enregistrer déjà ; vérifiez qu'elle n'y figure pas deux "
                                          "fois.")) +
                 kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
+        // The record of what Vorna holds may be wrong (a change made there
+        // by hand, by the batch exporter, a folder restored): said, so that
+        // a change needed is not dropped unseen.
+        else if (dejaLa)
+            rapport += QStringLiteral("Ligne non envoyée à VORNA, qui a déjà reçu ce changement d'un autre "
+                                      "poste ; si le paiement y a été modifié autrement depuis, vérifiez-le "
+                                      "dans VORNA.") +
+                       kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
         // The note goes once VORNA.EXP no longer holds the line: while it
         // does, the next run must know the line's command was begun.
         const qsizetype texteExport = nonEnvoyee ? 0 : 1;

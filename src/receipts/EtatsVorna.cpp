@@ -1,6 +1,7 @@
 #include "receipts/EtatsVorna.h"
 
 #include "common/FichierBorne.h"
+#include "common/FichiersEchange.h"
 #include "foundation/Cp1252.h"
 #include "platform/sys/FichierNeuf.h"
 
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -76,8 +78,12 @@ std::optional<QString> EtatVornaConnu(const QString& repVorna, const QString& cl
     return std::nullopt;
 }
 
-bool NoterEtatVorna(const QString& repVorna, const QString& cle, const QString& etat) {
-    if (cle.isEmpty()) return etat.isEmpty();
+bool NoterEtatVorna(const QString& repVorna, const QString& cle, const QString& etat, QString* raison) {
+    const auto refus = [raison](const QString& pourquoi) {
+        if (raison) *raison = pourquoi;
+        return false;
+    };
+    if (cle.isEmpty()) return etat.isEmpty() || refus(QStringLiteral("le paiement n'est pas nommé"));
     const std::optional<QList<Etat>> lus = lireEtats(repVorna);
     // A file that does not read as this one is written anew: read again
     // later (a passing fault), it could hold the state as it was.
@@ -93,16 +99,26 @@ bool NoterEtatVorna(const QString& repVorna, const QString& cle, const QString& 
         texte += e.etat + u'|' + e.cle + QStringLiteral("\r\n");
     fichiers::OptionsEcriture options;
     options.lien = fichiers::SiLien::Refuse;
-    if (fichiers::EcrireFichierNeuf(repVorna + kEtatsVorna, cp1252::encoder(texte), options) !=
-        fichiers::Issue::Faite)
-        return false;
+    const QString chemin = repVorna + kEtatsVorna;
+    fichiers::Issue issue = fichiers::EcrireFichierNeuf(chemin, cp1252::encoder(texte), options);
+    // A file this user may not rewrite (another user's of the practice,
+    // 0640 as the program's files are, or one made read-only) is removed,
+    // as the exchange file is before it is written, then written anew with
+    // the states read from it: a run killed between leaves every payment
+    // unknown, never "already there". A folder or a link planted at the
+    // name stays: the write is refused.
+    struct stat st {};
+    if (issue == fichiers::Issue::NomRefuse && ::lstat(QFile::encodeName(chemin).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode) && SupprimerFichiersDurable(repVorna, {kEtatsVorna}))
+        issue = fichiers::EcrireFichierNeuf(chemin, cp1252::encoder(texte), options);
+    if (issue != fichiers::Issue::Faite) return refus(fichiers::TexteIssue(issue));
     // The renaming synced too: an older state come back after a power cut
     // would be taken for what Vorna holds.
     const int dossier = ::open(QFile::encodeName(repVorna).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dossier < 0) return false;
+    if (dossier < 0) return refus(QStringLiteral("le dossier ne peut être ouvert"));
     // Some file systems cannot sync a folder (EINVAL): nothing more can be
     // done there.
     const bool synchronise = ::fsync(dossier) == 0 || errno == EINVAL;
     ::close(dossier);
-    return synchronise;
+    return synchronise || refus(QStringLiteral("le dossier ne peut être synchronisé sur le disque"));
 }

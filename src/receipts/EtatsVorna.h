@@ -34,5 +34,7 @@ QString EtatApresLigne(const QString& ligne);
 std::optional<QString> EtatVornaConnu(const QString& repVorna, const QString& cle);
 
 // Records the payment's state (`etat` empty: unknown from now on), the
-// file synced with its folder; false when that could not be done.
-bool NoterEtatVorna(const QString& repVorna, const QString& cle, const QString& etat);
+// file synced with its folder; false when that could not be done,
+// `raison` (when given) then saying why in French.
+bool NoterEtatVorna(const QString& repVorna, const QString& cle, const QString& etat,
+                    QString* raison = nullptr);

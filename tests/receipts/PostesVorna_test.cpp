@@ -222,7 +222,8 @@ pid_t lancerExport(const QString& partage, const QString& poste, const QString& 
 // the first's addition of 100.00 (the change owed after it), the second's
 // change to 150.00. Both export at once, the first one's addition first:
 // Vorna gets it once, never the same change twice in a row, and ends with
-// 150.00; neither workstation has anything to say.
+// 150.00; a workstation has nothing to say but the change it did not send
+// as Vorna had it already.
 TEST(PostesVorna, DeuxPostesUnMemeChangementUneFois) {
     QTemporaryDir partage;
     QTemporaryDir vorna;
@@ -281,7 +282,11 @@ TEST(PostesVorna, DeuxPostesUnMemeChangementUneFois) {
     const auto exporter = [&](const char* poste) {
         return test::LancerPoste(partage.path(), QString::fromLatin1(poste), [&](RunPoste& run) {
             const QString r = exporterUnPaiement(run, vorna.path(), QString());
-            if (!r.isEmpty()) return echec(qPrintable(r));
+            if (!r.isEmpty() &&
+                !(r.startsWith(QStringLiteral("Ligne non envoyée à VORNA, qui a déjà reçu ce changement d'un "
+                                              "autre poste")) &&
+                  r.contains(QStringLiteral("Montant : 150.00 E (ESP)"))))
+                return echec(qPrintable(r));
             return !QFile::exists(run.requete.RepEchange + QStringLiteral("VORNA.EXP"));
         });
     };
