@@ -167,10 +167,19 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     if (const std::optional<QString> marque = marqueDuDossier(repVorna);
         marque && !marque->isEmpty() && QFileInfo(rapport).isFile())
         RenommerFichier(rapport, rapportMisDeCote(repVorna, *marque));
+    // A step of this workstation's own that fails before the command
+    // starts: nothing reached Vorna, and a refusal would drop the line;
+    // it waits, with those after it, as for a folder held.
+    const auto garder = [&](const QString& texte) {
+        SupprimerFichier(echange);
+        Resultat r;
+        r.garde = texte + QStringLiteral(" : la ligne n'est pas envoyée à VORNA.");
+        return r;
+    };
     SupprimerFichier(rapport);
     if (FichierExiste(rapport))
-        return echec(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
-                     QStringLiteral(") ne peut être supprimé : "));
+        return garder(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
+                      QStringLiteral(") ne peut être supprimé"));
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Lancement de la commande : ") + texteCmd);
     if (commande.first().isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
     // From now on, what Vorna holds of the payment is unknown until the
@@ -178,25 +187,22 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     // leave the state as it was before it. Not noted, the command is not
     // started and the line waits, with those after it, as for a folder
     // held: nothing reached Vorna, and a refusal would drop the line.
-    if (QString raison; !NoterEtatVorna(repVorna, CleEtatVorna(ligne), QString(), &raison)) {
-        SupprimerFichier(echange);
-        Resultat r;
-        r.garde = QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
-                  QStringLiteral(" que la commande va être lancée (") + raison +
-                  QStringLiteral(") : la ligne n'est pas envoyée à VORNA.");
-        return r;
-    }
+    if (QString raison; !NoterEtatVorna(repVorna, CleEtatVorna(ligne), QString(), &raison))
+        return garder(QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
+                      QStringLiteral(" que la commande va être lancée (") + raison + u')');
     // Noted before the command starts: a run killed before the line's log
     // is handed over lets the next one read the report this command wrote
     // rather than hand the line to Vorna again, once the mark in the Vorna
     // folder tells that no other workstation's command ran since.
     const QString jeton = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!EcrireFichier(repVorna + kPosteVorna, jeton + kCrLf))
-        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
-                     kPosteVorna + QStringLiteral(" : "));
-    if (!EcrireFichier(enCours, ligne + kCrLf + jeton + kCrLf))
-        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours +
-                     QStringLiteral(" : "));
+        return garder(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
+                      kPosteVorna);
+    if (!EcrireFichier(enCours, ligne + kCrLf + jeton + kCrLf)) {
+        // No run of this mark to read a report under it.
+        SupprimerFichier(repVorna + kPosteVorna);
+        return garder(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours);
+    }
     EtatProcessus etat;
     // The command holds the folder's lock as long as it runs: this run
     // killed meanwhile, no other workstation writes the exchange file the

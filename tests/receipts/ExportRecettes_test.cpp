@@ -409,6 +409,10 @@ TEST(ExportRecettes, VornaOccupeOuEchangeNonInscriptibleGardeLesLignes) {
         {"états non inscriptibles", kEtatsVorna,
          ".VORNA_DB.ETATS que la commande va être lancée (son nom est pris par un lien, un dossier, un "
          "tube ou un fichier en lecture seule) : la ligne n'est pas envoyée à VORNA."},
+        // Before the command starts, as the states: nothing reached Vorna.
+        {"marque non inscriptible", kPosteVorna, ".VORNA_DB.ECH-poste : la ligne n'est pas envoyée à VORNA."},
+        {"compte-rendu non supprimable", kRapportVorna,
+         "VORNA_DB.ERR) ne peut être supprimé : la ligne n'est pas envoyée à VORNA."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
