@@ -14,6 +14,7 @@
 #include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/EtatsVorna.h"
 #include "receipts/LignesExport.h"
 #include "receipts/Paiements.h"
 #include "receipts/ServicesRecettes.h"
@@ -49,6 +50,10 @@ struct Resultat {
     QString garde;
     // The mark of the command whose report gave the result.
     QString jeton;
+    // The report's NUMERO read as a number, 0 or 1: only such a report
+    // tells what Vorna holds. One that does not read as a number counts
+    // as accepted, yet leaves the payment unknown.
+    bool accepteLu = false;
 };
 
 // What a killed run noted of the command it began: the line, and the
@@ -80,9 +85,11 @@ Resultat lireRapport(const ServicesRecettes& s, const QString& repVorna, const Q
                                  QStringLiteral(") n'a été écrit par : "),
                              texteCmd, c);
     Resultat r;
-    r.numero = static_cast<std::int16_t>(
-        ConvertirEntier(LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO")),
-                        INT16_MIN, INT16_MAX));
+    const QString numero = LireINI(s.requete, rapport, QStringLiteral("RAPPORT"), QStringLiteral("NUMERO"));
+    r.numero = static_cast<std::int16_t>(ConvertirEntier(numero, INT16_MIN, INT16_MAX));
+    bool nombre = false;
+    const int lu = numero.trimmed().toInt(&nombre);
+    r.accepteLu = nombre && (lu == 0 || lu == 1);
     if (r.numero <= 1) return r;
     r.erreur = QStringLiteral("Erreur %1 lors de l'exécution de la commande ").arg(r.numero) + nom + kCrLf;
     if (r.numero == 4)
@@ -160,23 +167,42 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     if (const std::optional<QString> marque = marqueDuDossier(repVorna);
         marque && !marque->isEmpty() && QFileInfo(rapport).isFile())
         RenommerFichier(rapport, rapportMisDeCote(repVorna, *marque));
+    // A step of this workstation's own that fails before the command
+    // starts: nothing reached Vorna, and a refusal would drop the line;
+    // it waits, with those after it, as for a folder held.
+    const auto garder = [&](const QString& texte) {
+        SupprimerFichier(echange);
+        Resultat r;
+        r.garde = texte + QStringLiteral(" : la ligne n'est pas envoyée à VORNA.");
+        return r;
+    };
     SupprimerFichier(rapport);
     if (FichierExiste(rapport))
-        return echec(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
-                     QStringLiteral(") ne peut être supprimé : "));
+        return garder(QStringLiteral("Erreur, le compte-rendu précédent (") + rapport +
+                      QStringLiteral(") ne peut être supprimé"));
     EcrireTrace(s.requete, s.horloge, QStringLiteral("Lancement de la commande : ") + texteCmd);
     if (commande.first().isEmpty()) return echec(QStringLiteral("Erreur, impossible de démarrer : "));
+    // From now on, what Vorna holds of the payment is unknown until the
+    // command's report says: a run killed after the command must not
+    // leave the state as it was before it. Not noted, the command is not
+    // started and the line waits, with those after it, as for a folder
+    // held: nothing reached Vorna, and a refusal would drop the line.
+    if (QString raison; !NoterEtatVorna(repVorna, CleEtatVorna(ligne), QString(), &raison))
+        return garder(QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
+                      QStringLiteral(" que la commande va être lancée (") + raison + u')');
     // Noted before the command starts: a run killed before the line's log
     // is handed over lets the next one read the report this command wrote
     // rather than hand the line to Vorna again, once the mark in the Vorna
     // folder tells that no other workstation's command ran since.
     const QString jeton = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!EcrireFichier(repVorna + kPosteVorna, jeton + kCrLf))
-        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
-                     kPosteVorna + QStringLiteral(" : "));
-    if (!EcrireFichier(enCours, ligne + kCrLf + jeton + kCrLf))
-        return echec(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours +
-                     QStringLiteral(" : "));
+        return garder(QStringLiteral("Erreur, impossible de noter la commande dans ") + repVorna +
+                      kPosteVorna);
+    if (!EcrireFichier(enCours, ligne + kCrLf + jeton + kCrLf)) {
+        // No run of this mark to read a report under it.
+        SupprimerFichier(repVorna + kPosteVorna);
+        return garder(QStringLiteral("Erreur, impossible de noter la commande dans ") + enCours);
+    }
     EtatProcessus etat;
     // The command holds the folder's lock as long as it runs: this run
     // killed meanwhile, no other workstation writes the exchange file the
@@ -194,6 +220,17 @@ Resultat executer(const ServicesRecettes& s, const QString& repVorna, const QStr
     Resultat r = lireRapport(s, repVorna, texteCmd, c);
     r.jeton = jeton;
     return r;
+}
+
+// The state a command's own report, accepted, left the line's payment in.
+// Not written, it stays unknown: the next change is sent.
+void noterEtatAccepte(const ServicesRecettes& s, const QString& repVorna, const QString& ligne,
+                      const Resultat& r) {
+    if (!r.garde.isEmpty() || !r.accepteLu || r.jeton.isEmpty()) return;
+    if (!NoterEtatVorna(repVorna, CleEtatVorna(ligne), EtatApresLigne(ligne)))
+        EcrireTrace(s.requete, s.horloge,
+                    QStringLiteral("Erreur, impossible de noter dans ") + repVorna + kEtatsVorna +
+                        QStringLiteral(" l'état de VORNA après : ") + ligne);
 }
 
 // The line whose command a killed run had begun; an empty line when none.
@@ -342,6 +379,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         const QString& ligne = lignes.at(i);
         Resultat r;
         bool renvoyee = false;
+        // A change Vorna already has, the same in every field: not sent.
+        bool dejaLa = false;
         QString misDeCote; // a killed run's report set aside, read
         // The change owed after the line, read before it goes.
         std::optional<QString> suivi = QString();
@@ -385,6 +424,25 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                                 sien);
                 r.jeton = note.jeton;
                 misDeCote = sien != repVorna + kRapportVorna ? sien : QString();
+                // A report set aside: another command ran since, which may
+                // have brought the payment further; its state stays.
+                if (misDeCote.isEmpty()) noterEtatAccepte(s, repVorna, ligne, r);
+            } else if (ligne.left(3).toUpper() == u"MOD" &&
+                       EtatVornaConnu(repVorna, CleEtatVorna(ligne)) == EtatApresLigne(ligne)) {
+                // Another workstation sent the same change (its own line,
+                // or the one that followed a line sent late): a second one
+                // would be recorded twice.
+                dejaLa = true;
+                // The command a killed run began for it may have reached
+                // Vorna too, before the other one: said, as a line sent
+                // again is; its mark goes with its note.
+                if (i == 0 && !note.ligne.isEmpty()) {
+                    renvoyee = true;
+                    r.jeton = note.jeton;
+                }
+                EcrireTrace(s.requete, s.horloge,
+                            QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce montant : ") +
+                                ligne);
             } else {
                 renvoyee = i == 0 && !note.ligne.isEmpty();
                 if (renvoyee)
@@ -393,6 +451,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                                                "nouveau : ") +
                                     ligne);
                 r = executer(s, repVorna, enCours, ligne, *c, verrou);
+                noterEtatAccepte(s, repVorna, ligne, r);
             }
             if (!r.garde.isEmpty()) {
                 EcrireTrace(s.requete, s.horloge, r.garde);
@@ -402,6 +461,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         }
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Sauvegarde dans fichier des lignes exportées "));
         const bool refusee = r.numero > 1;
+        // A line not sent goes to neither log.
+        const bool nonEnvoyee = perimee || dejaLa;
         // Handed over with the line's log, so that no run sends the line
         // without the change owed after it, nor the change twice.
         const QString suite = perimee || refusee ? QString() : suivi.value_or(QString());
@@ -409,7 +470,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             EcrireTrace(s.requete, s.horloge,
                         QStringLiteral("Paiement modifié depuis la ligne envoyée, suivie de : ") + suite);
         RemiseHote remise;
-        if (!perimee) remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
+        if (!nonEnvoyee)
+            remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
         QStringList reste = lignes.mid(i + 1);
         if (!suite.isEmpty()) reste.prepend(suite);
         if (reste.isEmpty())
@@ -419,13 +481,27 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         EnregistrerEtRemettre(s, remise, true);
         if (refusee) rapport += LibelleLigneRejetee(ligne) + r.erreur + kCrLf + kCrLf;
         if (renvoyee)
-            rapport += QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a été "
-                                      "interrompue avant son compte-rendu et a pu l'enregistrer déjà ; "
-                                      "vérifiez qu'elle n'y figure pas deux fois.") +
+            rapport +=
+                (dejaLa ? QStringLiteral("Ligne non envoyée de nouveau à VORNA, qui l'a reçue depuis par "
+                                         "une autre commande : la commande précédente a été "
+                                         "interrompue avant son compte-rendu et a pu l'enregistrer "
+                                         "déjà ; vérifiez qu'elle n'y figure pas deux fois.")
+                        : QStringLiteral("Ligne envoyée de nouveau à VORNA : la commande précédente a "
+                                         "été interrompue avant son compte-rendu et a pu "
+                                         "l'enregistrer déjà ; vérifiez qu'elle n'y figure pas deux "
+                                         "fois.")) +
+                kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
+        // The record of what Vorna holds may be wrong (a change made there
+        // by hand, by the batch exporter, a folder restored): said, so that
+        // a change needed is not dropped unseen.
+        else if (dejaLa)
+            rapport += QStringLiteral("Ligne non envoyée à VORNA, qui a déjà reçu ce changement d'un autre "
+                                      "poste ; si le paiement y a été modifié autrement depuis, vérifiez-le "
+                                      "dans VORNA.") +
                        kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
         // The note goes once VORNA.EXP no longer holds the line: while it
         // does, the next run must know the line's command was begun.
-        const qsizetype texteExport = perimee ? 0 : 1;
+        const qsizetype texteExport = nonEnvoyee ? 0 : 1;
         if (remise.textes.value(texteExport).issue == IssueTexte::AFaire ||
             remise.textes.value(texteExport).issue == IssueTexte::NonEcrit) {
             rapport += texteGardees(QStringLiteral("Erreur, impossible de mettre à jour ") + fichierExport,

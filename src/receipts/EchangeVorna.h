@@ -23,6 +23,10 @@
 // have reached Vorna: the line is handed again and the report says that
 // it may now be there twice.
 //
+// A change whose record Vorna already holds from an accepted command
+// (EtatsVorna.h: another workstation sent the same change) is not sent
+// again: traced, it leaves VORNA.EXP without going to either log.
+//
 // Workstations share the Vorna folder: each line is handed over under an
 // exclusive lock of its exchange file, held from the exchange file written
 // to the report read, and by the command itself as long as it runs (it

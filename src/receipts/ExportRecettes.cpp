@@ -13,6 +13,7 @@
 #include "platform/sys/Processus.h"
 #include "receipts/EchangeVorna.h"
 #include "receipts/EtatRecettes.h"
+#include "receipts/EtatsVorna.h"
 #include "receipts/JournalRecettes.h"
 #include "receipts/LignesExport.h"
 #include "receipts/ServicesRecettes.h"
@@ -319,6 +320,12 @@ bool deposerExportVorna(Export& x) {
             (e.numero == db::code::BaseOuverteExclusivement
                  ? QStringLiteral(" est utilisé par un autre poste.")
                  : QStringLiteral(" ne peut être réservé pour l'export (erreur %1).").arg(e.numero)));
+    // What Vorna holds of each payment changes by this file, unknown to
+    // the record of the command program's exchange: kept, it could hold a
+    // change back there later.
+    if (!SupprimerFichiersDurable(x.repertoire, {kEtatsVorna}))
+        return garder(QStringLiteral("Le fichier ") + x.repertoire + kEtatsVorna +
+                      QStringLiteral(" ne peut être supprimé."));
     for (int n = 0; n <= 99; ++n) {
         const QString nom = x.repertoire + QStringLiteral("vorna%1.exp").arg(n, 2, 10, QLatin1Char('0'));
         int erreur = 0;

@@ -11,6 +11,7 @@
 #include "foundation/Cp1252.h"
 #include "platform/db/VerrouUtilisation.h"
 #include "receipts/EchangeVorna.h"
+#include "receipts/EtatsVorna.h"
 #include "receipts/ExportRecettes.h"
 #include "support/AutreProcessus.h"
 
@@ -219,6 +220,34 @@ struct ExportVorna : PosteExport {
         if (ExporterRecettes(s)) return {};
         return lignes(QStringLiteral("VORNA.EXP"));
     }
+    // Journal lines whose export waits, as on a workstation that found the
+    // Vorna folder held: its VORNA.EXP, moved to `dossier`, for another
+    // workstation's exchange to send later.
+    QString enAttente(const QStringList& journal, const QString& dossier) {
+        recettes.AttenteDossierComptaMs = 200;
+        {
+            db::VerrouUtilisation autrePoste;
+            EXPECT_TRUE(
+                autrePoste.prendre(dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0)
+                    .ok());
+            journaliser(journal);
+            EXPECT_FALSE(ExporterRecettes(s));
+        }
+        const QString exp = dossier + QStringLiteral("/VORNA.EXP");
+        EXPECT_TRUE(QFile::rename(dansEchange(QStringLiteral("VORNA.EXP")), exp));
+        rapportVorna.clear();
+        return exp;
+    }
+    // The cash payment brought to `somme`, and its change line with its
+    // record, as the history journals it.
+    QString changer(std::int32_t recu, std::int32_t id, const char* somme) {
+        Montant m = montant(somme);
+        EXPECT_TRUE(ModifierPaiement(recettes, bases, id, QDate(2001, 3, 15), m, mp::Especes,
+                                     QStringLiteral("DUPONT"), {}, false, false, {}, 0));
+        return LignesJournalAvecExport(
+            s, LigneJournalPaiement(QStringLiteral("MOD"), recu, id,
+                                    texte(detail("E", somme, mp::Especes, QStringLiteral("DUPONT"))), 0));
+    }
     QStringList lignes(const QString& nom) const {
         return cp1252::decoder(lireOctets(dansEchange(nom))).split(kCrLf, Qt::SkipEmptyParts);
     }
@@ -362,36 +391,47 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
     }
 }
 
-// The Vorna folder held by another workstation past the wait, or an
-// exchange file that cannot be written: no command starts, every line
+// The Vorna folder held by another workstation past the wait, an
+// exchange file that cannot be written, or a record of what Vorna holds
+// that cannot be marked before the command (a folder planted at its name,
+// as another user's file is for this one): no command starts, every line
 // stays in VORNA.EXP and the report says why and that they wait; the next
 // export, the folder free again, hands each over once.
 TEST(ExportRecettes, VornaOccupeOuEchangeNonInscriptibleGardeLesLignes) {
     const struct {
         const char* nom;
-        bool verrouTenu;
+        QString plante; // the folder planted; none: the lock held
         const char* raison;
     } cas[] = {
-        {"dossier occupé", true, "est utilisé par un autre poste depuis plus de 1 secondes."},
-        {"échange non inscriptible", false, "Erreur, impossible d'écrire le fichier d'échange "},
+        {"dossier occupé", {}, "est utilisé par un autre poste depuis plus de 1 secondes."},
+        {"échange non inscriptible", kFichierEchangeVorna,
+         "Erreur, impossible d'écrire le fichier d'échange "},
+        {"états non inscriptibles", kEtatsVorna,
+         ".VORNA_DB.ETATS que la commande va être lancée (son nom est pris par un lien, un dossier, un "
+         "tube ou un fichier en lecture seule) : la ligne n'est pas envoyée à VORNA."},
+        // Before the command starts, as the states: nothing reached Vorna.
+        {"marque non inscriptible", kPosteVorna, ".VORNA_DB.ECH-poste : la ligne n'est pas envoyée à VORNA."},
+        {"compte-rendu non supprimable", kRapportVorna,
+         "VORNA_DB.ERR) ne peut être supprimé : la ligne n'est pas envoyée à VORNA."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         ExportVorna p;
         p.recettes.AttenteDossierComptaMs = 1000;
         db::VerrouUtilisation autrePoste;
-        if (c.verrouTenu)
+        if (c.plante.isEmpty())
             ASSERT_TRUE(
                 autrePoste
                     .prendre(p.dansCible(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0)
                     .ok());
         else
-            ASSERT_TRUE(QDir().mkdir(p.dansCible(kFichierEchangeVorna)));
+            ASSERT_TRUE(QDir().mkdir(p.dansCible(c.plante)));
         p.journaliser(p.journal());
         EXPECT_FALSE(ExporterRecettes(p.s));
         EXPECT_TRUE(p.appels().isEmpty());
         EXPECT_EQ(p.lignes(QStringLiteral("VORNA.EXP")).size(), 4);
         EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaAcceptees)));
+        EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaRefusees)));
         EXPECT_TRUE(p.rapportVorna.contains(QString::fromUtf8(c.raison))) << p.rapportVorna.toStdString();
         EXPECT_TRUE(p.rapportVorna.endsWith(
             QStringLiteral("4 ligne(s) restent à exporter vers VORNA ; elles le seront à la prochaine "
@@ -399,7 +439,7 @@ TEST(ExportRecettes, VornaOccupeOuEchangeNonInscriptibleGardeLesLignes) {
             << p.rapportVorna.toStdString();
 
         autrePoste.liberer();
-        QDir().rmdir(p.dansCible(kFichierEchangeVorna));
+        if (!c.plante.isEmpty()) QDir().rmdir(p.dansCible(c.plante));
         p.rapportVorna.clear();
         EXPECT_TRUE(ExporterRecettes(p.s));
         EXPECT_EQ(p.appels().size(), 4);
@@ -521,6 +561,131 @@ TEST(ExportRecettes, LigneEnAttenteDUnPaiementIllisibleAttend) {
                                QStringLiteral("1 8.00"), QStringLiteral("3 8.00")}));
         EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
     }
+}
+
+// What the export's report says of a change not sent as Vorna received it
+// from another workstation.
+const QString kNonEnvoyeeDejaRecue =
+    QStringLiteral("Ligne non envoyée à VORNA, qui a déjà reçu ce changement d'un autre poste ; si le "
+                   "paiement y a été modifié autrement depuis, vérifiez-le dans VORNA.\r\n");
+
+// Two workstations' lines of one payment waited: the first sends the
+// addition of 100.00 and, the payment changed since, the change to 150.00
+// owed after it; the second's own change to 150.00 is what Vorna holds
+// already: not sent (Vorna would record it twice), traced, gone from its
+// VORNA.EXP and from the logs, and said. The changes after it, to another
+// amount and back, go.
+TEST(ExportRecettes, UnChangementDejaRecuDUnAutrePosteNEstPasRenvoye) {
+    ExportVorna p;
+    QTemporaryDir poste1, poste2;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    const QString ajout = p.enAttente(
+        {p.paiement(a, detail("E", "100", mp::Especes, QStringLiteral("DUPONT")), id)}, poste1.path());
+    const QString changement = p.enAttente({p.changer(a, id, "150")}, poste2.path());
+
+    EXPECT_EQ(TransmettreExportVorna(p.s, p.cible.path() + u'/', ajout), QString());
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00")}));
+    // Said to the user, the payment named: Vorna may hold it otherwise.
+    const QString rapport = TransmettreExportVorna(p.s, p.cible.path() + u'/', changement);
+    EXPECT_EQ(rapport.toStdString(),
+              (kNonEnvoyeeDejaRecue +
+               QStringLiteral(
+                   "Praticien : DUPONT/JEAN PAUL/123456789\r\nPatient : DUPONT/JEAN/1690375123456/00123\r\n"
+                   "Date : 15/03/2001\r\nMontant : 150.00 E (ESP)\r\n\r\n"))
+                  .toStdString());
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00")}));
+    EXPECT_FALSE(QFile::exists(changement));
+    const QStringList acceptees = p.lignes(kJournalVornaAcceptees);
+    ASSERT_EQ(acceptees.size(), 2);
+    EXPECT_EQ(acceptees.at(1).mid(4).section(u'|', 6, 7), QStringLiteral("150.00|ESP"));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaRefusees)));
+    EXPECT_TRUE(
+        LireFichier(p.dansEchange(QStringLiteral("messages.dbg")))
+            .contains(QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce montant : MOD:")));
+
+    p.journaliser({p.changer(a, id, "120")});
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    p.journaliser({p.changer(a, id, "150")});
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00"),
+                                                    QStringLiteral("2 120.00"), QStringLiteral("2 150.00")}));
+}
+
+// The same change on two workstations, the first one's command ended
+// otherwise than accepted (refused, no report, stopped at the time limit,
+// a report whose number is not 0 or 1 as a number: counted as accepted,
+// yet no proof), or the record of what Vorna holds unreadable: whether
+// Vorna has the change is unknown, never taken as "already there": the
+// second sends it. Not sent, the report names it.
+TEST(ExportRecettes, UnChangementDontLIssueEstInconnueEstEnvoye) {
+    const struct {
+        const char* nom;
+        const char* issue; // the first change's command
+        bool illisible;    // the record of Vorna's states garbled after it
+        int appels;
+    } cas[] = {
+        {"acceptée", "0", false, 2},
+        {"refusée", "7 Exercice clos", false, 3},
+        {"sans compte-rendu", "aucun", false, 3},
+        {"arrêtée", "sans-fin", false, 3},
+        {"état illisible", "0", true, 3},
+        {"numéro illisible", "x", false, 3},
+        {"numéro hors limites", "70000 Refus", false, 3},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ExportVorna p;
+        QTemporaryDir poste2;
+        p.recettes.DelaiCommandeVornaMs = 1000;
+        p.scenario(QByteArray("0\n") + c.issue + "\n0\n");
+        const std::int32_t a =
+            p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+        std::int32_t id = 0;
+        p.journaliser({p.paiement(a, detail("E", "100", mp::Especes, QStringLiteral("DUPONT")), id)});
+        EXPECT_TRUE(ExporterRecettes(p.s));
+        // Both workstations hold the same change line.
+        const QString changement = p.enAttente({p.changer(a, id, "150")}, poste2.path());
+        const QString exp = p.dansEchange(QStringLiteral("VORNA.EXP"));
+        ASSERT_TRUE(QFile::copy(changement, exp));
+        TransmettreExportVorna(p.s, p.cible.path() + u'/', exp);
+        if (c.illisible) ecrireOctets(p.dansCible(kEtatsVorna), "illisible\r\n");
+        const QString rapport = TransmettreExportVorna(p.s, p.cible.path() + u'/', changement);
+        EXPECT_EQ(rapport.startsWith(kNonEnvoyeeDejaRecue), c.appels == 2) << rapport.toStdString();
+        if (c.appels != 2) {
+            EXPECT_EQ(rapport, QString());
+        }
+        EXPECT_EQ(p.appels().size(), c.appels);
+        EXPECT_EQ(p.commandesEtMontants().mid(1), QStringList(c.appels - 1, QStringLiteral("2 150.00")));
+        EXPECT_FALSE(QFile::exists(changement));
+    }
+}
+
+// The record of what Vorna holds left by a workstation of another user of
+// the practice (read-only to this one, as a 0640 file of another owner
+// is): replaced by this user's own, the change goes and is accepted, its
+// state recorded; never refused for it.
+TEST(ExportRecettes, EtatsVornaDUnAutreUtilisateurRemplaces) {
+    ExportVorna p;
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    p.journaliser({p.paiement(a, detail("E", "100", mp::Especes, QStringLiteral("DUPONT")), id)});
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    const QString etats = p.dansCible(kEtatsVorna);
+    ASSERT_TRUE(QFile::setPermissions(etats, QFile::ReadOwner | QFile::ReadGroup));
+
+    p.journaliser({p.changer(a, id, "150")});
+    EXPECT_TRUE(ExporterRecettes(p.s));
+    EXPECT_EQ(p.commandesEtMontants(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 150.00")}));
+    EXPECT_EQ(p.lignes(kJournalVornaAcceptees).size(), 2);
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaRefusees)));
+    EXPECT_FALSE(QFile::exists(p.dansEchange(QStringLiteral("VORNA.EXP"))));
+    EXPECT_TRUE(p.rapportVorna.isEmpty()) << p.rapportVorna.toStdString();
+    EXPECT_TRUE(QFileInfo(etats).isWritable());
+    EXPECT_EQ(EtatVornaConnu(p.cible.path() + u'/', CleEtatVorna(p.lignes(kJournalVornaAcceptees).at(1))),
+              EtatApresLigne(p.lignes(kJournalVornaAcceptees).at(1)));
 }
 
 // A payment line whose payment is no longer in the base gives no record:

@@ -11,6 +11,7 @@
 #include "common/Parametres.h"
 #include "common/RemiseHote.h"
 #include "foundation/Horloge.h"
+#include "platform/db/VerrouUtilisation.h"
 #include "receipts/EchangeVorna.h"
 #include "receipts/ExportRecettes.h"
 #include "receipts/GroupesPaiements.h"
@@ -215,6 +216,104 @@ pid_t lancerExport(const QString& partage, const QString& poste, const QString& 
         QFile f(sortie);
         return f.open(QIODevice::WriteOnly) && f.write(r.toUtf8()) >= 0 && !r.startsWith(u'!');
     });
+}
+
+// Two workstations' lines of one payment wait, each in its own VORNA.EXP:
+// the first's addition of 100.00 (the change owed after it), the second's
+// change to 150.00. Both export at once, the first one's addition first:
+// Vorna gets it once, never the same change twice in a row, and ends with
+// 150.00; a workstation has nothing to say but the change it did not send
+// as Vorna had it already.
+TEST(PostesVorna, DeuxPostesUnMemeChangementUneFois) {
+    QTemporaryDir partage;
+    QTemporaryDir vorna;
+    QTemporaryDir sorties;
+    ASSERT_TRUE(test::CopierModeleRecettes(partage.path()));
+    ASSERT_TRUE(
+        test::installer(test::kOutilsComptabilite + kProgrammeVorna, vorna.filePath(kProgrammeVorna)));
+    const QString ids = sorties.filePath(QStringLiteral("ids"));
+    // The lines journalled while the Vorna folder is held: they wait.
+    const auto enAttente = [&](ExportPoste& e, const QString& ligne) {
+        e.run.recettes.AttenteDossierComptaMs = 200;
+        RemiseHote remise;
+        EcrireLigneRecettes(e.run.recettes, remise, LignesJournalAvecExport(e.s, ligne));
+        return EnregistrerEtRemettre(e.s, remise, false) && !ExporterRecettes(e.s) &&
+               QFile::exists(e.run.requete.RepEchange + QStringLiteral("VORNA.EXP"));
+    };
+    {
+        db::VerrouUtilisation tenu;
+        ASSERT_TRUE(
+            tenu.prendre(vorna.filePath(kFichierEchangeVorna), db::VerrouUtilisation::Mode::Exclusif, 0)
+                .ok());
+        EXPECT_EQ(test::AttendrePoste(test::LancerPoste(
+                      partage.path(), QStringLiteral("A"),
+                      [&](RunPoste& run) {
+                          ExportPoste e(run);
+                          if (!e.parametrer(vorna.path(), false)) return echec("paramètres");
+                          const std::int32_t recu = e.recette();
+                          const QString texte = QStringLiteral("15/03/2001|100.00|E|ESP|DUPONT||||");
+                          std::int32_t id = 0, groupe = 0;
+                          if (recu == 0 || !EnregistrerLignePaiement(run.recettes, run.bases, id, recu, texte,
+                                                                     {}, 0, groupe))
+                              return echec("paiement");
+                          test::ecrireOctets(ids, QByteArray::number(recu) + ' ' + QByteArray::number(id));
+                          return enAttente(e,
+                                           LigneJournalPaiement(QStringLiteral("PMT"), recu, id, texte, 0));
+                      })),
+                  0);
+        EXPECT_EQ(test::AttendrePoste(test::LancerPoste(
+                      partage.path(), QStringLiteral("B"),
+                      [&](RunPoste& run) {
+                          ExportPoste e(run);
+                          if (!e.parametrer(vorna.path(), false)) return echec("paramètres");
+                          const QList<QByteArray> lus = test::lireOctets(ids).split(' ');
+                          const std::int32_t recu = lus.value(0).toInt(), id = lus.value(1).toInt();
+                          Montant m = ConvertirEnMontant(QStringLiteral("150"));
+                          if (!ModifierPaiement(run.recettes, run.bases, id, QDate(2001, 3, 15), m,
+                                                mode_paiement::Especes, QStringLiteral("DUPONT"), {}, false,
+                                                false, {}, 0))
+                              return echec("changement");
+                          return enAttente(e, LigneJournalPaiement(
+                                                  QStringLiteral("MOD"), recu, id,
+                                                  QStringLiteral("15/03/2001|150.00|E|ESP|DUPONT||||"), 0));
+                      })),
+                  0);
+    }
+    const auto exporter = [&](const char* poste) {
+        return test::LancerPoste(partage.path(), QString::fromLatin1(poste), [&](RunPoste& run) {
+            const QString r = exporterUnPaiement(run, vorna.path(), QString());
+            if (!r.isEmpty() &&
+                !(r.startsWith(QStringLiteral("Ligne non envoyée à VORNA, qui a déjà reçu ce changement d'un "
+                                              "autre poste")) &&
+                  r.contains(QStringLiteral("Montant : 150.00 E (ESP)"))))
+                return echec(qPrintable(r));
+            return !QFile::exists(run.requete.RepEchange + QStringLiteral("VORNA.EXP"));
+        });
+    };
+    // The first workstation's addition under way (its command takes a
+    // moment to start) when the second one's export starts: the second
+    // sends its change before the first's owed change, or after it.
+    test::ecrireOctets(vorna.filePath(QStringLiteral("PAUSE.TXT")), "1\n");
+    const pid_t premier = exporter("A");
+    QDeadlineTimer limite(60000);
+    while (QDir(vorna.path()).entryList({QStringLiteral("DEBUT.*")}, QDir::Files).isEmpty() &&
+           !limite.hasExpired())
+        QThread::msleep(5);
+    QFile::remove(vorna.filePath(QStringLiteral("PAUSE.TXT")));
+    const pid_t second = exporter("B");
+    EXPECT_EQ(test::AttendrePoste(premier), 0);
+    EXPECT_EQ(test::AttendrePoste(second), 0);
+
+    QStringList recus;
+    for (const QString& a : QString::fromUtf8(test::lireOctets(vorna.filePath(QStringLiteral("APPELS.LOG"))))
+                                .split(u'\n', Qt::SkipEmptyParts))
+        recus << a.section(u'\t', 1, 1) + u' ' + a.section(u'\t', 3).section(u'|', 6, 6);
+    EXPECT_EQ(recus.count(QStringLiteral("1 100.00")), 1) << recus.join(u',').toStdString();
+    ASSERT_FALSE(recus.isEmpty());
+    EXPECT_EQ(recus.last(), QStringLiteral("2 150.00")) << recus.join(u',').toStdString();
+    for (qsizetype k = 1; k < recus.size(); ++k)
+        EXPECT_FALSE(recus.at(k).startsWith(u'2') && recus.at(k) == recus.at(k - 1))
+            << recus.join(u',').toStdString();
 }
 
 // Killed alone while its command is starting (the command takes a moment

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <thread>
@@ -21,9 +22,10 @@ QString Montant(qint64 centimes, QChar virgule) {
            QString::number(centimes % 100).rightJustified(2, u'0');
 }
 
-// The box a run shows when it hands a line to Vorna again after a kill
+// The box a run shows when it hands a line to Vorna again after a kill,
+// or does not as another command brought Vorna to it since
 // (docs/comptabilite.md): the line may be there twice, and the user is told.
-const QString kLigneEnvoyeeDeNouveau = QStringLiteral("Ligne envoyée de nouveau à VORNA");
+const QRegularExpression kLigneEnvoyeeDeNouveau(QStringLiteral("Ligne (non )?envoyée de nouveau à VORNA"));
 
 // An amount as Vorna's line or a box writes it ("3022.80", "3022,8"), in
 // cents; -1 when it is none.
