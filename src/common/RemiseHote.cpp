@@ -485,6 +485,15 @@ Ecriture ecrireTexte(const QString& chemin, TexteRemis& t, bool repli, bool enre
     return Ecriture::Echec;
 }
 
+// A record written but not marked so: the next run writes it again, an
+// append over the size it noted. Until then no one of this run may take
+// what it wrote away (an export that sends and removes its file would
+// leave the next run to write its lines again for a second sending): kept,
+// as a replay left for a later run is.
+void garderNonNotee(const db::Base& locale, std::int32_t numero) {
+    if (numero != 0) remisesLaissees(locale).insert(numero);
+}
+
 // Each text marked as done or as waiting for a later run, a waiting
 // append's noted size cleared (none of its bytes stayed, and the file may
 // change before the next try).
@@ -502,9 +511,11 @@ void noterEnAttente(db::BasesOuvertes& bases, const EtatRequete& requete, const 
                            attente || !t.tailleAvant ? db::Valeur() : db::Valeur(*t.tailleAvant),
                            remise.numero, t.ordre})
                 .ok();
-        if (!notee)
+        if (!notee) {
             EcrireTrace(requete, horloge,
                         QStringLiteral("Remise %1 non notée comme faite").arg(remise.numero));
+            if (!attente) garderNonNotee(bases.BaseLocale, remise.numero);
+        }
         if (attente && !notee)
             dues.insert({remise.numero, t.ordre});
         else
@@ -644,8 +655,10 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
              bases.BaseLocale
                  .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ? WHERE NoRemise = ?").arg(kTable),
                            {static_cast<int>(kRemis), remise.numero})
-                 .echec())
+                 .echec()) {
         EcrireTrace(requete, horloge, QStringLiteral("Remise %1 non notée comme faite").arg(remise.numero));
+        garderNonNotee(bases.BaseLocale, remise.numero);
+    }
     return !incomplet;
 }
 

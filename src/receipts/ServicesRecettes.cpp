@@ -7,6 +7,7 @@
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
 #include "platform/db/BasesOuvertes.h"
+#include "platform/db/IssueIncertaine.h"
 #include "receipts/EtatRecettes.h"
 
 #include <QFile>
@@ -21,6 +22,16 @@ bool EnregistrerEtRemettre(const ServicesRecettes& s, RemiseHote& remise, bool s
     if (e.ok()) e = espace.validerTransaction(true);
     if (e.echec()) {
         if (commencee) espace.annulerTransaction();
+        // A commit left in doubt may have landed with its record: the end
+        // step must keep it for the next run, which writes it whole. Its
+        // emptying of a set of lines forgotten alone, those lines would be
+        // exported again after its appended records. Not when the texts
+        // are written below all the same: a replay would write them again.
+        // Until then the run exports nothing more.
+        if (db::issueIncertaine(e) && !sinonSansReprise) {
+            GarderRemiseIncertaine(s.bases.BaseLocale, s.requete, remise);
+            s.recettes.ExportSuspendu = true;
+        }
         AbandonnerRemise(remise);
         remise.numero = 0;
         EcrireTrace(s.requete, s.horloge,

@@ -14,6 +14,7 @@
 #include "receipts/EtatsVorna.h"
 #include "receipts/ExportRecettes.h"
 #include "support/AutreProcessus.h"
+#include "support/ValidationIncertaine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -905,6 +906,51 @@ TEST(ExportRecettes, FichierDuProgrammeOccupeGardeLesLignes) {
             EXPECT_EQ(lancements(p.dansCible(QStringLiteral("LANCEMENTS.LOG")), 1).size(), 1);
         }
     }
+}
+
+// The hand-over of an export whose commit is left in doubt, landed: the
+// run exports nothing more, its end keeps the record whole, and the next
+// run writes the lines once and empties the set they came from, which no
+// later export sends again.
+TEST(ExportRecettes, RemiseDansLeDouteNiPerdueNiExporteeDeuxFois) {
+    PosteExport p;
+    p.choisir(export_compta::Ciel, CodeParametre::RepertoireExportCiel);
+    const std::int32_t a =
+        p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
+    std::int32_t id = 0;
+    p.journaliser({p.paiement(a, detail("E", "12.5", mp::Cheque, QStringLiteral("DUPONT")), id),
+                   p.paiement(a, detail("E", "30", mp::Especes, QStringLiteral("DUPONT")), id)});
+    const QString fichier = p.dansCible(QStringLiteral("CIEL_IMP.TXT"));
+    {
+        ValidationIncertaine panne;
+        p.ihm->attendreMessage(dialogues::Reponse::OK);
+        EXPECT_FALSE(ExporterRecettes(p.s));
+        ASSERT_TRUE(panne.faite());
+    }
+    EXPECT_FALSE(QFile::exists(fichier));
+    // The bases readable again, the run goes on to its end.
+    const QString local = p.dossier.filePath(QStringLiteral("v_data3.mdb"));
+    const auto rouvrir = [&] {
+        p.bases.espace.fermerTout();
+        ASSERT_TRUE(p.bases.espace.ouvrir(local, QStringLiteral("main"), p.bases.BaseLocale).ok());
+        p.bases.BaseGroupe = p.bases.BaseLocale;
+        OuvrirBasePaiements(p.recettes, p.bases, p.requete, *p.ihm, true);
+    };
+    rouvrir();
+    EXPECT_FALSE(ExporterRecettes(p.s));
+    EXPECT_FALSE(QFile::exists(fichier));
+    OublierRemises(p.bases.BaseLocale);
+
+    // The next run.
+    p.recettes.ExportSuspendu = false;
+    rouvrir();
+    ReprendreRemises(p.bases, p.requete, p.horloge);
+    ExporterRecettes(p.s);
+    const QByteArray ecrit = lireOctets(fichier);
+    EXPECT_EQ(ecrit.count("\r\n"), 2) << ecrit.toStdString();
+    EXPECT_TRUE(ecrit.contains("12,50") || ecrit.contains("12.50")) << ecrit.toStdString();
+    EXPECT_FALSE(QFile::exists(p.dansEchange(kLotExportEnCours)) &&
+                 !lireOctets(p.dansEchange(kLotExportEnCours)).isEmpty());
 }
 
 // Called inside a transaction, the export reads nothing: the journal's
