@@ -169,22 +169,52 @@ void PrintTo(const Entree& e, std::ostream* os) {
 
 class ArretsConsole : public testing::TestWithParam<Entree> {};
 
+// The workstation of the entry and its whole run, traced (its calls in
+// `lignes`); skipped without a local base in the program's folder.
+void EntreeTracee(const Entree& e, std::unique_ptr<Caisse>& c, QStringList& lignes) {
+    c = std::make_unique<Caisse>(e);
+    if (!c->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(c->pret);
+    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
+    c->run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
+    const int code = c->run.executerEntree(QString::fromLatin1(e.code), e.script, kDate);
+    c->run.envelopper({});
+    ASSERT_EQ(code, 0);
+    lignes = arrets::LireJournal(journalAppels);
+}
+
+// The next run in the exchange directory hands over what is left, then a
+// series exports: its answer is the stored one (or no success when nothing
+// was stored), and Vorna got each call `attendus` holds once, and the
+// series' own.
+void SuiteSansDouble(Caisse& c, const Entree& e, bool enregistre, const QStringList& attendus) {
+    c.run.executer(QStringLiteral("VER@") + c.run.echange(), {}, kDate);
+    if (e.reponse) {
+        const QString reponse = QString::fromLatin1(e.reponse);
+        if (enregistre)
+            EXPECT_EQ(c.run.fichier(reponse), e.succes);
+        else
+            EXPECT_FALSE(c.run.fichier(reponse).startsWith("ERR0000"));
+    }
+    const QString autre = c.exporterParUneAutreSaisie();
+    QStringList recus = c.appelsVorna();
+    EXPECT_EQ(recus.count(autre), 1) << recus.join(u'\n').toStdString();
+    recus.removeAll(autre);
+    std::sort(recus.begin(), recus.end());
+    EXPECT_EQ(recus.join(u'\n').toStdString(), attendus.join(u'\n').toStdString());
+}
+
 TEST_P(ArretsConsole, NiReponseAncienneNiPaiementDouble) {
     if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     const Entree& e = GetParam();
     const QString code = QString::fromLatin1(e.code);
     const quint32 graine = test::GraineDuTest();
     SCOPED_TRACE(test::TexteGraine(graine));
-    auto c = std::make_unique<Caisse>(e);
-    if (!c->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
-    ASSERT_TRUE(c->pret);
-
     // The whole run, traced: the kill points and the calls Vorna must get.
-    const QString journalAppels = c->run.cheminEchange(QStringLiteral("appels.log"));
-    c->run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
-    ASSERT_EQ(c->run.executerEntree(code, e.script, kDate), 0);
-    c->run.envelopper({});
-    const QStringList lignes = arrets::LireJournal(journalAppels);
+    QStringList lignes;
+    std::unique_ptr<Caisse> c;
+    EntreeTracee(e, c, lignes);
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(c->compte(e.compte), e.etats.last().first) << c->run.journal().join(u'\n').toStdString();
     if (e.reponse) {
         ASSERT_EQ(c->run.fichier(QString::fromLatin1(e.reponse)), e.succes);
@@ -229,23 +259,56 @@ TEST_P(ArretsConsole, NiReponseAncienneNiPaiementDouble) {
             EXPECT_TRUE(!r.startsWith("ERR0000") || (enregistre && r == e.succes)) << r.toStdString();
         }
 
-        // The next run in the exchange directory hands over what is left.
-        c->run.executer(QStringLiteral("VER@") + c->run.echange(), {}, kDate);
-        if (e.reponse) {
-            if (enregistre)
-                EXPECT_EQ(c->run.fichier(reponse), e.succes);
-            else
-                EXPECT_FALSE(c->run.fichier(reponse).startsWith("ERR0000"));
-        }
-        const QString autre = c->exporterParUneAutreSaisie();
-        QStringList recus = c->appelsVorna();
-        EXPECT_EQ(recus.count(autre), 1) << recus.join(u'\n').toStdString();
-        recus.removeAll(autre);
-        std::sort(recus.begin(), recus.end());
-        EXPECT_EQ(recus.join(u'\n').toStdString(), attendus(etat->second).join(u'\n').toStdString());
+        SuiteSansDouble(*c, e, enregistre, attendus(etat->second));
     }
     std::cout << "[ arrêts ] " << e.code << " : " << enregistres << " enregistrement(s) sur " << points.size()
               << std::endl;
+}
+
+// A disk error at the mark that the answers and the export lines were
+// handed over (the writes of that small commit, after the answer is in
+// place): the run must not send on what it wrote, which the next run
+// writes again; Vorna gets each line once.
+TEST_P(ArretsConsole, PanneDuDisqueALaMarqueDeRemiseSansDoubleChezVorna) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const Entree& e = GetParam();
+    const QString code = QString::fromLatin1(e.code);
+    QStringList lignes;
+    std::unique_ptr<Caisse> c;
+    EntreeTracee(e, c, lignes);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const QStringList appels = c->appelsVorna();
+    ASSERT_FALSE(appels.isEmpty());
+    QStringList attendus = appels;
+    std::sort(attendus.begin(), attendus.end());
+
+    // The answer put in place once the receipts base is written.
+    const QString nomReponse = QString::fromLatin1(e.reponse ? e.reponse : "B_SLD.REP");
+    int place = 0;
+    for (int i = arrets::Appel(lignes, QStringLiteral("V_CTA3.MDB-journal")); i > 0 && i < lignes.size(); ++i)
+        if (lignes.at(i).startsWith(u"rename(") && lignes.at(i).contains(u'/' + nomReponse + u'"')) {
+            place = i + 1;
+            break;
+        }
+    ASSERT_GT(place, 0) << lignes.join(u'\n').toStdString();
+    QList<int> points;
+    for (int n = place + 1; n <= std::min<int>(place + 16, lignes.size()); ++n)
+        if (lignes.at(n - 1).startsWith(u"pwrite64(") || lignes.at(n - 1).startsWith(u"fdatasync(") ||
+            lignes.at(n - 1).startsWith(u"fsync("))
+            points << n;
+    ASSERT_FALSE(points.isEmpty());
+    std::cout << "[ pannes ] " << e.code << " : " << points.size() << " points" << std::endl;
+    for (int n : points) {
+        SCOPED_TRACE(lignes.at(n - 1).left(80).toStdString());
+        c = std::make_unique<Caisse>(e);
+        ASSERT_TRUE(c->pret);
+        c->run.envelopper(arrets::EchoueAu(lignes, n));
+        c->run.executerEntree(code, e.script, kDate);
+        c->run.envelopper({});
+        // Stored before the error: its answer stands.
+        ASSERT_EQ(c->compte(e.compte), e.etats.last().first);
+        SuiteSansDouble(*c, e, true, attendus);
+    }
 }
 
 // The whole run of the entry traced, in `modele`: its calls, and the first
