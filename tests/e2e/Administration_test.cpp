@@ -263,22 +263,6 @@ TEST(Administration, IniDontLeDisqueEchoueLaValidationRepondSelonLaBase) {
     ASSERT_GT(lecture, 0) << lignes.join(u'\n').toStdString();
     ASSERT_GT(vidage, lecture) << lignes.join(u'\n').toStdString();
     ASSERT_GT(synchronisation, vidage) << lignes.join(u'\n').toStdString();
-    // What makes strace fail the call of line `n` with EIO, without making it.
-    const auto echecAu = [&](int n) {
-        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-        int rang = 0;
-        for (int i = 0; i < n; ++i)
-            rang += lignes.at(i).section(u'(', 0, 0) == appel;
-        return QStringList{QStringLiteral("strace"),
-                           QStringLiteral("-qq"),
-                           QStringLiteral("-o"),
-                           QStringLiteral("/dev/null"),
-                           QStringLiteral("-e"),
-                           QStringLiteral("trace=") + appel,
-                           QStringLiteral("-e"),
-                           QStringLiteral("inject=%1:error=EIO:when=%2").arg(appel).arg(rang)} +
-               arrets::SansFuitesSousTrace();
-    };
     struct Cas {
         const char* nom;
         int appel;
@@ -290,7 +274,7 @@ TEST(Administration, IniDontLeDisqueEchoueLaValidationRepondSelonLaBase) {
         run = preparer("321");
         const QString avant =
             lire(base(*run), QStringLiteral("SELECT Libelle FROM PARAMETRES WHERE Code = 55"));
-        run->envelopper(echecAu(c.appel));
+        run->envelopper(arrets::EchoueAu(lignes, c.appel));
         // A failure answered exits with 1, as any other.
         EXPECT_EQ(run->executer(QStringLiteral("INI@") + run->echange()), c.enregistre ? 0 : 1)
             << run->sortieErreur().toStdString();
