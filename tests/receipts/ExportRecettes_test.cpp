@@ -719,6 +719,18 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
         EXPECT_TRUE(ModifierPaiement(p.recettes, p.bases, id, d.date, m, d.mode, d.payeur, d.numCheque, d.ccp,
                                      d.horsPlace, d.dateDiff, groupe));
     };
+    // The group's second cheque rewritten in its group: its head and what
+    // it was.
+    const auto changerMembre = [&](ExportVorna& p, std::int32_t id, std::int16_t mode, const char* somme) {
+        std::int32_t tete = 0;
+        DetailPaiement avant;
+        EXPECT_TRUE(LirePaiement(p.recettes, p.bases, id, -1, avant, tete));
+        DetailPaiement apres = avant;
+        apres.mode = mode;
+        apres.montant = montant(somme);
+        modifier(p, id, apres, tete);
+        return std::pair{tete, avant};
+    };
     const struct {
         const char* nom;
         // The lines waiting first, then the other workstation's edit and
@@ -765,11 +777,7 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
          groupe,
          [&](ExportVorna& p, std::int32_t a, std::int32_t id) {
              // The second cheque made 25.00: the group's line, 55.00.
-             std::int32_t tete = 0;
-             DetailPaiement d;
-             EXPECT_TRUE(LirePaiement(p.recettes, p.bases, id, -1, d, tete));
-             d.montant = montant("25");
-             modifier(p, id, d, tete);
+             auto [tete, d] = changerMembre(p, id, mp::Cheque, "25");
              d.montant = montant("55");
              return LignesJournalAvecExport(
                  p.s, LigneJournalPaiement(QStringLiteral("MOD"), a, tete, p.texte(d), tete));
@@ -783,12 +791,7 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
              // The second cheque made free: the group's payments take the
              // mode and leave the group, the edited one keeps it; the
              // group's line goes.
-             std::int32_t tete = 0;
-             DetailPaiement d;
-             EXPECT_TRUE(LirePaiement(p.recettes, p.bases, id, -1, d, tete));
-             DetailPaiement gratuit = d;
-             gratuit.mode = mp::Gratuit;
-             modifier(p, id, gratuit, tete);
+             auto [tete, d] = changerMembre(p, id, mp::Gratuit, "20");
              DetailPaiement t;
              std::int32_t g = 0;
              EXPECT_TRUE(LirePaiement(p.recettes, p.bases, tete, -1, t, g));
