@@ -392,7 +392,7 @@ QStringList changementDepuis(const QString& ligne, const EtatActuel& actuel) {
 // Why line i is not sent, Vorna holding already what it would leave there
 // (another workstation sent it, or brought the payment further since):
 // sent, the payment would be recorded twice there, or deleted twice.
-// Empty when the line goes. Only a state a command's accepted report left
+// Non when the line goes. Only a state a command's accepted report left
 // counts; an unknown one never does.
 enum class DejaLa { Non, Ligne, EtatActuel };
 DejaLa dejaDansVorna(const QString& repVorna, const QStringList& lignes, qsizetype i,
