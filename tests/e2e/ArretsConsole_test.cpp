@@ -314,7 +314,7 @@ TEST_P(ArretsConsole, PanneDuDisqueALaMarqueDeRemiseSansDoubleChezVorna) {
 // The whole run of the entry traced, in `modele`: its calls, and the first
 // after the commit that records it (the removal of the bases' shared
 // super-journal once the receipts base is written), 0 when there is none.
-int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& lignes) {
+int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& lignes, int codeAttendu = 0) {
     const QString journalAppels = modele.run.cheminEchange(QStringLiteral("appels.log"));
     modele.run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
     const int code = modele.run.executerEntree(QString::fromLatin1(e.code), e.script, kDate);
@@ -324,7 +324,7 @@ int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& ligne
     const int retrait = arrets::Appel(
         lignes, QStringLiteral("unlink(\"") + modele.run.cheminEchange(QStringLiteral("v_data3.mdb-mj")),
         debut);
-    return code == 0 && debut > 0 && retrait > debut ? retrait + 1 : 0;
+    return code == codeAttendu && debut > 0 && retrait > debut ? retrait + 1 : 0;
 }
 
 // The payment series and the care sheet's payment killed on the first call
@@ -480,6 +480,40 @@ TEST(ArretsConsoleReprise, UneAutreCommandeEntreDeuxNeFaitPasRefaire) {
         EXPECT_EQ(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).size(), 1)
             << vues.join(u'\n').toStdString();
     }
+}
+
+// The care sheet's payment cancelled (the sheet recorded with its third
+// party's share, the patient's share left due), killed after its commit:
+// the host's same request is answered as the cancel was, "not done" in the
+// payment's answer beside the balances, never left without that answer nor
+// recorded twice.
+TEST(ArretsConsoleReprise, UnPaiementAnnuleRenvoyeRepondCommeLAnnulation) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    Entree e = kEntrees[2];
+    e.script = {QStringLiteral("btAnnuler"), QStringLiteral("Oui")};
+    auto modele = std::make_unique<Caisse>(e);
+    if (!modele->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(modele->pret);
+    QStringList lignes;
+    // The cancel's exit code follows its answer.
+    const int point = PointApresEnregistrement(*modele, e, lignes, 1);
+    ASSERT_GT(point, 0) << modele->run.journal().join(u'\n').toStdString();
+    ASSERT_EQ(modele->run.fichier(QStringLiteral("B_CTA.REP")), "ERR0999 Traitement non effectu\xe9\r\n");
+    const QByteArray soldes = modele->run.fichier(QStringLiteral("B_SLD.REP"));
+    ASSERT_TRUE(soldes.startsWith("ERR0000 \r\n00012:")) << soldes.toStdString();
+
+    Caisse c(e);
+    ASSERT_TRUE(c.pret);
+    c.run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(c.run.executerEntree(QStringLiteral("FSP"), e.script, kDate), -1) << "non arrêtée";
+    c.run.envelopper({});
+    ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+    ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+
+    c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OK")}, kDate);
+    EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), "ERR0999 Traitement non effectu\xe9\r\n");
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
 }
 
 // A run that answered success while the disk failed a sync of the exchange
