@@ -482,6 +482,94 @@ TEST(ArretsConsoleReprise, UneAutreCommandeEntreDeuxNeFaitPasRefaire) {
     }
 }
 
+// The payment series and the care sheet's payment killed after their
+// commit, then another request of the same command recorded and answered,
+// then the first request again. An identical request may be a new one (the
+// same series typed twice a day), which only the user can tell: asked,
+// "Non" answers it from the killed run's record, nothing recorded twice;
+// "Oui" records it as new; no answer records nothing and tells the host why.
+TEST(ArretsConsoleReprise, UneAutreDemandeEntreDeuxFaitDemander) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    enum Choix { Meme, Nouvelle, SansReponse };
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        const QString code = QString::fromLatin1(e.code);
+        const QString reponse = QString::fromLatin1(e.reponse);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+        const int serie = e.etats.last().first - e.etats.first().first;
+        for (const Choix choix : {Meme, Nouvelle, SansReponse}) {
+            SCOPED_TRACE(std::string(e.code) + " choix " + std::to_string(choix));
+            Caisse c(e);
+            ASSERT_TRUE(c.pret);
+            c.run.envelopper(arrets::TueAu(lignes, point));
+            EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+            c.run.envelopper({});
+            ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+            ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+
+            // Another request of the command: another series, another sheet.
+            if (code == u"FAC") {
+                EXPECT_EQ(c.run.executerEntree(
+                              code,
+                              {QStringLiteral("txtLibelle=AUTRE\ttxtMontant=3\tOptModeRegl_2=true\t"
+                                              "btValider")},
+                              kDate),
+                          0);
+            } else {
+                QByteArray autre = e.parametres;
+                autre.replace("NumFSE=000000042", "NumFSE=000000043");
+                ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), autre));
+                EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), 0);
+                ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), e.parametres));
+            }
+            ASSERT_TRUE(c.run.fichier(reponse).startsWith("ERR0000")) << c.run.fichier(reponse).toStdString();
+            const int avant = c.compte(e.compte);
+            ASSERT_EQ(avant, e.etats.last().first + (code == u"FAC" ? 1 : serie));
+
+            QStringList reprise = code == u"FAC" ? e.script : QStringList{};
+            if (choix == Meme) reprise << QStringLiteral("Non") << QStringLiteral("OK");
+            if (choix == Nouvelle) {
+                reprise << QStringLiteral("Oui");
+                if (code == u"FSP") reprise += e.script;
+            }
+            const qsizetype notees = c.run.journal().size();
+            c.run.executerEntree(code, reprise, kDate);
+            const QStringList vues = c.run.journal().mid(notees);
+            const QStringList boites = vues.filter(QRegularExpression(QStringLiteral("^Message\t")));
+            ASSERT_FALSE(boites.isEmpty()) << vues.join(u'\n').toStdString();
+            EXPECT_TRUE(boites[0].startsWith(
+                QStringLiteral("Message\tReprise d'une exécution interrompue\tUne demande identique a été "
+                               "enregistrée le 18/03/2026 à 10:00 (réponse : ") +
+                QString::fromLatin1(e.succes).trimmed()))
+                << boites[0].toStdString();
+            switch (choix) {
+            case Meme:
+                EXPECT_EQ(c.compte(e.compte), avant) << "enregistrée deux fois";
+                EXPECT_EQ(c.run.fichier(reponse), e.succes);
+                break;
+            case Nouvelle:
+                EXPECT_EQ(c.compte(e.compte), avant + serie);
+                EXPECT_EQ(c.run.fichier(reponse), e.succes);
+                break;
+            case SansReponse:
+                EXPECT_EQ(c.compte(e.compte), avant);
+                EXPECT_TRUE(c.run.fichier(reponse).startsWith(
+                    QStringLiteral(
+                        "ERR0999 Rien n'est enregistré : une demande identique a été enregistrée le "
+                        "18/03/2026 à 10:00")
+                        .toLatin1()))
+                    << c.run.fichier(reponse).toStdString();
+                break;
+            }
+        }
+    }
+}
+
 // The care sheet's payment cancelled (the sheet recorded with its third
 // party's share, the patient's share left due), killed after its commit:
 // the host's same request is answered as the cancel was, "not done" in the
