@@ -41,3 +41,30 @@ bool RefaireDemandeIncertaine(dialogues::Dialogues& ihm, QString& ligne) {
         {db::code::BaseEndommagee, texte + QStringLiteral(" Vérifiez-la avant de refaire l'opération.")});
     return false;
 }
+
+QuestionDemandeAncienne QuestionDemandeIdentique(dialogues::Dialogues& ihm, QString& ligne) {
+    return [&ihm, &ligne](const QString& jour, const QString& heure,
+                          const QString& reponse) -> std::optional<bool> {
+        const QString quand = QStringLiteral("le %1 à %2").arg(jour, heure);
+        const QString texte =
+            QStringLiteral(
+                "Une demande identique a été enregistrée %1 (réponse : %2), par une exécution "
+                "interrompue avant de répondre.\r\n\r\nEst-ce une nouvelle demande à enregistrer "
+                "?\r\n\r\nOui : elle est enregistrée.\r\nNon : c'est la même, sa réponse est remise "
+                "sans l'enregistrer de nouveau.")
+                .arg(quand, reponse.isEmpty() ? QStringLiteral("inconnue") : reponse);
+        switch (ihm.message({texte, kTitreRepriseDemande, dialogues::Icone::Question,
+                             dialogues::Boutons::OuiNonAnnuler, 0})) {
+        case dialogues::Reponse::Oui:
+            return true;
+        case dialogues::Reponse::Non:
+            return false;
+        default:
+            ligne =
+                QStringLiteral("ERR0999 Rien n'est enregistré : une demande identique a été enregistrée %1, "
+                               "et il n'a pas été dit s'il s'agit d'une nouvelle demande")
+                    .arg(quand);
+            return std::nullopt;
+        }
+    };
+}

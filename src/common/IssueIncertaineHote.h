@@ -5,6 +5,7 @@
 // shown the same text, and offered no second recording. What would follow
 // the commit (a hand-over, an export, a card's answer) is not done here:
 // its record, committed or not with the rest, tells the next run.
+#include "common/RemiseHote.h"
 #include "platform/db/Erreur.h"
 #include "platform/db/IssueIncertaine.h"
 
@@ -40,3 +41,9 @@ void DireDemandeRemise(dialogues::Dialogues& ihm);
 // record it again (true on "Oui"). Otherwise (a dismissed box answers
 // nothing) the answer line of the doubt, for the host, in `ligne`.
 bool RefaireDemandeIncertaine(dialogues::Dialogues& ihm, QString& ligne);
+
+// The question of an identical request recorded earlier the same day by a
+// run stopped before answering, the host having gone on since: "Oui" a new
+// request, "Non" the same. A dismissed box answers nothing: then `ligne`
+// holds the host's answer, that nothing was done and why.
+QuestionDemandeAncienne QuestionDemandeIdentique(dialogues::Dialogues& ihm, QString& ligne);

@@ -6,6 +6,7 @@
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/VerrouUtilisation.h"
 #include "platform/sys/FichierNeuf.h"
@@ -104,18 +105,29 @@ bool reponsePerimee(const db::Base& locale, std::int32_t numero, const QString& 
 // key's index.
 const QString kDefinition = QStringLiteral(
     "CREATE TABLE \"%1\" (NoRemise LONG NOT NULL, Ordre LONG NOT NULL, Fichier TEXT(64), Mode SHORT, "
-    "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, Cle TEXT(255), "
+    "Texte LONGTEXT, TexteSiIncomplet LONGTEXT, TailleAvant LONG, Etat SHORT, Cle TEXT(255), Quand TEXT(19), "
     "CONSTRAINT PrimaryKey PRIMARY KEY (NoRemise, Ordre))");
 // The request (DemandeServie) of the run that recorded a text;
 // added to a table made before it.
 const QString kColonneCle = QStringLiteral("Cle");
+// When the request's record was made (the run's clock, as kFormatQuand);
+// added to a table made before it.
+const QString kColonneQuand = QStringLiteral("Quand");
+const QString kFormatQuand = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+// Before a request's key once the host has gone on from it (a run of
+// another request of its command since its record was handed over): its
+// record is kept the day it was made, so that the same request sent again
+// later is asked about rather than recorded twice or answered unasked.
+const QString kMarqueDepassee = QStringLiteral("~");
 
-// The table has the request's column (a table of an older version has not).
-bool colonneCle(const db::Base& locale) {
+// The table has the column (a table of an older version has not).
+bool colonne(const db::Base& locale, const QString& nom) {
     db::Recordset rs;
-    return locale
-        .ouvrirRequete(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 0").arg(kColonneCle, kTable), {}, rs)
+    return locale.ouvrirRequete(QStringLiteral("SELECT %1 FROM \"%2\" WHERE 0").arg(nom, kTable), {}, rs)
         .ok();
+}
+bool colonneCle(const db::Base& locale) {
+    return colonne(locale, kColonneCle);
 }
 
 // The number of the last record (0 when there is none).
@@ -794,9 +806,10 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
     // The request is recorded with its texts: a run of the same request
     // finds them. A table of an older version takes its column first.
     const bool avecCle = !demandeServie().isEmpty();
-    if (avecCle && !colonneCle(locale)) {
+    for (const QString& nom : {kColonneCle, kColonneQuand}) {
+        if (!avecCle || colonne(locale, nom)) continue;
         db::DefinitionChamp champ;
-        champ.nom = kColonneCle;
+        champ.nom = nom;
         if (const db::Erreur e = locale.ajouterChamp(kTable, champ); e.echec()) return echec(e);
     }
     std::int32_t derniere = 0;
@@ -815,12 +828,13 @@ db::Erreur EnregistrerRemise(db::BasesOuvertes& bases, const EtatRequete& requet
                                      t.texte,
                                      siIncomplet,
                                      static_cast<int>(kAEcrire)};
-        if (avecCle) valeurs << demandeServie();
+        if (avecCle) valeurs << demandeServie() << horloge.maintenant().toString(kFormatQuand);
         if (const db::Erreur e = locale.executer(
                 QStringLiteral("INSERT INTO \"%1\" (NoRemise, Ordre, Fichier, Mode, Texte, TexteSiIncomplet, "
                                "Etat%2) VALUES (?, ?, ?, ?, ?, ?, ?%3)")
-                    .arg(kTable, avecCle ? QStringLiteral(", ") + kColonneCle : QString(),
-                         avecCle ? QStringLiteral(", ?") : QString()),
+                    .arg(kTable,
+                         avecCle ? QStringLiteral(", %1, %2").arg(kColonneCle, kColonneQuand) : QString(),
+                         avecCle ? QStringLiteral(", ?, ?") : QString()),
                 valeurs);
             e.echec())
             return echec(e);
@@ -936,9 +950,10 @@ int recordDuDoute(const db::Base& locale, const NoteDoute& n) {
     if (!colonneCle(locale)) return 0;
     db::Recordset rs;
     if (locale
-            .ouvrirRequete(QStringLiteral("SELECT COUNT(*) AS N FROM \"%1\" WHERE NoRemise = ? AND %2 = ?")
-                               .arg(kTable, kColonneCle),
-                           {n.numero, n.cle}, rs)
+            .ouvrirRequete(
+                QStringLiteral("SELECT COUNT(*) AS N FROM \"%1\" WHERE NoRemise = ? AND (%2 = ? OR %2 = ?)")
+                    .arg(kTable, kColonneCle),
+                {n.numero, n.cle, kMarqueDepassee + n.cle}, rs)
             .echec())
         return -1;
     return rs.champ(QStringLiteral("N")).entier() > 0 ? 1 : 0;
@@ -986,6 +1001,76 @@ std::optional<NoteDoute> reglerNotesDoute(const db::Base& locale, const EtatRequ
     return sienne;
 }
 
+// What became of this request's record kept after the host went on.
+enum class Depassee { Aucune, Nouvelle, Meme, SansReponse, Illisible };
+
+// This request's record kept after the host went on to another request of
+// its command (marked): an identical request may be a new one (the same
+// series typed again the same day), which only the user can tell. New: the
+// record goes and the request is recorded; the same: its key is given
+// back, and it is answered from it; no answer: nothing is done.
+Depassee reprendreDepassee(const db::Base& locale, const EtatRequete& requete, const Horloge& horloge,
+                           const QStringList& reponses, const QuestionDemandeAncienne& question,
+                           bool avecQuand) {
+    const QString marquee = kMarqueDepassee + demandeServie();
+    db::Recordset rs;
+    if (locale
+            .ouvrirRequete(
+                QStringLiteral("SELECT Fichier, Texte%3 FROM \"%1\" WHERE %2 = ? AND Mode <> ?")
+                    .arg(kTable, kColonneCle, avecQuand ? QStringLiteral(", ") + kColonneQuand : QString()),
+                {marquee, static_cast<int>(ModeRemise::Ajouter)}, rs)
+            .echec()) {
+        EcrireTrace(requete, horloge, QStringLiteral("Remises d'une demande identique illisibles"));
+        return Depassee::Illisible;
+    }
+    QDateTime quand;
+    QHash<QString, QString> textes; // by answer file, upper case
+    for (; rs.courant(); rs.suivant()) {
+        const QString fichier = rs.champ(QStringLiteral("Fichier")).texte();
+        if (!reponses.contains(fichier, Qt::CaseInsensitive)) continue;
+        textes.insert(fichier.toUpper(), rs.champ(QStringLiteral("Texte")).texte());
+        if (avecQuand) quand = QDateTime::fromString(rs.champ(kColonneQuand).texte(), kFormatQuand);
+    }
+    rs.fermer();
+    if (textes.isEmpty()) return Depassee::Aucune;
+    QString reponse;
+    for (const QString& fichier : reponses)
+        if (const auto it = textes.constFind(fichier.toUpper()); it != textes.cend()) {
+            reponse = it->section(QStringLiteral("\r\n"), 0, 0).trimmed();
+            break;
+        }
+    const std::optional<bool> nouvelle = question ? question(quand.toString(QStringLiteral("dd/MM/yyyy")),
+                                                             quand.toString(QStringLiteral("hh:mm")), reponse)
+                                                  : std::nullopt;
+    if (!nouvelle) {
+        EcrireTrace(requete, horloge,
+                    QStringLiteral("Demande identique à une demande déjà enregistrée : sans réponse de "
+                                   "l'utilisateur, rien n'est fait"));
+        return Depassee::SansReponse;
+    }
+    if (*nouvelle) {
+        EcrireTrace(
+            requete, horloge,
+            QStringLiteral("Demande identique à une demande déjà enregistrée : nouvelle demande selon "
+                           "l'utilisateur"));
+        // Left, it would be asked about again at the next identical request.
+        if (locale
+                .executer(QStringLiteral("DELETE FROM \"%1\" WHERE %2 = ?").arg(kTable, kColonneCle),
+                          {marquee})
+                .echec())
+            EcrireTrace(requete, horloge, QStringLiteral("Remises de la demande identique non oubliées"));
+        return Depassee::Nouvelle;
+    }
+    if (locale
+            .executer(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE %2 = ?").arg(kTable, kColonneCle),
+                      {demandeServie(), marquee})
+            .echec()) {
+        EcrireTrace(requete, horloge, QStringLiteral("Remises de la demande identique non reprises"));
+        return Depassee::Illisible;
+    }
+    return Depassee::Meme;
+}
+
 } // namespace
 
 void FixerDemandeServie(const QString& cle) {
@@ -1007,7 +1092,7 @@ QString CleDemande(const EtatRequete& requete, const QString& parametres, const 
 }
 
 RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                const QStringList& reponsesDeLaRun) {
+                                const QStringList& reponsesDeLaRun, const QuestionDemandeAncienne& question) {
     const db::Base& locale = bases.BaseLocale;
     // The doubts noted are settled before the replay hands their records
     // over: after it, only their notes tell.
@@ -1024,31 +1109,52 @@ RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& req
         QSet<QString> enEchec;
         reprendre(bases, requete, horloge, std::nullopt, enEchec);
     }
-    return ReprendreDemande(bases, requete, horloge, reponsesDeLaRun);
+    return ReprendreDemande(bases, requete, horloge, reponsesDeLaRun, question);
 }
 
 RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                const QStringList& reponses) {
+                                const QStringList& reponses, const QuestionDemandeAncienne& question) {
     const QString& cle = demandeServie();
     if (cle.isEmpty()) return RepriseDemande::Aucune;
     const db::Base& locale = bases.BaseLocale;
     // A doubt of this very request, settled first.
     const std::optional<NoteDoute> doute = reglerNotesDoute(locale, requete, horloge);
     // The answers kept for another request of the command: the host has
-    // gone on (handed over already, they are only dropped).
-    if (TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale) &&
-        locale
-            .executer(QStringLiteral("DELETE FROM \"%1\" WHERE %2 LIKE ? AND %2 <> ? AND Etat = ?")
-                          .arg(kTable, kColonneCle),
-                      {requete.CodeCommande + QStringLiteral("#%"), cle, static_cast<int>(kRemis)})
-            .echec())
-        EcrireTrace(requete, horloge, QStringLiteral("Remises d'une autre demande non oubliées"));
+    // gone on. Handed over already, they stay marked the day they were
+    // recorded: the same request sent again later is asked about. Those of
+    // an earlier day go (a table without the time keeps none).
+    const bool tableCle = TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale);
+    const bool avecQuand = tableCle && colonne(locale, kColonneQuand);
+    const QString autres = requete.CodeCommande + QStringLiteral("#%");
+    const QString quandCondition =
+        avecQuand ? QStringLiteral(" AND (%1 IS NULL OR %1 < ?)").arg(kColonneQuand) : QString();
+    QList<db::Valeur> valeursAnciennes = {kMarqueDepassee + autres};
+    if (avecQuand) valeursAnciennes << horloge.aujourdhui().toString(QStringLiteral("yyyy-MM-dd"));
+    if (tableCle &&
+        (locale
+             .executer(
+                 QStringLiteral("UPDATE \"%1\" SET %2 = ? || %2 WHERE %2 LIKE ? AND %2 <> ? AND Etat = ?")
+                     .arg(kTable, kColonneCle),
+                 {kMarqueDepassee, autres, cle, static_cast<int>(kRemis)})
+             .echec() ||
+         locale
+             .executer(QStringLiteral("DELETE FROM \"%1\" WHERE %2 LIKE ?%3")
+                           .arg(kTable, kColonneCle, quandCondition),
+                       valeursAnciennes)
+             .echec()))
+        EcrireTrace(requete, horloge, QStringLiteral("Remises d'une autre demande non mises de côté"));
     // The records of this very request this run found: an earlier run's
     // work, committed, whose answer the host did not have (given up or not
     // written yet by this run's replay).
     RepriseDemande issue = RepriseDemande::Aucune;
     QSet<std::int32_t> numeros;
-    if (TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale)) {
+    if (tableCle && !doute) {
+        // The same: its key given back, it is answered below.
+        const Depassee d = reprendreDepassee(locale, requete, horloge, reponses, question, avecQuand);
+        if (d == Depassee::SansReponse) return RepriseDemande::Refusee;
+        if (d == Depassee::Illisible) issue = RepriseDemande::Inconnue;
+    }
+    if (issue == RepriseDemande::Aucune && tableCle) {
         db::Recordset rs;
         // Only a record that holds the request's answer tells it was not
         // answered: the appends an answered run could not write (its

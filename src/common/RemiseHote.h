@@ -69,6 +69,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Horloge;
@@ -162,7 +163,19 @@ enum class RepriseDemande {
     Aucune,   // none: the command runs
     Remise,   // its work was recorded: its answers handed over now
     Inconnue, // the records could not be read: it may have been
+    // An identical request recorded earlier the same day, whose answer the
+    // host never had and from which it has gone on: the user, asked whether
+    // this is a new one, did not answer. Nothing is recorded.
+    Refusee,
 };
+
+// An identical request's record, kept after the host went on to another
+// request of its command: the user is asked whether this one is new, given
+// when it was recorded ("dd/MM/yyyy", "hh:mm") and its answer's first line.
+// true: a new request, recorded; false: the same, answered from its record;
+// nullopt: no answer (a dismissed box), nothing done.
+using QuestionDemandeAncienne =
+    std::function<std::optional<bool>(const QString& jour, const QString& heure, const QString& reponse)>;
 
 // Once the bases are open, before the command: what a killed run recorded
 // and did not write, written now. `reponsesDeLaRun`: the answer files of
@@ -175,8 +188,13 @@ enum class RepriseDemande {
 // recorded by an earlier run killed after its commit or whose commit was
 // left in doubt: they are written and their record goes; the caller then
 // ends the run with that answer rather than doing the work again.
+// The answers of a request whose run was stopped before answering are kept
+// once handed over; when the host goes on to another request of the same
+// command they are still kept, the day they were recorded, and the same
+// request sent again then is asked about (`question`; none: not answered).
 RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                const QStringList& reponsesDeLaRun = {});
+                                const QStringList& reponsesDeLaRun = {},
+                                const QuestionDemandeAncienne& question = {});
 // The request part of the above alone, for a request known only later in
 // the run (a payment series, by what was typed): its records found (handed
 // over by this run's replay but for its answers) are written again and go.
@@ -185,7 +203,7 @@ RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& req
 // appends a run that answered left for the replay are handed over as any
 // others, and the request is done.
 RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
-                                const QStringList& reponses);
+                                const QStringList& reponses, const QuestionDemandeAncienne& question = {});
 
 // A transaction left in doubt (db::issueIncertaine) after EnregistrerRemise:
 // its record, if it landed, is kept by the end step for a run of the same

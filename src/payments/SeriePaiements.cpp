@@ -479,16 +479,23 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     // answer (killed after its commit, or left in doubt): its answer, not a
     // second recording.
     FixerDemandeServie(CleDemande(s.requete, kFichierParamsFAC, saisieSerie(e)));
-    switch (ReprendreDemande(s.bases, s.requete, s.horloge, {kFichierReponseFAC})) {
+    QString ligne;
+    switch (ReprendreDemande(s.bases, s.requete, s.horloge, {kFichierReponseFAC},
+                             QuestionDemandeIdentique(s.ihm, ligne))) {
     case RepriseDemande::Aucune:
         break;
+    case RepriseDemande::Refusee:
+        // Not told whether it is a new series: nothing recorded, and said.
+        EcrireFichier(s.requete.RepEchange + kFichierReponseFAC, TexteReponse({ligne}));
+        e.issueIncertaine = ligne;
+        return false;
     case RepriseDemande::Remise:
         DireDemandeRemise(s.ihm);
         ExporterRecettes(s);
         e.bValidationOk = true;
         return true;
     case RepriseDemande::Inconnue:
-        if (QString ligne; !RefaireDemandeIncertaine(s.ihm, ligne)) {
+        if (!RefaireDemandeIncertaine(s.ihm, ligne)) {
             EcrireFichier(s.requete.RepEchange + kFichierReponseFAC, TexteReponse({ligne}));
             e.issueIncertaine = ligne;
             return false;

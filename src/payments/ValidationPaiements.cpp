@@ -778,7 +778,10 @@ bool EnregistrerValidation(EtatValidPmts& e, const ServicesValidPmts& s, bool ca
         if (ok && e.debitCarte && !MarquerDebitEnregistreCB(s.bases, e.debitCarte->numero, e.IdFsoin))
             ok = false;
         if (ok) {
-            if (!carteSeule) remise.remplacer(kFichierReponseCTA, QStringLiteral("ERR0000 \r\n"));
+            // A cancel's answer too: the same request sent again after a
+            // kill is answered from this record, as this run would have.
+            remise.remplacer(kFichierReponseCTA, carteSeule ? kReponseEchecCTA + QStringLiteral("\r\n")
+                                                            : QStringLiteral("ERR0000 \r\n"));
             ajouterSoldes(s, remise);
             db::Erreur validation;
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&
@@ -939,6 +942,7 @@ bool AnnulerValidPmts(EtatValidPmts& e, const ServicesValidPmts& s) {
                     kTitreTables);
         if (ok) ok = EnregistrerPaiementsFS(e, s, PaiementsPatient::Aucun, remise);
         if (ok) {
+            remise.remplacer(kFichierReponseCTA, kReponseEchecCTA + QStringLiteral("\r\n"));
             ajouterSoldes(s, remise);
             db::Erreur validation;
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&

@@ -97,8 +97,10 @@ bool ServicesDemarrage::reprendreRemises() {
     const std::optional<DemandeRejouable> rejouable = DemandeRejouableDe(r.CodeCommande, r.ModeConsoleTest);
     FixerDemandeServie(rejouable ? CleDemande(r, rejouable->parametres) : QString());
     // The start-up removed the command's answers: they are this run's.
+    QString ligne;
     const RepriseDemande reprise = ReprendreRemises(m_contexte.bases, r, m_contexte.horloge,
-                                                    ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest));
+                                                    ReponsesDeLaCommande(r.CodeCommande, r.ModeConsoleTest),
+                                                    QuestionDemandeIdentique(m_contexte.ihm(), ligne));
     // What a replay could not tell is the user's to check.
     for (const QString& doute : PrendreDoutesRemises())
         m_contexte.ihm().message(
@@ -108,9 +110,14 @@ bool ServicesDemarrage::reprendreRemises() {
         DireDemandeRemise(m_contexte.ihm());
         return false;
     }
+    // Not told whether it is a new request: nothing done, and said.
+    if (reprise == RepriseDemande::Refusee) {
+        for (const QString& fichier : rejouable->reponses)
+            EcrireFichier(r.RepEchange + fichier, TexteReponse({ligne}));
+        return false;
+    }
     // Maybe recorded, nothing can tell: done again only when the user,
     // having checked, says so; otherwise answered as a commit in doubt.
-    QString ligne;
     if (RefaireDemandeIncertaine(m_contexte.ihm(), ligne)) {
         EcrireTrace(r, m_contexte.horloge,
                     QStringLiteral("Demande en doute enregistrée de nouveau à la demande de l'utilisateur"));

@@ -314,7 +314,7 @@ TEST_P(ArretsConsole, PanneDuDisqueALaMarqueDeRemiseSansDoubleChezVorna) {
 // The whole run of the entry traced, in `modele`: its calls, and the first
 // after the commit that records it (the removal of the bases' shared
 // super-journal once the receipts base is written), 0 when there is none.
-int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& lignes) {
+int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& lignes, int codeAttendu = 0) {
     const QString journalAppels = modele.run.cheminEchange(QStringLiteral("appels.log"));
     modele.run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
     const int code = modele.run.executerEntree(QString::fromLatin1(e.code), e.script, kDate);
@@ -324,7 +324,7 @@ int PointApresEnregistrement(Caisse& modele, const Entree& e, QStringList& ligne
     const int retrait = arrets::Appel(
         lignes, QStringLiteral("unlink(\"") + modele.run.cheminEchange(QStringLiteral("v_data3.mdb-mj")),
         debut);
-    return code == 0 && debut > 0 && retrait > debut ? retrait + 1 : 0;
+    return code == codeAttendu && debut > 0 && retrait > debut ? retrait + 1 : 0;
 }
 
 // The payment series and the care sheet's payment killed on the first call
@@ -480,6 +480,128 @@ TEST(ArretsConsoleReprise, UneAutreCommandeEntreDeuxNeFaitPasRefaire) {
         EXPECT_EQ(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).size(), 1)
             << vues.join(u'\n').toStdString();
     }
+}
+
+// The payment series and the care sheet's payment killed after their
+// commit, then another request of the same command recorded and answered,
+// then the first request again. An identical request may be a new one (the
+// same series typed twice a day), which only the user can tell: asked,
+// "Non" answers it from the killed run's record, nothing recorded twice;
+// "Oui" records it as new; no answer records nothing and tells the host why.
+TEST(ArretsConsoleReprise, UneAutreDemandeEntreDeuxFaitDemander) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    enum Choix { Meme, Nouvelle, SansReponse };
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        const QString code = QString::fromLatin1(e.code);
+        const QString reponse = QString::fromLatin1(e.reponse);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+        const int serie = e.etats.last().first - e.etats.first().first;
+        for (const Choix choix : {Meme, Nouvelle, SansReponse}) {
+            SCOPED_TRACE(std::string(e.code) + " choix " + std::to_string(choix));
+            Caisse c(e);
+            ASSERT_TRUE(c.pret);
+            c.run.envelopper(arrets::TueAu(lignes, point));
+            EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+            c.run.envelopper({});
+            ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+            ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+
+            // Another request of the command: another series, another sheet.
+            if (code == u"FAC") {
+                EXPECT_EQ(c.run.executerEntree(
+                              code,
+                              {QStringLiteral("txtLibelle=AUTRE\ttxtMontant=3\tOptModeRegl_2=true\t"
+                                              "btValider")},
+                              kDate),
+                          0);
+            } else {
+                QByteArray autre = e.parametres;
+                autre.replace("NumFSE=000000042", "NumFSE=000000043");
+                ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), autre));
+                EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), 0);
+                ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), e.parametres));
+            }
+            ASSERT_TRUE(c.run.fichier(reponse).startsWith("ERR0000")) << c.run.fichier(reponse).toStdString();
+            const int avant = c.compte(e.compte);
+            ASSERT_EQ(avant, e.etats.last().first + (code == u"FAC" ? 1 : serie));
+
+            QStringList reprise = code == u"FAC" ? e.script : QStringList{};
+            if (choix == Meme) reprise << QStringLiteral("Non") << QStringLiteral("OK");
+            if (choix == Nouvelle) {
+                reprise << QStringLiteral("Oui");
+                if (code == u"FSP") reprise += e.script;
+            }
+            const qsizetype notees = c.run.journal().size();
+            c.run.executerEntree(code, reprise, kDate);
+            const QStringList vues = c.run.journal().mid(notees);
+            const QStringList boites = vues.filter(QRegularExpression(QStringLiteral("^Message\t")));
+            ASSERT_FALSE(boites.isEmpty()) << vues.join(u'\n').toStdString();
+            EXPECT_TRUE(boites[0].startsWith(
+                QStringLiteral("Message\tReprise d'une exécution interrompue\tUne demande identique a été "
+                               "enregistrée le 18/03/2026 à 10:00 (réponse : ") +
+                QString::fromLatin1(e.succes).trimmed()))
+                << boites[0].toStdString();
+            switch (choix) {
+            case Meme:
+                EXPECT_EQ(c.compte(e.compte), avant) << "enregistrée deux fois";
+                EXPECT_EQ(c.run.fichier(reponse), e.succes);
+                break;
+            case Nouvelle:
+                EXPECT_EQ(c.compte(e.compte), avant + serie);
+                EXPECT_EQ(c.run.fichier(reponse), e.succes);
+                break;
+            case SansReponse:
+                EXPECT_EQ(c.compte(e.compte), avant);
+                EXPECT_TRUE(c.run.fichier(reponse).startsWith(
+                    QStringLiteral(
+                        "ERR0999 Rien n'est enregistré : une demande identique a été enregistrée le "
+                        "18/03/2026 à 10:00")
+                        .toLatin1()))
+                    << c.run.fichier(reponse).toStdString();
+                break;
+            }
+        }
+    }
+}
+
+// The care sheet's payment cancelled (the sheet recorded with its third
+// party's share, the patient's share left due), killed after its commit:
+// the host's same request is answered as the cancel was, "not done" in the
+// payment's answer beside the balances, never left without that answer nor
+// recorded twice.
+TEST(ArretsConsoleReprise, UnPaiementAnnuleRenvoyeRepondCommeLAnnulation) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    Entree e = kEntrees[2];
+    e.script = {QStringLiteral("btAnnuler"), QStringLiteral("Oui")};
+    auto modele = std::make_unique<Caisse>(e);
+    if (!modele->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(modele->pret);
+    QStringList lignes;
+    // The cancel's exit code follows its answer.
+    const int point = PointApresEnregistrement(*modele, e, lignes, 1);
+    ASSERT_GT(point, 0) << modele->run.journal().join(u'\n').toStdString();
+    ASSERT_EQ(modele->run.fichier(QStringLiteral("B_CTA.REP")), "ERR0999 Traitement non effectu\xe9\r\n");
+    const QByteArray soldes = modele->run.fichier(QStringLiteral("B_SLD.REP"));
+    ASSERT_TRUE(soldes.startsWith("ERR0000 \r\n00012:")) << soldes.toStdString();
+
+    Caisse c(e);
+    ASSERT_TRUE(c.pret);
+    c.run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(c.run.executerEntree(QStringLiteral("FSP"), e.script, kDate), -1) << "non arrêtée";
+    c.run.envelopper({});
+    ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+    ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+
+    c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OK")}, kDate);
+    EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), "ERR0999 Traitement non effectu\xe9\r\n");
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
 }
 
 // A run that answered success while the disk failed a sync of the exchange
