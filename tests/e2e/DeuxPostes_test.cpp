@@ -398,8 +398,10 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
                log, QStringLiteral("connect,sendto,write,openat,linkat,rename,unlink,fsync,pwrite64")));
     ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1), 1)
         << cp1252::decoder(postes[0]->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
-    const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
-    const QStringList& lignes = journalAppels.lignes;
+    // The traced run's folders, where each killed run's own lie.
+    const auto dossiers = [&] { return QStringList{groupe->path(), postes[0]->echange()}; };
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log), dossiers(), true);
+    const QStringList& lignes = arretsNommes.lignes();
     // The server took the file: the send's record is the next write (its
     // first write links the record in place).
     const int note = arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi"));
@@ -414,11 +416,18 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     if (!points.contains(note)) points.prepend(note);
     std::cout << "[ arrêts ] deux postes : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;
-
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
-        EXPECT_EQ(xmd(0, arrets::TueAuFil(journalAppels, n)), -1) << "non arrêtée";
+        EXPECT_EQ(xmd(0, arretsNommes.tuer(n, dossiers())), -1) << "non arrêtée";
+        const QString tue = arretsNommes.tue();
+        // The note's point is meant: the run is killed on the record's
+        // first write, not on a call before or after it.
+        if (n == note) {
+            EXPECT_TRUE(tue.startsWith(lignes.at(n - 1).section(u'(', 0, 0) + u'(') &&
+                        tue.contains(u'.' + nom + QStringLiteral(".envoi")))
+                << tue.toStdString();
+        }
         const int avant = serveur.attendre(ServeurMessagerie::kAssureur, 1, 3000);
         xmd(1, {});
         const QString rapport = cp1252::decoder(postes[1]->fichier(QStringLiteral("B_XMD.REP")));
