@@ -428,13 +428,16 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
                         tue.contains(u'.' + nom + QStringLiteral(".envoi")))
                 << tue.toStdString();
         }
-        const int avant = serveur.attendre(ServeurMessagerie::kAssureur, 1, 3000);
+        // What the killed run handed to the server is delivered before the
+        // second workstation runs, and all it handed in before the count.
+        EXPECT_TRUE(serveur.attendreLivraisons());
+        const int avant = static_cast<int>(serveur.lireBoite(ServeurMessagerie::kAssureur).size());
         xmd(1, {});
         const QString rapport = cp1252::decoder(postes[1]->fichier(QStringLiteral("B_XMD.REP")));
         EXPECT_NE(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")),
                   QStringLiteral("00000000"))
             << rapport.toStdString();
-        serveur.attendre(ServeurMessagerie::kAssureur, 2, 3000);
+        EXPECT_TRUE(serveur.attendreLivraisons());
         const QList<QByteArray> recus = serveur.lireBoite(ServeurMessagerie::kAssureur);
         ASSERT_GE(recus.size(), 1);
         ASSERT_LE(recus.size(), 2);
