@@ -68,32 +68,48 @@ TEST(ArretsTraces, PointNommeParSonFichier) {
     }
 }
 
-// strace's path filter counts only the calls that name the file: the kill
-// lands on the intended write, whatever other writes the run makes first.
-TEST(ArretsTraces, TueAuPointSurLeFichierNomme) {
+// A point drawn from a traced run, in a later run in another folder that
+// makes more calls of the same kind elsewhere (as a loaded machine's run
+// makes more wake-ups and polls): the kill lands on the same write of the
+// same file, its name mapped to the later folder.
+TEST(ArretsTraces, TueAuMemeAppelQuandLesAutresVarient) {
     if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString cible = dir.filePath(QStringLiteral("cible"));
-    const QString autre = dir.filePath(QStringLiteral("autre"));
-    const QString journal = dir.filePath(QStringLiteral("arret.log"));
-    // Many writes elsewhere before each write to the target.
-    const QString script =
-        QStringLiteral(
-            "for i in 1 2 3 4; do for k in 1 2 3 4 5; do echo x >> '%1'; done; echo $i >> '%2'; done")
-            .arg(autre, cible);
-    const arrets::PointArret p{QStringLiteral("write"), cible, 3};
-    QProcess run;
-    const QStringList commande =
-        arrets::TueAuPoint(p, journal) + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script};
-    run.start(commande.first(), commande.mid(1));
-    ASSERT_TRUE(run.waitForFinished(30000));
-    EXPECT_NE(run.exitCode(), 0);
-    QFile f(cible);
+    const auto script = [](const QString& dossier, int autres) {
+        return QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("cd '%1' && for i in 1 2 3 4; do k=0; while [ $k -lt %2 ]; do "
+                                          "echo x >> autre; k=$((k+1)); done; echo $i >> '%1/cible'; done")
+                               .arg(dossier)
+                               .arg(autres)};
+    };
+    const auto lancer = [](const QStringList& commande) {
+        QProcess p;
+        p.start(commande.first(), commande.mid(1));
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QTemporaryDir trace, reprise, journaux;
+    ASSERT_TRUE(trace.isValid() && reprise.isValid() && journaux.isValid());
+    const QString log = journaux.filePath(QStringLiteral("appels.log"));
+    ASSERT_EQ(lancer(arrets::TraceurNomme(log, QStringLiteral("openat,write")) + script(trace.path(), 1)), 0);
+    const arrets::JournalFils j = arrets::LireJournalFils(log, false);
+    // The third write to the file.
+    int n = 0;
+    for (int i = 0, vus = 0; i < j.bruts.size() && n == 0; ++i)
+        if (j.bruts.at(i).startsWith(QStringLiteral("write(")) &&
+            j.bruts.at(i).contains(QStringLiteral("/cible>")) && ++vus == 3)
+            n = i + 1;
+    ASSERT_GT(n, 0) << j.bruts.join(u'\n').toStdString();
+    const arrets::PointArret p =
+        arrets::PointDe(j.bruts, {}, n, arrets::Correspondance({trace.path()}, {reprise.path()}));
+    EXPECT_EQ(p.fichier, reprise.filePath(QStringLiteral("cible")));
+    EXPECT_EQ(p.rang, 3);
+    const QString journal = journaux.filePath(QStringLiteral("arret.log"));
+    EXPECT_NE(lancer(arrets::TueAuPoint(p, journal, false) + script(reprise.path(), 4)), 0);
+    QFile f(reprise.filePath(QStringLiteral("cible")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("1\n2\n"));
-    const QString tue = arrets::AppelTue(journal);
-    EXPECT_TRUE(tue.startsWith(QStringLiteral("write(")) && tue.contains(cible)) << tue.toStdString();
+    const QString tue = arrets::AppelTue(journal, false);
+    EXPECT_TRUE(tue.startsWith(QStringLiteral("write(")) && tue.contains(QStringLiteral("/cible>")))
+        << tue.toStdString();
 }
 
 } // namespace
