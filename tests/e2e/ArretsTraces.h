@@ -349,7 +349,6 @@ inline PointArret PointDe(const QStringList& bruts, const QStringList& fils, int
     const QString& ligne = bruts.at(n - 1);
     PointArret p;
     p.appel = ligne.section(u'(', 0, 0);
-    const QStringList nommes = FichiersNommes(ligne);
     const Morceaux m = Decouper(ligne);
     const QStringList preferes = AppelAChemins(p.appel) ? m.chaines : QStringList();
     // A descriptor's file is a path (a socket's, a pipe's are not).
