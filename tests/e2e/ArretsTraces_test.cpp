@@ -14,23 +14,33 @@ TEST(ArretsTraces, PointNommeParSonFichier) {
     const QString log = dir.filePath(QStringLiteral("appels.log"));
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "100 openat(AT_FDCWD</x>, \"/g/teletrans\", O_RDONLY|O_DIRECTORY) = 7</g/teletrans>\n"
-        "100 write(9<anon_inode:[eventfd]>, \"\\1\\0\\0\\0\\0\\0\\0\\0\", 8) = 8\n"
-        "100 openat(7</g/teletrans>, \"..F.envoi.123@poste-1.abcdef12\", O_WRONLY|O_CREAT|O_EXCL, 0600) = "
-        "8</g/teletrans/..F.envoi.123@poste-1.abcdef12>\n"
-        "100 write(8</g/teletrans/..F.envoi.123@poste-1.abcdef12>, \"a 5<b> \\\"c\\\"\", 9) = 9\n"
-        "101 --- SIGCHLD {si_signo=SIGCHLD} ---\n"
-        "100 linkat(7</g/teletrans>, \"..F.envoi.123@poste-1.abcdef12\", 7</g/teletrans>, \".F.envoi\", 0) = "
-        "0\n"
-        "101 write(5</e/B_XMD.REP>, \"ok\", 2) = 2\n"
-        "100 write(5</e/B_XMD.REP>, \"ok\", 2 <unfinished ...>\n"
-        "101 <... write resumed>) = 2\n"
-        "100 write(6<TCP:[127.0.0.1:1->127.0.0.1:2]>, \"DATA\", 4) = 4\n"
-        "100 rename(\"/e/.B_XMD.REP.tmp\", \"/e/B_XMD.REP\") = 0\n");
+    // The workstation's tag, as the program writes it in its temporary names.
+    const QString etiquette = QSysInfo::machineHostName().left(23).replace(
+        QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"));
+    f.write(QString::fromLatin1(
+                "100 openat(AT_FDCWD</x>, \"/g/teletrans\", O_RDONLY|O_DIRECTORY) = 7</g/teletrans>\n"
+                "100 write(9<anon_inode:[eventfd]>, \"\\1\\0\\0\\0\\0\\0\\0\\0\", 8) = 8\n"
+                "100 openat(7</g/teletrans>, \"..F.envoi.123@%1-c0ffee12.abcdef12\", "
+                "O_WRONLY|O_CREAT|O_EXCL, 0600) = "
+                "8</g/teletrans/..F.envoi.123@%1-c0ffee12.abcdef12>\n"
+                "100 write(8</g/teletrans/..F.envoi.123@%1-c0ffee12.abcdef12>, \"a 5<b> \\\"c\\\"\", 9) = 9\n"
+                "101 --- SIGCHLD {si_signo=SIGCHLD} ---\n"
+                "100 linkat(7</g/teletrans>, \"..F.envoi.123@%1-c0ffee12.abcdef12\", 7</g/teletrans>, "
+                "\".F.envoi\", 0) = "
+                "0\n"
+                "101 write(5</e/B_XMD.REP>, \"ok\", 2) = 2\n"
+                "100 write(5</e/B_XMD.REP>, \"ok\", 2 <unfinished ...>\n"
+                "101 <... write resumed>) = 2\n"
+                "100 write(6<TCP:[127.0.0.1:1->127.0.0.1:2]>, \"DATA\", 4) = 4\n"
+                "100 rename(\"/e/.B_XMD.REP.tmp\", \"/e/B_XMD.REP\") = 0\n"
+                "100 rename(\"/proc/self/fd/19/..F.envoi.123@%1-c0ffee12.abcdef12\", "
+                "\"/proc/self/fd/19/.F.envoi\") = 0\n"
+                "100 unlink(\"/g/teletrans/.SRVTempo.%1-c0ffee12-5435.tmp\") = 0\n")
+                .replace(QStringLiteral("%1"), etiquette)
+                .toLatin1());
     f.close();
     const arrets::JournalFils j = arrets::LireJournalFils(log);
-    ASSERT_EQ(j.bruts.size(), 9);
+    ASSERT_EQ(j.bruts.size(), 11);
     // The lines the tests search read as strace writes them without -y.
     EXPECT_EQ(j.lignes.at(0), QStringLiteral("openat(AT_FDCWD, \"/g/teletrans\", O_RDONLY|O_DIRECTORY) = 7"));
     EXPECT_EQ(j.lignes.at(3), QStringLiteral("write(8, \"a 5<b> \\\"c\\\"\", 9) = 9"));
@@ -58,6 +68,11 @@ TEST(ArretsTraces, PointNommeParSonFichier) {
         {4, "write", "", 2},
         // A renaming is named by its target.
         {9, "rename", "/f/B_XMD.REP", 1},
+        // Named through the descriptor of its folder, as the program names
+        // the files it makes: a name of the folder opened.
+        {10, "rename", "/proc/self/fd/19/.F.envoi", 1},
+        // A name that carries the run's mark is the run's own.
+        {11, "unlink", "", 1},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.ligne);

@@ -402,9 +402,10 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     const auto dossiers = [&] { return QStringList{groupe->path(), postes[0]->echange()}; };
     arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log), dossiers(), true);
     const QStringList& lignes = arretsNommes.lignes();
-    // The server took the file: the send's record is the next write (its
-    // first write links the record in place).
-    const int note = arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi"));
+    // The server took the file: the send's record is the next write, put in
+    // place by a renaming: killed on entering it, the run leaves no record.
+    const int note = arrets::Appel(lignes, QStringLiteral("/.") + nom + QStringLiteral(".envoi\""),
+                                   arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi")));
     ASSERT_GT(note, 0);
     // From the SMTP connection (the last connect to the loopback before the note) on.
     int debut = 0;
@@ -421,11 +422,11 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
         preparer();
         EXPECT_EQ(xmd(0, arretsNommes.tuer(n, dossiers())), -1) << "non arrêtée";
         const QString tue = arretsNommes.tue();
-        // The note's point is meant: the run is killed on the record's
-        // first write, not on a call before or after it.
+        // The note's point is meant: the run is killed on the renaming that
+        // puts the record in place, not on a call before or after it.
         if (n == note) {
             EXPECT_TRUE(tue.startsWith(lignes.at(n - 1).section(u'(', 0, 0) + u'(') &&
-                        tue.contains(u'.' + nom + QStringLiteral(".envoi")))
+                        tue.contains(QStringLiteral("/.") + nom + QStringLiteral(".envoi\"")))
                 << tue.toStdString();
         }
         // What the killed run handed to the server is delivered before the
