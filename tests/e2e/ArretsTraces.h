@@ -308,19 +308,19 @@ inline QStringList FichiersNommes(const QString& brute) {
 // of those folders, or by a name written relative to a folder.
 using Dossiers = QList<std::pair<QString, QString>>;
 
-// A file name that a later run writes alike: under one of the run's folders,
-// relative, or relative to a descriptor through /proc (the program's own
-// way to name a file in a folder it opened); and not a run's own temporary
-// name, which carries the workstation's tag ("<poste>-<espace>") beside the
-// process's number.
+// A file name that a later run writes alike: under one of the run's folders
+// or relative; and not a run's own temporary name, which carries the
+// workstation's tag ("<poste>-<espace>") beside the process's number. A name
+// through a descriptor's /proc link ("/proc/self/fd/19/nom", the program's
+// way to name a file in a folder it opened) is none strace's path filter
+// matches.
 inline bool NomStable(const QString& fichier, const Dossiers& dossiers) {
     static const QRegularExpression kMarqueDuRun(
         QRegularExpression::escape(QSysInfo::machineHostName().left(23).replace(
             QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"))) +
         QStringLiteral("-[0-9a-f]+"));
-    static const QRegularExpression kParDescripteur(QStringLiteral("^/proc/self/fd/\\d+/[^/]+$"));
     if (fichier.isEmpty() || kMarqueDuRun.match(fichier.section(u'/', -1)).hasMatch()) return false;
-    if (!fichier.startsWith(u'/') || kParDescripteur.match(fichier).hasMatch()) return true;
+    if (!fichier.startsWith(u'/')) return true;
     return std::any_of(dossiers.begin(), dossiers.end(),
                        [&](const auto& d) { return fichier.startsWith(d.first + u'/'); });
 }

@@ -68,9 +68,10 @@ TEST(ArretsTraces, PointNommeParSonFichier) {
         {4, "write", "", 2},
         // A renaming is named by its target.
         {9, "rename", "/f/B_XMD.REP", 1},
-        // Named through the descriptor of its folder, as the program names
-        // the files it makes: a name of the folder opened.
-        {10, "rename", "/proc/self/fd/19/.F.envoi", 1},
+        // Named through the /proc link of its folder's descriptor, as the
+        // program names the files it makes: no name strace's filter matches,
+        // ranked among the thread's renamings.
+        {10, "rename", "", 2},
         // A name that carries the run's mark is the run's own.
         {11, "unlink", "", 1},
     };
