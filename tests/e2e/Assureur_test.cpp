@@ -97,13 +97,12 @@ struct BoucleAssureur : DeuxFeuillesRun {
     // The insurer reads its mailbox and answers; its exit status.
     int assureur() {
         // What the workstation sent has reached the insurer's mailbox.
-        if (reponse("B_XMD.REP").contains(QStringLiteral("Transmis vers")))
-            serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
+        if (reponse("B_XMD.REP").contains(QStringLiteral("Transmis vers"))) serveur().attendreLivraisons();
         return test::ExecuterAssureur(dossierAssureur->path(), sortieAssureur);
     }
     // The file the workstation sent, as the insurer's mailbox holds it.
     MessageRecu envoye() {
-        serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
+        serveur().attendreLivraisons();
         return messagerie::LireMessage(serveur().lireBoite(ServeurMessagerie::kAssureur).value(0));
     }
     // That message sent again, with these bytes for its file.

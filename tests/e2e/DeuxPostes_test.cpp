@@ -398,11 +398,14 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
                log, QStringLiteral("connect,sendto,write,openat,linkat,rename,unlink,fsync,pwrite64")));
     ASSERT_EQ(serveur.attendre(ServeurMessagerie::kAssureur, 1), 1)
         << cp1252::decoder(postes[0]->fichier(QStringLiteral("B_XMD.REP"))).toStdString();
-    const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
-    const QStringList& lignes = journalAppels.lignes;
-    // The server took the file: the send's record is the next write (its
-    // first write links the record in place).
-    const int note = arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi"));
+    // The traced run's folders, where each killed run's own lie.
+    const auto dossiers = [&] { return QStringList{groupe->path(), postes[0]->echange()}; };
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log), dossiers(), true);
+    const QStringList& lignes = arretsNommes.lignes();
+    // The server took the file: the send's record is the next write, put in
+    // place by a renaming: killed on entering it, the run leaves no record.
+    const int note = arrets::Appel(lignes, QStringLiteral("/.") + nom + QStringLiteral(".envoi\""),
+                                   arrets::Appel(lignes, u'.' + nom + QStringLiteral(".envoi")));
     ASSERT_GT(note, 0);
     // From the SMTP connection (the last connect to the loopback before the note) on.
     int debut = 0;
@@ -414,18 +417,28 @@ TEST(TransmissionMessagerie, DeuxPostesEnvoiInterrompuRepartSousLeMemeSujet) {
     if (!points.contains(note)) points.prepend(note);
     std::cout << "[ arrêts ] deux postes : " << points.size() << " points sur " << lignes.size() - debut + 1
               << ", " << test::TexteGraine(graine) << std::endl;
-
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
-        EXPECT_EQ(xmd(0, arrets::TueAuFil(journalAppels, n)), -1) << "non arrêtée";
-        const int avant = serveur.attendre(ServeurMessagerie::kAssureur, 1, 3000);
+        EXPECT_EQ(xmd(0, arretsNommes.tuer(n, dossiers())), -1) << "non arrêtée";
+        const QString tue = arretsNommes.tue();
+        // The note's point is meant: the run is killed on the renaming that
+        // puts the record in place, not on a call before or after it.
+        if (n == note) {
+            EXPECT_TRUE(tue.startsWith(lignes.at(n - 1).section(u'(', 0, 0) + u'(') &&
+                        tue.contains(QStringLiteral("/.") + nom + QStringLiteral(".envoi\"")))
+                << tue.toStdString();
+        }
+        // What the killed run handed to the server is delivered before the
+        // second workstation runs, and all it handed in before the count.
+        EXPECT_TRUE(serveur.attendreLivraisons());
+        const int avant = static_cast<int>(serveur.lireBoite(ServeurMessagerie::kAssureur).size());
         xmd(1, {});
         const QString rapport = cp1252::decoder(postes[1]->fichier(QStringLiteral("B_XMD.REP")));
         EXPECT_NE(lire(QStringLiteral("SELECT \"Date Emission\" FROM FICHIER_RSS WHERE IdAuto = 1")),
                   QStringLiteral("00000000"))
             << rapport.toStdString();
-        serveur.attendre(ServeurMessagerie::kAssureur, 2, 3000);
+        EXPECT_TRUE(serveur.attendreLivraisons());
         const QList<QByteArray> recus = serveur.lireBoite(ServeurMessagerie::kAssureur);
         ASSERT_GE(recus.size(), 1);
         ASSERT_LE(recus.size(), 2);

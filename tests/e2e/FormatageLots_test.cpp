@@ -252,8 +252,10 @@ TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
         QStringLiteral("SELECT count(*) || '|' || group_concat(\"Nom Fichier\") FROM FICHIER_RSS");
     preparer();
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
-    sous(arrets::Traceur(log, arrets::kAppelsStockage));
-    const QStringList lignes = arrets::LireJournal(log);
+    sous(arrets::TraceurNomme(log, arrets::kAppelsStockage));
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log, false), {run->echange()}, false);
+    QFile::remove(log);
+    const QStringList& lignes = arretsNommes.lignes();
     ASSERT_EQ(reponse("B_CFL.REP"), succes) << journal().toStdString();
     const QStringList attendu = {sql(lot), sql(feuilles), sql(fichierRSS)};
     ASSERT_EQ(attendu.at(0), QStringLiteral("1|001:2:1"));
@@ -269,7 +271,9 @@ TEST_F(FormatageLotsRun, ArretNeLaissePasLeSuccesPrecedent) {
         // The count of a system call near the end may vary from run to run
         // (the printing's threads): a run that ended on its own answered
         // as an undisturbed one.
-        if (sous(arrets::TueAu(lignes, n)) != -1) {
+        const int code = sous(arretsNommes.tuer(n, {run->echange()}));
+        arretsNommes.tue();
+        if (code != -1) {
             EXPECT_EQ(reponse("B_CFL.REP"), succes);
             continue;
         }

@@ -263,8 +263,8 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
     xmd(arrets::TraceurFils(log, appels));
     ASSERT_TRUE(QFile::exists(log));
-    const arrets::JournalFils journalAppels = arrets::LireJournalFils(log);
-    const QStringList& lignes = journalAppels.lignes;
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log), {run->echange()}, true);
+    const QStringList& lignes = arretsNommes.lignes();
     // From the POP3 connection (the first connect to a loopback port) on.
     int debut = 0;
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
@@ -286,7 +286,8 @@ TEST(TransmissionMessagerie, ArretPendantReceptionEtEnvoi) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
         const QString dossier = run->cheminEchange(QStringLiteral("teletrans")) + u'/';
-        EXPECT_EQ(xmd(arrets::TueAuFil(journalAppels, n)), -1) << "non arrêtée";
+        EXPECT_EQ(xmd(arretsNommes.tuer(n, {run->echange()})), -1) << "non arrêtée";
+        arretsNommes.tue();
         // Killed inside a commit, the run leaves a hot journal that a
         // read-only look cannot roll back: the base is opened for writing
         // once, as the next run opens it, so that what is read is what it finds.

@@ -729,10 +729,12 @@ TEST_F(PaiementCarteE2E, ArretPendantLaRemiseDeLaReponse) {
     SCOPED_TRACE(test::TexteGraine(graine));
     ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
     const QString trace = run.cheminEchange(QStringLiteral("appels.log"));
-    run.envelopper(arrets::Traceur(trace, arrets::kAppelsStockage));
+    run.envelopper(arrets::TraceurNomme(trace, arrets::kAppelsStockage));
     ASSERT_EQ(pcb("25\r\nE\r\n", {QStringLiteral("OKButton")}), 0) << journal().toStdString();
     run.envelopper({});
-    const QStringList appels = arrets::LireJournal(trace);
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(trace, false), {run.echange()}, false);
+    QFile::remove(trace);
+    const QStringList& appels = arretsNommes.lignes();
     // From the hidden file of the debit's answer (after the failure's).
     int debut = 0;
     int vus = 0;
@@ -749,9 +751,10 @@ TEST_F(PaiementCarteE2E, ArretPendantLaRemiseDeLaReponse) {
          arrets::TirerPointsDuProgramme(appels, debut, static_cast<int>(appels.size()), graine, 6)) {
         SCOPED_TRACE(appels.at(point - 1).toStdString());
         const qsizetype demandes = serveur.requetes().size();
-        run.envelopper(arrets::TueAu(appels, point));
+        run.envelopper(arretsNommes.tuer(point, {run.echange()}));
         pcb("25\r\nE\r\n", {QStringLiteral("OKButton")});
         run.envelopper({});
+        arretsNommes.tue();
         EXPECT_EQ(serveur.requetes().size(), demandes + 1);
         const QByteArray reponse = run.fichier(QStringLiteral("B_PCB.REP"));
         EXPECT_EQ(pcb("abc\r\nE\r\n", {}), kSansDebit) << journal().toStdString();

@@ -76,7 +76,7 @@ struct BoucleRSS : DeuxFeuillesRun {
                  QStringList{QStringLiteral("Button_ok"), QStringLiteral("button_annuler")} + suite);
     }
     int assureur() {
-        serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
+        serveur().attendreLivraisons();
         return test::ExecuterAssureur(dossierAssureur->path(), sortieAssureur);
     }
     QString noemie() const {

@@ -43,7 +43,7 @@ struct BoucleWS : DeuxFeuillesRun {
         ASSERT_TRUE(test::EcrireConfigurationAssureur(dossierAssureur->path(), serveur(), configuration));
     }
     int assureur() {
-        serveur().attendre(ServeurMessagerie::kAssureur, 1, 10000);
+        serveur().attendreLivraisons();
         return test::ExecuterAssureur(dossierAssureur->path(), sortieAssureur);
     }
     QString noemie() const {

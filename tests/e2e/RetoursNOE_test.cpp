@@ -304,8 +304,10 @@ TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
                        "FSE WHERE IDLot = 41 ORDER BY No_Facture)");
     preparer();
     const QString log = run.cheminEchange(QStringLiteral("appels.log"));
-    sous(arrets::Traceur(log, arrets::kAppelsStockage));
-    const QStringList lignes = arrets::LireJournal(log);
+    sous(arrets::TraceurNomme(log, arrets::kAppelsStockage));
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log, false), {run.echange()}, false);
+    QFile::remove(log);
+    const QStringList& lignes = arretsNommes.lignes();
     ASSERT_EQ(reponse("B_NOE.REP"), succes) << journal().toStdString();
     const QString attendu = lire(etat);
     ASSERT_EQ(attendu, QStringLiteral("000000101:EP 000000102:EP"));
@@ -327,7 +329,8 @@ TEST_F(NOERun, ArretNeLaissePasDeSuccesPourUnTravailNonValide) {
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
-        EXPECT_EQ(sous(arrets::TueAu(lignes, n)), -1) << "non arrêtée";
+        EXPECT_EQ(sous(arretsNommes.tuer(n, {run.echange()})), -1) << "non arrêtée";
+        arretsNommes.tue();
         // A transaction cut off is rolled back as the next run's opening would.
         sql({QStringLiteral("SELECT count(*) FROM sqlite_master")});
         const QString lu = reponse("B_NOE.REP");

@@ -254,12 +254,11 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
 
     preparer();
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
-    sous({QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("200"),
-          QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=") + appels});
+    sous(arrets::TraceurNomme(log, appels));
     ASSERT_EQ(livraisons(1) + livraisons(2) + livraisons(3), 3) << journal().toStdString();
-    QStringList lignes;
-    for (const QByteArray& l : octets(log).split('\n'))
-        if (!l.isEmpty() && !l.startsWith("+++") && !l.startsWith("---")) lignes << QString::fromLatin1(l);
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log, false), {run->echange()}, false);
+    QFile::remove(log);
+    const QStringList& lignes = arretsNommes.lignes();
     // From the first delivery to the network to the end of the run.
     int debut = 0;
     for (int i = 0; i < lignes.size() && debut == 0; ++i)
@@ -273,17 +272,10 @@ TEST_F(Transmission, ArretPendantLesEnvoisPuisReprise) {
     for (int n : points) {
         SCOPED_TRACE(n);
         preparer();
-        const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-        int rang = 0;
-        for (int i = 0; i < n; ++i)
-            rang += lignes.at(i).section(u'(', 0, 0) == appel;
-        EXPECT_EQ(sous({QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                        QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + appel,
-                        QStringLiteral("-e"),
-                        QStringLiteral("inject=%1:signal=KILL:when=%2").arg(appel).arg(rang)}),
-                  -1)
+        EXPECT_EQ(sous(arretsNommes.tuer(n, {run->echange()})), -1)
             << "non arrêtée : " << lignes.at(n - 1).toStdString() << "\n"
             << journal().toStdString();
+        arretsNommes.tue();
         // A transaction cut off is rolled back as the next run's opening would.
         ASSERT_TRUE(sql({QStringLiteral("SELECT count(*) FROM sqlite_master")}));
         QList<bool> fenetre;
@@ -350,8 +342,10 @@ TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
     };
     preparer();
     const QString log = run->cheminEchange(QStringLiteral("appels.log"));
-    sous(arrets::Traceur(log, arrets::kAppelsStockage));
-    const QStringList lignes = arrets::LireJournal(log);
+    sous(arrets::TraceurNomme(log, arrets::kAppelsStockage));
+    arrets::ArretsNommes arretsNommes(arrets::LireJournalFils(log, false), {run->echange()}, false);
+    QFile::remove(log);
+    const QStringList& lignes = arretsNommes.lignes();
     ASSERT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0000 Rapport Teletransmission\r\n")))
         << journal().toStdString();
     // From the removal of the earlier answers (B_NOE.REP's the last) to the end.
@@ -364,7 +358,8 @@ TEST_F(Transmission, ArretNeLaissePasLeSuccesPrecedent) {
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).toStdString());
         preparer();
-        EXPECT_EQ(sous(arrets::TueAu(lignes, n)), -1) << "non arrêtée";
+        EXPECT_EQ(sous(arretsNommes.tuer(n, {run->echange()})), -1) << "non arrêtée";
+        arretsNommes.tue();
         ASSERT_TRUE(sql({QStringLiteral("SELECT count(*) FROM sqlite_master")}));
         const QString lu = reponse("B_XMD.REP");
         if (lu.startsWith(QStringLiteral("ERR0000"))) {

@@ -3,6 +3,8 @@
 #include "platform/messagerie/ClientsMessagerie.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -149,6 +151,24 @@ int ServeurMessagerie::attendre(const QString& compte, int n, int delaiMs) const
         QThread::msleep(100);
     } while (!delai.hasExpired());
     return vu;
+}
+
+bool ServeurMessagerie::attendreLivraisons(int delaiMs) const {
+    QDeadlineTimer delai(delaiMs);
+    // A message is in one of these from its receipt to its delivery.
+    const QStringList enCours = {QStringLiteral("maildrop"), QStringLiteral("incoming"),
+                                 QStringLiteral("active")};
+    do {
+        bool vide = true;
+        for (const QString& d : enCours) {
+            QDirIterator it(m_dossier.filePath(QStringLiteral("pfq/") + d), QDir::Files,
+                            QDirIterator::Subdirectories);
+            if (it.hasNext()) vide = false;
+        }
+        if (vide) return true;
+        QThread::msleep(50);
+    } while (!delai.hasExpired());
+    return false;
 }
 
 void ServeurMessagerie::vider(const QString& compte) const {

@@ -58,6 +58,10 @@ public:
     // delay bounds a wait for a delivery that never comes: a loaded machine
     // may take long to deliver one.
     int attendre(const QString& compte, int n, int delaiMs = 120000) const;
+    // Waits until the server holds no message it took and has not yet
+    // delivered (its queue empty): the mailboxes then hold all they will
+    // get. False when the delay ran out first.
+    bool attendreLivraisons(int delaiMs = 120000) const;
     void vider(const QString& compte) const;
 
 private:
