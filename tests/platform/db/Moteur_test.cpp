@@ -1323,8 +1323,9 @@ TEST_F(MoteurTest, UneTransactionFinieParLeDisqueNeLaisseRienEcrireHorsDElle) {
                     bg.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('A', 'x')"));
                 ASSERT_TRUE(g_panneFaite) << "no failure injected";
                 EXPECT_TRUE(e.echec());
-                if (cause.erreur == ENOSPC)
+                if (cause.erreur == ENOSPC) {
                     EXPECT_EQ(e.numero, code::DisqueSature) << e.description.toStdString();
+                }
             }
             g_erreurPanne = EIO;
             ASSERT_TRUE(sqlite3_get_autocommit(espace.connexion())) << "SQLite kept the transaction";
