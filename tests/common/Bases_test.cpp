@@ -512,10 +512,7 @@ TEST_F(NumerosTest, UnRefusDeLaBaseNEstPasUnePlagePleine) {
                                                      3, &echec),
               0);
     EXPECT_TRUE(echec.ok()) << echec.description.toStdString();
-    ASSERT_TRUE(ctx.bases.BaseGroupe
-                    .executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON FSE_RESERVEES "
-                                             "BEGIN SELECT RAISE(ABORT, 'réservation refusée'); END"))
-                    .ok());
+    ASSERT_TRUE(ctx.bases.BaseGroupe.executer(QStringLiteral("DROP TABLE FSE_RESERVEES")).ok());
     for (const bool prefixe : {false, true}) {
         SCOPED_TRACE(prefixe);
         echec = {};
@@ -524,7 +521,8 @@ TEST_F(NumerosTest, UnRefusDeLaBaseNEstPasUnePlagePleine) {
                                  : numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge,
                                                                    ctx.dialogues.get(), &echec);
         EXPECT_EQ(n, 0);
-        EXPECT_TRUE(echec.description.contains(QStringLiteral("réservation refusée")))
+        EXPECT_TRUE(echec.echec());
+        EXPECT_TRUE(echec.description.contains(QStringLiteral("FSE_RESERVEES")))
             << echec.description.toStdString();
     }
 }
