@@ -82,18 +82,24 @@ bool Lecture::numeroFSE() {
     if (m_manuel) {
         m_f.NumeroFSE = 0;
     } else if (valeur.isEmpty()) {
+        db::Erreur echec;
         m_f.NumeroFSE =
             m_f.NumerotationPrefixee
                 ? numerofacture::NouveauNoFacturePrefixe(m_ctx.bases, m_ctx.requete, m_ctx.horloge,
-                                                         m_ctx.dialogues.get(), m_f.PrefixeNumeroFSE)
+                                                         m_ctx.dialogues.get(), m_f.PrefixeNumeroFSE, &echec)
                 : numerofacture::NouveauNoFacture(m_ctx.bases, m_ctx.requete, m_ctx.horloge,
-                                                  m_ctx.dialogues.get());
+                                                  m_ctx.dialogues.get(), &echec);
         m_f.NumeroFSEReserve = m_f.NumeroFSE != 0;
         if (m_f.NumeroFSE == 0) {
-            code(98, m_f.NumerotationPrefixee
-                         ? QStringLiteral("Aucun N° de FSE libre dans la plage préfixée ") +
-                               QString::number(m_f.PrefixeNumeroFSE).rightJustified(3, u'0')
-                         : QStringLiteral("Aucun N° de FSE Disponible !"));
+            // A base that refused the reservation (a full disk…) is not a
+            // range with no number left.
+            if (echec.echec())
+                code(98, QStringLiteral("N° de FSE non attribué : ") + echec.description.simplified());
+            else
+                code(98, m_f.NumerotationPrefixee
+                             ? QStringLiteral("Aucun N° de FSE libre dans la plage préfixée ") +
+                                   QString::number(m_f.PrefixeNumeroFSE).rightJustified(3, u'0')
+                             : QStringLiteral("Aucun N° de FSE Disponible !"));
             return false;
         }
     } else {

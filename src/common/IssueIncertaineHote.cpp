@@ -4,8 +4,12 @@
 #include "common/FichierReponse.h"
 #include "platform/dialogs/Dialogues.h"
 
-QString LigneReponseIncertaine(const db::Erreur& e) {
+QString LigneReponseErreur(const db::Erreur& e) {
     return QStringLiteral("ERR%1 %2").arg(e.numero, 4, 10, QLatin1Char('0')).arg(e.description.simplified());
+}
+
+QString LigneReponseIncertaine(const db::Erreur& e) {
+    return LigneReponseErreur(e);
 }
 
 void DireIssueIncertaine(dialogues::Dialogues& ihm, const db::Erreur& e, const QString& titre) {

@@ -17,6 +17,8 @@ namespace dialogues {
 class Dialogues;
 }
 
+// "ERR<number> <text>" of a base's error, on one line.
+QString LigneReponseErreur(const db::Erreur& e);
 // "ERR3043 <the doubt>", on one line.
 QString LigneReponseIncertaine(const db::Erreur& e);
 

@@ -82,12 +82,18 @@ struct Numeros {
 // Opens FSE and the reservations inside a write transaction; the work is
 // given the used numbers and returns the number to reserve (0: none).
 qint32 allouer(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
-               dialogues::Dialogues* ihm, const std::function<qint64(Numeros&)>& chercher) {
+               dialogues::Dialogues* ihm, db::Erreur* echec,
+               const std::function<qint64(Numeros&)>& chercher) {
     db::Base& g = bases.BaseGroupe;
     db::Espace& esp = bases.espace;
+    const auto noter = [echec](const db::Erreur& e) {
+        if (echec && e.echec()) *echec = e;
+        return e.echec();
+    };
     Numeros n;
     db::Erreur e = db::ouvrirSurCle(g, kTable, n.fse);
     if (e.echec()) {
+        noter(e);
         avertir(ihm, e);
         return 0;
     }
@@ -95,22 +101,23 @@ qint32 allouer(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& ho
     // Only the group base is written: a write lock on the other attached
     // bases (the dictionary) would make SQLite commit through a journal
     // spanning the files, three more disk syncs for nothing.
-    if (esp.commencerTransactionEcriture({&g}).echec()) return 0;
+    if (noter(esp.commencerTransactionEcriture({&g}))) return 0;
     auto abandon = [&] {
+        // The disk's refusal, when it ended the transaction, tells why.
+        if (echec && echec->ok()) noter(esp.echecDuDisque());
         n.fse.fermer();
         n.reserves.fermer();
         esp.annulerTransaction();
         return 0;
     };
     const QString limite = limiteReservations(horloge);
-    if (g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE \"Reserve\" < ? OR \"No_Facture\" IN "
-                                  "(SELECT \"No_Facture\" FROM \"FSE\")")
-                       .arg(kReserves),
-                   {limite})
-            .echec())
+    if (noter(g.executer(QStringLiteral("DELETE FROM \"%1\" WHERE \"Reserve\" < ? OR \"No_Facture\" IN "
+                                        "(SELECT \"No_Facture\" FROM \"FSE\")")
+                             .arg(kReserves),
+                         {limite})))
         return abandon();
-    if (db::ouvrirSurCle(g, kTable, n.fse).echec()) return abandon();
-    if (const db::Erreur e = db::ouvrirSurCle(g, kReserves, n.reserves); e.echec()) {
+    if (noter(db::ouvrirSurCle(g, kTable, n.fse))) return abandon();
+    if (const db::Erreur e = db::ouvrirSurCle(g, kReserves, n.reserves); noter(e)) {
         EcrireTrace(requete, horloge,
                     QStringLiteral("Aucun N° de FSE attribué : table %1 illisible (%2)")
                         .arg(kReserves, e.description));
@@ -118,9 +125,8 @@ qint32 allouer(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& ho
     }
     const qint64 numero = chercher(n);
     if (numero <= 0 || numero > 999999999) return abandon();
-    if (g.executer(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)").arg(kReserves),
-                   {neufChiffres(numero), horloge.maintenant()})
-            .echec())
+    if (noter(g.executer(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?)").arg(kReserves),
+                         {neufChiffres(numero), horloge.maintenant()})))
         return abandon();
     // The group base is then the local file: the mark costs no commit of its own.
     if (requete.MarqueOuvertureDifferee &&
@@ -128,7 +134,7 @@ qint32 allouer(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& ho
         return abandon();
     n.fse.fermer();
     n.reserves.fermer();
-    if (esp.validerTransaction(true).echec()) {
+    if (noter(esp.validerTransaction(true))) {
         esp.annulerTransaction();
         return 0;
     }
@@ -138,8 +144,8 @@ qint32 allouer(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& ho
 } // namespace
 
 qint32 NouveauNoFacture(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
-                        dialogues::Dialogues* ihm) {
-    return allouer(bases, requete, horloge, ihm, [](Numeros& n) -> qint64 {
+                        dialogues::Dialogues* ihm, db::Erreur* echec) {
+    return allouer(bases, requete, horloge, ihm, echec, [](Numeros& n) -> qint64 {
         const auto derniere = n.plusGrande(std::nullopt);
         if (!derniere) return 1;
         const qint64 suivant = valeurNumerique(*derniere) + 1;
@@ -151,11 +157,11 @@ qint32 NouveauNoFacture(db::BasesOuvertes& bases, EtatRequete& requete, const Ho
 }
 
 qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
-                               dialogues::Dialogues* ihm, qint32 prefixe) {
+                               dialogues::Dialogues* ihm, qint32 prefixe, db::Erreur* echec) {
     if (prefixe < 0 || prefixe > 999) return 0;
     const qint64 bas = qint64(prefixe) * 1000000 + 1;
     const qint64 haut = qint64(prefixe) * 1000000 + 999999;
-    return allouer(bases, requete, horloge, ihm, [&](Numeros& n) -> qint64 {
+    return allouer(bases, requete, horloge, ihm, echec, [&](Numeros& n) -> qint64 {
         const auto c = n.plusGrande(neufChiffres(haut));
         if (!c) return bas;
         const qint64 v = valeurNumerique(*c);

@@ -12,12 +12,15 @@ namespace numerofacture {
 // the group base before it is handed out, so two workstations sharing that
 // base never get the same one. The run's in-use mark, when it waits for this
 // commit (EtatRequete::MarqueOuvertureDifferee), is written in it.
+// `echec`, when given: the base's error that left no number (a full disk,
+// a lock…), so that it is not told as a range with no number left.
 qint32 NouveauNoFacture(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
-                        dialogues::Dialogues* ihm);
+                        dialogues::Dialogues* ihm, db::Erreur* echec = nullptr);
 // A free number of the prefix's range (p × 1000000 + 1 … + 999999), or 0
-// (prefix outside 0…999, range full as far as the search goes).
+// (prefix outside 0…999, range full as far as the search goes, or the
+// base's error in `echec`).
 qint32 NouveauNoFacturePrefixe(db::BasesOuvertes& bases, EtatRequete& requete, const Horloge& horloge,
-                               dialogues::Dialogues* ihm, qint32 prefixe);
+                               dialogues::Dialogues* ihm, qint32 prefixe, db::Erreur* echec = nullptr);
 // Gives back a number handed out for a care sheet that was left without
 // being stored (a stored one has no reservation left). A failure is only
 // traced: the reservation then lapses by itself.

@@ -523,6 +523,9 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
             ok = EnregistrerRemise(s.bases, s.requete, s.horloge, remise).ok() &&
                  (validation = transaction.valider()).ok();
         }
+        // A write the disk refused: its cause is the answer, not the
+        // user's abandon the window's opening left.
+        if (!ok && validation.ok()) validation = transaction.echecDuDisque();
         if (!ok) transaction.annuler();
     }
     if (!ok && db::issueIncertaine(validation)) {
@@ -538,12 +541,18 @@ bool ValiderSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s) {
     }
     if (!ok) {
         AbandonnerRemise(remise);
+        // Nothing recorded: the host, should the window be closed now, reads
+        // why; a later validation that records answers over it.
+        if (validation.echec())
+            EcrireFichier(s.requete.RepEchange + kFichierReponseFAC,
+                          TexteReponse({LigneReponseErreur(validation)}));
         avertir(
             s.ihm,
             QStringLiteral("Il y a eu un problème lors de l'enregistrement des informations dans la base.\r\n"
                            "L'enregistrement des informations n'a pas pu être effectué.\r\n"
                            "Il peut s'agir d'un problème passager, dans ce cas, essayez de valider\r\n"
-                           "à nouveau votre saisie, après correction du problème.\r\n"),
+                           "à nouveau votre saisie, après correction du problème.\r\n") +
+                (validation.echec() ? QStringLiteral("\r\n") + validation.description : QString()),
             QStringLiteral("Enregistrement des informations"));
         return false;
     }

@@ -81,6 +81,10 @@ db::Erreur TransactionRecettes::valider() {
     return e;
 }
 
+db::Erreur TransactionRecettes::echecDuDisque() const {
+    return m_finie ? db::Erreur() : m_bases.espace.echecDuDisque();
+}
+
 void TransactionRecettes::annuler() {
     if (m_finie) return;
     m_finie = true;

@@ -74,6 +74,8 @@ public:
     // Commits; on failure rolls back and returns the engine's error.
     db::Erreur valider();
     void annuler();
+    // Before it ends: the disk's refusal of one of its writes, if any.
+    db::Erreur echecDuDisque() const;
 
 private:
     db::BasesOuvertes& m_bases;

@@ -503,6 +503,30 @@ TEST_F(NumerosTest, ExisteFSEEtTableIllisible) {
     EXPECT_EQ(ihm->vues().back().icone, dialogues::Icone::Exclamation);
 }
 
+// No number left and a base that refuses the reservation are told apart:
+// the refusal (a full disk, a lock, a rule) comes back with its cause.
+TEST_F(NumerosTest, UnRefusDeLaBaseNEstPasUnePlagePleine) {
+    stockerPlage(3000001, 3999999);
+    db::Erreur echec;
+    EXPECT_EQ(numerofacture::NouveauNoFacturePrefixe(ctx.bases, ctx.requete, ctx.horloge, ctx.dialogues.get(),
+                                                     3, &echec),
+              0);
+    EXPECT_TRUE(echec.ok()) << echec.description.toStdString();
+    ASSERT_TRUE(ctx.bases.BaseGroupe.executer(QStringLiteral("DROP TABLE FSE_RESERVEES")).ok());
+    for (const bool prefixe : {false, true}) {
+        SCOPED_TRACE(prefixe);
+        echec = {};
+        const qint32 n = prefixe ? numerofacture::NouveauNoFacturePrefixe(ctx.bases, ctx.requete, ctx.horloge,
+                                                                          ctx.dialogues.get(), 12, &echec)
+                                 : numerofacture::NouveauNoFacture(ctx.bases, ctx.requete, ctx.horloge,
+                                                                   ctx.dialogues.get(), &echec);
+        EXPECT_EQ(n, 0);
+        EXPECT_TRUE(echec.echec());
+        EXPECT_TRUE(echec.description.contains(QStringLiteral("FSE_RESERVEES")))
+            << echec.description.toStdString();
+    }
+}
+
 // A number given by the host that another care sheet holds is taken.
 TEST_F(NumerosTest, UnNumeroReserveExiste) {
     stocker({42});

@@ -154,19 +154,20 @@ inline QStringList TueAu(const QStringList& lignes, int n) {
            Injection(appel, RangParmiSesPareils(lignes, n)) + SansFuitesSousTrace();
 }
 
-// The call of line `n` failed with EIO (the disk's input/output error),
-// without being made; the run goes on.
-inline QStringList EchoueAu(const QStringList& lignes, int n) {
+// The call of line `n` failed with EIO (the disk's input/output error), or
+// the error named (ENOSPC: a full disk), without being made; the run goes on.
+inline QStringList EchoueAu(const QStringList& lignes, int n, const QString& erreur = QStringLiteral("EIO")) {
     const QString appel = lignes.at(n - 1).section(u'(', 0, 0);
-    return QStringList{
-               QStringLiteral("strace"),
-               QStringLiteral("-qq"),
-               QStringLiteral("-o"),
-               QStringLiteral("/dev/null"),
-               QStringLiteral("-e"),
-               QStringLiteral("trace=") + appel,
-               QStringLiteral("-e"),
-               QStringLiteral("inject=%1:error=EIO:when=%2").arg(appel).arg(RangParmiSesPareils(lignes, n))} +
+    return QStringList{QStringLiteral("strace"),
+                       QStringLiteral("-qq"),
+                       QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"),
+                       QStringLiteral("-e"),
+                       QStringLiteral("trace=") + appel,
+                       QStringLiteral("-e"),
+                       QStringLiteral("inject=%1:error=%2:when=%3")
+                           .arg(appel, erreur)
+                           .arg(RangParmiSesPareils(lignes, n))} +
            SansFuitesSousTrace();
 }
 

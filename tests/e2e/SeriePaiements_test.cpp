@@ -262,8 +262,9 @@ TEST(SeriePaiementsRun, ArretPendantLEnregistrement) {
 // series' transaction (SQLite then rolls the whole transaction back, and a
 // failure of an act's write is passed over): nothing of the series is
 // stored, neither a payment nor the record of what the host is handed, no
-// journal line is written and the answer is no success. The host's retry
-// then stores the series and journals it once.
+// journal line is written and the answer says why (a full disk or an
+// input/output error, nothing recorded), never a user's abandon. The
+// host's retry then stores the series and journals it once.
 TEST(SeriePaiementsRun, DisqueEnEchecDansLaTransactionNEnregistreRien) {
     if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
     const quint32 graine = test::GraineDuTest();
@@ -288,38 +289,51 @@ TEST(SeriePaiementsRun, DisqueEnEchecDansLaTransactionNEnregistreRien) {
     const QList<int> points = arrets::TirageParmi(candidats, arrets::NombrePoints(4), graine);
     std::cout << "[ pannes ] série : " << points.size() << " points sur " << candidats.size() << ", "
               << test::TexteGraine(graine) << std::endl;
-    for (int n : points) {
-        SCOPED_TRACE(lignes.at(n - 1).toStdString());
-        c = std::make_unique<Caisse>();
-        ASSERT_TRUE(c->pret);
-        c->run.envelopper(arrets::EchoueAu(lignes, n));
-        c->run.executerEntree(QStringLiteral("FAC"), kCinqRecettes, kDateDemo);
-        c->run.envelopper({});
-        const QString journalRun = c->run.journal().join(u'\n');
-        EXPECT_FALSE(c->reponse().startsWith(QStringLiteral("ERR0000"))) << c->reponse().toStdString();
-        EXPECT_FALSE(c->reponse().contains(QStringLiteral("ont pu être"))) << c->reponse().toStdString();
-        for (const char* table : {"FSOINS", "FSOINS_ACTES", "PAIEMENTS"})
-            EXPECT_EQ(c->compte(table), 0) << table << "\n" << journalRun.toStdString();
-        // No record of what the host is handed (its table, made by the
-        // transaction in a new base, absent too).
-        const QString locale = c->run.cheminEchange(QStringLiteral("v_data3.mdb"));
-        if (test::lireSql(locale,
-                          QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'REMISES_HOTE'")) !=
-            QStringLiteral("0")) {
-            EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")),
-                      QStringLiteral("0"));
+    struct Panne {
+        const char* erreur;
+        const char* reponse; // its answer's beginning
+        const char* cause;
+    };
+    const Panne pannes[] = {{"EIO", "ERR3043 ", "(erreur d'entrée-sortie)"},
+                            {"ENOSPC", "ERR3026 ", "disque plein"}};
+    for (int n : points)
+        for (const Panne& p : pannes) {
+            SCOPED_TRACE(lignes.at(n - 1).toStdString() + " " + p.erreur);
+            c = std::make_unique<Caisse>();
+            ASSERT_TRUE(c->pret);
+            c->run.envelopper(arrets::EchoueAu(lignes, n, QString::fromLatin1(p.erreur)));
+            c->run.executerEntree(QStringLiteral("FAC"), kCinqRecettes, kDateDemo);
+            c->run.envelopper({});
+            const QString journalRun = c->run.journal().join(u'\n');
+            EXPECT_TRUE(c->reponse().startsWith(QString::fromLatin1(p.reponse)))
+                << c->reponse().toStdString();
+            EXPECT_TRUE(c->reponse().contains(QString::fromUtf8(p.cause))) << c->reponse().toStdString();
+            EXPECT_TRUE(c->reponse().contains(QStringLiteral("rien n'a été enregistré")))
+                << c->reponse().toStdString();
+            EXPECT_FALSE(c->reponse().contains(QStringLiteral("ont pu être"))) << c->reponse().toStdString();
+            for (const char* table : {"FSOINS", "FSOINS_ACTES", "PAIEMENTS"})
+                EXPECT_EQ(c->compte(table), 0) << table << "\n" << journalRun.toStdString();
+            // No record of what the host is handed (its table, made by the
+            // transaction in a new base, absent too).
+            const QString locale = c->run.cheminEchange(QStringLiteral("v_data3.mdb"));
+            if (test::lireSql(
+                    locale,
+                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'REMISES_HOTE'")) !=
+                QStringLiteral("0")) {
+                EXPECT_EQ(test::lireSql(locale, QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")),
+                          QStringLiteral("0"));
+            }
+            EXPECT_TRUE(c->journal().isEmpty()) << c->journal().join(u'\n').toStdString();
+            // The host tries again.
+            ASSERT_EQ(c->run.executerEntree(QStringLiteral("FAC"), kCinqRecettes, kDateDemo), 0)
+                << c->run.journal().join(u'\n').toStdString();
+            EXPECT_EQ(c->reponse(), kSucces5);
+            EXPECT_EQ(c->compte("PAIEMENTS"), 4);
+            EXPECT_EQ(c->compte("FSOINS"), 5);
+            const QStringList j = c->journal();
+            EXPECT_EQ(j.size(), 9) << j.join(u'\n').toStdString();
+            EXPECT_EQ(QSet<QString>(j.begin(), j.end()).size(), j.size());
         }
-        EXPECT_TRUE(c->journal().isEmpty()) << c->journal().join(u'\n').toStdString();
-        // The host tries again.
-        ASSERT_EQ(c->run.executerEntree(QStringLiteral("FAC"), kCinqRecettes, kDateDemo), 0)
-            << c->run.journal().join(u'\n').toStdString();
-        EXPECT_EQ(c->reponse(), kSucces5);
-        EXPECT_EQ(c->compte("PAIEMENTS"), 4);
-        EXPECT_EQ(c->compte("FSOINS"), 5);
-        const QStringList j = c->journal();
-        EXPECT_EQ(j.size(), 9) << j.join(u'\n').toStdString();
-        EXPECT_EQ(QSet<QString>(j.begin(), j.end()).size(), j.size());
-    }
 }
 
 // Killed just after its commit, as its success replaces B_FAC.REP, then

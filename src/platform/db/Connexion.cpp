@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -675,19 +676,34 @@ void Connexion::fermerConnexion() {
     principaleEstLocale = false;
     niveau = 0;
     transactionPerdue = false;
+    disquePlein = false;
+    panneDisque = false;
     validationEnCours = false;
     lectureOuverte = false;
 }
 
-Erreur erreurTransactionPerdue() {
+Erreur erreurTransactionPerdue(bool plein) {
+    if (plein)
+        return {code::DisqueSature,
+                QStringLiteral("Écriture refusée : la transaction a été annulée par une erreur du disque "
+                               "(disque plein), rien n'a été enregistré.")};
     return {code::BaseEndommagee,
             QStringLiteral("Écriture refusée : la transaction a été annulée par une erreur du disque (erreur "
                            "d'entrée-sortie), rien n'a été enregistré.")};
 }
 
+Erreur erreurRienEnregistre(bool plein) {
+    if (plein)
+        return {code::DisqueSature,
+                QStringLiteral("Validation refusée par le disque (disque plein) : rien n'a été enregistré.")};
+    return {code::BaseEndommagee,
+            QStringLiteral(
+                "Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a été enregistré.")};
+}
+
 Erreur Connexion::refusSiTransactionPerdue() {
     if (niveau > 0 && db && sqlite3_get_autocommit(db)) transactionPerdue = true;
-    return transactionPerdue ? erreurTransactionPerdue() : Erreur();
+    return transactionPerdue ? erreurTransactionPerdue(disquePlein) : Erreur();
 }
 
 void Connexion::finirLectureGroupee() {
@@ -703,7 +719,17 @@ Erreur Connexion::erreurSqlite(int rc, Contexte c, const QString& detail) const 
     const int base = rc & 0xff;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (Erreur e = erreurFichierRefuse(rc); e.echec()) return e;
-    if (rc == SQLITE_CONSTRAINT_COMMITHOOK) return erreurTransactionPerdue();
+    if (rc == SQLITE_CONSTRAINT_COMMITHOOK) return erreurTransactionPerdue(disquePlein);
+    // The cause that the refusals after a lost transaction name. SQLite
+    // says SQLITE_FULL for a write refused for space, but a sync refused
+    // for space is an input/output error (still told as such here: it may
+    // come after the commit's point of no return); the system's number
+    // tells them apart.
+    if (base == SQLITE_FULL || base == SQLITE_IOERR) {
+        const int systeme = db ? sqlite3_system_errno(db) : 0;
+        disquePlein = base == SQLITE_FULL || systeme == ENOSPC || systeme == EDQUOT;
+        panneDisque = niveau > 0;
+    }
     switch (base) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

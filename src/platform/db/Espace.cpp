@@ -345,6 +345,18 @@ int Espace::niveauTransaction() const {
     return m_cnx->niveau;
 }
 
+Erreur Espace::echecDuDisque() {
+    Connexion& c = *m_cnx;
+    if (Erreur e = c.refusSiTransactionPerdue(); e.echec()) return e;
+    if (c.niveau == 0 || !c.panneDisque) return {};
+    return c.disquePlein
+               ? Erreur{code::DisqueSature,
+                        QStringLiteral(
+                            "Écriture refusée par le disque (disque plein) : rien n'a été enregistré.")}
+               : Erreur{code::BaseEndommagee, QStringLiteral("Écriture refusée par le disque (erreur "
+                                                             "d'entrée-sortie) : rien n'a été enregistré.")};
+}
+
 Erreur Espace::commencerTransaction() {
     Connexion& c = *m_cnx;
     if (!c.db) return erreur(code::OperationInvalide, QStringLiteral("aucune base ouverte"));
@@ -405,12 +417,6 @@ Erreur Espace::commencerTransactionEcriture(const QList<const Base*>& ecrites) {
 }
 
 namespace {
-const QString& texteRienEnregistre() {
-    static const QString texte = QStringLiteral(
-        "Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a été enregistré.");
-    return texte;
-}
-
 const QString& texteIssueIncertaine() {
     static const QString texte =
         QStringLiteral("Validation de l'écriture non confirmée par le disque (erreur "
@@ -645,7 +651,7 @@ Erreur Espace::validerTransaction(bool) {
     // SQLite rolled the whole transaction back and, every commit being
     // refused since, nothing of it landed: a plain failure, the operation
     // may be made again.
-    if (c.refusSiTransactionPerdue().echec()) return {code::BaseEndommagee, texteRienEnregistre()};
+    if (c.refusSiTransactionPerdue().echec()) return erreurRienEnregistre(c.disquePlein);
     std::vector<BaseEcrite> ecrites;
     QString jeton;
     if (c.niveau == 1) {
@@ -655,10 +661,10 @@ Erreur Espace::validerTransaction(bool) {
             if (Erreur e = ecrireTemoins(c, ecrites, jeton); e.echec()) {
                 // Before the COMMIT: nothing can have been recorded, whatever
                 // the disk says; the caller rolls the transaction back.
-                if (c.refusSiTransactionPerdue().echec() ||
+                if (c.refusSiTransactionPerdue().echec() || e.numero == code::DisqueSature ||
                     ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_IOERR &&
                      e.description == erreur(code::BaseEndommagee).description))
-                    e.description = texteRienEnregistre();
+                    e = erreurRienEnregistre(c.disquePlein);
                 return e;
             }
         }
@@ -672,6 +678,10 @@ Erreur Espace::validerTransaction(bool) {
         --c.niveau;
         return e;
     }
+    // A write refused for space comes before the commit's point of no
+    // return (the journal's removal or truncation writes nothing): SQLite
+    // plays the journal back, nothing was recorded.
+    if (c.niveau == 1 && e.numero == code::DisqueSature) return erreurRienEnregistre(true);
     // A commit that fails on the disk may fail after its point of no
     // return (the journal emptied, its sync refused): what SQLite reports
     // then does not tell whether the data are written. The caller must not
@@ -698,8 +708,7 @@ Erreur Espace::validerTransaction(bool) {
             return {};
         }
         case Issue::NonFaite:
-            e.description = texteRienEnregistre();
-            return e;
+            return erreurRienEnregistre(c.disquePlein);
         case Issue::Inconnue:
             return e;
         }
@@ -722,7 +731,11 @@ Erreur Espace::annulerTransaction() {
         e = c.executerSimple(QStringLiteral("ROLLBACK TO t%1").arg(c.niveau - 1), Contexte::Lecture);
         if (e.ok()) e = c.executerSimple(QStringLiteral("RELEASE t%1").arg(c.niveau - 1), Contexte::Lecture);
     }
-    if (--c.niveau == 0) c.transactionPerdue = false;
+    if (--c.niveau == 0) {
+        c.transactionPerdue = false;
+        c.disquePlein = false;
+        c.panneDisque = false;
+    }
     // A rolled-back definition change: a table made in the transaction is
     // gone again, and its name with it.
     c.tables.clear();

@@ -163,6 +163,12 @@ struct Connexion {
     // every write is refused until those levels are closed, so that none
     // lands on its own, outside the transaction its caller believes open.
     bool transactionPerdue = false;
+    // The last failure of the disk seen while a level is open was a full
+    // disk (SQLITE_FULL, or ENOSPC/EDQUOT under an input/output error): the
+    // refusals that follow name that cause, not an input/output error.
+    mutable bool disquePlein = false;
+    // The disk failed a write since the outermost level was opened.
+    mutable bool panneDisque = false;
     // The program's commit of its outermost level: the one commit allowed
     // while a level is open.
     bool validationEnCours = false;
@@ -195,8 +201,12 @@ struct Connexion {
     QString nomReel(const QString& schema, const QString& nom, bool* estRequete, Erreur* err = nullptr);
 };
 
-// A write refused because SQLite ended the transaction by itself.
-Erreur erreurTransactionPerdue();
+// A write refused because SQLite ended the transaction by itself, on a
+// full disk (`plein`) or on an input/output error.
+Erreur erreurTransactionPerdue(bool plein);
+// A commit refused before its point of no return: nothing recorded, the
+// disk's cause named.
+Erreur erreurRienEnregistre(bool plein);
 
 QString guillemets(const QString& nom);
 void lier(sqlite3_stmt* st, int i, const Valeur& v);

@@ -213,6 +213,11 @@ public:
     Erreur validerTransaction(bool forcerEcriture = false);
     Erreur annulerTransaction();
     int niveauTransaction() const;
+    // While a transaction is open: whether the disk refused one of its
+    // writes (or ended it whole), which its caller then rolls back: the
+    // cause, a full disk (3026) or an input/output error (3043), and that
+    // nothing of it is recorded. No failure otherwise.
+    Erreur echecDuDisque();
     // A write transaction that holds the write lock of the bases it will
     // write from its start (every base of the connection when none is
     // named). A transaction that reads a base before it writes it could not

@@ -1003,10 +1003,13 @@ bool finitPar(const char* chemin, const char* fin) {
     const std::size_t n = std::strlen(chemin), f = std::strlen(fin);
     return n >= f && std::strcmp(chemin + n - f, fin) == 0;
 }
+// The system's error of the failing call: the disk's input/output error,
+// or ENOSPC for a full disk.
+int g_erreurPanne = EIO;
 bool echouer() {
     g_panneFaite = true;
     g_lecturesEnEchec = g_panne.lecturesEnEchec;
-    errno = EIO;
+    errno = g_erreurPanne;
     return true;
 }
 int tronquerEnPanne(int fd, off_t taille) {
@@ -1142,6 +1145,7 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
         bool groupe;
         Panne panne;
         Issue attendue;
+        int erreur = EIO; // the failing call's
     };
     const Cas cas[] = {
         {"journal vidé puis échec", false, false, {"-journal", true, false}, Issue::Faite},
@@ -1170,6 +1174,13 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
          Issue::NonFaite},
         // Nothing committed yet: not a damaged base.
         {"écriture du témoin refusée", false, false, {"-journal", false, false, true}, Issue::NonFaite},
+        // A full disk is said as such.
+        {"écriture du témoin refusée, disque plein",
+         false,
+         false,
+         {"-journal", false, false, true},
+         Issue::NonFaite,
+         ENOSPC},
     };
     Espace autre;
     Base autreLocale, autreGroupe;
@@ -1193,7 +1204,9 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
         g_autrePoste = c.groupe ? &autreGroupe : &autreLocale;
         {
             PanneDisque panne(c.panne, c.groupe ? groupe : local);
+            g_erreurPanne = c.erreur;
             e = espace.validerTransaction();
+            g_erreurPanne = EIO;
             ASSERT_TRUE(g_panneFaite) << "no failure injected";
         }
         if (e.echec()) espace.annulerTransaction();
@@ -1207,10 +1220,12 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
             }
             break;
         case Issue::NonFaite:
-            EXPECT_EQ(e.numero, code::BaseEndommagee);
+            EXPECT_EQ(e.numero, c.erreur == ENOSPC ? code::DisqueSature : code::BaseEndommagee);
             EXPECT_EQ(e.description.toStdString(),
-                      "Validation refusée par le disque (erreur d'entrée-sortie) : "
-                      "rien n'a été enregistré.");
+                      c.erreur == ENOSPC ? "Validation refusée par le disque (disque plein) : "
+                                           "rien n'a été enregistré."
+                                         : "Validation refusée par le disque (erreur d'entrée-sortie) : "
+                                           "rien n'a été enregistré.");
             EXPECT_FALSE(issueIncertaine(e));
             for (const Base* b : ecrites)
                 EXPECT_EQ(test::lireSql(b->chemin(), compter.arg(code)), QStringLiteral("0"));
@@ -1264,101 +1279,129 @@ TEST_F(MoteurTest, CommitEchoueSurLeDisqueTrancheSelonLesBases) {
 // the whole transaction back by itself. A caller that goes on (one
 // failure ignored) must not see its later writes land one by one outside
 // the transaction: each is refused, the commit says nothing was recorded,
-// and the bases hold nothing of it. Reads go on.
+// and the bases hold nothing of it. Reads go on. The refusals name the
+// disk's cause: a full disk is never told as an input/output error.
 TEST_F(MoteurTest, UneTransactionFinieParLeDisqueNeLaisseRienEcrireHorsDElle) {
     enum class Suite { Requete, Recordset, NiveauInterieur, ValidationInterieure };
     struct Cas {
         const char* nom;
         Suite suite;
     };
-    const Cas cas[] = {
+    const Cas suites[] = {
         {"écriture par requête", Suite::Requete},
         {"ajout par recordset (compteur)", Suite::Recordset},
         {"niveau intérieur ouvert après la perte", Suite::NiveauInterieur},
         {"perte dans un niveau intérieur validé", Suite::ValidationInterieure},
     };
+    struct Cause {
+        int erreur;
+        int numero;
+        const char* refus;      // in every refused write
+        const char* validation; // the commit's refusal
+    };
+    const Cause causes[] = {
+        {EIO, code::BaseEndommagee, "(erreur d'entrée-sortie)",
+         "Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a été enregistré."},
+        {ENOSPC, code::DisqueSature, "(disque plein)",
+         "Validation refusée par le disque (disque plein) : rien n'a été enregistré."},
+    };
     const QString rienEnregistre = QStringLiteral("rien n'a été enregistré");
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        ASSERT_TRUE(espace.commencerTransactionEcriture({&bl, &bg}).ok());
-        if (c.suite == Suite::ValidationInterieure) {
-            ASSERT_TRUE(espace.commencerTransaction().ok());
-        }
-        ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
-        {
-            PanneDisque panne(Panne{}, groupe);
-            g_ecritureEnPanne = true; // the next write of a journal fails
-            // A page of the group base not yet in its journal.
-            const Erreur e = bg.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('A', 'x')"));
-            ASSERT_TRUE(g_panneFaite) << "no failure injected";
-            EXPECT_TRUE(e.echec());
-        }
-        ASSERT_TRUE(sqlite3_get_autocommit(espace.connexion())) << "SQLite kept the transaction";
-        ASSERT_EQ(espace.niveauTransaction(), c.suite == Suite::ValidationInterieure ? 2 : 1);
-        // The caller goes on as if its transaction were open.
-        Erreur e;
-        switch (c.suite) {
-        case Suite::Requete:
-            e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
-            break;
-        case Suite::Recordset: {
-            Recordset rs;
-            ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
-            ASSERT_TRUE(rs.ajouter().ok());
-            ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("C")).ok());
-            ASSERT_TRUE(rs.definir(QStringLiteral("Date Effet"), QDate(2024, 1, 1)).ok());
-            e = rs.miseAJour();
-            break;
-        }
-        case Suite::NiveauInterieur:
-            e = espace.commencerTransaction();
-            if (e.ok()) {
-                e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
-                if (e.ok()) e = espace.validerTransaction();
+    for (const Cause& cause : causes)
+        for (const Cas& c : suites) {
+            SCOPED_TRACE(std::string(c.nom) + " / " + std::strerror(cause.erreur));
+            g_erreurPanne = cause.erreur;
+            ASSERT_TRUE(espace.commencerTransactionEcriture({&bl, &bg}).ok());
+            if (c.suite == Suite::ValidationInterieure) {
+                ASSERT_TRUE(espace.commencerTransaction().ok());
             }
-            break;
-        case Suite::ValidationInterieure:
-            e = espace.validerTransaction();
-            if (e.ok()) e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
-            break;
+            ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+            {
+                PanneDisque panne(Panne{}, groupe);
+                g_ecritureEnPanne = true; // the next write of a journal fails
+                // A page of the group base not yet in its journal.
+                const Erreur e =
+                    bg.executer(QStringLiteral("INSERT INTO \"Code Spécialité\" VALUES ('A', 'x')"));
+                ASSERT_TRUE(g_panneFaite) << "no failure injected";
+                EXPECT_TRUE(e.echec());
+                if (cause.erreur == ENOSPC) {
+                    EXPECT_EQ(e.numero, code::DisqueSature) << e.description.toStdString();
+                }
+            }
+            g_erreurPanne = EIO;
+            ASSERT_TRUE(sqlite3_get_autocommit(espace.connexion())) << "SQLite kept the transaction";
+            ASSERT_EQ(espace.niveauTransaction(), c.suite == Suite::ValidationInterieure ? 2 : 1);
+            // The caller goes on as if its transaction were open.
+            Erreur e;
+            switch (c.suite) {
+            case Suite::Requete:
+                e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
+                break;
+            case Suite::Recordset: {
+                Recordset rs;
+                ASSERT_TRUE(bg.ouvrirTable(QStringLiteral("ACTES"), rs).ok());
+                ASSERT_TRUE(rs.ajouter().ok());
+                ASSERT_TRUE(rs.definir(QStringLiteral("Code Acte"), QStringLiteral("C")).ok());
+                ASSERT_TRUE(rs.definir(QStringLiteral("Date Effet"), QDate(2024, 1, 1)).ok());
+                e = rs.miseAJour();
+                break;
+            }
+            case Suite::NiveauInterieur:
+                e = espace.commencerTransaction();
+                if (e.ok()) {
+                    e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
+                    if (e.ok()) e = espace.validerTransaction();
+                }
+                break;
+            case Suite::ValidationInterieure:
+                e = espace.validerTransaction();
+                if (e.ok()) e = bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (2)"));
+                break;
+            }
+            EXPECT_EQ(e.numero, cause.numero);
+            EXPECT_TRUE(e.description.contains(rienEnregistre)) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains(QString::fromUtf8(cause.refus)))
+                << e.description.toStdString();
+            EXPECT_FALSE(issueIncertaine(e));
+            // What the caller is told of the open transaction, before it rolls
+            // it back.
+            const Erreur dite = espace.echecDuDisque();
+            EXPECT_EQ(dite.numero, cause.numero);
+            EXPECT_TRUE(dite.description.contains(rienEnregistre)) << dite.description.toStdString();
+            // Reads go on.
+            {
+                Recordset rs;
+                ASSERT_TRUE(
+                    bl.ouvrirRequete(QStringLiteral("SELECT COUNT(*) AS n FROM PARAMETRES"), {}, rs).ok());
+                EXPECT_EQ(rs.champ(QStringLiteral("n")).entier(), 0);
+            }
+            // The commit of the outer level: a plain failure, nothing recorded.
+            if (c.suite == Suite::ValidationInterieure) {
+                EXPECT_TRUE(espace.annulerTransaction().ok());
+            }
+            const Erreur v = espace.validerTransaction();
+            EXPECT_EQ(v.numero, cause.numero);
+            EXPECT_EQ(v.description.toStdString(), cause.validation);
+            EXPECT_FALSE(issueIncertaine(v));
+            while (espace.niveauTransaction() > 0)
+                EXPECT_TRUE(espace.annulerTransaction().ok());
+            for (const auto& [chemin, requete] :
+                 {std::pair{local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")},
+                  std::pair{groupe, QStringLiteral("SELECT COUNT(*) FROM \"Code Spécialité\"")},
+                  std::pair{groupe, QStringLiteral("SELECT COUNT(*) FROM ACTES")}})
+                EXPECT_EQ(test::lireSql(chemin, requete), QStringLiteral("0")) << requete.toStdString();
+            for (const QString& chemin : {local, groupe})
+                EXPECT_EQ(test::lireSql(chemin, QStringLiteral("PRAGMA integrity_check")),
+                          QStringLiteral("ok"));
+            // The workspace writes on once the levels are closed, and a retry
+            // records once.
+            ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
+            ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
+            ASSERT_TRUE(espace.validerTransaction().ok());
+            EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT group_concat(Code) FROM PARAMETRES")),
+                      QStringLiteral("1"));
+            ASSERT_TRUE(bl.executer(QStringLiteral("DELETE FROM PARAMETRES")).ok());
+            EXPECT_TRUE(espace.echecDuDisque().ok()); // nothing open: nothing to tell
         }
-        EXPECT_EQ(e.numero, code::BaseEndommagee);
-        EXPECT_TRUE(e.description.contains(rienEnregistre)) << e.description.toStdString();
-        EXPECT_FALSE(issueIncertaine(e));
-        // Reads go on.
-        {
-            Recordset rs;
-            ASSERT_TRUE(
-                bl.ouvrirRequete(QStringLiteral("SELECT COUNT(*) AS n FROM PARAMETRES"), {}, rs).ok());
-            EXPECT_EQ(rs.champ(QStringLiteral("n")).entier(), 0);
-        }
-        // The commit of the outer level: a plain failure, nothing recorded.
-        if (c.suite == Suite::ValidationInterieure) {
-            EXPECT_TRUE(espace.annulerTransaction().ok());
-        }
-        const Erreur v = espace.validerTransaction();
-        EXPECT_EQ(v.numero, code::BaseEndommagee);
-        EXPECT_EQ(v.description.toStdString(),
-                  "Validation refusée par le disque (erreur d'entrée-sortie) : rien n'a été enregistré.");
-        EXPECT_FALSE(issueIncertaine(v));
-        while (espace.niveauTransaction() > 0)
-            EXPECT_TRUE(espace.annulerTransaction().ok());
-        for (const auto& [chemin, requete] :
-             {std::pair{local, QStringLiteral("SELECT COUNT(*) FROM PARAMETRES")},
-              std::pair{groupe, QStringLiteral("SELECT COUNT(*) FROM \"Code Spécialité\"")},
-              std::pair{groupe, QStringLiteral("SELECT COUNT(*) FROM ACTES")}})
-            EXPECT_EQ(test::lireSql(chemin, requete), QStringLiteral("0")) << requete.toStdString();
-        for (const QString& chemin : {local, groupe})
-            EXPECT_EQ(test::lireSql(chemin, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        // The workspace writes on once the levels are closed, and a retry
-        // records once.
-        ASSERT_TRUE(espace.commencerTransactionEcriture({&bl}).ok());
-        ASSERT_TRUE(bl.executer(QStringLiteral("INSERT INTO PARAMETRES (Code) VALUES (1)")).ok());
-        ASSERT_TRUE(espace.validerTransaction().ok());
-        EXPECT_EQ(test::lireSql(local, QStringLiteral("SELECT group_concat(Code) FROM PARAMETRES")),
-                  QStringLiteral("1"));
-        ASSERT_TRUE(bl.executer(QStringLiteral("DELETE FROM PARAMETRES")).ok());
-    }
 }
 
 TEST_F(MoteurTest, MemeFichierLocalEtGroupeNommeUnSeulSchema) {
