@@ -142,7 +142,7 @@ TEST(BaseDAutrui, OuverteATousEstRefuseePartageeAuGroupeEstUtilisee) {
         {"locale 0660 du groupe", "v_data3.mdb", false, kAutreUtilisateur, 0660, false, 0660},
         {"recettes 0666", "V_CTA3.MDB", false, kAutreUtilisateur, 0666, true, 0666},
         {"recettes 0660 du groupe", "V_CTA3.MDB", false, kAutreUtilisateur, 0660, false, 0660},
-        {"recettes à moi 0666", "V_CTA3.MDB", false, moi, 0666, false, 0600},
+        {"recettes à moi 0644", "V_CTA3.MDB", false, moi, 0644, false, 0600},
         {"regroupement 0606", "v_data3.mdb", true, kAutreUtilisateur, 0606, true, 0606},
         {"recettes du regroupement 0666", "V_CTA3.MDB", true, kAutreUtilisateur, 0666, true, 0666},
         {"recettes du regroupement 0660", "V_CTA3.MDB", true, kAutreUtilisateur, 0660, false, 0660},
