@@ -13,7 +13,11 @@ void OuvrirBasePaiements(EtatRecettes& recettes, db::BasesOuvertes& bases, const
     QString chemin = TrouverFichierSansCasse(repertoire, kFichierBaseRecettes);
     // Missing: the engine's own "file not found" names the path looked for.
     if (chemin.isEmpty()) chemin = repertoire + kFichierBaseRecettes;
-    const db::Erreur e = bases.espace.ouvrir(chemin, QStringLiteral("compta"), bases.BaseCompta);
+    // Checked as the other bases are: a file without the payments table (a
+    // link to another file of the user) is refused untouched, its rights
+    // included, and so is another user's base open to everyone.
+    const db::Erreur e = bases.espace.ouvrir(chemin, QStringLiteral("compta"), bases.BaseCompta,
+                                             db::Acces::LectureEcriture, QStringLiteral("PAIEMENTS"));
     if (e.ok()) {
         recettes.BaseComptaOuverte = 1;
         return;

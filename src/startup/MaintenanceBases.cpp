@@ -194,6 +194,21 @@ std::optional<QString> ChoisirBaseATraiter(const EtatRequete& requete, dialogues
 
 bool ExecuterMaintenance(EtatRequete& requete, dialogues::Dialogues& ihm, const QString& chemin, bool reparer,
                          bool compacter, const std::function<void(const QString&)>& journal) {
+    // The repair and the compaction rewrite the file: through a link (one
+    // someone put in place of the base), that is whatever file it leads to.
+    if (const QFileInfo fi(chemin); fi.isSymLink()) {
+        ihm.message({QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est un lien vers ") +
+                         fi.symLinkTarget() +
+                         QStringLiteral(", pas une base de données : il n'est ni réparé ni compacté, rien "
+                                        "n'a été modifié.") +
+                         kCRLF + kCRLF +
+                         QStringLiteral("Indiquez le fichier de la base lui-même, ou retirez ce lien et "
+                                        "remettez la base à sa place."),
+                     QStringLiteral("Maintenance de la base de données"), dialogues::Icone::Exclamation,
+                     dialogues::Boutons::OK, 0});
+        journal(QStringLiteral("Le fichier est un lien : traitement annulé") + kCRLF);
+        return false;
+    }
     bool resultat = true;
     bool pertes = false;
     if (reparer) {

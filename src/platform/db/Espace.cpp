@@ -52,14 +52,37 @@ QString uriFichier(const QString& chemin, bool lectureSeule = false) {
 
 // Health data for the practice alone: a base of this user's found readable
 // by every user loses those rights (and the group's, unless the group may
-// write it: a base the practice shares on purpose).
-void reglerModeBase(const QString& chemin) {
-    const QByteArray c = QFile::encodeName(chemin);
+// write it: a base the practice shares on purpose). Set through the
+// descriptor of the file that was checked, never by name: a name swapped
+// for a link meanwhile changes nothing elsewhere.
+void reglerModeBase(int fd) {
     struct stat st {};
-    if (::stat(c.constData(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 0007) == 0) return;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0007) == 0)
+        return;
     const mode_t mode = (st.st_mode & 0020) ? (st.st_mode & 0660) : (st.st_mode & 0600);
-    static_cast<void>(::chmod(c.constData(), mode));
+    static_cast<void>(::fchmod(fd, mode));
 }
+
+// The base's file, opened on its real name (links resolved) without
+// following a link put there since: its owner and rights are read, and
+// set, on the file SQLite is given.
+struct FichierBase {
+    int fd = -1;
+    FichierBase() = default;
+    FichierBase(const FichierBase&) = delete;
+    FichierBase& operator=(const FichierBase&) = delete;
+    ~FichierBase() {
+        if (fd >= 0) ::close(fd);
+    }
+    // The name still leads to the file opened.
+    bool estToujours(const QString& chemin) const {
+        struct stat a {
+        }, b{};
+        return fd >= 0 && ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(chemin).constData(), &b) == 0 &&
+               a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+};
 
 // A write needs the file and its folder (the journal is made beside it).
 bool ecritureAutorisee(const QString& chemin) {
@@ -196,17 +219,50 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
     c.finirLectureGroupee(); // no attaching inside a transaction
     const QFileInfo fi(chemin);
     if (chemin.isEmpty() || !fi.exists()) return erreur(code::FichierIntrouvable, chemin);
+    // A link is followed to a base of the program alone (a workstation may
+    // reach another's base so): one to any other file says so, rather than
+    // sending the user to a repair that would rewrite that file.
+    const bool lien = fi.isSymLink();
+    const auto refus = [&](Erreur e) {
+        if (lien && e.numero == code::BaseEndommagee &&
+            e.description == erreur(code::BaseEndommagee, chemin).description)
+            e.description =
+                QStringLiteral("Le fichier '%1' est un lien vers '%2', qui n'est pas une base de la "
+                               "Boîte de Fonctions : il n'est ni ouvert ni modifié.")
+                    .arg(chemin, fi.symLinkTarget());
+        return e;
+    };
     // A folder, a device or an empty file is no base: SQLite would take an
     // empty file for a new empty base and every table would be missing.
-    if (!fi.isFile()) return erreur(code::BaseEndommagee, chemin);
+    if (!fi.isFile()) return refus(erreur(code::BaseEndommagee, chemin));
     if (!fi.isReadable()) return refusDeDroits(chemin, true);
     bool lectureSeule = false;
     if (!ecritureAutorisee(chemin)) {
         if (acces != Acces::LectureSeuleSiProtegee) return refusDeDroits(chemin, false);
         lectureSeule = true;
     }
-    if (fi.size() == 0) return erreur(code::BaseEndommagee, chemin);
+    if (fi.size() == 0) return refus(erreur(code::BaseEndommagee, chemin));
     const QString canonique = fi.canonicalFilePath();
+    FichierBase fichier;
+    fichier.fd =
+        ::open(QFile::encodeName(canonique).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (struct stat st{}; fichier.fd >= 0 && ::fstat(fichier.fd, &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return refus(erreur(code::BaseEndommagee, chemin));
+        // Patients' data go into no base that another user owns and leaves
+        // open to every user of the computer: whatever is written there,
+        // anyone may read it. A base shared with the practice's group alone
+        // is used.
+        if (!tableTemoin.isEmpty() && st.st_uid != ::geteuid() && (st.st_mode & 0006) != 0)
+            return {
+                code::AccesRefuse,
+                QStringLiteral("La base '%1' appartient à un autre utilisateur et tous les utilisateurs "
+                               "de l'ordinateur peuvent la lire ou la modifier : elle n'est ni ouverte ni "
+                               "modifiée, rien n'y est enregistré. Son propriétaire doit la réserver au "
+                               "groupe du cabinet (droits 660) ou à lui seul (droits 600), puis relancez.")
+                    .arg(chemin)};
+    } else if (errno == ELOOP) {
+        return refus(erreur(code::BaseEndommagee, chemin)); // made a link since
+    }
     // SQLite opens a hot journal beside the base, following links and
     // waiting on a pipe: anything but a regular file there is refused
     // before it can block or redirect the run.
@@ -220,7 +276,7 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
                         .arg(chemin)};
     for (auto& a : c.bases)
         if (a.canonique == canonique) {
-            reglerModeBase(canonique);
+            reglerModeBase(fichier.fd);
             ++a.references;
             base.m_cnx = &c;
             base.m_schema = a.schema;
@@ -281,10 +337,10 @@ Erreur Espace::ouvrir(const QString& chemin, const QString& nom, Base& base, Acc
         } else {
             detacher(c, nom);
         }
-        return e;
+        return refus(e);
     }
     // Only a file found to be a base of the program loses its rights.
-    reglerModeBase(canonique);
+    if (fichier.estToujours(chemin)) reglerModeBase(fichier.fd);
     if (locale) c.principaleEstLocale = true;
     c.bases.push_back({nom, chemin, canonique, 1, lectureSeule, verrou});
     base.m_cnx = &c;
