@@ -14,7 +14,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -507,31 +506,6 @@ void garderNonNotee(const db::Base& locale, std::int32_t numero) {
     if (numero != 0) remisesLaissees(locale).insert(numero);
 }
 
-// The folders of the texts written synced, so that a file renamed or
-// created there outlives a power cut before the record that would write
-// it again is marked done. The folders that refuse (an input/output error,
-// a full disk) are returned; a file system that cannot sync a folder
-// (EINVAL) is not a refusal.
-QStringList dossiersNonSynchronises(const EtatRequete& requete, const RemiseHote& remise) {
-    QSet<QString> dossiers;
-    for (const TexteRemis& t : remise.textes)
-        if (t.issue != IssueTexte::NonEcrit)
-            if (const QString chemin = cheminDans(requete.RepEchange, t.fichier); !chemin.isEmpty())
-                dossiers.insert(QFileInfo(chemin).absolutePath());
-    QStringList refus;
-    for (const QString& dossier : std::as_const(dossiers)) {
-        const int fd = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool synchronise = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
-        const int erreur = errno;
-        if (fd >= 0) ::close(fd);
-        if (!synchronise)
-            refus << QStringLiteral("%1 (%2)").arg(dossier, erreur == ENOSPC || erreur == EDQUOT
-                                                                ? QStringLiteral("disque plein")
-                                                                : QStringLiteral("erreur d'entrée-sortie"));
-    }
-    return refus;
-}
-
 // Each text marked as done or as waiting for a later run, a waiting
 // append's noted size cleared (none of its bytes stayed, and the file may
 // change before the next try).
@@ -686,27 +660,10 @@ bool remettre(db::BasesOuvertes& bases, const EtatRequete& requete, const Horlog
             else
                 dues.remove({remise.numero, t.ordre});
     }
-    // A folder that did not sync may lose what was written in it: the
-    // record is not marked done, and the next run writes it again (an
-    // append over its noted size, never twice).
-    const QStringList nonSynchronises = dossiersNonSynchronises(requete, remise);
-    if (!nonSynchronises.isEmpty()) {
-        EcrireTrace(requete, horloge,
-                    QStringLiteral("Dossier %1 non synchronisé après l'écriture des fichiers remis%2")
-                        .arg(nonSynchronises.join(QStringLiteral(", ")),
-                             enregistree ? QStringLiteral(" : remise %1 gardée, réécrite à la prochaine "
-                                                          "exécution")
-                                               .arg(remise.numero)
-                                         : QString()));
-        garderNonNotee(bases.BaseLocale, remise.numero);
-    }
-    // Marks left as a killed run leaves them: the next run's replay tells,
-    // by the noted sizes, what landed.
-    if (enregistree && notees && attente && nonSynchronises.isEmpty())
-        noterEnAttente(bases, requete, horloge, remise);
+    if (enregistree && notees && attente) noterEnAttente(bases, requete, horloge, remise);
     // Whole files written again hold the same text: only appends, and a
     // replay, are worth a commit.
-    else if (enregistree && notees && nonSynchronises.isEmpty() && (ajouts || reprise) &&
+    else if (enregistree && notees && (ajouts || reprise) &&
              bases.BaseLocale
                  .executer(QStringLiteral("UPDATE \"%1\" SET Etat = ? WHERE NoRemise = ?").arg(kTable),
                            {static_cast<int>(kRemis), remise.numero})

@@ -12,7 +12,6 @@
 #include "support/Graine.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -298,24 +297,6 @@ TEST_P(ArretsConsole, PanneDuDisqueALaMarqueDeRemiseSansDoubleChezVorna) {
             lignes.at(n - 1).startsWith(u"fsync("))
             points << n;
     ASSERT_FALSE(points.isEmpty());
-    // The exchange folder synced once the answers are in place, before the
-    // record is let go: a refused sync keeps the record for the next run.
-    const QString ouvertureDossier = QStringLiteral("openat(AT_FDCWD, \"%1\", O_RDONLY|O_DIRECTORY")
-                                         .arg(QDir::cleanPath(c->run.echange()));
-    int synchro = 0;
-    QString fdDossier;
-    for (int n = place + 1; n <= lignes.size() && synchro == 0; ++n) {
-        const QString& l = lignes.at(n - 1);
-        const QString fd = l.section(u'=', -1).trimmed();
-        if (l.startsWith(ouvertureDossier))
-            fdDossier = fd;
-        else if (l.startsWith(u"openat(") && fd == fdDossier)
-            fdDossier.clear(); // its number taken again by another file
-        else if (!fdDossier.isEmpty() && l.startsWith(QStringLiteral("fsync(%1)").arg(fdDossier)))
-            synchro = n;
-    }
-    ASSERT_GT(synchro, 0) << lignes.mid(place - 1, 40).join(u'\n').toStdString();
-    if (!points.contains(synchro)) points << synchro;
     std::cout << "[ pannes ] " << e.code << " : " << points.size() << " points" << std::endl;
     for (int n : points) {
         SCOPED_TRACE(lignes.at(n - 1).left(80).toStdString());
@@ -326,12 +307,6 @@ TEST_P(ArretsConsole, PanneDuDisqueALaMarqueDeRemiseSansDoubleChezVorna) {
         c->run.envelopper({});
         // Stored before the error: its answer stands.
         ASSERT_EQ(c->compte(e.compte), e.etats.last().first);
-        if (n == synchro) {
-            EXPECT_NE(test::lireSql(c->run.cheminEchange(QStringLiteral("v_data3.mdb")),
-                                    QStringLiteral("SELECT COUNT(*) FROM REMISES_HOTE")),
-                      QStringLiteral("0"))
-                << "remise lâchée malgré le dossier non synchronisé";
-        }
         SuiteSansDouble(*c, e, true, attendus);
     }
 }
