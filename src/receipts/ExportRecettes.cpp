@@ -426,6 +426,18 @@ bool ExporterRecettes(const ServicesRecettes& s) {
                   x.titre());
         return false;
     }
+    // Vorna's folder gets the payments' exchange file and runs its program:
+    // a link there, whoever may write the folder above it chooses where.
+    if (type == export_compta::Vorna && DossierEstUnLien(repertoire)) {
+        x.avertir(
+            QStringLiteral("Impossible d'enregistrer le fichier d'export.") + kCrLf +
+                QStringLiteral("Le dossier de VORNA ") + repertoire +
+                QStringLiteral(" est un lien symbolique : paramétrez le dossier lui-même. Les paiements "
+                               "seront exportés à la prochaine exportation.") +
+                kCrLf,
+            x.titre());
+        return false;
+    }
     x.repertoire = QDir::cleanPath(QFileInfo(repertoire).absoluteFilePath()) + u'/';
     x.fichier = type == export_compta::Vorna ? s.requete.RepEchange + QString::fromLatin1(c->fichier)
                                              : x.repertoire + QString::fromLatin1(c->fichier);

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -312,6 +313,34 @@ TEST(PaiementsCabinet, ExportVersVorna) {
                                    "'[0-9][0-9][0-9][0-9][0-9][0-9]'")
                         .arg(id)),
               QStringLiteral("3"));
+}
+
+// Vorna's folder set inside a folder another user may write, replaced there
+// by a link to a folder of the practice user: nothing is written there nor
+// run from there, the box says why, and the payments' lines wait in the
+// journal for the next export.
+TEST(PaiementsCabinet, DossierVornaLieNEstPasSuivi) {
+    Cabinet c("ModePmtPropose=3\r\n");
+    ASSERT_TRUE(c.pret) << c.erreur.toStdString();
+    if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    const QString vorna = c.run.installerVorna();
+    ASSERT_FALSE(vorna.isEmpty());
+    QTemporaryDir dehors;
+    const QString home = dehors.filePath(QStringLiteral("vhome"));
+    ASSERT_TRUE(QDir().rename(vorna, home));
+    ASSERT_TRUE(QFile::link(home, vorna));
+    const QStringList avant = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_NE(c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton"), QStringLiteral("OK")}),
+              -1)
+        << c.trace().toStdString();
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), avant);
+    const QString boites = c.run.journal().join(u'\n');
+    EXPECT_TRUE(boites.contains(QStringLiteral("est un lien symbolique : paramétrez le dossier lui-même. Les "
+                                               "paiements seront exportés à la prochaine exportation.")))
+        << boites.toStdString();
+    // The lines wait to be exported.
+    EXPECT_TRUE(c.run.existe(QStringLiteral("EXPORT.TMP")) ||
+                c.run.existe(QStringLiteral("EXPORT_EN_COURS.TMP")));
 }
 
 // The card part: the terminal server's debit at OK.
