@@ -830,10 +830,16 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
         // last: a record with no intent of the same subject beside it was
         // not left by a send of this program (a file of the user renamed
         // there by whoever may write the folder), and stamps nothing.
+        // A send another workstation finished in between took its record
+        // away before its claim: nothing to say then.
+        const auto finiAilleurs = [&marque] {
+            struct stat m {};
+            return ::lstat(QFile::encodeName(marque).constData(), &m) != 0;
+        };
         struct stat st {};
         if (::lstat(QFile::encodeName(ReservationEnvoi::chemin(repertoire, nom)).constData(), &st) != 0 ||
             !S_ISREG(st.st_mode)) {
-            doutes << douteMarque(nom, nomMarque);
+            if (!finiAilleurs()) doutes << douteMarque(nom, nomMarque);
             continue;
         }
         // A run still finishing this send holds its claim.
@@ -842,16 +848,11 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
         if (etat == ReservationEnvoi::Etat::Occupee) continue;
         if (etat != ReservationEnvoi::Etat::Reservee ||
             (type == 3 ? reservation.sujetPrecedent().isEmpty() : reservation.sujetPrecedent() != l.at(0))) {
-            // The send finished on another workstation in between: its
-            // record is gone with its claim; the claim just made goes too.
-            if (etat == ReservationEnvoi::Etat::Reservee && reservation.sujetPrecedent().isEmpty() &&
-                !QFileInfo::exists(marque)) {
-                reservation.terminer();
-                continue;
-            }
+            // An empty claim (made here, or by a run stopped before its
+            // send) holds no send: it goes.
             if (etat == ReservationEnvoi::Etat::Reservee && reservation.sujetPrecedent().isEmpty())
                 reservation.terminer();
-            doutes << douteMarque(nom, nomMarque);
+            if (!finiAilleurs()) doutes << douteMarque(nom, nomMarque);
             continue;
         }
         TraceTransfert(ctx.requete, ctx.horloge,
