@@ -93,6 +93,14 @@ bool EstRepertoire(const QString& chemin) {
     return statut(chemin, st) && S_ISDIR(st.st_mode);
 }
 
+bool DossierEstUnLien(const QString& chemin) {
+    QString nom = chemin;
+    while (nom.size() > 1 && nom.endsWith(u'/'))
+        nom.chop(1);
+    struct stat st {};
+    return !nom.isEmpty() && ::lstat(QFile::encodeName(nom).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool SupprimerFichier(const QString& chemin) {
     const QString repertoire = RepertoireDuChemin(chemin);
     const QString nom = chemin.mid(repertoire.size());

@@ -15,6 +15,10 @@ bool FichierExiste(const QString& chemin);
 // not read-only (no write permission at all, or none for this process).
 bool FichierAccessible(const QString& chemin, int mode);
 bool EstRepertoire(const QString& chemin);
+// The folder named (its last component, with or without its final "/")
+// is a symbolic link: whoever may write the folder above it could send
+// what the program writes there anywhere.
+bool DossierEstUnLien(const QString& chemin);
 
 // Deletes a file. The name (never the directory part) may hold "*" and
 // "?": every normal file of that one directory whose name matches, without

@@ -188,11 +188,13 @@ QByteArray LireOctetsLot(const db::Base& groupe, std::int32_t idLot) {
     return v.estNul() ? QByteArray() : v.octets();
 }
 
-bool EcrireOctets(const QString& chemin, const QByteArray& octets) {
+bool EcrireOctets(const QString& chemin, const QByteArray& octets, QString* raison) {
     // A copy goes where the program keeps it, never through a link.
     fichiers::OptionsEcriture options;
     options.lien = fichiers::SiLien::Refuse;
-    return fichiers::EcrireFichierNeuf(chemin, octets, options) == fichiers::Issue::Faite;
+    const fichiers::Issue issue = fichiers::EcrireFichierNeuf(chemin, octets, options);
+    if (raison) *raison = fichiers::TexteIssue(issue);
+    return issue == fichiers::Issue::Faite;
 }
 
 QString CheminCopieLot(const QString& repEchange, const QString& noLot) {

@@ -70,8 +70,9 @@ QString MessageDeformatageFichier(int code);
 
 // The lot's formatted data as stored; empty for the id 0 or a missing lot.
 QByteArray LireOctetsLot(const db::Base& groupe, std::int32_t idLot);
-// Writes them whole into the file, replacing it; false when it could not.
-bool EcrireOctets(const QString& chemin, const QByteArray& octets);
+// Writes them whole into the file, replacing it; false when it could not,
+// `raison` (when given) then saying why in French.
+bool EcrireOctets(const QString& chemin, const QByteArray& octets, QString* raison = nullptr);
 
 // The file a lot's data is copied to: the exchange directory, "lot", the
 // lot number and ".dat"; empty for a number that would name a path.

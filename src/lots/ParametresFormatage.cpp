@@ -3,6 +3,7 @@
 #include "caresheet/SaisieMutuelle.h"
 #include "common/ConfigVorara.h"
 #include "common/ContexteExecution.h"
+#include "common/FichiersRepertoires.h"
 #include "common/Parametres.h"
 #include "common/Trace.h"
 #include "foundation/Textes.h"
@@ -101,6 +102,8 @@ std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, cons
         p.RepertoireTeletransmission =
             parametres::LireParametre(ctx.bases, CodeParametre::DossierPreparationFichiers).trimmed();
         if (!p.RepertoireTeletransmission.endsWith(u'/')) p.RepertoireTeletransmission += u'/';
+        // The lots' files would be written where the link leads.
+        if (DossierEstUnLien(p.RepertoireTeletransmission)) return 8;
         p.ExtensionTeletrans = type == 3   ? QStringLiteral(".RGO")
                                : type == 6 ? QStringLiteral(".SAN")
                                : type == 9 ? QStringLiteral(".QUA")
@@ -168,6 +171,11 @@ QString LigneStatutParametres(std::int16_t statut, const ParametresFormatage& p)
     case 6:
         return QStringLiteral("ERR0811 N° de facturation ") + p.NoFacturationPS +
                QStringLiteral(" introuvable dans les paramètres du centre de santé");
+    case 8:
+        return QStringLiteral("ERR0600 Le répertoire des Fichiers ") + QChar(0xAB) +
+               p.RepertoireTeletransmission + QChar(0xBB) +
+               QStringLiteral(" est un lien symbolique : paramétrez le dossier lui-même. Aucun lot n'est "
+                              "formaté, les factures attendent.");
     default:
         return QStringLiteral("ERR0812 Caractéristiques du centre de santé introuvables.");
     }

@@ -16,7 +16,7 @@ struct VersionLogiciel {
     int revision = 0;
 };
 
-// 0 when everything was read, else the first failing status 1 to 7 (the
+// 0 when everything was read, else the first failing status 1 to 8 (the
 // answer line of each is LigneStatutParametres). Fills the settings of the
 // run as far as it got, and clears its number of files ready.
 std::int16_t LectureParametres(ContexteExecution& ctx, EtatFormatage& etat, const VersionLogiciel& version);

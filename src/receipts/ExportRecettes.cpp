@@ -19,9 +19,12 @@
 #include "receipts/ServicesRecettes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -223,6 +226,27 @@ bool exporterLot(Export& x, TablesExport& tables, const QString& lot) {
     return false;
 }
 
+// Whoever may write the exchange folder must not have another file read as
+// the journal: a link, a pipe or a folder there stops the export, said (true);
+// the payments' lines wait in the local base's record meanwhile.
+bool journalPlante(const Export& x) {
+    for (const QString& f : {kJournalExport, kLotExportEnCours}) {
+        const QString chemin = x.s.requete.RepEchange + f;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(chemin).constData(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        x.tracer(QStringLiteral("Export arrêté : ") + chemin +
+                 QStringLiteral(" n'est pas un fichier ordinaire"));
+        x.avertir(
+            x.titre() + QStringLiteral(" impossible") + kCrLf + kCrLf + QStringLiteral("Le fichier ") +
+                chemin +
+                QStringLiteral(" n'est pas un fichier ordinaire (lien, tube ou dossier) ; supprimez-le, "
+                               "les paiements seront exportés à la prochaine exportation."),
+            x.titre());
+        return true;
+    }
+    return false;
+}
+
 // The journal's lines, and those a stopped export set apart, exported.
 // nullopt when the export must stop (its message shown).
 std::optional<bool> exporterJournal(Export& x) {
@@ -405,6 +429,7 @@ bool ExporterRecettes(const ServicesRecettes& s) {
         EcrireTrace(s.requete, s.horloge, QStringLiteral("Export différé : transaction en cours"));
         return false;
     }
+    if (journalPlante(Export{s, type, QString::fromUtf8(c->nom), {}, {}, {}, {}, {}})) return false;
     // A replay that left an append for a later run: exporting its lines
     // again before it is written would give them twice.
     if (s.recettes.ExportSuspendu || RemisesLaisseesEnAttente(s.bases.BaseLocale)) {
@@ -424,6 +449,18 @@ bool ExporterRecettes(const ServicesRecettes& s) {
         x.avertir(QStringLiteral("Impossible d'enregistrer le fichier d'export.") + kCrLf +
                       QStringLiteral("Le chemin d'accès indiqué n'est pas valide.") + kCrLf + repertoire,
                   x.titre());
+        return false;
+    }
+    // Vorna's folder gets the payments' exchange file and runs its program:
+    // a link there, whoever may write the folder above it chooses where.
+    if (type == export_compta::Vorna && DossierEstUnLien(repertoire)) {
+        x.avertir(
+            QStringLiteral("Impossible d'enregistrer le fichier d'export.") + kCrLf +
+                QStringLiteral("Le dossier de VORNA ") + repertoire +
+                QStringLiteral(" est un lien symbolique : paramétrez le dossier lui-même. Les paiements "
+                               "seront exportés à la prochaine exportation.") +
+                kCrLf,
+            x.titre());
         return false;
     }
     x.repertoire = QDir::cleanPath(QFileInfo(repertoire).absoluteFilePath()) + u'/';

@@ -25,6 +25,17 @@ QString montant(const db::Recordset& rs, const QString& champ) {
 
 // Walks the table in the order of its primary key; nothing when it cannot
 // be opened.
+// One list written whole, or its name and why not added to `echecs`.
+void ecrire(const QString& rep, const QString& nom, const QString& texte, QStringList& echecs) {
+    QString raison;
+    const std::optional<QString> temporaire = PreparerFichier(rep + nom, texte, &raison);
+    if (!temporaire) {
+        echecs << nom + QStringLiteral(" non écrit : ") + raison;
+    } else if (!PublierFichier(*temporaire, rep + nom)) {
+        echecs << nom + QStringLiteral(" non écrit : le dossier ou le disque a refusé l'écriture");
+    }
+}
+
 template <class Ligne> void parcourir(const db::Base& base, const QString& table, Ligne ligne) {
     db::Recordset rs;
     if (db::ouvrirSurCle(base, table, rs).echec()) return;
@@ -41,7 +52,8 @@ QString MontantExporte(const std::optional<Montant>& m) {
     return centimes < 0 ? QStringLiteral("-") + chiffres : chiffres;
 }
 
-void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& requete) {
+QStringList ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& requete) {
+    QStringList echecs;
     const db::Base& g = bases.BaseGroupe;
     const QString rep = requete.RepEchange;
     const QString virgule = QStringLiteral(",");
@@ -62,8 +74,8 @@ void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& re
                     lib + montants + kCRLF;
         }
     });
-    EcrireFichier(rep + QStringLiteral("B_ACTES.REP"), actes + QStringLiteral("FIN_ACTES") + kCRLF);
-    EcrireFichier(rep + QStringLiteral("B_CLE.REP"), cles + QStringLiteral("FIN_ACTES") + kCRLF);
+    ecrire(rep, QStringLiteral("B_ACTES.REP"), actes + QStringLiteral("FIN_ACTES") + kCRLF, echecs);
+    ecrire(rep, QStringLiteral("B_CLE.REP"), cles + QStringLiteral("FIN_ACTES") + kCRLF, echecs);
 
     QString depass;
     parcourir(g, QStringLiteral("DEPASSEMENTS"), [&](const db::Recordset& rs) {
@@ -72,14 +84,14 @@ void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& re
                   montant(rs, QStringLiteral("Montant_1")) + virgule +
                   montant(rs, QStringLiteral("Base Sécu_1")) + kCRLF;
     });
-    EcrireFichier(rep + QStringLiteral("B_DEPASS.REP"), depass + QStringLiteral("FIN_DEPASS") + kCRLF);
+    ecrire(rep, QStringLiteral("B_DEPASS.REP"), depass + QStringLiteral("FIN_DEPASS") + kCRLF, echecs);
 
     QString reglt = QStringLiteral("00,Pas de règlement") + kCRLF;
     parcourir(g, QStringLiteral("Mode Reglement"), [&](const db::Recordset& rs) {
         reglt += rs.champ(QStringLiteral("Code Mode reglement")).texte() + virgule +
                  libelle(rs, QStringLiteral("Libellé Mode reglement")) + kCRLF;
     });
-    EcrireFichier(rep + QStringLiteral("B_REGLT.REP"), reglt + QStringLiteral("FIN_REGLT") + kCRLF);
+    ecrire(rep, QStringLiteral("B_REGLT.REP"), reglt + QStringLiteral("FIN_REGLT") + kCRLF, echecs);
 
     QString spec;
     parcourir(bases.BaseDico, QStringLiteral("Code Spécialité"), [&](const db::Recordset& rs) {
@@ -87,5 +99,6 @@ void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& re
                 rs.champ(QStringLiteral("Famille")).texte() + virgule +
                 libelle(rs, QStringLiteral("Libellé")) + kCRLF;
     });
-    EcrireFichier(rep + QStringLiteral("B_SPEC.REP"), spec + QStringLiteral("FIN_SPEC") + kCRLF);
+    ecrire(rep, QStringLiteral("B_SPEC.REP"), spec + QStringLiteral("FIN_SPEC") + kCRLF, echecs);
+    return echecs;
 }

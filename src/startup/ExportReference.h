@@ -5,6 +5,7 @@
 #include "foundation/Montant.h"
 
 #include <QString>
+#include <QStringList>
 
 // An amount as cents, at least six digits, a minus sign before negative
 // values; the empty text for Null (nullopt).
@@ -12,4 +13,5 @@ QString MontantExporte(const std::optional<Montant>& montant);
 
 // Writes B_ACTES.REP, B_CLE.REP, B_DEPASS.REP, B_REGLT.REP and B_SPEC.REP.
 // A table that is missing or empty gives a file holding its end marker alone.
-void ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& requete);
+// The lists that could not be written, each with why (empty when all were).
+QStringList ExportTablesReference(const db::BasesOuvertes& bases, const EtatRequete& requete);

@@ -1,5 +1,6 @@
 #include "transmission/FichiersAEmettre.h"
 
+#include "common/FichierBorne.h"
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 QString ExtensionFichiersReseau(std::int32_t type) {
     switch (type) {
@@ -34,13 +37,16 @@ std::int32_t RecupIdentifiantNomFichier(const QString& nom) {
 
 QList<FichierAEmettre> RechercheFichiersAEmettre(const EtatRequete& requete, const Horloge& horloge,
                                                  const db::Base& groupe, const QString& repertoire,
-                                                 const QString& noEmetteur, std::int32_t type) {
+                                                 const QString& noEmetteur, std::int32_t type,
+                                                 QStringList* enAttente) {
     QList<FichierAEmettre> liste;
     const QString ext = ExtensionFichiersReseau(type);
     const QDir dossier(repertoire);
     // Unsorted: the directory's own order, as the old listing gave it.
+    // Pipes too, so that one in place of a file is said rather than passed.
     const QStringList noms = dossier.entryList(
-        {u'*' + ext}, QDir::Files | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Unsorted);
+        {u'*' + ext}, QDir::Files | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+        QDir::Unsorted);
     for (const QString& nom : noms) {
         const std::int32_t id = RecupIdentifiantNomFichier(nom);
         if (id == 0) continue;
@@ -63,8 +69,22 @@ QList<FichierAEmettre> RechercheFichiersAEmettre(const EtatRequete& requete, con
             TraceTransfert(requete, horloge, QStringLiteral("Ce fichier ne pas repris en teletransmission "));
             continue;
         }
-        QFile f(dossier.filePath(nom));
-        if (!f.open(QIODevice::ReadOnly)) continue;
+        // Never through a link nor waiting on a pipe: whoever may write the
+        // folder must not have another file read or sent under this name.
+        const int fd = OuvrirFichierRegulier(dossier.filePath(nom), Liens::Refuses);
+        if (fd < 0) {
+            const QString texte = QStringLiteral("Fichier ") + nom +
+                                  QStringLiteral(" non transmis : ce n'est pas un fichier ordinaire (lien, "
+                                                 "tube ou dossier) ; il attend");
+            TraceTransfert(requete, horloge, texte);
+            if (enAttente) *enAttente << texte;
+            continue;
+        }
+        QFile f;
+        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            continue;
+        }
         const QByteArray premier = f.read(128);
         if (cp1252::decoder(premier.mid(5, 14)) != noEmetteur) continue;
         FichierAEmettre e;

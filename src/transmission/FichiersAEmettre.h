@@ -34,9 +34,12 @@ std::int32_t RecupIdentifiantNomFichier(const QString& nom);
 
 // The files of this emitter waiting in the directory, in the listing's
 // order. A name FICHIER_RSS knows under another name is told in transf.log.
+// A file of FICHIER_RSS that is no regular file (a link, a pipe) is neither
+// read nor sent: it waits, and `enAttente` (when given) receives why.
 QList<FichierAEmettre> RechercheFichiersAEmettre(const EtatRequete& requete, const Horloge& horloge,
                                                  const db::Base& groupe, const QString& repertoire,
-                                                 const QString& noEmetteur, std::int32_t type);
+                                                 const QString& noEmetteur, std::int32_t type,
+                                                 QStringList* enAttente = nullptr);
 
 // "SV131000/" emitter "/" YYYYMMDDHHNNSS, the file number on 5 digits, "/"
 // and the number of care sheets on 5 digits.

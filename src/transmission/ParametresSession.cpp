@@ -47,6 +47,7 @@ std::int32_t LectureParametres(ContexteExecution& ctx, std::int32_t type, Parame
     p.RepTeletransmission = parametres::LireParametre(b, CodeParametre::DossierPreparationFichiers);
     if (p.RepTeletransmission.isEmpty()) return 4;
     p.RepTeletransmission = AvecBarre(p.RepTeletransmission);
+    if (DossierEstUnLien(p.RepTeletransmission)) return 6;
     // A directory that does not exist yet lists without error, as an empty
     // one; only a path that cannot be a directory fails.
     const QFileInfo rep(p.RepTeletransmission);
@@ -115,6 +116,10 @@ QString TexteErreurParametres(std::int32_t code, const QString& repertoire) {
     case 5:
         return QStringLiteral(" Le répertoire des Fichiers ") + QChar(0xAB) + repertoire + QChar(0xBB) +
                QStringLiteral(" n'existe pas ");
+    case 6:
+        return QStringLiteral(" Le répertoire des Fichiers ") + QChar(0xAB) + repertoire + QChar(0xBB) +
+               QStringLiteral(" est un lien symbolique : paramétrez le dossier lui-même. Rien n'y est lu "
+                              "ni écrit, les fichiers attendent la prochaine télétransmission.");
     case 10:
         return QStringLiteral("Le paramétrage des Répertoires d'Emission est Invalide ");
     case 11:

@@ -381,9 +381,9 @@ void SessionTransmission::activer() {
     // A file a formatting killed after its commit left under its temporary
     // name, on this workstation or another, is put in place and sent.
     RecupererFichiersInterrompus(m_ctx, parametres.RepTeletransmission);
-    FichiersAEmettre =
-        RechercheFichiersAEmettre(m_ctx.requete, m_ctx.horloge, m_ctx.bases.BaseGroupe,
-                                  parametres.RepTeletransmission, parametres.NoEmetteur, m_type);
+    FichiersAEmettre = RechercheFichiersAEmettre(m_ctx.requete, m_ctx.horloge, m_ctx.bases.BaseGroupe,
+                                                 parametres.RepTeletransmission, parametres.NoEmetteur,
+                                                 m_type, &m_doutesReprise);
     const auto n = static_cast<std::int32_t>(FichiersAEmettre.size());
     AJOUT_Mouchard(QStringLiteral("Recherche Fichiers A Emettre  ") + QString::number(n));
     std::int32_t restants = 0;
@@ -676,10 +676,22 @@ void SessionTransmission::fichiersRetour() {
     const auto rapport = [this](const QString& t) { Ajout_Rapport(t, true); };
     TraceTransfert(m_ctx.requete, m_ctx.horloge, QStringLiteral("Rercherche des fichiers retour NOE "));
     const QDir rep(parametres.RepTeletransmission);
+    // Pipes and dangling links too, so that one under a return's name is
+    // said rather than passed over.
     const QStringList noms = rep.entryList({QStringLiteral("*.") + parametres.ExtensionRetour},
-                                           QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
+                                           QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Unsorted);
     for (const QString& nom : noms) {
-        if (QFileInfo(rep.filePath(nom)).size() == 0) continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(rep.filePath(nom)).constData(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode)) {
+            // Whoever may write the folder must not have another file read
+            // as a return: it stays, unread.
+            rapport(
+                QStringLiteral("Fichier retour ") + nom +
+                QStringLiteral(" non traité : ce n'est pas un fichier ordinaire (lien, tube ou dossier)"));
+            continue;
+        }
+        if (st.st_size == 0) continue;
         if (!m_analyse) {
             // The returns processing is not part of this program yet: the
             // file waits, untouched, for it.
@@ -782,6 +794,14 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
     QStringList doutes;
     const QDir rep(repertoire);
     const db::Base& g = ctx.bases.BaseGroupe;
+    // Not a record of this program's: the file is not taken as sent.
+    const auto douteMarque = [&ctx](const QString& nom, const QString& nomMarque) {
+        const QString doute = QStringLiteral("Enregistrement d'envoi du Fichier ") + nom +
+                              QStringLiteral(" non reconnu (") + nomMarque +
+                              QStringLiteral(") : le fichier n'est pas marqué transmis");
+        TraceTransfert(ctx.requete, ctx.horloge, doute);
+        return doute;
+    };
     // The half-made files (records, backups) of this workstation's runs
     // stopped in the folder the workstations share; another's are its own.
     int restes = fichiers::SupprimerTemporairesMortsDuPoste(repertoire);
@@ -803,17 +823,38 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
         if (id == 0) continue;
         const QStringList l = LireMarque(marque);
         if (!MarqueVraisemblable(l, type, noEmetteur, NoFichierParId(g, id), repertoire, nom)) {
-            // Not a record of this program's: the file is not taken as sent.
-            const QString doute = QStringLiteral("Enregistrement d'envoi du Fichier ") + nom +
-                                  QStringLiteral(" non reconnu (") + nomMarque +
-                                  QStringLiteral(") : le fichier n'est pas marqué transmis");
-            TraceTransfert(ctx.requete, ctx.horloge, doute);
-            doutes << doute;
+            doutes << douteMarque(nom, nomMarque);
+            continue;
+        }
+        // The program writes the intent before the send and removes it
+        // last: a record with no intent of the same subject beside it was
+        // not left by a send of this program (a file of the user renamed
+        // there by whoever may write the folder), and stamps nothing.
+        // A send another workstation finished in between took its record
+        // away before its claim: nothing to say then.
+        const auto finiAilleurs = [&marque] {
+            struct stat m {};
+            return ::lstat(QFile::encodeName(marque).constData(), &m) != 0;
+        };
+        struct stat st {};
+        if (::lstat(QFile::encodeName(ReservationEnvoi::chemin(repertoire, nom)).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode)) {
+            if (!finiAilleurs()) doutes << douteMarque(nom, nomMarque);
             continue;
         }
         // A run still finishing this send holds its claim.
         ReservationEnvoi reservation;
-        if (reservation.reserver(repertoire, nom) != ReservationEnvoi::Etat::Reservee) continue;
+        const ReservationEnvoi::Etat etat = reservation.reserver(repertoire, nom);
+        if (etat == ReservationEnvoi::Etat::Occupee) continue;
+        if (etat != ReservationEnvoi::Etat::Reservee ||
+            (type == 3 ? reservation.sujetPrecedent().isEmpty() : reservation.sujetPrecedent() != l.at(0))) {
+            // An empty claim (made here, or by a run stopped before its
+            // send) holds no send: it goes.
+            if (etat == ReservationEnvoi::Etat::Reservee && reservation.sujetPrecedent().isEmpty())
+                reservation.terminer();
+            if (!finiAilleurs()) doutes << douteMarque(nom, nomMarque);
+            continue;
+        }
         TraceTransfert(ctx.requete, ctx.horloge,
                        QStringLiteral("Reprise de l'envoi interrompu du Fichier ") + nom);
         const QString original = rep.filePath(nom);
@@ -828,6 +869,12 @@ QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& re
                 e.sauvegarde =
                     DeplacementFichierTransmis(f, LireDateAuFormat(e.date, FormatDate::AAAAMMJJ)).sauvegarde;
             if (!Stamper(ctx, type, id, e)) continue;
+            // The host did not hear of this send when it happened.
+            doutes << QStringLiteral("Fichier ") + nom +
+                          QStringLiteral(" marqué transmis le %1/%2/%3 à %4 d'après l'envoi interrompu "
+                                         "enregistré sous le sujet ")
+                              .arg(e.date.mid(6, 2), e.date.mid(4, 2), e.date.left(4), e.heure) +
+                          (type == 3 ? reservation.sujetPrecedent() : e.sujet);
         }
         db::Recordset rs;
         QString sauvegarde;

@@ -153,14 +153,15 @@ private:
     std::int32_t m_envoisTentes = 0;
     std::int32_t m_envoisReussis = 0;
     std::int32_t m_envoisIncertains = 0; // failed sends the network may have taken
-    QStringList m_doutesReprise;         // send records not taken for one, said in the answer
+    QStringList m_doutesReprise;         // send records not taken for one, files left waiting: said
 };
 
 // Completes what a session killed after a send left: a file whose send is
 // recorded beside it (".<name>.envoi") is stamped when it was not yet, and
 // its original removed once its backup is whole. Run before the search. A
-// record this program did not write (not a regular file of this user, or
-// not of this emitter and file, or with no real date) is no record: the
-// file is not stamped, and the returned lines say so.
+// record this program did not write (not a regular file of this user under
+// one name, not of this emitter and file, with no real date, or with no
+// intent of the same subject beside it) is no record: the file is not
+// stamped, and the returned lines say so, as they say a file stamped here.
 QStringList ReprendreEnvoisInterrompus(ContexteExecution& ctx, const QString& repertoire, std::int32_t type,
                                        const QString& noEmetteur);

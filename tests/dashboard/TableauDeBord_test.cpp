@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -898,6 +899,20 @@ TEST_F(Tableau, DeformaterLotsEtFichiersCopierUnLot) {
                            kTitreCopieLot);
     f.CopierDonneesLot();
     EXPECT_EQ(c.fichier(QStringLiteral("lot002.dat")), donnees);
+    // Its name taken by a pipe: the box says why the copy is not made.
+    ASSERT_TRUE(QFile::remove(c.chemin(QStringLiteral("lot002.dat"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(c.chemin(QStringLiteral("lot002.dat"))).constData(), 0600), 0);
+    c.ihm->attendreMessage(dialogues::Reponse::Oui,
+                           QStringLiteral("Copier dans un fichier, les données du lot formaté No 002 ?"),
+                           kTitreCopieLot);
+    c.ihm->attendreMessage(dialogues::Reponse::OK,
+                           QStringLiteral("Impossible d'écrire le fichier : \r\n") +
+                               c.chemin(QStringLiteral("lot002.dat")) +
+                               QStringLiteral("\r\n(son nom est pris par un lien, un dossier, un tube ou un "
+                                              "fichier en lecture seule)"),
+                           kTitreCopieLot);
+    f.CopierDonneesLot();
+    ASSERT_TRUE(QFile::remove(c.chemin(QStringLiteral("lot002.dat"))));
     w.choisir(QStringLiteral("000000005"));
     f.CopierDonneesLot();
     w.choisir(QStringLiteral("000000001"));

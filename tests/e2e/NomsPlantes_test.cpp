@@ -465,6 +465,33 @@ const CasPlante kNomsPris[] = {
 INSTANTIATE_TEST_SUITE_P(Plantes, FacturePlantee, ::testing::ValuesIn(kNomsPris),
                          [](const auto& i) { return std::string(i.param.nom); });
 
+// VID's lists have no answer to carry a failure: a list whose name is taken
+// by a pipe or a folder is said in a box with why, and the exit code is not
+// a success; the other lists are written.
+class ListePlantee : public ::testing::TestWithParam<CasPlante> {};
+
+TEST_P(ListePlantee, EstDiteEtLaSortieEstUnEchec) {
+    ExecutionCarvonel run;
+    Dehors dehors;
+    const QStringList plantees = {QStringLiteral("B_ACTES.REP"), QStringLiteral("B_CLE.REP"),
+                                  QStringLiteral("B_SPEC.REP")};
+    for (const QString& nom : plantees)
+        ASSERT_TRUE(dehors.planter(run.cheminEchange(nom), GetParam().plante));
+    EXPECT_EQ(run.executer(QStringLiteral("VID@") + run.echange()), 1) << run.sortieErreur().toStdString();
+    const QString boites = run.journal().join(u'\n');
+    for (const QString& nom : plantees)
+        EXPECT_TRUE(
+            boites.contains(nom + QStringLiteral(" non écrit : son nom est pris par un lien, un dossier, "
+                                                 "un tube ou un fichier en lecture seule")))
+            << boites.toStdString();
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_DEPASS.REP")).endsWith("FIN_DEPASS\r\n"));
+    EXPECT_TRUE(run.fichier(QStringLiteral("B_REGLT.REP")).endsWith("FIN_REGLT\r\n"));
+    dehors.verifierIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantes, ListePlantee, ::testing::ValuesIn(kNomsPris),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
 // A link (to a folder outside, or dangling) or a file in place of the
 // exchange folder: refused before anything is locked or written, said,
 // exit code 2; nothing appears where the link leads.

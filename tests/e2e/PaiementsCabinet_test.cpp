@@ -17,14 +17,18 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -312,6 +316,82 @@ TEST(PaiementsCabinet, ExportVersVorna) {
                                    "'[0-9][0-9][0-9][0-9][0-9][0-9]'")
                         .arg(id)),
               QStringLiteral("3"));
+}
+
+// Vorna's folder, or the export journal EXPORT.TMP, replaced by a link to a
+// file or folder of the practice user, or by a pipe, by another user who may
+// write the folder above: nothing is read there, written there nor run from
+// there, the box says why, and the payments wait for the next export.
+TEST(PaiementsCabinet, DossierVornaOuJournalPlanteNEstPasSuivi) {
+    struct Cas {
+        const char* quoi;
+        const char* boite;
+    };
+    const Cas cas[] = {
+        {"dossier lie", "est un lien symbolique : paramétrez le dossier lui-même. Les paiements seront "
+                        "exportés à la prochaine exportation."},
+        {"journal lie",
+         "EXPORT.TMP n'est pas un fichier ordinaire (lien, tube ou dossier) ; supprimez-le, les "
+         "paiements seront exportés à la prochaine exportation."},
+        {"journal tube",
+         "EXPORT.TMP n'est pas un fichier ordinaire (lien, tube ou dossier) ; supprimez-le, les "
+         "paiements seront exportés à la prochaine exportation."},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        Cabinet c("ModePmtPropose=3\r\n");
+        ASSERT_TRUE(c.pret) << c.erreur.toStdString();
+        if (!c.run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        const QString vorna = c.run.installerVorna();
+        ASSERT_FALSE(vorna.isEmpty());
+        QTemporaryDir dehors;
+        const QString victime = dehors.filePath(QStringLiteral("victime"));
+        {
+            QFile v(victime);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("PMT:pas un paiement\r\n");
+        }
+        const QString home = dehors.filePath(QStringLiteral("vhome"));
+        const QString journal = c.run.cheminEchange(QStringLiteral("EXPORT.TMP"));
+        if (QByteArray(k.quoi) == "dossier lie") {
+            ASSERT_TRUE(QDir().rename(vorna, home));
+            ASSERT_TRUE(QFile::link(home, vorna));
+        } else if (QByteArray(k.quoi) == "journal lie") {
+            ASSERT_TRUE(QFile::link(victime, journal));
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0666), 0);
+        }
+        const auto dehorsListe = [&] {
+            QStringList l;
+            QDirIterator it(dehors.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                l << it.next();
+            l.sort();
+            return l;
+        };
+        const QStringList avant = dehorsListe();
+        ASSERT_NE(
+            c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("OKButton"), QStringLiteral("OK")}),
+            -1)
+            << c.trace().toStdString();
+        EXPECT_EQ(dehorsListe(), avant);
+        QFile v(victime);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("PMT:pas un paiement\r\n"));
+        // Nothing handed to Vorna.
+        EXPECT_FALSE(QFile::exists(vorna + QStringLiteral("/APPELS.LOG")));
+        EXPECT_FALSE(QFile::exists(home + QStringLiteral("/APPELS.LOG")));
+        const QString boites = c.run.journal().join(u'\n');
+        EXPECT_TRUE(boites.contains(QString::fromUtf8(k.boite))) << boites.toStdString();
+        // The plant is left as it was.
+        struct stat st {};
+        EXPECT_EQ(
+            ::lstat(QFile::encodeName(QByteArray(k.quoi) == "dossier lie" ? vorna : journal).constData(),
+                    &st),
+            0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
 }
 
 // The card part: the terminal server's debit at OK.

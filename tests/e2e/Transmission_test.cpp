@@ -517,6 +517,15 @@ TEST_F(Transmission, LiensEtEnregistrementPlantesNeSontNiSuivisNiCrus) {
              return m.open(QIODevice::WriteOnly) &&
                     m.write("SV131000/99999999999999/2026031510000000001/00002\r\n20260101\r\n09:00\r\n") > 0;
          }},
+        // A file the program stored (a return) renamed there: right emitter
+        // and file, of the practice user, but no intent beside it.
+        {"enregistrement du poste sans intention", true,
+         [&](const QString&, const QString&) {
+             QFile m(marque());
+             return m.open(QIODevice::WriteOnly) &&
+                    m.write("SV131000/" + kEmetteur.toLatin1() +
+                            "/2026031509000000001/00002\r\n20260315\r\n09:00\r\n") > 0;
+         }},
     };
     int n = 0;
     for (const Cas& k : cas) {
@@ -560,6 +569,53 @@ TEST_F(Transmission, LiensEtEnregistrementPlantesNeSontNiSuivisNiCrus) {
                     .contains(QStringLiteral("Enregistrement d'envoi du Fichier F_000001.TXT non reconnu")))
                 << reponse("B_XMD.REP").toStdString();
         }
+    }
+}
+
+// The teletransmission folder set inside a folder another user may write,
+// replaced there by a link to a folder of the practice user (with a file
+// waiting in it) or dangling: nothing is read from it nor written into it
+// (no backup, no return, nothing sent), the answer says why, and the
+// waiting file stays.
+TEST_F(Transmission, DossierDeTeletransmissionLieNEstPasSuivi) {
+    for (const bool pendant : {false, true}) {
+        SCOPED_TRACE(pendant ? "lien pendant" : "lien vers un dossier");
+        nouvelEchange();
+        QTemporaryDir dehors;
+        const QString home = dehors.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        {
+            QFile f(home + u'/' + nom(1));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Contenu(1));
+        }
+        fichierEnAttente(1);
+        ASSERT_TRUE(QFile::remove(teletrans + nom(1)));
+        ASSERT_TRUE(QDir(teletrans).removeRecursively());
+        ASSERT_TRUE(
+            QFile::link(pendant ? dehors.filePath(QStringLiteral("absent")) : home, teletrans.chopped(1)));
+        ASSERT_TRUE(QDir().mkpath(reseau->filePath(QStringLiteral("retours"))));
+        {
+            QFile r(reseau->filePath(QStringLiteral("retours/ARL1.TXT")));
+            ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+            r.write(fichiers::FichierRejets());
+        }
+        const int code = executer(QStringLiteral("XMD"), {});
+        ASSERT_NE(code, -1) << run->sortieErreur().toStdString();
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  QStringList{nom(1)});
+        EXPECT_EQ(octets(home + u'/' + nom(1)), Contenu(1));
+        EXPECT_EQ(QDir(dehors.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  QStringList{QStringLiteral("home")});
+        EXPECT_EQ(livraisons(1), 0);
+        EXPECT_EQ(dateEmission(1), QStringLiteral("00000000"));
+        EXPECT_TRUE(QFile::exists(reseau->filePath(QStringLiteral("retours/ARL1.TXT"))));
+        EXPECT_TRUE(reponse("B_XMD.REP").startsWith(QStringLiteral("ERR0600  Le répertoire des Fichiers ")))
+            << reponse("B_XMD.REP").toStdString();
+        EXPECT_TRUE(reponse("B_XMD.REP").contains(QStringLiteral("est un lien symbolique")))
+            << reponse("B_XMD.REP").toStdString();
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -507,6 +508,22 @@ TEST_F(Formatage, LotMisEnFichierParUnAutrePoste) {
     EXPECT_EQ(sql(QStringLiteral("SELECT IDFichier || \"No Fichier\" FROM FSE_LOT")), "40000009");
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM PARAMETRES WHERE Code = 14")), "0");
     EXPECT_TRUE(QDir(repertoire).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The teletransmission folder replaced by a link to a folder outside: the
+// settings are refused, said, and nothing is formatted there.
+TEST_F(Formatage, DossierDeTeletransmissionLieRefuse) {
+    QTemporaryDir dehors;
+    ASSERT_TRUE(QDir(repertoire).removeRecursively());
+    ASSERT_TRUE(QFile::link(dehors.path(), repertoire.chopped(1)));
+    fse("000000901");
+    EXPECT_EQ(LectureParametres(c.ctx, etat, {3, 1, 0}), 8);
+    EXPECT_EQ(LigneStatutParametres(8, etat.parametres),
+              QStringLiteral("ERR0600 Le répertoire des Fichiers ") + QChar(0xAB) + repertoire + QChar(0xBB) +
+                  QStringLiteral(" est un lien symbolique : paramétrez le dossier lui-même. Aucun lot n'est "
+                                 "formaté, les factures attendent."));
+    EXPECT_TRUE(
+        QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 // Another workstation put a sheet of the lot in a lot of its own between the

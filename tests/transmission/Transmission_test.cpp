@@ -18,10 +18,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -317,10 +319,16 @@ TEST_F(Session, ParametresManquants_RepondentLeurLigne) {
 
 TEST_F(Session, EnvoiInterrompuApresLeReseau_EstTermineSansSecondEnvoi) {
     fichierEnAttente(1);
-    // What a run killed right after the network took the file leaves.
+    // What a run killed right after the network took the file leaves: its
+    // intent, then its record.
+    const QByteArray sujet = "SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012";
+    QFile intention(teletrans + QStringLiteral(".F_000001.TXT.intention"));
+    ASSERT_TRUE(intention.open(QIODevice::WriteOnly));
+    intention.write(sujet + "\r\n<id-1@carvonel.test>\r\n");
+    intention.close();
     QFile m(teletrans + QStringLiteral(".F_000001.TXT.envoi"));
     ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-    m.write("SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012\r\n20260131\r\n18:05\r\n");
+    m.write(sujet + "\r\n20260131\r\n18:05\r\n");
     m.close();
     auto s = session();
     EXPECT_TRUE(s->FichiersAEmettre.isEmpty());
@@ -331,14 +339,23 @@ TEST_F(Session, EnvoiInterrompuApresLeReseau_EstTermineSansSecondEnvoi) {
     EXPECT_FALSE(QFile::exists(teletrans + QStringLiteral("F_000001.TXT")));
     EXPECT_TRUE(QFile::exists(teletrans + QStringLiteral("SV_2026/F_000001_1.031")));
     EXPECT_FALSE(m.exists());
+    EXPECT_FALSE(intention.exists());
     s->ok();
     EXPECT_FALSE(transport->appels.join(u' ').contains(QStringLiteral("envoyer")));
+    // The host hears of the send it was not told of.
+    EXPECT_TRUE(
+        reponse().contains(QStringLiteral("Fichier F_000001.TXT marqué transmis le 31/01/2026 à 18:05 "
+                                          "d'après l'envoi interrompu enregistré sous le sujet ") +
+                           QString::fromLatin1(sujet)))
+        << reponse().toStdString();
 }
 
 // A record the program did not write, planted by whoever may write the
 // folder: another emitter's or file's subject, no real date, a link to a
 // file of the user, a pipe. The file is not stamped as sent, the doubt is
 // said, and the file goes as any waiting file (nothing read through the link).
+// A well-formed record of the user's own (a file the program stored, renamed
+// there) counts only beside the intent of its send, under one name.
 TEST_F(Session, EnregistrementDEnvoiPlante_NEstPasPrisPourUnEnvoi) {
     QTemporaryDir dehors;
     const QString victime = dehors.filePath(QStringLiteral("victime"));
@@ -348,17 +365,25 @@ TEST_F(Session, EnregistrementDEnvoiPlante_NEstPasPrisPourUnEnvoi) {
         v.write("SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012\r\n20260131\r\n18:05\r\n");
     }
     const QByteArray sujet = "SV131000/" + kEmetteur.toLatin1() + "/2026013118050000123/00012\r\n";
+    const QByteArray valide = sujet + "20260131\r\n18:05\r\n";
     struct Cas {
         const char* quoi;
-        QByteArray contenu; // empty: a link to the victim; "|": a pipe
+        QByteArray contenu;    // empty: a link to the victim; "|": a pipe
+        QByteArray intention;  // beside the record; "-": none
+        bool deuxNoms = false; // the record under a second name too
     };
     const Cas cas[] = {
-        {"autre emetteur", "SV131000/99999999999999/2026013118050000123/00012\r\n20260131\r\n18:05\r\n"},
+        {"autre emetteur", "SV131000/99999999999999/2026013118050000123/00012\r\n20260131\r\n18:05\r\n", "-"},
         {"autre fichier",
-         "SV131000/" + kEmetteur.toLatin1() + "/2026013118050000999/00012\r\n20260131\r\n18:05\r\n"},
-        {"date fausse", sujet + "20261331\r\n18:05\r\n"},
-        {"lien", QByteArray()},
-        {"tube", "|"},
+         "SV131000/" + kEmetteur.toLatin1() + "/2026013118050000999/00012\r\n20260131\r\n18:05\r\n", "-"},
+        {"date fausse", sujet + "20261331\r\n18:05\r\n", "-"},
+        {"lien", QByteArray(), "-"},
+        {"tube", "|", "-"},
+        {"sans intention", valide, "-"},
+        {"intention vide", valide, ""},
+        {"intention d'un autre sujet", valide,
+         "SV131000/" + kEmetteur.toLatin1() + "/2026013118060000123/00012\r\n<id-2@carvonel.test>\r\n"},
+        {"deux noms", valide, sujet + "<id-1@carvonel.test>\r\n", true},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
@@ -366,7 +391,16 @@ TEST_F(Session, EnregistrementDEnvoiPlante_NEstPasPrisPourUnEnvoi) {
         sql(QStringLiteral("DELETE FROM FSE_LOT"));
         fichierEnAttente(1);
         const QString marque = teletrans + QStringLiteral(".F_000001.TXT.envoi");
+        const QString intention = teletrans + QStringLiteral(".F_000001.TXT.intention");
+        const QString autreNom = teletrans + QStringLiteral("ARL1001.RET");
         QFile::remove(marque);
+        QFile::remove(intention);
+        QFile::remove(autreNom);
+        if (k.intention != "-") {
+            QFile i(intention);
+            ASSERT_TRUE(i.open(QIODevice::WriteOnly));
+            i.write(k.intention);
+        }
         if (k.contenu.isEmpty()) {
             ASSERT_TRUE(QFile::link(victime, marque));
         } else if (k.contenu == "|") {
@@ -375,6 +409,10 @@ TEST_F(Session, EnregistrementDEnvoiPlante_NEstPasPrisPourUnEnvoi) {
             QFile m(marque);
             ASSERT_TRUE(m.open(QIODevice::WriteOnly));
             m.write(k.contenu);
+        }
+        if (k.deuxNoms) {
+            ASSERT_EQ(::link(QFile::encodeName(marque).constData(), QFile::encodeName(autreNom).constData()),
+                      0);
         }
         aDonner = std::make_unique<TransportDouble>();
         auto s = session();
@@ -390,6 +428,32 @@ TEST_F(Session, EnregistrementDEnvoiPlante_NEstPasPrisPourUnEnvoi) {
     QFile v(victime);
     ASSERT_TRUE(v.open(QIODevice::ReadOnly));
     EXPECT_TRUE(v.readAll().startsWith("SV131000/"));
+}
+
+// A file to send replaced by a link (to a file of this emitter outside) or
+// a pipe: not read, not sent, not stamped; the answer says why it waits.
+TEST_F(Session, FichierAEmettreLienOuTube_AttendEtLaReponseLeDit) {
+    QTemporaryDir dehors;
+    const QString victime = dehors.filePath(QStringLiteral("victime"));
+    fichierEnAttente(1);
+    fichierEnAttente(2);
+    ASSERT_TRUE(QFile::rename(teletrans + QStringLiteral("F_000001.TXT"), victime));
+    ASSERT_TRUE(QFile::link(victime, teletrans + QStringLiteral("F_000001.TXT")));
+    ASSERT_TRUE(QFile::remove(teletrans + QStringLiteral("F_000002.TXT")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(teletrans + QStringLiteral("F_000002.TXT")).constData(), 0666), 0);
+    auto s = session();
+    EXPECT_TRUE(s->FichiersAEmettre.isEmpty());
+    s->ok();
+    EXPECT_FALSE(transport->appels.join(u' ').contains(QStringLiteral("envoyer")));
+    for (const char* nom : {"F_000001.TXT", "F_000002.TXT"})
+        EXPECT_TRUE(
+            reponse().contains(QStringLiteral("Fichier ") + QLatin1String(nom) +
+                               QStringLiteral(" non transmis : ce n'est pas un fichier ordinaire (lien, "
+                                              "tube ou dossier) ; il attend")))
+            << nom << reponse().toStdString();
+    EXPECT_EQ(lire(QStringLiteral("SELECT group_concat(\"Date Emission\") FROM FICHIER_RSS")),
+              QStringLiteral("00000000,00000000"));
+    EXPECT_TRUE(QFileInfo(teletrans + QStringLiteral("F_000001.TXT")).isSymLink());
 }
 
 TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
@@ -440,6 +504,39 @@ TEST_F(Session, FichiersRetour_RestentEnPlaceSansAnalyse_SinonSontAnalyses) {
     EXPECT_FALSE(s5->affichage().rapport.contains(QStringLiteral("Anomalie")));
     EXPECT_TRUE(s5->affichage().rapport.contains(base)) << s5->affichage().rapport.toStdString();
     EXPECT_TRUE(reponse().contains(base)) << reponse().toStdString();
+}
+
+// A link (to a file outside, or dangling) or a pipe under a return's name:
+// never read as a return, left as it is, and the answer says so.
+TEST_F(Session, FichierRetourLienOuTube_NonLuEtDit) {
+    QTemporaryDir dehors;
+    const QString victime = dehors.filePath(QStringLiteral("victime"));
+    {
+        QFile v(victime);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("CONFIDENTIEL");
+    }
+    ASSERT_TRUE(QFile::link(victime, teletrans + QStringLiteral("L0001.RET")));
+    ASSERT_TRUE(
+        QFile::link(dehors.filePath(QStringLiteral("absent")), teletrans + QStringLiteral("P0001.RET")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(teletrans + QStringLiteral("T0001.RET")).constData(), 0666), 0);
+    QStringList analyses;
+    auto s = session(
+        [&](const QString&, const QString& nom, std::int32_t, const std::function<void(const QString&)>&) {
+            analyses << nom;
+            return 0;
+        });
+    s->ok();
+    EXPECT_TRUE(analyses.isEmpty()) << analyses.join(u' ').toStdString();
+    for (const char* nom : {"L0001.RET", "P0001.RET", "T0001.RET"}) {
+        EXPECT_TRUE(reponse().contains(QStringLiteral("Fichier retour ") + QLatin1String(nom) +
+                                       QStringLiteral(" non traité : ce n'est pas un fichier ordinaire")))
+            << nom << reponse().toStdString();
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(teletrans + QLatin1String(nom)).constData(), &st), 0) << nom;
+    }
+    EXPECT_EQ(QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("victime")});
 }
 
 // A return file whose rows' commit the disk leaves in doubt: the user reads

@@ -762,8 +762,9 @@ void VISU_FSE::CopierDonneesLot() {
                              kTitreCopieLot, dialogues::Icone::Question, dialogues::Boutons::OuiNon, 0}) !=
         dialogues::Reponse::Oui)
         return;
-    if (!EcrireOctets(chemin, donnees)) {
-        m_ctx.ihm().information(QStringLiteral("Impossible d'écrire le fichier : \r\n") + chemin,
+    if (QString raison; !EcrireOctets(chemin, donnees, &raison)) {
+        m_ctx.ihm().information(QStringLiteral("Impossible d'écrire le fichier : \r\n") + chemin +
+                                    QStringLiteral("\r\n(") + raison + u')',
                                 kTitreCopieLot, dialogues::Icone::Exclamation);
         return;
     }

@@ -4,7 +4,9 @@
 #include "cards/ui/Enregistrement.h"
 #include "caresheet/ui/Enregistrement.h"
 #include "common/ContexteExecution.h"
+#include "common/FichierReponse.h"
 #include "common/Gestionnaires.h"
+#include "common/Trace.h"
 #include "common/ui/Enregistrement.h"
 #include "dashboard/ui/Enregistrement.h"
 #include "identification/ui/Enregistrement.h"
@@ -41,7 +43,15 @@ void EnregistrerDemarrage(ContexteExecution& ctx) {
         return 0;
     });
     r.procedure(QStringLiteral("ExportTablesReference"), [](ContexteExecution& c, Appel) {
-        ExportTablesReference(c.bases, c.requete);
+        // VID has no answer file: a list the host would not find, or would
+        // find stale, is said in a box, in the trace and by the exit code.
+        const QStringList echecs = ExportTablesReference(c.bases, c.requete);
+        if (echecs.isEmpty()) return 0;
+        const QString texte = QStringLiteral("Listes de référence non écrites dans ") + c.requete.RepEchange +
+                              QStringLiteral(" :\r\n") + echecs.join(QStringLiteral("\r\n"));
+        EcrireTrace(c.requete, c.horloge, texte);
+        c.ihm().information(texte, QStringLiteral("Attention"), dialogues::Icone::Critique);
+        NoterReponse(c.requete, {QStringLiteral("ERR0999 ") + echecs.join(QStringLiteral(" ; "))}, false);
         return 0;
     });
     r.procedure(QStringLiteral("ImportParametresINI"), [](ContexteExecution& c, Appel) {
