@@ -108,6 +108,9 @@ bool ServicesDemarrage::reprendreRemises() {
     if (reprise == RepriseDemande::Aucune) return true;
     if (reprise == RepriseDemande::Remise) {
         DireDemandeRemise(m_contexte.ihm());
+        // The run ends here, before the bases are marked open: its end
+        // step, which forgets the records handed over, is done now.
+        OublierRemises(m_contexte.bases.BaseLocale);
         return false;
     }
     // Not told whether it is a new request: nothing done, and said.
