@@ -653,6 +653,47 @@ TEST(ArretsConsoleReprise, LaMemeDemandeApresMinuitOuDansUnAutreOrdre) {
     }
 }
 
+// The care sheet's payment killed after its commit; another sheet of the
+// same patient then cancelled, which leaves its share due; the first
+// request again, the same ("Non"): its payment's answer is the recorded
+// one, its balances the patient's as they are now, not as they were when
+// the first run was killed.
+TEST(ArretsConsoleReprise, UneDemandeRepriseRemetLesSoldesDuMoment) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const Entree& e = kEntrees[2];
+    auto modele = std::make_unique<Caisse>(e);
+    if (!modele->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(modele->pret);
+    QStringList lignes;
+    const int point = PointApresEnregistrement(*modele, e, lignes);
+    ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+    const QByteArray soldesTuee = modele->run.fichier(QStringLiteral("B_SLD.REP"));
+
+    Caisse c(e);
+    ASSERT_TRUE(c.pret);
+    c.run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(c.run.executerEntree(QStringLiteral("FSP"), e.script, kDate), -1) << "non arrêtée";
+    c.run.envelopper({});
+    ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+    ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+    QByteArray autre = e.parametres;
+    autre.replace("NumFSE=000000042", "NumFSE=000000043");
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), autre));
+    c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
+                         QStringLiteral("2026-03-18 10:05:00"));
+    const QByteArray soldes = c.run.fichier(QStringLiteral("B_SLD.REP"));
+    ASSERT_TRUE(soldes.startsWith("ERR0000 \r\n00012:")) << soldes.toStdString();
+    ASSERT_NE(soldes, soldesTuee);
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), e.parametres));
+    const int avant = c.compte(e.compte);
+
+    c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("Non"), QStringLiteral("OK")},
+                         QStringLiteral("2026-03-18 10:10:00"));
+    EXPECT_EQ(c.compte(e.compte), avant) << "enregistrée deux fois";
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), e.succes);
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
+}
+
 // The payment series and the care sheet's payment killed after their
 // commit, then the same request again, killed in its turn after it handed
 // the killed run's answer over, as its end step begins: the host, not sure
