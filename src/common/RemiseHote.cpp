@@ -116,8 +116,9 @@ const QString kColonneQuand = QStringLiteral("Quand");
 const QString kFormatQuand = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 // Before a request's key once the host has gone on from it (a run of
 // another request of its command since its record was handed over): its
-// record is kept the day it was made, so that the same request sent again
-// later is asked about rather than recorded twice or answered unasked.
+// record is kept through the day after the one it was made (a night
+// between two sendings), so that the same request sent again later is
+// asked about rather than recorded twice or answered unasked.
 const QString kMarqueDepassee = QStringLiteral("~");
 
 // The table has the column (a table of an older version has not).
@@ -1120,16 +1121,20 @@ RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& req
     // A doubt of this very request, settled first.
     const std::optional<NoteDoute> doute = reglerNotesDoute(locale, requete, horloge);
     // The answers kept for another request of the command: the host has
-    // gone on. Handed over already, they stay marked the day they were
-    // recorded: the same request sent again later is asked about. Those of
-    // an earlier day go (a table without the time keeps none).
+    // gone on. Handed over already, they stay marked through the day after
+    // the one they were recorded (a night between the two sendings): the
+    // same request sent again later is asked about. Older ones go (a table
+    // without the time keeps none), never this request's own: it is looked
+    // for below, whatever its day, before anything drops it.
     const bool tableCle = TableRemisesExiste(locale) && !locale.lectureSeule() && colonneCle(locale);
     const bool avecQuand = tableCle && colonne(locale, kColonneQuand);
     const QString autres = requete.CodeCommande + QStringLiteral("#%");
     const QString quandCondition =
-        avecQuand ? QStringLiteral(" AND (%1 IS NULL OR %1 < ?)").arg(kColonneQuand) : QString();
-    QList<db::Valeur> valeursAnciennes = {kMarqueDepassee + autres};
-    if (avecQuand) valeursAnciennes << horloge.aujourdhui().toString(QStringLiteral("yyyy-MM-dd"));
+        QStringLiteral(" AND %1 <> ?").arg(kColonneCle) +
+        (avecQuand ? QStringLiteral(" AND (%1 IS NULL OR %1 < ?)").arg(kColonneQuand) : QString());
+    QList<db::Valeur> valeursAnciennes = {kMarqueDepassee + autres, kMarqueDepassee + cle};
+    if (avecQuand)
+        valeursAnciennes << horloge.aujourdhui().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     if (tableCle &&
         (locale
              .executer(
@@ -1188,15 +1193,9 @@ RepriseDemande ReprendreDemande(db::BasesOuvertes& bases, const EtatRequete& req
             EcrireTrace(requete, horloge, QStringLiteral("Réponses de la même demande non reprises"));
         QSet<QString> enEchec;
         reprendre(bases, requete, horloge, std::nullopt, enEchec);
-        // Handed over whole: the request's records go.
-        if (locale
-                .executer(
-                    QStringLiteral("DELETE FROM \"%1\" WHERE %2 = ? AND NoRemise NOT IN (SELECT NoRemise "
-                                   "FROM \"%1\" WHERE Etat <> ?)")
-                        .arg(kTable, kColonneCle),
-                    {cle, static_cast<int>(kRemis)})
-                .echec())
-            EcrireTrace(requete, horloge, QStringLiteral("Remises de la même demande non oubliées"));
+        // Handed over, its records stay until this run's end step forgets
+        // them, as a run that recorded them would: killed before, this run
+        // leaves them for the host's next try, answered from them again.
     } else if (doute && issue == RepriseDemande::Aucune) {
         // Landed and handed over since by another command's run: its
         // answers again, from the note; not told: maybe landed.

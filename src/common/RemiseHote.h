@@ -186,18 +186,20 @@ using QuestionDemandeAncienne =
 // same command cancelled, never answers the killed run's success).
 // Except for the texts of this run's own request not handed over yet,
 // recorded by an earlier run killed after its commit or whose commit was
-// left in doubt: they are written and their record goes; the caller then
-// ends the run with that answer rather than doing the work again.
+// left in doubt: they are written, their record kept to the run's end step
+// (OublierRemises); the caller then ends the run with that answer rather
+// than doing the work again.
 // The answers of a request whose run was stopped before answering are kept
 // once handed over; when the host goes on to another request of the same
-// command they are still kept, the day they were recorded, and the same
-// request sent again then is asked about (`question`; none: not answered).
+// command they are still kept, through the day after the one they were
+// recorded, and the same request sent again then is asked about
+// (`question`; none: not answered).
 RepriseDemande ReprendreRemises(db::BasesOuvertes& bases, const EtatRequete& requete, const Horloge& horloge,
                                 const QStringList& reponsesDeLaRun = {},
                                 const QuestionDemandeAncienne& question = {});
 // The request part of the above alone, for a request known only later in
 // the run (a payment series, by what was typed): its records found (handed
-// over by this run's replay but for its answers) are written again and go.
+// over by this run's replay but for its answers) are written again.
 // Only a record (or a note of its doubt) that holds one of `reponses`, the
 // request's answer files, is its earlier run's work not answered: the
 // appends a run that answered left for the replay are handed over as any

@@ -126,6 +126,7 @@ void OuvrirSerieDePmts(EtatSerieDePmts& e, const ServicesRecettes& s,
         EcrireFichier(s.requete.RepEchange + kFichierReponseFAC, kReponseAbandon + QStringLiteral("\r\n"),
                       Durabilite::Provisoire);
     e.DateDefaut = s.horloge.aujourdhui();
+    e.DateDuJour = e.DateDefaut;
     InitExportCompta(s.recettes, s.bases, s.requete, s.horloge);
     if (!e.virement) LireParamsFAC(s.requete.RepEchange + kFichierParamsFAC, e.fac);
     if (chargerActes) chargerActes(e.actes);
@@ -437,16 +438,32 @@ std::int32_t EnregistrerSerie(EtatSerieDePmts& e, const ServicesRecettes& s, QSt
     return 0;
 }
 
-// What was typed for the series, as its request tells it.
+// What was typed for the series, as its request tells it. The same
+// payments typed in another order are the same series, and a payment left
+// at the run's own date is told apart from a typed one by nothing the
+// host or the user gave: the same series typed again after midnight is
+// still the same request (asked about), never a new one unasked.
 QByteArray saisieSerie(const EtatSerieDePmts& e) {
-    QStringList champs;
-    for (const RecettePaiement& p : e.Pmts)
-        champs << p.Dossier << FormatJJMMAAAA(p.DatePmt) << p.Libelle << p.Cotation
-               << QString::number(p.Montant.dixMilliemes()) << QString::number(p.Monnaie) << p.NomPayeur
-               << p.NumCheque << FormatJJMMAAAA(p.DateDifferee) << QString::number(p.CCP)
-               << QString::number(p.HorsPlace) << QString::number(p.ModeRegl)
-               << QString::number(p.HorsConvention);
-    return champs.join(QChar()).toUtf8();
+    QStringList paiements;
+    for (const RecettePaiement& p : e.Pmts) {
+        const QString date = p.DatePmt == e.DateDuJour ? QString() : FormatJJMMAAAA(p.DatePmt);
+        paiements << QStringList{p.Dossier,
+                                 date,
+                                 p.Libelle,
+                                 p.Cotation,
+                                 QString::number(p.Montant.dixMilliemes()),
+                                 QString::number(p.Monnaie),
+                                 p.NomPayeur,
+                                 p.NumCheque,
+                                 FormatJJMMAAAA(p.DateDifferee),
+                                 QString::number(p.CCP),
+                                 QString::number(p.HorsPlace),
+                                 QString::number(p.ModeRegl),
+                                 QString::number(p.HorsConvention)}
+                         .join(QChar());
+    }
+    paiements.sort();
+    return paiements.join(QChar(0x1e)).toUtf8();
 }
 
 } // namespace

@@ -103,6 +103,7 @@ struct EtatSerieDePmts {
     std::int32_t PmtEnCours = 0; // from 1
     std::int16_t ModeReglEnCours = option_serie::Aucune;
     QDate DateDefaut;
+    QDate DateDuJour; // the run's date, each payment's first default
     QString DerniereCotation;
     ::Montant DernierMontant;
     ParamsFAC fac;

@@ -17,6 +17,9 @@
 #include "foundation/Monnaie.h"
 #include "platform/sys/Processus.h"
 #include "printing/Impressions.h"
+#include "receipts/BaseRecettes.h"
+#include "receipts/EtatRecettes.h"
+#include "receipts/SoldesDossiers.h"
 #include "startup/MaintenanceBases.h"
 #include "startup/MiseAJourFormat.h"
 #include "startup/TableCommandes.h"
@@ -91,6 +94,34 @@ void ServicesDemarrage::nettoyerRestes() {
                         .arg(journaux));
 }
 
+namespace {
+
+const QString kFichierSoldes = QStringLiteral("B_SLD.REP");
+
+// A success's balances handed over from an interrupted run's record are
+// those of its time: another request may have changed them since. The
+// same patient files' balances are read again from the base and written
+// in their place; when they cannot be, the recorded ones stay.
+// `r`: the run's request, its currency set.
+void soldesAJour(ContexteExecution& contexte, const EtatRequete& r) {
+    const std::optional<QStringList> lignes = LireLignesBornees(r.RepEchange + kFichierSoldes);
+    if (!lignes || lignes->isEmpty() || !lignes->first().startsWith(QStringLiteral("ERR0000"))) return;
+    QStringList dossiers;
+    for (const QString& l : lignes->mid(1))
+        if (const qsizetype fin = l.indexOf(u':'); fin > 0) dossiers << l.left(fin).trimmed();
+    if (dossiers.isEmpty()) return;
+    EtatRecettes& recettes = Recettes(contexte);
+    OuvrirBasePaiements(recettes, contexte.bases, r, contexte.ihm(), false);
+    QString texte;
+    if (!BaseComptaEstOuverte(recettes) ||
+        TexteSoldesDossiers(contexte.bases, r, dossiers.join(u','), texte).echec() ||
+        !EcrireFichier(r.RepEchange + kFichierSoldes, texte))
+        EcrireTrace(r, contexte.horloge,
+                    QStringLiteral("Soldes non relus : ceux de l'exécution interrompue sont remis"));
+}
+
+} // namespace
+
 bool ServicesDemarrage::reprendreRemises() {
     ConvertirPublicationsAnciennes(m_contexte.bases, m_contexte.requete, m_contexte.horloge);
     EtatRequete& r = m_contexte.requete;
@@ -107,7 +138,16 @@ bool ServicesDemarrage::reprendreRemises() {
             {doute, kTitreRepriseDemande, dialogues::Icone::Exclamation, dialogues::Boutons::OK, 0});
     if (reprise == RepriseDemande::Aucune) return true;
     if (reprise == RepriseDemande::Remise) {
+        if (rejouable->reponses.contains(kFichierSoldes, Qt::CaseInsensitive)) {
+            // Not set yet by the start-up at this point: the same setting.
+            EtatRequete avecMonnaie = r;
+            FixeMonnaie(avecMonnaie, lireParametreEntier(CodeParametre::MonnaieTarifs) == 1 ? 1 : 0);
+            soldesAJour(m_contexte, avecMonnaie);
+        }
         DireDemandeRemise(m_contexte.ihm());
+        // The run ends here, before the bases are marked open: its end
+        // step, which forgets the records handed over, is done now.
+        OublierRemises(m_contexte.bases.BaseLocale);
         return false;
     }
     // Not told whether it is a new request: nothing done, and said.

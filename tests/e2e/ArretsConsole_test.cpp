@@ -570,6 +570,200 @@ TEST(ArretsConsoleReprise, UneAutreDemandeEntreDeuxFaitDemander) {
     }
 }
 
+// The payment series and the care sheet's payment killed after their
+// commit, then, maybe after another request of the same command, the same
+// request again: after midnight (a night between the two sendings), or the
+// same payments typed in another order. Still the same request: answered
+// from the killed run's record, or asked about when another request came
+// between ("Non" here), never recorded twice unasked.
+TEST(ArretsConsoleReprise, LaMemeDemandeApresMinuitOuDansUnAutreOrdre) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const QStringList autreOrdre = {
+        QStringLiteral("txtLibelle=PETIT Luc\ttxtDossier=\tfpCbPayeurs=PETIT Luc\ttxtMontant=20\t"
+                       "OptModeRegl_2=true\tbtNouveau"),
+        QStringLiteral("txtLibelle=DUPONT Jean\ttxtDossier=00012\tfpCbPayeurs=DUPONT Jean\ttxtMontant=25\t"
+                       "txtNumCheque=0012345\tOptModeRegl_0=true\tbtValider")};
+    struct Cas {
+        const Entree& e;
+        const char* tuee;  // when the first run is killed
+        const char* autre; // when another request runs (nullptr: none)
+        const char* reprise;
+        bool autreOrdre;
+        const char* boite; // the start of the box the retry shows
+    };
+    const char* const dejaEnregistree = "Une exécution précédente de cette demande, interrompue avant sa "
+                                        "réponse, l'avait déjà enregistrée";
+    const char* const identique = "Une demande identique a été enregistrée le 18/03/2026 à 23:59";
+    const Cas cas[] = {
+        {kEntrees[0], "2026-03-18 23:59:00", nullptr, "2026-03-19 00:00:30", false, dejaEnregistree},
+        {kEntrees[0], "2026-03-18 23:59:00", "2026-03-18 23:59:20", "2026-03-19 00:00:30", false, identique},
+        {kEntrees[2], "2026-03-18 23:59:00", "2026-03-18 23:59:20", "2026-03-19 00:00:30", false, identique},
+        {kEntrees[2], "2026-03-18 23:59:00", "2026-03-18 23:59:20", "2026-03-19 18:00:00", false, identique},
+        {kEntrees[0], "2026-03-18 10:00:00", nullptr, "2026-03-18 10:10:00", true, dejaEnregistree},
+        {kEntrees[0], "2026-03-18 23:59:00", "2026-03-19 08:00:00", "2026-03-19 10:10:00", true, identique},
+    };
+    for (const Cas& k : cas) {
+        const Entree& e = k.e;
+        const QString code = QString::fromLatin1(e.code);
+        SCOPED_TRACE(std::string(e.code) + " tuée " + k.tuee + " reprise " + k.reprise +
+                     (k.autreOrdre ? " autre ordre" : ""));
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+
+        Caisse c(e);
+        ASSERT_TRUE(c.pret);
+        c.run.envelopper(arrets::TueAu(lignes, point));
+        EXPECT_EQ(c.run.executerEntree(code, e.script, QString::fromLatin1(k.tuee)), -1) << "non arrêtée";
+        c.run.envelopper({});
+        ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+        if (k.autre && code == u"FAC") {
+            EXPECT_EQ(c.run.executerEntree(
+                          code,
+                          {QStringLiteral("txtLibelle=AUTRE\ttxtMontant=3\tOptModeRegl_2=true\tbtValider")},
+                          QString::fromLatin1(k.autre)),
+                      0);
+        } else if (k.autre) {
+            QByteArray autre = e.parametres;
+            autre.replace("NumFSE=000000042", "NumFSE=000000043");
+            ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), autre));
+            EXPECT_EQ(c.run.executerEntree(code, e.script, QString::fromLatin1(k.autre)), 0);
+            ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), e.parametres));
+        }
+        const int avant = c.compte(e.compte);
+
+        QStringList reprise = code == u"FAC" ? (k.autreOrdre ? autreOrdre : e.script) : QStringList{};
+        if (k.boite == identique) reprise << QStringLiteral("Non");
+        reprise << QStringLiteral("OK");
+        const qsizetype notees = c.run.journal().size();
+        c.run.executerEntree(code, reprise, QString::fromLatin1(k.reprise));
+        const QStringList vues = c.run.journal().mid(notees);
+        const QStringList boites = vues.filter(QRegularExpression(QStringLiteral("^Message\t")));
+        EXPECT_EQ(c.compte(e.compte), avant) << "enregistrée deux fois";
+        EXPECT_TRUE(!boites.isEmpty() &&
+                    boites[0].startsWith(QStringLiteral("Message\tReprise d'une exécution interrompue\t") +
+                                         QString::fromUtf8(k.boite)))
+            << vues.join(u'\n').toStdString();
+        EXPECT_EQ(c.run.fichier(QString::fromLatin1(e.reponse)), e.succes);
+    }
+}
+
+// The care sheet's payment killed after its commit; another sheet of the
+// same patient then cancelled, which leaves its share due; the first
+// request again, the same ("Non"): its payment's answer is the recorded
+// one, its balances the patient's as they are now, not as they were when
+// the first run was killed.
+TEST(ArretsConsoleReprise, UneDemandeRepriseRemetLesSoldesDuMoment) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    const Entree& e = kEntrees[2];
+    auto modele = std::make_unique<Caisse>(e);
+    if (!modele->run.baseLocalePresente()) GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+    ASSERT_TRUE(modele->pret);
+    QStringList lignes;
+    const int point = PointApresEnregistrement(*modele, e, lignes);
+    ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+    const QByteArray soldesTuee = modele->run.fichier(QStringLiteral("B_SLD.REP"));
+
+    Caisse c(e);
+    ASSERT_TRUE(c.pret);
+    c.run.envelopper(arrets::TueAu(lignes, point));
+    EXPECT_EQ(c.run.executerEntree(QStringLiteral("FSP"), e.script, kDate), -1) << "non arrêtée";
+    c.run.envelopper({});
+    ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+    ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+    QByteArray autre = e.parametres;
+    autre.replace("NumFSE=000000042", "NumFSE=000000043");
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), autre));
+    c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("btAnnuler"), QStringLiteral("Oui")},
+                         QStringLiteral("2026-03-18 10:05:00"));
+    const QByteArray soldes = c.run.fichier(QStringLiteral("B_SLD.REP"));
+    ASSERT_TRUE(soldes.startsWith("ERR0000 \r\n00012:")) << soldes.toStdString();
+    ASSERT_NE(soldes, soldesTuee);
+    ASSERT_TRUE(c.run.ecrireFichier(QStringLiteral("B_FSP.PAR"), e.parametres));
+    const int avant = c.compte(e.compte);
+
+    c.run.executerEntree(QStringLiteral("FSP"), {QStringLiteral("Non"), QStringLiteral("OK")},
+                         QStringLiteral("2026-03-18 10:10:00"));
+    EXPECT_EQ(c.compte(e.compte), avant) << "enregistrée deux fois";
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_CTA.REP")), e.succes);
+    EXPECT_EQ(c.run.fichier(QStringLiteral("B_SLD.REP")), soldes);
+}
+
+// The payment series and the care sheet's payment killed after their
+// commit, then the same request again, killed in its turn after it handed
+// the killed run's answer over, as its end step begins: the host, not sure
+// of that answer, sends the request a third time. It is answered from the
+// same record again, never recorded twice, as a run that recorded it and
+// was killed there would be.
+TEST(ArretsConsoleReprise, UneRepriseTueeApresSaRemiseGardeLEnregistrement) {
+    if (!arrets::TraceurUtilisable()) GTEST_SKIP() << arrets::kSansTraceur;
+    for (const Entree& e : {kEntrees[0], kEntrees[2]}) {
+        SCOPED_TRACE(e.code);
+        const QString code = QString::fromLatin1(e.code);
+        auto modele = std::make_unique<Caisse>(e);
+        if (!modele->run.baseLocalePresente())
+            GTEST_SKIP() << "pas de base locale dans le dossier du programme";
+        ASSERT_TRUE(modele->pret);
+        QStringList lignes;
+        const int point = PointApresEnregistrement(*modele, e, lignes);
+        ASSERT_GT(point, 0) << lignes.join(u'\n').toStdString();
+        const QStringList reprise =
+            code == u"FAC" ? e.script + QStringList{QStringLiteral("OK")} : QStringList{QStringLiteral("OK")};
+        const auto tuee = [&](Caisse& c) {
+            c.run.envelopper(arrets::TueAu(lignes, point));
+            EXPECT_EQ(c.run.executerEntree(code, e.script, kDate), -1) << "non arrêtée";
+            c.run.envelopper({});
+            ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+            ASSERT_EQ(c.compte(e.compte), e.etats.last().first) << "arrêtée avant d'enregistrer";
+        };
+
+        // The retry traced: its end step is its last transaction of the
+        // local base, begun by the journal's creation.
+        Caisse m(e);
+        ASSERT_TRUE(m.pret);
+        tuee(m);
+        const QString journalAppels = m.run.cheminEchange(QStringLiteral("appels2.log"));
+        m.run.envelopper(arrets::Traceur(journalAppels, arrets::AppelsEcriture()));
+        EXPECT_EQ(m.run.executerEntree(code, reprise, kDate), 0);
+        m.run.envelopper({});
+        const QStringList appels = arrets::LireJournal(journalAppels);
+        const QString remise = QString::fromLatin1(e.reponse) + u'"';
+        int rendue = 0;
+        for (int i = 0; i < appels.size(); ++i)
+            if (appels.at(i).startsWith(QStringLiteral("rename(")) && appels.at(i).contains(remise))
+                rendue = i + 1;
+        int fin = 0;
+        for (int i = rendue; i < appels.size(); ++i)
+            if (appels.at(i).startsWith(QStringLiteral("openat(")) &&
+                appels.at(i).contains(QStringLiteral("v_data3.mdb-journal\"")))
+                fin = i + 1;
+        ASSERT_GT(rendue, 0) << appels.join(u'\n').toStdString();
+        ASSERT_GT(fin, rendue) << appels.join(u'\n').toStdString();
+
+        Caisse c(e);
+        ASSERT_TRUE(c.pret);
+        tuee(c);
+        c.run.envelopper(arrets::TueAu(appels, fin));
+        EXPECT_EQ(c.run.executerEntree(code, reprise, kDate), -1) << "non arrêtée";
+        c.run.envelopper({});
+        ASSERT_TRUE(test::creerBase(c.base(), {QStringLiteral("SELECT COUNT(*) FROM sqlite_master")}));
+        ASSERT_EQ(c.run.fichier(QString::fromLatin1(e.reponse)), e.succes) << "tuée avant sa remise";
+
+        const qsizetype notees = c.run.journal().size();
+        EXPECT_EQ(c.run.executerEntree(code, reprise, QStringLiteral("2026-03-18 10:10:00")), 0);
+        EXPECT_EQ(c.compte(e.compte), e.etats.last().first) << "enregistrée deux fois";
+        EXPECT_EQ(c.run.fichier(QString::fromLatin1(e.reponse)), e.succes);
+        const QStringList vues = c.run.journal().mid(notees);
+        EXPECT_EQ(vues.filter(QStringLiteral("Reprise d'une exécution interrompue")).size(), 1)
+            << vues.join(u'\n').toStdString();
+    }
+}
+
 // The care sheet's payment cancelled (the sheet recorded with its third
 // party's share, the patient's share left due), killed after its commit:
 // the host's same request is answered as the cancel was, "not done" in the
