@@ -6,6 +6,7 @@
 #include "common/FichiersRepertoires.h"
 #include "common/Trace.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Dates.h"
 #include "foundation/Horloge.h"
 #include "platform/db/BasesOuvertes.h"
 #include "platform/db/VerrouUtilisation.h"
@@ -1030,7 +1031,7 @@ Depassee reprendreDepassee(const db::Base& locale, const EtatRequete& requete, c
         const QString fichier = rs.champ(QStringLiteral("Fichier")).texte();
         if (!reponses.contains(fichier, Qt::CaseInsensitive)) continue;
         textes.insert(fichier.toUpper(), rs.champ(QStringLiteral("Texte")).texte());
-        if (avecQuand) quand = QDateTime::fromString(rs.champ(kColonneQuand).texte(), kFormatQuand);
+        if (avecQuand) quand = LireDateHeureAuFormat(rs.champ(kColonneQuand).texte(), FormatDateHeure::Iso);
     }
     rs.fermer();
     if (textes.isEmpty()) return Depassee::Aucune;

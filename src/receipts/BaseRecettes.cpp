@@ -86,6 +86,15 @@ db::Erreur TransactionRecettes::valider() {
 }
 
 db::Erreur TransactionRecettes::echecDuDisque() const {
+    // A transaction the base would not begin (its first write refused):
+    // nothing of it recorded, and why.
+    if (m_debut.echec()) {
+        if (m_debut.numero == db::code::DisqueSature)
+            return {
+                m_debut.numero,
+                QStringLiteral("Écriture refusée par le disque (disque plein) : rien n'a été enregistré.")};
+        return {m_debut.numero, m_debut.description + QStringLiteral(" Rien n'a été enregistré.")};
+    }
     return m_finie ? db::Erreur() : m_bases.espace.echecDuDisque();
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
@@ -292,10 +293,13 @@ TEST(SeriePaiementsRun, DisqueEnEchecDansLaTransactionNEnregistreRien) {
     struct Panne {
         const char* erreur;
         const char* reponse; // its answer's beginning
-        const char* cause;
+        // Its cause as said: inside the transaction, or at its first
+        // write (the base's own words for a disk error).
+        QStringList causes;
     };
-    const Panne pannes[] = {{"EIO", "ERR3043 ", "(erreur d'entrée-sortie)"},
-                            {"ENOSPC", "ERR3026 ", "disque plein"}};
+    const Panne pannes[] = {
+        {"EIO", "ERR3043 ", {QStringLiteral("(erreur d'entrée-sortie)"), QStringLiteral("erreur de disque")}},
+        {"ENOSPC", "ERR3026 ", {QStringLiteral("disque plein")}}};
     for (int n : points)
         for (const Panne& p : pannes) {
             SCOPED_TRACE(lignes.at(n - 1).toStdString() + " " + p.erreur);
@@ -307,8 +311,10 @@ TEST(SeriePaiementsRun, DisqueEnEchecDansLaTransactionNEnregistreRien) {
             const QString journalRun = c->run.journal().join(u'\n');
             EXPECT_TRUE(c->reponse().startsWith(QString::fromLatin1(p.reponse)))
                 << c->reponse().toStdString();
-            EXPECT_TRUE(c->reponse().contains(QString::fromUtf8(p.cause))) << c->reponse().toStdString();
-            EXPECT_TRUE(c->reponse().contains(QStringLiteral("rien n'a été enregistré")))
+            EXPECT_TRUE(std::any_of(p.causes.begin(), p.causes.end(), [&](const QString& cause) {
+                return c->reponse().contains(cause);
+            })) << c->reponse().toStdString();
+            EXPECT_TRUE(c->reponse().contains(QStringLiteral("rien n'a été enregistré"), Qt::CaseInsensitive))
                 << c->reponse().toStdString();
             EXPECT_FALSE(c->reponse().contains(QStringLiteral("ont pu être"))) << c->reponse().toStdString();
             for (const char* table : {"FSOINS", "FSOINS_ACTES", "PAIEMENTS"})
