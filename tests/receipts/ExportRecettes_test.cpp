@@ -742,7 +742,7 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
         QTemporaryDir dossier;
         TransmettreExportVorna(p.s, p.cible.path() + u'/', p.enAttente({ligne}, dossier.path()));
     };
-    // The payment of `ajout` sent, then made free: its deletion.
+    // A cash payment sent, then made free: its deletion.
     const auto gratuit = [&](ExportVorna& p, std::int32_t a, std::int32_t& id) {
         envoyer(p, paiement(p, a, id));
         modifier(p, id, detail("E", "100", mp::Gratuit, {}));
@@ -769,9 +769,9 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
     // Both settled with one cheque as the history does: their deletions
     // under their own indexes, the group's line under a new one.
     const auto regler = [&](ExportVorna& p, std::int32_t a, std::int32_t tete, std::int32_t membre) {
-        const std::int32_t x = tete == autre ? membre : tete;
+        const std::int32_t enAttente = tete == autre ? membre : tete;
         const QString anciennes = LignesJournalAvecExport(
-            p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, x, p.texte(tp40), 0) + kCrLf +
+            p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, enAttente, p.texte(tp40), 0) + kCrLf +
                      LigneJournalPaiement(QStringLiteral("SUP"), a, autre, p.texte(tp20), 0));
         {
             TransactionRecettes t(p.bases);
