@@ -297,21 +297,18 @@ bool supprimeDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizet
     return !present;
 }
 
-// What Vorna should hold now under a line's payment and export index, as
-// the receipts base gives it: the record the export would send for it (for
-// the head of a payment group, the group's one line: its total, the head's
-// mode, date and payer, as the payment windows and the history send it),
-// or nothing at all.
+// What Vorna should hold of a line's payment now, as the receipts base
+// gives it: the record the export would send for it (for the head of a
+// payment group, the group's one line: its total, the head's mode, date
+// and payer, as the payment windows and the history send it), or nothing
+// at all (a free payment, a plain transfer).
 struct EtatActuel {
     enum class Forme {
-        // Nothing to say here: a later line of the same payment follows
-        // it here (that one is sent after it), a payment gone, one of a
-        // group other than its head still under the line's index, or one
+        // Nothing to say here: not an addition or a change, a later line
+        // of the same payment follows it here (that one is sent after it),
+        // a payment gone, one of a group other than its head, or one
         // without export index: its own lines say it.
         Inconnue,
-        // A free payment, a plain transfer, or one now under another
-        // export index (settled into a group since: its money is in the
-        // group's line, which the settlement's own lines send).
         HorsVorna,
         Ligne,
     };
@@ -323,7 +320,7 @@ struct EtatActuel {
 // wait, a table or a search that fails): an unknown is never "no change".
 std::optional<EtatActuel> etatActuel(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
     const QString genre = lignes.at(i).left(3).toUpper();
-    if (genre != u"PMT" && genre != u"MOD" && genre != u"SUP") return EtatActuel{};
+    if (genre != u"PMT" && genre != u"MOD") return EtatActuel{};
     const QString record = lignes.at(i).mid(4);
     const QString numero = record.section(u'|', 4, 4).trimmed();
     for (qsizetype k = i + 1; k < lignes.size(); ++k)
@@ -341,7 +338,7 @@ std::optional<EtatActuel> etatActuel(const ServicesRecettes& s, const QStringLis
     std::int32_t groupe = 0;
     if (!LirePaiement(s.recettes, s.bases, id, -1, d, groupe)) return std::nullopt;
     // A member's money is in its head's line.
-    const bool membre = groupe != 0 && groupe != id;
+    if (groupe != 0 && groupe != id) return EtatActuel{};
     // A transfer's mark unread would pass it for one Vorna never gets.
     if (d.mode == mode_paiement::Virement && !EstVirementTiersPayant(s.bases, id).has_value())
         return std::nullopt;
@@ -358,15 +355,7 @@ std::optional<EtatActuel> etatActuel(const ServicesRecettes& s, const QStringLis
     EtatActuel e;
     e.record = ConstruireLigneExportVorna(s.bases, tables, record.section(u'|', 0, 0),
                                           QStringLiteral("0|") + numero + u'|' + texte, false, &refus);
-    const QString index = record.section(u'|', 2, 2).trimmed();
-    const bool ailleurs =
-        !e.record.isEmpty() && !index.isEmpty() && e.record.section(u'|', 2, 2).trimmed() != index;
-    if (ailleurs) {
-        e.record.clear();
-        e.forme = EtatActuel::Forme::HorsVorna;
-    } else if (membre)
-        return EtatActuel{};
-    else if (!e.record.isEmpty())
+    if (!e.record.isEmpty())
         e.forme = EtatActuel::Forme::Ligne;
     else if (refus.isEmpty())
         e.forme = EtatActuel::Forme::HorsVorna;
@@ -382,19 +371,15 @@ std::optional<EtatActuel> etatActuel(const ServicesRecettes& s, const QStringLis
 // deletion and the addition of the payment when its date changed (as the
 // history sends a change of date), a change otherwise. Read under the
 // folder's lock: a change committed after the reading sends its own line
-// after this one. A deletion sent late while another workstation paid the
-// payment again since (and sent that addition) is followed by the payment
-// as it is now.
+// after this one.
 QStringList changementDepuis(const QString& ligne, const EtatActuel& actuel) {
     const QString record = ligne.mid(4);
-    const bool suppression = ligne.left(3).toUpper() == u"SUP";
     switch (actuel.forme) {
     case EtatActuel::Forme::Inconnue:
         return {};
     case EtatActuel::Forme::HorsVorna:
-        return suppression ? QStringList() : QStringList{QStringLiteral("SUP:") + record};
+        return {QStringLiteral("SUP:") + record};
     case EtatActuel::Forme::Ligne:
-        if (suppression) return {QStringLiteral("PMT:") + actuel.record};
         break;
     }
     // Every field but the check value.
@@ -408,11 +393,8 @@ QStringList changementDepuis(const QString& ligne, const EtatActuel& actuel) {
 // (another workstation sent it, or brought the payment further since):
 // sent, the payment would be recorded twice there, or deleted twice.
 // Non when the line goes. Only a state a command's accepted report left
-// counts; an unknown one never does. Tenu: an addition of a payment Vorna
-// holds already under another record (another workstation sent it, or
-// the addition that followed a deletion sent late): sent, Vorna would hold
-// it twice; it goes as a change instead.
-enum class DejaLa { Non, Ligne, EtatActuel, Tenu };
+// counts; an unknown one never does.
+enum class DejaLa { Non, Ligne, EtatActuel };
 DejaLa dejaDansVorna(const QString& repVorna, const QStringList& lignes, qsizetype i,
                      const EtatActuel& actuel) {
     const QString& ligne = lignes.at(i);
@@ -428,18 +410,18 @@ DejaLa dejaDansVorna(const QString& repVorna, const QStringList& lignes, qsizety
                 return lignes.at(k).left(3).toUpper() == u"PMT" && *etat == EtatApresLigne(lignes.at(k))
                            ? DejaLa::Ligne
                            : DejaLa::Non;
+        return DejaLa::Non;
     }
     switch (actuel.forme) {
     case EtatActuel::Forme::Inconnue:
-        break;
+        return DejaLa::Non;
     case EtatActuel::Forme::HorsVorna:
-        if (*etat == EtatApresLigne(QStringLiteral("SUP:"))) return DejaLa::EtatActuel;
-        break;
+        return *etat == EtatApresLigne(QStringLiteral("SUP:")) ? DejaLa::EtatActuel : DejaLa::Non;
     case EtatActuel::Forme::Ligne:
-        if (*etat == EtatApresLigne(QStringLiteral("MOD:") + actuel.record)) return DejaLa::EtatActuel;
-        break;
+        return *etat == EtatApresLigne(QStringLiteral("MOD:") + actuel.record) ? DejaLa::EtatActuel
+                                                                               : DejaLa::Non;
     }
-    return genre == u"PMT" && *etat != EtatApresLigne(QStringLiteral("SUP:")) ? DejaLa::Tenu : DejaLa::Non;
+    return DejaLa::Non;
 }
 
 QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorna,
@@ -480,8 +462,6 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         bool renvoyee = false;
         // A change Vorna already has, the same in every field: not sent.
         bool dejaLa = false;
-        // An addition of a payment Vorna holds: sent as a change instead.
-        bool enChangement = false;
         QString misDeCote; // a killed run's report set aside, read
         // The changes owed after the line, read before it goes.
         QStringList suivi;
@@ -538,11 +518,6 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                 // is now, nothing follows the line either.
                 dejaLa = true;
                 if (deja == DejaLa::Ligne) suivi = changementDepuis(ligne, *actuel);
-                // Its record goes as a change, followed in its turn.
-                if (deja == DejaLa::Tenu) {
-                    enChangement = true;
-                    suivi = {QStringLiteral("MOD:") + ligne.mid(4)};
-                }
                 // The command a killed run began for it may have reached
                 // Vorna too, before the other one: said, as a line sent
                 // again is; its mark goes with its note.
@@ -551,9 +526,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                     r.jeton = note.jeton;
                 }
                 EcrireTrace(s.requete, s.horloge,
-                            (enChangement ? QStringLiteral("Ajout non envoyé, VORNA a déjà ce paiement : ")
-                                          : QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce "
-                                                           "montant : ")) +
+                            QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce montant : ") +
                                 ligne);
             } else {
                 suivi = changementDepuis(ligne, *actuel);
@@ -607,11 +580,6 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         // The record of what Vorna holds may be wrong (a change made there
         // by hand, by the batch exporter, a folder restored): said, so that
         // a change needed is not dropped unseen.
-        else if (enChangement)
-            rapport +=
-                QStringLiteral("Ligne non envoyée à VORNA comme un ajout : VORNA a déjà ce paiement, "
-                               "reçu d'un autre poste ; elle lui est envoyée comme une modification.") +
-                kCrLf + LibelleLigneRejetee(ligne) + kCrLf;
         else if (dejaLa)
             rapport += QStringLiteral("Ligne non envoyée à VORNA, qui a déjà reçu ce changement d'un autre "
                                       "poste ; si le paiement y a été modifié autrement depuis, vérifiez-le "

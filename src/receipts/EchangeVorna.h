@@ -28,9 +28,7 @@
 // payment to what the export would send now, or deleted it) is not sent
 // again: traced and said in the report, it leaves VORNA.EXP without going
 // to either log. A line sent while the payment changed since is followed
-// by the lines that bring Vorna to the payment as the base holds it (a
-// deletion too: the payment paid again since is added back). An addition
-// of a payment Vorna holds under another record goes as a change.
+// by the lines that bring Vorna to the payment as the base holds it.
 //
 // Workstations share the Vorna folder: each line is handed over under an
 // exclusive lock of its exchange file, held from the exchange file written

@@ -13,7 +13,6 @@
 #include "receipts/EchangeVorna.h"
 #include "receipts/EtatsVorna.h"
 #include "receipts/ExportRecettes.h"
-#include "receipts/GroupesPaiements.h"
 #include "support/AutreProcessus.h"
 #include "support/ValidationIncertaine.h"
 
@@ -263,14 +262,9 @@ struct ExportVorna : PosteExport {
         QStringList j;
         j << paiement(a, detail("E", "45.73", mp::Cheque, QStringLiteral("DUPONT")), id);
         j << paiement(a, detail("E", "10", mp::Especes, QStringLiteral("DUPONT")), id);
-        // The card payment deleted, as the history does: its lines carry
-        // their records, the base no longer holds it.
-        j << LignesJournalAvecExport(
-            s, paiement(a, detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT")), id));
-        j << LignesJournalAvecExport(
-            s, LigneJournalPaiement(QStringLiteral("SUP"), a, id,
-                                    texte(detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT"))), 0));
-        EXPECT_TRUE(SupprimerPaiementGroupe(recettes, bases, id, false, true).has_value());
+        j << paiement(a, detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT")), id);
+        j << LigneJournalPaiement(QStringLiteral("SUP"), a, id,
+                                  texte(detail("E", "8", mp::CarteBancaire, QStringLiteral("DUPONT"))), 0);
         return j;
     }
 };
@@ -737,59 +731,6 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
         modifier(p, id, apres, tete);
         return std::pair{tete, avant};
     };
-    // Lines sent to Vorna before the waiting ones (nothing waits).
-    const auto envoyer = [](ExportVorna& p, const QString& ligne) {
-        QTemporaryDir dossier;
-        TransmettreExportVorna(p.s, p.cible.path() + u'/', p.enAttente({ligne}, dossier.path()));
-    };
-    // A cash payment sent, then made free: its deletion.
-    const auto gratuit = [&](ExportVorna& p, std::int32_t a, std::int32_t& id) {
-        envoyer(p, paiement(p, a, id));
-        modifier(p, id, detail("E", "100", mp::Gratuit, {}));
-        return LignesJournalAvecExport(
-            p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, id,
-                                      p.texte(detail("E", "100", mp::Especes, QStringLiteral("DUPONT"))), 0));
-    };
-    // The free payment paid again in cash: its addition.
-    const auto payer = [&](ExportVorna& p, std::int32_t a, std::int32_t id, const char* somme) {
-        const DetailPaiement d = detail("E", somme, mp::Especes, QStringLiteral("DUPONT"));
-        modifier(p, id, d);
-        return LignesJournalAvecExport(p.s,
-                                       LigneJournalPaiement(QStringLiteral("PMT"), a, id, p.texte(d), 0));
-    };
-    // The other payment of a row, when it has one.
-    std::int32_t autre = 0;
-    const DetailPaiement tp40 = detail("E", "40", mp::TiersPayant, QStringLiteral("AMO 01/751/0001"));
-    const DetailPaiement tp20 = detail("E", "20", mp::TiersPayant, QStringLiteral("AMO 01/751/0001"));
-    // A third-party payment of 20.00 sent, one of 40.00 waiting.
-    const auto tiersPayants = [&](ExportVorna& p, std::int32_t a, std::int32_t& id) {
-        envoyer(p, p.paiement(a, tp20, autre));
-        return p.paiement(a, tp40, id);
-    };
-    // Both settled with one cheque as the history does: their deletions
-    // under their own indexes, the group's line under a new one.
-    const auto regler = [&](ExportVorna& p, std::int32_t a, std::int32_t tete, std::int32_t membre) {
-        const std::int32_t enAttente = tete == autre ? membre : tete;
-        const QString anciennes = LignesJournalAvecExport(
-            p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, enAttente, p.texte(tp40), 0) + kCrLf +
-                     LigneJournalPaiement(QStringLiteral("SUP"), a, autre, p.texte(tp20), 0));
-        {
-            TransactionRecettes t(p.bases);
-            EXPECT_TRUE(t.commencee());
-            const QString index = NouvelIndexVorna(p.recettes, p.bases);
-            for (const std::int32_t id : {tete, membre})
-                EXPECT_TRUE(RemplacerPaiement(p.recettes, p.bases, p.requete, id, QDate(2001, 3, 15), 1,
-                                              mp::Cheque, QStringLiteral("CPAM"), QStringLiteral("55"), false,
-                                              false, {}, tete, index));
-            EXPECT_TRUE(t.valider().ok());
-        }
-        return anciennes + kCrLf +
-               LignesJournalAvecExport(
-                   p.s, LigneJournalPaiement(QStringLiteral("PMT"), a, tete,
-                                             p.texte(detail("E", "60", mp::Cheque, QStringLiteral("CPAM"),
-                                                            QStringLiteral("55"))),
-                                             tete));
-    };
     const struct {
         const char* nom;
         // The lines waiting first, then the other workstation's edit and
@@ -863,65 +804,6 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
          {"3 20010315 50.00|CHQ"},
          {"1 20010315 50.00|CHQ", "3 20010315 50.00|CHQ"},
          {}},
-        // Vorna holds the payment; its deletion waits (made free), while
-        // the other workstation pays it again: as it was, or at 150.00.
-        {"gratuit puis payé de nouveau",
-         gratuit,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) { return payer(p, a, id, "100"); },
-         {"1 20010315 100.00|ESP"},
-         {"1 20010315 100.00|ESP"},
-         "20010315 100.00|ESP"},
-        {"gratuit puis payé à un autre montant",
-         gratuit,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) { return payer(p, a, id, "150"); },
-         {"1 20010315 100.00|ESP", "2 20010315 150.00|ESP"},
-         {"1 20010315 100.00|ESP", "3 20010315 100.00|ESP", "1 20010315 150.00|ESP"},
-         "20010315 150.00|ESP"},
-        {"groupe dissous puis reformé",
-         [&](ExportVorna& p, std::int32_t a, std::int32_t& id) {
-             const QString ligne = groupe(p, a, id);
-             envoyer(p, ligne);
-             auto [tete, d] = changerMembre(p, id, mp::Gratuit, "20");
-             DetailPaiement t;
-             std::int32_t g = 0;
-             EXPECT_TRUE(LirePaiement(p.recettes, p.bases, tete, -1, t, g));
-             t.mode = mp::Gratuit;
-             modifier(p, tete, t);
-             d.montant = montant("50");
-             autre = tete;
-             return LignesJournalAvecExport(
-                 p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, tete, p.texte(d), tete));
-         },
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) {
-             DetailPaiement d = detail("E", "30", mp::Cheque, QStringLiteral("DUPONT"), QStringLiteral("77"));
-             modifier(p, autre, d, autre);
-             d.montant = montant("20");
-             modifier(p, id, d, autre);
-             d.montant = montant("50");
-             return LignesJournalAvecExport(
-                 p.s, LigneJournalPaiement(QStringLiteral("PMT"), a, autre, p.texte(d), autre));
-         },
-         {"1 20010315 50.00|CHQ"},
-         {"1 20010315 50.00|CHQ"},
-         "20010315 50.00|CHQ"},
-        // Two third-party payments, one in Vorna, the other's addition
-        // waiting, settled with one cheque on the other workstation: the
-        // group's one line under a new index. The waiting one heads the
-        // group, or is a member of it.
-        {"réglé en groupe",
-         tiersPayants,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) { return regler(p, a, id, autre); },
-         {"1 20010315 20.00|TP", "3 20010315 40.00|TP", "3 20010315 20.00|TP", "1 20010315 60.00|CHQ"},
-         {"1 20010315 20.00|TP", "1 20010315 40.00|TP", "3 20010315 40.00|TP", "3 20010315 20.00|TP",
-          "1 20010315 60.00|CHQ"},
-         "20010315 60.00|CHQ"},
-        {"membre d'un groupe",
-         tiersPayants,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) { return regler(p, a, autre, id); },
-         {"1 20010315 20.00|TP", "3 20010315 40.00|TP", "3 20010315 20.00|TP", "1 20010315 60.00|CHQ"},
-         {"1 20010315 20.00|TP", "1 20010315 40.00|TP", "3 20010315 40.00|TP", "3 20010315 20.00|TP",
-          "1 20010315 60.00|CHQ"},
-         "20010315 60.00|CHQ"},
     };
     for (const auto& c : cas)
         for (const bool autreDAbord : {true, false}) {
@@ -935,9 +817,7 @@ TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
             const QString premier = p.enAttente({c.enAttente(p, a, id)}, poste1.path());
             const QString second = p.enAttente({c.editer(p, a, id)}, poste2.path());
             const QString repVorna = p.cible.path() + u'/';
-            // Commands sent before the lines waiting.
-            const int avant = static_cast<int>(p.appels().size());
-            int lignes = avant;
+            int lignes = 0;
             for (const QString& f : {premier, second})
                 lignes +=
                     static_cast<int>(cp1252::decoder(lireOctets(f)).split(kCrLf, Qt::SkipEmptyParts).size());
