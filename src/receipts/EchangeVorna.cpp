@@ -15,7 +15,6 @@
 #include "platform/sys/Processus.h"
 #include "receipts/EtatRecettes.h"
 #include "receipts/EtatsVorna.h"
-#include "receipts/GroupesPaiements.h"
 #include "receipts/LignesExport.h"
 #include "receipts/Paiements.h"
 #include "receipts/ServicesRecettes.h"
@@ -297,131 +296,51 @@ bool supprimeDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizet
     return !present;
 }
 
-// What Vorna should hold of a line's payment now, as the receipts base
-// gives it: the record the export would send for it (for the head of a
-// payment group, the group's one line: its total, the head's mode, date
-// and payer, as the payment windows and the history send it), or nothing
-// at all (a free payment, a plain transfer).
-struct EtatActuel {
-    enum class Forme {
-        // Nothing to say here: not an addition or a change, a later line
-        // of the same payment follows it here (that one is sent after it),
-        // a payment gone, one of a group other than its head, or one
-        // without export index: its own lines say it.
-        Inconnue,
-        HorsVorna,
-        Ligne,
-    };
-    Forme forme = Forme::Inconnue;
-    QString record;
-};
-
-// nullopt when the payment cannot be read now (its base held past its
-// wait, a table or a search that fails): an unknown is never "no change".
-std::optional<EtatActuel> etatActuel(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
+// The change that brings Vorna to the payment as the receipts base holds
+// it now, once line i is sent: empty when the line is not an addition or
+// a change, when a later line of the same payment follows it here (that
+// one is sent after it), or when the payment's amount and mode are still
+// the line's. A line that waited (a killed run, a workstation not run
+// since) while another workstation changed the payment and sent the
+// change would otherwise leave Vorna with the older amount. Read under
+// the folder's lock: a change committed after the reading sends its own
+// line after this one. A payment of a group, gone, or not sent to Vorna
+// any more gives nothing here: its own lines say it. nullopt when the
+// payment cannot be read now (its base held past its wait, a table or a
+// search that fails): an unknown is never "no change", the line waits.
+std::optional<QString> changementDepuis(const ServicesRecettes& s, const QStringList& lignes, qsizetype i) {
     const QString genre = lignes.at(i).left(3).toUpper();
-    if (genre != u"PMT" && genre != u"MOD") return EtatActuel{};
+    if (genre != u"PMT" && genre != u"MOD") return QString();
     const QString record = lignes.at(i).mid(4);
     const QString numero = record.section(u'|', 4, 4).trimmed();
     for (qsizetype k = i + 1; k < lignes.size(); ++k)
-        if (lignes.at(k).mid(4).section(u'|', 4, 4).trimmed() == numero) return EtatActuel{};
+        if (lignes.at(k).mid(4).section(u'|', 4, 4).trimmed() == numero) return QString();
     const auto id = static_cast<std::int32_t>(ConvertirEntier(numero, 0, INT32_MAX));
-    if (id <= 0) return EtatActuel{};
+    if (id <= 0) return QString();
     TablesExport tables;
     const auto fermer = qScopeGuard([&tables] { FermerTablesExport(tables); });
     if (OuvrirTablesExport(s.bases, tables).echec() ||
         tables.paiements.definirIndex(db::kIndexPrimaire).echec() ||
         tables.paiements.chercher(QStringLiteral("="), {id}).echec())
         return std::nullopt;
-    if (tables.paiements.aucuneCorrespondance()) return EtatActuel{};
+    if (tables.paiements.aucuneCorrespondance()) return QString();
     DetailPaiement d;
     std::int32_t groupe = 0;
     if (!LirePaiement(s.recettes, s.bases, id, -1, d, groupe)) return std::nullopt;
-    // A member's money is in its head's line.
-    if (groupe != 0 && groupe != id) return EtatActuel{};
+    if (groupe != 0) return QString();
     // A transfer's mark unread would pass it for one Vorna never gets.
     if (d.mode == mode_paiement::Virement && !EstVirementTiersPayant(s.bases, id).has_value())
         return std::nullopt;
-    const bool euros = EstMontantEuro(d.monnaie) != 0;
-    Montant montant = d.montant;
-    if (groupe == id) {
-        montant = Arrondi2Decimales(TotalGroupePaiements(s.bases, id, euros));
-        // The head is in its own group: a total without it was not read.
-        if (montant.estNul() && !d.montant.estNul()) return std::nullopt;
-    }
-    const QString texte = FormaterPaiement(s.requete, euros ? 1 : 0, montant, d.date, d.mode, d.payeur,
-                                           d.numCheque, d.ccp, d.horsPlace, d.dateDiff);
+    const QString texte =
+        FormaterPaiement(s.requete, EstMontantEuro(d.monnaie) != 0 ? 1 : 0, d.montant, d.date, d.mode,
+                         d.payeur, d.numCheque, d.ccp, d.horsPlace, d.dateDiff);
     QString refus;
-    EtatActuel e;
-    e.record = ConstruireLigneExportVorna(s.bases, tables, record.section(u'|', 0, 0),
-                                          QStringLiteral("0|") + numero + u'|' + texte, false, &refus);
-    if (!e.record.isEmpty())
-        e.forme = EtatActuel::Forme::Ligne;
-    else if (refus.isEmpty())
-        e.forme = EtatActuel::Forme::HorsVorna;
-    return e;
-}
-
-// The lines that bring Vorna to the payment as the receipts base holds it
-// now, once line i is sent: none when the payment is as the line leaves
-// it. A line that waited (a killed run, a workstation not run since) while
-// another workstation changed the payment and sent the change would
-// otherwise leave Vorna with the older payment: a deletion when the
-// payment is no longer sent to Vorna (made free or a plain transfer), the
-// deletion and the addition of the payment when its date changed (as the
-// history sends a change of date), a change otherwise. Read under the
-// folder's lock: a change committed after the reading sends its own line
-// after this one.
-QStringList changementDepuis(const QString& ligne, const EtatActuel& actuel) {
-    const QString record = ligne.mid(4);
-    switch (actuel.forme) {
-    case EtatActuel::Forme::Inconnue:
-        return {};
-    case EtatActuel::Forme::HorsVorna:
-        return {QStringLiteral("SUP:") + record};
-    case EtatActuel::Forme::Ligne:
-        break;
-    }
-    // Every field but the check value.
-    if (actuel.record.section(u'|', 0, 15) == record.section(u'|', 0, 15)) return {};
-    if (actuel.record.section(u'|', 1, 1) != record.section(u'|', 1, 1))
-        return {QStringLiteral("SUP:") + record, QStringLiteral("PMT:") + actuel.record};
-    return {QStringLiteral("MOD:") + actuel.record};
-}
-
-// Why line i is not sent, Vorna holding already what it would leave there
-// (another workstation sent it, or brought the payment further since):
-// sent, the payment would be recorded twice there, or deleted twice.
-// Non when the line goes. Only a state a command's accepted report left
-// counts; an unknown one never does.
-enum class DejaLa { Non, Ligne, EtatActuel };
-DejaLa dejaDansVorna(const QString& repVorna, const QStringList& lignes, qsizetype i,
-                     const EtatActuel& actuel) {
-    const QString& ligne = lignes.at(i);
-    const std::optional<QString> etat = EtatVornaConnu(repVorna, CleEtatVorna(ligne));
-    if (!etat) return DejaLa::Non;
-    if (*etat == EtatApresLigne(ligne)) return DejaLa::Ligne;
-    const QString genre = ligne.left(3).toUpper();
-    if (genre == u"SUP") {
-        // A deletion followed here by the addition Vorna holds already (a
-        // change of date another workstation sent): neither goes.
-        for (qsizetype k = i + 1; k < lignes.size(); ++k)
-            if (CleEtatVorna(lignes.at(k)) == CleEtatVorna(ligne))
-                return lignes.at(k).left(3).toUpper() == u"PMT" && *etat == EtatApresLigne(lignes.at(k))
-                           ? DejaLa::Ligne
-                           : DejaLa::Non;
-        return DejaLa::Non;
-    }
-    switch (actuel.forme) {
-    case EtatActuel::Forme::Inconnue:
-        return DejaLa::Non;
-    case EtatActuel::Forme::HorsVorna:
-        return *etat == EtatApresLigne(QStringLiteral("SUP:")) ? DejaLa::EtatActuel : DejaLa::Non;
-    case EtatActuel::Forme::Ligne:
-        return *etat == EtatApresLigne(QStringLiteral("MOD:") + actuel.record) ? DejaLa::EtatActuel
-                                                                               : DejaLa::Non;
-    }
-    return DejaLa::Non;
+    const QString actuel =
+        ConstruireLigneExportVorna(s.bases, tables, record.section(u'|', 0, 0),
+                                   QStringLiteral("0|") + numero + u'|' + texte, false, &refus);
+    // Fields 6 and 7: the amount and the mode.
+    if (actuel.isEmpty() || actuel.section(u'|', 6, 7) == record.section(u'|', 6, 7)) return QString();
+    return QStringLiteral("MOD:") + actuel;
 }
 
 QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorna,
@@ -463,8 +382,8 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         // A change Vorna already has, the same in every field: not sent.
         bool dejaLa = false;
         QString misDeCote; // a killed run's report set aside, read
-        // The changes owed after the line, read before it goes.
-        QStringList suivi;
+        // The change owed after the line, read before it goes.
+        std::optional<QString> suivi = QString();
         // One line at a time in the folder the workstations share, from
         // the exchange file written to the line's log handed over.
         db::VerrouUtilisation verrou;
@@ -475,7 +394,6 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             EcrireTrace(s.requete, s.horloge,
                         QStringLiteral("Ligne non envoyée, son paiement supprimé depuis : ") + ligne);
         else if (const std::optional<Commande> c = commandeDuGenre(ligne.left(3).toUpper())) {
-            std::optional<EtatActuel> actuel;
             if (const db::Erreur e =
                     verrou.prendre(repVorna + kFichierEchangeVorna, db::VerrouUtilisation::Mode::Exclusif,
                                    s.recettes.AttenteDossierComptaMs);
@@ -489,7 +407,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                               QStringLiteral(" ne peut être réservé pour l'export (erreur %1 : %2).")
                                   .arg(e.numero)
                                   .arg(e.description);
-            } else if (actuel = etatActuel(s, lignes, i); !actuel) {
+            } else if (suivi = changementDepuis(s, lignes, i); !suivi) {
                 // Sent now, the line could not be followed by a change
                 // another workstation made and sent since: it waits, with
                 // the lines after it, in their order.
@@ -500,7 +418,6 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
             } else if (const QString sien =
                            i == 0 && !note.ligne.isEmpty() ? rapportDeLaNote(repVorna, note) : QString();
                        !sien.isEmpty()) {
-                suivi = changementDepuis(ligne, *actuel);
                 EcrireTrace(s.requete, s.horloge,
                             QStringLiteral("Commande déjà lancée par une exécution interrompue : ") + ligne);
                 r = lireRapport(s, repVorna, texteLigneCommande(repVorna, ligneCommande(repVorna, *c)), *c,
@@ -510,14 +427,12 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                 // A report set aside: another command ran since, which may
                 // have brought the payment further; its state stays.
                 if (misDeCote.isEmpty()) noterEtatAccepte(s, repVorna, ligne, r);
-            } else if (const DejaLa deja = dejaDansVorna(repVorna, lignes, i, *actuel); deja != DejaLa::Non) {
-                // Another workstation sent the same line (its own, or the
-                // one that followed a line sent late), or brought Vorna to
-                // the payment as it is now: sent, the line would be
-                // recorded twice there. Vorna holding the payment as it
-                // is now, nothing follows the line either.
+            } else if (ligne.left(3).toUpper() == u"MOD" &&
+                       EtatVornaConnu(repVorna, CleEtatVorna(ligne)) == EtatApresLigne(ligne)) {
+                // Another workstation sent the same change (its own line,
+                // or the one that followed a line sent late): a second one
+                // would be recorded twice.
                 dejaLa = true;
-                if (deja == DejaLa::Ligne) suivi = changementDepuis(ligne, *actuel);
                 // The command a killed run began for it may have reached
                 // Vorna too, before the other one: said, as a line sent
                 // again is; its mark goes with its note.
@@ -529,7 +444,6 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
                             QStringLiteral("Ligne non envoyée, VORNA a déjà ce paiement à ce montant : ") +
                                 ligne);
             } else {
-                suivi = changementDepuis(ligne, *actuel);
                 renvoyee = i == 0 && !note.ligne.isEmpty();
                 if (renvoyee)
                     EcrireTrace(s.requete, s.horloge,
@@ -551,15 +465,15 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         const bool nonEnvoyee = perimee || dejaLa;
         // Handed over with the line's log, so that no run sends the line
         // without the change owed after it, nor the change twice.
-        const QStringList suite = perimee || refusee ? QStringList() : suivi;
-        for (const QString& l : suite)
+        const QString suite = perimee || refusee ? QString() : suivi.value_or(QString());
+        if (!suite.isEmpty())
             EcrireTrace(s.requete, s.horloge,
-                        QStringLiteral("Paiement modifié depuis la ligne envoyée, suivie de : ") + l);
+                        QStringLiteral("Paiement modifié depuis la ligne envoyée, suivie de : ") + suite);
         RemiseHote remise;
         if (!nonEnvoyee)
             remise.ajouter(refusee ? kJournalVornaRefusees : kJournalVornaAcceptees, ligne + kCrLf);
         QStringList reste = lignes.mid(i + 1);
-        reste = suite + reste;
+        if (!suite.isEmpty()) reste.prepend(suite);
         if (reste.isEmpty())
             remise.supprimer(fichierExport);
         else
@@ -601,8 +515,7 @@ QString TransmettreExportVorna(const ServicesRecettes& s, const QString& repVorn
         if (!r.jeton.isEmpty() && marqueDuDossier(repVorna) == r.jeton)
             SupprimerFichier(repVorna + kPosteVorna);
         note = {};
-        for (qsizetype k = 0; k < suite.size(); ++k)
-            lignes.insert(i + 1 + k, suite.at(k));
+        if (!suite.isEmpty()) lignes.insert(i + 1, suite);
     }
     return rapport;
 }

@@ -23,12 +23,9 @@
 // have reached Vorna: the line is handed again and the report says that
 // it may now be there twice.
 //
-// A line whose effect Vorna already holds from an accepted command
-// (EtatsVorna.h: another workstation sent the same line, or brought the
-// payment to what the export would send now, or deleted it) is not sent
-// again: traced and said in the report, it leaves VORNA.EXP without going
-// to either log. A line sent while the payment changed since is followed
-// by the lines that bring Vorna to the payment as the base holds it.
+// A change whose record Vorna already holds from an accepted command
+// (EtatsVorna.h: another workstation sent the same change) is not sent
+// again: traced, it leaves VORNA.EXP without going to either log.
 //
 // Workstations share the Vorna folder: each line is handed over under an
 // exclusive lock of its exchange file, held from the exchange file written

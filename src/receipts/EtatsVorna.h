@@ -1,9 +1,9 @@
 #pragma once
 // What Vorna was last brought to for each payment, kept in the Vorna folder
 // the workstations share (kEtatsVorna) and read or written only under the
-// folder's exclusive lock (that of its exchange file): a line whose
-// effect another workstation already brought Vorna to (the same record, or
-// the deletion) is not sent again (Vorna would record it twice).
+// folder's exclusive lock (that of its exchange file): a change that
+// another workstation already brought Vorna to, the same in every field,
+// is not sent again (Vorna would record it twice).
 //
 // A payment's state is known only from a command whose report said it
 // was accepted. Before a command starts, its payment's state is taken out

@@ -18,8 +18,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMap>
-#include <functional>
 
 namespace {
 
@@ -367,10 +365,6 @@ TEST(ExportRecettes, VornaRepriseDUneLigneCommencee) {
         ASSERT_EQ(lignes.size(), 4);
         QFile::remove(p.dansEchange(kJournalVornaAcceptees));
         QFile::remove(p.dansCible(QStringLiteral("APPELS.LOG")));
-        // Nor does the record of what Vorna holds know them: the killed
-        // run's command took its payment out of it, the lines after it
-        // never went.
-        QFile::remove(p.dansCible(kEtatsVorna));
         const QString exp = p.dansEchange(QStringLiteral("VORNA.EXP"));
         ecrireOctets(exp, cp1252::encoder(lignes.join(kCrLf) + kCrLf));
         ecrireOctets(p.dansEchange(kVornaEnCours),
@@ -667,183 +661,6 @@ TEST(ExportRecettes, UnChangementDontLIssueEstInconnueEstEnvoye) {
         EXPECT_EQ(p.commandesEtMontants().mid(1), QStringList(c.appels - 1, QStringLiteral("2 150.00")));
         EXPECT_FALSE(QFile::exists(changement));
     }
-}
-
-// What Vorna holds once it took the commands it received, in order, by
-// export index: "<date> <amount>|<mode>", "deux fois" for an addition of a
-// payment it held already.
-QStringList contenuVorna(const QStringList& appels) {
-    QMap<QString, QString> tenus;
-    for (const QString& appel : appels) {
-        const QString record = appel.section(u'\t', 3);
-        const QString index = record.section(u'|', 2, 2);
-        const QString valeur = record.section(u'|', 1, 1) + u' ' + record.section(u'|', 6, 7);
-        const QString commande = appel.section(u'\t', 1, 1);
-        if (commande == u"1")
-            tenus[index] = tenus.contains(index) ? QStringLiteral("deux fois") : valeur;
-        else if (commande == u"2")
-            tenus[index] = valeur;
-        else
-            tenus.remove(index);
-    }
-    return tenus.values();
-}
-
-// A payment's addition waits on one workstation (the Vorna folder held)
-// while another changes the payment in the history and journals the change
-// as the history does: its amount, made free (a deletion), its date (a
-// deletion and an addition), the amount of a cheque of a group (the
-// group's one line, its total). Whichever workstation sends first, Vorna
-// ends with the payment once as the base holds it last, or without it;
-// no line is sent twice, and each line not sent is said.
-TEST(ExportRecettes, UnChangementDUnAutrePosteSuitLaLigneEnAttente) {
-    const auto paiement = [](ExportVorna& p, std::int32_t a, std::int32_t& id) {
-        return p.paiement(a, detail("E", "100", mp::Especes, QStringLiteral("DUPONT")), id);
-    };
-    // A cheque of 30.00 and one of 20.00 of the same group: its one line,
-    // under the head, of their total.
-    const auto groupe = [](ExportVorna& p, std::int32_t a, std::int32_t& id) {
-        std::int32_t tete = 0;
-        const DetailPaiement cheque =
-            detail("E", "30", mp::Cheque, QStringLiteral("DUPONT"), QStringLiteral("77"));
-        p.paiement(a, cheque, tete, -1);
-        p.paiement(a, detail("E", "20", mp::Cheque, QStringLiteral("DUPONT"), QStringLiteral("77")), id,
-                   tete);
-        DetailPaiement total = cheque;
-        total.montant = montant("50");
-        return LigneJournalPaiement(QStringLiteral("PMT"), a, tete, p.texte(total), tete);
-    };
-    const auto modifier = [](ExportVorna& p, std::int32_t id, const DetailPaiement& d,
-                             std::int32_t groupe = 0) {
-        Montant m = d.montant;
-        EXPECT_TRUE(ModifierPaiement(p.recettes, p.bases, id, d.date, m, d.mode, d.payeur, d.numCheque, d.ccp,
-                                     d.horsPlace, d.dateDiff, groupe));
-    };
-    // The group's second cheque rewritten in its group: its head and what
-    // it was.
-    const auto changerMembre = [&](ExportVorna& p, std::int32_t id, std::int16_t mode, const char* somme) {
-        std::int32_t tete = 0;
-        DetailPaiement avant;
-        EXPECT_TRUE(LirePaiement(p.recettes, p.bases, id, -1, avant, tete));
-        DetailPaiement apres = avant;
-        apres.mode = mode;
-        apres.montant = montant(somme);
-        modifier(p, id, apres, tete);
-        return std::pair{tete, avant};
-    };
-    const struct {
-        const char* nom;
-        // The lines waiting first, then the other workstation's edit and
-        // its lines.
-        std::function<QString(ExportVorna&, std::int32_t, std::int32_t&)> enAttente;
-        std::function<QString(ExportVorna&, std::int32_t, std::int32_t)> editer;
-        QStringList autreDAbord; // each command: number, date, amount and mode
-        QStringList enAttenteDAbord;
-        QString contenu; // what Vorna holds at the end
-    } cas[] = {
-        {"montant",
-         paiement,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) { return p.changer(a, id, "150"); },
-         {"2 20010315 150.00|ESP"},
-         {"1 20010315 100.00|ESP", "2 20010315 150.00|ESP"},
-         "20010315 150.00|ESP"},
-        {"gratuit",
-         paiement,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) {
-             modifier(p, id, detail("E", "100", mp::Gratuit, {}));
-             return LignesJournalAvecExport(
-                 p.s,
-                 LigneJournalPaiement(QStringLiteral("SUP"), a, id,
-                                      p.texte(detail("E", "100", mp::Especes, QStringLiteral("DUPONT"))), 0));
-         },
-         {"3 20010315 100.00|ESP"},
-         {"1 20010315 100.00|ESP", "3 20010315 100.00|ESP"},
-         {}},
-        {"date",
-         paiement,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) {
-             DetailPaiement d = detail("E", "100", mp::Especes, QStringLiteral("DUPONT"));
-             const QString avant = p.texte(d);
-             d.date = QDate(2001, 3, 20);
-             modifier(p, id, d);
-             return LignesJournalAvecExport(
-                 p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, id, avant, 0) + kCrLf +
-                          LigneJournalPaiement(QStringLiteral("PMT"), a, id, p.texte(d), 0));
-         },
-         {"3 20010315 100.00|ESP", "1 20010320 100.00|ESP"},
-         {"1 20010315 100.00|ESP", "3 20010315 100.00|ESP", "1 20010320 100.00|ESP"},
-         "20010320 100.00|ESP"},
-        {"groupe",
-         groupe,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) {
-             // The second cheque made 25.00: the group's line, 55.00.
-             auto [tete, d] = changerMembre(p, id, mp::Cheque, "25");
-             d.montant = montant("55");
-             return LignesJournalAvecExport(
-                 p.s, LigneJournalPaiement(QStringLiteral("MOD"), a, tete, p.texte(d), tete));
-         },
-         {"2 20010315 55.00|CHQ"},
-         {"1 20010315 50.00|CHQ", "2 20010315 55.00|CHQ"},
-         "20010315 55.00|CHQ"},
-        {"groupe dissous",
-         groupe,
-         [&](ExportVorna& p, std::int32_t a, std::int32_t id) {
-             // The second cheque made free: the group's payments take the
-             // mode and leave the group, the edited one keeps it; the
-             // group's line goes.
-             auto [tete, d] = changerMembre(p, id, mp::Gratuit, "20");
-             DetailPaiement t;
-             std::int32_t g = 0;
-             EXPECT_TRUE(LirePaiement(p.recettes, p.bases, tete, -1, t, g));
-             t.mode = mp::Gratuit;
-             modifier(p, tete, t);
-             d.montant = montant("50");
-             return LignesJournalAvecExport(
-                 p.s, LigneJournalPaiement(QStringLiteral("SUP"), a, tete, p.texte(d), tete));
-         },
-         {"3 20010315 50.00|CHQ"},
-         {"1 20010315 50.00|CHQ", "3 20010315 50.00|CHQ"},
-         {}},
-    };
-    for (const auto& c : cas)
-        for (const bool autreDAbord : {true, false}) {
-            SCOPED_TRACE(std::string(c.nom) +
-                         (autreDAbord ? ", l'autre poste d'abord" : ", en attente d'abord"));
-            ExportVorna p;
-            QTemporaryDir poste1, poste2;
-            const std::int32_t a =
-                p.recette(QStringLiteral("00123"), QStringLiteral("DUPONT"), QStringLiteral("JEAN"), 0, "E");
-            std::int32_t id = 0;
-            const QString premier = p.enAttente({c.enAttente(p, a, id)}, poste1.path());
-            const QString second = p.enAttente({c.editer(p, a, id)}, poste2.path());
-            const QString repVorna = p.cible.path() + u'/';
-            int lignes = 0;
-            for (const QString& f : {premier, second})
-                lignes +=
-                    static_cast<int>(cp1252::decoder(lireOctets(f)).split(kCrLf, Qt::SkipEmptyParts).size());
-            QString rapport;
-            for (const QString& f : autreDAbord ? QStringList{second, premier} : QStringList{premier, second})
-                rapport += TransmettreExportVorna(p.s, repVorna, f);
-
-            QStringList commandes;
-            for (const QString& appel : p.appels())
-                commandes << appel.section(u'\t', 1, 1) + u' ' + appel.section(u'\t', 3).section(u'|', 1, 1) +
-                                 u' ' + appel.section(u'\t', 3).section(u'|', 6, 7);
-            EXPECT_EQ(
-                commandes.join(QStringLiteral(", ")).toStdString(),
-                (autreDAbord ? c.autreDAbord : c.enAttenteDAbord).join(QStringLiteral(", ")).toStdString());
-            EXPECT_EQ(contenuVorna(p.appels()).value(0).toStdString(), c.contenu.toStdString());
-            EXPECT_LE(contenuVorna(p.appels()).size(), 1);
-            // Every line of the two workstations sent, or said; the changes
-            // owed after a line are sent on top.
-            const int dites = static_cast<int>(rapport.count(QStringLiteral("Ligne non envoyée")));
-            const int suivies = static_cast<int>(LireFichier(p.dansEchange(QStringLiteral("messages.dbg")))
-                                                     .count(QStringLiteral("suivie de : ")));
-            EXPECT_EQ(commandes.size(), lignes - dites + suivies) << rapport.toStdString();
-            EXPECT_FALSE(QFile::exists(premier));
-            EXPECT_FALSE(QFile::exists(second));
-            EXPECT_FALSE(QFile::exists(p.dansEchange(kJournalVornaRefusees)));
-        }
 }
 
 // The record of what Vorna holds left by a workstation of another user of
